@@ -1,0 +1,182 @@
+#include "platform/core/File.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
+
+namespace {
+std::string N(LPCWSTR p) { return p ? platform::NativePath(p) : std::string(); }
+}  // namespace
+
+BOOL PathFileExists(LPCWSTR path) {
+  if (!path || !*path) return FALSE;
+  struct stat st;
+  return stat(N(path).c_str(), &st) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributes(LPCWSTR path) {
+  if (!path) return INVALID_FILE_ATTRIBUTES;
+  struct stat st;
+  const std::string p = N(path);
+  if (stat(p.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+  DWORD a = 0;
+  if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
+  if (!(st.st_mode & S_IWUSR)) a |= FILE_ATTRIBUTE_READONLY;
+  return a ? a : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetFileAttributes(LPCWSTR path, DWORD attributes) {
+  if (!path) return FALSE;
+  const std::string p = N(path);
+  struct stat st;
+  if (stat(p.c_str(), &st) != 0) return FALSE;
+  mode_t m = st.st_mode & 07777;
+  if (attributes & FILE_ATTRIBUTE_READONLY) m &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else m |= S_IWUSR;
+  return chmod(p.c_str(), m) == 0 ? TRUE : FALSE;
+}
+
+BOOL CreateDirectory(LPCWSTR path, void*) {
+  if (!path) return FALSE;
+  return mkdir(N(path).c_str(), 0755) == 0 ? TRUE : FALSE;
+}
+
+BOOL RemoveDirectory(LPCWSTR path) {
+  if (!path) return FALSE;
+  return rmdir(N(path).c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL DeleteFile(LPCWSTR path) {
+  if (!path) return FALSE;
+  const std::string p = N(path);
+  struct stat st;
+  if (stat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  return unlink(p.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
+  if (!from || !to) return FALSE;
+  if (failIfExists && PathFileExists(to)) return FALSE;
+  auto data = platform::ReadFileBytes(from);
+  if (!data) return FALSE;
+  return platform::WriteFileBytes(to, data->data(), data->size()) ? TRUE : FALSE;
+}
+
+BOOL MoveFile(LPCWSTR from, LPCWSTR to) {
+  if (!from || !to) return FALSE;
+  // The platform refuses to replace an existing file here.
+  if (PathFileExists(to)) return FALSE;
+  const std::string a = N(from), b = N(to);
+  if (rename(a.c_str(), b.c_str()) == 0) return TRUE;
+  if (errno != EXDEV) return FALSE;
+  if (!CopyFile(from, to, TRUE)) return FALSE;
+  return unlink(a.c_str()) == 0 ? TRUE : FALSE;
+}
+
+namespace platform {
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(LPCWSTR path) {
+  if (!path) return std::nullopt;
+  const std::string p = N(path);
+  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  std::uint8_t buf[65536];
+  while (true) {
+    const ssize_t n = read(fd, buf, sizeof(buf));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+  }
+  close(fd);
+  return out;
+}
+
+bool WriteFileBytes(LPCWSTR path, const void* data, size_t size) {
+  if (!path) return false;
+  const std::string p = N(path);
+  // Write a sibling and rename it over, so a failed write never leaves a half file behind.
+  const std::string tmp = p + ".tmp" + std::to_string(getpid());
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const auto* b = static_cast<const std::uint8_t*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, b + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 || rename(tmp.c_str(), p.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::int64_t> FileSize(LPCWSTR path) {
+  if (!path) return std::nullopt;
+  struct stat st;
+  if (stat(N(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool CreateDirectories(LPCWSTR path) {
+  if (!path) return false;
+  std::string p = N(path);
+  if (p.empty()) return false;
+  for (size_t i = 1; i <= p.size(); ++i) {
+    if (i == p.size() || p[i] == '/') {
+      const std::string part = p.substr(0, i);
+      struct stat st;
+      if (stat(part.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) return false;
+        continue;
+      }
+      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<DirEntry> ListDirectory(LPCWSTR path) {
+  std::vector<DirEntry> out;
+  if (!path) return out;
+  const std::string p = N(path);
+  DIR* d = opendir(p.empty() ? "." : p.c_str());
+  if (!d) return out;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    const bool dir = stat((p + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back({Utf8ToWide(name), dir});
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+#include "platform/core/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/core/CodePage.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+void WriteAll(const std::filesystem::path& p, const std::string& s) {
+  std::ofstream f(p, std::ios::binary);
+  f << s;
+}
+std::wstring Get(const std::wstring& file, const wchar_t* sec, const wchar_t* key, const wchar_t* def = L"DEF",
+                 DWORD size = 256) {
+  std::vector<wchar_t> buf(size + 1, L'#');
+  const DWORD n = GetPrivateProfileString(sec, key, def, buf.data(), size, file.c_str());
+  EXPECT_EQ(buf[n], L'\0');
+  return std::wstring(buf.data(), n);
+}
+// A zero-separated list as a vector.
+std::vector<std::wstring> List(const std::wstring& file, const wchar_t* sec) {
+  std::vector<wchar_t> buf(1024, L'#');
+  const DWORD n = GetPrivateProfileString(sec, nullptr, nullptr, buf.data(), 1024, file.c_str());
+  std::vector<std::wstring> out;
+  for (DWORD i = 0; i < n;) {
+    std::wstring s(buf.data() + i);
+    out.push_back(s);
+    i += static_cast<DWORD>(s.size()) + 1;
+  }
+  return out;
+}
+
+const char kSample[] =
+    "; comment\r\n"
+    "[Main]\r\n"
+    "Name = Kalyra \r\n"
+    "Count=12abc\r\n"
+    "Neg=-7\r\n"
+    "Quoted=\"  spaced  \"\r\n"
+    "Empty=\r\n"
+    "Text=abc\r\n"
+    "name=second\r\n"
+    "\r\n"
+    "[Other]\r\n"
+    "Key=1\r\n"
+    "[main]\r\n"
+    "Late=yes\r\n";
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::wstring file = dir.program() + L"test.ini";
+  void SetUp() override { WriteAll(dir.path() / "test.ini", kSample); }
+};
+
+TEST_F(ProfileTest, LookupsFollowThePlatformRules) {
+  struct Case { const wchar_t* sec; const wchar_t* key; std::wstring want; } cases[] = {
+      {L"Main", L"Name", L"Kalyra"},         // blanks around the value trimmed
+      {L"MAIN", L"NAME", L"Kalyra"},         // names without regard to case; the first key wins
+      {L"Main", L"Quoted", L"  spaced  "},   // matching quotes removed, inner blanks kept
+      {L"Main", L"Empty", L""},              // present but empty: not the default
+      {L"Main", L"Missing", L"DEF"},         // missing key
+      {L"Nowhere", L"Name", L"DEF"},         // missing section
+      {L"main", L"Late", L"DEF"},            // only the first section of a name is read
+      {L"Other", L"Key", L"1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Get(file, c.sec, c.key), c.want) << c.sec << "/" << c.key;
+  EXPECT_EQ(Get(dir.program() + L"absent.ini", L"Main", L"Name", L"fallback  "), L"fallback");
+}
+
+TEST_F(ProfileTest, ValuesAreCutToTheBuffer) {
+  EXPECT_EQ(Get(file, L"Main", L"Name", L"", 4), L"Kal");
+  EXPECT_EQ(Get(file, L"Main", L"Name", L"", 1), L"");
+  EXPECT_EQ(Get(file, L"Main", L"Missing", L"defaultvalue", 5), L"defa");
+  // A list that does not fit is cut to size-2 and still ends in two zeros.
+  wchar_t buf[8];
+  EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, nullptr, buf, 8, file.c_str()), 6u);
+  EXPECT_EQ(buf[6], 0);
+  EXPECT_EQ(buf[7], 0);
+}
+
+TEST_F(ProfileTest, Numbers) {
+  EXPECT_EQ(GetPrivateProfileInt(L"Main", L"Count", 5, file.c_str()), 12u);       // trailing text ignored
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt(L"Main", L"Neg", 5, file.c_str())), -7);
+  EXPECT_EQ(GetPrivateProfileInt(L"Main", L"Text", 5, file.c_str()), 0u);         // no digits
+  EXPECT_EQ(GetPrivateProfileInt(L"Main", L"Missing", 5, file.c_str()), 5u);      // default
+  EXPECT_EQ(GetPrivateProfileInt(L"Main", L"Empty", 5, file.c_str()), 0u);
+}
+
+TEST_F(ProfileTest, Enumeration) {
+  EXPECT_EQ(List(file, nullptr), (std::vector<std::wstring>{L"Main", L"Other", L"main"}));
+  EXPECT_EQ(List(file, L"main"),
+            (std::vector<std::wstring>{L"Name", L"Count", L"Neg", L"Quoted", L"Empty", L"Text", L"name"}));
+  EXPECT_TRUE(List(file, L"None").empty());
+  wchar_t sec[256];
+  const DWORD n = GetPrivateProfileSection(L"Other", sec, 256, file.c_str());
+  EXPECT_EQ(std::wstring(sec, n), std::wstring(L"Key=1", 5) + L'\0');
+}
+
+TEST_F(ProfileTest, WritingKeepsOrderAndAppendsNewSectionsAtTheEnd) {
+  ASSERT_TRUE(WritePrivateProfileString(L"main", L"NAME", L"changed", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString(L"Main", L"Added", L"1", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString(L"New", L"K", L"v", file.c_str()));
+  const std::string text = ReadAll(dir.path() / "test.ini");
+  EXPECT_EQ(text,
+            "; comment\r\n[Main]\r\nNAME=changed\r\nCount=12abc\r\nNeg=-7\r\nQuoted=\"  spaced  \"\r\nEmpty=\r\n"
+            "Text=abc\r\nname=second\r\nAdded=1\r\n\r\n[Other]\r\nKey=1\r\n[main]\r\nLate=yes\r\n[New]\r\nK=v\r\n");
+}
+
+TEST_F(ProfileTest, DeletingKeysAndSections) {
+  ASSERT_TRUE(WritePrivateProfileString(L"Main", L"Count", nullptr, file.c_str()));
+  EXPECT_EQ(Get(file, L"Main", L"Count"), L"DEF");
+  ASSERT_TRUE(WritePrivateProfileString(L"OTHER", nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(List(file, nullptr), (std::vector<std::wstring>{L"Main", L"main"}));
+  EXPECT_EQ(Get(file, L"Main", L"Text"), L"abc");
+  // Deleting what is not there succeeds and changes nothing.
+  const std::string before = ReadAll(dir.path() / "test.ini");
+  EXPECT_TRUE(WritePrivateProfileString(L"Gone", nullptr, nullptr, file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString(L"Main", L"Gone", nullptr, file.c_str()));
+  EXPECT_EQ(ReadAll(dir.path() / "test.ini"), before);
+}
+
+TEST(ProfileEncodingTest, EachEncodingIsReadAndKeptOnWrite) {
+  TempDir dir;
+  const std::wstring chinese = L"彩妆软件";
+  struct Case { const char* name; std::string prefix; std::string body; } cases[] = {
+      {"utf16.ini", "\xFF\xFE", ""},
+      {"utf8.ini", "\xEF\xBB\xBF", platform::WideToUtf8(L"[语言]\r\n名称=" + chinese + L"\r\n")},
+      {"gbk.ini", "", platform::WideToGbk(L"[语言]\r\n名称=" + chinese + L"\r\n")},
+  };
+  // UTF-16LE body by hand.
+  for (wchar_t c : std::wstring(L"[语言]\r\n名称=" + chinese + L"\r\n")) {
+    cases[0].body += static_cast<char>(c & 0xFF);
+    cases[0].body += static_cast<char>((c >> 8) & 0xFF);
+  }
+  for (const auto& c : cases) {
+    WriteAll(dir.path() / c.name, c.prefix + c.body);
+    const std::wstring file = dir.program() + platform::Utf8ToWide(c.name);
+    EXPECT_EQ(Get(file, L"语言", L"名称"), chinese) << c.name;
+    ASSERT_TRUE(WritePrivateProfileString(L"语言", L"新", L"值", file.c_str()));
+    const std::string text = ReadAll(dir.path() / c.name);
+    EXPECT_EQ(text.substr(0, c.prefix.size()), c.prefix) << c.name;
+    EXPECT_EQ(Get(file, L"语言", L"新"), L"值") << c.name;
+    EXPECT_EQ(Get(file, L"语言", L"名称"), chinese) << c.name;
+  }
+  // A new file is UTF-8 with a byte-order mark.
+  const std::wstring fresh = dir.program() + L"fresh.ini";
+  ASSERT_TRUE(WritePrivateProfileString(L"S", L"K", L"中", fresh.c_str()));
+  EXPECT_EQ(ReadAll(dir.path() / "fresh.ini"), "\xEF\xBB\xBF[S]\r\nK=" + platform::WideToUtf8(L"中") + "\r\n");
+  // No folder, no file.
+  EXPECT_FALSE(WritePrivateProfileString(L"S", L"K", L"v", (dir.program() + L"no\\such\\x.ini").c_str()));
+}
+
+}  // namespace
