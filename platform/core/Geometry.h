@@ -7,14 +7,19 @@ struct POINT { LONG x = 0; LONG y = 0; };
 struct SIZE { LONG cx = 0; LONG cy = 0; };
 struct RECT { LONG left = 0; LONG top = 0; LONG right = 0; LONG bottom = 0; };
 using LPRECT = RECT*;
+inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator!=(const POINT& a, const POINT& b) { return !(a == b); }
+inline bool operator==(const SIZE& a, const SIZE& b) { return a.cx == b.cx && a.cy == b.cy; }
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline bool operator!=(const RECT& a, const RECT& b) { return !(a == b); }
 using LPCRECT = const RECT*;
 
 class CSize : public SIZE {
  public:
   CSize() = default;
   CSize(int w, int h) { cx = w; cy = h; }
-  bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
-  bool operator!=(const CSize& o) const { return !(*this == o); }
 };
 
 class CPoint : public POINT {
@@ -23,8 +28,6 @@ class CPoint : public POINT {
   CPoint(int px, int py) { x = px; y = py; }
   CPoint(const POINT& p) { x = p.x; y = p.y; }
   void Offset(int dx, int dy) { x += dx; y += dy; }
-  bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
-  bool operator!=(const POINT& o) const { return !(*this == o); }
   CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
   CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
   CPoint operator+(const SIZE& s) const { return CPoint(x + s.cx, y + s.cy); }
@@ -84,10 +87,6 @@ class CRect : public RECT {
     if (IsRectEmpty()) { SetRectEmpty(); return false; }
     return true;
   }
-  bool operator==(const RECT& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-  bool operator!=(const RECT& o) const { return !(*this == o); }
   operator RECT*() { return this; }
   operator const RECT*() const { return this; }
 };

@@ -1,0 +1,9 @@
+#include "kalyra/app/CMainFrame.h"
+
+namespace {
+CMainFrame* g_mainFrame = nullptr;
+}  // namespace
+
+CMainFrame* GetMainFrame() { return g_mainFrame; }
+void SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
+CKalyraView* GetKalyraView() { return g_mainFrame ? g_mainFrame->view : nullptr; }

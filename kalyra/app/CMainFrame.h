@@ -1,0 +1,15 @@
+// The main frame as the renderer reaches it: the view of the main window.
+#pragma once
+
+class CKalyraView;
+
+class CMainFrame {
+ public:
+  CKalyraView* view = nullptr;
+};
+
+// The application's main window (null before it exists).
+CMainFrame* GetMainFrame();
+void SetMainFrame(CMainFrame* frame);
+// The view of the main window, or null.
+CKalyraView* GetKalyraView();
