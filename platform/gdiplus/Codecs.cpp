@@ -1,0 +1,467 @@
+#include "platform/gdiplus/Codecs.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "platform/gdiplus/Image.h"
+
+namespace Gdiplus::codec {
+namespace {
+
+// Refuse sizes whose buffers would not fit in memory or an int stride.
+constexpr int kMaxSide = 30000;
+constexpr std::uint64_t kMaxPixels = 200'000'000ull;
+
+bool SizeAcceptable(std::int64_t w, std::int64_t h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && static_cast<std::uint64_t>(w * h) <= kMaxPixels;
+}
+
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void Put16(std::vector<std::uint8_t>& v, std::uint32_t x) {
+  v.push_back(static_cast<std::uint8_t>(x));
+  v.push_back(static_cast<std::uint8_t>(x >> 8));
+}
+void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+  Put16(v, x & 0xFFFF);
+  Put16(v, x >> 16);
+}
+
+}  // namespace
+
+bool Decode(const std::uint8_t* data, size_t size, Decoded& out) {
+  out = Decoded{};
+  if (data == nullptr || size < 8) return false;
+  if (std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(data, size, out);
+  if (data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size, out);
+  if (data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out);
+  if (std::memcmp(data, "GIF8", 4) == 0) return DecodeGif(data, size, out);
+  return false;
+}
+
+// ---- PNG (libpng's simplified interface) ----
+
+bool DecodePng(const std::uint8_t* data, size_t size, Decoded& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+  bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  if (!SizeAcceptable(image.width, image.height)) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<BYTE> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.format = hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
+  out.rawFormat = ImageFormatPNG;
+  out.frames.push_back(std::move(pixels));
+  out.delays.push_back(0);
+  return true;
+}
+
+bool EncodePng(const BYTE* bgra, int width, int height, bool opaque, std::vector<std::uint8_t>& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  std::vector<BYTE> bgr;
+  const void* src = bgra;
+  if (opaque) {
+    image.format = PNG_FORMAT_BGR;
+    bgr.resize(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) std::memcpy(&bgr[i * 3], bgra + i * 4, 3);
+    src = bgr.data();
+  } else {
+    image.format = PNG_FORMAT_BGRA;
+  }
+  png_alloc_size_t bytes = 0;
+  if (!png_image_write_get_memory_size(image, bytes, 0, src, 0, nullptr)) return false;
+  out.resize(bytes);
+  if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, src, 0, nullptr)) return false;
+  out.resize(bytes);
+  return true;
+}
+
+// ---- JPEG (libjpeg-turbo, straight to BGRA) ----
+
+namespace {
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  bool truncated = false;
+};
+
+void JpegFail(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  std::longjmp(err->jump, 1);
+}
+
+void JpegMessage(j_common_ptr cinfo, int level) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  // A file that ends early decodes to grey filler: treat it as unreadable.
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) err->truncated = true;
+}
+}  // namespace
+
+bool DecodeJpeg(const std::uint8_t* data, size_t size, Decoded& out) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegFail;
+  err.mgr.emit_message = JpegMessage;
+  std::vector<BYTE> pixels;
+  std::vector<BYTE> row;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !SizeAcceptable(cinfo.image_width, cinfo.image_height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  jpeg_start_decompress(&cinfo);
+  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
+  pixels.resize(static_cast<size_t>(w) * h * 4);
+  row.resize(static_cast<size_t>(w) * 4);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    BYTE* dst = &pixels[static_cast<size_t>(cinfo.output_scanline) * w * 4];
+    JSAMPROW rows[1] = {cmyk ? row.data() : dst};
+    jpeg_read_scanlines(&cinfo, rows, 1);
+    if (cmyk) {
+      // Adobe writes CMYK inverted: each channel times K gives the colour directly.
+      for (int x = 0; x < w; ++x) {
+        const BYTE* s = &row[x * 4];
+        dst[x * 4 + 0] = static_cast<BYTE>(s[2] * s[3] / 255);
+        dst[x * 4 + 1] = static_cast<BYTE>(s[1] * s[3] / 255);
+        dst[x * 4 + 2] = static_cast<BYTE>(s[0] * s[3] / 255);
+        dst[x * 4 + 3] = 255;
+      }
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  if (err.truncated) return false;
+  out.width = w;
+  out.height = h;
+  out.format = PixelFormat24bppRGB;
+  out.rawFormat = ImageFormatJPEG;
+  out.frames.push_back(std::move(pixels));
+  out.delays.push_back(0);
+  return true;
+}
+
+bool EncodeJpeg(const BYTE* bgra, int width, int height, int quality, std::vector<std::uint8_t>& out) {
+  jpeg_compress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegFail;
+  unsigned char* mem = nullptr;
+  unsigned long memSize = 0;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&cinfo);
+    std::free(mem);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, &mem, &memSize);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_BGRA;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, std::clamp(quality, 0, 100), TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {const_cast<BYTE*>(bgra + static_cast<size_t>(cinfo.next_scanline) * width * 4)};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  out.assign(mem, mem + memSize);
+  jpeg_destroy_compress(&cinfo);
+  std::free(mem);
+  return true;
+}
+
+// ---- BMP (own code: 1/4/8-bit palettes, 16, 24 and 32 bits, bit fields; no RLE) ----
+
+namespace {
+int MaskShift(std::uint32_t mask) {
+  int s = 0;
+  while (mask && !(mask & 1u)) { mask >>= 1; ++s; }
+  return s;
+}
+int MaskBits(std::uint32_t mask) {
+  mask >>= MaskShift(mask);
+  int b = 0;
+  while (mask & 1u) { mask >>= 1; ++b; }
+  return b;
+}
+BYTE Expand(std::uint32_t value, std::uint32_t mask) {
+  if (mask == 0) return 255;
+  int bits = MaskBits(mask);
+  std::uint32_t v = (value & mask) >> MaskShift(mask);
+  std::uint32_t maxv = (bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);
+  return static_cast<BYTE>(maxv ? (v * 255 + maxv / 2) / maxv : 0);
+}
+}  // namespace
+
+bool DecodeBmp(const std::uint8_t* data, size_t size, Decoded& out) {
+  if (size < 26) return false;
+  const std::uint32_t offBits = Le32(data + 10);
+  const std::uint32_t hdr = Le32(data + 14);
+  std::int64_t w = 0, h = 0;
+  int bpp = 0, planes = 1;
+  std::uint32_t compression = 0, colorsUsed = 0;
+  std::uint32_t rMask = 0, gMask = 0, bMask = 0, aMask = 0;
+  size_t paletteEntry = 4;
+  if (hdr == 12) {
+    w = Le16(data + 18);
+    h = static_cast<std::int16_t>(Le16(data + 20));
+    planes = Le16(data + 22);
+    bpp = Le16(data + 24);
+    paletteEntry = 3;
+  } else if (hdr >= 40 && 14 + static_cast<size_t>(hdr) <= size) {
+    w = static_cast<std::int32_t>(Le32(data + 18));
+    h = static_cast<std::int32_t>(Le32(data + 22));
+    planes = Le16(data + 26);
+    bpp = Le16(data + 28);
+    compression = Le32(data + 30);
+    colorsUsed = Le32(data + 46);
+    if (compression == 3 || compression == 6) {
+      size_t maskAt = 14 + 40;
+      if (hdr >= 52) maskAt = 14 + 40;  // masks are part of a V2+ header
+      if (maskAt + 12 > size) return false;
+      rMask = Le32(data + maskAt);
+      gMask = Le32(data + maskAt + 4);
+      bMask = Le32(data + maskAt + 8);
+      if ((hdr >= 56 || compression == 6) && maskAt + 16 <= size) aMask = Le32(data + maskAt + 12);
+    }
+  } else {
+    return false;
+  }
+  const bool topDown = h < 0;
+  if (topDown) h = -h;
+  if (planes != 1 || !SizeAcceptable(w, h)) return false;
+  if (!(compression == 0 || ((compression == 3 || compression == 6) && (bpp == 16 || bpp == 32)))) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+
+  std::vector<std::uint32_t> palette;
+  if (bpp <= 8) {
+    size_t count = colorsUsed ? colorsUsed : (1u << bpp);
+    if (count > 256) return false;
+    size_t at = 14 + hdr;
+    if (at + count * paletteEntry > size) return false;
+    for (size_t i = 0; i < count; ++i) {
+      const std::uint8_t* p = data + at + i * paletteEntry;
+      palette.push_back(0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0]);
+    }
+  }
+  if (bpp == 16 && compression == 0) { rMask = 0x7C00; gMask = 0x03E0; bMask = 0x001F; }
+  if (bpp == 32 && compression == 0) { rMask = 0x00FF0000; gMask = 0x0000FF00; bMask = 0x000000FF; }
+
+  const size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
+  if (offBits > size || stride * static_cast<size_t>(h) > size - offBits) return false;
+  std::vector<BYTE> pixels(static_cast<size_t>(w) * h * 4);
+  for (std::int64_t y = 0; y < h; ++y) {
+    const std::uint8_t* src = data + offBits + stride * static_cast<size_t>(topDown ? y : h - 1 - y);
+    BYTE* dst = &pixels[static_cast<size_t>(y) * w * 4];
+    for (std::int64_t x = 0; x < w; ++x, dst += 4) {
+      std::uint32_t argb;
+      if (bpp <= 8) {
+        size_t bit = static_cast<size_t>(x) * bpp;
+        unsigned idx = (src[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+        argb = idx < palette.size() ? palette[idx] : 0xFF000000u;
+        dst[0] = static_cast<BYTE>(argb);
+        dst[1] = static_cast<BYTE>(argb >> 8);
+        dst[2] = static_cast<BYTE>(argb >> 16);
+        dst[3] = 255;
+      } else if (bpp == 24) {
+        dst[0] = src[x * 3];
+        dst[1] = src[x * 3 + 1];
+        dst[2] = src[x * 3 + 2];
+        dst[3] = 255;
+      } else {
+        std::uint32_t v = bpp == 16 ? Le16(src + x * 2) : Le32(src + x * 4);
+        dst[0] = Expand(v, bMask);
+        dst[1] = Expand(v, gMask);
+        dst[2] = Expand(v, rMask);
+        dst[3] = aMask ? Expand(v, aMask) : 255;
+      }
+    }
+  }
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.format = aMask ? PixelFormat32bppARGB : (bpp == 32 ? PixelFormat32bppRGB : (bpp <= 8 ? PixelFormat8bppIndexed : PixelFormat24bppRGB));
+  out.rawFormat = ImageFormatBMP;
+  out.frames.push_back(std::move(pixels));
+  out.delays.push_back(0);
+  return true;
+}
+
+bool EncodeBmp24(const BYTE* bgra, int width, int height, std::vector<std::uint8_t>& out) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+  const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
+  out.clear();
+  out.reserve(54 + imageSize);
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, 54 + imageSize);
+  Put32(out, 0);
+  Put32(out, 54);
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(width));
+  Put32(out, static_cast<std::uint32_t>(height));  // positive: rows bottom to top
+  Put16(out, 1);
+  Put16(out, 24);
+  Put32(out, 0);
+  Put32(out, imageSize);
+  Put32(out, 3780);  // 96 dpi
+  Put32(out, 3780);
+  Put32(out, 0);
+  Put32(out, 0);
+  for (int y = height - 1; y >= 0; --y) {
+    const BYTE* src = bgra + static_cast<size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x) {
+      out.push_back(src[x * 4]);
+      out.push_back(src[x * 4 + 1]);
+      out.push_back(src[x * 4 + 2]);
+    }
+    for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3; pad < stride; ++pad) out.push_back(0);
+  }
+  return true;
+}
+
+// ---- GIF (gdk-pixbuf composes the frames) ----
+
+namespace {
+// Walks the GIF blocks: the number of frames and each frame's delay (1/100 s) from the control
+// extension before it. Returns -1 for a malformed block structure.
+int WalkGif(const std::uint8_t* d, size_t n, std::vector<ULONG>* delays) {
+  if (n < 13) return -1;
+  size_t at = 13;
+  if (d[10] & 0x80) at += 3u * (2u << (d[10] & 7));
+  int frames = 0;
+  ULONG pending = 0;
+  auto skipSubBlocks = [&]() {
+    while (at < n && d[at] != 0) at += 1 + d[at];
+    ++at;
+    return at <= n;
+  };
+  while (at < n) {
+    const std::uint8_t tag = d[at++];
+    if (tag == 0x3B) break;
+    if (tag == 0x21) {
+      if (at >= n) return -1;
+      const std::uint8_t label = d[at++];
+      if (label == 0xF9 && at + 5 <= n && d[at] >= 4) pending = Le16(d + at + 2);
+      if (!skipSubBlocks()) return -1;
+    } else if (tag == 0x2C) {
+      if (at + 9 > n) return -1;
+      const std::uint8_t flags = d[at + 8];
+      at += 9;
+      if (flags & 0x80) at += 3u * (2u << (flags & 7));
+      ++at;  // LZW minimum code size
+      if (at > n || !skipSubBlocks()) return -1;
+      ++frames;
+      if (delays) delays->push_back(pending);
+      pending = 0;
+    } else {
+      return -1;
+    }
+  }
+  return frames;
+}
+
+int CountGifFrames(const std::uint8_t* d, size_t n) { return std::min(WalkGif(d, n, nullptr), 4096); }
+
+void ReadGifDelays(const std::uint8_t* d, size_t n, std::vector<ULONG>& delays) {
+  delays.clear();
+  WalkGif(d, n, &delays);
+}
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+bool DecodeGif(const std::uint8_t* data, size_t size, Decoded& out) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("gif", nullptr);
+  if (loader == nullptr) return false;
+  bool ok = gdk_pixbuf_loader_write(loader, data, size, nullptr) && gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbufAnimation* anim = ok ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
+  if (anim == nullptr) {
+    if (!ok) gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+    return false;
+  }
+  const int w = gdk_pixbuf_animation_get_width(anim), h = gdk_pixbuf_animation_get_height(anim);
+  if (!SizeAcceptable(w, h)) {
+    g_object_unref(loader);
+    return false;
+  }
+  auto takeFrame = [&](GdkPixbuf* pb, ULONG delay) {
+    std::vector<BYTE> pixels(static_cast<size_t>(w) * h * 4, 0);
+    const int pw = std::min(w, gdk_pixbuf_get_width(pb)), ph = std::min(h, gdk_pixbuf_get_height(pb));
+    const int n = gdk_pixbuf_get_n_channels(pb), rs = gdk_pixbuf_get_rowstride(pb);
+    const guchar* base = gdk_pixbuf_read_pixels(pb);
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) {
+        const guchar* s = base + static_cast<size_t>(y) * rs + x * n;
+        BYTE* d = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+        d[3] = n == 4 ? s[3] : 255;
+      }
+    out.frames.push_back(std::move(pixels));
+    out.delays.push_back(delay);
+  };
+  const int frameCount = CountGifFrames(data, size);
+  if (gdk_pixbuf_animation_is_static_image(anim) || frameCount <= 1) {
+    takeFrame(gdk_pixbuf_animation_get_static_image(anim), 0);
+  } else {
+    // The iterator may update one pixbuf in place: copy each frame as it comes round.
+    GTimeVal t = {0, 0};
+    GdkPixbufAnimationIter* it = gdk_pixbuf_animation_get_iter(anim, &t);
+    for (int i = 0; i < frameCount; ++i) {
+      const int delay = gdk_pixbuf_animation_iter_get_delay_time(it);
+      takeFrame(gdk_pixbuf_animation_iter_get_pixbuf(it), 0);
+      if (delay < 0 || i + 1 == frameCount) break;
+      g_time_val_add(&t, static_cast<glong>(delay) * 1000);
+      gdk_pixbuf_animation_iter_advance(it, &t);
+    }
+    g_object_unref(it);
+    // Delays as the file states them (the iterator stretches very short ones).
+    ReadGifDelays(data, size, out.delays);
+    out.delays.resize(out.frames.size(), 0);
+  }
+  g_object_unref(loader);
+  out.width = w;
+  out.height = h;
+  out.format = PixelFormat8bppIndexed;
+  out.rawFormat = ImageFormatGIF;
+  return !out.frames.empty();
+}
+#pragma GCC diagnostic pop
+
+}  // namespace Gdiplus::codec
