@@ -386,20 +386,25 @@ int cvRunHaarClassifierCascade(const CvHidHaarClassifierCascade* cascade, int x,
 
   if (startStage >= cascade->count) return 1;
   const CvHidHaarStageClassifier* stages = HidStages(cascade);
+  const bool anyTilted = cascade->has_tilted_features != 0;
   for (int i = startStage < 0 ? 0 : startStage; i < cascade->count; ++i) {
     const CvHidHaarStageClassifier& stage = stages[i];
     const auto* classifiers = HidAt<const CvHidHaarClassifier>(cascade, stage.classifier);
     double stageSum = 0;
-    if (cascade->is_stump_based) {
+    if (cascade->is_stump_based && stage.count > 0) {
+      // The builder lays a stage's stumps out one after another in every shared array, so the
+      // stage walks them by index from its first classifier's entries (two alphas a stump).
+      const CvHidHaarClassifier& first = classifiers[0];
+      const auto* features = HidAt<const CvHidHaarFeature>(cascade, first.feature);
+      const auto* origins = HidAt<const CvHaarFeature>(cascade, first.orig_feature);
+      const float* thresholds = HidAt<const float>(cascade, first.threshold);
+      const float* alphas = HidAt<const float>(cascade, first.alpha);
       const bool third = !stage.two_rects;
       for (int j = 0; j < stage.count; ++j) {
-        const CvHidHaarClassifier& c = classifiers[j];
-        const auto& f = *HidAt<const CvHidHaarFeature>(cascade, c.feature);
-        const auto* origin = HidAt<const CvHaarFeature>(cascade, c.orig_feature);
-        const float* alpha = HidAt<const float>(cascade, c.alpha);
-        const double t = *HidAt<const float>(cascade, c.threshold) * norm;
-        const double value = FeatureValue(origin->tilted ? tilted : sum, f, third);
-        stageSum += value >= t ? alpha[1] : alpha[0];
+        const int* base = anyTilted && origins[j].tilted ? tilted : sum;
+        const double value = FeatureValue(base, features[j], third);
+        // An index, not a branch: the outcome is close to random and a branch mispredicts.
+        stageSum += alphas[2 * j + (value >= thresholds[j] * norm)];
       }
     } else {
       for (int j = 0; j < stage.count; ++j) {
