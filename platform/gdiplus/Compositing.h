@@ -33,9 +33,12 @@ inline void BlendOver(std::uint8_t* dst, std::uint32_t sb, std::uint32_t sg, std
     dst[2] = static_cast<std::uint8_t>((sr * sa + dst[2] * is + 127) / 255);
     return;
   }
-  dst[0] = static_cast<std::uint8_t>((sb * s + dst[0] * k + half) / A);
-  dst[1] = static_cast<std::uint8_t>((sg * s + dst[1] * k + half) / A);
-  dst[2] = static_cast<std::uint8_t>((sr * s + dst[2] * k + half) / A);
+  // One reciprocal instead of three divisions; the 1e-9 nudge makes the floor exact (numerators stay
+  // below 2^25, so a true quotient is either whole or at least 1/A below the next whole number).
+  const double inv = 1.0 / A;
+  dst[0] = static_cast<std::uint8_t>(static_cast<double>(sb * s + dst[0] * k + half) * inv + 1e-9);
+  dst[1] = static_cast<std::uint8_t>(static_cast<double>(sg * s + dst[1] * k + half) * inv + 1e-9);
+  dst[2] = static_cast<std::uint8_t>(static_cast<double>(sr * s + dst[2] * k + half) * inv + 1e-9);
   dst[3] = static_cast<std::uint8_t>((A + 127) / 255);
 }
 

@@ -31,15 +31,20 @@ inline std::uint32_t Bilerp(std::uint32_t p00, std::uint32_t p01, std::uint32_t 
     return Lerp(Lerp(p00, p01, fx), Lerp(p10, p11, fx), fy);
   }
   const std::uint32_t w00 = (256 - fx) * (256 - fy), w01 = fx * (256 - fy), w10 = (256 - fx) * fy, w11 = fx * fy;
+  if ((((p00 ^ p01) | (p00 ^ p10) | (p00 ^ p11)) & 0xFFFFFF) == 0) {
+    // One colour under varying alpha (how layers are built): only alpha needs mixing.
+    const std::uint32_t a = (a00 * w00 + a01 * w01 + a10 * w10 + a11 * w11 + 32768) >> 16;
+    return a == 0 ? 0 : (p00 & 0xFFFFFF) | (a << 24);
+  }
   const std::uint32_t q00 = w00 * a00, q01 = w01 * a01, q10 = w10 * a10, q11 = w11 * a11;
   const std::uint32_t A = q00 + q01 + q10 + q11;
   if (A < 32768) return 0;  // rounds to alpha 0
-  const std::uint32_t half = A / 2;
+  const double half = A / 2, inv = 1.0 / A;
   std::uint32_t out = ((A + 32768) >> 16) << 24;
   for (int shift = 0; shift < 24; shift += 8) {
     const std::uint32_t c = ((p00 >> shift) & 0xFF) * q00 + ((p01 >> shift) & 0xFF) * q01 +
                             ((p10 >> shift) & 0xFF) * q10 + ((p11 >> shift) & 0xFF) * q11;
-    out |= ((c + half) / A) << shift;
+    out |= static_cast<std::uint32_t>((c + half) * inv + 1e-9) << shift;
   }
   return out;
 }
@@ -156,30 +161,21 @@ void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, cons
         }
         return;
       }
-      if (m.vx == 0) {
-        // Rows of the source stay fixed along a target row (no rotation).
-        int y0, y1;
-        std::uint32_t fy;
-        Split(cv, m.clampY0, m.clampY1, y0, y1, fy);
-        const std::uint32_t* row0 = s + static_cast<size_t>(y0) * src.width;
-        const std::uint32_t* row1 = s + static_cast<size_t>(y1) * src.width;
-        for (int x = r0; x < r1; ++x) {
-          int x0, x1;
-          std::uint32_t fx;
-          Split(m.ux * x + cu, m.clampX0, m.clampX1, x0, x1, fx);
-          const std::uint32_t p00 = row0[x0], p01 = row0[x1], p10 = row1[x0], p11 = row1[x1];
-          if ((p00 | p01 | p10 | p11) >> 24 == 0 && !copy) continue;
-          Put(drow + x * 4, Bilerp(p00, p01, p10, p11, fx, fy), copy, dst.opaque);
-        }
-        return;
-      }
-      for (int x = r0; x < r1; ++x) {
-        int x0, x1, y0, y1;
-        std::uint32_t fx, fy;
-        Split(m.ux * x + cu, m.clampX0, m.clampX1, x0, x1, fx);
-        Split(m.vx * x + cv, m.clampY0, m.clampY1, y0, y1, fy);
-        const std::uint32_t* row0 = s + static_cast<size_t>(y0) * src.width;
-        const std::uint32_t* row1 = s + static_cast<size_t>(y1) * src.width;
+      // Positions stepped in 32.32 fixed point from the run's first pixel (rounded to 1/256 for the weights).
+      const double fu = m.ux * r0 + cu, fv = m.vx * r0 + cv;
+      std::int64_t u = static_cast<std::int64_t>(std::llround(fu * 4294967296.0)) + (1ll << 23);
+      std::int64_t v = static_cast<std::int64_t>(std::llround(fv * 4294967296.0)) + (1ll << 23);
+      const std::int64_t du = std::llround(m.ux * 4294967296.0), dv = std::llround(m.vx * 4294967296.0);
+      const int cx0 = m.clampX0, cx1 = m.clampX1, cy0 = m.clampY0, cy1 = m.clampY1;
+      const int sw = src.width;
+      for (int x = r0; x < r1; ++x, u += du, v += dv) {
+        int x0 = static_cast<int>(u >> 32), y0 = static_cast<int>(v >> 32);
+        std::uint32_t fx = static_cast<std::uint32_t>(u >> 24) & 0xFF, fy = static_cast<std::uint32_t>(v >> 24) & 0xFF;
+        int x1 = x0 + 1, y1 = y0 + 1;
+        if (x0 < cx0) { x0 = x1 = cx0; fx = 0; } else if (x0 >= cx1) { x0 = x1 = cx1; fx = 0; }
+        if (y0 < cy0) { y0 = y1 = cy0; fy = 0; } else if (y0 >= cy1) { y0 = y1 = cy1; fy = 0; }
+        const std::uint32_t* row0 = s + static_cast<size_t>(y0) * sw;
+        const std::uint32_t* row1 = s + static_cast<size_t>(y1) * sw;
         const std::uint32_t p00 = row0[x0], p01 = row0[x1], p10 = row1[x0], p11 = row1[x1];
         if ((p00 | p01 | p10 | p11) >> 24 == 0 && !copy) continue;
         Put(drow + x * 4, Bilerp(p00, p01, p10, p11, fx, fy), copy, dst.opaque);
