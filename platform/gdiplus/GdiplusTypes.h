@@ -6,6 +6,9 @@
 #include <cstring>
 #include "platform/core/WinTypes.h"
 
+// The platform's INT lives outside the namespace (redeclaring the same alias elsewhere is harmless).
+using INT = int;
+
 // Pixel formats are plain constants outside the namespace, as the platform defines them.
 constexpr int PixelFormatUndefined = 0;
 constexpr int PixelFormat8bppIndexed = 0x00030803;
@@ -18,7 +21,6 @@ constexpr int PixelFormat32bppPARGB = 0x000E200B;
 namespace Gdiplus {
 
 using REAL = float;
-using INT = int;
 using ARGB = DWORD;
 using PixelFormat = INT;
 using GraphicsState = UINT;
