@@ -90,6 +90,9 @@ void PasteCanvas(PaintStroke* stroke, const Pixels& px, double brushOpacity, int
       const int bx = canvas.x + col;
       if (bx < 0 || bx >= px.width) continue;
       const std::uint8_t* s = c + col * 4;
+      // A pixel the dab does not cover stays exactly as it is (the formula below could lose a
+      // step to rounding on a translucent pixel).
+      if (s[3] == 0) continue;
       std::uint8_t* d = dst + bx * 4;
       const double as = s[3] / 255.0, ad = d[3] / 255.0;
       const double ao = as + (1 - as) * ad;
