@@ -1,0 +1,189 @@
+#include "lankor/src/engine/LandmarkLibrary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "lankor/src/engine/FileVersionReader.h"
+#include "lankor/src/engine/Numeric.h"
+
+namespace lankor {
+namespace {
+
+constexpr int kDetectorFlags[kSlotCount] = {1, 1, 2, 2, 4, 4};
+// Section flag that owns each key point: eyes, eyes, nose, mouth, mouth.
+constexpr int kKeyPointOwner[kKeyPointCount] = {1, 1, 2, 4, 4};
+// Faces beyond these coordinates cannot come from any image the library accepts.
+constexpr int kMaxFaceCoordinate = 65535;
+
+}  // namespace
+
+std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorResult, kSlotCount>& results) {
+  std::array<KeyPoint, kKeyPointCount> keys{};
+  for (int i = 0; i < kKeyPointCount; ++i) {
+    int chosen = -1, firstOwner = -1;
+    for (int k = 0; k < kSlotCount; ++k) {
+      if (!(results[k].sectionFlags & kKeyPointOwner[i])) continue;
+      if (firstOwner < 0) firstOwner = k;
+      if (results[k].scores[i] > 0.0) chosen = k;
+    }
+    if (chosen < 0) chosen = firstOwner;
+    if (chosen < 0) continue;
+    keys[i] = {results[chosen].points[i].x, results[chosen].points[i].y, results[chosen].scores[i]};
+  }
+  return keys;
+}
+
+LandmarkLibrary::LandmarkLibrary() : shape_(std::make_unique<ActiveShapeModel>()) {}
+
+int LandmarkLibrary::Initialize(const char* modelFile, int reserved) {
+  if (!modelFile) return 0;
+  auto file = ReadModelFile(modelFile);
+  if (!file) return 0;
+  const ModelBytes bytes{file->data(), file->size()};
+  std::int64_t offset = 0;
+  for (int k = 0; k < kSlotCount; ++k)
+    if (!detectors_[k].Load(kDetectorFlags[k], bytes, offset)) return 0;
+  return shape_->Load(bytes, offset) ? 1 : 0;
+}
+
+int LandmarkLibrary::ValidateFD(const char* detectorAlgId, int detectorVersion) {
+  if (!detectorAlgId) {
+    lastError_ = LANKOR_ERROR_NULL_ARGUMENT;
+    return 0;
+  }
+  if (std::strstr(detectorAlgId, LANKOR_PAIRING_TAG)) return 1;
+  lastError_ = LANKOR_ERROR_NOT_PAIRED;
+  return 0;
+}
+
+int LandmarkLibrary::SetAccuracy(double accuracy, double& applied) {
+  applied = 1.0 - accuracy;
+  for (PointDetector& d : detectors_) d.SetScanStepFactor(1.0 - accuracy);
+  return 1;
+}
+
+int LandmarkLibrary::SetSpeed(double speed, double& applied) {
+  applied = 1.0 - speed;
+  for (PointDetector& d : detectors_) d.SetScanStepFactor(speed);
+  return 1;
+}
+
+bool LandmarkLibrary::Ready() const {
+  for (const PointDetector& d : detectors_)
+    if (!d.HasTables()) return false;
+  return shape_->HasData();
+}
+
+int LandmarkLibrary::LocateLandmarks(const unsigned char* gray, int width, int height, int bitCount, FACEINFO face,
+                                     int& count) {
+  if (bitCount != 8) {
+    lastError_ = LANKOR_ERROR_BIT_COUNT;
+    return 0;
+  }
+  if (!gray) {
+    lastError_ = LANKOR_ERROR_NULL_ARGUMENT;
+    return 0;
+  }
+  if (width < 1 || height < 1 || width > ActiveShapeModel::kMaxWidth || height > ActiveShapeModel::kMaxHeight) return 0;
+  if (face.width < 1 || face.height < 1 || face.width > kMaxFaceCoordinate || face.height > kMaxFaceCoordinate ||
+      std::abs(face.x) > kMaxFaceCoordinate || std::abs(face.y) > kMaxFaceCoordinate)
+    return 0;
+  if (!Ready()) return 0;
+  Locate(gray, width, height, face);
+  count = kPointCount;
+  return 1;
+}
+
+void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, const FACEINFO& face) {
+  tables_ = {};
+  keyPoints_ = {};
+  for (PointDetector& d : detectors_) d.ResetPoints();
+  const std::vector<std::uint8_t> copy(gray, gray + static_cast<size_t>(width) * height);
+
+  for (int k = 0; k < kSlotCount; ++k) {
+    PointDetector& detector = detectors_[k];
+    const double m = face.width * detector.Ratio();
+    double t = 1.5625 / m;
+    // The image is enlarged when the face is too small for the model, never reduced.
+    std::unique_ptr<GreyImage> image;
+    if (m >= 1.5625) {
+      t = 1.0;
+      image = std::make_unique<PlainImage>(copy.data(), width, height);
+    } else {
+      image = std::make_unique<EnlargedImage>(copy.data(), width, height, Trunc(width * t), Trunc(height * t));
+    }
+    detector.DetectInFaceBox(*image, Trunc(face.x * t), Trunc(face.y * t), Trunc((face.x + face.width) * t),
+                             Trunc((face.y + face.height) * t));
+    IntPoint points[kKeyPointCount];
+    double scores[kKeyPointCount];
+    detector.GetPoints(points, scores);
+    DetectorResult& r = tables_[k];
+    r.sectionFlags = detector.SectionFlags();
+    for (int i = 0; i < kKeyPointCount; ++i) {
+      r.points[i] = {Trunc(points[i].x / t + 0.5), Trunc(points[i].y / t + 0.5)};
+      r.scores[i] = scores[i];
+    }
+  }
+  keyPoints_ = ChooseKeyPoints(tables_);
+
+  ActiveShapeModel& shape = *shape_;
+  shape.SetImage(copy.data(), width, height);
+  shape.InitShape(keyPoints_[0].x, keyPoints_[0].y, keyPoints_[1].x, keyPoints_[1].y);
+  // Points imposed between search and fit: the eyes always, the others when found in a
+  // detector's normal pass (score 10; fall-backs score at most 9).
+  const int imposed[kKeyPointCount] = {96, 97, 102, 74, 80};
+  iterations_ = 0;
+  for (int n = 0; n < 20; ++n) {
+    ++iterations_;
+    shape.SearchProfiles(n);
+    for (int i = 0; i < kKeyPointCount; ++i)
+      if (i < 2 || keyPoints_[i].score > 9)
+        shape.Point(imposed[i]) = {static_cast<float>(keyPoints_[i].x), static_cast<float>(keyPoints_[i].y)};
+    if (shape.FitShape()) break;
+  }
+  auto inside = [&](int p) {
+    const int px = Trunc(shape.Point(p).x), py = Trunc(shape.Point(p).y);
+    return face.x <= px && px <= face.x + face.width && face.y <= py && py <= face.y + face.height;
+  };
+  if (!inside(96) || !inside(97)) shape.InitShape(keyPoints_[0].x, keyPoints_[0].y, keyPoints_[1].x, keyPoints_[1].y);
+}
+
+int LandmarkLibrary::GetLandmarks(LANDMARKINFO* landmarks, int& count) {
+  if (!landmarks) {
+    lastError_ = LANKOR_ERROR_NULL_ARGUMENT;
+    return 0;
+  }
+  for (int i = 0; i < kPointCount; ++i) {
+    landmarks[i].index = i;
+    landmarks[i].x = Trunc(shape_->Point(i).x);
+    landmarks[i].y = Trunc(shape_->Point(i).y);
+    landmarks[i].confidence = 1.0;
+  }
+  count = kPointCount;
+  return 1;
+}
+
+int LandmarkLibrary::GetAlgID(char* buffer, int& length) {
+  if (!buffer) {
+    length = 0;
+    lastError_ = LANKOR_ERROR_NULL_ARGUMENT;
+    return 0;
+  }
+  length = LANKOR_ALG_ID_LENGTH;
+  std::memcpy(buffer, LANKOR_ALG_ID, LANKOR_ALG_ID_LENGTH);
+  return 1;
+}
+
+int LandmarkLibrary::GetVersion() {
+  FileVersionReader reader;
+  int major = 0, minor = 0, build = 0;
+  if (!reader.QueryVersion(kModuleName, major, minor, build)) return 0;
+  return CombineVersion(major, minor, build);
+}
+
+int LandmarkLibrary::Close() {
+  for (PointDetector& d : detectors_) d.Release();
+  return 1;
+}
+
+}  // namespace lankor

@@ -1,0 +1,67 @@
+// All state of the landmark library (six facial-point detectors, the shape model, the last
+// error) and the work behind each exported function. The shared library holds one instance.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include "lankor/include/lankor.h"
+#include "lankor/src/engine/ActiveShapeModel.h"
+#include "lankor/src/engine/PointDetector.h"
+
+namespace lankor {
+
+constexpr char kModuleName[] = "liblankor.so";
+
+struct KeyPoint {
+  int x = 0;
+  int y = 0;
+  double score = 0.0;
+};
+
+// Per detector: its five key points and scores in the caller's image.
+struct DetectorResult {
+  std::array<IntPoint, kKeyPointCount> points{};
+  std::array<double, kKeyPointCount> scores{};
+  int sectionFlags = 0;
+};
+
+// Chooses each key point from the detectors that own its section: the one with the highest
+// index whose score is above 0, else the first owner.
+std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorResult, kSlotCount>& results);
+
+class LandmarkLibrary {
+ public:
+  LandmarkLibrary();
+
+  int Initialize(const char* modelFile, int reserved);
+  int ValidateFD(const char* detectorAlgId, int detectorVersion);
+  int SetAccuracy(double accuracy, double& applied);
+  int SetSpeed(double speed, double& applied);
+  int LocateLandmarks(const unsigned char* gray, int width, int height, int bitCount, FACEINFO face, int& count);
+  int GetLandmarks(LANDMARKINFO* landmarks, int& count);
+  int GetAlgID(char* buffer, int& length);
+  int GetVersion();
+  int GetLastError() const { return lastError_; }
+  int Close();
+
+  // True when every detector has its tables and the shape model its data.
+  bool Ready() const;
+  PointDetector& Detector(int k) { return detectors_[static_cast<size_t>(k)]; }
+  ActiveShapeModel& ShapeModel() { return *shape_; }
+  const std::array<DetectorResult, kSlotCount>& LocationTables() const { return tables_; }
+  const std::array<KeyPoint, kKeyPointCount>& KeyPoints() const { return keyPoints_; }
+  int LastIterations() const { return iterations_; }
+
+  // The location itself, for an image and face already checked.
+  void Locate(const unsigned char* gray, int width, int height, const FACEINFO& face);
+
+ private:
+  std::array<PointDetector, kSlotCount> detectors_;
+  std::unique_ptr<ActiveShapeModel> shape_;
+  std::array<DetectorResult, kSlotCount> tables_{};
+  std::array<KeyPoint, kKeyPointCount> keyPoints_{};
+  int iterations_ = 0;
+  int lastError_ = 0;
+};
+
+}  // namespace lankor
