@@ -8,17 +8,8 @@
 
 #define LANKOR_API extern "C" __attribute__((visibility("default")))
 
-// One face, as the face-detection library reports it; the score is not read here.
-#ifndef KALYRA_FACEINFO_DEFINED
-#define KALYRA_FACEINFO_DEFINED
-struct FACEINFO {
-  int x;
-  int y;
-  int width;
-  int height;
-  double score;
-};
-#endif
+// FACEINFO is the face-detection library's record: the face to work on (the score is not read).
+#include "visorel/include/visorel.h"
 
 // One landmark: index 0..102, position in pixels of the located image, confidence 1.0.
 struct LANDMARKINFO {
@@ -38,9 +29,9 @@ enum LandmarkAlgError {
 
 #define LANKOR_POINT_COUNT 103
 // The tag the face-detection library's identifier carries; the two libraries pair on it.
-#define LANKOR_PAIRING_TAG "KYFACES"
+#define LANKOR_PAIRING_TAG VISOREL_PAIRING_TAG
 // LankorGetAlgID hands out exactly these 46 characters, without a NUL.
-#define LANKOR_ALG_ID "Lankor 103-point landmark locator KYFACES 1.00"
+#define LANKOR_ALG_ID "Lankor 103-point landmark locator " VISOREL_PAIRING_TAG " 1.00"
 #define LANKOR_ALG_ID_LENGTH 46
 // Largest image the shape model holds.
 #define LANKOR_MAX_IMAGE_WIDTH 570
