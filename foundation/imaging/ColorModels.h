@@ -1,0 +1,68 @@
+// Colour models: HSL in doubles (with the colorize operation), HSL in integers on the 0..255
+// scale for the blend modes, and HSV in floats for the photo effects. Rounding is part of the
+// contract: layer colours and thumbnails must come out the same everywhere.
+#pragma once
+#include "platform/core/WinTypes.h"
+
+// Channels in 0..1.
+struct RgbColor {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 0;
+};
+
+// hue in 0..1 (a full turn is 1.0), or -1 for a grey; saturation and lightness in 0..1.
+struct HslColor {
+  double hue = 0;
+  double saturation = 0;
+  double lightness = 0;
+  double alpha = 0;
+};
+
+struct ColorizeParams {
+  double hue = 180.0;        // degrees
+  double saturation = 50.0;  // percent
+  double lightness = 0.0;    // percent, -100..100
+  int lumRed[256] = {};
+  int lumGreen[256] = {};
+  int lumBlue[256] = {};
+  int finalRed[256] = {};
+  int finalGreen[256] = {};
+  int finalBlue[256] = {};
+};
+
+// Turns an image into shades of one hue with a lightness shift. Pixels are blue, green, red
+// [, alpha], packed row after row; the caller owns both buffers.
+class ColorizeFilter {
+ public:
+  ColorizeFilter() = default;
+
+  void SetImage(int width, int height, int bytesPerPixel, const BYTE* source, BYTE* destination);
+  // Sets the defaults and the luminance tables; 256, or 0 for a null pointer.
+  int InitParams(ColorizeParams* params);
+  void CalculateTables(ColorizeParams* params);
+  void Process(const ColorizeParams* params, int width, int height, int bytesPerPixel,
+               const BYTE* source, BYTE* destination);
+  void Apply(ColorizeParams* params);
+
+  static void RgbToHsl(const RgbColor* rgb, HslColor* hsl);
+  static void HslToRgb(const HslColor* hsl, RgbColor* rgb);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int bytesPerPixel_ = 4;
+  const BYTE* source_ = nullptr;
+  BYTE* destination_ = nullptr;
+};
+
+// In place: (red, green, blue) becomes (hue, lightness, saturation), each 0..255.
+void RgbToHslInt(int& red, int& green, int& blue);
+// In place: (hue, lightness, saturation) becomes (red, green, blue).
+void HslToRgbInt(int& hue, int& lightness, int& saturation);
+int HslValueInt(double m1, double m2, double hue);
+
+// Channels 0..1; hue in degrees, not wrapped (-60..300).
+void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value);
+void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);

@@ -1,0 +1,26 @@
+// Separable Gaussian blurs by direct convolution in double precision with 2r + 1 taps,
+// r = ceil(3 sigma). Windows that leave the image are clipped and renormalised; every
+// conversion to a byte truncates.
+#pragma once
+#include <vector>
+
+#include "platform/core/WinTypes.h"
+
+namespace gaussian {
+
+// ceil(3 sigma); 0 for sigma 0, negative or not a number.
+int KernelRadius(double sigma);
+// 2r + 1 weights exp(-(i - r)^2 * 0.5 / sigma^2), normalised by 1 + 2 x (sum left of centre).
+std::vector<double> BuildKernel(double sigma, int r);
+
+// All four bytes of every pixel; the kernel shrinks while it is longer than a side.
+void BlurPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma);
+// The alpha byte only; colour bytes are the source's. The kernel keeps its length and windows
+// are clipped at both ends when the image is narrower than the kernel.
+void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma);
+
+// One separable pass pair over `channels` interleaved bytes per pixel with the given kernel.
+void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int channels,
+               const double* kernel, int r);
+
+}  // namespace gaussian

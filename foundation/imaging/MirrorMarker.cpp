@@ -1,0 +1,30 @@
+#include "foundation/imaging/MirrorMarker.h"
+
+#include <cmath>
+#include <cstring>
+
+void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, int width,
+                  int height) {
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    const BYTE* s = source + y * stride;
+    BYTE* d = destination + static_cast<size_t>(y) * destinationStride;
+    for (int x = 0; x < width; ++x) std::memcpy(d + (width - 1 - x) * 4, s + x * 4, 4);
+  }
+}
+
+void RotatePoint(POINT& point, POINT centre, double angle) {
+  const double dx = point.x - centre.x, dy = point.y - centre.y;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double x = c * dx + s * dy + centre.x;
+  const double y = -s * dx + c * dy + centre.y;
+  // Saturate rather than overflow when a huge point is turned.
+  auto trunc = [](double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return static_cast<int>(-2147483647 - 1);
+    return static_cast<int>(v);
+  };
+  point.x = trunc(x);
+  point.y = trunc(y);
+}

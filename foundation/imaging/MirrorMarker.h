@@ -1,0 +1,15 @@
+// Small operations used all over: the left-right mirror of a bitmap (templates drawn for one eye
+// or brow serve the other), the crosshair marker over a point being positioned, and the
+// rotation of an integer point about a centre.
+#pragma once
+#include "platform/core/Geometry.h"
+#include "platform/core/WinTypes.h"
+
+// Destination pixel (width - 1 - x, y) = source pixel (x, y), all four bytes. The destination
+// rows are destinationStride bytes apart (it may be wider than the source).
+void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, int width,
+                  int height);
+
+// Turns point by -angle (radians) about centre in the usual orientation, that is
+// counter-clockwise on a screen whose y grows downwards; each coordinate truncated toward zero.
+void RotatePoint(POINT& point, POINT centre, double angle);

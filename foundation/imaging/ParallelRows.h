@@ -1,0 +1,50 @@
+// Shared by the toolkit's hot loops: splitting rows over threads, and the vector types and
+// clone attribute that let one loop body run on the widest vector unit the processor has.
+// Every lane does the same double operations in the same order as the scalar formula, so the
+// results are identical whichever clone runs.
+#pragma once
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+// Vector helpers are inlined within one file; the warning about their calling convention
+// across files does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace imaging {
+
+using v4d = double __attribute__((vector_size(32)));
+using v8i = int __attribute__((vector_size(32)));
+using v16u = unsigned __attribute__((vector_size(64)));
+
+#if defined(__x86_64__) && !defined(__clang__)
+#define IMAGING_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define IMAGING_CLONES
+#endif
+
+// Calls fn(begin, end) over contiguous bands of [0, count). Work below about a quarter of a
+// million steps runs on the calling thread; larger work uses up to eight threads.
+template <class F>
+void ParallelRows(int count, double stepsPerRow, F&& fn) {
+  if (count <= 0) return;
+  int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  const double total = stepsPerRow * count;
+  threads = std::min(threads, static_cast<int>(total / 250000.0) + 1);
+  threads = std::min(threads, count);
+  if (threads <= 1) {
+    fn(0, count);
+    return;
+  }
+  std::vector<std::thread> pool;
+  pool.reserve(threads - 1);
+  const int band = (count + threads - 1) / threads;
+  for (int t = 1; t < threads; ++t) {
+    const int b = t * band, e = std::min(count, b + band);
+    if (b < e) pool.emplace_back([&fn, b, e] { fn(b, e); });
+  }
+  fn(0, std::min(count, band));
+  for (auto& th : pool) th.join();
+}
+
+}  // namespace imaging

@@ -1,0 +1,98 @@
+#include "foundation/imaging/RunLengthBlur.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/imaging/ParallelRows.h"
+
+namespace runlength {
+
+Curve MakeCurve(double radius) {
+  Curve c;
+  // A radius beyond any image only costs memory: the curve is bounded there.
+  radius = std::fabs(radius);
+  if (!(radius > 0)) radius = 0;
+  radius = std::min(radius, 1e5);
+  const double variance = radius * radius / 11.08252709;  // 2 ln 255: 1/255 at the radius
+  const double s2 = 2 * variance;
+  const double l = std::sqrt(s2 * 5.541263545);  // ln 255
+  int n = 2 * static_cast<int>(std::ceil(l));
+  if (n % 2 == 0) ++n;
+  c.L = n / 2;
+  c.values.assign(2 * static_cast<size_t>(c.L) + 1, 0);
+  c.values[c.L] = 255;
+  for (int i = 1; i <= c.L; ++i)
+    c.values[c.L + i] = c.values[c.L - i] = static_cast<int>(std::exp(-(static_cast<double>(i) * i) / s2) * 255);
+  c.sums.assign(c.values.size(), 0);
+  for (size_t k = 1; k < c.sums.size(); ++k) c.sums[k] = c.values[k - 1] + c.sums[k - 1];
+  c.total = c.Sum(c.L) - c.Sum(-c.L);
+  return c;
+}
+
+namespace {
+struct Run {
+  int count;
+  int value;
+};
+
+void BlurLineWith(const Curve& curve, const BYTE* in, size_t inStep, BYTE* out, size_t outStep,
+                  int n, std::vector<Run>& runs) {
+  if (n <= 0) return;
+  const int L = curve.L;
+  runs.resize(n);
+  runs[n - 1] = {1, in[(n - 1) * inStep]};
+  for (int j = n - 2; j >= 0; --j) {
+    const int v = in[j * inStep];
+    runs[j] = v == runs[j + 1].value ? Run{runs[j + 1].count + 1, v} : Run{1, v};
+  }
+  const int first = runs[0].value, last = runs[n - 1].value;
+  const long long total = curve.total;
+  for (int p = 0; p < n; ++p) {
+    const int start = -std::min(p, L);
+    const int end = p + L < n ? L : n - p - 1;
+    long long val = total / 2;
+    if (start != -L) val += (curve.Sum(start) - curve.Sum(-L)) * first;
+    int i = start, pos = p + start;
+    while (i < end) {
+      const Run& run = runs[pos];
+      const int i2 = std::min(i + run.count, end);
+      val += (curve.Sum(i2) - curve.Sum(i)) * run.value;
+      pos += run.count;
+      i = i2;
+    }
+    if (end != L) val += (curve.Sum(L) - curve.Sum(end)) * last;
+    out[p * outStep] = static_cast<BYTE>(std::min<long long>(255, val / total));
+  }
+}
+}  // namespace
+
+void BlurLine(const Curve& curve, const BYTE* in, BYTE* out, int n) {
+  std::vector<Run> runs;
+  BlurLineWith(curve, in, 1, out, 1, n, runs);
+}
+
+void BlurAlphaPixels(BYTE* pixels, int width, int height, double horizontalRadius,
+                     double verticalRadius) {
+  if (width <= 0 || height <= 0) return;
+  if (horizontalRadius == 0 && verticalRadius == 0) return;
+  const size_t stride = static_cast<size_t>(width) * 4;
+  // One pass: `lines` lines of `n` alpha values, `step` bytes apart inside a line.
+  auto pass = [&](double radius, int lines, int n, size_t lineStep, size_t step) {
+    if (radius == 0) return;
+    const Curve curve = MakeCurve(radius);
+    if (curve.total == 0) return;
+    imaging::ParallelRows(lines, n * 8.0, [&](int b, int e) {
+      std::vector<Run> runs;
+      std::vector<BYTE> line(n);
+      for (int k = b; k < e; ++k) {
+        BYTE* alpha = pixels + k * lineStep + 3;
+        BlurLineWith(curve, alpha, step, line.data(), 1, n, runs);
+        for (int p = 0; p < n; ++p) alpha[p * step] = line[p];
+      }
+    });
+  };
+  pass(verticalRadius, width, height, 4, stride);
+  pass(horizontalRadius, height, width, stride, 4);
+}
+
+}  // namespace runlength

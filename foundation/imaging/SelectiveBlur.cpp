@@ -1,0 +1,207 @@
+#include "foundation/imaging/SelectiveBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/imaging/ParallelRows.h"
+
+namespace selective {
+
+std::vector<unsigned> BuildTaps(const double* weights, int n) {
+  double fsum = 0;
+  for (int i = 1 - n; i <= n - 1; ++i) fsum += weights[std::abs(i)];
+  std::vector<unsigned> taps(n);
+  for (int i = 0; i < n; ++i) taps[i] = static_cast<WORD>(weights[i] * (4096 / fsum));
+  return taps;
+}
+
+int TapCount(double radius) {
+  // Bounded so that the weights stay a small array; every tap is 0 long before this.
+  if (!(radius + 1.0 >= 1.0)) return 1;
+  return static_cast<int>(std::min(radius + 1.0, 100000.0));
+}
+
+}  // namespace selective
+
+void BuildSelectiveKernel(double radius, double* weights, int n) {
+  const double sd = radius / 3.329042969;
+  const double c1 = 1 / std::sqrt(6.28314 * sd);
+  const double c2 = -2 * sd * sd;
+  for (int i = 0; i < n; ++i) weights[i] = c1 * std::exp(i * i / c2);
+}
+
+namespace {
+
+using v16i = int __attribute__((vector_size(64)));
+using v16u = unsigned __attribute__((vector_size(64)));
+using v16b = unsigned char __attribute__((vector_size(16), aligned(1)));
+using v16w = unsigned short __attribute__((vector_size(32), aligned(2)));
+
+// Reach of the taps: offsets beyond the last non-zero tap add nothing to any sum.
+int Reach(const std::vector<unsigned>& taps) {
+  int reach = static_cast<int>(taps.size()) - 1;
+  while (reach > 0 && taps[reach] == 0) --reach;
+  return reach;
+}
+
+inline BYTE Quotient(unsigned sum, unsigned fact, int self) {
+  // Low-alpha rows can make the quotient exceed 255; the clamp keeps it a colour.
+  return fact ? static_cast<BYTE>(std::min(sum / fact, 255u)) : static_cast<BYTE>(self);
+}
+
+// Any layout, written as the filter is defined.
+void GenericPass(const BYTE* source, BYTE* destination, int width, int height,
+                 const std::vector<unsigned>& taps, int bpp, bool hasAlpha, int maximumDelta) {
+  const int reach = Reach(taps);
+  const int colours = hasAlpha ? bpp - 1 : bpp;
+  const size_t stride = static_cast<size_t>(width) * bpp;
+  auto tap = [&](int i) { return taps[std::abs(i)]; };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const BYTE* s = source + y * stride + static_cast<size_t>(x) * bpp;
+      BYTE* d = destination + y * stride + static_cast<size_t>(x) * bpp;
+      const BYTE alpha = hasAlpha ? s[bpp - 1] : 0;
+      for (int c = 0; c < colours; ++c) {
+        const int self = s[c];
+        unsigned sum = 0, fact = 0;
+        for (int j = -reach; j <= reach; ++j) {
+          if (y + j < 0 || y + j >= height) continue;
+          unsigned rowsum = 0, rowfact = 0;
+          for (int i = -reach; i <= reach; ++i) {
+            if (x + i < 0 || x + i >= width) continue;
+            const BYTE* q = source + (y + j) * stride + static_cast<size_t>(x + i) * bpp;
+            const int diff = self - q[c];
+            if (diff < -maximumDelta || diff > maximumDelta) continue;
+            const unsigned g = hasAlpha ? tap(i) * q[bpp - 1] : tap(i);
+            rowsum += g * q[c];
+            rowfact += g;
+          }
+          if (hasAlpha) {
+            rowsum >>= 8;
+            rowfact >>= 8;
+          }
+          sum += tap(j) * rowsum;
+          fact += tap(j) * rowfact;
+        }
+        d[c] = Quotient(sum, fact, self);
+      }
+      if (hasAlpha) d[bpp - 1] = alpha;
+    }
+  }
+}
+
+// 4 bytes per pixel with alpha: planes padded with transparent pixels (which add nothing, as
+// pixels outside the image add nothing), sixteen neighbouring pixels per vector.
+struct Planes {
+  int padded = 0;  // rows and columns of padding on every side
+  int pw = 0;      // padded width, a multiple of 16 plus both paddings
+  std::vector<BYTE> value[3];
+  std::vector<WORD> weighted[3];  // alpha x value
+  std::vector<BYTE> alpha;
+};
+
+IMAGING_CLONES
+void FastRows(const Planes& pl, const std::vector<unsigned>& taps, int reach, int width,
+              int maximumDelta, const BYTE* source, BYTE* destination, int y0, int y1) {
+  const int P = pl.padded, pw = pl.pw;
+  const v16i lo = v16i{} - maximumDelta, hi = v16i{} + maximumDelta;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < width; x += 16) {
+      const size_t centre = static_cast<size_t>(y + P) * pw + x + P;
+      v16i self[3];
+      v16u sum[3] = {}, fact[3] = {};
+      for (int c = 0; c < 3; ++c)
+        self[c] = __builtin_convertvector(*reinterpret_cast<const v16b*>(&pl.value[c][centre]), v16i);
+      for (int j = -reach; j <= reach; ++j) {
+        v16u rowsum[3] = {}, rowfact[3] = {};
+        const size_t rowBase = centre + static_cast<std::ptrdiff_t>(j) * pw;
+        for (int i = -reach; i <= reach; ++i) {
+          const size_t at = rowBase + i;
+          const unsigned t = taps[std::abs(i)];
+          const v16u g = __builtin_convertvector(*reinterpret_cast<const v16b*>(&pl.alpha[at]), v16u) * t;
+          for (int c = 0; c < 3; ++c) {
+            const v16i q = __builtin_convertvector(*reinterpret_cast<const v16b*>(&pl.value[c][at]), v16i);
+            const v16i diff = self[c] - q;
+            const v16u keep = (v16u)((diff >= lo) & (diff <= hi));
+            const v16u aq = __builtin_convertvector(*reinterpret_cast<const v16w*>(&pl.weighted[c][at]), v16u);
+            rowsum[c] += (aq * t) & keep;
+            rowfact[c] += g & keep;
+          }
+        }
+        const unsigned tj = taps[std::abs(j)];
+        for (int c = 0; c < 3; ++c) {
+          sum[c] += (rowsum[c] >> 8) * tj;
+          fact[c] += (rowfact[c] >> 8) * tj;
+        }
+      }
+      const int lanes = std::min(16, width - x);
+      for (int l = 0; l < lanes; ++l) {
+        const size_t p = (static_cast<size_t>(y) * width + x + l) * 4;
+        for (int c = 0; c < 3; ++c) destination[p + c] = Quotient(sum[c][l], fact[c][l], self[c][l]);
+        destination[p + 3] = source[p + 3];
+      }
+    }
+  }
+}
+
+void FastPass(const BYTE* source, BYTE* destination, int width, int height,
+              const std::vector<unsigned>& taps, int maximumDelta) {
+  const int reach = Reach(taps);
+  Planes pl;
+  pl.padded = reach;
+  pl.pw = (width + 15) / 16 * 16 + 2 * reach;
+  const size_t ph = static_cast<size_t>(height) + 2 * reach;
+  const size_t size = ph * pl.pw;
+  for (int c = 0; c < 3; ++c) {
+    pl.value[c].assign(size, 0);
+    pl.weighted[c].assign(size, 0);
+  }
+  pl.alpha.assign(size, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const BYTE* s = source + (static_cast<size_t>(y) * width + x) * 4;
+      const size_t at = static_cast<size_t>(y + reach) * pl.pw + x + reach;
+      pl.alpha[at] = s[3];
+      for (int c = 0; c < 3; ++c) {
+        pl.value[c][at] = s[c];
+        pl.weighted[c][at] = static_cast<WORD>(s[c] * s[3]);
+      }
+    }
+  }
+  const double side = 2.0 * reach + 1;
+  imaging::ParallelRows(height, width * side * side * 3, [&](int b, int e) {
+    FastRows(pl, taps, reach, width, maximumDelta, source, destination, b, e);
+  });
+}
+
+}  // namespace
+
+void SelectiveBlurPass(const BYTE* source, BYTE* destination, int width, int height,
+                       const double* weights, int n, int bytesPerPixel, bool hasAlpha,
+                       int maximumDelta) {
+  if (width <= 0 || height <= 0 || n < 1 || bytesPerPixel < 1) return;
+  const std::vector<unsigned> taps = selective::BuildTaps(weights, n);
+  // The filter reads only the source; a caller passing one buffer twice gets the same result.
+  std::vector<BYTE> copy;
+  if (source == destination) {
+    copy.assign(source, source + static_cast<size_t>(width) * height * bytesPerPixel);
+    source = copy.data();
+  }
+  if (bytesPerPixel == 4 && hasAlpha)
+    FastPass(source, destination, width, height, taps, maximumDelta);
+  else
+    GenericPass(source, destination, width, height, taps, bytesPerPixel, hasAlpha, maximumDelta);
+}
+
+namespace selective {
+void Blur(BYTE* destination, BYTE* source, int width, int height, double radius,
+          int maximumDelta) {
+  if (width <= 0 || height <= 0) return;
+  const int n = TapCount(radius);
+  std::vector<double> weights(n);
+  BuildSelectiveKernel(radius, weights.data(), n);
+  SelectiveBlurPass(source, destination, width, height, weights.data(), n, 4, true, maximumDelta);
+  std::memcpy(source, destination, static_cast<size_t>(width) * height * 4);
+}
+}  // namespace selective

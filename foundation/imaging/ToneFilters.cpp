@@ -1,0 +1,313 @@
+#include "foundation/imaging/ToneFilters.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Rand.h"
+
+namespace {
+
+// Truncation toward zero that saturates instead of overflowing on absurd control points.
+int TruncSat(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+BYTE ClampByte(int v) { return static_cast<BYTE>(std::clamp(v, 0, 255)); }
+
+// Applies one byte table per colour channel (blue, green, red) and copies alpha.
+void ApplyTables(BYTE* destination, const BYTE* source, int pixelCount, const BYTE* blue,
+                 const BYTE* green, const BYTE* red) {
+  for (int p = 0; p < pixelCount; ++p) {
+    const BYTE* s = source + static_cast<size_t>(p) * 4;
+    BYTE* d = destination + static_cast<size_t>(p) * 4;
+    const BYTE a = s[3];
+    d[0] = blue[s[0]];
+    d[1] = green[s[1]];
+    d[2] = red[s[2]];
+    d[3] = a;
+  }
+}
+
+void ApplyTable(BYTE* destination, const BYTE* source, int pixelCount, const BYTE* table) {
+  ApplyTables(destination, source, pixelCount, table, table, table);
+}
+
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+}  // namespace
+
+int BuildCurveTable(int* table, float x1, float y1, float x2, float y2) {
+  const float eps = 0.00001f;
+  for (int i = 0; i < 256; ++i) {
+    float v;
+    if (i < x1) v = std::fabs(x1) > eps ? y1 / x1 * i : 0.0f;
+    else if (i <= x2) v = std::fabs(x2 - x1) > eps ? (y2 - y1) / (x2 - x1) * (i - x1) + y1 : i;
+    else v = std::fabs(y2 - 255) > eps ? (255 - y2) / (255 - x2) * (i - x2) + y2 : 255.0f;
+    table[i] = TruncSat(v + 0.5);
+  }
+  return 256;
+}
+
+int BuildCurveTable3(int* table, float x1, float y1, float x2, float y2, float x3, float y3) {
+  const float eps = 0.00001f;
+  for (int i = 0; i < 256; ++i) {
+    float v;
+    if (i < x1) v = std::fabs(x1) > eps ? y1 / x1 * i : 0.0f;
+    else if (i <= x2) v = std::fabs(x2 - x1) > eps ? (y2 - y1) / (x2 - x1) * (i - x1) + y1 : i;
+    else if (i <= x3) v = std::fabs(x3 - x2) > eps ? (y3 - y2) / (x3 - x2) * (i - x2) + y2 : i;
+    else v = std::fabs(y3 - 255) > eps ? (255 - y3) / (255 - x3) * (i - x3) + y3 : 255.0f;
+    table[i] = TruncSat(v + 0.5);
+  }
+  return 256;
+}
+
+void StretchLevels(BYTE* pixels, int pixelCount, int low, int high) {
+  BYTE table[256];
+  for (int i = 0; i < 256; ++i) {
+    if (i < low) table[i] = 0;
+    else if (i > high) table[i] = 255;
+    else if (high == low) table[i] = 0;  // a one-level range has no slope
+    else table[i] = ClampByte(static_cast<int>((i - low) * 255.0 / (high - low)));
+  }
+  ApplyTable(pixels, pixels, pixelCount, table);
+}
+
+int HistogramClipPoints(const int* histogram, int& low, int& high, int count) {
+  long long sum = 0;
+  int k = 0;
+  while (sum < count && k < 256) sum += histogram[k++];
+  low = k + 1;
+  sum = 0;
+  int j = 0;
+  while (sum < count && j < 256) sum += histogram[255 - j++];
+  high = 255 - j;
+  return high - low;
+}
+
+void AutoLevels(BYTE* destination, const BYTE* source, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const int pixelCount = width * height;
+  int histogram[3][256] = {};
+  for (int p = 0; p < pixelCount; ++p) {
+    const BYTE* s = source + static_cast<size_t>(p) * 4;
+    ++histogram[0][s[0]];
+    ++histogram[1][s[1]];
+    ++histogram[2][s[2]];
+  }
+  const int count = static_cast<int>(static_cast<double>(width) * height * 0.015);
+  BYTE tables[3][256];
+  for (int c = 0; c < 3; ++c) {
+    int low = 0, high = 0;
+    const int range = HistogramClipPoints(histogram[c], low, high, count);
+    for (int i = 0; i < 256; ++i) {
+      if (range < 100) tables[c][i] = static_cast<BYTE>(i);
+      else if (i < low) tables[c][i] = 0;
+      else if (i > high) tables[c][i] = 255;
+      else tables[c][i] = ClampByte(static_cast<int>((i - low) * 255.0 / range));
+    }
+  }
+  ApplyTables(destination, source, pixelCount, tables[0], tables[1], tables[2]);
+}
+
+void MultiplyBlendSelf(BYTE* destination, const BYTE* source, int pixelCount) {
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v) table[v] = static_cast<BYTE>(v * v / 255);
+  ApplyTable(destination, source, pixelCount, table);
+}
+
+void ScreenBlendSelf(BYTE* destination, const BYTE* source, int pixelCount) {
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v)
+    table[v] = ClampByte(static_cast<int>(v + 0.7 * v - 0.7 * v * v / 255));
+  ApplyTable(destination, source, pixelCount, table);
+}
+
+void BrightenBitmap(BYTE* destination, const BYTE* source, int pixelCount) {
+  BYTE table[256];
+  for (int v = 0; v < 256; ++v) table[v] = ClampByte(static_cast<int>(v * 1.05));
+  ApplyTable(destination, source, pixelCount, table);
+}
+
+void IncreaseSaturation(BYTE* destination, const BYTE* source, int pixelCount) {
+  const double increment = 0.2;
+  for (int p = 0; p < pixelCount; ++p) {
+    const BYTE* s = source + static_cast<size_t>(p) * 4;
+    BYTE* d = destination + static_cast<size_t>(p) * 4;
+    const int b = s[0], g = s[1], r = s[2], alpha = s[3];
+    const int max = std::max(r, std::max(g, b));
+    const int min = std::min(r, std::min(g, b));
+    const int delta = max - min;
+    if (delta == 0) {
+      d[0] = static_cast<BYTE>(b);
+      d[1] = static_cast<BYTE>(g);
+      d[2] = static_cast<BYTE>(r);
+      d[3] = static_cast<BYTE>(alpha);
+      continue;
+    }
+    const double L = (max + min) / 2.0;
+    const double S = max + min < 255 ? static_cast<double>(delta) / (max + min)
+                                     : static_cast<double>(delta) / (510 - max - min);
+    double a = increment + S >= 1 ? S : 1 - increment;
+    a = 1 / a - 1;
+    d[0] = ClampByte(static_cast<int>(b + (b - L) * a));
+    d[1] = ClampByte(static_cast<int>(g + (g - L) * a));
+    d[2] = ClampByte(static_cast<int>(r + (r - L) * a));
+    d[3] = static_cast<BYTE>(alpha);
+  }
+}
+
+void Blur3x3(BYTE* destination, const BYTE* source, int width, int height) {
+  static const int kKernel[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+  const int stride = width * 4;
+  for (int y = 1; y < height - 1; ++y) {
+    for (int x = 1; x < width - 1; ++x) {
+      BYTE* d = destination + static_cast<size_t>(y) * stride + x * 4;
+      for (int c = 0; c < 3; ++c) d[c] = ClampByte(ConvolveAt(source, kKernel, 3, stride, x, y, c) / 16);
+    }
+  }
+}
+
+void ShiftColorToTarget(BYTE* destination, const BYTE* templ, int width, int height, int red,
+                        int green, int blue) {
+  if (width <= 0 || height <= 0) return;
+  const int stride = width * 4;
+  const int mx = width / 2;
+  long long sum[3] = {0, 0, 0};
+  long long count = 0;
+  auto sample = [&](int y) {
+    const BYTE* p = templ + static_cast<size_t>(y) * stride + mx * 4;
+    sum[0] += p[0];
+    sum[1] += p[1];
+    sum[2] += p[2];
+    ++count;
+  };
+  for (int y = 0; y < height; ++y)
+    if (templ[static_cast<size_t>(y) * stride + mx * 4 + 3] > 100) sample(y);
+  if (count == 0)
+    for (int y = height / 3; y < 2 * height / 3; ++y) sample(y);
+  // A template too low for a middle third (height 1 or 2) averages its whole middle column.
+  if (count == 0)
+    for (int y = 0; y < height; ++y) sample(y);
+  const int avg[3] = {static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count),
+                      static_cast<int>(sum[2] / count)};
+  const int target[3] = {blue, green, red};
+  const int pixelCount = width * height;
+  for (int p = 0; p < pixelCount; ++p) {
+    const BYTE* t = templ + static_cast<size_t>(p) * 4;
+    if (t[3] <= 5) continue;
+    BYTE* d = destination + static_cast<size_t>(p) * 4;
+    const BYTE alpha = t[3];
+    for (int c = 0; c < 3; ++c) d[c] = ClampByte(target[c] + t[c] - avg[c]);
+    d[3] = alpha;
+  }
+}
+
+void AddColorOffset(BYTE* destination, const BYTE* source, int pixelCount, int redOffset,
+                    int greenOffset, int blueOffset) {
+  BYTE tables[3][256];
+  const int offsets[3] = {blueOffset, greenOffset, redOffset};
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v)
+      tables[c][v] = static_cast<BYTE>(std::clamp<long long>(static_cast<long long>(v) + offsets[c], 0, 255));
+  ApplyTables(destination, source, pixelCount, tables[0], tables[1], tables[2]);
+}
+
+int ConvolveAt(const BYTE* buffer, const int* kernel, int n, int stride, int x, int y,
+               int channel) {
+  int sum = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      sum += buffer[channel + static_cast<std::ptrdiff_t>(stride) * (y + i - n / 2) + 4 * (x + j - n / 2)] *
+             kernel[j + n * i];
+  return sum;
+}
+
+int GrayValueAt(const BYTE* buffer, int stride, int y, int x) {
+  const BYTE* p = buffer + static_cast<std::ptrdiff_t>(stride) * y + 4 * x;
+  return (p[0] + p[1] + p[2]) / 3;
+}
+
+int ConvolveGrayAt(const BYTE* buffer, const int* kernel, int n, int stride, int y, int x) {
+  int sum = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      sum += GrayValueAt(buffer, stride, y + i - n / 2, x + j - n / 2) * kernel[j + n * i];
+  return sum;
+}
+
+namespace {
+struct NoiseState {
+  bool haveSecond = false;
+  double u1 = 0, u2 = 0, s = 0;
+};
+NoiseState g_noise;
+}  // namespace
+
+int GaussianRandom() {
+  double v;
+  if (g_noise.haveSecond) {
+    v = g_noise.u2;
+  } else {
+    double u1, u2, s;
+    do {
+      u1 = platform::CrtRand() / 32767.0 * 2 - 1;
+      u2 = platform::CrtRand() / 32767.0 * 2 - 1;
+      s = u1 * u1 + u2 * u2;
+    } while (!(s > 0 && s < 1));
+    g_noise.u1 = u1;
+    g_noise.u2 = u2;
+    g_noise.s = s;
+    v = u1;
+  }
+  g_noise.haveSecond = !g_noise.haveSecond;
+  return static_cast<int>(v * std::sqrt(-2 * std::log(g_noise.s) / g_noise.s) * 5);
+}
+
+std::time_t CurrentTime(std::time_t* out) { return std::time(out); }
+
+// Decoding runs in place: the write position never passes the read position, so the unread
+// tail stays intact. A decoded zero byte ends the text there, and the length measured then is
+// returned; otherwise the input length. A '%' too close to the end is copied as it stands.
+int PercentDecode(char* text) {
+  if (!text) return 0;
+  const size_t n = std::strlen(text);
+  size_t i = 0, o = 0;
+  while (i < n) {
+    if (text[i] != '%') {
+      text[o++] = text[i++];
+    } else if (i + 1 >= n) {
+      text[o++] = text[i++];
+    } else if (!IsHex(text[i + 1]) || i + 2 >= n) {
+      text[o++] = text[i++];
+      text[o++] = text[i++];
+    } else if (!IsHex(text[i + 2])) {
+      text[o++] = text[i++];
+      text[o++] = text[i++];
+      text[o++] = text[i++];
+    } else {
+      const char decoded = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 3;
+      text[o++] = decoded;
+      if (decoded == 0) {
+        text[o] = 0;
+        return static_cast<int>(o - 1);
+      }
+    }
+  }
+  text[o] = 0;
+  return static_cast<int>(n);
+}

@@ -1,0 +1,312 @@
+#include "foundation/imaging/ToneFilters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "foundation/imaging/tests/ImagingFixtures.h"
+#include "platform/core/Rand.h"
+
+namespace {
+
+using imaging_test::AlphaKind;
+using imaging_test::At;
+using imaging_test::Flat;
+using imaging_test::MakePicture;
+using imaging_test::Pixels;
+
+TEST(ToneFilters, CurveTables) {
+  int t[256];
+  ASSERT_EQ(BuildCurveTable(t, 64, 96, 192, 224), 256);
+  EXPECT_EQ(t[0], 0);
+  EXPECT_EQ(t[32], 48);
+  EXPECT_EQ(t[64], 96);
+  EXPECT_EQ(t[128], 160);
+  EXPECT_EQ(t[192], 224);
+  EXPECT_EQ(t[255], 255);
+  EXPECT_EQ(t[223], 239);  // (255 - 224) / 63 * 31 + 224 = 239.25
+
+  BuildCurveTable(t, 100, 150, 100, 150);  // a degenerate middle segment is the identity
+  EXPECT_EQ(t[100], 100);
+  EXPECT_EQ(t[99], 149);  // 1.5 * 99 = 148.5, rounded up
+  BuildCurveTable(t, 0, 0, 128, 255);      // zero-width first segment; flat top
+  EXPECT_EQ(t[0], 0);
+  EXPECT_EQ(t[64], 128);
+  EXPECT_EQ(t[200], 255);
+
+  ASSERT_EQ(BuildCurveTable3(t, 64, 80, 128, 160, 192, 200), 256);
+  EXPECT_EQ(t[64], 80);
+  EXPECT_EQ(t[96], 120);
+  EXPECT_EQ(t[160], 180);
+  EXPECT_EQ(t[193], 201);  // on the line from (192, 200) to (255, 255)
+  EXPECT_EQ(t[255], 255);
+  BuildCurveTable3(t, 50, 60, 100, 150, 255, 255);
+  EXPECT_EQ(t[254], 254);  // the last segment: (255-150)/155 * 154 + 150 = 254.3
+
+  // Not clamped: a curve above the diagonal overshoots where the caller says so.
+  BuildCurveTable(t, 10, 300, 20, 310);
+  EXPECT_EQ(t[10], 300);
+}
+
+TEST(ToneFilters, StretchLevels) {
+  Pixels p = Flat(6, 1, 0, 0, 0, 9);
+  const BYTE levels[6] = {50, 125, 200, 201, 49, 0};
+  for (int i = 0; i < 6; ++i) p[i * 4] = p[i * 4 + 1] = p[i * 4 + 2] = levels[i];
+  StretchLevels(p.data(), 6, 50, 200);
+  const BYTE expected[6] = {0, 127, 255, 255, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(p[i * 4], expected[i]) << int(levels[i]);
+    EXPECT_EQ(p[i * 4 + 2], expected[i]);
+    EXPECT_EQ(p[i * 4 + 3], 9);
+  }
+  Pixels q = Flat(3, 1, 99, 100, 101, 255);
+  StretchLevels(q.data(), 3, 100, 100);  // one-level range: a step, no division by zero
+  EXPECT_EQ(q[0], 0);
+  EXPECT_EQ(q[1], 0);
+  EXPECT_EQ(q[2], 255);
+}
+
+TEST(ToneFilters, HistogramClipPoints) {
+  int h[256] = {};
+  h[128] = 100;
+  int low = 0, high = 0;
+  EXPECT_EQ(HistogramClipPoints(h, low, high, 10), -3);
+  EXPECT_EQ(low, 130);
+  EXPECT_EQ(high, 127);
+  EXPECT_EQ(HistogramClipPoints(h, low, high, 0), 254);
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 255);
+  int spread[256];
+  for (int i = 0; i < 256; ++i) spread[i] = 1;
+  EXPECT_EQ(HistogramClipPoints(spread, low, high, 5), 244);  // 5 levels a side
+  EXPECT_EQ(low, 6);
+  EXPECT_EQ(high, 250);
+  EXPECT_EQ(HistogramClipPoints(h, low, high, 1000), -258);  // more than there is: stops at the ends
+}
+
+TEST(ToneFilters, AutoLevels) {
+  // Every channel spans less than 100 levels: colours unchanged, alpha copied.
+  Pixels narrow = MakePicture(20, 10, 3, AlphaKind::Random);
+  for (size_t i = 0; i < narrow.size(); i += 4)
+    for (int c = 0; c < 3; ++c) narrow[i + c] = static_cast<BYTE>(100 + narrow[i + c] % 60);
+  Pixels out(narrow.size(), 7);
+  AutoLevels(out.data(), narrow.data(), 20, 10);
+  EXPECT_EQ(out, narrow);
+
+  // A ramp 0..199 in blue is stretched; 1.5 % of 200 pixels = 3 clipped at each end.
+  Pixels ramp = Flat(200, 1, 0, 50, 50, 255);
+  for (int x = 0; x < 200; ++x) ramp[x * 4] = static_cast<BYTE>(x);
+  AutoLevels(out.data(), ramp.data(), 200, 1);
+  // Levels 0..2 reach the count: low 4; from the top 255..197 (59 levels): high 196.
+  EXPECT_EQ(out[0 * 4], 0);
+  EXPECT_EQ(out[4 * 4], 0);
+  EXPECT_EQ(out[100 * 4], static_cast<BYTE>((100 - 4) * 255.0 / 192));
+  EXPECT_EQ(out[196 * 4], 255);
+  EXPECT_EQ(out[199 * 4], 255);
+  EXPECT_EQ(out[1], 50);  // green and red span nothing: unchanged
+}
+
+TEST(ToneFilters, SelfBlendsAndBrighten) {
+  Pixels src(256 * 4);
+  for (int v = 0; v < 256; ++v) {
+    src[v * 4] = src[v * 4 + 1] = src[v * 4 + 2] = static_cast<BYTE>(v);
+    src[v * 4 + 3] = static_cast<BYTE>(255 - v);
+  }
+  Pixels m(src.size()), s(src.size()), b(src.size());
+  MultiplyBlendSelf(m.data(), src.data(), 256);
+  ScreenBlendSelf(s.data(), src.data(), 256);
+  BrightenBitmap(b.data(), src.data(), 256);
+  for (int v = 0; v < 256; ++v) {
+    EXPECT_EQ(m[v * 4 + 1], v * v / 255);
+    EXPECT_EQ(s[v * 4 + 2], static_cast<int>(v + 0.7 * v - 0.7 * v * v / 255));
+    EXPECT_EQ(b[v * 4], std::min(255, static_cast<int>(v * 1.05)));
+    EXPECT_EQ(m[v * 4 + 3], 255 - v);
+    EXPECT_EQ(s[v * 4 + 3], 255 - v);
+    EXPECT_EQ(b[v * 4 + 3], 255 - v);
+  }
+  EXPECT_EQ(s[255 * 4], 255);
+  EXPECT_EQ(s[100 * 4], 142);  // 170 - 27.45
+  EXPECT_EQ(b[243 * 4], 255);  // capped
+}
+
+TEST(ToneFilters, IncreaseSaturation) {
+  struct Case {
+    BYTE b, g, r, eb, eg, er;
+  } cases[] = {
+      {0, 0, 255, 0, 0, 255},        // pure red stays
+      {128, 128, 128, 128, 128, 128},  // greys stay
+      {100, 100, 150, 93, 93, 156},  // S = 50/250 < 0.8: a = 0.25 around L = 125
+      {0, 100, 200, 0, 100, 200},    // S = 1 already: a = 0
+      {200, 200, 250, 195, 195, 255},  // bright side: S = 50/60, a = 0.2 around L = 225
+  };
+  for (const Case& c : cases) {
+    BYTE src[4] = {c.b, c.g, c.r, 33}, dst[4] = {};
+    IncreaseSaturation(dst, src, 1);
+    EXPECT_EQ(dst[0], c.eb) << int(c.b) << "," << int(c.g) << "," << int(c.r);
+    EXPECT_EQ(dst[1], c.eg);
+    EXPECT_EQ(dst[2], c.er);
+    EXPECT_EQ(dst[3], 33);
+  }
+}
+
+TEST(ToneFilters, Blur3x3MatchesTheKernelAndLeavesBorders) {
+  const int w = 9, h = 7;
+  const Pixels src = MakePicture(w, h, 11, AlphaKind::Random);
+  Pixels dst = Flat(w, h, 1, 2, 3, 4);
+  Blur3x3(dst.data(), src.data(), w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE* d = At(dst, w, x, y);
+      EXPECT_EQ(d[3], 4);
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+        EXPECT_EQ(d[0], 1);
+        EXPECT_EQ(d[2], 3);
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        const int k[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+        for (int j = -1; j <= 1; ++j)
+          for (int i = -1; i <= 1; ++i) sum += k[j + 1][i + 1] * At(src, w, x + i, y + j)[c];
+        EXPECT_EQ(d[c], sum / 16);
+      }
+    }
+  const int k3[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(ConvolveAt(src.data(), k3, 3, w * 4, 4, 3, 1), At(src, w, 4, 3)[1]);
+  const BYTE* p = At(src, w, 2, 5);
+  EXPECT_EQ(GrayValueAt(src.data(), w * 4, 5, 2), (p[0] + p[1] + p[2]) / 3);
+  const int box[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  int expected = 0;
+  for (int j = -1; j <= 1; ++j)
+    for (int i = -1; i <= 1; ++i) expected += GrayValueAt(src.data(), w * 4, 5 + j, 2 + i);
+  EXPECT_EQ(ConvolveGrayAt(src.data(), box, 3, w * 4, 5, 2), expected);
+}
+
+TEST(ToneFilters, ShiftColorToTarget) {
+  const int w = 5, h = 4;
+  Pixels templ = Flat(w, h, 128, 128, 128, 255);
+  BYTE* p = At(templ, w, 0, 1);
+  p[2] = 138, p[1] = 128, p[0] = 118;  // (red, green, blue) = (138, 128, 118)
+  At(templ, w, 4, 3)[3] = 5;            // too transparent: left alone
+  Pixels dst = Flat(w, h, 9, 9, 9, 9);
+  ShiftColorToTarget(dst.data(), templ.data(), w, h, 200, 100, 50);
+  const BYTE* d = At(dst, w, 0, 1);
+  EXPECT_EQ(d[2], 210);
+  EXPECT_EQ(d[1], 100);
+  EXPECT_EQ(d[0], 40);
+  EXPECT_EQ(d[3], 255);
+  EXPECT_EQ(At(dst, w, 4, 3)[0], 9);
+  EXPECT_EQ(At(dst, w, 4, 3)[3], 9);
+
+  // A transparent middle column falls back to its middle third, all rows counting; clamped.
+  Pixels faint = Flat(3, 6, 0, 0, 0, 60);
+  for (int y = 0; y < 6; ++y) At(faint, 3, 1, y)[2] = static_cast<BYTE>(y * 10);
+  Pixels out = Flat(3, 6, 0, 0, 0, 0);
+  ShiftColorToTarget(out.data(), faint.data(), 3, 6, 250, 0, 0);
+  // rows 2 and 3: mean red 25; a pixel of red 50 becomes 275, clamped.
+  EXPECT_EQ(At(out, 3, 1, 5)[2], 255);
+  EXPECT_EQ(At(out, 3, 1, 0)[2], 225);
+  EXPECT_EQ(At(out, 3, 1, 0)[3], 60);
+
+  // One row with a faint middle pixel: no sample, no fallback range; its own colour serves.
+  Pixels one = Flat(3, 1, 10, 20, 30, 50);
+  Pixels o1 = Flat(3, 1, 0, 0, 0, 0);
+  ShiftColorToTarget(o1.data(), one.data(), 3, 1, 1, 2, 3);
+  EXPECT_EQ(o1[0], 3);
+  EXPECT_EQ(o1[1], 2);
+  EXPECT_EQ(o1[2], 1);
+}
+
+TEST(ToneFilters, AddColorOffset) {
+  BYTE src[8] = {10, 20, 30, 40, 250, 5, 128, 255}, dst[8] = {};
+  AddColorOffset(dst, src, 2, 100, -10, 10);
+  const BYTE expected[8] = {20, 10, 130, 40, 255, 0, 228, 255};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(dst[i], expected[i]) << i;
+}
+
+TEST(ToneFilters, GaussianRandomUsesOnePairForTwoCalls) {
+  // Replay the runtime generator: the draws of two seeds, and the pair the calls must use.
+  auto draws = [](unsigned seed) {
+    platform::CrtSrand(seed);
+    std::vector<int> v;
+    for (int i = 0; i < 64; ++i) v.push_back(platform::CrtRand());
+    return v;
+  };
+  const std::vector<int> d1234 = draws(1234), d777 = draws(777);
+  auto pairOf = [](const std::vector<int>& d, double& u1, double& u2, double& s) {
+    size_t k = 0;
+    do {
+      u1 = d[k++] / 32767.0 * 2 - 1;
+      u2 = d[k++] / 32767.0 * 2 - 1;
+      s = u1 * u1 + u2 * u2;
+    } while (!(s > 0 && s < 1));
+    return k;
+  };
+  double u1, u2, s;
+  pairOf(d1234, u1, u2, s);
+  const double f = std::sqrt(-2 * std::log(s) / s) * 5;
+
+  // The state is process-wide: a first call that draws nothing used a value stored before.
+  platform::CrtSrand(1234);
+  int first = GaussianRandom();
+  const int probe = platform::CrtRand();
+  if (probe == d1234[0]) {
+    platform::CrtSrand(1234);
+    first = GaussianRandom();
+  }
+  EXPECT_EQ(first, static_cast<int>(u1 * f));
+  platform::CrtSrand(777);
+  EXPECT_EQ(GaussianRandom(), static_cast<int>(u2 * f));
+  EXPECT_EQ(platform::CrtRand(), d777[0]);  // the second call drew nothing
+  // The third call draws a new pair.
+  double v1, v2, w;
+  const size_t used = pairOf(d777, v1, v2, w);
+  platform::CrtSrand(777);
+  EXPECT_EQ(GaussianRandom(), static_cast<int>(v1 * std::sqrt(-2 * std::log(w) / w) * 5));
+  EXPECT_EQ(platform::CrtRand(), d777[used]);
+}
+
+TEST(ToneFilters, GaussianRandomSpread) {
+  platform::CrtSrand(static_cast<unsigned>(CurrentTime()));
+  double sum = 0, squares = 0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    const int v = GaussianRandom();
+    sum += v;
+    squares += static_cast<double>(v) * v;
+  }
+  EXPECT_NEAR(sum / n, 0, 0.3);
+  EXPECT_NEAR(std::sqrt(squares / n), 4.9, 0.4);  // truncation narrows 5 a little
+  std::time_t out = 0;
+  EXPECT_EQ(CurrentTime(&out), out);
+}
+
+TEST(ToneFilters, PercentDecode) {
+  struct Case {
+    std::string in, out;
+    int result;
+  } cases[] = {
+      {"a%41b", "aAb", 5},
+      {"100%", "100%", 4},       // a trailing % stays
+      {"%G1", "%G1", 3},
+      {"%4G", "%4G", 3},
+      {"x%4", "x%4", 3},         // a hex digit and then the end
+      {"a+b%2B", "a+b+", 6},     // + is not a space
+      {"%e4%B8%AD", "\xe4\xb8\xad", 9},
+      {"ab%00cd", "ab", 2},      // a decoded zero ends the text
+      {"", "", 0},
+      {"%%41", "%%41", 4},       // '%' then a non-hex byte: both passed
+  };
+  for (const Case& c : cases) {
+    std::vector<char> buf(c.in.begin(), c.in.end());
+    buf.push_back(0);
+    const int n = PercentDecode(buf.data());
+    EXPECT_EQ(std::string(buf.data()), c.out) << c.in;
+    EXPECT_EQ(n, c.result) << c.in;
+  }
+  EXPECT_EQ(PercentDecode(nullptr), 0);
+}
+
+}  // namespace
