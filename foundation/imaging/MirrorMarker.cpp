@@ -14,7 +14,8 @@ void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, 
 }
 
 void RotatePoint(POINT& point, POINT centre, double angle) {
-  const double dx = point.x - centre.x, dy = point.y - centre.y;
+  const double dx = static_cast<double>(point.x) - centre.x;
+  const double dy = static_cast<double>(point.y) - centre.y;
   const double c = std::cos(angle), s = std::sin(angle);
   const double x = c * dx + s * dy + centre.x;
   const double y = -s * dx + c * dy + centre.y;

@@ -1,0 +1,164 @@
+#include "foundation/imaging/GaussianBlur.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "foundation/imaging/tests/ImagingFixtures.h"
+
+namespace {
+
+using imaging_test::AlphaKind;
+using imaging_test::At;
+using imaging_test::Flat;
+using imaging_test::MakePicture;
+using imaging_test::Pixels;
+
+// The two passes channel by channel as the blur is defined: interior windows take the plain
+// sum, clipped windows the sum divided by their weight, every result truncated.
+Pixels ReferenceBlur(const Pixels& src, int W, int H, double sigma, bool alphaOnly) {
+  int r = static_cast<int>(std::ceil(3 * sigma));
+  if (!alphaOnly) {
+    int n = 2 * r + 1;
+    while (n > W || n > H) n -= 2, --r;
+  }
+  const double k = 0.5 / (sigma * sigma);
+  std::vector<double> K(2 * r + 1);
+  K[r] = 1;
+  for (int i = 0; i < r; ++i) K[i] = K[2 * r - i] = std::exp(-((i - r) * (i - r)) * k);
+  double left = 0;
+  for (int i = 0; i < r; ++i) left += K[i];
+  const double sum = 1 + 2 * left;
+  for (double& v : K) v /= sum;
+  auto blur = [&](auto get, int n, int p) {
+    const int jlo = std::max(-r, -p), jhi = std::min(r, n - 1 - p);
+    double v = 0, w = 0;
+    for (int j = jlo; j <= jhi; ++j) v += get(p + j) * K[j + r];
+    if (jlo == -r && jhi == r) return v;
+    for (int j = jlo; j <= jhi; ++j) w += K[j + r];
+    return v / w;
+  };
+  Pixels work = src, out = src;
+  for (int c = alphaOnly ? 3 : 0; c < 4; ++c) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        At(work, W, x, y)[c] = static_cast<std::uint8_t>(
+            blur([&](int i) { return At(src, W, i, y)[c]; }, W, x));
+    for (int x = 0; x < W; ++x)
+      for (int y = 0; y < H; ++y)
+        At(out, W, x, y)[c] = static_cast<std::uint8_t>(
+            blur([&](int i) { return At(work, W, x, i)[c]; }, H, y));
+  }
+  return out;
+}
+
+TEST(GaussianBlur, KernelRadiusAndWeights) {
+  EXPECT_EQ(gaussian::KernelRadius(0), 0);
+  EXPECT_EQ(gaussian::KernelRadius(-2), 0);
+  EXPECT_EQ(gaussian::KernelRadius(NAN), 0);
+  EXPECT_EQ(gaussian::KernelRadius(1), 3);
+  EXPECT_EQ(gaussian::KernelRadius(8), 24);
+  EXPECT_EQ(gaussian::KernelRadius(2.1), 7);
+  const std::vector<double> K = gaussian::BuildKernel(1.0, 3);
+  ASSERT_EQ(K.size(), 7u);
+  double total = 0;
+  for (double v : K) total += v;
+  EXPECT_NEAR(total, 1.0, 1e-15);
+  EXPECT_EQ(K[0], K[6]);
+  EXPECT_NEAR(K[2] / K[3], std::exp(-0.5), 1e-15);
+}
+
+TEST(GaussianBlur, MatchesTheDefinition) {
+  struct Case {
+    int w, h;
+    double sigma;
+    AlphaKind alpha;
+  } cases[] = {
+      {40, 30, 1.0, AlphaKind::Random}, {40, 30, 2.5, AlphaKind::Patchy},
+      {20, 100, 8.0, AlphaKind::Opaque},  // shrinks r from 24 to 9
+      {97, 45, 5.0, AlphaKind::Random},   {5, 3, 0.7, AlphaKind::Random},
+      {1, 1, 3.0, AlphaKind::Random},     {150, 120, 10.0, AlphaKind::Patchy},
+  };
+  for (const Case& c : cases) {
+    const Pixels src = MakePicture(c.w, c.h, c.w * 7 + c.h, c.alpha);
+    Pixels fast(src.size());
+    gaussian::BlurPixels(fast.data(), src.data(), c.w, c.h, c.sigma);
+    EXPECT_EQ(fast, ReferenceBlur(src, c.w, c.h, c.sigma, false)) << c.w << "x" << c.h << " s" << c.sigma;
+    gaussian::BlurAlphaPixels(fast.data(), src.data(), c.w, c.h, c.sigma);
+    EXPECT_EQ(fast, ReferenceBlur(src, c.w, c.h, c.sigma, true)) << c.w << "x" << c.h << " s" << c.sigma;
+  }
+}
+
+TEST(GaussianBlur, ShrunkKernelIsTheMiddleOfTheFullOne) {
+  const Pixels src = MakePicture(20, 100, 3, AlphaKind::Random);
+  Pixels a(src.size()), b(src.size());
+  gaussian::BlurPixels(a.data(), src.data(), 20, 100, 8.0);
+  const std::vector<double> K = gaussian::BuildKernel(8.0, 9);
+  gaussian::BlurPlane(b.data(), src.data(), 20, 100, 4, K.data(), 9);
+  EXPECT_EQ(a, b);
+}
+
+TEST(GaussianBlur, SigmaZeroIsTheIdentity) {
+  const Pixels src = MakePicture(33, 17, 4, AlphaKind::Random);
+  Pixels out(src.size());
+  gaussian::BlurPixels(out.data(), src.data(), 33, 17, 0.0);
+  EXPECT_EQ(out, src);
+  gaussian::BlurAlphaPixels(out.data(), src.data(), 33, 17, 0.0);
+  EXPECT_EQ(out, src);
+}
+
+TEST(GaussianBlur, FlatAreas) {
+  for (double sigma : {0.5, 1.0, 3.0, 7.5}) {
+    const Pixels zero = Flat(30, 20, 0, 0, 0, 0);
+    Pixels out(zero.size(), 1);
+    gaussian::BlurPixels(out.data(), zero.data(), 30, 20, sigma);
+    EXPECT_EQ(out, zero) << sigma;  // 0 always stays 0
+    const Pixels grey = Flat(30, 20, 100, 150, 200, 255);
+    gaussian::BlurPixels(out.data(), grey.data(), 30, 20, sigma);
+    for (size_t i = 0; i < out.size(); ++i) {
+      // Both passes truncate: at most two below, never above, including at the border.
+      EXPECT_LE(out[i], grey[i]);
+      EXPECT_GE(out[i] + 2, grey[i]) << sigma << " at " << i;
+    }
+  }
+}
+
+TEST(GaussianBlur, AlphaBlurKeepsColourBytes) {
+  const Pixels src = MakePicture(60, 50, 8, AlphaKind::Patchy);
+  Pixels out(src.size());
+  gaussian::BlurAlphaPixels(out.data(), src.data(), 60, 50, 8.0);
+  bool alphaChanged = false;
+  for (size_t i = 0; i < src.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(out[i + c], src[i + c]);
+    alphaChanged |= out[i + 3] != src[i + 3];
+  }
+  EXPECT_TRUE(alphaChanged);
+}
+
+TEST(GaussianBlur, AlphaBlurOfASmallLayerClipsInsteadOfReadingOutside) {
+  // sigma 8 wants 49 taps; the layer is far smaller in both directions.
+  const Pixels src = MakePicture(12, 7, 9, AlphaKind::Patchy);
+  Pixels out(src.size());
+  gaussian::BlurAlphaPixels(out.data(), src.data(), 12, 7, 8.0);
+  EXPECT_EQ(out, ReferenceBlur(src, 12, 7, 8.0, true));
+  // A flat alpha stays (nearly) flat: every window is renormalised.
+  const Pixels flat = Flat(12, 7, 1, 2, 3, 200);
+  gaussian::BlurAlphaPixels(out.data(), flat.data(), 12, 7, 8.0);
+  for (size_t i = 3; i < out.size(); i += 4) EXPECT_GE(out[i], 198);
+}
+
+TEST(GaussianBlur, EmptyAndHugeSigmaDoNotFail) {
+  gaussian::BlurPixels(nullptr, nullptr, 0, 0, 3.0);
+  gaussian::BlurAlphaPixels(nullptr, nullptr, 0, 5, 3.0);
+  const Pixels src = MakePicture(9, 6, 2, AlphaKind::Random);
+  Pixels out(src.size());
+  gaussian::BlurAlphaPixels(out.data(), src.data(), 9, 6, 1e12);
+  gaussian::BlurPixels(out.data(), src.data(), 9, 6, 1e12);
+  // The kernel shrinks to 5 taps, nearly flat.
+  Pixels expected(src.size());
+  const std::vector<double> K = gaussian::BuildKernel(1e12, 2);
+  gaussian::BlurPlane(expected.data(), src.data(), 9, 6, 4, K.data(), 2);
+  EXPECT_EQ(out, expected);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "foundation/imaging/MirrorMarker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/imaging/tests/ImagingFixtures.h"
+
+namespace {
+
+using imaging_test::AlphaKind;
+using imaging_test::At;
+using imaging_test::MakePicture;
+using imaging_test::Pixels;
+
+TEST(MirrorMarker, MirrorPixels) {
+  const Pixels src = MakePicture(7, 5, 3, AlphaKind::Random);
+  Pixels once(src.size()), twice(src.size());
+  MirrorPixels(once.data(), 7 * 4, src.data(), 7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(0, std::memcmp(At(once, 7, 6 - x, y), At(src, 7, x, y), 4));
+  MirrorPixels(twice.data(), 7 * 4, once.data(), 7, 5);
+  EXPECT_EQ(twice, src);
+  // One pixel wide: unchanged.
+  const Pixels column = MakePicture(1, 6, 4, AlphaKind::Random);
+  Pixels out(column.size());
+  MirrorPixels(out.data(), 4, column.data(), 1, 6);
+  EXPECT_EQ(out, column);
+  // A wider destination: only the source's width of each row is written.
+  Pixels wide(10 * 5 * 4, 9);
+  MirrorPixels(wide.data(), 10 * 4, src.data(), 7, 5);
+  EXPECT_EQ(0, std::memcmp(At(wide, 10, 0, 2), At(src, 7, 6, 2), 4));
+  EXPECT_EQ(At(wide, 10, 8, 2)[0], 9);
+}
+
+TEST(MirrorMarker, RotatePoint) {
+  const double pi = std::acos(-1.0);
+  struct Case {
+    POINT point, centre;
+    double angle;
+    POINT expected;
+  } cases[] = {
+      {{3, 4}, {0, 0}, 0, {3, 4}},
+      {{3, 4}, {0, 0}, pi, {-2, -4}},        // -2.9999999999999996 truncates toward zero
+      {{11, 10}, {10, 10}, pi / 2, {10, 9}},  // one right of the centre lands one above
+      {{10, 11}, {10, 10}, pi / 2, {11, 10}},
+      {{-5, 7}, {-5, 7}, 1.234, {-5, 7}},
+      {{20, 10}, {10, 10}, -pi / 2, {10, 20}},
+  };
+  for (const Case& c : cases) {
+    POINT p = c.point;
+    RotatePoint(p, c.centre, c.angle);
+    EXPECT_EQ(p.x, c.expected.x) << c.point.x << "," << c.point.y << " by " << c.angle;
+    EXPECT_EQ(p.y, c.expected.y) << c.point.x << "," << c.point.y << " by " << c.angle;
+  }
+  CPoint q(2000000000, -2000000000);  // far away: saturates, no overflow
+  RotatePoint(q, CPoint(-2000000000, 2000000000), pi / 4);
+  EXPECT_EQ(q.y, -2147483647 - 1);
+}
+
+}  // namespace
