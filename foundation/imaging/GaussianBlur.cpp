@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "foundation/imaging/ParallelRows.h"
 
@@ -12,12 +13,23 @@ namespace {
 
 using v8d = double __attribute__((vector_size(64)));
 using v8du = double __attribute__((vector_size(64), aligned(8)));
+using v8i = int __attribute__((vector_size(32)));
+using v8b = unsigned char __attribute__((vector_size(8)));
+using v8bu = unsigned char __attribute__((vector_size(8), aligned(1)));
 
-constexpr int kStrip = 32;  // elements per vertical strip: four v8d accumulators
+constexpr int kStrip = 32;  // elements per vector block: four v8d accumulators
 
 inline v8d Load8(const double* p) { return *reinterpret_cast<const v8du*>(p); }
 
-inline BYTE TruncByte(double v) { return v >= 255.0 ? 255 : static_cast<BYTE>(v); }
+// Truncation toward zero; sums of byte values with weights summing to 1 stay below 256.
+inline void Store8(v8d v, BYTE* out) {
+  const v8b bytes = __builtin_convertvector(__builtin_convertvector(v, v8i), v8b);
+  std::memcpy(out, &bytes, 8);
+}
+
+inline v8d Bytes8(const BYTE* p) {
+  return __builtin_convertvector(__builtin_convertvector(*reinterpret_cast<const v8bu*>(p), v8i), v8d);
+}
 
 // Sum of the kernel weights of taps jlo..jhi, in ascending order like the pixel sums.
 double WindowWeight(const double* K, int r, int jlo, int jhi) {
@@ -26,21 +38,26 @@ double WindowWeight(const double* K, int r, int jlo, int jhi) {
   return w;
 }
 
+// Rows are read through a copy in doubles with r zero pixels on each side: a product with a
+// zero adds +0, which leaves a sum unchanged, so the padded sum of a clipped window is exactly
+// the clipped sum. Clipped windows are then divided by their weight, whole ones by 1.
 IMAGING_CLONES
 void HorizontalRows(const BYTE* source, BYTE* work, int W, int C, const double* K, int r,
-                    int y0, int y1) {
+                    const double* weight, int y0, int y1) {
   const int len = W * C;
-  std::vector<double> row(len);
-  const int eBegin = std::min(r, W) * C;
-  const int eEnd = std::max(eBegin, (W - r) * C);
+  const int chunks = (len + kStrip - 1) / kStrip;
+  std::vector<double> row(static_cast<size_t>(chunks) * kStrip + 2 * static_cast<size_t>(r) * C + kStrip, 0.0);
+  double* centre = row.data() + static_cast<size_t>(r) * C;
+  BYTE tail[kStrip];
   for (int y = y0; y < y1; ++y) {
     const BYTE* s = source + static_cast<size_t>(y) * len;
     BYTE* o = work + static_cast<size_t>(y) * len;
-    for (int e = 0; e < len; ++e) row[e] = s[e];
-    int e = eBegin;
-    for (; e + kStrip <= eEnd; e += kStrip) {
+    int e = 0;
+    for (; e + 8 <= len; e += 8) *reinterpret_cast<v8du*>(centre + e) = Bytes8(s + e);
+    for (; e < len; ++e) centre[e] = s[e];
+    for (int e = 0; e < len; e += kStrip) {
       v8d a0 = {}, a1 = {}, a2 = {}, a3 = {};
-      const double* base = row.data() + e - r * C;
+      const double* base = row.data() + e;
       for (int t = 0; t <= 2 * r; ++t, base += C) {
         const double k = K[t];
         a0 = a0 + Load8(base) * k;
@@ -48,26 +65,12 @@ void HorizontalRows(const BYTE* source, BYTE* work, int W, int C, const double* 
         a2 = a2 + Load8(base + 16) * k;
         a3 = a3 + Load8(base + 24) * k;
       }
-      const v8d acc[4] = {a0, a1, a2, a3};
-      for (int m = 0; m < 4; ++m)
-        for (int l = 0; l < 8; ++l) o[e + m * 8 + l] = TruncByte(acc[m][l]);
-    }
-    for (; e < eEnd; ++e) {
-      double v = 0;
-      const double* base = row.data() + e - r * C;
-      for (int t = 0; t <= 2 * r; ++t) v = v + base[t * C] * K[t];
-      o[e] = TruncByte(v);
-    }
-    // Clipped windows at both ends (and everywhere when the row is shorter than the kernel).
-    for (int x = 0; x < W; ++x) {
-      if (x * C >= eBegin && x * C < eEnd) continue;
-      const int jlo = std::max(-r, -x), jhi = std::min(r, W - 1 - x);
-      const double w = WindowWeight(K, r, jlo, jhi);
-      for (int c = 0; c < C; ++c) {
-        double v = 0;
-        for (int j = jlo; j <= jhi; ++j) v = v + row[(x + j) * C + c] * K[j + r];
-        o[x * C + c] = TruncByte(v / w);
-      }
+      BYTE* out = e + kStrip <= len ? o + e : tail;
+      Store8(a0 / Load8(weight + e), out);
+      Store8(a1 / Load8(weight + e + 8), out + 8);
+      Store8(a2 / Load8(weight + e + 16), out + 16);
+      Store8(a3 / Load8(weight + e + 24), out + 24);
+      if (out == tail) std::memcpy(o + e, tail, len - e);
     }
   }
 }
@@ -76,14 +79,19 @@ IMAGING_CLONES
 void VerticalStrips(const BYTE* work, BYTE* destination, int H, int len, const double* K, int r,
                     const double* rowWeight, int s0, int s1) {
   std::vector<double> strip(static_cast<size_t>(H) * kStrip);
+  BYTE tail[kStrip];
   for (int s = s0; s < s1; ++s) {
     const int e0 = s * kStrip;
     const int width = std::min(kStrip, len - e0);
     for (int y = 0; y < H; ++y) {
       const BYTE* src = work + static_cast<size_t>(y) * len + e0;
       double* d = strip.data() + static_cast<size_t>(y) * kStrip;
-      for (int m = 0; m < width; ++m) d[m] = src[m];
-      for (int m = width; m < kStrip; ++m) d[m] = 0;
+      if (width == kStrip) {
+        for (int m = 0; m < kStrip; m += 8) *reinterpret_cast<v8du*>(d + m) = Bytes8(src + m);
+      } else {
+        for (int m = 0; m < width; ++m) d[m] = src[m];
+        for (int m = width; m < kStrip; ++m) d[m] = 0;
+      }
     }
     for (int y = 0; y < H; ++y) {
       const int jlo = std::max(-r, -y), jhi = std::min(r, H - 1 - y);
@@ -96,13 +104,14 @@ void VerticalStrips(const BYTE* work, BYTE* destination, int H, int len, const d
         a2 = a2 + Load8(base + 16) * k;
         a3 = a3 + Load8(base + 24) * k;
       }
-      if (jlo != -r || jhi != r) {
-        const double w = rowWeight[y];
-        a0 = a0 / w, a1 = a1 / w, a2 = a2 / w, a3 = a3 / w;
-      }
-      const v8d acc[4] = {a0, a1, a2, a3};
+      const double w = rowWeight[y];  // exactly 1 for whole windows
       BYTE* o = destination + static_cast<size_t>(y) * len + e0;
-      for (int m = 0; m < width; ++m) o[m] = TruncByte(acc[m / 8][m % 8]);
+      BYTE* out = width == kStrip ? o : tail;
+      Store8(a0 / w, out);
+      Store8(a1 / w, out + 8);
+      Store8(a2 / w, out + 16);
+      Store8(a3 / w, out + 24);
+      if (out == tail) std::memcpy(o, tail, width);
     }
   }
 }
@@ -135,17 +144,28 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
                const double* kernel, int r) {
   if (width <= 0 || height <= 0) return;
   const int len = width * channels;
-  std::vector<BYTE> work(static_cast<size_t>(len) * height);
+  // Every byte of the work copy is written by the first pass: no need to clear it.
+  const std::unique_ptr<BYTE[]> work(new BYTE[static_cast<size_t>(len) * height]);
   const double taps = 2.0 * r + 1;
+  // Weights of each element's window: 1 where it is whole, else the sum over its clipped taps.
+  std::vector<double> weight((len + kStrip - 1) / kStrip * kStrip, 1.0);
+  for (int x = 0; x < width; ++x) {
+    const int jlo = std::max(-r, -x), jhi = std::min(r, width - 1 - x);
+    if (jlo == -r && jhi == r) continue;
+    const double w = WindowWeight(kernel, r, jlo, jhi);
+    for (int c = 0; c < channels; ++c) weight[x * channels + c] = w;
+  }
   imaging::ParallelRows(height, len * taps, [&](int b, int e) {
-    HorizontalRows(source, work.data(), width, channels, kernel, r, b, e);
+    HorizontalRows(source, work.get(), width, channels, kernel, r, weight.data(), b, e);
   });
-  std::vector<double> rowWeight(height);
-  for (int y = 0; y < height; ++y)
-    rowWeight[y] = WindowWeight(kernel, r, std::max(-r, -y), std::min(r, height - 1 - y));
+  std::vector<double> rowWeight(height, 1.0);
+  for (int y = 0; y < height; ++y) {
+    const int jlo = std::max(-r, -y), jhi = std::min(r, height - 1 - y);
+    if (jlo != -r || jhi != r) rowWeight[y] = WindowWeight(kernel, r, jlo, jhi);
+  }
   const int strips = (len + kStrip - 1) / kStrip;
   imaging::ParallelRows(strips, kStrip * height * taps, [&](int b, int e) {
-    VerticalStrips(work.data(), destination, height, len, kernel, r, rowWeight.data(), b, e);
+    VerticalStrips(work.get(), destination, height, len, kernel, r, rowWeight.data(), b, e);
   });
 }
 

@@ -3,7 +3,10 @@
 // Every lane does the same double operations in the same order as the scalar formula, so the
 // results are identical whichever clone runs.
 #pragma once
+#include <sched.h>
+
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,17 +21,28 @@ using v8i = int __attribute__((vector_size(32)));
 using v16u = unsigned __attribute__((vector_size(64)));
 
 #if defined(__x86_64__) && !defined(__clang__)
-#define IMAGING_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#define IMAGING_CLONES \
+  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define IMAGING_CLONES
 #endif
 
+// The processors this process may run on (its affinity), at most eight.
+inline int UsableProcessors() {
+  cpu_set_t set;
+  int n = 0;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) n = CPU_COUNT(&set);
+  if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(n, 1, 8);
+}
+
 // Calls fn(begin, end) over contiguous bands of [0, count). Work below about a quarter of a
-// million steps runs on the calling thread; larger work uses up to eight threads.
+// million steps runs on the calling thread; larger work is spread over the usable processors.
+// A thread that cannot be started leaves its band to the calling thread.
 template <class F>
 void ParallelRows(int count, double stepsPerRow, F&& fn) {
   if (count <= 0) return;
-  int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  int threads = UsableProcessors();
   const double total = stepsPerRow * count;
   threads = std::min(threads, static_cast<int>(total / 250000.0) + 1);
   threads = std::min(threads, count);
@@ -39,11 +53,18 @@ void ParallelRows(int count, double stepsPerRow, F&& fn) {
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
   const int band = (count + threads - 1) / threads;
+  std::vector<std::pair<int, int>> leftover;
   for (int t = 1; t < threads; ++t) {
     const int b = t * band, e = std::min(count, b + band);
-    if (b < e) pool.emplace_back([&fn, b, e] { fn(b, e); });
+    if (b >= e) continue;
+    try {
+      pool.emplace_back([&fn, b, e] { fn(b, e); });
+    } catch (const std::system_error&) {
+      leftover.emplace_back(b, e);
+    }
   }
   fn(0, std::min(count, band));
+  for (const auto& [b, e] : leftover) fn(b, e);
   for (auto& th : pool) th.join();
 }
 
