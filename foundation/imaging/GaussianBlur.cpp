@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
 
 namespace gaussian {
@@ -192,3 +193,29 @@ void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int heigh
 }
 
 }  // namespace gaussian
+
+namespace {
+template <class Blur>
+Gdiplus::Bitmap* BlurredCopy(Gdiplus::Bitmap* source, Blur&& blur) {
+  if (!source) return nullptr;
+  const int w = static_cast<int>(source->GetWidth()), h = static_cast<int>(source->GetHeight());
+  Gdiplus::Bitmap* result = source->Clone(0, 0, w, h, 0);
+  if (!result) return nullptr;
+  imaging::WithPixelPair(result, source, [&](BYTE* d, const BYTE* s, int width, int height) {
+    blur(d, s, width, height);
+  });
+  return result;
+}
+}  // namespace
+
+Gdiplus::Bitmap* GaussianBlur(Gdiplus::Bitmap* source, double sigma) {
+  return BlurredCopy(source, [sigma](BYTE* d, const BYTE* s, int w, int h) {
+    gaussian::BlurPixels(d, s, w, h, sigma);
+  });
+}
+
+Gdiplus::Bitmap* GaussianBlurAlpha(Gdiplus::Bitmap* source, double sigma) {
+  return BlurredCopy(source, [sigma](BYTE* d, const BYTE* s, int w, int h) {
+    gaussian::BlurAlphaPixels(d, s, w, h, sigma);
+  });
+}

@@ -6,6 +6,13 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace Gdiplus { class Bitmap; }
+
+// A blurred copy of all four bytes of every pixel, owned by the caller (null for no pixels).
+Gdiplus::Bitmap* GaussianBlur(Gdiplus::Bitmap* source, double sigma);
+// A copy whose alpha byte is blurred; colour bytes are the source's.
+Gdiplus::Bitmap* GaussianBlurAlpha(Gdiplus::Bitmap* source, double sigma);
+
 namespace gaussian {
 
 // ceil(3 sigma); 0 for sigma 0, negative or not a number.

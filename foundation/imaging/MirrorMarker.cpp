@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/imaging/BitmapLock.h"
+
 void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, int width,
                   int height) {
   const size_t stride = static_cast<size_t>(width) * 4;
@@ -28,4 +30,10 @@ void RotatePoint(POINT& point, POINT centre, double angle) {
   };
   point.x = trunc(x);
   point.y = trunc(y);
+}
+
+void MirrorHorizontal(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  imaging::WithPixelPair(destination, source, [](BYTE* d, const BYTE* s, int w, int h) {
+    MirrorPixels(d, w * 4, s, w, h);
+  });
 }

@@ -5,6 +5,12 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
+namespace Gdiplus { class Bitmap; }
+
+// Destination pixel (width - 1 - x, y) = source pixel (x, y), all four bytes, over the source's
+// size; the destination is at least as large as the source.
+void MirrorHorizontal(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
+
 // Destination pixel (width - 1 - x, y) = source pixel (x, y), all four bytes. The destination
 // rows are destinationStride bytes apart (it may be wider than the source).
 void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, int width,

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
 
 namespace resampling {
@@ -234,3 +235,28 @@ void Resample(const BYTE* source, int W, int H, BYTE* destination, int w, int h)
 }
 
 }  // namespace resampling
+
+Gdiplus::Bitmap* ResampleBitmap(int width, int height, Gdiplus::Bitmap* source) {
+  if (!source) return nullptr;
+  const int W = static_cast<int>(source->GetWidth()), H = static_cast<int>(source->GetHeight());
+  if (W == width && H == height) return source->Clone(0, 0, W, H, PixelFormat32bppARGB);
+  const int w = std::max(width, 10), h = std::max(height, 10);
+  Gdiplus::Bitmap* result = nullptr;
+  try {
+    result = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  if (result->GetWidth() != static_cast<UINT>(w) || result->GetHeight() != static_cast<UINT>(h)) {
+    delete result;
+    return nullptr;
+  }
+  imaging::BitmapLock out(result, w, h);
+  if (!out.ok()) {
+    delete result;
+    return nullptr;
+  }
+  imaging::BitmapLock in(source, W, H);
+  resampling::Resample(in.ok() ? in.bits() : nullptr, in.ok() ? W : 0, in.ok() ? H : 0, out.bits(), w, h);
+  return result;
+}

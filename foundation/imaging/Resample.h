@@ -5,6 +5,12 @@
 #pragma once
 #include "platform/core/WinTypes.h"
 
+namespace Gdiplus { class Bitmap; }
+
+// A new 32-bit ARGB bitmap of width x height (each side at least 10) made from source, owned by
+// the caller; a clone when the size is the source's own. Null when it cannot be made.
+Gdiplus::Bitmap* ResampleBitmap(int width, int height, Gdiplus::Bitmap* source);
+
 namespace resampling {
 
 // Means of straight-alpha BGRA pixels, as the halvings use them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
 
 namespace runlength {
@@ -96,3 +97,11 @@ void BlurAlphaPixels(BYTE* pixels, int width, int height, double horizontalRadiu
 }
 
 }  // namespace runlength
+
+void GaussianBlurBitmap(Gdiplus::Bitmap* bitmap, double horizontalRadius, double verticalRadius) {
+  if (horizontalRadius == 0 && verticalRadius == 0) return;
+  imaging::BitmapLock lock(bitmap);
+  if (!lock.ok()) return;
+  runlength::BlurAlphaPixels(lock.bits(), static_cast<int>(bitmap->GetWidth()),
+                             static_cast<int>(bitmap->GetHeight()), horizontalRadius, verticalRadius);
+}

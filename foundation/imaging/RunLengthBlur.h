@@ -6,6 +6,12 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace Gdiplus { class Bitmap; }
+
+// Blurs the alpha byte of the whole bitmap in place: columns with the vertical radius, then
+// rows with the horizontal one; a radius of 0 skips its direction.
+void GaussianBlurBitmap(Gdiplus::Bitmap* bitmap, double horizontalRadius, double verticalRadius);
+
 namespace runlength {
 
 // The integer curve for one radius: values[i + L] = curve[i] for i = -L..L, and the cumulative

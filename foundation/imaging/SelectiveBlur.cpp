@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
 
 namespace selective {
@@ -205,3 +206,12 @@ void Blur(BYTE* destination, BYTE* source, int width, int height, double radius,
   std::memcpy(source, destination, static_cast<size_t>(width) * height * 4);
 }
 }  // namespace selective
+
+void SelectiveGaussianBlur(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source, double radius,
+                           int maximumDelta) {
+  // The pair hands over the source's own locked pixels (a copy only when both are one bitmap),
+  // which the filter overwrites with its result.
+  imaging::WithPixelPair(destination, source, [&](BYTE* d, const BYTE* s, int w, int h) {
+    selective::Blur(d, const_cast<BYTE*>(s), w, h, radius, maximumDelta);
+  });
+}

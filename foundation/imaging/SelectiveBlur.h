@@ -6,6 +6,13 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace Gdiplus { class Bitmap; }
+
+// The filter from source into destination with n = (int)(radius + 1.0) taps a side; afterwards
+// the source holds the result too.
+void SelectiveGaussianBlur(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source, double radius,
+                           int maximumDelta);
+
 // weights[i] = c1 * exp(i^2 / c2) for i = 0..n - 1, sd = radius / 3.329042969.
 void BuildSelectiveKernel(double radius, double* weights, int n);
 

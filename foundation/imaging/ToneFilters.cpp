@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "platform/core/Rand.h"
 
 namespace {
@@ -310,4 +311,57 @@ int PercentDecode(char* text) {
   }
   text[o] = 0;
   return static_cast<int>(n);
+}
+
+void StretchLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
+  imaging::BitmapLock lock(bitmap);
+  if (!lock.ok()) return;
+  StretchLevels(lock.bits(), static_cast<int>(bitmap->GetWidth() * bitmap->GetHeight()), low, high);
+}
+
+void AutoLevels(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  imaging::WithPixelPair(destination, source, [](BYTE* d, const BYTE* s, int w, int h) {
+    AutoLevels(d, s, w, h);
+  });
+}
+
+namespace {
+template <void (*Op)(BYTE*, const BYTE*, int)>
+void PerPixel(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  imaging::WithPixelPair(destination, source,
+                         [](BYTE* d, const BYTE* s, int w, int h) { Op(d, s, w * h); });
+}
+}  // namespace
+
+void MultiplyBlendSelf(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  PerPixel<MultiplyBlendSelf>(destination, source);
+}
+void ScreenBlendSelf(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  PerPixel<ScreenBlendSelf>(destination, source);
+}
+void BrightenBitmap(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  PerPixel<BrightenBitmap>(destination, source);
+}
+void IncreaseSaturation(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  PerPixel<IncreaseSaturation>(destination, source);
+}
+
+void Blur3x3(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  imaging::WithPixelPair(destination, source, [](BYTE* d, const BYTE* s, int w, int h) {
+    Blur3x3(d, s, w, h);
+  });
+}
+
+void ShiftColorToTarget(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* templ, int red, int green,
+                        int blue) {
+  imaging::WithPixelPair(destination, templ, [&](BYTE* d, const BYTE* t, int w, int h) {
+    ShiftColorToTarget(d, t, w, h, red, green, blue);
+  });
+}
+
+void AddColorOffset(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source, int redOffset,
+                    int greenOffset, int blueOffset) {
+  imaging::WithPixelPair(destination, source, [&](BYTE* d, const BYTE* s, int w, int h) {
+    AddColorOffset(d, s, w * h, redOffset, greenOffset, blueOffset);
+  });
 }

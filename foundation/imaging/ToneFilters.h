@@ -8,6 +8,22 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace Gdiplus { class Bitmap; }
+
+// The same operations on bitmaps, locked whole as 32-bit ARGB; two-bitmap forms take
+// (destination, source) and the source's size.
+void StretchLevels(Gdiplus::Bitmap* bitmap, int low, int high);
+void AutoLevels(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
+void MultiplyBlendSelf(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
+void ScreenBlendSelf(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
+void BrightenBitmap(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
+void IncreaseSaturation(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
+void Blur3x3(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
+void ShiftColorToTarget(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* templ, int red, int green,
+                        int blue);
+void AddColorOffset(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source, int redOffset,
+                    int greenOffset, int blueOffset);
+
 // The broken line through (0, 0), (x1, y1), (x2, y2), (255, 255), rounded; returns 256.
 int BuildCurveTable(int* table, float x1, float y1, float x2, float y2);
 int BuildCurveTable3(int* table, float x1, float y1, float x2, float y2, float x3, float y3);

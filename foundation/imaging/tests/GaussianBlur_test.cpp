@@ -161,4 +161,24 @@ TEST(GaussianBlur, EmptyAndHugeSigmaDoNotFail) {
   EXPECT_EQ(out, expected);
 }
 
+TEST(GaussianBlur, Bitmaps) {
+  using imaging_test::PixelsOf;
+  using imaging_test::ToBitmap;
+  const Pixels pic = MakePicture(41, 29, 31, AlphaKind::Patchy);
+  auto src = ToBitmap(pic, 41, 29);
+  Pixels expected(pic.size());
+  std::unique_ptr<Gdiplus::Bitmap> all(GaussianBlur(src.get(), 3.0));
+  ASSERT_TRUE(all);
+  gaussian::BlurPixels(expected.data(), pic.data(), 41, 29, 3.0);
+  EXPECT_EQ(PixelsOf(all.get()), expected);
+  std::unique_ptr<Gdiplus::Bitmap> alpha(GaussianBlurAlpha(src.get(), 8.0));
+  ASSERT_TRUE(alpha);
+  gaussian::BlurAlphaPixels(expected.data(), pic.data(), 41, 29, 8.0);
+  EXPECT_EQ(PixelsOf(alpha.get()), expected);
+  EXPECT_EQ(PixelsOf(src.get()), pic);
+  EXPECT_EQ(GaussianBlur(nullptr, 2.0), nullptr);
+  Gdiplus::Bitmap empty(0, 0, PixelFormat32bppARGB);
+  EXPECT_EQ(GaussianBlurAlpha(&empty, 2.0), nullptr);
+}
+
 }  // namespace

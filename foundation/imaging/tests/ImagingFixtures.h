@@ -1,7 +1,11 @@
 // Small deterministic pictures for the imaging tests.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#include "foundation/imaging/BitmapLock.h"
 
 namespace imaging_test {
 
@@ -67,6 +71,19 @@ inline std::uint8_t* At(Pixels& p, int width, int x, int y) {
 }
 inline const std::uint8_t* At(const Pixels& p, int width, int x, int y) {
   return &p[(static_cast<size_t>(y) * width + x) * 4];
+}
+
+inline std::unique_ptr<Gdiplus::Bitmap> ToBitmap(const Pixels& p, int width, int height) {
+  auto b = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppARGB);
+  imaging::BitmapLock lock(b.get());
+  if (lock.ok()) std::memcpy(lock.bits(), p.data(), p.size());
+  return b;
+}
+
+inline Pixels PixelsOf(Gdiplus::Bitmap* b) {
+  imaging::BitmapLock lock(b);
+  if (!lock.ok()) return {};
+  return Pixels(lock.bits(), lock.bits() + static_cast<size_t>(b->GetWidth()) * b->GetHeight() * 4);
 }
 
 }  // namespace imaging_test

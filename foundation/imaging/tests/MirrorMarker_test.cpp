@@ -59,4 +59,20 @@ TEST(MirrorMarker, RotatePoint) {
   EXPECT_EQ(q.y, -2147483647 - 1);
 }
 
+TEST(MirrorMarker, MirrorHorizontalBitmaps) {
+  using imaging_test::PixelsOf;
+  using imaging_test::ToBitmap;
+  const Pixels pic = MakePicture(13, 6, 2, AlphaKind::Random);
+  auto src = ToBitmap(pic, 13, 6);
+  auto once = ToBitmap(Pixels(pic.size()), 13, 6);
+  auto twice = ToBitmap(Pixels(pic.size()), 13, 6);
+  MirrorHorizontal(once.get(), src.get());
+  MirrorHorizontal(twice.get(), once.get());
+  EXPECT_EQ(PixelsOf(twice.get()), pic);
+  EXPECT_EQ(0, std::memcmp(At(PixelsOf(once.get()), 13, 12, 3), At(pic, 13, 0, 3), 4));
+  MirrorHorizontal(src.get(), src.get());  // one bitmap as both: mirrored in place
+  EXPECT_EQ(PixelsOf(src.get()), PixelsOf(once.get()));
+  MirrorHorizontal(nullptr, src.get());
+}
+
 }  // namespace

@@ -217,4 +217,33 @@ TEST(Resample, WholeResampling) {
   EXPECT_EQ(empty, Pixels(10 * 12 * 4, 0));
 }
 
+TEST(Resample, Bitmaps) {
+  using imaging_test::PixelsOf;
+  using imaging_test::ToBitmap;
+  const Pixels pic = MakePicture(30, 40, 21, AlphaKind::Patchy);
+  auto src = ToBitmap(pic, 30, 40);
+  // The 10-pixel floor.
+  std::unique_ptr<Gdiplus::Bitmap> small(ResampleBitmap(5, 50, src.get()));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->GetWidth(), 10u);
+  EXPECT_EQ(small->GetHeight(), 50u);
+  Pixels expected(10 * 50 * 4);
+  resampling::Resample(pic.data(), 30, 40, expected.data(), 10, 50);
+  EXPECT_EQ(PixelsOf(small.get()), expected);
+  EXPECT_EQ(PixelsOf(src.get()), pic);  // the source is left as it was
+  // Its own size: a clone with identical bytes, even below the floor.
+  const Pixels thin = MakePicture(5, 50, 22, AlphaKind::Random);
+  auto thinBitmap = ToBitmap(thin, 5, 50);
+  std::unique_ptr<Gdiplus::Bitmap> same(ResampleBitmap(5, 50, thinBitmap.get()));
+  ASSERT_TRUE(same);
+  EXPECT_NE(same.get(), thinBitmap.get());
+  EXPECT_EQ(PixelsOf(same.get()), thin);
+  // No source, and a source that failed to load (0 x 0).
+  EXPECT_EQ(ResampleBitmap(10, 10, nullptr), nullptr);
+  Gdiplus::Bitmap empty(0, 0, PixelFormat32bppARGB);
+  std::unique_ptr<Gdiplus::Bitmap> fromEmpty(ResampleBitmap(12, 11, &empty));
+  ASSERT_TRUE(fromEmpty);
+  EXPECT_EQ(PixelsOf(fromEmpty.get()), Pixels(12 * 11 * 4, 0));
+}
+
 }  // namespace

@@ -136,4 +136,16 @@ TEST(RunLengthBlur, LineShorterThanTheCurve) {
   EXPECT_LT(p[7], p[11]);
 }
 
+TEST(RunLengthBlur, Bitmaps) {
+  using imaging_test::PixelsOf;
+  using imaging_test::ToBitmap;
+  const Pixels pic = MakePicture(35, 22, 5, AlphaKind::Patchy);
+  auto b = ToBitmap(pic, 35, 22);
+  GaussianBlurBitmap(b.get(), 5.0, 5.0);
+  Pixels expected = pic;
+  runlength::BlurAlphaPixels(expected.data(), 35, 22, 5.0, 5.0);
+  EXPECT_EQ(PixelsOf(b.get()), expected);
+  GaussianBlurBitmap(nullptr, 5.0, 5.0);
+}
+
 }  // namespace

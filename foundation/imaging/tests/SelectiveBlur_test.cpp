@@ -187,4 +187,24 @@ TEST(SelectiveBlur, LowAlphaQuotientsAreClamped) {
   }
 }
 
+TEST(SelectiveBlur, Bitmaps) {
+  using imaging_test::PixelsOf;
+  using imaging_test::ToBitmap;
+  const Pixels pic = MakePicture(26, 18, 8, AlphaKind::Opaque);
+  auto src = ToBitmap(pic, 26, 18);
+  auto dst = ToBitmap(Flat(26, 18, 0, 0, 0, 0), 26, 18);
+  SelectiveGaussianBlur(dst.get(), src.get(), 5, 15);
+  const Pixels expected = Reference(pic, 26, 18, 5, 15);
+  EXPECT_EQ(PixelsOf(dst.get()), expected);
+  EXPECT_EQ(PixelsOf(src.get()), expected);  // byte for byte the destination
+  // A larger destination receives the result in its top-left part.
+  auto srcAgain = ToBitmap(pic, 26, 18);
+  auto wide = ToBitmap(Flat(30, 20, 1, 1, 1, 1), 30, 20);
+  SelectiveGaussianBlur(wide.get(), srcAgain.get(), 5, 15);
+  const Pixels w = PixelsOf(wide.get());
+  EXPECT_EQ(0, std::memcmp(At(w, 30, 3, 4), At(expected, 26, 3, 4), 4));
+  EXPECT_EQ(At(w, 30, 28, 4)[0], 1);
+  EXPECT_EQ(PixelsOf(srcAgain.get()), expected);
+}
+
 }  // namespace

@@ -309,4 +309,62 @@ TEST(ToneFilters, PercentDecode) {
   EXPECT_EQ(PercentDecode(nullptr), 0);
 }
 
+TEST(ToneFilters, BitmapFormsMatchTheBufferForms) {
+  using imaging_test::PixelsOf;
+  using imaging_test::ToBitmap;
+  const int w = 19, h = 14;
+  const Pixels pic = MakePicture(w, h, 17, AlphaKind::Patchy);
+  struct Case {
+    const char* name;
+    void (*bitmap)(Gdiplus::Bitmap*, Gdiplus::Bitmap*);
+    void (*buffer)(BYTE*, const BYTE*, int, int);
+  } cases[] = {
+      {"multiply", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { MultiplyBlendSelf(d, s); },
+       [](BYTE* d, const BYTE* s, int w, int h) { MultiplyBlendSelf(d, s, w * h); }},
+      {"screen", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { ScreenBlendSelf(d, s); },
+       [](BYTE* d, const BYTE* s, int w, int h) { ScreenBlendSelf(d, s, w * h); }},
+      {"brighten", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { BrightenBitmap(d, s); },
+       [](BYTE* d, const BYTE* s, int w, int h) { BrightenBitmap(d, s, w * h); }},
+      {"saturation", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { IncreaseSaturation(d, s); },
+       [](BYTE* d, const BYTE* s, int w, int h) { IncreaseSaturation(d, s, w * h); }},
+      {"blur3x3", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { Blur3x3(d, s); },
+       [](BYTE* d, const BYTE* s, int w, int h) { Blur3x3(d, s, w, h); }},
+      {"autolevels", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { AutoLevels(d, s); },
+       [](BYTE* d, const BYTE* s, int w, int h) { AutoLevels(d, s, w, h); }},
+      {"shift", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { ShiftColorToTarget(d, s, 200, 90, 40); },
+       [](BYTE* d, const BYTE* s, int w, int h) { ShiftColorToTarget(d, s, w, h, 200, 90, 40); }},
+      {"offset", [](Gdiplus::Bitmap* d, Gdiplus::Bitmap* s) { AddColorOffset(d, s, 30, -20, 10); },
+       [](BYTE* d, const BYTE* s, int w, int h) { AddColorOffset(d, s, w * h, 30, -20, 10); }},
+  };
+  for (const Case& c : cases) {
+    const Pixels start = Flat(w, h, 5, 6, 7, 8);
+    Pixels expected = start;
+    c.buffer(expected.data(), pic.data(), w, h);
+    auto src = ToBitmap(pic, w, h), dst = ToBitmap(start, w, h);
+    c.bitmap(dst.get(), src.get());
+    EXPECT_EQ(PixelsOf(dst.get()), expected) << c.name;
+    EXPECT_EQ(PixelsOf(src.get()), pic) << c.name;
+    // A wider destination: its first rows take the source's width, the rest stays.
+    auto wide = ToBitmap(Flat(w + 3, h + 1, 5, 6, 7, 8), w + 3, h + 1);
+    c.bitmap(wide.get(), src.get());
+    const Pixels got = PixelsOf(wide.get());
+    for (int y = 0; y < h; ++y)
+      ASSERT_EQ(0, std::memcmp(At(got, w + 3, 0, y), At(expected, w, 0, y), w * 4)) << c.name << " row " << y;
+    EXPECT_EQ(At(got, w + 3, w + 1, 2)[0], 5) << c.name;
+    // One bitmap as both: the operation reads the pixels as they were.
+    auto both = ToBitmap(pic, w, h);
+    c.bitmap(both.get(), both.get());
+    Pixels inPlace = pic;
+    c.buffer(inPlace.data(), pic.data(), w, h);
+    EXPECT_EQ(PixelsOf(both.get()), inPlace) << c.name;
+  }
+  auto levels = ToBitmap(pic, w, h);
+  StretchLevels(levels.get(), 40, 180);
+  Pixels stretched = pic;
+  StretchLevels(stretched.data(), w * h, 40, 180);
+  EXPECT_EQ(PixelsOf(levels.get()), stretched);
+  StretchLevels(nullptr, 1, 2);
+  AutoLevels(nullptr, levels.get());
+}
+
 }  // namespace
