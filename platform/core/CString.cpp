@@ -9,11 +9,11 @@
 namespace platform {
 namespace {
 
-// Formats one numeric conversion through the C library with a spec we rebuilt ourselves.
+// Formats one numeric argument through the C library with a conversion we rebuilt ourselves.
 template <class T>
-void AppendWithSpec(std::wstring& out, const std::wstring& spec, T value) {
+void AppendWithSpec(std::wstring& out, const std::wstring& conversion, T value) {
   wchar_t buf[512];
-  int n = std::swprintf(buf, 512, spec.c_str(), value);
+  int n = std::swprintf(buf, 512, conversion.c_str(), value);
   if (n >= 0) {
     out.append(buf, std::min(n, 511));
     return;
@@ -21,7 +21,7 @@ void AppendWithSpec(std::wstring& out, const std::wstring& spec, T value) {
   // Very wide fields: grow until it fits.
   std::vector<wchar_t> big(4096);
   while (true) {
-    n = std::swprintf(big.data(), big.size(), spec.c_str(), value);
+    n = std::swprintf(big.data(), big.size(), conversion.c_str(), value);
     if (n >= 0) { out.append(big.data(), n); return; }
     if (big.size() > (1u << 24)) return;
     big.resize(big.size() * 4);
@@ -87,9 +87,9 @@ std::wstring FormatWide(const wchar_t* fmt, const std::vector<FormatArg>& args) 
     if (!conv) { out.append(start); break; }
     ++p;
     const bool left = flags.find(L'-') != std::wstring::npos;
-    std::wstring spec = L"%" + flags;
-    if (width >= 0) spec += std::to_wstring(width);
-    if (precision >= 0) spec += L"." + std::to_wstring(precision);
+    std::wstring conversion = L"%" + flags;
+    if (width >= 0) conversion += std::to_wstring(width);
+    if (precision >= 0) conversion += L"." + std::to_wstring(precision);
 
     const FormatArg* a = nullptr;
     switch (conv) {
@@ -99,7 +99,7 @@ std::wstring FormatWide(const wchar_t* fmt, const std::vector<FormatArg>& args) 
         // Without a 64-bit prefix the platform reads an int.
         if (size == Short) v = static_cast<short>(v);
         else if (size != LongLong) v = static_cast<int>(v);
-        AppendWithSpec(out, spec + L"lld", static_cast<long long>(v));
+        AppendWithSpec(out, conversion + L"lld", static_cast<long long>(v));
         break;
       }
       case L'u': case L'x': case L'X': case L'o': {
@@ -107,7 +107,7 @@ std::wstring FormatWide(const wchar_t* fmt, const std::vector<FormatArg>& args) 
         std::uint64_t v = a ? (a->kind == FormatArg::Double ? static_cast<std::uint64_t>(a->d) : a->u) : 0;
         if (size == Short) v = static_cast<unsigned short>(v);
         else if (size != LongLong) v = static_cast<unsigned int>(v);
-        AppendWithSpec(out, spec + L"ll" + conv, static_cast<unsigned long long>(v));
+        AppendWithSpec(out, conversion + L"ll" + conv, static_cast<unsigned long long>(v));
         break;
       }
       case L'f': case L'F': case L'e': case L'E': case L'g': case L'G': case L'a': case L'A': {
@@ -115,7 +115,7 @@ std::wstring FormatWide(const wchar_t* fmt, const std::vector<FormatArg>& args) 
         double v = a ? (a->kind == FormatArg::Double ? a->d
                         : a->kind == FormatArg::UInt ? static_cast<double>(a->u) : static_cast<double>(a->i))
                      : 0.0;
-        AppendWithSpec(out, spec + conv, v);
+        AppendWithSpec(out, conversion + conv, v);
         break;
       }
       case L'c': case L'C': {
@@ -148,7 +148,7 @@ std::wstring FormatWide(const wchar_t* fmt, const std::vector<FormatArg>& args) 
       }
       case L'p': {
         a = take();
-        AppendWithSpec(out, spec + L"p", a ? const_cast<void*>(a->p) : nullptr);
+        AppendWithSpec(out, conversion + L"p", a ? const_cast<void*>(a->p) : nullptr);
         break;
       }
       default:
