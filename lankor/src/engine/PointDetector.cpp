@@ -77,11 +77,21 @@ void PointDetector::FallBack(int left, int top, const std::array<IntPoint, kSlot
   }
 }
 
+double PointDetector::WindowScale(int boxWidth, double referenceDistance) {
+  return static_cast<double>(kXFractions[1] - kXFractions[0]) * boxWidth / referenceDistance;
+}
+
+void PointDetector::ScaleRange(double windowScale, int& smin, int& smax) {
+  const double L = std::log(windowScale) / std::log(1.25) + 0.5;
+  smin = Trunc(L - 1);
+  smax = Trunc(L + 2);
+}
+
 void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, int right, int bottom) {
   const int boxW = right - left + 1, boxH = bottom - top + 1;
-  const double s = static_cast<double>(kXFractions[1] - kXFractions[0]) * boxW / referenceDistance_;
-  const double L = std::log(s) / std::log(1.25) + 0.5;
-  const int smin = Trunc(L - 1), smax = Trunc(L + 2);
+  const double s = WindowScale(boxW, referenceDistance_);
+  int smin = 0, smax = 0;
+  ScaleRange(s, smin, smax);
 
   std::array<IntPoint, kSlotCount> expected;  // offsets from the box's corner
   std::array<IntPoint, kSlotCount> size;      // search-box sizes

@@ -54,6 +54,10 @@ class PointDetector {
   bool ScanRegion(const std::uint8_t* crop, int width, int height, int flag, int slot, int smin, int smax,
                   IntPoint& point);
 
+  // Window scale 0.36 * boxW / d and the scale range smin..smax scanned around it.
+  static double WindowScale(int boxWidth, double referenceDistance);
+  static void ScaleRange(double windowScale, int& smin, int& smax);
+
   IntPoint Found(int slot) const { return found_[slot]; }
   double Score(int slot) const { return scores_[slot]; }
 
