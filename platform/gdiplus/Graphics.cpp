@@ -387,6 +387,13 @@ Status Graphics::FillRectangle(const Brush* brush, const RectF& rect) {
   RectF r = rect;
   if (r.Width < 0) { r.X += r.Width; r.Width = -r.Width; }
   if (r.Height < 0) { r.Y += r.Height; r.Height = -r.Height; }
+  const double* m = device_.Elements();
+  if (m[1] != 0 || m[2] != 0) {
+    // Turned or sheared: the rectangle is a polygon.
+    GraphicsPath p;
+    p.AddRectangle(r);
+    return FillPath(brush, &p);
+  }
   FillSpans(WorldRectToSpans(r), brush);
   return Ok;
 }

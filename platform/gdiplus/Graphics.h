@@ -10,6 +10,10 @@
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/gdiplus/Image.h"
 #include "platform/gdiplus/Matrix.h"
+#include "platform/gdiplus/Pen.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Region.h"
+#include "platform/gdiplus/Text.h"
 #include "platform/gdiplus/SpanSet.h"
 
 namespace Gdiplus {
@@ -73,6 +77,78 @@ class Graphics {
   Status FillRectangles(const Brush* brush, const Rect* rects, INT count);
   Status FillRectangles(const Brush* brush, const RectF* rects, INT count);
 
+  // ---- Shapes (anti-aliased under SmoothingModeAntiAlias / HighQuality) ----
+  Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2);
+  Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
+  Status DrawLine(const Pen* pen, const Point& a, const Point& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
+  Status DrawLine(const Pen* pen, const PointF& a, const PointF& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
+  Status DrawLines(const Pen* pen, const Point* points, INT count);
+  Status DrawLines(const Pen* pen, const PointF* points, INT count);
+  Status DrawPolygon(const Pen* pen, const Point* points, INT count);
+  Status DrawPolygon(const Pen* pen, const PointF* points, INT count);
+  Status FillPolygon(const Brush* brush, const Point* points, INT count, FillMode mode = FillModeAlternate);
+  Status FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode = FillModeAlternate);
+  Status DrawRectangle(const Pen* pen, INT x, INT y, INT width, INT height);
+  Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
+  Status DrawRectangle(const Pen* pen, const Rect& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
+  Status DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
+  Status DrawRectangles(const Pen* pen, const Rect* rects, INT count);
+  Status DrawEllipse(const Pen* pen, INT x, INT y, INT width, INT height);
+  Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
+  Status DrawEllipse(const Pen* pen, const Rect& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
+  Status DrawEllipse(const Pen* pen, const RectF& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
+  Status FillEllipse(const Brush* brush, INT x, INT y, INT width, INT height);
+  Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
+  Status FillEllipse(const Brush* brush, const Rect& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
+  Status FillEllipse(const Brush* brush, const RectF& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
+  Status DrawArc(const Pen* pen, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle);
+  Status DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+  Status DrawArc(const Pen* pen, const Rect& r, REAL startAngle, REAL sweepAngle) {
+    return DrawArc(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+  }
+  Status DrawPie(const Pen* pen, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle);
+  Status DrawPie(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+  Status DrawPie(const Pen* pen, const Rect& r, REAL startAngle, REAL sweepAngle) {
+    return DrawPie(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+  }
+  Status FillPie(const Brush* brush, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle);
+  Status FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+  Status FillPie(const Brush* brush, const Rect& r, REAL startAngle, REAL sweepAngle) {
+    return FillPie(brush, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+  }
+  Status DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4);
+  Status DrawCurve(const Pen* pen, const Point* points, INT count, REAL tension = 0.5f);
+  Status DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+  Status DrawClosedCurve(const Pen* pen, const Point* points, INT count, REAL tension = 0.5f);
+  Status DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+  Status FillClosedCurve(const Brush* brush, const Point* points, INT count, FillMode mode = FillModeAlternate,
+                         REAL tension = 0.5f);
+  Status FillClosedCurve(const Brush* brush, const PointF* points, INT count, FillMode mode = FillModeAlternate,
+                         REAL tension = 0.5f);
+  Status DrawPath(const Pen* pen, const GraphicsPath* path);
+  Status FillPath(const Brush* brush, const GraphicsPath* path);
+  // Whole pixels only, never anti-aliased (as the platform fills regions).
+  Status FillRegion(const Brush* brush, const Region* region);
+
+  // ---- Text ----
+  Status DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin, const Brush* brush);
+  Status DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                    const StringFormat* format, const Brush* brush);
+  Status DrawString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
+                    const StringFormat* format, const Brush* brush);
+  Status MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
+                       const StringFormat* format, RectF* boundingBox, INT* codepointsFitted = nullptr,
+                       INT* linesFilled = nullptr) const;
+  Status MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
+                       RectF* boundingBox) const;
+  Status MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                       const StringFormat* format, RectF* boundingBox) const;
+  Status MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                       RectF* boundingBox) const;
+  Status MeasureString(const WCHAR* string, INT length, const Font* font, const SizeF& layoutSize,
+                       const StringFormat* format, SizeF* size, INT* codepointsFitted = nullptr,
+                       INT* linesFilled = nullptr) const;
+
   // ---- Modes ----
   Status SetInterpolationMode(InterpolationMode mode);
   InterpolationMode GetInterpolationMode() const { return interpolation_; }
@@ -108,6 +184,11 @@ class Graphics {
   Status IntersectClip(const RectF& rect);
   Status ExcludeClip(const Rect& rect);
   Status ExcludeClip(const RectF& rect);
+  Status SetClip(const Region* region, CombineMode mode = CombineModeReplace);
+  Status SetClip(const GraphicsPath* path, CombineMode mode = CombineModeReplace);
+  Status IntersectClip(const Region* region);
+  Status ExcludeClip(const Region* region);
+  Status GetClip(Region* region) const;
   Status ResetClip();
   Status GetClipBounds(Rect* rect) const;
   Status GetClipBounds(RectF* rect) const;
@@ -150,6 +231,10 @@ class Graphics {
   double PixelOffset() const;
   Status DrawImageMapped(Image* image, double sx, double sy, double sw, double sh, const PointF* dst);
   Status SetStatus(Status s) const;
+  bool AntiAlias() const;
+  // Renders coverage of a path (filled, or stroked with the pen) through cairo and composites it.
+  Status RenderPath(const GraphicsPath& path, const Pen* pen, const Brush* brush);
+  SpanSet RegionToDeviceSpans(const Region& region) const;
 
   Bitmap* target_ = nullptr;
   Point origin_;

@@ -1,0 +1,43 @@
+// Point tests and row-span rasterisation of filled polylines (internal). Both use one crossing
+// rule: an edge meets row y when min(y0, y1) <= y < max(y0, y1), at x = x0 + (y - y0)(x1 - x0)/(y1 - y0),
+// and point (x, y) counts the crossings at or left of x; so a polygon's left and top edges are in,
+// its right and bottom edges out, and the spans of a row are exactly the points the test accepts.
+#pragma once
+#include <vector>
+#include "platform/gdiplus/GdiplusTypes.h"
+#include "platform/gdiplus/SpanSet.h"
+
+namespace Gdiplus::raster {
+
+struct Edge {
+  double x0, y0, x1, y1;
+  int dir;  // +1 downwards, -1 upwards
+};
+
+// Edges of polygons given as flat x, y lists (each polygon closed implicitly).
+class EdgeList {
+ public:
+  void AddPolygon(const std::vector<double>& xy);
+  void AddEdge(double x0, double y0, double x1, double y1);
+  void Translate(double dx, double dy);
+  bool Empty() const { return edges_.empty(); }
+  const std::vector<Edge>& Edges() const { return edges_; }
+  // Bounds of all edges: x0, y0, x1, y1.
+  bool Bounds(double& x0, double& y0, double& x1, double& y1) const;
+
+  bool Contains(double x, double y, FillMode mode) const;
+  // The pixels (x, y) with whole coordinates inside clip that Contains accepts.
+  SpanSet Rasterize(FillMode mode, const Rect& clip) const;
+
+ private:
+  std::vector<Edge> edges_;
+  // Edges sorted by their top, built on first use of an integer-row query.
+  mutable std::vector<int> byTop_;
+};
+
+inline double CrossingX(const Edge& e, double y) { return e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0); }
+inline bool Meets(const Edge& e, double y) {
+  return (e.y0 <= y && y < e.y1) || (e.y1 <= y && y < e.y0);
+}
+
+}  // namespace Gdiplus::raster
