@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the zip reader as an in-memory archive: list every entry and read
 // it to memory, with and without a password. Nothing is written to disk.
+// Build with clang (CC=clang CXX=clang++ cmake ... -DKALYRA_SANITIZE=ON) and run
+// `fuzz_zip CORPUS_DIR -max_total_time=60`; any zip files make a good starting corpus.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
