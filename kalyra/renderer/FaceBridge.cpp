@@ -1,0 +1,87 @@
+#include "kalyra/renderer/FaceBridge.h"
+
+#include <opencv2/core/types_c.h>
+
+#include <cstdio>
+#include <vector>
+
+bool FaceEngineInit() {
+  bool ok = true;
+  char detectorId[64] = {};
+  int detectorIdLength = 0;
+  ok = FDGetAlgID(detectorId, detectorIdLength) && ok;
+  const int detectorVersion = FDGetVersion();
+  char landmarkId[64] = {};
+  int landmarkIdLength = 0;
+  ok = LankorGetAlgID(landmarkId, landmarkIdLength) && ok;
+  LankorGetVersion();
+  ok = LankorValidateFD(detectorId, detectorVersion) && ok;
+  ok = LankorInitialize("lankor.dat", 1) && ok;
+  double applied = 0.0;
+  ok = LankorSetAccuracy(0.95, applied) && ok;
+  ok = FDInitialize(nullptr) && ok;
+  return ok;
+}
+
+int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
+  const auto* pixels = reinterpret_cast<const unsigned char*>(grey->imageData);
+  int n = 0;
+  if (!FDDetectFaces(pixels, grey->width, grey->height, 8, n)) return -1;
+  if (n == 0) {
+    std::printf("Please open a frontal face image!\n");
+    return -1;
+  }
+  if (n < 0) return -1;
+  std::vector<FACEINFO> faces(static_cast<size_t>(n));
+  int m = 0;
+  if (!FDGetFaces(faces.data(), m) || m <= 0) return -1;
+  if (m > n) m = n;
+  KeepLargestFace(faces.data(), m, kept);
+  const bool located = LankorLocateLandmarks(pixels, grey->width, grey->height, 8, kept, count);
+  if (!located) return -1;
+  // The library writes as many records as it located; never more than the buffer holds.
+  if (count > kBridgeLandmarkCapacity) return -1;
+  if (!LankorGetLandmarks(landmarks, count)) return -1;
+  return 0;
+}
+
+int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4]) {
+  if (!grey || grey->nChannels == 3) {
+    std::printf("Input erro! \n");
+    return -1;
+  }
+  LANDMARKINFO records[kBridgeLandmarkCapacity] = {};
+  for (auto& r : records) r.x = r.y = -1;
+  int count = 0;
+  FACEINFO kept{};
+  if (DetectLargestFace(grey, kept, records, count) == -1) return -1;
+  if (count > kBridgeLandmarkCapacity) count = kBridgeLandmarkCapacity;
+
+  faceRect[0] = kept.x;
+  faceRect[1] = kept.y;
+  faceRect[2] = kept.width;
+  faceRect[3] = kept.height;
+  FillLandmarkSet(records, count, kept, out);
+  return 0;
+}
+
+void KeepLargestFace(const FACEINFO* faces, int count, FACEINFO& kept) {
+  kept.width = kept.height = 0;
+  for (int i = 0; i < count; ++i) {
+    if (faces[i].height > kept.height || faces[i].width > kept.width) kept = faces[i];
+  }
+}
+
+void FillLandmarkSet(const LANDMARKINFO* records, int count, const FACEINFO& box, LandmarkSet& out) {
+  const int x = box.x, y = box.y, w = box.width, h = box.height;
+  const POINT forehead[3] = {{x + w - (w / 2) / 2, y}, {x + w / 2, y - h / 10}, {x + (w / 2) / 2, y}};
+  // The forehead points follow the last outline point copied.
+  int next = 0;
+  for (int i = 0; i < 25 && i < count; ++i) out[next++] = POINT{records[i].x, records[i].y};
+  for (const POINT& p : forehead) out[next++] = p;
+  struct Range { int from, to, into; } ranges[] = {{25, 32, 28}, {33, 40, 36}, {41, 48, 44},
+                                                   {49, 56, 52}, {61, 73, 60}, {74, 85, 73}};
+  for (const auto& r : ranges) {
+    for (int i = r.from; i <= r.to && i < count; ++i) out[r.into + (i - r.from)] = POINT{records[i].x, records[i].y};
+  }
+}

@@ -1,0 +1,126 @@
+#include "kalyra/renderer/FaceBridge.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/core/core_c.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+TEST(FaceBridgeTest, KeepsTheTallerOrWiderFaceAndTheEarlierOfEqualOnes) {
+  struct Case { std::vector<FACEINFO> faces; int wantX; } cases[] = {
+      // 100 x 100, then taller 90 x 120, then wider 110 x 80: the last wins.
+      {{{1, 0, 100, 100, 1}, {2, 0, 90, 120, 1}, {3, 0, 110, 80, 1}}, 3},
+      {{{1, 0, 50, 50, 1}, {2, 0, 50, 50, 1}}, 1},
+      {{{1, 0, 80, 80, 1}, {2, 0, 40, 40, 1}}, 1},
+  };
+  for (const auto& c : cases) {
+    FACEINFO kept{};
+    KeepLargestFace(c.faces.data(), static_cast<int>(c.faces.size()), kept);
+    EXPECT_EQ(kept.x, c.wantX);
+  }
+}
+
+TEST(FaceBridgeTest, LandmarkSetFromRecordsWithForeheadPoints) {
+  LANDMARKINFO records[200];
+  for (int i = 0; i < 200; ++i) records[i] = LANDMARKINFO{i, 1000 + i, 2000 + i, 1.0};
+  const FACEINFO box{40, 60, 101, 121, 1.0};
+  LandmarkSet set{};
+  FillLandmarkSet(records, 103, box, set);
+  EXPECT_EQ(set[0], (POINT{1000, 2000}));
+  EXPECT_EQ(set[24], (POINT{1024, 2024}));
+  EXPECT_EQ(set[25], (POINT{116, 60}));  // right forehead point
+  EXPECT_EQ(set[26], (POINT{90, 48}));   // top
+  EXPECT_EQ(set[27], (POINT{65, 60}));   // left
+  struct Map { int library, set; } maps[] = {{25, 28}, {32, 35}, {33, 36}, {41, 44}, {56, 59}, {61, 60}, {73, 72},
+                                             {74, 73}, {85, 84}};
+  for (const auto& m : maps) EXPECT_EQ(set[m.set], (POINT{1000 + m.library, 2000 + m.library})) << m.library;
+
+  // A short list: the forehead follows the last outline point copied; later groups copy only what exists.
+  LandmarkSet partial{};
+  FillLandmarkSet(records, 10, box, partial);
+  EXPECT_EQ(partial[9], (POINT{1009, 2009}));
+  EXPECT_EQ(partial[10], (POINT{116, 60}));
+  EXPECT_EQ(partial[12], (POINT{65, 60}));
+  EXPECT_EQ(partial[28], (POINT{0, 0}));
+}
+
+TEST(FaceBridgeTest, RefusesColourImagesWithoutCallingTheLibraries) {
+  IplImage* colour = cvCreateImage(cvSize(40, 40), IPL_DEPTH_8U, 3);
+  LandmarkSet set{};
+  set[0] = POINT{7, 7};
+  int rect[4] = {9, 9, 9, 9};
+  EXPECT_EQ(LocateFacePoints(colour, set, rect), -1);
+  EXPECT_EQ(set[0], (POINT{7, 7}));
+  EXPECT_EQ(rect[0], 9);
+  cvReleaseImage(&colour);
+}
+
+TEST(FaceBridgeTest, StartWithoutAModelFileFailsButStartsTheDetector) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::filesystem::remove("lankor.dat");
+  EXPECT_FALSE(FaceEngineInit());
+  std::filesystem::current_path(here);
+  // The detector was started all the same: a detection on a blank image runs and finds nothing.
+  IplImage* grey = cvCreateImage(cvSize(64, 64), IPL_DEPTH_8U, 1);
+  cvSet(grey, cvScalarAll(128));
+  int n = -1;
+  EXPECT_TRUE(FDDetectFaces(reinterpret_cast<unsigned char*>(grey->imageData), 64, 64, 8, n));
+  EXPECT_EQ(n, 0);
+  LandmarkSet set{};
+  int rect[4] = {};
+  EXPECT_EQ(LocateFacePoints(grey, set, rect), -1);
+  cvReleaseImage(&grey);
+}
+
+}  // namespace
+
+#include <opencv2/imgproc/imgproc_c.h>
+
+#include "foundation/imaging/BitmapConversions.h"
+#include "lankor/testing/Fixtures.h"
+#include "platform/core/CodePage.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+// The whole bridge on a real portrait of the runtime tree, with a model file made in code.
+TEST(FaceBridgeTest, LocatesAFaceOnASamplePortrait) {
+  const std::string photoPath = std::string(KALYRA_RUNTIME_DIR) + "/Default Pic/model-1.jpg";
+  if (!std::filesystem::exists(photoPath)) GTEST_SKIP() << "no sample portrait in the runtime tree";
+  const auto dir = std::filesystem::temp_directory_path() / ("bridge-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(lankor::fixtures::WriteSyntheticModel((dir / "lankor.dat").string()));
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const bool started = FaceEngineInit();
+  std::filesystem::current_path(here);
+  EXPECT_TRUE(started);
+
+  Gdiplus::Bitmap photo(platform::Utf8ToWide(photoPath).c_str());
+  ASSERT_GT(photo.GetWidth(), 0u);
+  IplImage* colour = BitmapToIplImage(&photo);
+  const int h = static_cast<int>(photo.GetHeight() * 400 / photo.GetWidth());
+  IplImage* small = cvCreateImage(cvSize(400, h), IPL_DEPTH_8U, colour->nChannels);
+  cvResize(colour, small, CV_INTER_LINEAR);
+  IplImage* grey = cvCreateImage(cvSize(400, h), IPL_DEPTH_8U, 1);
+  cvCvtColor(small, grey, small->nChannels == 4 ? CV_BGRA2GRAY : CV_BGR2GRAY);
+
+  LandmarkSet set{};
+  int rect[4] = {};
+  EXPECT_EQ(LocateFacePoints(grey, set, rect), 0);
+  EXPECT_GT(rect[2], 60);
+  EXPECT_GT(rect[3], 60);
+  EXPECT_LE(rect[0] + rect[2], 400);
+  EXPECT_EQ(set[26], (POINT{rect[0] + rect[2] / 2, rect[1] - rect[3] / 10}));
+  cvReleaseImage(&grey);
+  cvReleaseImage(&small);
+  cvReleaseImage(&colour);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
