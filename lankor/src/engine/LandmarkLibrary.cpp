@@ -33,6 +33,28 @@ std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorRe
   return keys;
 }
 
+DetectorFrame FrameForDetector(const FACEINFO& face, int imageWidth, int imageHeight, double ratio) {
+  DetectorFrame f;
+  const double m = face.width * ratio;
+  // The image is enlarged when the face is too small for the model, never reduced.
+  if (m < 1.5625) f.scale = 1.5625 / m;
+  const double t = f.scale;
+  f.width = t == 1.0 ? imageWidth : Trunc(imageWidth * t);
+  f.height = t == 1.0 ? imageHeight : Trunc(imageHeight * t);
+  f.left = Trunc(face.x * t);
+  f.top = Trunc(face.y * t);
+  f.right = Trunc((face.x + face.width) * t);
+  f.bottom = Trunc((face.y + face.height) * t);
+  return f;
+}
+
+void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys) {
+  const int imposed[kKeyPointCount] = {96, 97, 102, 74, 80};
+  for (int i = 0; i < kKeyPointCount; ++i)
+    if (i < 2 || keys[i].score > 9)
+      shape.Point(imposed[i]) = {static_cast<float>(keys[i].x), static_cast<float>(keys[i].y)};
+}
+
 LandmarkLibrary::LandmarkLibrary() : shape_(std::make_unique<ActiveShapeModel>()) {}
 
 int LandmarkLibrary::Initialize(const char* modelFile, int reserved) {
@@ -102,25 +124,18 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
 
   for (int k = 0; k < kSlotCount; ++k) {
     PointDetector& detector = detectors_[k];
-    const double m = face.width * detector.Ratio();
-    double t = 1.5625 / m;
-    // The image is enlarged when the face is too small for the model, never reduced.
+    const DetectorFrame f = FrameForDetector(face, width, height, detector.Ratio());
     std::unique_ptr<GreyImage> image;
-    if (m >= 1.5625) {
-      t = 1.0;
-      image = std::make_unique<PlainImage>(copy.data(), width, height);
-    } else {
-      image = std::make_unique<EnlargedImage>(copy.data(), width, height, Trunc(width * t), Trunc(height * t));
-    }
-    detector.DetectInFaceBox(*image, Trunc(face.x * t), Trunc(face.y * t), Trunc((face.x + face.width) * t),
-                             Trunc((face.y + face.height) * t));
+    if (f.scale == 1.0) image = std::make_unique<PlainImage>(copy.data(), width, height);
+    else image = std::make_unique<EnlargedImage>(copy.data(), width, height, f.width, f.height);
+    detector.DetectInFaceBox(*image, f.left, f.top, f.right, f.bottom);
     IntPoint points[kKeyPointCount];
     double scores[kKeyPointCount];
     detector.GetPoints(points, scores);
     DetectorResult& r = tables_[k];
     r.sectionFlags = detector.SectionFlags();
     for (int i = 0; i < kKeyPointCount; ++i) {
-      r.points[i] = {Trunc(points[i].x / t + 0.5), Trunc(points[i].y / t + 0.5)};
+      r.points[i] = {Trunc(points[i].x / f.scale + 0.5), Trunc(points[i].y / f.scale + 0.5)};
       r.scores[i] = scores[i];
     }
   }
@@ -129,16 +144,11 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
   ActiveShapeModel& shape = *shape_;
   shape.SetImage(copy.data(), width, height);
   shape.InitShape(keyPoints_[0].x, keyPoints_[0].y, keyPoints_[1].x, keyPoints_[1].y);
-  // Points imposed between search and fit: the eyes always, the others when found in a
-  // detector's normal pass (score 10; fall-backs score at most 9).
-  const int imposed[kKeyPointCount] = {96, 97, 102, 74, 80};
   iterations_ = 0;
   for (int n = 0; n < 20; ++n) {
     ++iterations_;
     shape.SearchProfiles(n);
-    for (int i = 0; i < kKeyPointCount; ++i)
-      if (i < 2 || keyPoints_[i].score > 9)
-        shape.Point(imposed[i]) = {static_cast<float>(keyPoints_[i].x), static_cast<float>(keyPoints_[i].y)};
+    ImposeKeyPoints(shape, keyPoints_);
     if (shape.FitShape()) break;
   }
   auto inside = [&](int p) {

@@ -29,6 +29,19 @@ struct DetectorResult {
 // index whose score is above 0, else the first owner.
 std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorResult, kSlotCount>& results);
 
+// Where a detector works: the caller's image as it is (scale 1), or enlarged so that the face has
+// the size the detector's model expects; the face box in that image, corners included.
+struct DetectorFrame {
+  double scale = 1.0;
+  int width = 0, height = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+DetectorFrame FrameForDetector(const FACEINFO& face, int imageWidth, int imageHeight, double ratio);
+
+// Puts the key points onto the shape between search and fit: the eyes always, the others only
+// when a detector found them in its normal pass (score above 9).
+void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys);
+
 class LandmarkLibrary {
  public:
   LandmarkLibrary();

@@ -3,6 +3,7 @@
 // 400-pixel-wide portrait (target: under 30 ms on one core).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include "lankor/src/engine/HaarScan.h"
@@ -36,6 +37,25 @@ void BM_DenseFallBack200x150(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DenseFallBack200x150)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// One full location: six detectors, key points, and the shape model's iterations.
+void BM_LocatePortrait400(benchmark::State& state) {
+  const std::string path = lankor::fixtures::TempPath("lankor.dat");
+  lankor::fixtures::WriteSyntheticModel(path);
+  auto library = std::make_unique<lankor::LandmarkLibrary>();
+  if (!library->Initialize(path.c_str(), 1)) state.SkipWithError("model not loaded");
+  std::remove(path.c_str());
+  double applied = 0;
+  library->SetAccuracy(0.95, applied);
+  const lankor::fixtures::Portrait p = lankor::fixtures::SyntheticPortrait(400, 420, static_cast<int>(state.range(0)));
+  int count = 0;
+  for (auto _ : state) {
+    library->LocateLandmarks(p.pixels.data(), p.width, p.height, 8, p.face, count);
+    benchmark::DoNotOptimize(count);
+  }
+  state.counters["iterations"] = library->LastIterations();
+}
+BENCHMARK(BM_LocatePortrait400)->Arg(200)->Arg(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

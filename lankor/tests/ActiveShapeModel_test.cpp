@@ -1,0 +1,270 @@
+// The active shape model: seeding, smoothing, normals and search lines, the search ranges,
+// profile distances, the fit's convergence and the matrix helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include "lankor/src/engine/ActiveShapeModel.h"
+#include "lankor/testing/Fixtures.h"
+
+namespace lankor {
+namespace {
+
+constexpr int D = kMatrixDim;
+
+ShapeModelData DataOf(const ShapeBlockData& block) {
+  ModelFileWriter w;
+  w.AddShapeBlock(block);
+  std::int64_t offset = 0;
+  ShapeModelData d;
+  EXPECT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, d));
+  return d;
+}
+
+// Every point on the row y = 100, 2 pixels apart; profiles that look for a bright line centred
+// in the 13 samples.
+ShapeBlockData RowModel() {
+  ShapeBlockData b;
+  for (int p = 0; p < kPointCount; ++p) b.meanShape[p] = {40 + 2 * p, 100};
+  for (int p = 0; p < kPointCount; ++p) {
+    b.Profile(p, 5) = 0.5f;
+    b.Profile(p, 6) = -0.5f;
+    for (int a = 0; a < kProfileLength; ++a) b.Covariance(p, a, a) = 1.0f;
+  }
+  return b;
+}
+
+std::unique_ptr<ActiveShapeModel> Model(const ShapeBlockData& block) {
+  auto m = std::make_unique<ActiveShapeModel>();
+  m->SetData(DataOf(block));
+  return m;
+}
+
+TEST(ActiveShapeModelTest, SeedingPlacesTheMeanOnTheEyes) {
+  ShapeBlockData b;
+  b.meanShape[96] = {10, 5};
+  b.meanShape[97] = {40, 5};
+  b.meanShape[0] = {0, 0};
+  b.meanShape[1] = {10, 20};
+  auto m = Model(b);
+  m->InitShape(100, 120, 160, 120);
+  EXPECT_FLOAT_EQ(m->Scale(), 2.0f);
+  EXPECT_FLOAT_EQ(m->Angle(), 0.0f);
+  EXPECT_FLOAT_EQ(m->Point(96).x, 100.0f);
+  EXPECT_FLOAT_EQ(m->Point(96).y, 120.0f);
+  EXPECT_FLOAT_EQ(m->Point(97).x, 160.0f);
+  EXPECT_FLOAT_EQ(m->Point(1).x, 100.0f);
+  EXPECT_FLOAT_EQ(m->Point(1).y, 150.0f);
+  EXPECT_FLOAT_EQ(m->ShiftX(), 80.0f);
+  EXPECT_EQ(m->Seeds(), (std::array<int, 4>{100, 120, 160, 120}));
+  // Tilted seeds turn the shape; the scale is still a ratio of x distances only.
+  m->InitShape(100, 120, 160, 180);
+  EXPECT_NEAR(m->Angle(), std::numbers::pi / 4, 1e-6);
+  EXPECT_FLOAT_EQ(m->Scale(), 2.0f);
+  // Coinciding seeds neither divide by zero nor leave NaNs.
+  m->InitShape(50, 50, 50, 50);
+  EXPECT_TRUE(std::isfinite(m->Point(1).x));
+  EXPECT_FLOAT_EQ(m->Point(96).x, 50.0f);
+}
+
+TEST(ActiveShapeModelTest, SmoothingKeepsTheBorderAndTruncates) {
+  std::uint8_t img[9] = {10, 20, 30, 40, 50, 60, 70, 80, 91};
+  ActiveShapeModel::SmoothImage(img, 3, 3, 3, 1);
+  // (10 + 30 + 70 + 91 + 2 * (20 + 40 + 60 + 80) + 4 * 50) / 16 = 801 / 16
+  EXPECT_EQ(img[4], 50);
+  EXPECT_EQ(img[0], 10);
+  EXPECT_EQ(img[3], 40);
+  EXPECT_EQ(img[8], 91);
+  std::uint8_t spike[25] = {};
+  spike[12] = 160;
+  ActiveShapeModel::SmoothImage(spike, 5, 5, 5, 1);
+  EXPECT_EQ(spike[12], 40);
+  EXPECT_EQ(spike[7], 20);
+  EXPECT_EQ(spike[6], 10);
+  EXPECT_EQ(spike[0], 0);
+}
+
+TEST(ActiveShapeModelTest, ImageIsStoredBottomUpAndSmoothed) {
+  auto m = Model(RowModel());
+  std::vector<std::uint8_t> img(30 * 20, 0);
+  img[5 * 30 + 7] = 255;
+  m->SetImage(img.data(), 30, 20);
+  EXPECT_EQ(m->ImageWidth(), 30);
+  EXPECT_GT(m->Pixel(7, 5), m->Pixel(7, 8));
+  EXPECT_EQ(m->Pixel(0, 0), 0);
+}
+
+TEST(ActiveShapeModelTest, CollinearNeighboursGiveThePerpendicularLine) {
+  auto m = Model(RowModel());
+  std::vector<std::uint8_t> img(300 * 200, 50);
+  m->SetImage(img.data(), 300, 200);
+  m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
+  const auto line = m->ComputeSearchLine(5);
+  ASSERT_TRUE(line.defined);
+  EXPECT_TRUE(std::isinf(line.slope));
+  EXPECT_EQ(line.nx, 0.0);
+  EXPECT_EQ(std::fabs(line.ny), 2.0);  // (d1.y, d1.x) with d1 = (-2, 0)
+  for (const auto& p : line.positions) EXPECT_EQ(p[0], 50);
+  EXPECT_EQ(line.positions[30][1], 100);
+  EXPECT_EQ(std::abs(line.positions[0][1] - line.positions[60][1]), 60);
+  // Point 0's neighbours (37 and 1) lie on the same side: no normal, the point keeps its place.
+  EXPECT_FALSE(m->ComputeSearchLine(0).defined);
+}
+
+TEST(ActiveShapeModelTest, LinePositionsAreClampedToTheImage) {
+  auto m = Model(RowModel());
+  std::vector<std::uint8_t> img(300 * 200, 50);
+  m->SetImage(img.data(), 300, 200);
+  m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
+  // Turn the row vertical near the left edge: the line of point 5 runs horizontally.
+  for (int p = 0; p < kPointCount; ++p) m->Point(p) = {2.0f, static_cast<float>(10 + p)};
+  const auto line = m->ComputeSearchLine(5);
+  ASSERT_TRUE(line.defined);
+  int atZero = 0;
+  for (const auto& p : line.positions) {
+    EXPECT_GE(p[0], 0);
+    EXPECT_EQ(p[1], 15);
+    atZero += p[0] == 0;
+  }
+  EXPECT_EQ(atZero, 29);  // x = 2 - 30 .. 0 all land on column 0
+  // Samples one row above the top row read the top row instead.
+  for (int p = 0; p < kPointCount; ++p) m->Point(p) = {static_cast<float>(40 + 2 * p), 0.0f};
+  EXPECT_TRUE(std::isinf(m->ProfileDistance(5, m->ComputeSearchLine(5), 30)));
+}
+
+TEST(ActiveShapeModelTest, FlatProfilesAreInfinitelyFarAndMoveNothing) {
+  auto m = Model(RowModel());
+  std::vector<std::uint8_t> img(300 * 200, 77);
+  m->SetImage(img.data(), 300, 200);
+  m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
+  EXPECT_EQ(m->ProfileDistance(5, m->ComputeSearchLine(5), 30), INFINITY);
+  m->SearchProfiles(0);
+  for (int p = 0; p < kPointCount; ++p) {
+    EXPECT_EQ(m->Point(p).x, 40 + 2 * p);
+    EXPECT_EQ(m->Point(p).y, 100);
+  }
+}
+
+TEST(ActiveShapeModelTest, SearchRangeShrinksFromIterationSix) {
+  // A bright line at row 104 is sampled at position y = 105, five pixels below the points.
+  std::vector<std::uint8_t> img(300 * 200, 50);
+  for (int x = 0; x < 300; ++x) img[104 * 300 + x] = 250;
+  struct Case {
+    int iteration, point, expectedY;
+  };
+  const Case cases[] = {
+      {0, 5, 105},   // outline: +-9
+      {5, 5, 105},
+      {0, 30, 104},  // brow: +-4, the nearest the range allows
+      {6, 5, 102},   // every point +-2 from iteration 6
+      {9, 30, 102},
+  };
+  for (const Case& c : cases) {
+    auto m = Model(RowModel());
+    m->SetImage(img.data(), 300, 200);
+    m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
+    m->SearchProfiles(c.iteration);
+    EXPECT_EQ(m->Point(c.point).y, c.expectedY) << "iteration " << c.iteration << " point " << c.point;
+    EXPECT_EQ(m->Point(c.point).x, 40 + 2 * c.point);
+  }
+  EXPECT_EQ(ActiveShapeModel::SearchHalfRange(74, 0), 5);
+  EXPECT_EQ(ActiveShapeModel::SearchHalfRange(80, 5), 5);
+}
+
+TEST(ActiveShapeModelTest, PolarAngleCoversTheFullTurn) {
+  const double pi = std::numbers::pi;
+  struct Case {
+    double dx, dy, angle;
+  } cases[] = {{1, 0, 0},  {0, 1, pi / 2}, {-1, 0, pi},       {0, -1, 3 * pi / 2}, {0, 0, 0},
+               {1, 1, pi / 4}, {-1, 1, 3 * pi / 4}, {-1, -1, 5 * pi / 4}, {1, -1, 7 * pi / 4}};
+  for (const Case& c : cases) EXPECT_NEAR(ActiveShapeModel::PolarAngle(c.dx, c.dy), c.angle, 1e-12) << c.dx << "," << c.dy;
+}
+
+TEST(ActiveShapeModelTest, FitConvergesBelow90PixelsOfChange) {
+  auto m = Model(fixtures::SyntheticShapeBlock());
+  fixtures::Portrait p = fixtures::SyntheticPortrait();
+  m->SetImage(p.pixels.data(), p.width, p.height);
+  m->InitShape(164, 190, 236, 190);
+  m->FitShape();
+  std::array<FloatPoint, kPointCount> first;
+  for (int i = 0; i < kPointCount; ++i) first[i] = m->Point(i);
+  // The points where the model put them: the next fit changes nothing, so the change against
+  // the previous shape is what we set it to.
+  for (double shift : {0.8, 0.9}) {
+    for (int i = 0; i < kPointCount; ++i) {
+      m->Point(i) = first[i];
+      m->PreviousShape()[i] = {first[i].x + static_cast<float>(shift), first[i].y};
+    }
+    const int converged = m->FitShape();
+    for (int i = 0; i < kPointCount; ++i) {
+      ASSERT_NEAR(m->Point(i).x, first[i].x, 1e-3);
+      ASSERT_NEAR(m->Point(i).y, first[i].y, 1e-3);
+    }
+    if (shift == 0.8) {
+      EXPECT_EQ(converged, 1);  // 103 * 0.8 = 82.4
+      EXPECT_FLOAT_EQ(m->PreviousShape()[0].x, first[0].x + 0.8f);
+    } else {
+      EXPECT_EQ(converged, 0);  // 92.7
+      EXPECT_NEAR(m->PreviousShape()[0].x, first[0].x, 1e-3);
+    }
+  }
+}
+
+TEST(ActiveShapeModelTest, FitFollowsAShiftedShapeAndClampsToTheImage) {
+  auto m = Model(fixtures::SyntheticShapeBlock());
+  fixtures::Portrait p = fixtures::SyntheticPortrait();
+  m->SetImage(p.pixels.data(), p.width, p.height);
+  m->InitShape(164, 190, 236, 190);
+  for (int i = 0; i < kPointCount; ++i) m->Point(i) = {m->Point(i).x + 10, m->Point(i).y - 4};
+  m->FitShape();
+  EXPECT_NEAR(m->ShiftX(), 10.0f, 1e-3);
+  EXPECT_NEAR(m->ShiftY(), -4.0f, 1e-3);
+  EXPECT_NEAR(m->Scale(), 1.0f, 1e-5);
+  EXPECT_NEAR(m->Point(96).x, 174.0f, 1e-3);
+  // A shape pushed off the image is held one pixel inside it.
+  for (int i = 0; i < kPointCount; ++i) m->Point(i) = {m->Point(i).x + 300, m->Point(i).y};
+  m->FitShape();
+  for (int i = 0; i < kPointCount; ++i) EXPECT_LE(m->Point(i).x, p.width - 2);
+}
+
+TEST(ActiveShapeModelTest, SolverSwapsOnlyForAZeroPivot) {
+  std::vector<float> a(3 * D, 0.0f);
+  const float rows[3][3] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) a[r * D + c] = rows[r][c];
+  const float b[3] = {5, 3, 13};  // the first pivot is 0: rows 0 and 1 change places
+  float x[3];
+  ASSERT_TRUE(ActiveShapeModel::SolveLinearSystem(3, a.data(), b, x));
+  EXPECT_NEAR(x[0], 2.0f, 1e-5);
+  EXPECT_NEAR(x[1], 1.0f, 1e-5);
+  EXPECT_NEAR(x[2], 3.0f, 1e-5);
+  // Input matrices stay as they were.
+  EXPECT_EQ(a[0], 0.0f);
+  std::vector<float> singular(2 * D, 0.0f);
+  singular[0] = 1;
+  singular[1] = 2;
+  singular[D] = 2;
+  singular[D + 1] = 4;
+  EXPECT_FALSE(ActiveShapeModel::SolveLinearSystem(2, singular.data(), b, x));
+}
+
+TEST(ActiveShapeModelTest, InverseTimesMatrixIsTheIdentity) {
+  std::vector<float> a(4 * D, 0.0f), inv(4 * D, 0.0f), prod(4 * D, 0.0f);
+  const float rows[4][4] = {{4, 1, 0, 2}, {0, 3, 1, 0}, {1, 0, 2, 1}, {0, 1, 0, 5}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) a[r * D + c] = rows[r][c];
+  ASSERT_TRUE(ActiveShapeModel::InvertMatrix(4, a.data(), inv.data()));
+  ActiveShapeModel::MultiplyMatrices(a.data(), 4, 4, inv.data(), 4, prod.data());
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(prod[r * D + c], r == c ? 1.0f : 0.0f, 1e-5) << r << "," << c;
+  std::vector<float> t(4 * D, 0.0f);
+  ActiveShapeModel::TransposeMatrix(a.data(), 4, 4, t.data());
+  EXPECT_EQ(t[0 * D + 2], 1.0f);
+  EXPECT_EQ(t[3 * D + 0], 2.0f);
+  std::vector<float> zero(4 * D, 0.0f);
+  EXPECT_FALSE(ActiveShapeModel::InvertMatrix(4, zero.data(), inv.data()));
+}
+
+}  // namespace
+}  // namespace lankor

@@ -1,0 +1,170 @@
+// The landmark location: the frame each detector works in, the choice of key points, what is
+// imposed on the shape, and whole locations on a drawn portrait.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include "lankor/src/engine/LandmarkLibrary.h"
+#include "lankor/testing/Fixtures.h"
+
+namespace lankor {
+namespace {
+
+TEST(LocationTest, FrameIsEnlargedOnlyForSmallFaces) {
+  const double ratio = static_cast<double>(0.36f) / 36.0;
+  DetectorFrame f = FrameForDetector(FACEINFO{80, 120, 200, 200, 1}, 400, 500, ratio);
+  EXPECT_EQ(f.scale, 1.0);
+  EXPECT_EQ(f.width, 400);
+  EXPECT_EQ(f.right, 280);
+  f = FrameForDetector(FACEINFO{80, 120, 120, 120, 1}, 400, 500, ratio);
+  EXPECT_NEAR(f.scale, 1.3020833, 1e-6);
+  EXPECT_EQ(f.width, 520);
+  EXPECT_EQ(f.height, 651);
+  EXPECT_EQ(f.left, 104);
+  EXPECT_EQ(f.top, 156);
+  EXPECT_EQ(f.right, 260);
+  EXPECT_EQ(f.bottom, 312);
+}
+
+DetectorResult Result(int flags, std::array<double, 5> scores, int base) {
+  DetectorResult r;
+  r.sectionFlags = flags;
+  r.scores = scores;
+  for (int i = 0; i < 5; ++i) r.points[i] = {base + i, base};
+  return r;
+}
+
+TEST(LocationTest, KeyPointsComeOnlyFromTheDetectorsOwningThem) {
+  const std::array<double, 5> found = {10, 10, 10, 10, 10}, fellBack = {1, 1, 1, 1, 1}, none = {-1, -1, -1, -1, -1};
+  struct Case {
+    const char* name;
+    std::array<DetectorResult, 6> results;
+    std::array<int, 5> fromDetector;
+  };
+  const Case cases[] = {
+      {"all found: the higher detector of each pair",
+       {Result(1, found, 0), Result(1, found, 100), Result(2, found, 200), Result(2, found, 300),
+        Result(4, found, 400), Result(4, found, 500)},
+       {1, 1, 3, 5, 5}},
+      {"a failed mouth detector keeps the eyes the eye detectors found",
+       {Result(1, none, 0), Result(1, found, 100), Result(2, none, 200), Result(2, found, 300),
+        Result(4, none, 400), Result(4, fellBack, 500)},
+       {1, 1, 3, 5, 5}},
+      {"no owner scored: the first owner",
+       {Result(1, none, 0), Result(1, none, 100), Result(2, none, 200), Result(2, none, 300),
+        Result(4, none, 400), Result(4, none, 500)},
+       {0, 0, 2, 4, 4}},
+      {"a later owner that fell back still wins its own slot",
+       {Result(1, found, 0), Result(1, fellBack, 100), Result(2, found, 200), Result(2, none, 300),
+        Result(4, found, 400), Result(4, none, 500)},
+       {1, 1, 2, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto keys = ChooseKeyPoints(c.results);
+    for (int i = 0; i < 5; ++i) {
+      const DetectorResult& from = c.results[c.fromDetector[i]];
+      EXPECT_EQ(keys[i].x, from.points[i].x) << i;
+      EXPECT_EQ(keys[i].score, from.scores[i]) << i;
+    }
+  }
+}
+
+TEST(LocationTest, OnlyKeyPointsFoundInTheNormalPassAreImposedBesidesTheEyes) {
+  auto shape = std::make_unique<ActiveShapeModel>();
+  for (int p = 0; p < kPointCount; ++p) shape->Point(p) = {1.0f, 1.0f};
+  std::array<KeyPoint, 5> keys = {{{10, 11, 1.0}, {20, 21, 1.0}, {30, 31, 6.0}, {40, 41, 10.0}, {50, 51, 9.0}}};
+  ImposeKeyPoints(*shape, keys);
+  EXPECT_EQ(shape->Point(96).x, 10.0f);
+  EXPECT_EQ(shape->Point(97).y, 21.0f);
+  EXPECT_EQ(shape->Point(102).x, 1.0f);
+  EXPECT_EQ(shape->Point(74).x, 40.0f);
+  EXPECT_EQ(shape->Point(80).x, 1.0f);
+}
+
+class LocateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = fixtures::TempPath("lankor.dat");
+    ASSERT_TRUE(fixtures::WriteSyntheticModel(path_));
+    ASSERT_EQ(lib_->Initialize(path_.c_str(), 1), 1);
+    double applied;
+    lib_->SetAccuracy(0.95, applied);
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+  std::unique_ptr<LandmarkLibrary> lib_ = std::make_unique<LandmarkLibrary>();
+  std::string path_;
+};
+
+TEST_F(LocateTest, FindsTheKeyPointsAndFitsTheShapeOnThePortrait) {
+  const fixtures::Portrait p = fixtures::SyntheticPortrait();
+  int count = 0;
+  ASSERT_EQ(lib_->LocateLandmarks(p.pixels.data(), p.width, p.height, 8, p.face, count), 1);
+  EXPECT_EQ(count, 103);
+  const auto& keys = lib_->KeyPoints();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(keys[i].x, p.spots[i][0], 3) << i;
+    EXPECT_NEAR(keys[i].y, p.spots[i][1], 3) << i;
+    EXPECT_EQ(keys[i].score, 10.0) << i;
+  }
+  EXPECT_GE(lib_->LastIterations(), 1);
+  EXPECT_LE(lib_->LastIterations(), 20);
+  LANDMARKINFO out[103];
+  ASSERT_EQ(lib_->GetLandmarks(out, count), 1);
+  for (const LANDMARKINFO& l : out) {
+    EXPECT_GE(l.x, 0);
+    EXPECT_LT(l.x, p.width);
+    EXPECT_GE(l.y, 0);
+    EXPECT_LT(l.y, p.height);
+  }
+  EXPECT_NEAR(out[96].x, p.spots[0][0], 12);
+  EXPECT_NEAR(out[97].x, p.spots[1][0], 12);
+}
+
+TEST_F(LocateTest, SmallFaceIsFoundInTheEnlargedImage) {
+  const fixtures::Portrait p = fixtures::SyntheticPortrait(400, 420, 100);
+  int count = 0;
+  ASSERT_EQ(lib_->LocateLandmarks(p.pixels.data(), p.width, p.height, 8, p.face, count), 1);
+  EXPECT_GT(1.5625 / (p.face.width * lib_->Detector(0).Ratio()), 1.0);
+  EXPECT_NEAR(lib_->KeyPoints()[0].x, p.spots[0][0], 3);
+  EXPECT_NEAR(lib_->KeyPoints()[1].y, p.spots[1][1], 3);
+}
+
+TEST_F(LocateTest, ASecondLocationUsesNothingOfTheFirst) {
+  const fixtures::Portrait p = fixtures::SyntheticPortrait();
+  int count = 0;
+  ASSERT_EQ(lib_->LocateLandmarks(p.pixels.data(), p.width, p.height, 8, p.face, count), 1);
+  ASSERT_EQ(lib_->KeyPoints()[0].score, 10.0);
+  // A flat image: the eye detectors miss (expected positions), nose and mouth fall back.
+  const std::vector<std::uint8_t> flat(p.pixels.size(), 128);
+  ASSERT_EQ(lib_->LocateLandmarks(flat.data(), p.width, p.height, 8, p.face, count), 1);
+  const int box = p.face.width + 1;
+  const auto& keys = lib_->KeyPoints();
+  EXPECT_EQ(keys[0].x, p.face.x + static_cast<int>(0.30f * box));
+  EXPECT_EQ(keys[0].y, p.face.y + static_cast<int>(static_cast<double>(0.39f) * box));
+  // The eyes come from the eye detectors' cascade fall-back (score 9), not from the nose
+  // detectors' fall-back (score 1 for every slot).
+  EXPECT_EQ(keys[0].score, 9.0);
+  EXPECT_EQ(lib_->LocationTables()[3].scores[0], 1.0);
+  EXPECT_EQ(keys[3].score, 1.0);
+  // Without informative profiles the result is the mean shape placed on the eyes.
+  auto seeded = std::make_unique<ActiveShapeModel>();
+  seeded->SetData(lib_->ShapeModel().Data());
+  seeded->InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
+  EXPECT_NEAR(lib_->ShapeModel().Point(96).x, seeded->Point(96).x, 1.0);
+}
+
+TEST_F(LocateTest, FaceOffTheImageFallsBackWithoutACrash) {
+  const fixtures::Portrait p = fixtures::SyntheticPortrait();
+  int count = 0;
+  for (const FACEINFO face : {FACEINFO{-150, -150, 200, 200, 1}, FACEINFO{380, 400, 300, 300, 1},
+                              FACEINFO{10, 10, 2, 2, 1}, FACEINFO{0, 0, 65535, 65535, 1}}) {
+    ASSERT_EQ(lib_->LocateLandmarks(p.pixels.data(), p.width, p.height, 8, face, count), 1);
+    LANDMARKINFO out[103];
+    ASSERT_EQ(lib_->GetLandmarks(out, count), 1);
+  }
+}
+
+}  // namespace
+}  // namespace lankor
