@@ -46,10 +46,12 @@ std::unique_ptr<Bitmap> NoisyLayer(unsigned seed) {
   return b;
 }
 
-std::unique_ptr<Bitmap> Overlay() {
+// The overlay drawn on: partly covered by earlier layers (a third transparent, the rest half
+// transparent), or fresh and fully transparent as each composition starts.
+std::unique_ptr<Bitmap> Overlay(bool fresh) {
   auto b = std::make_unique<Bitmap>(kW, kH);
   auto* p = reinterpret_cast<std::uint32_t*>(b->PixelBytes());
-  for (int i = 0; i < kW * kH; ++i) p[i] = (i % 3 == 0) ? 0 : 0x80406080u;
+  for (int i = 0; i < kW * kH; ++i) p[i] = (fresh || i % 3 == 0) ? 0 : 0x80406080u;
   return b;
 }
 
@@ -92,10 +94,10 @@ const PointF kPara[3] = {PointF(30, 10), PointF(30 + 860 * 0.9962f, 10 + 860 * 0
                          PointF(30 - 1150 * 0.0872f, 10 + 1150 * 0.9962f)};
 const PointF kOne[3] = {PointF(0, 0), PointF(kW, 0), PointF(0, kH)};
 
-void BM_Draw(benchmark::State& state, const PointF* p, bool naive, bool noisy) {
+void BM_Draw(benchmark::State& state, const PointF* p, bool naive, bool noisy, bool fresh = false) {
   auto layer = noisy ? NoisyLayer(1) : TintLayer();
-  auto overlay = Overlay();
-  auto dst = Overlay();
+  auto overlay = Overlay(fresh);
+  auto dst = Overlay(fresh);
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(dst->PixelBytes(), overlay->PixelBytes(), static_cast<size_t>(kW) * kH * 4);
@@ -121,5 +123,7 @@ BENCHMARK_CAPTURE(BM_Draw, one_to_one_naive, kOne, true, false)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Draw, parallelogram_noisy, kPara, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, parallelogram_noisy_naive, kPara, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, one_to_one_noisy, kOne, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, parallelogram_fresh, kPara, false, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, parallelogram_fresh_naive, kPara, true, false, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
