@@ -5,3 +5,4 @@
 #include "platform/gdiplus/Matrix.h"
 #include "platform/gdiplus/Brush.h"
 #include "platform/gdiplus/Graphics.h"
+#include "platform/gdiplus/Flat.h"

@@ -18,6 +18,41 @@ void EdgeList::AddEdge(double x0, double y0, double x1, double y1) {
   if (y0 == y1 || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
   edges_.push_back({x0, y0, x1, y1, y1 > y0 ? 1 : -1});
   byTop_.clear();
+  rowStart_.clear();
+  rowEdges_.clear();
+}
+
+void EdgeList::Finish() {
+  byTop_.resize(edges_.size());
+  for (size_t i = 0; i < edges_.size(); ++i) byTop_[i] = static_cast<int>(i);
+  std::sort(byTop_.begin(), byTop_.end(), [&](int a, int b) {
+    return std::min(edges_[a].y0, edges_[a].y1) < std::min(edges_[b].y0, edges_[b].y1);
+  });
+  rowStart_.clear();
+  rowEdges_.clear();
+  double x0, y0, x1, y1;
+  if (!Bounds(x0, y0, x1, y1) || !(y1 - y0 < 1e6) || !(std::fabs(y0) < 1e8 && std::fabs(y1) < 1e8)) return;
+  // Rows an edge meets: ceil(top) .. ceil(bottom) - 1. Skip the index when it would be huge.
+  long long total = 0;
+  for (const auto& e : edges_) total += static_cast<long long>(std::ceil(std::max(e.y0, e.y1)) - std::ceil(std::min(e.y0, e.y1)));
+  if (total > (1ll << 22)) return;
+  rowTop_ = static_cast<int>(std::ceil(y0));
+  const int rows = static_cast<int>(std::ceil(y1)) - rowTop_ + 1;
+  std::vector<int> counts(static_cast<size_t>(rows) + 1, 0);
+  for (const auto& e : edges_) {
+    const int a = static_cast<int>(std::ceil(std::min(e.y0, e.y1))) - rowTop_;
+    const int b = static_cast<int>(std::ceil(std::max(e.y0, e.y1))) - rowTop_;
+    for (int r = a; r < b; ++r) ++counts[r + 1];
+  }
+  for (int r = 0; r < rows; ++r) counts[r + 1] += counts[r];
+  rowStart_ = counts;
+  rowEdges_.resize(static_cast<size_t>(counts[rows]));
+  for (size_t i = 0; i < edges_.size(); ++i) {
+    const Edge& e = edges_[i];
+    const int a = static_cast<int>(std::ceil(std::min(e.y0, e.y1))) - rowTop_;
+    const int b = static_cast<int>(std::ceil(std::max(e.y0, e.y1))) - rowTop_;
+    for (int r = a; r < b; ++r) rowEdges_[counts[r]++] = static_cast<int>(i);
+  }
 }
 
 void EdgeList::Translate(double dx, double dy) {
@@ -28,6 +63,8 @@ void EdgeList::Translate(double dx, double dy) {
     e.y1 += dy;
   }
   byTop_.clear();
+  rowStart_.clear();
+  rowEdges_.clear();
 }
 
 bool EdgeList::Bounds(double& x0, double& y0, double& x1, double& y1) const {
@@ -45,6 +82,21 @@ bool EdgeList::Bounds(double& x0, double& y0, double& x1, double& y1) const {
 
 bool EdgeList::Contains(double x, double y, FillMode mode) const {
   int winding = 0, crossings = 0;
+  if (!rowStart_.empty() && y == std::floor(y)) {
+    // Whole rows: only the edges indexed for the row can meet it.
+    const double r = y - rowTop_;
+    if (r < 0 || r >= static_cast<double>(rowStart_.size()) - 1) return false;
+    const int row = static_cast<int>(r);
+    for (int k = rowStart_[row]; k < rowStart_[row + 1]; ++k) {
+      const Edge& e = edges_[rowEdges_[k]];
+      if (!Meets(e, y)) continue;
+      if (CrossingX(e, y) <= x) {
+        winding += e.dir;
+        ++crossings;
+      }
+    }
+    return mode == FillModeAlternate ? (crossings & 1) != 0 : winding != 0;
+  }
   for (const auto& e : edges_) {
     if (!Meets(e, y)) continue;
     if (CrossingX(e, y) <= x) {
@@ -62,13 +114,17 @@ SpanSet EdgeList::Rasterize(FillMode mode, const Rect& clip) const {
   const int yStart = std::max(clip.Y, static_cast<int>(std::max(-1e9, std::ceil(by0))));
   const int yEnd = std::min(clip.GetBottom(), static_cast<int>(std::min(1e9, std::ceil(by1))));
   if (yStart >= yEnd) return out;
+  std::vector<int> sorted;
+  const std::vector<int>* order = &byTop_;
   if (byTop_.size() != edges_.size()) {
-    byTop_.resize(edges_.size());
-    for (size_t i = 0; i < edges_.size(); ++i) byTop_[i] = static_cast<int>(i);
-    std::sort(byTop_.begin(), byTop_.end(), [&](int a, int b) {
+    sorted.resize(edges_.size());
+    for (size_t i = 0; i < edges_.size(); ++i) sorted[i] = static_cast<int>(i);
+    std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
       return std::min(edges_[a].y0, edges_[a].y1) < std::min(edges_[b].y0, edges_[b].y1);
     });
+    order = &sorted;
   }
+  const std::vector<int>& byTop = *order;
   std::vector<int> active;
   size_t next = 0;
   struct Cross {
@@ -78,8 +134,8 @@ SpanSet EdgeList::Rasterize(FillMode mode, const Rect& clip) const {
   std::vector<Cross> xs;
   std::vector<Span> row;
   for (int y = yStart; y < yEnd; ++y) {
-    while (next < byTop_.size() && std::min(edges_[byTop_[next]].y0, edges_[byTop_[next]].y1) <= y)
-      active.push_back(byTop_[next++]);
+    while (next < byTop.size() && std::min(edges_[byTop[next]].y0, edges_[byTop[next]].y1) <= y)
+      active.push_back(byTop[next++]);
     xs.clear();
     size_t keep = 0;
     for (size_t i = 0; i < active.size(); ++i) {

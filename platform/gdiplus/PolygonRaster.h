@@ -25,14 +25,23 @@ class EdgeList {
   // Bounds of all edges: x0, y0, x1, y1.
   bool Bounds(double& x0, double& y0, double& x1, double& y1) const;
 
+  // Sorts the edges and indexes them by whole rows, so that later queries (from any thread) only
+  // read. Call once the edges are complete.
+  void Finish();
+
   bool Contains(double x, double y, FillMode mode) const;
   // The pixels (x, y) with whole coordinates inside clip that Contains accepts.
   SpanSet Rasterize(FillMode mode, const Rect& clip) const;
 
  private:
   std::vector<Edge> edges_;
-  // Edges sorted by their top, built on first use of an integer-row query.
-  mutable std::vector<int> byTop_;
+  // Edge indices sorted by their top (from Finish).
+  std::vector<int> byTop_;
+  // For whole rows rowTop_ .. rowTop_ + rowStart_.size() - 2: the edges meeting each row are
+  // rowEdges_[rowStart_[i] .. rowStart_[i + 1]).
+  int rowTop_ = 0;
+  std::vector<int> rowStart_;
+  std::vector<int> rowEdges_;
 };
 
 inline double CrossingX(const Edge& e, double y) { return e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0); }

@@ -34,6 +34,7 @@ NodePtr FromPolylines(const std::vector<GraphicsPath::Polyline>& lines, FillMode
   n->kind = Region::Node::Shape;
   n->fill = fill;
   for (const auto& pl : lines) n->edges.AddPolygon(pl.xy);
+  n->edges.Finish();
   return n;
 }
 
@@ -151,6 +152,7 @@ NodePtr Mapped(const NodePtr& n, const Matrix& m, bool translateOnly, double dx,
       auto c = std::make_shared<Region::Node>(*n);
       if (translateOnly) {
         c->edges.Translate(dx, dy);
+        c->edges.Finish();
       } else {
         c->edges = raster::EdgeList();
         for (const auto& e : n->edges.Edges()) {
@@ -159,6 +161,7 @@ NodePtr Mapped(const NodePtr& n, const Matrix& m, bool translateOnly, double dx,
           m.Apply(e.x1, e.y1, x1, y1);
           c->edges.AddEdge(x0, y0, x1, y1);
         }
+        c->edges.Finish();
       }
       return c;
     }

@@ -287,3 +287,45 @@ TEST(Matrix, OrdersAndInverse) {
   EXPECT_FLOAT_EQ(corner.X, 95);
   EXPECT_FLOAT_EQ(corner.Y, 110);
 }
+
+TEST(Flat, EntryPointsBuildTheSameBand) {
+  using namespace Gdiplus::DllExports;
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipAddPathClosedCurveI(path, kFace.data(), static_cast<INT>(kFace.size())), Ok);
+  GpRegion* area = nullptr;
+  ASSERT_EQ(GdipCreateRegionPath(path, &area), Ok);
+  GpPen* pen = nullptr;
+  ASSERT_EQ(GdipCreatePen1(0x00000000, 8.0f, UnitPixel, &pen), Ok);
+  ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
+  GpRegion* band = nullptr;
+  ASSERT_EQ(GdipCreateRegionPath(path, &band), Ok);
+  GpRegion* inner = nullptr;
+  ASSERT_EQ(GdipCloneRegion(area, &inner), Ok);
+  ASSERT_EQ(GdipCombineRegionRegion(inner, band, CombineModeExclude), Ok);
+  ASSERT_EQ(GdipTranslateRegionI(inner, 3, 0), Ok);
+
+  GraphicsPath p;
+  p.AddClosedCurve(kFace.data(), static_cast<INT>(kFace.size()));
+  Region want(&p);
+  GraphicsPath w(p);
+  Pen cp(Color(), 8.0f);
+  w.Widen(&cp);
+  want.Exclude(&w);
+  want.Translate(3, 0);
+  for (int y = 0; y < 120; y += 2)
+    for (int x = 0; x < 110; x += 2) {
+      BOOL v = FALSE;
+      ASSERT_EQ(GdipIsVisibleRegionPointI(inner, x, y, nullptr, &v), Ok);
+      ASSERT_EQ(v, want.IsVisible(x, y)) << x << "," << y;
+    }
+  BOOL centre = FALSE;
+  GdipIsVisibleRegionPointI(inner, 53, 60, nullptr, &centre);
+  EXPECT_TRUE(centre);
+  GdipDeleteRegion(inner);
+  GdipDeleteRegion(band);
+  GdipDeleteRegion(area);
+  GdipDeletePen(pen);
+  GdipDeletePath(path);
+  EXPECT_EQ(GdipCreatePath(FillModeAlternate, nullptr), InvalidParameter);
+}
