@@ -27,7 +27,9 @@ bool IsAbsolute(const std::wstring& p) { return (!p.empty() && IsSep(p[0])) || (
 
 int MinizipCode(int err) { return err == UNZ_ERRNO ? kZipRead : kZipCorrupt; }
 
+// A zero time means "leave this time as it is", as the platform's file-time call reads it.
 timespec ToTimespec(const FILETIME& t) {
+  if (FileTimeValue(t) == 0) return timespec{0, UTIME_OMIT};
   constexpr std::int64_t kEpoch = 116444736000000000LL;
   const std::int64_t v = static_cast<std::int64_t>(FileTimeValue(t)) - kEpoch;
   std::int64_t sec = v / 10000000;
@@ -317,6 +319,7 @@ int ZipReader::GetEntry(int index, ZipEntryInfo* out) {
   if (!open_ || !out || index < -1 || index >= entryCount_) return kZipArgs;
   CloseEntry();
   if (index == -1) {
+    *out = ZipEntryInfo{};
     out->index = entryCount_;
     return kZipOk;
   }

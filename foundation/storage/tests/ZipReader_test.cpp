@@ -109,8 +109,10 @@ TEST_F(ZipReaderTest, ListsEntriesWithCountCacheAndRangeChecks) {
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(IsZipReaderHandle(h));
   ZipEntryInfo e{};
+  e.attributes = 0x77;
   ASSERT_EQ(ZipGetEntry(h, -1, &e), kZipOk);
   EXPECT_EQ(e.index, 2);
+  EXPECT_EQ(e.attributes, 0u);
   EXPECT_EQ(ZipGetEntry(h, 2, &e), kZipArgs);
   EXPECT_EQ(ZipGetEntry(h, -2, &e), kZipArgs);
   ASSERT_EQ(ZipGetEntry(h, 1, &e), kZipOk);
@@ -260,6 +262,20 @@ TEST_F(ZipReaderTest, AttributesAndTimesReachTheFile) {
   ASSERT_EQ(ZipExtractEntry(h, 3, e.name), kZipOk);
   EXPECT_FALSE(IsReadOnly(out + "/rw.txt"));
   ZipClose(h);
+}
+
+TEST_F(ZipReaderTest, InvalidDosTimeLeavesTheFileTimesAlone) {
+  const std::string zip = Make({{.name = "zero.txt", .data = "z", .dosDate = 0}});
+  const std::string out = dir_ / "out";
+  ZipHandle* h = OpenAt(zip, out);
+  ZipEntryInfo e{};
+  ASSERT_EQ(ZipGetEntry(h, 0, &e), kZipOk);
+  EXPECT_EQ(Ft(e.modificationTime), 0u);
+  ASSERT_EQ(ZipExtractEntry(h, 0, e.name), kZipOk);
+  ZipClose(h);
+  struct stat st;
+  ASSERT_EQ(::stat((out + "/zero.txt").c_str(), &st), 0);
+  EXPECT_GT(st.st_mtime, 1700000000);  // written now, not dated 1601
 }
 
 TEST_F(ZipReaderTest, TruncatedTimestampBlockKeepsDosTimes) {
