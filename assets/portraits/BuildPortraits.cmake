@@ -46,8 +46,10 @@ foreach(_entry IN LISTS _sources)
       set(_problem "apt-get is not available to fetch ${_name}")
       break()
     endif()
-    execute_process(COMMAND "${_apt_get}" download "${_name}=${_version}"
-      WORKING_DIRECTORY "${CACHE_DIR}" RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err TIMEOUT 300)
+    # Short time-outs: an offline build tries again next time and should not stall meanwhile.
+    execute_process(COMMAND "${_apt_get}" -o Acquire::http::Timeout=20 -o Acquire::Retries=0
+        download "${_name}=${_version}"
+      WORKING_DIRECTORY "${CACHE_DIR}" RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err TIMEOUT 120)
     if(NOT _rc EQUAL 0 OR NOT EXISTS "${_deb}")
       string(STRIP "${_err}" _err)
       set(_problem "apt-get download ${_name}=${_version} failed (${_err})")
