@@ -1,0 +1,90 @@
+// What the window kit core asks of a desktop backend (the headless desktop in tests, real
+// windows in the program), and the clock that drives timers.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include "platform/win/WinDefs.h"
+
+namespace platform::win {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::uint64_t NowMs() const = 0;
+};
+
+class RealClock : public Clock {
+ public:
+  std::uint64_t NowMs() const override;
+};
+
+// Time stands still until Advance; Advance fires the timers that fall due in time order, each at
+// its own moment, and lets the posted work they cause run before the next one.
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(std::uint64_t startMs = 1000) : now_(startMs) {}
+  std::uint64_t NowMs() const override { return now_; }
+  void Advance(std::uint64_t ms);
+  void Set(std::uint64_t ms) { now_ = ms; }
+
+ private:
+  std::uint64_t now_;
+};
+
+// What changed about a top-level window, for Backend::WindowChanged.
+enum WindowChange : unsigned {
+  kChangeGeometry = 1,
+  kChangeVisibility = 2,
+  kChangeZOrder = 4,
+  kChangeLayered = 8,
+  kChangeRegion = 16,
+  kChangeText = 32,
+  kChangeState = 64,  // minimised, maximised, restored
+};
+
+// A desktop backend shows top-level windows and feeds input into the core (platform/win/Input.h).
+// Every call comes on the user-interface thread except Wake.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual SIZE ScreenSize() = 0;
+  // The screen minus task bars.
+  virtual RECT WorkArea() = 0;
+  virtual void WindowCreated(HWND topLevel) {}
+  virtual void WindowDestroyed(HWND topLevel) {}
+  virtual void WindowChanged(HWND topLevel, unsigned changes) {}
+  // Pixels of a top-level surface changed (rectangle in window coordinates).
+  virtual void SurfaceChanged(HWND topLevel, const RECT& dirty) {}
+  virtual void CursorChanged(HCURSOR cursor) {}
+  virtual void CursorClipChanged(const RECT* clip) {}
+  // A press on a caption (HTCAPTION) or border (HTLEFT..HTBOTTOMRIGHT). Return true when the
+  // backend's window manager runs the move or resize; false lets the core track the pointer.
+  virtual bool StartMoveSize(HWND topLevel, int hitCode, POINT screen) { return false; }
+  // Blocks until something may have arrived for the message loop (input, a post from another
+  // thread), or until timeoutMs passed (-1: no limit). Returns false when nothing can ever arrive,
+  // which ends the waiting loop.
+  virtual bool WaitForEvents(int timeoutMs) = 0;
+  // Wakes a WaitForEvents; any thread.
+  virtual void Wake() {}
+};
+
+// Installs the backend and the clock the core uses (null: none, and the real clock).
+void SetBackend(Backend* backend);
+Backend* GetBackend();
+void SetClock(Clock* clock);
+Clock& GetClock();
+
+// Destroys every window, timer, queued message and GDI object and forgets input state; the
+// calling thread becomes the user-interface thread. Tests start from here.
+void ResetDesktop();
+
+// Runs everything that is ready now: posted messages and calls, paints, due timers. Returns the
+// number of messages dispatched.
+int PumpPending();
+
+// Runs a nested message loop until done() is true. Returns false when the loop had to stop
+// because nothing could arrive any more (the backend said so) or WM_QUIT came (which is posted
+// again for the outer loop).
+bool RunNestedLoop(const std::function<bool()>& done);
+
+}  // namespace platform::win
