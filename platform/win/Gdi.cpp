@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include "platform/gdiplus/DeviceTarget.h"
+#include "platform/gdiplus/Image.h"
 #include "platform/win/DcPixels.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/SpanRegion.h"
@@ -36,10 +38,12 @@ struct Bitmap : HBITMAP__, GdiObject {
   int width = 0;
   int height = 0;
   bool bottomUp = false;
-  std::vector<std::uint8_t> bgra;
+  std::unique_ptr<Gdiplus::Bitmap> image;
   HDC selectedIn = nullptr;
+  std::uint8_t* Data() { return image->PixelBytes(); }
+  std::size_t Bytes() const { return static_cast<std::size_t>(width) * height * 4; }
   std::uint8_t* Row(int y) {
-    return bgra.data() + static_cast<std::size_t>(bottomUp ? height - 1 - y : y) * width * 4;
+    return Data() + static_cast<std::size_t>(bottomUp ? height - 1 - y : y) * width * 4;
   }
 };
 struct Region : HRGN__, GdiObject {
@@ -123,7 +127,8 @@ HBITMAP NewBitmap(int w, int h, bool stock) {
   auto b = std::make_unique<Bitmap>();
   b->width = std::max(w, 0);
   b->height = std::max(h, 0);
-  b->bgra.assign(static_cast<std::size_t>(b->width) * b->height * 4, 0);
+  b->image = std::make_unique<Gdiplus::Bitmap>(b->width, b->height);
+  if (static_cast<int>(b->image->GetWidth()) != b->width) return nullptr;
   b->stock = stock;
   return Register<Bitmap, HBITMAP>(std::move(b), OBJ_BITMAP);
 }
@@ -183,7 +188,7 @@ bool Resolve(Dc* dc, Target* t, bool forReading = false) {
   t->top = top;
   t->width = s.width;
   t->height = s.height;
-  t->row0 = s.bgra.data();
+  t->row0 = s.Data();
   t->stride = static_cast<std::ptrdiff_t>(s.width) * 4;
   const POINT topOrigin = ScreenOrigin(top);
   auto toSurface = [&](const Wnd* x, bool whole) {
@@ -477,6 +482,29 @@ void DrawDefaultFrame(HWND hwnd) {
   ReleaseDC(hwnd, dc);
 }
 
+namespace {
+// A Graphics over a DC draws into the same bitmap. Its clip is one rectangle: the bounding box
+// of the DC's clip. The window shows whatever it draws there.
+bool ResolveForGraphics(HDC hdc, Gdiplus::DeviceTarget* out) {
+  Dc* dc = AsDc(hdc);
+  Target t;
+  if (!dc || !out || !Resolve(dc, &t)) return false;
+  if (dc->memory) {
+    Bitmap* b = AsBitmap(dc->s.bitmap);
+    out->bitmap = b->image.get();
+  } else {
+    out->bitmap = t.top->surface->image.get();
+  }
+  const RECT box = t.clip.Box();
+  out->origin = Gdiplus::Point(t.origin.x, t.origin.y);
+  out->clip = Gdiplus::Rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  Touched(t, box);
+  return true;
+}
+
+const bool g_resolverInstalled = (Gdiplus::SetDeviceTargetResolver(&ResolveForGraphics), true);
+}  // namespace
+
 bool LockDcPixels(HDC hdc, DcPixels* out) {
   Dc* dc = AsDc(hdc);
   Target t;
@@ -607,7 +635,7 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
   if (!b || !bits) return h;
   const auto* src = static_cast<const std::uint8_t*>(bits);
   if (bitsPerPixel == 32) {
-    std::memcpy(b->bgra.data(), src, b->bgra.size());
+    std::memcpy(b->Data(), src, b->Bytes());
   } else if (bitsPerPixel == 24) {
     const int stride = (width * 3 + 3) & ~3;
     for (int y = 0; y < height; ++y)
@@ -627,14 +655,14 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
   Bitmap* b = AsBitmap(hb);
   if (!b) return nullptr;
   b->bottomUp = info->bmiHeader.biHeight > 0;
-  if (bits) *bits = b->bgra.data();
+  if (bits) *bits = b->Data();
   return hb;
 }
 
 LONG SetBitmapBits(HBITMAP bmp, DWORD bytes, const void* bits) {
   Bitmap* b = AsBitmap(bmp);
   if (!b || !bits) return 0;
-  const std::size_t n = std::min<std::size_t>(bytes, b->bgra.size());
+  const std::size_t n = std::min<std::size_t>(bytes, b->Bytes());
   for (int y = 0; y < b->height; ++y) {
     const std::size_t off = static_cast<std::size_t>(y) * b->width * 4;
     if (off >= n) break;
@@ -646,7 +674,7 @@ LONG SetBitmapBits(HBITMAP bmp, DWORD bytes, const void* bits) {
 LONG GetBitmapBits(HBITMAP bmp, LONG bytes, void* bits) {
   Bitmap* b = AsBitmap(bmp);
   if (!b || !bits || bytes <= 0) return 0;
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes), b->bgra.size());
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes), b->Bytes());
   for (int y = 0; y < b->height; ++y) {
     const std::size_t off = static_cast<std::size_t>(y) * b->width * 4;
     if (off >= n) break;
@@ -661,7 +689,7 @@ int GetObject(HGDIOBJ obj, int size, void* out) {
   if (auto* b = dynamic_cast<Bitmap*>(o)) {
     if (!out) return sizeof(BITMAP);
     if (size < static_cast<int>(sizeof(BITMAP))) return 0;
-    *static_cast<BITMAP*>(out) = BITMAP{0, b->width, b->height, b->width * 4, 1, 32, b->bgra.data()};
+    *static_cast<BITMAP*>(out) = BITMAP{0, b->width, b->height, b->width * 4, 1, 32, b->Data()};
     return sizeof(BITMAP);
   }
   if (auto* f = dynamic_cast<Font*>(o)) {

@@ -23,7 +23,7 @@ bool KeyedThrough(const Wnd* top, POINT windowPoint) {
   if (!(top->layeredFlags & LWA_COLORKEY) || top->perPixelAlpha) return false;
   const Surface& s = *top->surface;
   if (windowPoint.x < 0 || windowPoint.y < 0 || windowPoint.x >= s.width || windowPoint.y >= s.height) return true;
-  const std::uint8_t* px = s.bgra.data() + (static_cast<std::size_t>(windowPoint.y) * s.width + windowPoint.x) * 4;
+  const std::uint8_t* px = const_cast<Surface&>(s).Row(windowPoint.y) + static_cast<std::size_t>(windowPoint.x) * 4;
   return RGB(px[2], px[1], px[0]) == top->colorKey;
 }
 

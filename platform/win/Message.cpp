@@ -118,8 +118,10 @@ bool Fetch(MSG* out, bool remove) {
         d.queue.pop_front();
         lock.unlock();
         if (qm.call) {
+          // The call runs here; loops then see a null message and look at their end condition.
           qm.call();
-          continue;
+          *out = MSG{nullptr, WM_NULL, 0, 0, static_cast<DWORD>(NowMs()), d.cursor};
+          return true;
         }
         if (qm.msg.hwnd && !IsWindow(qm.msg.hwnd)) continue;
         *out = qm.msg;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "platform/core/CString.h"
+#include "platform/gdiplus/Image.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/State.h"
 
@@ -131,16 +132,21 @@ void Forget(Wnd* w) {
 
 bool Wnd::IsTopLevel() const { return parent && parent == Desk().root.get(); }
 
+Surface::Surface() : image(std::make_unique<Gdiplus::Bitmap>(0, 0)) {}
+Surface::~Surface() = default;
+
+std::uint8_t* Surface::Data() { return image->PixelBytes(); }
+
 void Surface::Resize(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == width && h == height) return;
-  std::vector<std::uint8_t> next(static_cast<std::size_t>(w) * h * 4, 0);
+  auto next = std::make_unique<Gdiplus::Bitmap>(w, h);
+  if (static_cast<int>(next->GetWidth()) != w) return;  // refused as too large: keep the old one
   const int cw = std::min(w, width), ch = std::min(h, height);
   for (int y = 0; y < ch; ++y)
-    std::memcpy(next.data() + static_cast<std::size_t>(y) * w * 4, bgra.data() + static_cast<std::size_t>(y) * width * 4,
-                static_cast<std::size_t>(cw) * 4);
-  bgra.swap(next);
+    std::memcpy(next->PixelBytes() + static_cast<std::size_t>(y) * w * 4, Row(y), static_cast<std::size_t>(cw) * 4);
+  image = std::move(next);
   width = w;
   height = h;
 }

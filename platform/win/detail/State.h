@@ -14,17 +14,25 @@
 #include <thread>
 #include <vector>
 #include "platform/win/Backend.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
 #include "platform/win/WinUser.h"
 
 namespace platform::win {
 
 // One top-level window's pixels: frame and client, straight-alpha BGRA, rows top to bottom.
+// It is a graphics-library bitmap so that a Graphics made over a window DC draws into it.
 struct Surface {
+  Surface();
+  ~Surface();
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> bgra;
+  std::unique_ptr<Gdiplus::Bitmap> image;
   void Resize(int w, int h);
-  std::uint8_t* Row(int y) { return bgra.data() + static_cast<std::size_t>(y) * width * 4; }
+  std::uint8_t* Data();
+  std::uint8_t* Row(int y) { return Data() + static_cast<std::size_t>(y) * width * 4; }
 };
 
 struct Wnd {
@@ -170,9 +178,5 @@ void MoveSizeEnd();
 // Paint helpers (Paint.cpp).
 void InvalidateWindow(Wnd* w, const RECT* clientRect, bool erase, bool children, bool frame);
 Wnd* FindPaintPending(Wnd* w);
-// The surface point of a window's top-left corner and the clip of its client area (or whole
-// window) within its top-level surface.
-POINT SurfaceOffset(const Wnd* w, bool wholeWindow);
-RECT SurfaceClip(const Wnd* w, bool wholeWindow);
 
 }  // namespace platform::win

@@ -1,4 +1,5 @@
 #include "WinFixture.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 using namespace wintest;
 
@@ -192,4 +193,34 @@ TEST_F(Paint, RoundRegionsClipTheWindow) {
   ReleaseDC(top, t);
   EXPECT_EQ(WindowFromPoint(POINT{1, 1}), top);
   EXPECT_EQ(WindowFromPoint(POINT{50, 50}), child);
+}
+
+TEST_F(Paint, AGraphicsOverAWindowDcDrawsIntoTheSurface) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+  HWND child = Make(WS_CHILD | WS_VISIBLE, {20, 30, 60, 70}, top);
+  HDC dc = GetDC(child);
+  {
+    Gdiplus::Graphics g(dc);
+    Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
+    g.FillRectangle(&red, -10, -10, 200, 200);
+  }
+  ReleaseDC(child, dc);
+  HDC t = GetWindowDC(top);
+  EXPECT_EQ(GetPixel(t, 20, 30), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(t, 59, 69), RGB(255, 0, 0));
+  EXPECT_NE(GetPixel(t, 60, 69), RGB(255, 0, 0));
+  EXPECT_NE(GetPixel(t, 19, 30), RGB(255, 0, 0));
+  // And over a memory DC into its bitmap.
+  HDC mem = CreateCompatibleDC(t);
+  HBITMAP bmp = CreateCompatibleBitmap(t, 4, 4);
+  SelectObject(mem, bmp);
+  {
+    Gdiplus::Graphics g(mem);
+    Gdiplus::SolidBrush blue(Gdiplus::Color(255, 0, 0, 255));
+    g.FillRectangle(&blue, 0, 0, 4, 4);
+  }
+  EXPECT_EQ(GetPixel(mem, 3, 3), RGB(0, 0, 255));
+  DeleteDC(mem);
+  DeleteObject(bmp);
+  ReleaseDC(top, t);
 }
