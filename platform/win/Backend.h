@@ -78,6 +78,16 @@ Clock& GetClock();
 // calling thread becomes the user-interface thread. Tests start from here.
 void ResetDesktop();
 
+// Offered each message PumpPending takes before it is dispatched, as a loop's pre-translation
+// (the class library's dialog keys); true means handled.
+void SetPreTranslateHook(std::function<bool(MSG*)> hook);
+
+// Filters that a modal loop of the core (a tracked menu) installs while it runs: every message
+// taken from the queue, by that loop or by PumpPending, is offered to them first.
+void PushMessageFilter(std::function<bool(MSG*)> filter);
+void PopMessageFilter();
+bool RunMessageFilters(MSG* msg);
+
 // Runs everything that is ready now: posted messages and calls, paints, due timers. Returns the
 // number of messages dispatched.
 int PumpPending();
@@ -86,5 +96,8 @@ int PumpPending();
 // because nothing could arrive any more (the backend said so) or WM_QUIT came (which is posted
 // again for the outer loop).
 bool RunNestedLoop(const std::function<bool()>& done);
+// After GetMessage returned FALSE: true when a WM_QUIT was posted (a nested loop posts it again
+// for the outer loop), false when the wait ran dry.
+bool LastQuitWasPosted();
 
 }  // namespace platform::win

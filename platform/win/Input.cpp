@@ -116,6 +116,12 @@ void Route(const Kinds& kind, bool press, POINT screen, WPARAM extra = 0) {
     const HWND uh = under->handle;
     hit = static_cast<int>(SendMessage(uh, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
     under = FromHandle(uh);
+    // A transparent child (a static label) lets its parent take the pointer.
+    while (under && hit == HTTRANSPARENT && under->IsChild()) {
+      under = under->parent;
+      hit = static_cast<int>(SendMessage(under->handle, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
+      under = FromHandle(under->handle);
+    }
     target = under;
   } else if (capture) {
     hit = HTCLIENT;

@@ -265,6 +265,21 @@ void ResetDesktop() {
   MakeRoot(d);
 }
 
+std::function<bool(MSG*)> g_preTranslate;
+
+void SetPreTranslateHook(std::function<bool(MSG*)> hook) { g_preTranslate = std::move(hook); }
+
+std::vector<std::function<bool(MSG*)>> g_filters;
+void PushMessageFilter(std::function<bool(MSG*)> filter) { g_filters.push_back(std::move(filter)); }
+void PopMessageFilter() {
+  if (!g_filters.empty()) g_filters.pop_back();
+}
+bool RunMessageFilters(MSG* msg) {
+  for (auto it = g_filters.rbegin(); it != g_filters.rend(); ++it)
+    if ((*it)(msg)) return true;
+  return false;
+}
+
 int PumpPending() {
   int n = 0;
   MSG m;
@@ -274,9 +289,11 @@ int PumpPending() {
       Desk().quitCode = static_cast<int>(m.wParam);
       break;
     }
+    ++n;
+    if (RunMessageFilters(&m)) continue;
+    if (g_preTranslate && g_preTranslate(&m)) continue;
     TranslateMessage(&m);
     DispatchMessage(&m);
-    ++n;
   }
   return n;
 }
@@ -293,6 +310,8 @@ bool RunNestedLoop(const std::function<bool()>& done) {
   }
   return true;
 }
+
+bool LastQuitWasPosted() { return g_lastQuitReal; }
 
 void PostToUiThread(std::function<void()> call) {
   if (!call) return;
@@ -362,14 +381,17 @@ void PostQuitMessage(int exitCode) {
 
 BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
   g_lastQuitReal = false;
-  for (;;) {
-    if (Fetch(msg, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    if (!Wait()) {
-      *msg = MSG{nullptr, WM_QUIT, 0, 0, 0, Desk().cursor};
-      g_lastQuitReal = false;
-      return FALSE;
-    }
+  if (Fetch(msg, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+  if (!Wait()) {
+    *msg = MSG{nullptr, WM_QUIT, 0, 0, 0, Desk().cursor};
+    g_lastQuitReal = false;
+    return FALSE;
   }
+  if (Fetch(msg, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+  // Whatever woke the wait was handled already (a test step, a timer's time not yet come): a
+  // null message lets the loop look at its end condition.
+  *msg = MSG{nullptr, WM_NULL, 0, 0, static_cast<DWORD>(NowMs()), Desk().cursor};
+  return TRUE;
 }
 
 BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT removeFlags) {

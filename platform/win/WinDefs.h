@@ -31,6 +31,7 @@ using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE__*;
 using HANDLE = void*;
 using ATOM = WORD;
+using LPPOINT = POINT*;
 using SHORT = std::int16_t;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

@@ -148,6 +148,9 @@ namespace platform::win {
 void PostToUiThread(std::function<void()> call);
 // True on the thread that owns the windows.
 bool IsUiThread();
+// Called for every new window before its first message (the class library attaches its
+// objects here).
+void SetCreateHook(std::function<void(HWND)> hook);
 }  // namespace platform::win
 
 // Rectangle helpers.

@@ -10,6 +10,7 @@
 namespace platform::win {
 namespace {
 std::uintptr_t g_nextHandle = 0x10000;
+std::function<void(HWND)> g_createHook;
 
 HWND NewHandle() {
   g_nextHandle += 4;
@@ -129,6 +130,8 @@ void Forget(Wnd* w) {
   d.windows.erase(h);
 }
 }  // namespace
+
+void SetCreateHook(std::function<void(HWND)> hook) { g_createHook = std::move(hook); }
 
 bool Wnd::IsTopLevel() const { return parent && parent == Desk().root.get(); }
 
@@ -296,6 +299,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style
     parentWnd->children.push_back(w);
   }
   const HWND h = w->handle;
+  if (g_createHook) g_createHook(h);
 
   CREATESTRUCTW cs{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style), title,
                    className, exStyle};

@@ -83,10 +83,24 @@ void HeadlessDesktop::Type(std::wstring_view text) {
   Pump();
 }
 
+void HeadlessDesktop::Script(std::function<void()> step) {
+  if (inserted_.empty()) {
+    steps_.push_back(std::move(step));
+    return;
+  }
+  const std::size_t at = std::min(inserted_.back()++, steps_.size());
+  steps_.insert(steps_.begin() + static_cast<std::ptrdiff_t>(at), std::move(step));
+}
+
 bool HeadlessDesktop::WaitForEvents(int) {
   if (!steps_.empty()) {
     auto step = std::move(steps_.front());
     steps_.pop_front();
+    inserted_.push_back(0);
+    struct Pop {
+      std::vector<std::size_t>& v;
+      ~Pop() { v.pop_back(); }
+    } pop{inserted_};
     step();
     return true;
   }

@@ -55,7 +55,8 @@ class HeadlessDesktop : public platform::win::Backend {
   // Steps a waiting message loop runs, one per wait, in order (a modal dialog's test clicks and
   // types from here). When a loop waits and no step is left, the starvation handler runs (it
   // throws StarvedLoop unless replaced) and the loop ends.
-  void Script(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  // A step scripted while another step runs (a nested dialog's) comes next.
+  void Script(std::function<void()> step);
   std::size_t PendingSteps() const { return steps_.size(); }
   void SetStarvationHandler(std::function<void(const std::string&)> handler) { onStarved_ = std::move(handler); }
   // How long a waiting loop with no step left waits for a post from another thread.
@@ -82,6 +83,7 @@ class HeadlessDesktop : public platform::win::Backend {
   int width_, height_, taskbar_;
   platform::win::FakeClock clock_;
   std::deque<std::function<void()>> steps_;
+  std::vector<std::size_t> inserted_;  // per running step: steps it added so far
   std::function<void(const std::string&)> onStarved_;
   HCURSOR cursor_ = nullptr;
   int graceMs_ = 2000;
