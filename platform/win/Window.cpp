@@ -9,7 +9,7 @@
 
 namespace platform::win {
 namespace {
-std::uintptr_t g_nextHandle = 0x10000;
+std::uintptr_t g_nextHandle = 0x20000;  // above the desktop's own handle
 std::function<void(HWND)> g_createHook;
 
 HWND NewHandle() {
