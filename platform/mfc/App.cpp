@@ -1,4 +1,5 @@
 #include "platform/mfc/App.h"
+#include "platform/mfc/Frame.h"
 #include <spawn.h>
 #include <sys/wait.h>
 #include <map>

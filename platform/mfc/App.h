@@ -2,10 +2,14 @@
 // common dialogs (through providers: real choosers in the program, scripted answers in tests).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Dialog.h"
+
+class CDocTemplate;
+class CCommandLineInfo;
 
 class CWinApp : public CCmdTarget {
  public:
@@ -19,9 +23,22 @@ class CWinApp : public CCmdTarget {
   virtual BOOL OnIdle(LONG) { return FALSE; }
   HCURSOR LoadStandardCursor(LPCTSTR id) const { return ::LoadCursor(nullptr, id); }
   HCURSOR LoadCursor(UINT id) const { return ::LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(static_cast<int>(id))); }
+  // The single-document set-up (Frame.cpp).
+  void AddDocTemplate(CDocTemplate* t);
+  void ParseCommandLine(CCommandLineInfo& info);
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+  virtual void OnFileNew();
+  // Start-up calls that have nothing to do here.
+  void SetRegistryKey(LPCTSTR) {}
+  void LoadStdProfileSettings(UINT = 4) {}
+  void EnableControlContainer() {}
   CWnd* m_pMainWnd = nullptr;
   CString m_appName;
   HINSTANCE m_hInstance = nullptr;
+  // How the first frame shows itself after creation; -1 leaves it hidden until the program
+  // shows it.
+  int m_nCmdShow = -1;
+  std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 
  protected:
   int m_exitCode = 0;
@@ -32,6 +49,8 @@ CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 // Runs the application object: InitInstance, then the loop when it succeeded, then ExitInstance.
 int AfxWinMain();
+inline BOOL AfxOleInit() { return TRUE; }
+inline void AfxEnableControlContainer() {}
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
