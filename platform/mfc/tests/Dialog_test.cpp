@@ -334,3 +334,71 @@ TEST_F(Framework, MessageBoxesAreDialogsOrScriptedAnswers) {
   EXPECT_EQ(AfxMessageBox(L"您已经打开了彩妆软件!", MB_OK), IDOK);
   EXPECT_EQ(dialogs.messageBoxTexts.size(), 3u);
 }
+
+namespace {
+// An edit that answers its own colour request: no background, red text.
+class CClearEdit : public CEdit {
+ public:
+  CClearEdit() { hollow_.CreateStockObject(NULL_BRUSH); }
+  int asked = 0;
+
+ protected:
+  HBRUSH CtlColor(CDC* dc, UINT type) {
+    ++asked;
+    EXPECT_EQ(type, CTLCOLOR_EDIT);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(255, 0, 0));
+    return static_cast<HBRUSH>(static_cast<HBRUSH__*>(hollow_.m_hObject));
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CGdiObject hollow_;
+};
+BEGIN_MESSAGE_MAP(CClearEdit, CEdit)
+  ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+class CGreenDialog : public CTestDialog {
+ public:
+  CClearEdit clear;
+  void DoDataExchange(CDataExchange* dx) override {
+    CTestDialog::DoDataExchange(dx);
+    DDX_Control(dx, kEditId, clear);
+  }
+
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc) {
+    CRect r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, RGB(0, 160, 0));
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CGreenDialog, CTestDialog)
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(Framework, AReflectedColourRequestMakesAnEditTransparent) {
+  CGreenDialog dlg;
+  ASSERT_TRUE(dlg.Create(kMain));
+  dlg.ShowWindow(SW_SHOW);
+  desk.Pump();
+  EXPECT_GT(dlg.clear.asked, 0);
+  CRect r;
+  dlg.clear.GetWindowRect(&r);
+  // The parent's green shows through the edit.
+  EXPECT_EQ(desk.Screen().At(r.left + 3, r.bottom - 3), RGB(0, 160, 0));
+  ClickOn(dlg.clear.m_hWnd);
+  desk.Type(L"红字");
+  bool red = false;
+  const auto shot = desk.Screen();
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF c = shot.At(x, y);
+      red = red || (GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100);
+    }
+  EXPECT_TRUE(red);
+}

@@ -138,3 +138,32 @@ TEST(Headless, TimersRunOnTheDesktopsFakeClock) {
   desk.Advance(1);
   EXPECT_EQ(ticks, 4);
 }
+
+TEST(Headless, PerPixelAlphaFromUpdateLayeredWindow) {
+  HeadlessDesktop desk(200, 200);
+  desk.background = RGB(0, 0, 0);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &DefWindowProc;
+  wc.lpszClassName = L"Plain";
+  RegisterClass(&wc);
+  HWND w = CreateWindowEx(WS_EX_LAYERED, L"Plain", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC mem = CreateCompatibleDC(nullptr);
+  std::vector<BYTE> px(40 * 40 * 4);
+  for (std::size_t i = 0; i < px.size(); i += 4) {
+    px[i + 2] = 255;                               // red
+    px[i + 3] = (i / 4) % 40 < 20 ? 255 : 0;       // left half opaque, right half clear
+  }
+  HBITMAP bmp = CreateBitmap(40, 40, 1, 32, px.data());
+  SelectObject(mem, bmp);
+  POINT at{50, 60}, src{0, 0};
+  SIZE size{40, 40};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ASSERT_TRUE(UpdateLayeredWindow(w, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA));
+  ShowWindow(w, SW_SHOWNA);
+  const auto s = desk.Screen();
+  EXPECT_EQ(s.At(55, 70), RGB(255, 0, 0));
+  EXPECT_EQ(s.At(85, 70), RGB(0, 0, 0));
+  DeleteDC(mem);
+  DeleteObject(bmp);
+}
