@@ -2,12 +2,24 @@
 #include <map>
 #include <memory>
 #include "platform/mfc/Wnd.h"
+#include "platform/win/DcPixels.h"
 
 namespace {
+// Wrappers of dead handles are dropped now and then so that the tables stay small.
+template <class Map, class Alive>
+void Sweep(Map& m, Alive alive) {
+  if (m.size() < 64) return;
+  for (auto it = m.begin(); it != m.end();) {
+    if (alive(it->first)) ++it;
+    else it = m.erase(it);
+  }
+}
+
 template <class T, class H>
 T* Temporary(H h) {
   static std::map<H, std::unique_ptr<T>> wrappers;
   if (!h) return nullptr;
+  Sweep(wrappers, [](H x) { return platform::win::IsLiveGdiObject(x); });
   auto& slot = wrappers[h];
   if (!slot) slot = std::make_unique<T>();
   // A temporary wrapper never owns the object it shows.
@@ -76,13 +88,11 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
 
 CBitmap* CBitmap::FromHandle(HBITMAP h) { return Temporary<CBitmap, HGDIOBJ>(h); }
 
-CDC::~CDC() {
-  auto& t = TemporaryDcs();
-  (void)t;
-}
+CDC::~CDC() = default;
 
 CDC* CDC::FromHandle(HDC h) {
   if (!h) return nullptr;
+  Sweep(TemporaryDcs(), [](HDC x) { return platform::win::IsLiveDc(x); });
   auto& slot = TemporaryDcs()[h];
   if (!slot) slot = std::make_unique<CDC>();
   slot->m_hDC = h;

@@ -108,6 +108,11 @@ CWnd* CWnd::FromHandlePermanent(HWND h) {
 CWnd* CWnd::FromHandle(HWND h) {
   if (!h) return nullptr;
   if (CWnd* w = FromHandlePermanent(h)) return w;
+  if (g_temporary.size() >= 64)
+    for (auto it = g_temporary.begin(); it != g_temporary.end();) {
+      if (::IsWindow(it->first)) ++it;
+      else it = g_temporary.erase(it);
+    }
   auto& slot = g_temporary[h];
   if (!slot) {
     slot = std::make_unique<CWnd>();

@@ -18,6 +18,9 @@ struct DcPixels {
 };
 // False for a DC that has nothing to draw into.
 bool LockDcPixels(HDC dc, DcPixels* out);
+// Whether a handle is a live DC or GDI object (wrappers of the class library forget dead ones).
+bool IsLiveDc(HDC dc);
+bool IsLiveGdiObject(HGDIOBJ obj);
 // Reports what was drawn (target pixels) so that a window shows it.
 void UnlockDcPixels(HDC dc, const RECT& touched);
 }  // namespace platform::win

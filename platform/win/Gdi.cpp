@@ -505,6 +505,9 @@ bool ResolveForGraphics(HDC hdc, Gdiplus::DeviceTarget* out) {
 const bool g_resolverInstalled = (Gdiplus::SetDeviceTargetResolver(&ResolveForGraphics), true);
 }  // namespace
 
+bool IsLiveDc(HDC dc) { return AsDc(dc) != nullptr; }
+bool IsLiveGdiObject(HGDIOBJ obj) { return Lookup(obj) != nullptr; }
+
 bool LockDcPixels(HDC hdc, DcPixels* out) {
   Dc* dc = AsDc(hdc);
   Target t;

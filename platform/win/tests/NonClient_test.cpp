@@ -164,3 +164,26 @@ TEST_F(NonClient, ZOrderOwnersTopmostAndProperties) {
   DestroyWindow(a);
   EXPECT_FALSE(IsWindow(owned));
 }
+
+TEST_F(NonClient, APostedCaptionPressDragsACaptionlessWindow) {
+  // Like the prompts without a caption: a press in the client area posts a caption press.
+  HWND w = Make(WS_POPUP | WS_VISIBLE, {100, 100, 300, 200}, nullptr,
+                [](HWND h, UINT m, WPARAM, LPARAM lp, bool*) -> LRESULT {
+                  if (m == WM_LBUTTONDOWN) PostMessage(h, WM_NCLBUTTONDOWN, HTCAPTION, lp);
+                  return 0;
+                });
+  Move(150, 120);
+  Press(150, 120, true);
+  Move(170, 150);
+  Press(170, 150, false);
+  RECT r{};
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.top, 130);
+  // Without the button held the posted press does nothing.
+  PostMessage(w, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  platform::win::PumpPending();
+  Move(400, 400);
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.left, 120);
+}
