@@ -3,4 +3,5 @@
 #include "platform/core/Windows.h"
 #include "platform/win/WinDefs.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/Module.h"
 #include "platform/win/WinUser.h"

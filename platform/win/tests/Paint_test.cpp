@@ -224,3 +224,22 @@ TEST_F(Paint, AGraphicsOverAWindowDcDrawsIntoTheSurface) {
   DeleteObject(bmp);
   ReleaseDC(top, t);
 }
+
+TEST_F(Paint, TheLayeredFunctionsAreFoundByName) {
+  using SetAttributes = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
+  HMODULE user = LoadLibrary(L"User32.DLL");
+  ASSERT_NE(user, nullptr);
+  auto set = reinterpret_cast<SetAttributes>(GetProcAddress(user, "SetLayeredWindowAttributes"));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(GetProcAddress(user, "NoSuchFunction"), nullptr);
+  EXPECT_EQ(LoadLibrary(L"other.dll"), nullptr);
+  HWND w = Make(WS_POPUP, {0, 0, 10, 10}, nullptr, nullptr, WS_EX_LAYERED);
+  EXPECT_TRUE(set(w, RGB(1, 2, 3), 200, LWA_COLORKEY | LWA_ALPHA));
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  GetLayeredWindowAttributes(w, &key, &alpha, &flags);
+  EXPECT_EQ(key, RGB(1, 2, 3));
+  EXPECT_EQ(alpha, 200);
+  FreeLibrary(user);
+}
