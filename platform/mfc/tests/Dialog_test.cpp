@@ -402,3 +402,66 @@ TEST_F(Framework, AReflectedColourRequestMakesAnEditTransparent) {
     }
   EXPECT_TRUE(red);
 }
+
+namespace {
+// A dialog that keeps the system frame sizes but acts on its own close area in the caption and
+// turns the system boxes into caption, like the program's skinned dialogs.
+class CSkinDialog : public CTestDialog {
+ public:
+  CRect closeRect;
+  int ncPaints = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = CTestDialog::WindowProc(message, wParam, lParam);
+    if (message == WM_NCHITTEST && (r == HTCLOSE || r == HTMAXBUTTON || r == HTMINBUTTON)) r = HTCAPTION;
+    return r;
+  }
+
+ protected:
+  void OnNcCalcSize(BOOL calc, NCCALCSIZE_PARAMS* p) {
+    const int w = p->rgrc[0].right - p->rgrc[0].left;
+    closeRect.SetRect(w - 30, 3, w - 15, 18);
+    CWnd::OnNcCalcSize(calc, p);
+  }
+  void OnNcPaint() { ++ncPaints; }
+  BOOL OnNcActivate(BOOL) {
+    OnNcPaint();
+    return TRUE;
+  }
+  void OnNcLButtonDown(UINT hit, CPoint p) {
+    CRect w;
+    GetWindowRect(&w);
+    if (closeRect.PtInRect(CPoint(p.x - w.left, p.y - w.top))) SendMessage(WM_CLOSE);
+    if (m_hWnd && !IsZoomed()) Default();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSkinDialog, CTestDialog)
+  ON_WM_NCCALCSIZE()
+  ON_WM_NCPAINT()
+  ON_WM_NCACTIVATE()
+  ON_WM_NCLBUTTONDOWN()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(Framework, ASkinnedFrameClosesFromItsOwnAreaAndDragsFromTheCaption) {
+  CSkinDialog dlg;
+  CRect before, after;
+  desk.Script([&] {
+    EXPECT_GT(dlg.ncPaints, 0);
+    dlg.GetWindowRect(&before);
+    // The system close box answers as caption; a press on the caption drags.
+    EXPECT_EQ(dlg.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(before.right - 8, before.top + 10)), HTCAPTION);
+    desk.MoveTo(before.left + 40, before.top + 10);
+    desk.Press(before.left + 40, before.top + 10);
+    desk.MoveTo(before.left + 90, before.top + 60);
+    desk.Release(before.left + 90, before.top + 60);
+    dlg.GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left + 50);
+    EXPECT_EQ(after.top, before.top + 50);
+    // The own close area sends WM_CLOSE, which the dialog turns into cancel.
+    const CPoint close(after.left + dlg.closeRect.CenterPoint().x, after.top + dlg.closeRect.CenterPoint().y);
+    desk.MoveTo(close.x, close.y);
+    desk.Click(close.x, close.y);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
