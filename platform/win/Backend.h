@@ -68,6 +68,23 @@ class Backend {
   virtual void Wake() {}
 };
 
+// What a backend shows of one top-level window: its surface (frame and client, straight-alpha
+// BGRA rows of width * 4 bytes, valid until the window changes) and how it is composed.
+struct TopLevelView {
+  const std::uint8_t* bgra = nullptr;
+  int width = 0;
+  int height = 0;
+  POINT position{};  // screen
+  bool visible = false;   // shown and not minimised
+  bool layered = false;
+  DWORD layeredFlags = 0;  // LWA_COLORKEY, LWA_ALPHA
+  COLORREF colorKey = 0;
+  BYTE alpha = 255;
+  bool perPixelAlpha = false;
+  HRGN region = nullptr;  // window coordinates; owned by the window
+};
+bool DescribeTopLevel(HWND topLevel, TopLevelView* out);
+
 // Installs the backend and the clock the core uses (null: none, and the real clock).
 void SetBackend(Backend* backend);
 Backend* GetBackend();

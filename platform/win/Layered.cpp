@@ -88,3 +88,20 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPos, SIZE* size, HDC src, POI
   NotifyBackend(w, kChangeLayered);
   return TRUE;
 }
+
+bool platform::win::DescribeTopLevel(HWND topLevel, TopLevelView* out) {
+  Wnd* w = FromHandle(topLevel);
+  if (!w || !w->IsTopLevel() || !w->surface || !out) return false;
+  out->bgra = w->surface->Data();
+  out->width = w->surface->width;
+  out->height = w->surface->height;
+  out->position = POINT{w->rect.left, w->rect.top};
+  out->visible = w->Visible() && !w->minimized;
+  out->layered = (w->exStyle & WS_EX_LAYERED) != 0;
+  out->layeredFlags = w->layeredFlags;
+  out->colorKey = w->colorKey;
+  out->alpha = w->alpha;
+  out->perPixelAlpha = w->perPixelAlpha;
+  out->region = w->region;
+  return true;
+}

@@ -2,10 +2,8 @@
 #include <chrono>
 #include <cstring>
 #include "platform/gdiplus/Gdiplus.h"
-#include "platform/win/detail/State.h"
 
 namespace platform::headless {
-using platform::win::Wnd;
 using platform::win::input::Button;
 
 COLORREF Image::At(int x, int y) const {
@@ -125,14 +123,15 @@ void HeadlessDesktop::Wake() {
 }
 
 namespace {
-// Where a top-level window lets the screen through at window pixel (x, y), and how much of the
-// window covers it (0..255).
-int Coverage(Wnd* w, int x, int y, const std::uint8_t* px) {
-  if (w->region && !PtInRegion(w->region, x, y)) return 0;
-  if (!(w->exStyle & WS_EX_LAYERED)) return 255;
-  if ((w->layeredFlags & LWA_COLORKEY) && RGB(px[2], px[1], px[0]) == w->colorKey) return 0;
-  int a = (w->layeredFlags & LWA_ALPHA) ? w->alpha : 255;
-  if (w->perPixelAlpha) a = a * px[3] / 255;
+using platform::win::TopLevelView;
+
+// How much of a top-level window covers the screen at window pixel (x, y) (0..255).
+int Coverage(const TopLevelView& v, int x, int y, const std::uint8_t* px) {
+  if (v.region && !PtInRegion(v.region, x, y)) return 0;
+  if (!v.layered) return 255;
+  if ((v.layeredFlags & LWA_COLORKEY) && RGB(px[2], px[1], px[0]) == v.colorKey) return 0;
+  int a = (v.layeredFlags & LWA_ALPHA) ? v.alpha : 255;
+  if (v.perPixelAlpha) a = a * px[3] / 255;
   return a;
 }
 
@@ -153,19 +152,20 @@ Image HeadlessDesktop::Screen() const {
     img.bgra[i + 2] = GetRValue(background);
     img.bgra[i + 3] = 255;
   }
-  auto& tops = platform::win::Desk().root->children;
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    Wnd* w = *it;
-    if (!w->Visible() || w->minimized || !w->surface) continue;
-    platform::win::Surface& s = *w->surface;
-    for (int y = 0; y < s.height; ++y) {
-      const int sy = w->rect.top + y;
+  // Bottom of the z-order first.
+  std::vector<HWND> order;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    TopLevelView v;
+    if (!platform::win::DescribeTopLevel(*it, &v) || !v.visible) continue;
+    for (int y = 0; y < v.height; ++y) {
+      const int sy = v.position.y + y;
       if (sy < 0 || sy >= height_) continue;
-      for (int x = 0; x < s.width; ++x) {
-        const int sx = w->rect.left + x;
+      for (int x = 0; x < v.width; ++x) {
+        const int sx = v.position.x + x;
         if (sx < 0 || sx >= width_) continue;
-        const std::uint8_t* px = s.Row(y) + static_cast<std::size_t>(x) * 4;
-        const int a = Coverage(w, x, y, px);
+        const std::uint8_t* px = v.bgra + (static_cast<std::size_t>(y) * v.width + x) * 4;
+        const int a = Coverage(v, x, y, px);
         if (a) Over(img.bgra.data() + (static_cast<std::size_t>(sy) * width_ + sx) * 4, px, a);
       }
     }
@@ -175,18 +175,17 @@ Image HeadlessDesktop::Screen() const {
 
 Image HeadlessDesktop::Window(HWND hwnd) const {
   Image img;
-  Wnd* w = platform::win::TopLevelOf(platform::win::FromHandle(hwnd));
-  if (!w || !w->surface) return img;
-  platform::win::Surface& s = *w->surface;
-  img.width = s.width;
-  img.height = s.height;
-  img.bgra.assign(static_cast<std::size_t>(s.width) * s.height * 4, 0);
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) {
-      const std::uint8_t* px = s.Row(y) + static_cast<std::size_t>(x) * 4;
-      std::uint8_t* d = img.bgra.data() + (static_cast<std::size_t>(y) * s.width + x) * 4;
+  TopLevelView v;
+  if (!platform::win::DescribeTopLevel(GetAncestor(hwnd, GA_ROOT), &v)) return img;
+  img.width = v.width;
+  img.height = v.height;
+  img.bgra.assign(static_cast<std::size_t>(v.width) * v.height * 4, 0);
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x) {
+      const std::uint8_t* px = v.bgra + (static_cast<std::size_t>(y) * v.width + x) * 4;
+      std::uint8_t* d = img.bgra.data() + (static_cast<std::size_t>(y) * v.width + x) * 4;
       std::memcpy(d, px, 3);
-      d[3] = static_cast<std::uint8_t>(Coverage(w, x, y, px));
+      d[3] = static_cast<std::uint8_t>(Coverage(v, x, y, px));
     }
   return img;
 }
