@@ -424,6 +424,13 @@ LRESULT DispatchMessage(const MSG* msg) {
   LRESULT r = 0;
   if (msg->message == WM_TIMER && msg->lParam) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(NowMs()));
+  } else if (msg->hwnd && msg->message == WM_PAINT) {
+    const std::uint64_t before = d.invalidations;
+    r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // A window that leaves its paint unanswered (no BeginPaint, nothing new invalidated) would
+    // get WM_PAINT forever; its area counts as painted instead.
+    if (Wnd* w = FromHandle(msg->hwnd); w && d.invalidations == before && (w->updatePending || w->ncPaintPending))
+      ValidateRect(msg->hwnd, nullptr);
   } else if (msg->hwnd) {
     r = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
   }

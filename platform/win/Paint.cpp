@@ -55,6 +55,7 @@ void UpdateNow(Wnd* w, bool children) {
 
 void InvalidateWindow(Wnd* w, const RECT* clientRect, bool erase, bool children, bool frame) {
   if (!w) return;
+  ++Desk().invalidations;
   const RECT bounds = ClientBounds(w);
   RECT r{};
   if (clientRect) IntersectRect(&r, clientRect, &bounds);

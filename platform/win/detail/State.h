@@ -149,6 +149,7 @@ struct Desktop {
   int ncBoxHit = 0;
   std::optional<MoveSize> moveSize;
 
+  std::uint64_t invalidations = 0;  // counts InvalidateWindow calls
   MSG current{};  // the message being dispatched, for GetMessageTime / GetMessagePos
   int sendDepth = 0;
 };

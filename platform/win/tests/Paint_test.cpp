@@ -243,3 +243,15 @@ TEST_F(Paint, TheLayeredFunctionsAreFoundByName) {
   EXPECT_EQ(alpha, 200);
   FreeLibrary(user);
 }
+
+TEST_F(Paint, AnUnansweredPaintDoesNotComeBackForever) {
+  HWND w = Make(WS_POPUP | WS_VISIBLE, {0, 0, 20, 20}, nullptr, [](HWND, UINT m, WPARAM, LPARAM, bool* h) -> LRESULT {
+    if (m == WM_PAINT) *h = true;  // no BeginPaint
+    return 0;
+  });
+  platform::win::PumpPending();
+  EXPECT_EQ(Count(w, WM_PAINT), 1);
+  InvalidateRect(w, nullptr, FALSE);
+  platform::win::PumpPending();
+  EXPECT_EQ(Count(w, WM_PAINT), 2);
+}
