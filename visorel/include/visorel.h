@@ -79,3 +79,47 @@ VISOREL_API bool FDSetFalseAlarmRate(double rate, double& actual);
 VISOREL_API bool FDSetSpeed(double speed);
 
 }  // extern "C"
+
+// Lower-level entries on a caller-owned evaluation cascade (see AdaBoostFaceDector). They write at
+// most VISOREL_MAX_FACES records into out, so out must have room for that many.
+struct CvHidHaarClassifierCascade;
+
+// Bytes of the evaluation buffer AdaBoostFaceDector fills: frontal, then profile.
+#define VISOREL_FRONTAL_CASCADE_BYTES 367732
+#define VISOREL_PROFILE_CASCADE_BYTES 449324
+
+extern "C" {
+
+// The built-in frontal (true) or profile cascade in evaluation form at scale 1.0.
+VISOREL_API void AdaBoostFaceDector(bool frontal, CvHidHaarClassifierCascade* buffer);
+// A grey (bitCount 8) or B, G, R (24) buffer of packed rows; mode 0..4 trades accuracy for speed,
+// knob 10000 keeps the stage thresholds. Returns 0; count and out receive the faces.
+VISOREL_API int bOutFaceDectionMain(const unsigned char* image, int width, int height, int bitCount, int mode,
+                                    int knob, CvHidHaarClassifierCascade* cascade, int& count, FACERECTANGLE* out,
+                                    bool mirror);
+// A photo file (PNG, JPEG, BMP, GIF); returns 0 and leaves count as it was when it cannot be loaded.
+VISOREL_API int fOutFaceDectionMain(char path[], int mode, int knob, CvHidHaarClassifierCascade* cascade, int& count,
+                                    FACERECTANGLE* out, bool mirror);
+VISOREL_API int fnVisorel();
+VISOREL_API extern int nVisorel;
+
+}  // extern "C"
+
+// B, G, R rows of 3 x width bytes rounded up to a multiple of 4.
+VISOREL_API int bOutFaceDectionMain(const unsigned char* image, int width, int height, int mode, int knob,
+                                    CvHidHaarClassifierCascade* cascade, int& count, FACERECTANGLE* out, bool mirror);
+// Detection on copies rotated by (-angle - spread), (spread - angle) and -angle (the last only when
+// angle is not 0); found[0], found[2], found[1] become true when the respective angle found faces.
+// Nothing is done (count untouched) when rotate is false or spread is 0. square is not used.
+VISOREL_API int bOutFaceDectionMain(const unsigned char* image, int width, int height, int bitCount, int mode,
+                                    int knob, CvHidHaarClassifierCascade* cascade, int& count, FACERECTANGLE* out,
+                                    bool mirror, bool rotate, int angle, int spread, bool* found, bool square);
+VISOREL_API int fOutFaceDectionMain(char path[], int mode, int knob, CvHidHaarClassifierCascade* cascade, int& count,
+                                    FACERECTANGLE* out, bool mirror, bool rotate, int angle, int spread, bool* found,
+                                    bool square);
+
+class VISOREL_API CVisorel {
+ public:
+  CVisorel();
+  CVisorel& operator=(const CVisorel&);
+};

@@ -1,5 +1,7 @@
 #include "visorel/src/DetectFaces.h"
 
+#include "visorel/src/CvHandles.h"
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -10,18 +12,6 @@ namespace {
 
 constexpr const char* kDetect = "cvDetectFaces";
 
-struct ImageDeleter {
-  void operator()(IplImage* p) const { cvReleaseImage(&p); }
-};
-struct MatDeleter {
-  void operator()(CvMat* p) const { cvReleaseMat(&p); }
-};
-struct StorageDeleter {
-  void operator()(CvMemStorage* p) const { cvReleaseMemStorage(&p); }
-};
-using ImagePtr = std::unique_ptr<IplImage, ImageDeleter>;
-using MatPtr = std::unique_ptr<CvMat, MatDeleter>;
-using StoragePtr = std::unique_ptr<CvMemStorage, StorageDeleter>;
 
 int CompareCallback(const void* a, const void* b, void*) {
   return CompareFaceCandidates(*static_cast<const CvRect*>(a), *static_cast<const CvRect*>(b));

@@ -1,5 +1,4 @@
 // The exported detector: one per process, held in library-global state.
-#include <climits>
 #include <cstring>
 #include <new>
 
@@ -34,13 +33,6 @@ void ReleaseBuffers() {
   delete[] g_faces;
   g_faces = nullptr;
   g_faceCount = 0;
-}
-
-// The pipeline pads rows to a multiple of 4 pixels and keeps 3 bytes a pixel in images whose
-// size is an int.
-bool FitsPipeline(int width, int height) {
-  long long stride = width % 4 == 0 ? width : (static_cast<long long>(width) / 4 + 1) * 4;
-  return 3 * stride * height <= INT_MAX;
 }
 
 const FDSTATISTICS kStatistics[6] = {
@@ -83,7 +75,7 @@ bool FDDetectFaces(const unsigned char* image, int width, int height, int bitCou
   if (g_state == kClosed) return Fail(FD_ERROR_NOT_INITIALIZED);
   if (!image || width <= 0 || height <= 0 || (bitCount != 8 && bitCount != 24))
     return Fail(FD_ERROR_NULL_ARGUMENT);
-  if (!FitsPipeline(width, height)) return Fail(FD_ERROR_DETECTION);
+  if (!visorel::FitsPipeline(width, height)) return Fail(FD_ERROR_DETECTION);
   int found = 0;
   try {
     visorel::DetectFacesInBuffer(image, width, height, bitCount, kMode, kKnob, g_cascade, found, g_faces,

@@ -1,22 +1,16 @@
 #include "visorel/src/Pipeline.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "visorel/src/CvHandles.h"
 #include "visorel/src/DetectFaces.h"
 
 namespace visorel {
 namespace {
 
-struct ImageDeleter {
-  void operator()(IplImage* p) const { cvReleaseImage(&p); }
-};
-struct StorageDeleter {
-  void operator()(CvMemStorage* p) const { cvReleaseMemStorage(&p); }
-};
-using ImagePtr = std::unique_ptr<IplImage, ImageDeleter>;
-using StoragePtr = std::unique_ptr<CvMemStorage, StorageDeleter>;
 
 // Scans the image (after the mode's halvings) and returns the faces in scan-level pixels,
 // with the factor that maps them back.
@@ -60,6 +54,11 @@ int ModeHalvings(int mode) {
     case 3: return 2;
     default: return 3;
   }
+}
+
+bool FitsPipeline(int width, int height) {
+  const long long stride = (static_cast<long long>(width) + 3) / 4 * 4;
+  return 3 * stride * height <= INT_MAX;
 }
 
 int AlignWidthTo4(int width) { return width % 4 == 0 ? width : width / 4 * 4 + 4; }
@@ -125,9 +124,7 @@ void DetectFacesMirrored(const IplImage* image, CvHidHaarClassifierCascade* casc
   Emit(boxes, count, out, capacity);
 }
 
-int DetectFacesInBuffer(const unsigned char* image, int width, int height, int bitCount, int mode, int knob,
-                        CvHidHaarClassifierCascade* cascade, int& count, FACERECTANGLE* out, int capacity,
-                        bool mirror) {
+ImagePtr CreatePaddedImage(const unsigned char* image, int width, int height, int bitCount) {
   int stride = AlignWidthTo4(width);
   std::vector<unsigned char> buffer(3 * static_cast<std::size_t>(stride) * height);
   ConvertToPaddedBgr(image, width, height, bitCount, buffer.data(), stride);
@@ -135,6 +132,13 @@ int DetectFacesInBuffer(const unsigned char* image, int width, int height, int b
   for (int r = 0; r < height; ++r)
     std::memcpy(working->imageData + static_cast<std::size_t>(working->widthStep) * r,
                 buffer.data() + 3 * static_cast<std::size_t>(stride) * r, 3 * static_cast<std::size_t>(stride));
+  return working;
+}
+
+int DetectFacesInBuffer(const unsigned char* image, int width, int height, int bitCount, int mode, int knob,
+                        CvHidHaarClassifierCascade* cascade, int& count, FACERECTANGLE* out, int capacity,
+                        bool mirror) {
+  ImagePtr working = CreatePaddedImage(image, width, height, bitCount);
   if (mirror)
     DetectFacesMirrored(working.get(), cascade, mode, count, out, knob, true, capacity);
   else

@@ -101,7 +101,9 @@ TEST(Pipeline, FindsASyntheticFaceInEveryMode) {
       EXPECT_TRUE(Contains(out[0], 140, 120));
       EXPECT_GT(out[0].width, 60);
       EXPECT_LT(out[0].width, 140);
-      if (mode == 2) EXPECT_EQ(out[0].width % 2 + out[0].x % 2 + out[0].y % 2, 0);  // twice the level's box
+      if (mode == 2) {
+        EXPECT_EQ(out[0].width % 2 + out[0].x % 2 + out[0].y % 2, 0);  // twice the level's box
+      }
     }
   }
 }
