@@ -101,12 +101,12 @@ int DownloadPart(CHttpGet& get, const HttpPart& part) {
     return 0;
   }
 
+  FILE* file = theMyFile.OpenReadWrite(part.partFile);
+  if (!file) return 1;
   const SOCKET s = part.viaProxy ? get.ConnectProxy(part.proxyHost, part.proxyPort, part.host)
                                  : get.ConnectServer(part.host, part.port);
-  if (s == INVALID_SOCKET) return 1;
-  FILE* file = theMyFile.OpenReadWrite(part.partFile);
-  if (!file) {
-    closesocket(s);
+  if (s == INVALID_SOCKET) {
+    std::fclose(file);
     return 1;
   }
   HttpReplyHeader header;

@@ -37,8 +37,13 @@ class LocalServer {
     stop_ = true;
     acceptor_.join();
     close(listen_);
-    std::lock_guard<std::mutex> guard(lock_);
-    for (std::thread& t : connections_) t.join();
+    // Joined without the lock: a connection thread may still need it to record its request.
+    std::vector<std::thread> running;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      running.swap(connections_);
+    }
+    for (std::thread& t : running) t.join();
   }
   int port() const { return port_; }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
