@@ -1,0 +1,156 @@
+#include "kalyra/renderer/MakeupLayer.h"
+
+#include <algorithm>
+
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+template <class T>
+void Replace(T*& slot, T* value) {
+  delete slot;
+  slot = value;
+}
+
+Gdiplus::Region* CloneRegion(const Gdiplus::Region* region) {
+  return region ? region->Clone() : nullptr;
+}
+}  // namespace
+
+Gdiplus::Bitmap* CloneWholeBitmap(const Gdiplus::Bitmap* bitmap) {
+  if (!bitmap) return nullptr;
+  auto* b = const_cast<Gdiplus::Bitmap*>(bitmap);
+  return b->Clone(0, 0, static_cast<INT>(b->GetWidth()), static_cast<INT>(b->GetHeight()), PixelFormat32bppARGB);
+}
+
+MakeupLayer::~MakeupLayer() {
+  delete image;
+  delete sourceImage;
+  delete region;
+  delete region2;
+  for (int i = 0; i < kMakeupPartCount; ++i) {
+    delete partImages[i];
+    delete partSourceImages[i];
+  }
+}
+
+void InitMakeupLayer(MakeupLayer& l) {
+  l.name.Empty();
+  l.image = nullptr;
+  l.sourceImage = nullptr;
+  l.materialName.Empty();
+  l.rect = RECT{0, 0, 0, 0};
+  l.link = 0;
+  l.strength = 100;
+  l.styleIndex = -1;
+  l.visible = 1;
+  l.region = nullptr;
+  l.region2 = nullptr;
+  l.colorChanged = 0;
+  l.colors[0] = kLayerColor0New;
+  l.colors[1] = kLayerColor1;
+  l.colors[2] = kLayerColor2;
+  l.partCount = 0;
+  for (int i = 0; i < kMakeupPartCount; ++i) l.partImages[i] = l.partSourceImages[i] = nullptr;
+}
+
+void ResetMakeupLayer(MakeupLayer& l) {
+  l.visible = 1;
+  Replace(l.image, static_cast<Gdiplus::Bitmap*>(nullptr));
+  Replace(l.sourceImage, static_cast<Gdiplus::Bitmap*>(nullptr));
+  Replace(l.region, static_cast<Gdiplus::Region*>(nullptr));
+  Replace(l.region2, static_cast<Gdiplus::Region*>(nullptr));
+  l.styleIndex = -1;
+  l.link = 0;
+  l.rect = RECT{0, 0, 0, 0};
+  l.strength = 100;
+  l.colorChanged = 0;
+  l.colors[0] = kLayerColor0Reset;
+  l.colors[1] = kLayerColor1;
+  l.colors[2] = kLayerColor2;
+  l.partCount = 0;
+  // Every slot, whatever partCount said: stale parts beyond it are freed too.
+  for (int i = 0; i < kMakeupPartCount; ++i) {
+    Replace(l.partImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
+    Replace(l.partSourceImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
+  }
+}
+
+void ReleaseMakeupLayerList(MakeupLayerList& list) {
+  for (MakeupLayer* l : list) {
+    if (l) ResetMakeupLayer(*l);
+  }
+  list.clear();
+}
+
+void FillMakeupLayer(MakeupLayer& l, Gdiplus::Bitmap* templ, const RECT& rect, std::intptr_t link, int strength,
+                     int styleIndex, int visible, const CString& name) {
+  if (templ) {
+    Replace(l.image, CloneWholeBitmap(templ));
+    Replace(l.sourceImage, CloneWholeBitmap(templ));
+  }
+  l.rect = rect;
+  l.link = link;
+  l.strength = strength;
+  l.styleIndex = styleIndex;
+  l.visible = visible;
+  l.name = name;
+}
+
+void CopyMakeupLayerScaled(const MakeupLayer& s, MakeupLayer& d, double factor) {
+  if (!s.name.IsEmpty()) d.name = s.name;
+  if (!s.materialName.IsEmpty()) d.materialName = s.materialName;
+  if (s.link != 0) d.link = s.link;
+  if (s.strength != 100) d.strength = s.strength;
+  if (s.styleIndex != -1) d.styleIndex = s.styleIndex;
+  if (s.visible != 1) d.visible = s.visible;
+  const COLORREF defaults[3] = {kLayerColor0New, kLayerColor1, kLayerColor2};
+  for (int i = 0; i < 3; ++i) {
+    if (s.colors[i] != defaults[i]) d.colors[i] = s.colors[i];
+  }
+  if (s.partCount != 0) d.partCount = s.partCount;
+  d.colorChanged = s.colorChanged;
+  if (!(s.rect == RECT{0, 0, 0, 0})) {
+    d.rect = RECT{static_cast<LONG>(s.rect.left * factor), static_cast<LONG>(s.rect.top * factor),
+                  static_cast<LONG>(s.rect.right * factor), static_cast<LONG>(s.rect.bottom * factor)};
+  }
+  if (!s.points.empty()) {
+    d.points.clear();
+    for (const POINT& p : s.points) {
+      d.points.push_back(POINT{static_cast<LONG>(p.x * factor), static_cast<LONG>(p.y * factor)});
+    }
+  }
+  if (s.image && s.sourceImage) {
+    Replace(d.image, CloneWholeBitmap(s.image));
+    Replace(d.sourceImage, CloneWholeBitmap(s.sourceImage));
+  }
+  // Parts are bounded by the slots that exist, whatever partCount claims.
+  const int parts = std::min(s.partCount, kMakeupPartCount);
+  for (int i = 0; i < parts; ++i) {
+    if (!s.partImages[i]) continue;
+    Replace(d.partImages[i], CloneWholeBitmap(s.partImages[i]));
+    Replace(d.partSourceImages[i], CloneWholeBitmap(s.partSourceImages[i]));
+  }
+  if (s.region) Replace(d.region, CloneRegion(s.region));
+  if (s.region2) Replace(d.region2, CloneRegion(s.region2));
+}
+
+void DeleteBitmapList(BitmapList& list) {
+  for (Gdiplus::Bitmap* b : list) delete b;
+  list.clear();
+}
+
+void CloneBitmapList(BitmapList source, BitmapList& target) {
+  // Clones are made before the target is emptied, so a list cloned onto itself stays valid.
+  BitmapList clones;
+  for (Gdiplus::Bitmap* b : source) clones.push_back(CloneWholeBitmap(b));
+  DeleteBitmapList(target);
+  target = std::move(clones);
+}
+
+void ShareBitmapList(BitmapList source, BitmapList& target) {
+  // Bitmaps the source also holds survive, so sharing a list with itself frees nothing it still holds.
+  for (Gdiplus::Bitmap* b : target) {
+    if (std::find(source.begin(), source.end(), b) == source.end()) delete b;
+  }
+  target = std::move(source);
+}
