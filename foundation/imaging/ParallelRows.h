@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,8 +38,9 @@ inline int UsableProcessors() {
 }
 
 // Calls fn(begin, end) over contiguous bands of [0, count). Work below about a quarter of a
-// million steps runs on the calling thread; larger work is spread over the usable processors.
-// A thread that cannot be started leaves its band to the calling thread.
+// million steps runs on the calling thread; larger work is spread over the usable processors,
+// each taking the next band as it finishes one, so a busy processor does not hold up the rest.
+// A thread that cannot be started leaves its share to the others.
 template <class F>
 void ParallelRows(int count, double stepsPerRow, F&& fn) {
   if (count <= 0) return;
@@ -50,21 +52,22 @@ void ParallelRows(int count, double stepsPerRow, F&& fn) {
     fn(0, count);
     return;
   }
+  const int bands = std::min(count, threads * 4);
+  const int band = (count + bands - 1) / bands;
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int b; (b = next.fetch_add(1)) * band < count;) fn(b * band, std::min(count, (b + 1) * band));
+  };
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
-  const int band = (count + threads - 1) / threads;
-  std::vector<std::pair<int, int>> leftover;
   for (int t = 1; t < threads; ++t) {
-    const int b = t * band, e = std::min(count, b + band);
-    if (b >= e) continue;
     try {
-      pool.emplace_back([&fn, b, e] { fn(b, e); });
+      pool.emplace_back(work);
     } catch (const std::system_error&) {
-      leftover.emplace_back(b, e);
+      break;
     }
   }
-  fn(0, std::min(count, band));
-  for (const auto& [b, e] : leftover) fn(b, e);
+  work();
   for (auto& th : pool) th.join();
 }
 

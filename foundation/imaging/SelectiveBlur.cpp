@@ -7,6 +7,16 @@
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
 
+#if defined(__x86_64__)
+// GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#endif
+
+namespace selective {
+bool g_portableOnly = false;
+}
+
 namespace selective {
 
 std::vector<unsigned> BuildTaps(const double* weights, int n) {
@@ -146,6 +156,77 @@ void FastRows(const Planes& pl, const std::vector<unsigned>& taps, int reach, in
   }
 }
 
+#if defined(__x86_64__) && !defined(__clang__)
+// The same rows with AVX-512 instructions picked by hand: sixteen pixels per register, the
+// neighbour test as a mask. Integer arithmetic, so the result is the same as FastRows'.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void Avx512Rows(
+    const Planes& pl, const std::vector<unsigned>& taps, int reach, int width, int maximumDelta,
+    const BYTE* source, BYTE* destination, int y0, int y1) {
+  const int P = pl.padded, pw = pl.pw;
+  const __m512i delta = _mm512_set1_epi32(maximumDelta);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < width; x += 16) {
+      const size_t centre = static_cast<size_t>(y + P) * pw + x + P;
+      __m512i self[3], sum[3], fact[3];
+      for (int c = 0; c < 3; ++c) {
+        self[c] = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&pl.value[c][centre])));
+        sum[c] = fact[c] = _mm512_setzero_si512();
+      }
+      for (int j = -reach; j <= reach; ++j) {
+        __m512i rowsum[3], rowfact[3];
+        for (int c = 0; c < 3; ++c) rowsum[c] = rowfact[c] = _mm512_setzero_si512();
+        const size_t rowBase = centre + static_cast<std::ptrdiff_t>(j) * pw;
+        for (int i = -reach; i <= reach; ++i) {
+          const size_t at = rowBase + i;
+          const __m512i t = _mm512_set1_epi32(static_cast<int>(taps[std::abs(i)]));
+          const __m512i a = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&pl.alpha[at])));
+          const __m512i g = _mm512_mullo_epi32(a, t);
+          for (int c = 0; c < 3; ++c) {
+            const __m512i q = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&pl.value[c][at])));
+            const __mmask16 keep = _mm512_cmple_epi32_mask(_mm512_abs_epi32(_mm512_sub_epi32(self[c], q)), delta);
+            const __m512i aq = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&pl.weighted[c][at])));
+            rowsum[c] = _mm512_mask_add_epi32(rowsum[c], keep, rowsum[c], _mm512_mullo_epi32(aq, t));
+            rowfact[c] = _mm512_mask_add_epi32(rowfact[c], keep, rowfact[c], g);
+          }
+        }
+        const __m512i tj = _mm512_set1_epi32(static_cast<int>(taps[std::abs(j)]));
+        for (int c = 0; c < 3; ++c) {
+          sum[c] = _mm512_add_epi32(sum[c], _mm512_mullo_epi32(_mm512_srli_epi32(rowsum[c], 8), tj));
+          fact[c] = _mm512_add_epi32(fact[c], _mm512_mullo_epi32(_mm512_srli_epi32(rowfact[c], 8), tj));
+        }
+      }
+      // sum / fact through doubles: both below 2^32, so the truncated quotient is exact.
+      alignas(64) int quotient[3][16];
+      for (int c = 0; c < 3; ++c) {
+        const __m256i lo = _mm512_cvttpd_epu32(_mm512_div_pd(
+            _mm512_cvtepu32_pd(_mm512_castsi512_si256(sum[c])), _mm512_cvtepu32_pd(_mm512_castsi512_si256(fact[c]))));
+        const __m256i hi = _mm512_cvttpd_epu32(_mm512_div_pd(
+            _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(sum[c], 1)),
+            _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(fact[c], 1))));
+        __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+        q = _mm512_min_epu32(q, _mm512_set1_epi32(255));  // low-alpha rows can overshoot
+        q = _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(fact[c], _mm512_setzero_si512()), q, self[c]);
+        _mm512_store_si512(quotient[c], q);
+      }
+      const int lanes = std::min(16, width - x);
+      for (int l = 0; l < lanes; ++l) {
+        const size_t p = (static_cast<size_t>(y) * width + x + l) * 4;
+        for (int c = 0; c < 3; ++c) destination[p + c] = static_cast<BYTE>(quotient[c][l]);
+        destination[p + 3] = source[p + 3];
+      }
+    }
+  }
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl");
+  return has;
+}
+#else
+bool HasAvx512() { return false; }
+#endif
+
 void FastPass(const BYTE* source, BYTE* destination, int width, int height,
               const std::vector<unsigned>& taps, int maximumDelta) {
   const int reach = Reach(taps);
@@ -171,7 +252,11 @@ void FastPass(const BYTE* source, BYTE* destination, int width, int height,
     }
   }
   const double side = 2.0 * reach + 1;
+  const bool avx512 = HasAvx512() && !selective::g_portableOnly;
   imaging::ParallelRows(height, width * side * side * 3, [&](int b, int e) {
+#if defined(__x86_64__) && !defined(__clang__)
+    if (avx512) return Avx512Rows(pl, taps, reach, width, maximumDelta, source, destination, b, e);
+#endif
     FastRows(pl, taps, reach, width, maximumDelta, source, destination, b, e);
   });
 }

@@ -82,14 +82,19 @@ TEST(SelectiveBlur, MatchesTheDefinition) {
       {40, 9, 7, 40, AlphaKind::Random},  {5, 4, 9, 15, AlphaKind::Patchy},  // smaller than the window
       {1, 1, 3, 15, AlphaKind::Random},   {70, 50, 9, 255, AlphaKind::Opaque},
   };
-  for (const Case& c : cases) {
-    Pixels src = MakePicture(c.w, c.h, c.w + c.h * 3, c.alpha);
-    const Pixels expected = Reference(src, c.w, c.h, c.radius, c.delta);
-    Pixels dst(src.size());
-    selective::Blur(dst.data(), src.data(), c.w, c.h, c.radius, c.delta);
-    EXPECT_EQ(dst, expected) << c.w << "x" << c.h << " r" << c.radius;
-    EXPECT_EQ(src, dst);  // the source receives the result too
+  // Both the processor's own loops and the portable ones.
+  for (bool portable : {false, true}) {
+    selective::g_portableOnly = portable;
+    for (const Case& c : cases) {
+      Pixels src = MakePicture(c.w, c.h, c.w + c.h * 3, c.alpha);
+      const Pixels expected = Reference(src, c.w, c.h, c.radius, c.delta);
+      Pixels dst(src.size());
+      selective::Blur(dst.data(), src.data(), c.w, c.h, c.radius, c.delta);
+      EXPECT_EQ(dst, expected) << c.w << "x" << c.h << " r" << c.radius << " portable " << portable;
+      EXPECT_EQ(src, dst);  // the source receives the result too
+    }
   }
+  selective::g_portableOnly = false;
 }
 
 TEST(SelectiveBlur, GenericLayoutsMatchTheDefinition) {
