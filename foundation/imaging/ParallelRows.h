@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,10 +40,75 @@ inline int UsableProcessors() {
   return std::clamp(n, 1, 8);
 }
 
+// Threads kept for the toolkit's loops, so that a call does not pay for starting threads. One
+// caller at a time: a second caller meanwhile works alone on its own thread.
+class WorkerPool {
+ public:
+  static WorkerPool& Instance() {
+    // Never destroyed: its threads wait for work until the process ends.
+    static WorkerPool* pool = new WorkerPool(UsableProcessors() - 1);
+    return *pool;
+  }
+
+  // Runs work on the calling thread and on up to `helpers` pool threads at once; returns when
+  // all have finished, or false at once when another caller holds the pool.
+  bool Run(int helpers, const std::function<void()>& work) {
+    std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
+    if (!busy.owns_lock()) return false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &work;
+      wanted_ = std::min(helpers, static_cast<int>(threads_.size()));
+      running_ = wanted_;
+      ++generation_;
+    }
+    wake_.notify_all();
+    work();
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return running_ == 0; });
+    job_ = nullptr;
+    return true;
+  }
+
+ private:
+  explicit WorkerPool(int threads) {
+    for (int i = 0; i < threads; ++i) {
+      try {
+        threads_.emplace_back([this, i] { Loop(i); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+
+  void Loop(int index) {
+    unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return generation_ != seen; });
+      seen = generation_;
+      if (index >= wanted_) continue;
+      const std::function<void()>* job = job_;
+      lock.unlock();
+      (*job)();
+      lock.lock();
+      if (--running_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex busy_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void()>* job_ = nullptr;
+  unsigned long generation_ = 0;
+  int wanted_ = 0;
+  int running_ = 0;
+  std::vector<std::thread> threads_;
+};
+
 // Calls fn(begin, end) over contiguous bands of [0, count). Work below about a quarter of a
-// million steps runs on the calling thread; larger work is spread over the usable processors,
-// each taking the next band as it finishes one, so a busy processor does not hold up the rest.
-// A thread that cannot be started leaves its share to the others.
+// million steps runs on the calling thread; larger work is shared with the pool, each thread
+// taking the next band as it finishes one, so a busy processor does not hold up the rest.
 template <class F>
 void ParallelRows(int count, double stepsPerRow, F&& fn) {
   if (count <= 0) return;
@@ -55,20 +123,10 @@ void ParallelRows(int count, double stepsPerRow, F&& fn) {
   const int bands = std::min(count, threads * 4);
   const int band = (count + bands - 1) / bands;
   std::atomic<int> next{0};
-  auto work = [&] {
+  const std::function<void()> work = [&] {
     for (int b; (b = next.fetch_add(1)) * band < count;) fn(b * band, std::min(count, (b + 1) * band));
   };
-  std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (int t = 1; t < threads; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  work();
-  for (auto& th : pool) th.join();
+  if (!WorkerPool::Instance().Run(threads - 1, work)) work();
 }
 
 }  // namespace imaging
