@@ -78,15 +78,23 @@ TEST(GaussianBlur, MatchesTheDefinition) {
       {20, 100, 8.0, AlphaKind::Opaque},  // shrinks r from 24 to 9
       {97, 45, 5.0, AlphaKind::Random},   {5, 3, 0.7, AlphaKind::Random},
       {1, 1, 3.0, AlphaKind::Random},     {150, 120, 10.0, AlphaKind::Patchy},
+      {300, 40, 1.5, AlphaKind::Random},  // several vector blocks a row, threads
   };
-  for (const Case& c : cases) {
-    const Pixels src = MakePicture(c.w, c.h, c.w * 7 + c.h, c.alpha);
-    Pixels fast(src.size());
-    gaussian::BlurPixels(fast.data(), src.data(), c.w, c.h, c.sigma);
-    EXPECT_EQ(fast, ReferenceBlur(src, c.w, c.h, c.sigma, false)) << c.w << "x" << c.h << " s" << c.sigma;
-    gaussian::BlurAlphaPixels(fast.data(), src.data(), c.w, c.h, c.sigma);
-    EXPECT_EQ(fast, ReferenceBlur(src, c.w, c.h, c.sigma, true)) << c.w << "x" << c.h << " s" << c.sigma;
+  // Both the processor's own loops and the portable ones.
+  for (bool portable : {false, true}) {
+    gaussian::g_portableOnly = portable;
+    for (const Case& c : cases) {
+      const Pixels src = MakePicture(c.w, c.h, c.w * 7 + c.h, c.alpha);
+      Pixels fast(src.size());
+      gaussian::BlurPixels(fast.data(), src.data(), c.w, c.h, c.sigma);
+      EXPECT_EQ(fast, ReferenceBlur(src, c.w, c.h, c.sigma, false))
+          << c.w << "x" << c.h << " s" << c.sigma << " portable " << portable;
+      gaussian::BlurAlphaPixels(fast.data(), src.data(), c.w, c.h, c.sigma);
+      EXPECT_EQ(fast, ReferenceBlur(src, c.w, c.h, c.sigma, true))
+          << c.w << "x" << c.h << " s" << c.sigma << " portable " << portable;
+    }
   }
+  gaussian::g_portableOnly = false;
 }
 
 TEST(GaussianBlur, ShrunkKernelIsTheMiddleOfTheFullOne) {
