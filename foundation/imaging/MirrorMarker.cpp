@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/imaging/BitmapLock.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, int width,
                   int height) {
@@ -36,4 +37,15 @@ void MirrorHorizontal(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
   imaging::WithPixelPair(destination, source, [](BYTE* d, const BYTE* s, int w, int h) {
     MirrorPixels(d, w * 4, s, w, h);
   });
+}
+
+void DrawCrosshairMarker(HDC hdc, int x, int y, const Gdiplus::Pen* pen) {
+  if (!hdc || !pen) return;
+  Gdiplus::Graphics graphics(hdc);
+  graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  graphics.DrawEllipse(pen, x - 9, y - 9, 18, 18);
+  graphics.DrawLine(pen, x - 12, y, x - 2, y);
+  graphics.DrawLine(pen, x + 12, y, x + 2, y);
+  graphics.DrawLine(pen, x, y - 12, x, y - 2);
+  graphics.DrawLine(pen, x, y + 12, x, y + 2);
 }

@@ -5,7 +5,12 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
-namespace Gdiplus { class Bitmap; }
+#include "platform/gdiplus/DeviceTarget.h"
+
+namespace Gdiplus {
+class Bitmap;
+class Pen;
+}  // namespace Gdiplus
 
 // Destination pixel (width - 1 - x, y) = source pixel (x, y), all four bytes, over the source's
 // size; the destination is at least as large as the source.
@@ -15,6 +20,10 @@ void MirrorHorizontal(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
 // rows are destinationStride bytes apart (it may be wider than the source).
 void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, int width,
                   int height);
+
+// An anti-aliased circle of diameter 18 around (x, y) and four ticks from 12 to 2 pixels away
+// from it, drawn with the caller's pen on the device context; the point itself stays visible.
+void DrawCrosshairMarker(HDC hdc, int x, int y, const Gdiplus::Pen* pen);
 
 // Turns point by -angle (radians) about centre in the usual orientation, that is
 // counter-clockwise on a screen whose y grows downwards; each coordinate truncated toward zero.

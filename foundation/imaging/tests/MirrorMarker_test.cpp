@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 namespace {
 
@@ -73,6 +74,52 @@ TEST(MirrorMarker, MirrorHorizontalBitmaps) {
   MirrorHorizontal(src.get(), src.get());  // one bitmap as both: mirrored in place
   EXPECT_EQ(PixelsOf(src.get()), PixelsOf(once.get()));
   MirrorHorizontal(nullptr, src.get());
+}
+
+// A device context that draws on one test bitmap.
+Gdiplus::Bitmap* g_target = nullptr;
+bool ResolveTestContext(HDC hdc, Gdiplus::DeviceTarget* target) {
+  if (hdc != reinterpret_cast<HDC>(0x5ca1e) || !g_target) return false;
+  target->bitmap = g_target;
+  target->origin = Gdiplus::Point(0, 0);
+  target->clip = Gdiplus::Rect(0, 0, g_target->GetWidth(), g_target->GetHeight());
+  return true;
+}
+
+TEST(MirrorMarker, CrosshairMarker) {
+  const int size = 41, cx = 20, cy = 20;
+  auto bitmap = imaging_test::ToBitmap(imaging_test::Flat(size, size, 255, 255, 255, 255), size, size);
+  g_target = bitmap.get();
+  Gdiplus::SetDeviceTargetResolver(ResolveTestContext);
+  const Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 2.0f);
+  const HDC hdc = reinterpret_cast<HDC>(0x5ca1e);
+  DrawCrosshairMarker(hdc, cx, cy, &pen);
+  DrawCrosshairMarker(hdc, cx, cy, nullptr);  // no pen: nothing
+  DrawCrosshairMarker(nullptr, cx, cy, &pen);
+  const Pixels p = imaging_test::PixelsOf(bitmap.get());
+  auto grey = [&](int x, int y) { return At(p, size, x, y)[1]; };
+  EXPECT_EQ(grey(cx, cy), 255);  // the point stays visible
+  EXPECT_GE(grey(cx + 1, cy), 200);
+  for (int d : {3, 5, 7, 11}) {  // the ticks, in all four directions
+    EXPECT_LT(grey(cx + d, cy), 100) << d;
+    EXPECT_LT(grey(cx - d, cy), 100) << d;
+    EXPECT_LT(grey(cx, cy + d), 100) << d;
+    EXPECT_LT(grey(cx, cy - d), 100) << d;
+  }
+  EXPECT_EQ(grey(cx + 15, cy), 255);  // they end at 12
+  EXPECT_EQ(grey(cx, cy - 15), 255);
+  // The circle of radius 9, away from the ticks; inside and outside it the picture is untouched.
+  EXPECT_LT(grey(cx + 6, cy - 7) + grey(cx + 7, cy - 6) + grey(cx + 6, cy - 6), 600);
+  EXPECT_LT(grey(cx - 6, cy + 7) + grey(cx - 7, cy + 6) + grey(cx - 6, cy + 6), 600);
+  EXPECT_EQ(grey(cx + 3, cy + 3), 255);
+  EXPECT_EQ(grey(cx + 9, cy + 9), 255);
+  // Anti-aliased: the circle has partial coverage somewhere.
+  bool partial = false;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) partial |= grey(x, y) > 20 && grey(x, y) < 235;
+  EXPECT_TRUE(partial);
+  Gdiplus::SetDeviceTargetResolver(nullptr);
+  g_target = nullptr;
 }
 
 }  // namespace
