@@ -155,3 +155,14 @@ TEST(LandmarkLibraryTest, LocationBeforeInitializeFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PairingTest, TheFaceDetectorsIdentifierPairs) {
+  char id[VISOREL_ALG_ID_BYTES + 8] = {};
+  int length = 0;
+  ASSERT_TRUE(FDGetAlgID(id, length));
+  EXPECT_EQ(LankorValidateFD(id, FDGetVersion()), 1);
+}
+
+}  // namespace
