@@ -225,3 +225,15 @@ TEST(Codecs, ProgramPathsWithBackslashesAreResolved) {
   EXPECT_EQ(back.GetWidth(), 4u);
   std::filesystem::remove_all(dir);
 }
+
+TEST(Codecs, SavingIntoAMissingFolderFails) {
+  Bitmap b(2, 2);
+  UINT n = 0, size = 0;
+  GetImageEncodersSize(&n, &size);
+  std::vector<BYTE> buf(size);
+  auto* info = reinterpret_cast<ImageCodecInfo*>(buf.data());
+  GetImageEncoders(n, size, info);
+  EXPECT_EQ(b.Save(L"/nonexistent-folder/x/a.png", &info[2].Clsid), Win32Error);
+  CLSID unknown;
+  EXPECT_EQ(b.Save(L"/tmp/a.xyz", &unknown), FileNotFound);
+}
