@@ -56,6 +56,8 @@ class Backend {
   // Pixels of a top-level surface changed (rectangle in window coordinates).
   virtual void SurfaceChanged(HWND topLevel, const RECT& dirty) {}
   virtual void CursorChanged(HCURSOR cursor) {}
+  // The keyboard focus moved (null: no window has it); an input method follows it.
+  virtual void FocusChanged(HWND focus) {}
   virtual void CursorClipChanged(const RECT* clip) {}
   // A press on a caption (HTCAPTION) or border (HTLEFT..HTBOTTOMRIGHT). Return true when the
   // backend's window manager runs the move or resize; false lets the core track the pointer.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <atomic>
 #include <future>
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/State.h"
@@ -335,6 +336,8 @@ DWORD KeyStateFlags() {
 
 using namespace platform::win;
 
+UINT_PTR SetTimerOnUi(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
@@ -444,10 +447,24 @@ DWORD GetMessagePos() {
   return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
 
+namespace {
+std::atomic<UINT_PTR> g_threadTimerIds{0x7F000000};
+}
+
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+  if (!IsUiThread()) {
+    // A worker's timer is set on the user-interface thread, which owns all timers.
+    if (!hwnd) id = ++g_threadTimerIds;
+    PostToUiThread([=] { SetTimerOnUi(hwnd, id, elapseMs, proc); });
+    return hwnd ? (id ? id : 1) : id;
+  }
+  return SetTimerOnUi(hwnd, id, elapseMs, proc);
+}
+
+UINT_PTR SetTimerOnUi(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   Desktop& d = Desk();
   if (hwnd && !IsWindow(hwnd)) return 0;
-  if (!hwnd) id = ++d.nextTimerId;
+  if (!hwnd && id < 0x7F000000) id = ++d.nextTimerId;
   const UINT period = std::max<UINT>(elapseMs, 10);  // the platform's shortest period
   for (Timer& t : d.timers)
     if (t.hwnd == hwnd && t.id == id) {
@@ -462,6 +479,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  if (!IsUiThread()) {
+    PostToUiThread([=] { KillTimer(hwnd, id); });
+    return TRUE;
+  }
   auto& t = Desk().timers;
   const auto n = t.size();
   t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; }), t.end());

@@ -121,6 +121,13 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
+  if (!platform::win::IsUiThread()) {
+    // From a worker: the invalidation happens on the user-interface thread.
+    const bool whole = r == nullptr;
+    const RECT copy = r ? *r : RECT{};
+    platform::win::PostToUiThread([=] { InvalidateRect(hwnd, whole ? nullptr : &copy, erase); });
+    return TRUE;
+  }
   Wnd* w = hwnd ? FromHandle(hwnd) : Desk().root.get();
   if (!w) return FALSE;
   if (!hwnd) {

@@ -916,6 +916,7 @@ HWND SetFocus(HWND hwnd) {
   const HWND old = IsWindow(d.focus) ? d.focus : nullptr;
   if (!hwnd) {
     d.focus = nullptr;
+    if (d.backend && old) d.backend->FocusChanged(nullptr);
     if (old) SendMessage(old, WM_KILLFOCUS, 0, 0);
     return old;
   }
@@ -931,6 +932,7 @@ HWND SetFocus(HWND hwnd) {
   const HWND prev = IsWindow(d.focus) ? d.focus : nullptr;
   if (prev == hwnd) return prev;
   d.focus = hwnd;
+  if (d.backend) d.backend->FocusChanged(hwnd);
   if (prev) SendMessage(prev, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (d.focus == hwnd && IsWindow(hwnd)) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(prev), 0);
   return prev;

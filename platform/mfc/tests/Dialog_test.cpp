@@ -465,3 +465,21 @@ TEST_F(Framework, ASkinnedFrameClosesFromItsOwnAreaAndDragsFromTheCaption) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
+
+TEST_F(Framework, TabMovesTheFocusThroughTheTabStops) {
+  CTestDialog dlg;
+  ASSERT_TRUE(dlg.Create(kMain));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.GetDlgItem(kEditId)->SetFocus();
+  desk.Key(VK_TAB, L'\t');
+  EXPECT_EQ(GetFocus(), dlg.GetDlgItem(kReflectId)->m_hWnd);
+  desk.Key(VK_TAB, L'\t');
+  EXPECT_EQ(GetFocus(), dlg.GetDlgItem(IDOK)->m_hWnd);
+  platform::win::input::Key(VK_SHIFT, true);
+  desk.Key(VK_TAB, L'\t');
+  platform::win::input::Key(VK_SHIFT, false);
+  EXPECT_EQ(GetFocus(), dlg.GetDlgItem(kReflectId)->m_hWnd);
+  CString text;
+  dlg.GetDlgItem(kReflectId)->GetWindowText(text);
+  EXPECT_TRUE(text.IsEmpty());  // no tab was typed
+}

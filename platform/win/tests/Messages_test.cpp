@@ -171,3 +171,23 @@ TEST_F(MessageLoop, CreationSendsItsMessagesInOrder) {
   });
   EXPECT_EQ(bad, nullptr);
 }
+
+TEST_F(MessageLoop, AWorkersTimerAndInvalidationHappenOnTheUiThread) {
+  int ticks = 0;
+  HWND w = Make(WS_POPUP | WS_VISIBLE, {0, 0, 10, 10}, nullptr, [&](HWND, UINT m, WPARAM, LPARAM, bool*) -> LRESULT {
+    if (m == WM_TIMER) ++ticks;
+    return 0;
+  });
+  platform::win::PumpPending();
+  std::thread worker([&] {
+    SetTimer(w, 9, 100, nullptr);
+    InvalidateRect(w, nullptr, TRUE);
+  });
+  worker.join();
+  EXPECT_EQ(ticks, 0);
+  const int paintsBefore = Count(w, WM_PAINT);
+  platform::win::PumpPending();  // the posted calls run here
+  EXPECT_EQ(Count(w, WM_PAINT), paintsBefore + 1);
+  clock.Advance(100);
+  EXPECT_EQ(ticks, 1);
+}
