@@ -1,0 +1,65 @@
+// fx-demo PHOTO OUTDIR: writes OUTDIR/<effect>.png for every photo effect, each made on a fresh
+// copy of the photo. Texture effects read "Imagesource" below the program folder; where their
+// textures are missing they leave the copy as it is.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "kalyra/tools/PhotoEffectList.h"
+#include "platform/core/CodePage.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+bool PngEncoder(Gdiplus::CLSID* clsid) {
+  UINT count = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  std::string buffer(size, '\0');
+  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+  Gdiplus::GetImageEncoders(count, size, codecs);
+  for (UINT i = 0; i < count; ++i) {
+    if (std::wstring(codecs[i].MimeType) == L"image/png") {
+      *clsid = codecs[i].Clsid;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: fx-demo PHOTO OUTDIR\n");
+    return 2;
+  }
+  std::unique_ptr<Gdiplus::Bitmap> photo(Gdiplus::Bitmap::FromFile(platform::Utf8ToWide(argv[1]).c_str()));
+  if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0) {
+    std::fprintf(stderr, "fx-demo: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(argv[2], error);
+  Gdiplus::CLSID png;
+  if (!PngEncoder(&png)) {
+    std::fprintf(stderr, "fx-demo: no PNG encoder\n");
+    return 1;
+  }
+  const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
+  int failures = 0;
+  for (const auto& effect : photofx::kAllEffects) {
+    std::unique_ptr<Gdiplus::Bitmap> result(photo->Clone(0, 0, w, h, PixelFormat32bppARGB));
+    if (!result) {
+      std::fprintf(stderr, "fx-demo: out of memory\n");
+      return 1;
+    }
+    effect.run(result.get(), photo.get());
+    const std::string out = (std::filesystem::path(argv[2]) / (std::string(effect.name) + ".png")).string();
+    if (result->Save(platform::Utf8ToWide(out).c_str(), &png) != Gdiplus::Ok) {
+      std::fprintf(stderr, "fx-demo: cannot write %s\n", out.c_str());
+      ++failures;
+    }
+  }
+  return failures ? 1 : 0;
+}
