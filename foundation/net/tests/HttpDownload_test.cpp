@@ -210,6 +210,27 @@ TEST_F(HttpDownloadTest, AWholeFileAnswerToARangeIsNotAPart) {
   EXPECT_EQ(Read("pkg.zip"), Pattern(20));
 }
 
+TEST_F(HttpDownloadTest, APartialAnswerForAnotherRangeIsNotAPart) {
+  // Every request gets the file from byte 0, announced as a 206 with the given range line.
+  const std::string content = Pattern(20);
+  const struct {
+    const char* rangeLine;
+    const char* target;
+  } cases[] = {
+      {"Content-Range: bytes 0-19/20\r\n", "wrong.zip"},  // part 1 asked for byte 10 on
+      {"", "none.zip"},                                    // no range at all
+  };
+  for (const auto& c : cases) {
+    LocalServer server([&](int fd, const std::string&, int) {
+      LocalServer::Send(fd, std::string("HTTP/1.1 206 Partial Content\r\n") + c.rangeLine +
+                                "Content-Length: 20\r\nETag: \"v1\"\r\n\r\n" + content);
+    });
+    EXPECT_FALSE(Download(server.base() + "/dl/" + c.target, c.target, 2)) << c.target;
+    EXPECT_FALSE(Exists(c.target)) << c.target;
+    EXPECT_FALSE(Exists(std::string(c.target) + "_1_cfg")) << c.target;
+  }
+}
+
 TEST_F(HttpDownloadTest, FolderTargetsAndDownloadToFile) {
   FileServer files(Pattern(64));
   ASSERT_TRUE(Download(files.Url(), "", 1));  // the folder with its trailing backslash
