@@ -1,7 +1,11 @@
 #include "kalyra/tools/TextureFilters.h"
 
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "foundation/imaging/BitmapConversions.h"
@@ -9,25 +13,61 @@
 #include "kalyra/tools/PhotoEffectFilters.h"
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
+#include "platform/gdiplus/Codecs.h"
 
 namespace photofx {
 namespace {
 
-bool LoadTexture(const wchar_t* name, Texture& out) {
+// Decoded and fitted textures are kept between calls: decoding a full-size JPEG and fitting it
+// costs more than the blend itself. An entry is used only while the file still holds the bytes it
+// was decoded from, so a replaced texture is picked up at once.
+struct CachedTexture {
+  std::vector<std::uint8_t> bytes;
+  std::shared_ptr<const Texture> decoded;
+  std::vector<std::shared_ptr<const Texture>> fitted;  // most recent size first
+};
+constexpr size_t kSizesKept = 2;
+
+std::mutex& CacheLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::wstring, CachedTexture>& Cache() {
+  static std::map<std::wstring, CachedTexture> cache;
+  return cache;
+}
+
+std::shared_ptr<const Texture> FittedTexture(const wchar_t* name, int width, int height) {
   const std::wstring path = platform::ProgramFolder() + L"\\Imagesource\\" + name;
-  if (!PathFileExists(path.c_str())) return false;
-  std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromFile(path.c_str(), FALSE));
-  if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) return false;
-  const int w = static_cast<int>(bitmap->GetWidth()), h = static_cast<int>(bitmap->GetHeight());
-  imaging::BitmapLock lock(bitmap.get(), w, h);
-  if (!lock.ok()) return false;
-  out.width = w;
-  out.height = h;
-  out.pixels.resize(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&out.pixels[static_cast<size_t>(y) * w * 4], lock.bits() + static_cast<size_t>(y) * lock.stride(),
-                static_cast<size_t>(w) * 4);
-  return true;
+  std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFileBytes(path.c_str());
+  std::lock_guard<std::mutex> guard(CacheLock());
+  auto& cache = Cache();
+  if (!bytes) {
+    cache.erase(path);
+    return nullptr;
+  }
+  CachedTexture& entry = cache[path];
+  if (!entry.decoded || entry.bytes != *bytes) {
+    entry = CachedTexture();
+    Gdiplus::codec::Decoded d;
+    if (!Gdiplus::codec::Decode(bytes->data(), bytes->size(), d) || d.width <= 0 || d.height <= 0) {
+      cache.erase(path);
+      return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->width = d.width;
+    texture->height = d.height;
+    texture->pixels = std::move(d.frames[0]);
+    entry.decoded = std::move(texture);
+    entry.bytes = std::move(*bytes);
+  }
+  for (const auto& f : entry.fitted)
+    if (f->width == width && f->height == height) return f;
+  auto fitted = std::make_shared<const Texture>(FitTexture(*entry.decoded, width, height));
+  if (fitted->pixels.empty()) return nullptr;
+  entry.fitted.insert(entry.fitted.begin(), fitted);
+  if (entry.fitted.size() > kSizesKept) entry.fitted.pop_back();
+  return fitted;
 }
 
 // Takes over a buffer that BitmapConversions allocated with new[].
@@ -45,10 +85,10 @@ template <class Blend>
 void BlendTextures(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source,
                    std::initializer_list<const wchar_t*> names, Blend&& blend) {
   imaging::WithPixelPair(destination, source, [&](BYTE* d, const BYTE* s, int w, int h) {
-    std::vector<Texture> textures;
+    std::vector<std::shared_ptr<const Texture>> textures;
     if (!EffectTexture(names, w, h, textures)) return;
     const BYTE* t[3] = {};
-    for (size_t i = 0; i < textures.size(); ++i) t[i] = textures[i].pixels.data();
+    for (size_t i = 0; i < textures.size(); ++i) t[i] = textures[i]->pixels.data();
     for (size_t i = 0; i < static_cast<size_t>(w) * h * 4; i += 4)
       for (int c = 0; c < 3; ++c)
         d[i + c] = static_cast<BYTE>(Clamped(blend(c, s[i + c], t[0] ? t[0][i + c] : 0, t[1] ? t[1][i + c] : 0,
@@ -83,15 +123,12 @@ Texture FitTexture(const Texture& texture, int width, int height) {
   return fitted;
 }
 
-bool EffectTexture(std::initializer_list<const wchar_t*> names, int width, int height, std::vector<Texture>& out) {
+bool EffectTexture(std::initializer_list<const wchar_t*> names, int width, int height,
+                   std::vector<std::shared_ptr<const Texture>>& out) {
   out.clear();
-  std::vector<Texture> loaded(names.size());
-  size_t i = 0;
-  for (const wchar_t* name : names)
-    if (!LoadTexture(name, loaded[i++])) return false;
-  for (const Texture& t : loaded) {
-    out.push_back(FitTexture(t, width, height));
-    if (out.back().pixels.empty()) {
+  for (const wchar_t* name : names) {
+    out.push_back(FittedTexture(name, width, height));
+    if (!out.back()) {
       out.clear();
       return false;
     }

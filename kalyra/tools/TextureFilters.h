@@ -4,6 +4,7 @@
 // destination is left exactly as it was handed in.
 #pragma once
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -32,8 +33,9 @@ struct Texture {
 Texture FitTexture(const Texture& texture, int width, int height);
 
 // Finds, decodes and fits every named texture of "Imagesource\"; false (and nothing in out) when
-// any one is missing or cannot be decoded.
+// any one is missing or cannot be decoded. Each file is decoded once and fitted once per size while
+// its bytes stay the same; the textures handed out are shared and must not be changed.
 bool EffectTexture(std::initializer_list<const wchar_t*> names, int width, int height,
-                   std::vector<Texture>& out);
+                   std::vector<std::shared_ptr<const Texture>>& out);
 
 }  // namespace photofx

@@ -114,6 +114,33 @@ TEST_F(TextureEffects, BlendTable) {
   }
 }
 
+TEST_F(TextureEffects, TexturesAreDecodedOncePerFileAndFittedOncePerSize) {
+  WriteFlat("ruvo_071_a.jpg", 0);
+  std::vector<std::shared_ptr<const photofx::Texture>> first, again, other;
+  ASSERT_TRUE(photofx::EffectTexture({L"ruvo_071_a.jpg"}, 3, 2, first));
+  ASSERT_TRUE(photofx::EffectTexture({L"ruvo_071_a.jpg"}, 3, 2, again));
+  EXPECT_EQ(first[0].get(), again[0].get());
+  // Another size is a fitting of its own; the first size is still kept.
+  ASSERT_TRUE(photofx::EffectTexture({L"ruvo_071_a.jpg"}, 2, 3, other));
+  EXPECT_EQ(other[0]->width, 2);
+  ASSERT_TRUE(photofx::EffectTexture({L"ruvo_071_a.jpg"}, 3, 2, again));
+  EXPECT_EQ(first[0].get(), again[0].get());
+
+  // A texture replaced on disk, even by one of the same size, is used at once; a removed one
+  // leaves the destination alone again.
+  const Pixels photo = Flat(3, 2, 0, 120, 10, 255), start = Flat(3, 2, 1, 1, 1, 255);
+  const struct {
+    int texture;  // flat value written, -1: the file removed
+    int r, g, b;
+  } steps[] = {{0, 10, 120, 0}, {255, 255, 255, 255}, {0, 10, 120, 0}, {-1, 1, 1, 1}, {255, 255, 255, 255}};
+  for (const auto& s : steps) {
+    if (s.texture < 0) fs::remove(root_ / "Imagesource" / "ruvo_071_a.jpg");
+    else WriteFlat("ruvo_071_a.jpg", s.texture);
+    const Pixels out = fx_test::Run(EffectTextureScreenA, photo, start, 3, 2);
+    EXPECT_EQ((std::vector<int>{out[2], out[1], out[0]}), (std::vector<int>{s.r, s.g, s.b})) << s.texture;
+  }
+}
+
 // A texture whose blue byte counts its rows, so that a turn shows.
 photofx::Texture RowCounting(int width, int height) {
   photofx::Texture t{width, height, Pixels(static_cast<size_t>(width) * height * 4, 255)};
