@@ -1,5 +1,6 @@
-// Real portraits from Debian packages, when installed (python3-skimage, opencv-doc) or pointed to
-// by VISOREL_PORTRAITS (a folder holding astronaut.png and messi5.jpg). Skipped otherwise.
+// Real portraits from Debian packages: installed (python3-skimage, opencv-doc), unpacked by the
+// build's sample-portrait step (python3-skimage, python-matplotlib-data), or pointed to by
+// VISOREL_PORTRAITS (a folder holding the photos). Skipped when none is there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,9 +56,17 @@ TEST(Portrait, FindsTheFacesOpenCVsDetectorFinds) {
     std::vector<std::string> folders;
     int faceX, faceY;  // centre of the face in the 400-pixel-wide copy
   };
+  const std::string unpacked = KALYRA_RUNTIME_DIR "/../portrait-sources/";
   const Case cases[] = {
-      {"astronaut.png", {"/usr/lib/python3/dist-packages/skimage/data"}, 176, 89},
+      {"astronaut.png",
+       {"/usr/lib/python3/dist-packages/skimage/data",
+        unpacked + "python3-skimage/usr/lib/python3/dist-packages/skimage/data"},
+       176, 89},
       {"messi5.jpg", {"/usr/share/doc/opencv-doc/examples/data"}, 179, 82},
+      {"grace_hopper.jpg",
+       {"/usr/share/matplotlib/mpl-data/sample_data",
+        unpacked + "python-matplotlib-data/usr/share/matplotlib/mpl-data/sample_data"},
+       207, 169},
   };
   int tried = 0;
   for (const Case& c : cases) {
