@@ -1,6 +1,12 @@
 // The left bar: its feature tabs and the makeup builders that are its methods.
 #pragma once
+#include "kalyra/renderer/BlendModes.h"
 #include "platform/core/Geometry.h"
+
+namespace Gdiplus {
+class Bitmap;
+class Region;
+}  // namespace Gdiplus
 
 constexpr int kMakeupAnchorCount = 47;
 constexpr int kBrowPointCount = 8;
@@ -18,6 +24,35 @@ class CBarLeft {
   // Polygon form: the same moves from the polygon's own points, in place.
   void ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape);
   void ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape);
+
+  // --- Masks and block copy. They keep no state: callable on any thread with bitmaps of the
+  // caller's own. Bitmap results are new 32-bit ARGB bitmaps owned by the caller; inputs are
+  // never deleted.
+  // layer alpha × mask alpha / 255 in place; false (nothing changed) for differing sizes. True
+  // when any alpha stays.
+  static bool MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
+  // Alpha 255 inside the region, 0 elsewhere; true when any pixel is inside.
+  static bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
+  // Alpha 0 inside the region; true when something outside it is still visible.
+  static bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
+  // A copy of the layer, transparent wherever the mask is not.
+  static Gdiplus::Bitmap* SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
+  // A copy of the layer taking the mask's alpha where the layer is transparent.
+  static Gdiplus::Bitmap* UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
+  // A copy of the base with the layer composed over it.
+  static Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base);
+  // A copy of the target with a block of the source written into it; null unless the block lies
+  // wholly inside both.
+  static Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
+                                          int targetX, int targetY, int width, int height, BlockCopyMode mode);
+
+  // --- Layer blending. The layer at (layerX, layerY) is blended into the base at (baseX, baseY)
+  // over width × height, clipped to both. With blockOnly the result is the blended block alone,
+  // else a copy of the whole base with the block's colour written where the base is opaque.
+  // outRect (may be null) receives the clipped area in layer coordinates. Null when nothing of
+  // the layer meets the base.
+  static Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
+                                     int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect);
 };
 
 // The shared arithmetic of the brow shapes and anchors, usable without a view.

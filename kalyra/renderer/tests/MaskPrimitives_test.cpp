@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
+
+TEST(MaskPrimitivesTest, MultiplyAlphaByMask) {
+  Bmp layer = MakeBitmap(3, 2, {10, 20, 30, 200});
+  Bmp mask = MakeBitmap(3, 2, {0, 0, 0, 128});
+  EXPECT_TRUE(CBarLeft::MultiplyAlphaByMask(mask.get(), layer.get()));
+  EXPECT_EQ(PixelAt(layer.get(), 2, 1), (Px{10, 20, 30, 100}));  // 25600 / 255 truncated
+
+  Bmp clear = MakeBitmap(3, 2, {255, 255, 255, 0});
+  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(clear.get(), layer.get()));
+  for (const Px& p : AllPixels(layer.get())) EXPECT_EQ(p[3], 0);
+
+  // The mask may be the layer itself: alpha is squared.
+  Bmp self = MakeBitmap(2, 2, {1, 2, 3, 128});
+  EXPECT_TRUE(CBarLeft::MultiplyAlphaByMask(self.get(), self.get()));
+  EXPECT_EQ(PixelAt(self.get(), 1, 1), (Px{1, 2, 3, 64}));
+}
+
+TEST(MaskPrimitivesTest, MultiplyAlphaRefusesMissingOrMismatchedBitmaps) {
+  Bmp layer = MakeBitmap(3, 2, {10, 20, 30, 200});
+  Bmp wide = MakeBitmap(4, 2, {0, 0, 0, 0});
+  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(wide.get(), layer.get()));
+  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(nullptr, layer.get()));
+  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(layer.get(), nullptr));
+  EXPECT_EQ(PixelAt(layer.get(), 0, 0), (Px{10, 20, 30, 200}));
+}
+
+TEST(MaskPrimitivesTest, RegionMasks) {
+  Gdiplus::Region box(Gdiplus::Rect(2, 1, 3, 2));
+  Gdiplus::Region empty;
+  empty.MakeEmpty();
+
+  Bmp b = MakeBitmap(6, 4, {10, 20, 30, 77});
+  EXPECT_TRUE(CBarLeft::MaskFromRegion(b.get(), &box));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(PixelAt(b.get(), x, y), (Px{10, 20, 30, inside ? 255 : 0})) << x << "," << y;
+    }
+  EXPECT_FALSE(CBarLeft::MaskFromRegion(b.get(), &empty));
+  for (const Px& p : AllPixels(b.get())) EXPECT_EQ(p[3], 0);
+  EXPECT_FALSE(CBarLeft::MaskFromRegion(b.get(), nullptr));
+  EXPECT_FALSE(CBarLeft::MaskFromRegion(nullptr, &box));
+
+  // Clearing: true only while something outside the region stays visible.
+  Bmp c = MakeBitmap(6, 4, {10, 20, 30, 0});
+  SetPixelAt(c.get(), 3, 2, {1, 1, 1, 90});
+  EXPECT_FALSE(CBarLeft::ClearAlphaInRegion(c.get(), &box));
+  EXPECT_EQ(PixelAt(c.get(), 3, 2), (Px{1, 1, 1, 0}));
+  SetPixelAt(c.get(), 5, 3, {1, 1, 1, 90});
+  EXPECT_TRUE(CBarLeft::ClearAlphaInRegion(c.get(), &box));
+  EXPECT_EQ(PixelAt(c.get(), 5, 3), (Px{1, 1, 1, 90}));
+  EXPECT_FALSE(CBarLeft::ClearAlphaInRegion(c.get(), nullptr));
+}
+
+// Containment is the region's own point test at whole coordinates, also for curved edges.
+TEST(MaskPrimitivesTest, MaskFollowsThePointTestOfACurvedRegion) {
+  Gdiplus::GraphicsPath path;
+  path.AddEllipse(3.0f, 2.5f, 20.0f, 13.0f);
+  Gdiplus::Region ellipse(&path);
+  Bmp b = MakeBitmap(30, 20, {0, 0, 0, 0});
+  EXPECT_TRUE(CBarLeft::MaskFromRegion(b.get(), &ellipse));
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x)
+      ASSERT_EQ(PixelAt(b.get(), x, y)[3], ellipse.IsVisible(x, y) ? 255 : 0) << x << "," << y;
+
+  // An infinite region covers everything.
+  Gdiplus::Region all;
+  EXPECT_TRUE(CBarLeft::MaskFromRegion(b.get(), &all));
+  for (const Px& p : AllPixels(b.get())) EXPECT_EQ(p[3], 255);
+}
+
+TEST(MaskPrimitivesTest, SubtractAndUnionMasks) {
+  struct Case {
+    int maskAlpha, layerAlpha, subtracted, united;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0}, {0, 90, 90, 90}, {40, 0, 0, 40}, {40, 90, 0, 90}, {255, 10, 0, 10},
+  };
+  for (const Case& c : cases) {
+    Bmp mask = MakeBitmap(2, 2, {5, 5, 5, c.maskAlpha});
+    Bmp layer = MakeBitmap(2, 2, {10, 20, 30, c.layerAlpha});
+    Bmp sub(CBarLeft::SubtractMask(mask.get(), layer.get()));
+    Bmp uni(CBarLeft::UnionMask(mask.get(), layer.get()));
+    ASSERT_TRUE(sub && uni);
+    EXPECT_EQ(PixelAt(sub.get(), 1, 1), (Px{10, 20, 30, c.subtracted})) << c.maskAlpha << "/" << c.layerAlpha;
+    EXPECT_EQ(PixelAt(uni.get(), 1, 1), (Px{10, 20, 30, c.united})) << c.maskAlpha << "/" << c.layerAlpha;
+    EXPECT_EQ(PixelAt(layer.get(), 1, 1)[3], c.layerAlpha);  // the input stays
+  }
+  Bmp a = MakeBitmap(2, 2, {0, 0, 0, 1});
+  Bmp b = MakeBitmap(2, 3, {0, 0, 0, 1});
+  EXPECT_EQ(CBarLeft::SubtractMask(a.get(), b.get()), nullptr);
+  EXPECT_EQ(CBarLeft::UnionMask(a.get(), b.get()), nullptr);
+  EXPECT_EQ(CBarLeft::UnionMask(nullptr, b.get()), nullptr);
+}
+
+TEST(MaskPrimitivesTest, AlphaOverComposite) {
+  Bmp layer = MakeBitmap(3, 3, {0, 0, 200, 128});
+  SetPixelAt(layer.get(), 0, 0, {7, 7, 7, 0});
+  Bmp base = MakeBitmap(3, 3, {200, 0, 0, 255});
+  Bmp out(CBarLeft::AlphaOverComposite(layer.get(), base.get()));
+  ASSERT_TRUE(out);
+  EXPECT_EQ(PixelAt(out.get(), 1, 1), (Px{99, 0, 100, 191}));
+  EXPECT_EQ(PixelAt(out.get(), 0, 0), (Px{200, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(base.get(), 1, 1), (Px{200, 0, 0, 255}));
+  Bmp small = MakeBitmap(2, 3, {0, 0, 0, 255});
+  EXPECT_EQ(CBarLeft::AlphaOverComposite(small.get(), base.get()), nullptr);
+}
+
+TEST(MaskPrimitivesTest, CopyBitmapBlockPlacesAndRefuses) {
+  Bmp source = MakeBitmap(100, 20, {1, 2, 3, 4});
+  Bmp target = MakeBitmap(50, 30, {9, 9, 9, 60});
+  struct Case {
+    const char* name;
+    int sx, sy, tx, ty, w, h;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"inside both", 5, 5, 40, 25, 10, 5, false},
+      {"touching the far edges", 90, 15, 40, 25, 10, 5, false},
+      {"past the source's right edge", 95, 0, 0, 0, 10, 5, true},
+      {"past the target's bottom", 0, 0, 0, 26, 10, 5, true},
+      {"negative source x", -1, 0, 0, 0, 10, 5, true},
+      {"negative target y", 0, 0, 0, -2, 10, 5, true},
+      {"negative width", 10, 0, 10, 0, -3, 5, true},
+      {"empty block", 0, 0, 0, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    Bmp out(CBarLeft::CopyBitmapBlock(source.get(), c.sx, c.sy, target.get(), c.tx, c.ty, c.w, c.h,
+                                      BlockCopyMode::ColorAlpha));
+    EXPECT_EQ(out == nullptr, c.refused) << c.name;
+  }
+
+  Bmp out(CBarLeft::CopyBitmapBlock(source.get(), 5, 5, target.get(), 40, 25, 10, 5, BlockCopyMode::ColorAlpha));
+  EXPECT_EQ(PixelAt(out.get(), 40, 25), (Px{1, 2, 3, 4}));
+  EXPECT_EQ(PixelAt(out.get(), 49, 29), (Px{1, 2, 3, 4}));
+  EXPECT_EQ(PixelAt(out.get(), 39, 25), (Px{9, 9, 9, 60}));
+  EXPECT_EQ(PixelAt(out.get(), 40, 24), (Px{9, 9, 9, 60}));
+  EXPECT_EQ(PixelAt(target.get(), 40, 25), (Px{9, 9, 9, 60}));
+}
+
+TEST(MaskPrimitivesTest, CopyBitmapBlockModesThatLeaveTheTarget) {
+  Bmp source = MakeBitmap(10, 10, {1, 2, 3, 4});
+  Bmp clear = MakeBitmap(10, 10, {9, 8, 7, 0});
+  Bmp opaque = MakeBitmap(10, 10, {9, 8, 7, 255});
+  struct Case {
+    Gdiplus::Bitmap* target;
+    int mode;
+  };
+  const Case cases[] = {{clear.get(), 3}, {clear.get(), 4}, {opaque.get(), 9}, {opaque.get(), 0}};
+  for (const Case& c : cases) {
+    Bmp out(CBarLeft::CopyBitmapBlock(source.get(), 0, 0, c.target, 0, 0, 10, 10, static_cast<BlockCopyMode>(c.mode)));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(AllPixels(out.get()), AllPixels(c.target)) << "mode " << c.mode;
+  }
+  // A bitmap copied onto itself, shifted.
+  SetPixelAt(opaque.get(), 0, 0, {50, 60, 70, 80});
+  Bmp self(CBarLeft::CopyBitmapBlock(opaque.get(), 0, 0, opaque.get(), 1, 1, 9, 9, BlockCopyMode::Color));
+  ASSERT_TRUE(self);
+  EXPECT_EQ(PixelAt(self.get(), 1, 1), (Px{50, 60, 70, 255}));
+}
+
+}  // namespace
