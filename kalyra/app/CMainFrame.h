@@ -2,10 +2,12 @@
 #pragma once
 
 class CKalyraView;
+class CBarColor;
 
 class CMainFrame {
  public:
   CKalyraView* view = nullptr;
+  CBarColor* colorBar = nullptr;
 };
 
 // The application's main window (null before it exists).
@@ -13,3 +15,5 @@ CMainFrame* GetMainFrame();
 void SetMainFrame(CMainFrame* frame);
 // The view of the main window, or null.
 CKalyraView* GetKalyraView();
+// The colour bar of the main window, or null.
+CBarColor* GetColorBar();

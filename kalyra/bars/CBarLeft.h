@@ -7,6 +7,7 @@ namespace Gdiplus {
 class Bitmap;
 class Region;
 }  // namespace Gdiplus
+class CChildDlgSaiHong;
 
 constexpr int kMakeupAnchorCount = 47;
 constexpr int kBrowPointCount = 8;
@@ -53,6 +54,30 @@ class CBarLeft {
   // the layer meets the base.
   static Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
                                      int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect);
+
+  // --- Coloured lenses (the view's lens layers, eye boxes from its control points).
+  // Re-blends both lens layers' images against the working photo.
+  void BlendPupilLayers(BlendMode mode);
+  // Rebuilds the working photo, then blends lenses into it: which 0 none, 1 left, 2 right, 3 both.
+  void ApplyPupilLayersToPhoto(BlendMode mode, int which);
+
+  // --- Foundation and powder (the view's liquid-foundation and powder layer slots).
+  void BuildFoundationRegion();
+  // Level 1 heavy, 2 medium, any other light.
+  void BuildFoundationLayer(int level);
+  // Areas 1 to 7; 0 does nothing.
+  void BuildPowderAreaRegion(int area);
+  void ColorPowderArea(int area);
+  int currentPowderArea = 0;
+
+  // --- Blush (the view's cheek blush layers).
+  void BuildBlushLayerRight();
+  void BuildBlushLayerLeft();
+  // 1 single colour, 2 two-colour gradient.
+  void SetBlushColorMode(int mode) { blushColorMode = mode; }
+  int blushColorMode = 1;
+  // Its gradient-angle slider gives the blush gradient's angle; null reads as position 0.
+  CChildDlgSaiHong* blushPanel = nullptr;
 };
 
 // The shared arithmetic of the brow shapes and anchors, usable without a view.

@@ -1,0 +1,11 @@
+#include "kalyra/app/CKalyraView.h"
+
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/Region.h"
+
+CKalyraView::~CKalyraView() {
+  delete workPhoto;
+  delete originalPhoto;
+  delete lensBasePhoto;
+  delete faceRegion;
+}

@@ -1,0 +1,49 @@
+#include <algorithm>
+#include <memory>
+
+#include "foundation/imaging/BitmapLock.h"
+#include "foundation/imaging/ColorModels.h"
+#include "foundation/imaging/ToneFilters.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+Gdiplus::Bitmap* CKalyraView::ColorizeBitmap(Gdiplus::Bitmap* bitmap, int hue, int lightness, int saturation) {
+  Gdiplus::Bitmap* result = CloneWholeBitmap(bitmap);
+  if (!result) return nullptr;
+  ColorizeFilter filter;
+  ColorizeParams params;
+  filter.InitParams(&params);
+  params.hue = hue;
+  params.lightness = lightness;
+  params.saturation = saturation;
+  filter.CalculateTables(&params);
+  imaging::WithPixelPair(result, result, [&](BYTE* destination, const BYTE* source, int w, int h) {
+    filter.Process(&params, w, h, 4, source, destination);
+  });
+  return result;
+}
+
+Gdiplus::Bitmap* TintBitmapToColor(Gdiplus::Bitmap* source, int red, int green, int blue) {
+  std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(source));
+  if (!copy) return nullptr;
+  if (std::max({red, green, blue}) == std::min({red, green, blue})) {
+    // A grey target keeps the source's own hues, shifted towards the target by its average colour.
+    std::unique_ptr<Gdiplus::Bitmap> templ(CloneWholeBitmap(source));
+    ShiftColorToTarget(copy.get(), templ.get(), red, green, blue);
+    return copy.release();
+  }
+  RgbColor rgb;
+  rgb.red = red;
+  rgb.green = green;
+  rgb.blue = blue;
+  HslColor hsl;
+  ColorizeFilter::RgbToHsl(&rgb, &hsl);
+  return CKalyraView::ColorizeBitmap(copy.get(), static_cast<int>(hsl.hue * 360.0), 0, 50);
+}
+
+Gdiplus::Bitmap* CKalyraView::TintImageInRegion(Gdiplus::Bitmap* image, int red, int green, int blue,
+                                                Gdiplus::Region* /*region*/) {
+  // The caller uses every tinted piece beside the region as well, so the region cuts nothing.
+  return TintBitmapToColor(image, red, green, blue);
+}

@@ -1,0 +1,59 @@
+// What the option handlers of render-makeup share: the view with the photo and its face model,
+// the bars and panels the builders read, and the layers to draw over the photo at the end.
+//
+// An option is a handler in its own file that registers itself:
+//   namespace {
+//   bool Run(MakeupSession& s, const std::string& value) { ...; return true; }
+//   const RegisterMakeupOption kLips{{"--lips", "STYLE", "lip colour in STYLE", Run}};
+//   }
+// Handlers run in command-line order after the face model is set up; a false result stops the
+// tool (the handler says why on stderr).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+struct MakeupSession {
+  CMainFrame frame;
+  CKalyraView view;  // workPhoto, originalPhoto, faceRegion and the face model are set
+  CBarLeft bar;
+  CBarColor colorBar;
+  CChildDlgSaiHong blushPanel;
+  std::string photoPath;
+
+  // Drawn over the working photo in the order added, each scaled into its rectangle.
+  struct Overlay {
+    std::unique_ptr<Gdiplus::Bitmap> image;
+    RECT rect;
+  };
+  std::vector<Overlay> overlays;
+  // Draws a copy of the image into the rectangle at the end; null or empty images are skipped.
+  void AddOverlay(Gdiplus::Bitmap* image, const RECT& rect);
+  // A layer's image at its own rectangle.
+  void AddOverlay(const MakeupLayer& layer) { AddOverlay(layer.image, layer.rect); }
+};
+
+struct MakeupOption {
+  const char* name;      // "--lens"
+  const char* argument;  // "FILE", or null for an option without a value
+  const char* help;
+  bool (*run)(MakeupSession& session, const std::string& value);
+};
+
+struct RegisterMakeupOption {
+  explicit RegisterMakeupOption(const MakeupOption& option);
+};
+
+// All registered options.
+const std::vector<MakeupOption>& MakeupOptions();
+
+// Helpers for handlers.
+Gdiplus::Bitmap* LoadBitmapFile(const std::string& path);  // null (and a message) when unreadable
+bool ParseInt(const std::string& text, int low, int high, int& out);  // false (and a message) when not
