@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "foundation/imaging/BitmapLock.h"
+#include "foundation/imaging/ColorModels.h"
+#include "foundation/imaging/GaussianBlur.h"
+#include "foundation/imaging/RunLengthBlur.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+constexpr double kBlushSigma = 8.0;
+
+// The alpha byte blurred with the kernel shrunk until it fits the smaller side, as the
+// four-channel blur does, instead of a kernel longer than the layer.
+Gdiplus::Bitmap* BlurAlphaFitted(Gdiplus::Bitmap* source, double sigma) {
+  const int w = static_cast<int>(source->GetWidth()), h = static_cast<int>(source->GetHeight());
+  const int full = gaussian::KernelRadius(sigma);
+  if (2 * full + 1 <= std::min(w, h)) return GaussianBlurAlpha(source, sigma);
+  const int r = (std::min(w, h) - 1) / 2;
+  Gdiplus::Bitmap* result = CloneWholeBitmap(source);
+  imaging::BitmapLock lock(result);
+  if (!lock.ok()) return result;
+  std::vector<BYTE> plane(static_cast<size_t>(w) * h), blurred(plane.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) plane[static_cast<size_t>(y) * w + x] = lock.bits()[y * lock.stride() + x * 4 + 3];
+  const std::vector<double> kernel = gaussian::BuildKernel(sigma, r);
+  gaussian::BlurPlane(blurred.data(), plane.data(), w, h, 1, kernel.data(), r);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) lock.bits()[y * lock.stride() + x * 4 + 3] = blurred[static_cast<size_t>(y) * w + x];
+  return result;
+}
+
+Gdiplus::Color Opaque(COLORREF c) {
+  return Gdiplus::Color(255, static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+                        static_cast<BYTE>((c >> 16) & 0xFF));
+}
+
+void ReplaceImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
+  if (!image) return;
+  delete layer.image;
+  layer.image = image;
+}
+
+void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sliderPosition, CKalyraView& view) {
+  const std::vector<POINT> points = layer.points;
+  RECT box;
+  // Fewer than three points or a box without width or height enclose nothing: the layer stays.
+  if (points.size() < 3 || !PointBox(points.data(), static_cast<int>(points.size()), box) ||
+      box.right == box.left || box.bottom == box.top)
+    return;
+  const int n = static_cast<int>(points.size());
+
+  delete layer.region;
+  delete layer.region2;
+  layer.region = ClosedCurveRegion(points.data(), n);
+  layer.region2 = ClosedCurveBandRegion(points.data(), n, 8.0f);
+
+  const int w = box.right - box.left + 40, h = box.bottom - box.top + 40;
+  ReplaceImage(layer, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  layer.rect = RECT{box.left - 20, box.top - 20, box.left - 20 + w, box.top - 20 + h};
+  const int dx = -layer.rect.left, dy = -layer.rect.top;
+
+  if (colorMode == 2) {
+    const float angle = static_cast<float>(rightCheek ? 180 - sliderPosition : sliderPosition);
+    Gdiplus::LinearGradientBrush brush(Gdiplus::Rect(0, 0, w, h), Opaque(layer.colors[0]), Opaque(layer.colors[1]),
+                                       angle, FALSE);
+    Gdiplus::Graphics g(layer.image);
+    g.FillRectangle(&brush, 0, 0, w, h);
+  }
+
+  std::unique_ptr<Gdiplus::Region> band(ClosedCurveBandRegion(points.data(), n, static_cast<float>(w / 8)));
+  const std::vector<uint8_t> inA = RegionInsideMask(layer.region, dx, dy, w, h);
+  const std::vector<uint8_t> inB = RegionInsideMask(band.get(), dx, dy, w, h);
+  std::vector<uint8_t> inF(inA.size(), 1);  // without a face region nothing is cut
+  if (view.faceRegion) inF = RegionInsideMask(view.faceRegion, dx, dy, w, h);
+
+  {
+    imaging::BitmapLock lock(layer.image);
+    if (!lock.ok()) return;
+    const int inside = std::clamp(layer.strength + 30, 0, 255), edge = std::clamp(layer.strength - 20, 0, 255);
+    for (int y = 0; y < h; ++y) {
+      BYTE* p = lock.bits() + static_cast<size_t>(y) * lock.stride();
+      for (int x = 0; x < w; ++x, p += 4) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        if (colorMode == 2) {
+          p[3] = static_cast<BYTE>(inA[i] && !inB[i] ? inside : inB[i] ? edge : 0);
+        } else {
+          p[0] = p[1] = p[2] = 0;
+          p[3] = inA[i] && inF[i] ? 255 : 0;
+        }
+      }
+    }
+  }
+  if (colorMode == 2) {
+    ReplaceImage(layer, rightCheek ? BlurAlphaFitted(layer.image, kBlushSigma) : GaussianBlur(layer.image, kBlushSigma));
+  } else {
+    GaussianBlurBitmap(layer.image, 30, 30);
+  }
+
+  if (colorMode == 1 && view.workPhoto) {
+    const int pw = static_cast<int>(view.workPhoto->GetWidth()), ph = static_cast<int>(view.workPhoto->GetHeight());
+    const int x0 = std::max<int>(layer.rect.left, 0), y0 = std::max<int>(layer.rect.top, 0);
+    const int x1 = std::min<int>(layer.rect.right, pw), y1 = std::min<int>(layer.rect.bottom, ph);
+    const COLORREF c = layer.colors[0];
+    const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
+    if (x1 > x0 && y1 > y0 && !(red == green && green == blue)) {
+      std::unique_ptr<Gdiplus::Bitmap> part(view.workPhoto->Clone(x0, y0, x1 - x0, y1 - y0, PixelFormat32bppARGB));
+      RgbColor rgb;
+      rgb.red = red;
+      rgb.green = green;
+      rgb.blue = blue;
+      HslColor hsl;
+      ColorizeFilter::RgbToHsl(&rgb, &hsl);
+      std::unique_ptr<Gdiplus::Bitmap> tinted(
+          CKalyraView::ColorizeBitmap(part.get(), static_cast<int>(hsl.hue * 360.0), -30, 100));
+      ReplaceImage(layer, CBarLeft::CopyBitmapBlock(tinted.get(), 0, 0, layer.image, std::max(dx, 0),
+                                                    std::max(dy, 0), x1 - x0, y1 - y0, BlockCopyMode::Color));
+    }
+  }
+  delete layer.sourceImage;
+  layer.sourceImage = CloneWholeBitmap(layer.image);
+}
+
+}  // namespace
+
+void CBarLeft::BuildBlushLayerRight() {
+  if (CKalyraView* view = GetKalyraView())
+    BuildBlushLayer(view->rightCheekBlushLayer, true, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+                    *view);
+}
+
+void CBarLeft::BuildBlushLayerLeft() {
+  if (CKalyraView* view = GetKalyraView())
+    BuildBlushLayer(view->leftCheekBlushLayer, false, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+                    *view);
+}

@@ -1,0 +1,34 @@
+// A view installed as the main window's, with the default face model scaled to a photo size.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
+
+class ViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame.view = &view;
+    frame.colorBar = &colorBar;
+    bar.blushPanel = &blushPanel;
+    SetMainFrame(&frame);
+  }
+  void TearDown() override { SetMainFrame(nullptr); }
+
+  // The default template's face at `scale` times its 400-pixel-wide size.
+  void UseDefaultFace(double scale) {
+    for (int i = 0; i < kLandmarkCount; ++i)
+      view.landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
+                                static_cast<int>(kDefaultLandmarkTemplate[i].y * scale)};
+    DeriveControlPoints(view.landmarks, view.controlPoints);
+  }
+
+  CMainFrame frame;
+  CKalyraView view;
+  CBarColor colorBar;
+  CChildDlgSaiHong blushPanel;
+  CBarLeft bar;
+};

@@ -1,0 +1,151 @@
+#include "kalyra/renderer/FoundationLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/tests/FaceFixture.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+// The blur (sigma 3) reaches 9 pixels: a pixel whose 19 x 19 neighbourhood has one value before
+// the blur keeps it after, but for the truncation of each of the two passes.
+constexpr int kReach = 9;
+
+class FoundationTest : public ViewFixture {
+ protected:
+  // Alpha before the blur at a layer pixel, found from the regions independently of the builder.
+  int ExpectedAlpha(int x, int y, int base, int middle, int high) {
+    const int ox = view.foundationOrigin[0], oy = view.foundationOrigin[1];
+    const POINT p{x + ox, y + oy};
+    if (!view.liquidFoundationLayer.region->IsVisible(x, y)) return 0;
+    if (view.faceRegion && !view.faceRegion->IsVisible(p.x, p.y)) return 0;
+    if (groups_.empty()) {
+      POINT anchors[kMakeupAnchorCount];
+      bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+      const int spans[6][2] = {{0, 6}, {6, 6}, {12, 10}, {22, 6}, {28, 6}, {34, 4}};
+      for (const auto& g : spans) groups_.emplace_back(ClosedCurveRegion(&anchors[g[0]], g[1]));
+    }
+    int value = base;
+    for (int g = 0; g < 6; ++g)
+      if (groups_[g]->IsVisible(p.x, p.y)) value = g < 2 ? high : std::max(value, middle);
+    return value;
+  }
+  std::vector<std::unique_ptr<Gdiplus::Region>> groups_;
+  // A pixel whose whole neighbourhood expects the same alpha, scanning from (x, y) rightwards.
+  bool FlatPixelNear(int& x, int y, int base, int middle, int high, int& value) {
+    for (; x < static_cast<int>(view.liquidFoundationLayer.image->GetWidth()) - kReach; x += 3) {
+      value = ExpectedAlpha(x, y, base, middle, high);
+      bool flat = true;
+      for (int j = -kReach; j <= kReach && flat; j += 3)
+        for (int i = -kReach; i <= kReach && flat; i += 3)
+          flat = ExpectedAlpha(x + i, y + j, base, middle, high) == value;
+      if (flat) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(FoundationTest, BitmapAndOriginFollowTheFaceBox) {
+  // Face box 100 x 120 at (200, 300); eyes, brows and mouth small inside it.
+  const POINT face[9] = {{200, 300}, {200, 360}, {220, 400}, {250, 420}, {280, 400}, {300, 360},
+                         {300, 300}, {270, 310}, {230, 310}};
+  for (int i = 0; i < 9; ++i) view.controlPoints[i] = face[i];
+  for (int i = 9; i < kControlPointCount; ++i) view.controlPoints[i] = POINT{240 + i % 4 * 3, 340 + i % 3 * 3};
+  bar.BuildFoundationRegion();
+  ASSERT_NE(view.liquidFoundationLayer.image, nullptr);
+  EXPECT_EQ(view.liquidFoundationLayer.image->GetWidth(), 200u);
+  EXPECT_EQ(view.liquidFoundationLayer.image->GetHeight(), 480u);
+  EXPECT_EQ(view.foundationOrigin[0], 150);
+  EXPECT_EQ(view.foundationOrigin[1], 60);
+  // The region is kept in layer coordinates.
+  EXPECT_TRUE(view.liquidFoundationLayer.region->IsVisible(250 - 150, 380 - 60));
+  EXPECT_FALSE(view.liquidFoundationLayer.region->IsVisible(250, 380));
+}
+
+TEST_F(FoundationTest, EyesBrowsAndMouthAreCutOut) {
+  UseDefaultFace(2.0);
+  bar.BuildFoundationRegion();
+  const Gdiplus::Region* region = view.liquidFoundationLayer.region;
+  const int ox = view.foundationOrigin[0], oy = view.foundationOrigin[1];
+  auto centre = [&](int first) {
+    int x = 0, y = 0;
+    for (int i = 0; i < 8; ++i) x += view.controlPoints[first + i].x, y += view.controlPoints[first + i].y;
+    return POINT{x / 8 - ox, y / 8 - oy};
+  };
+  for (int first : {9, 17, 25, 33, 48}) {
+    const POINT c = centre(first);
+    EXPECT_FALSE(region->IsVisible(c.x, c.y)) << first;
+  }
+  const POINT cheek = {(view.controlPoints[2].x + view.controlPoints[44].x) / 2 - ox,
+                       view.controlPoints[44].y - oy};
+  EXPECT_TRUE(region->IsVisible(cheek.x, cheek.y));
+}
+
+TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
+  struct Case {
+    int level, base, middle, high;
+  };
+  const Case cases[] = {{1, 90, 110, 120}, {2, 60, 80, 90}, {0, 30, 50, 60}, {3, 30, 50, 60}};
+  UseDefaultFace(2.0);
+  view.liquidFoundationLayer.colors[0] = RGB(240, 200, 170);
+  bar.BuildFoundationRegion();
+  // The face region keeps the upper part of the face only.
+  view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 800, 560));
+  for (const Case& c : cases) {
+    bar.BuildFoundationLayer(c.level);
+    Gdiplus::Bitmap* image = view.liquidFoundationLayer.image;
+    int seen[3] = {0, 0, 0};
+    const int oy = view.foundationOrigin[1];
+    for (int y : {440 - oy, 480 - oy, 520 - oy}) {
+      for (int x = 300; x < static_cast<int>(image->GetWidth()) - 300; x += 13) {
+        int value = 0;
+        if (!FlatPixelNear(x, y, c.base, c.middle, c.high, value)) break;
+        const Px p = PixelAt(image, x, y);
+        EXPECT_NEAR(p[3], value, 2) << c.level << " at " << x << "," << y;
+        EXPECT_NEAR(p[2], 240, 2);
+        EXPECT_NEAR(p[0], 170, 2);
+        for (int k = 0; k < 3; ++k) seen[k] += value == (k == 0 ? c.base : k == 1 ? c.middle : c.high);
+      }
+    }
+    EXPECT_GT(seen[0] * seen[1] * seen[2], 0) << "every value met at level " << c.level;
+    EXPECT_EQ(AllPixels(view.liquidFoundationLayer.sourceImage), AllPixels(image));
+    // Below the face region's edge nothing shows.
+    EXPECT_EQ(PixelAt(image, image->GetWidth() / 2, 600 - oy)[3], 0);
+  }
+}
+
+TEST_F(FoundationTest, RecolouringKeepsRegionAndOrigin) {
+  UseDefaultFace(1.0);
+  bar.BuildFoundationRegion();
+  bar.BuildFoundationLayer(1);
+  const Gdiplus::Region* region = view.liquidFoundationLayer.region;
+  const int ox = view.foundationOrigin[0];
+  view.liquidFoundationLayer.colors[0] = RGB(10, 20, 30);
+  bar.BuildFoundationLayer(0);
+  EXPECT_EQ(view.liquidFoundationLayer.region, region);
+  EXPECT_EQ(view.foundationOrigin[0], ox);
+  int top = 0;
+  for (const Px& p : AllPixels(view.liquidFoundationLayer.image)) {
+    top = std::max(top, p[3]);
+    EXPECT_NEAR(p[0], 30, 2);
+    EXPECT_NEAR(p[1], 20, 2);
+    EXPECT_NEAR(p[2], 10, 2);
+  }
+  EXPECT_LE(top, 60);
+  EXPECT_GE(top, 57);
+}
+
+TEST_F(FoundationTest, AFlatOutlineBuildsNothing) {
+  for (int i = 0; i < 9; ++i) view.controlPoints[i] = POINT{100 + i * 10, 200};
+  bar.BuildFoundationRegion();
+  bar.BuildFoundationLayer(1);
+  EXPECT_EQ(view.liquidFoundationLayer.image, nullptr);
+  EXPECT_EQ(view.liquidFoundationLayer.region, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// --blush MODE (1 single colour, 2 two-colour gradient): blush on both cheeks, each outlined by
+// its cheek's six makeup anchors. --blush-angle sets the blush panel's gradient-angle slider
+// (0 to 360) and --blush-strength the history list's strength in percent (default 45) for the
+// blush that follows.
+#include "foundation/imaging/BitmapLock.h"
+#include "tools/render-makeup/RenderMakeup.h"
+
+namespace {
+
+int g_strength = 45;
+
+bool Strength(MakeupSession&, const std::string& value) { return ParseInt(value, 0, 100, g_strength); }
+
+// The history list's strength slider: each alpha of the image is its source's times the percent.
+void ApplyStrength(MakeupLayer& layer, int percent) {
+  if (!layer.image || !layer.sourceImage) return;
+  imaging::BitmapLock image(layer.image), source(layer.sourceImage);
+  if (!image.ok() || !source.ok()) return;
+  const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      image.bits()[y * image.stride() + x * 4 + 3] =
+          static_cast<BYTE>(source.bits()[y * source.stride() + x * 4 + 3] * percent / 100);
+}
+
+bool Angle(MakeupSession& s, const std::string& value) {
+  int angle = 0;
+  if (!ParseInt(value, 0, 360, angle)) return false;
+  s.blushPanel.angleSlider.SetPos(angle);
+  return true;
+}
+
+bool Blush(MakeupSession& s, const std::string& value) {
+  int mode = 0;
+  if (!ParseInt(value, 1, 2, mode)) return false;
+  s.bar.SetBlushColorMode(mode);
+  POINT anchors[kMakeupAnchorCount];
+  s.bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+  // Anchors 0-5 lie on the left cheek, 6-11 on the right one.
+  s.view.leftCheekBlushLayer.points.assign(anchors, anchors + 6);
+  s.view.rightCheekBlushLayer.points.assign(anchors + 6, anchors + 12);
+  s.bar.BuildBlushLayerLeft();
+  s.bar.BuildBlushLayerRight();
+  ApplyStrength(s.view.leftCheekBlushLayer, g_strength);
+  ApplyStrength(s.view.rightCheekBlushLayer, g_strength);
+  s.AddOverlay(s.view.leftCheekBlushLayer);
+  s.AddOverlay(s.view.rightCheekBlushLayer);
+  return true;
+}
+
+const RegisterMakeupOption kAngle{{"--blush-angle", "DEGREES", "gradient angle of the following blush (0 to 360)",
+                                   Angle}};
+const RegisterMakeupOption kStrength{{"--blush-strength", "PERCENT",
+                                      "history strength of the following blush (default 45)", Strength}};
+const RegisterMakeupOption kBlush{{"--blush", "MODE", "blush on both cheeks: 1 single colour, 2 gradient", Blush}};
+
+}  // namespace

@@ -1,0 +1,89 @@
+// --foundation LEVEL (1 heavy, 2 medium, other light) and --powder AREA (0 for areas 1 to 6, or
+// 1 to 7): the foundation tab's templates. --foundation-color RRGGBB sets the colour for the
+// foundation and powder that follow (a light beige by default). Both end at the history list's
+// strength of 70, as the program applies a template.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "foundation/imaging/BitmapLock.h"
+#include "tools/render-makeup/RenderMakeup.h"
+
+namespace {
+
+COLORREF g_color = RGB(236, 205, 180);
+constexpr int kTemplateStrength = 70;
+
+bool Color(MakeupSession& s, const std::string& value) {
+  char* end = nullptr;
+  const unsigned long rgb = std::strtoul(value.c_str(), &end, 16);
+  if (value.size() != 6 || *end != 0) {
+    std::fprintf(stderr, "render-makeup: '%s' is not a colour RRGGBB\n", value.c_str());
+    return false;
+  }
+  g_color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  // The colour bar's selected recent colour colours the powder's second layers.
+  s.colorBar.selectedRecent = 0;
+  s.colorBar.recentColors[0] = (rgb >> 16) & 0xFF;
+  s.colorBar.recentColors[3] = (rgb >> 8) & 0xFF;
+  s.colorBar.recentColors[6] = rgb & 0xFF;
+  return true;
+}
+
+bool Foundation(MakeupSession& s, const std::string& value) {
+  int level = 0;
+  if (!ParseInt(value, 0, 9, level)) return false;
+  MakeupLayer& layer = s.view.liquidFoundationLayer;
+  layer.colors[0] = g_color;
+  s.bar.BuildFoundationRegion();
+  s.bar.BuildFoundationLayer(level);
+  if (!layer.image) {
+    std::fprintf(stderr, "render-makeup: the face outline encloses nothing; no foundation\n");
+    return false;
+  }
+  {
+    imaging::BitmapLock image(layer.image), source(layer.sourceImage);
+    const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
+    for (int y = 0; y < h && image.ok() && source.ok(); ++y)
+      for (int x = 0; x < w; ++x)
+        image.bits()[y * image.stride() + x * 4 + 3] =
+            static_cast<BYTE>(source.bits()[y * source.stride() + x * 4 + 3] * kTemplateStrength / 100);
+  }
+  const int x = s.view.foundationOrigin[0], y = s.view.foundationOrigin[1];
+  s.AddOverlay(layer.image, RECT{x, y, x + static_cast<int>(layer.image->GetWidth()),
+                                 y + static_cast<int>(layer.image->GetHeight())});
+  return true;
+}
+
+bool Powder(MakeupSession& s, const std::string& value) {
+  int area = 0;
+  if (!ParseInt(value, 0, 7, area)) return false;
+  std::vector<int> areas;
+  if (area == 0)
+    areas = {1, 2, 3, 4, 5, 6};
+  else
+    areas = {area};
+  if (s.colorBar.RecentColor(0) == 0) Color(s, "ECCDB4");
+  s.bar.currentPowderArea = area;
+  for (int n : areas) {
+    s.view.powderLayers[n - 1][0].colors[0] = g_color;
+    s.bar.BuildPowderAreaRegion(n);
+  }
+  for (int n : areas) s.bar.ColorPowderArea(n);
+  // The history list's strength, for the current area.
+  if (area != 0) {
+    for (MakeupLayer& layer : s.view.powderLayers[area - 1]) layer.strength = kTemplateStrength;
+    s.bar.ColorPowderArea(area);
+  }
+  for (int n : areas)
+    for (const MakeupLayer& layer : s.view.powderLayers[n - 1]) s.AddOverlay(layer);
+  return true;
+}
+
+const RegisterMakeupOption kColor{{"--foundation-color", "RRGGBB",
+                                   "colour of the following foundation and powder (default ECCDB4)", Color}};
+const RegisterMakeupOption kFoundation{{"--foundation", "LEVEL", "liquid foundation: 1 heavy, 2 medium, other light",
+                                        Foundation}};
+const RegisterMakeupOption kPowder{{"--powder", "AREA", "powder area 1 to 7, or 0 for areas 1 to 6", Powder}};
+
+}  // namespace
