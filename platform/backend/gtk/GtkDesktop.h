@@ -1,0 +1,94 @@
+// The real desktop: one undecorated GTK window per top-level window showing its surface, input
+// from GDK fed to the window kit, the kit's waits run on the GLib main loop (its timers fall due
+// there), caption moves and border resizes through the window manager, GDK cursors, layered
+// windows with an RGBA visual (shaped when no compositor runs), and typed text through an input
+// method.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/win/Backend.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkIMContext GtkIMContext;
+
+namespace platform::gtk {
+
+struct TopWindow;
+
+class GtkDesktop : public platform::win::Backend {
+ public:
+  // Opens the display and installs itself (with the real clock) as the kit's backend; null when
+  // no display can be opened. One at a time.
+  static std::unique_ptr<GtkDesktop> Open();
+  ~GtkDesktop() override;
+  GtkDesktop(const GtkDesktop&) = delete;
+  GtkDesktop& operator=(const GtkDesktop&) = delete;
+
+  // The screen as the display shows it, read back through GDK.
+  platform::headless::Image CaptureScreen() const;
+  // A compositor blends translucent windows.
+  bool Composited() const;
+  // The GTK window of a top-level window, and the overlay inside it over which hosted views sit
+  // (null when the window has none).
+  GtkWidget* WindowOf(HWND topLevel) const;
+  GtkWidget* OverlayOf(HWND topLevel) const;
+  // Runs before every wait, when the kit has handled what was ready (hosted views follow their
+  // host windows there).
+  void SetBeforeWait(std::function<void()> f) { beforeWait_ = std::move(f); }
+  // Runs as a top-level window goes, before its GTK window is destroyed.
+  void SetTopLevelGone(std::function<void(HWND)> f) { topLevelGone_ = std::move(f); }
+  // Handles whatever GTK has ready without waiting.
+  void Flush();
+
+  SIZE ScreenSize() override;
+  RECT WorkArea() override;
+  void WindowCreated(HWND topLevel) override;
+  void WindowDestroyed(HWND topLevel) override;
+  void WindowChanged(HWND topLevel, unsigned changes) override;
+  void SurfaceChanged(HWND topLevel, const RECT& dirty) override;
+  void CursorChanged(HCURSOR cursor) override;
+  void FocusChanged(HWND focus) override;
+  void CursorClipChanged(const RECT* clip) override;
+  bool StartMoveSize(HWND topLevel, int hitCode, POINT screen) override;
+  bool WaitForEvents(int timeoutMs) override;
+  void Wake() override;
+
+  // Event handlers (GTK callbacks call these).
+  void OnPointer(TopWindow* t, int kind, double xRoot, double yRoot, unsigned button, unsigned time);
+  void OnScroll(int delta, double xRoot, double yRoot);
+  bool OnKey(TopWindow* t, bool press, unsigned keyval, unsigned state, void* event);
+  void OnCommit(const char* text);
+  void OnConfigure(TopWindow* t, int x, int y, int width, int height);
+  void OnFocusIn(TopWindow* t);
+  void OnIconified(TopWindow* t, bool iconified);
+
+ private:
+  GtkDesktop();
+  TopWindow* Find(HWND h) const;
+  void Build(TopWindow* t);
+  void Convert(TopWindow* t, RECT dirty);
+  void Reshape(TopWindow* t);
+  void Restack();
+  void ApplyCursor(TopWindow* t);
+  void Confine(double x, double y);
+
+  std::map<HWND, std::unique_ptr<TopWindow>> tops_;
+  std::function<void()> beforeWait_;
+  std::function<void(HWND)> topLevelGone_;
+  GtkIMContext* im_ = nullptr;
+  bool imActive_ = false;
+  HCURSOR cursor_ = nullptr;
+  std::optional<RECT> clip_;
+  bool syncing_ = false;  // the kit follows GTK: its changes are not sent back
+  unsigned lastTime_ = 0;  // of the last input event, for the window manager's drags
+  HWND presented_ = nullptr;
+};
+
+// The share (0..1) of a top-level window's pixels that the screen shows as the window drew them;
+// for windows that are not layered.
+double ShownFraction(const platform::headless::Image& screen, HWND topLevel);
+
+}  // namespace platform::gtk

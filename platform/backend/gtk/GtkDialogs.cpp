@@ -1,0 +1,142 @@
+#include "platform/backend/gtk/GtkDialogs.h"
+#include <gtk/gtk.h>
+#include <spawn.h>
+#include <cmath>
+#include "platform/backend/gtk/GtkDesktop.h"
+#include "platform/backend/gtk/Mapping.h"
+#include "platform/backend/gtk/WebViews.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
+#include "platform/win/Backend.h"
+#include "platform/win/Windows.h"
+
+extern char** environ;
+
+namespace platform::gtk {
+namespace {
+struct Answer {
+  bool done = false;
+  int response = GTK_RESPONSE_CANCEL;
+};
+
+void OnResponse(GtkDialog*, gint id, gpointer data) {
+  auto* a = static_cast<Answer*>(data);
+  a->response = id;
+  a->done = true;
+}
+
+// Runs a GTK dialog modally over its owner on the kit's own nested loop, so that the program's
+// timers and posted calls keep running meanwhile.
+int RunModal(GtkWidget* dialog, HWND owner) {
+  Answer answer;
+  const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &answer);
+  const HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  const bool disable = top && IsWindowEnabled(top);
+  if (disable) EnableWindow(top, FALSE);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_widget_show(dialog);
+  gtk_window_present(GTK_WINDOW(dialog));
+  platform::win::RunNestedLoop([&] { return answer.done; });
+  g_signal_handler_disconnect(dialog, handler);
+  if (disable && IsWindow(top)) EnableWindow(top, TRUE);
+  return answer.done ? answer.response : GTK_RESPONSE_CANCEL;
+}
+
+GtkWindow* OwnerWindow(GtkDesktop& desktop, HWND owner) {
+  GtkWidget* w = owner ? desktop.WindowOf(GetAncestor(owner, GA_ROOT)) : nullptr;
+  return w ? GTK_WINDOW(w) : nullptr;
+}
+
+void ReapChild(GPid pid, gint, gpointer) { g_spawn_close_pid(pid); }
+}  // namespace
+
+GtkDialogs::GtkDialogs(GtkDesktop& desktop) : desktop_(desktop), views_(std::make_unique<WebViews>(desktop)) {
+  AfxSetCommonDialogProvider(this);
+  desktop_.SetBeforeWait([this] { views_->Follow(); });
+  desktop_.SetTopLevelGone([this](HWND top) { views_->TopLevelGone(top); });
+}
+
+GtkDialogs::~GtkDialogs() {
+  if (AfxGetCommonDialogProvider() == this) AfxSetCommonDialogProvider(nullptr);
+  desktop_.SetBeforeWait(nullptr);
+  desktop_.SetTopLevelGone(nullptr);
+}
+
+bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::wstring* path) {
+  const bool open = request.open;
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(open ? "打开" : "另存为", OwnerWindow(desktop_, owner),
+                                                  open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                  "取消", GTK_RESPONSE_CANCEL, open ? "打开" : "保存",
+                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  if (!open) gtk_file_chooser_set_do_overwrite_confirmation(chooser, (request.flags & OFN_OVERWRITEPROMPT) != 0);
+  for (const auto& [text, patterns] : request.filters) {
+    GtkFileFilter* f = gtk_file_filter_new();
+    gtk_file_filter_set_name(f, platform::WideToUtf8(text).c_str());
+    for (const std::wstring& p : SplitPatterns(patterns)) gtk_file_filter_add_pattern(f, CaseInsensitivePattern(p).c_str());
+    gtk_file_chooser_add_filter(chooser, f);
+  }
+  if (!request.fileName.empty()) {
+    const std::string native = platform::NativePath(request.fileName);
+    gchar* dir = g_path_get_dirname(native.c_str());
+    gchar* base = g_path_get_basename(native.c_str());
+    if (std::string(dir) != ".") gtk_file_chooser_set_current_folder(chooser, dir);
+    if (open) {
+      if (g_file_test(native.c_str(), G_FILE_TEST_EXISTS)) gtk_file_chooser_set_filename(chooser, native.c_str());
+    } else {
+      gtk_file_chooser_set_current_name(chooser, base);
+    }
+    g_free(dir);
+    g_free(base);
+  }
+  bool chosen = false;
+  if (RunModal(dialog, owner) == GTK_RESPONSE_ACCEPT) {
+    if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
+      *path = platform::Utf8ToWide(name);
+      chosen = !path->empty();
+      g_free(name);
+    }
+  }
+  gtk_widget_destroy(dialog);
+  return chosen;
+}
+
+bool GtkDialogs::ChooseColor(HWND owner, const ColorDialogRequest& request, COLORREF* color) {
+  GtkWidget* dialog = gtk_color_chooser_dialog_new("颜色", OwnerWindow(desktop_, owner));
+  GtkColorChooser* chooser = GTK_COLOR_CHOOSER(dialog);
+  gtk_color_chooser_set_use_alpha(chooser, FALSE);
+  const GdkRGBA initial{GetRValue(request.initial) / 255.0, GetGValue(request.initial) / 255.0,
+                        GetBValue(request.initial) / 255.0, 1.0};
+  gtk_color_chooser_set_rgba(chooser, &initial);
+  if (request.flags & CC_FULLOPEN) g_object_set(dialog, "show-editor", TRUE, nullptr);
+  bool chosen = false;
+  if (RunModal(dialog, owner) == GTK_RESPONSE_OK) {
+    GdkRGBA c;
+    gtk_color_chooser_get_rgba(chooser, &c);
+    auto byte = [](double v) { return static_cast<BYTE>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    *color = RGB(byte(c.red), byte(c.green), byte(c.blue));
+    chosen = true;
+  }
+  gtk_widget_destroy(dialog);
+  return chosen;
+}
+
+// Every verb opens the target with the desktop's handler.
+bool GtkDialogs::Open(const std::wstring&, const std::wstring& target) {
+  std::string arg = platform::WideToUtf8(target);
+  if (WebAddress(target) != arg) arg = platform::NativePath(target);  // a document in the program's form
+  char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  g_child_watch_add(pid, ReapChild, nullptr);
+  return true;
+}
+
+void GtkDialogs::Navigate(HWND host, const std::wstring& url) { views_->Navigate(host, url); }
+
+bool GtkDialogs::WebViewsAvailable() { return WebViews::Available(); }
+
+bool GtkDialogs::Page(HWND host, PageState* out) const { return views_->Page(host, out); }
+
+}  // namespace platform::gtk

@@ -1,0 +1,53 @@
+// What the real desktop translates between the window kit and GTK, kept free of GTK types so
+// that it is tested without a display: key codes, cursor names, window kinds, file patterns,
+// web addresses, and the pixels and shapes a top-level window shows.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/win/WinDefs.h"
+#include "platform/win/detail/SpanRegion.h"
+
+namespace platform::gtk {
+
+// The virtual key of a GDK key value (0: none the program knows).
+int VirtualKey(unsigned keyval);
+// The character a key types as the platform's WM_CHAR gives it: control characters for Return,
+// Tab, Backspace and Escape, Ctrl+letter as 1..26; 0 when the key types nothing.
+wchar_t KeyCharacter(unsigned keyval, std::uint32_t unicode, bool control);
+
+// The GDK cursor name of a stock cursor handle; the arrow for anything else.
+const char* CursorName(HCURSOR cursor);
+
+// A window the window manager should leave alone (menus, tips, masks): an override-redirect
+// pop-up in GTK.
+bool IsTransientPopup(DWORD style, DWORD exStyle, const std::wstring& className);
+
+// A filter pattern ("*.jpg") that matches without regard to letter case, as the platform's
+// file dialogs do ("*.[jJ][pP][gG]").
+std::string CaseInsensitivePattern(const std::wstring& pattern);
+// The patterns of a filter's second half ("*.jpg;*.png").
+std::vector<std::wstring> SplitPatterns(const std::wstring& patterns);
+
+// What the web view loads for a navigation: addresses with a scheme stay as they are; a path in
+// the program's form becomes a file:// address of the resolved native path. Empty: nothing.
+std::string WebAddress(const std::wstring& urlOrPath);
+
+// How a top-level window's straight-alpha pixels reach the screen.
+struct Composition {
+  bool layered = false;
+  DWORD layeredFlags = 0;
+  COLORREF colorKey = 0;
+  std::uint8_t alpha = 255;
+  bool perPixelAlpha = false;
+  bool translucent = false;  // the window has an alpha channel on screen (a compositor runs)
+};
+// Converts the rectangle [x0, x1) x [y0, y1) of a straight BGRA surface into cairo's
+// premultiplied ARGB32 rows (opaque when the window is not translucent).
+void ToScreenPixels(const std::uint8_t* bgra, int width, const Composition& c, int x0, int y0, int x1, int y1,
+                    std::uint8_t* out, int outStride);
+// The pixels of a layered window that let the desktop through when no compositor can blend:
+// colour-keyed pixels, and pixels with no alpha left. Returns the shown part of the window.
+platform::win::SpanRegion OpaqueShape(const std::uint8_t* bgra, int width, int height, const Composition& c);
+
+}  // namespace platform::gtk

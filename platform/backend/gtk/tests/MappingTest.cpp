@@ -1,0 +1,132 @@
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include "platform/backend/gtk/Mapping.h"
+#include "platform/core/CodePage.h"
+#include "platform/win/Windows.h"
+
+using namespace platform::gtk;
+
+TEST(GtkMapping, KeysBecomeVirtualKeysAndCharacters) {
+  struct Case {
+    unsigned keyval;
+    bool control;
+    int vk;
+    wchar_t ch;
+  } cases[] = {
+      {GDK_KEY_a, false, 'A', L'a'},          {GDK_KEY_A, false, 'A', L'A'},
+      {GDK_KEY_a, true, 'A', 1},              {GDK_KEY_Z, true, 'Z', 26},
+      {GDK_KEY_7, false, '7', L'7'},          {GDK_KEY_ampersand, false, '7', L'&'},
+      {GDK_KEY_Return, false, VK_RETURN, L'\r'}, {GDK_KEY_KP_Enter, false, VK_RETURN, L'\r'},
+      {GDK_KEY_Escape, false, VK_ESCAPE, 27}, {GDK_KEY_BackSpace, false, VK_BACK, 8},
+      {GDK_KEY_ISO_Left_Tab, false, VK_TAB, L'\t'}, {GDK_KEY_space, false, VK_SPACE, L' '},
+      {GDK_KEY_Left, false, VK_LEFT, 0},      {GDK_KEY_KP_Down, false, VK_DOWN, 0},
+      {GDK_KEY_Delete, false, VK_DELETE, 0},  {GDK_KEY_F4, false, VK_F4, 0},
+      {GDK_KEY_Shift_R, false, VK_SHIFT, 0},  {GDK_KEY_Control_L, false, VK_CONTROL, 0},
+      {GDK_KEY_Alt_L, false, VK_MENU, 0},     {GDK_KEY_KP_3, false, 0x63, L'3'},
+      {GDK_KEY_comma, false, 0xBC, L','},     {GDK_KEY_Page_Down, false, VK_NEXT, 0},
+      {GDK_KEY_comma, true, 0xBC, 0},         {0x1000000 + 0x4E2D, false, 0, L'中'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyval);
+    EXPECT_EQ(VirtualKey(c.keyval), c.vk);
+    EXPECT_EQ(KeyCharacter(c.keyval, gdk_keyval_to_unicode(c.keyval), c.control), c.ch);
+  }
+}
+
+TEST(GtkMapping, StockCursorsHaveNamesAndOthersAreArrows) {
+  EXPECT_STREQ(CursorName(LoadCursor(nullptr, IDC_HAND)), "pointer");
+  EXPECT_STREQ(CursorName(LoadCursor(nullptr, IDC_SIZEALL)), "move");
+  EXPECT_STREQ(CursorName(LoadCursor(nullptr, IDC_SIZENWSE)), "nwse-resize");
+  EXPECT_STREQ(CursorName(LoadCursor(nullptr, IDC_IBEAM)), "text");
+  EXPECT_STREQ(CursorName(nullptr), "default");
+  EXPECT_STREQ(CursorName(LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(130))), "default");
+}
+
+TEST(GtkMapping, OnlyUncaptionedToolAndMenuWindowsEscapeTheWindowManager) {
+  EXPECT_TRUE(IsTransientPopup(WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"Tip"));
+  EXPECT_TRUE(IsTransientPopup(WS_POPUP, WS_EX_NOACTIVATE, L"Mask"));
+  EXPECT_TRUE(IsTransientPopup(WS_POPUP, 0, L"#32768"));
+  EXPECT_FALSE(IsTransientPopup(WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, L"Palette"));
+  EXPECT_FALSE(IsTransientPopup(WS_POPUP, 0, L"MainFrame"));  // the skinned main window draws its own caption
+  EXPECT_FALSE(IsTransientPopup(WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, L"#32770"));
+}
+
+TEST(GtkMapping, FilterPatternsIgnoreLetterCase) {
+  EXPECT_EQ(CaseInsensitivePattern(L"*.jpg"), "*.[jJ][pP][gG]");
+  EXPECT_EQ(CaseInsensitivePattern(L"*.*"), "*.*");
+  EXPECT_EQ(CaseInsensitivePattern(L"照片*.b2"), "照片*.[bB]2");
+  EXPECT_EQ(SplitPatterns(L"*.jpg;*.jpeg; *.png"), (std::vector<std::wstring>{L"*.jpg", L"*.jpeg", L"*.png"}));
+  EXPECT_EQ(SplitPatterns(L";;"), std::vector<std::wstring>{});
+}
+
+TEST(GtkMapping, WebAddressesKeepSchemesAndResolveProgramPaths) {
+  EXPECT_EQ(WebAddress(L"http://127.0.0.1:8080/a?b=1"), "http://127.0.0.1:8080/a?b=1");
+  EXPECT_EQ(WebAddress(L"file:///tmp/x.html"), "file:///tmp/x.html");
+  EXPECT_EQ(WebAddress(L"about:blank"), "about:blank");
+  EXPECT_EQ(WebAddress(L""), "");
+  // A program path with backslashes and the wrong letter case reaches the file on disk.
+  const auto dir = std::filesystem::temp_directory_path() / "kalyra_webaddress" / "Advertise";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "Makeup Page.html") << "<p>x</p>";
+  const std::wstring asked = platform::Utf8ToWide(dir.parent_path().string()) + L"\\advertise\\makeup page.HTML";
+  EXPECT_EQ(WebAddress(asked), "file://" + dir.string() + "/Makeup%20Page.html");
+  std::filesystem::remove_all(dir.parent_path());
+}
+
+namespace {
+std::vector<std::uint8_t> Pixels(std::initializer_list<std::array<std::uint8_t, 4>> px) {
+  std::vector<std::uint8_t> out;
+  for (const auto& p : px) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+}  // namespace
+
+TEST(GtkMapping, ScreenPixelsFollowTheLayeredAttributes) {
+  // B, G, R, A: a keyed magenta, a half-transparent red, an opaque grey.
+  const auto src = Pixels({{255, 0, 255, 255}, {0, 0, 200, 128}, {90, 90, 90, 255}});
+  struct Case {
+    const char* what;
+    Composition c;
+    std::vector<std::uint8_t> expected;
+  } cases[] = {
+      {"plain window: opaque as drawn", {}, Pixels({{255, 0, 255, 255}, {0, 0, 200, 255}, {90, 90, 90, 255}})},
+      {"colour key without a compositor: colours stay, the shape cuts",
+       {true, LWA_COLORKEY, RGB(255, 0, 255), 255, false, false},
+       Pixels({{255, 0, 255, 255}, {0, 0, 200, 255}, {90, 90, 90, 255}})},
+      {"colour key with a compositor", {true, LWA_COLORKEY, RGB(255, 0, 255), 255, false, true},
+       Pixels({{0, 0, 0, 0}, {0, 0, 200, 255}, {90, 90, 90, 255}})},
+      {"constant alpha", {true, LWA_ALPHA, 0, 128, false, true},
+       Pixels({{128, 0, 128, 128}, {0, 0, 100, 128}, {45, 45, 45, 128}})},
+      {"per-pixel alpha", {true, 0, 0, 255, true, true},
+       Pixels({{255, 0, 255, 255}, {0, 0, 100, 128}, {90, 90, 90, 255}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> out(12, 7);
+    ToScreenPixels(src.data(), 3, c.c, 0, 0, 3, 1, out.data(), 12);
+    EXPECT_EQ(out, c.expected);
+  }
+  // Only the asked rectangle is written.
+  std::vector<std::uint8_t> out(12, 7);
+  ToScreenPixels(src.data(), 3, Composition{}, 1, 0, 2, 1, out.data(), 12);
+  EXPECT_EQ(out, Pixels({{7, 7, 7, 7}, {0, 0, 200, 255}, {7, 7, 7, 7}}));
+}
+
+TEST(GtkMapping, TheShapeOfAKeyedWindowLeavesOutKeyedAndClearPixels) {
+  // 4 x 2: row 0 = key, red, red, key; row 1 = red, alpha 0, key, red.
+  const auto src = Pixels({{255, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}, {255, 0, 255, 255},
+                           {0, 0, 255, 255}, {0, 0, 255, 0}, {255, 0, 255, 255}, {0, 0, 255, 255}});
+  const Composition keyed{true, LWA_COLORKEY, RGB(255, 0, 255), 255, false, false};
+  const auto shape = OpaqueShape(src.data(), 4, 2, keyed);
+  std::string seen;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) seen += shape.Contains(x, y) ? '#' : '.';
+  EXPECT_EQ(seen, ".##.##.#");
+  const Composition perPixel{true, 0, 0, 255, true, false};
+  const auto alphaShape = OpaqueShape(src.data(), 4, 2, perPixel);
+  EXPECT_FALSE(alphaShape.Contains(1, 1));
+  EXPECT_TRUE(alphaShape.Contains(0, 0));
+}
