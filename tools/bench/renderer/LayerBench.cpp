@@ -1,0 +1,109 @@
+// Blending a whole-photo layer in each mode on 900 x 1200, and the foundation, powder and blush
+// layers on a 900-pixel-high portrait's face model (the default template scaled to it).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/Region.h"
+#include "platform/gdiplus/GraphicsPath.h"
+
+namespace {
+
+std::unique_ptr<Gdiplus::Bitmap> Pattern(int w, int h, int seed) {
+  PackedPixels p;
+  p.width = w;
+  p.height = h;
+  p.bytes.resize(p.Count() * 4);
+  for (size_t i = 0; i < p.Count(); ++i) {
+    p.bytes[i * 4] = static_cast<BYTE>(i * 7 + seed);
+    p.bytes[i * 4 + 1] = static_cast<BYTE>(i * 13 + seed);
+    p.bytes[i * 4 + 2] = static_cast<BYTE>(i / 900 + seed);
+    p.bytes[i * 4 + 3] = static_cast<BYTE>(seed ? (i * 3) & 0xFF : 255);
+  }
+  return std::unique_ptr<Gdiplus::Bitmap>(NewBitmapFromPixels(p));
+}
+
+void BM_BlendWholePhoto(benchmark::State& state) {
+  auto base = Pattern(900, 1200, 0), layer = Pattern(900, 1200, 5);
+  const auto mode = static_cast<BlendMode>(state.range(0));
+  for (auto _ : state) {
+    std::unique_ptr<Gdiplus::Bitmap> out(
+        CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 900, 1200, mode, false, nullptr));
+    benchmark::DoNotOptimize(out.get());
+  }
+}
+BENCHMARK(BM_BlendWholePhoto)->DenseRange(0, 3)->ArgName("mode")->Unit(benchmark::kMillisecond);
+
+// A view with the default face model on a 720 x 900 portrait.
+struct Portrait {
+  CMainFrame frame;
+  CKalyraView view;
+  CBarColor colorBar;
+  CChildDlgSaiHong panel;
+  CBarLeft bar;
+  Portrait() {
+    frame.view = &view;
+    frame.colorBar = &colorBar;
+    bar.blushPanel = &panel;
+    SetMainFrame(&frame);
+    const double scale = 720 / 400.0;
+    for (int i = 0; i < kLandmarkCount; ++i)
+      view.landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
+                                static_cast<int>(kDefaultLandmarkTemplate[i].y * scale)};
+    DeriveControlPoints(view.landmarks, view.controlPoints);
+    Gdiplus::Point outline[28];
+    for (int i = 0; i < 28; ++i) outline[i] = Gdiplus::Point(view.landmarks[i].x, view.landmarks[i].y);
+    Gdiplus::GraphicsPath path;
+    path.AddClosedCurve(outline, 28);
+    view.faceRegion = new Gdiplus::Region(&path);
+    view.workPhoto = Pattern(720, 900, 0).release();
+    POINT anchors[kMakeupAnchorCount];
+    bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+    view.leftCheekBlushLayer.points.assign(anchors, anchors + 6);
+    view.rightCheekBlushLayer.points.assign(anchors + 6, anchors + 12);
+  }
+  ~Portrait() { SetMainFrame(nullptr); }
+};
+
+void BM_LiquidFoundation(benchmark::State& state) {
+  Portrait p;
+  for (auto _ : state) {
+    p.bar.BuildFoundationRegion();
+    p.bar.BuildFoundationLayer(1);
+  }
+  state.counters["pixels"] = static_cast<double>(p.view.liquidFoundationLayer.image->GetWidth()) *
+                             p.view.liquidFoundationLayer.image->GetHeight();
+}
+BENCHMARK(BM_LiquidFoundation)->Unit(benchmark::kMillisecond);
+
+void BM_PowderArea(benchmark::State& state) {
+  Portrait p;
+  const int area = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    p.bar.BuildPowderAreaRegion(area);
+    p.bar.ColorPowderArea(area);
+  }
+}
+BENCHMARK(BM_PowderArea)->DenseRange(1, 7)->ArgName("area")->Unit(benchmark::kMillisecond);
+
+void BM_Blush(benchmark::State& state) {
+  Portrait p;
+  p.bar.SetBlushColorMode(static_cast<int>(state.range(1)));
+  const bool right = state.range(0) == 1;
+  for (auto _ : state) {
+    if (right)
+      p.bar.BuildBlushLayerRight();
+    else
+      p.bar.BuildBlushLayerLeft();
+  }
+}
+BENCHMARK(BM_Blush)->ArgsProduct({{0, 1}, {1, 2}})->ArgNames({"right", "mode"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
