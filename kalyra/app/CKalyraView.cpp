@@ -8,4 +8,6 @@ CKalyraView::~CKalyraView() {
   delete originalPhoto;
   delete lensBasePhoto;
   delete faceRegion;
+  delete pearlLayer;
+  delete pearlLayerCopy;
 }

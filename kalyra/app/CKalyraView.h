@@ -33,6 +33,11 @@ class CKalyraView {
   MakeupLayer leftCheekBlushLayer, rightCheekBlushLayer;
   MakeupLayer liquidFoundationLayer;
   MakeupLayer powderLayers[7][2];  // [area - 1][first, second]
+  MakeupLayer leftBrowLayer, rightBrowLayer;
+  MakeupLayer lipColorLayer, openMouthLipLayer;
+  Gdiplus::Bitmap* pearlLayer = nullptr;      // lip highlights stacked over the lip colour
+  Gdiplus::Bitmap* pearlLayerCopy = nullptr;  // the stack before the pearl transparency
+  MakeupLayer lipLinerLayer;
 
   // The colorize of every pixel with that hue (degrees), lightness and saturation (percent),
   // alpha copied: a new bitmap owned by the caller.

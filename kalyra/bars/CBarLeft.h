@@ -8,6 +8,9 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 class CChildDlgSaiHong;
+class CChildDlgMouth;
+class CChildDlgMeiMao;
+class CChildDlgFullMakeup;
 
 constexpr int kMakeupAnchorCount = 47;
 constexpr int kBrowPointCount = 8;
@@ -78,6 +81,29 @@ class CBarLeft {
   int blushColorMode = 1;
   // Its gradient-angle slider gives the blush gradient's angle; null reads as position 0.
   CChildDlgSaiHong* blushPanel = nullptr;
+
+  // --- Lips (the view's lip colour, open-mouth, liner and pearl slots). Kind 0 lip colour,
+  // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.
+  void RenderLips(int kind);
+  // The four pearl highlight files scaled to width x height into the lips panel.
+  void LoadLipHighlights(int width, int height);
+  int lipMode = 0;
+  CChildDlgMouth* lipsPanel = nullptr;
+  CChildDlgFullMakeup* presetPanel = nullptr;
+
+  // --- Brows (the view's left-brow and right-brow slots).
+  void BuildBrowRegionRight();
+  void BuildBrowRegionLeft();
+  void CoverBrowRight();
+  void CoverBrowLeft();
+  // The image stays the caller's.
+  void SetBrowLayerRight(Gdiplus::Bitmap* image);
+  void SetBrowLayerLeft(Gdiplus::Bitmap* image);
+  void DrawBrowRight();
+  void DrawBrowLeft();
+  // Changes the photo in place; it stays the caller's.
+  void ShadeBrows(Gdiplus::Bitmap* photo);
+  CChildDlgMeiMao* browPanel = nullptr;
 };
 
 // The shared arithmetic of the brow shapes and anchors, usable without a view.

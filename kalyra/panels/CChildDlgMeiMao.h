@@ -1,0 +1,16 @@
+// The eyebrow panel as the brow renderer reads and writes it.
+#pragma once
+#include <vector>
+
+#include "platform/core/Geometry.h"
+
+class CChildDlgMeiMao {
+ public:
+  int currentTab = 0;        // 0 brow templates, 1 computed brows
+  int browMode = 0;          // 1 Auto: the photo's own brows are painted over
+  int leftBrowCovered = 0;   // the photo's own brow was already removed
+  int rightBrowCovered = 0;
+  // The eight template points of each brow kept for the current photo.
+  std::vector<POINT> savedLeftBrowPoints;
+  std::vector<POINT> savedRightBrowPoints;
+};

@@ -1,0 +1,155 @@
+// Brow layers: their regions from the brow points, computed brows painted by the renderer, and
+// brow images scaled into the layers.
+#include "kalyra/renderer/BrowLayers.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/imaging/GaussianBlur.h"
+#include "foundation/imaging/PixelOps.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+constexpr int kRightBrowFirst = 28;
+constexpr int kLeftBrowFirst = 36;
+
+void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* value) {
+  delete slot;
+  slot = value;
+}
+
+void FillPixels(Gdiplus::Bitmap* bitmap, COLORREF color, const std::vector<uint8_t>& inside, BYTE in) {
+  PackedPixels p;
+  if (!ReadPixels(bitmap, p)) return;
+  for (size_t i = 0; i < p.Count(); ++i) {
+    BYTE* q = &p.bytes[i * 4];
+    q[0] = static_cast<BYTE>((color >> 16) & 0xFF);
+    q[1] = static_cast<BYTE>((color >> 8) & 0xFF);
+    q[2] = static_cast<BYTE>(color & 0xFF);
+    q[3] = inside[i] ? in : 0;
+  }
+  WritePixels(bitmap, p);
+}
+
+}  // namespace
+
+void SetBrowGeometry(MakeupLayer& layer, const POINT points[8]) {
+  delete layer.region;
+  layer.region = ClosedCurveRegion(points, 8);
+  LONG minX = points[0].x, minY = points[0].y, maxX = points[0].x, maxY = points[0].y;
+  for (int i = 1; i < 8; ++i) {
+    minX = std::min(minX, points[i].x);
+    minY = std::min(minY, points[i].y);
+    maxX = std::max(maxX, points[i].x);
+    maxY = std::max(maxY, points[i].y);
+  }
+  const int w = static_cast<int>(maxX - minX + 16), h = static_cast<int>(maxY - minY + 16);
+  Replace(layer.image, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  layer.rect = RECT{minX - 8, minY - 8, minX - 8 + w, minY - 8 + h};
+}
+
+Gdiplus::Bitmap* ComputedBrowImage(const RECT& rect, const Gdiplus::Region* oldBrow, const Gdiplus::Region* newBrow,
+                                   const COLORREF* skin, COLORREF browColor, BYTE browAlpha) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (w <= 0 || h <= 0) return nullptr;
+  const auto inNew = RegionInsideMask(newBrow, -rect.left, -rect.top, w, h);
+  auto uncovered = RegionInsideMask(oldBrow, -rect.left, -rect.top, w, h);
+  for (size_t i = 0; i < uncovered.size(); ++i) uncovered[i] = uncovered[i] && !inNew[i];
+  if (!skin) std::fill(uncovered.begin(), uncovered.end(), 0);
+
+  std::unique_ptr<Gdiplus::Bitmap> cover(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  FillPixels(cover.get(), skin ? *skin : 0, uncovered, 255);
+  std::unique_ptr<Gdiplus::Bitmap> mask(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  FillPixels(mask.get(), browColor, inNew, browAlpha);
+
+  Gdiplus::Bitmap* image = GaussianBlur(cover.get(), 1.0);
+  std::unique_ptr<Gdiplus::Bitmap> softMask(GaussianBlur(mask.get(), 2.0));
+  if (!image || !softMask) return image;
+  Gdiplus::Graphics g(image);
+  g.DrawImage(softMask.get(), 0, 0, w - 1, h - 1);
+  return image;
+}
+
+namespace {
+
+COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPanel) {
+  if (presetPanel && presetPanel->useStoredColors == 1) return view.leftBrowLayer.colors[0];
+  const CBarColor* bar = GetColorBar();
+  return bar ? bar->RecentColor(bar->selectedRecent) : 0;
+}
+
+void CoverBrow(CKalyraView& view, MakeupLayer& layer, int first, POINT sample, const CChildDlgFullMakeup* preset) {
+  std::unique_ptr<Gdiplus::Region> old(ClosedCurveRegion(&view.landmarks[first], kBrowPointCount));
+  // A sample outside the photo would paint black over the brow: no skin is painted then.
+  COLORREF skin = 0;
+  const bool haveSkin = view.workPhoto && sample.x >= 0 && sample.y >= 0 &&
+                        sample.x < static_cast<long>(view.workPhoto->GetWidth()) &&
+                        sample.y < static_cast<long>(view.workPhoto->GetHeight());
+  if (haveSkin) skin = GetPixelColor(view.workPhoto, sample.x, sample.y);
+  Replace(layer.image, ComputedBrowImage(layer.rect, old.get(), layer.region, haveSkin ? &skin : nullptr,
+                                         BrowColor(view, preset), static_cast<BYTE>(layer.strength & 0xFF)));
+}
+
+void SetBrowImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
+  const int w = layer.rect.right - layer.rect.left, h = layer.rect.bottom - layer.rect.top;
+  if (w <= 0 || h <= 0) return;
+  auto* scaled = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  if (image) {
+    Gdiplus::Graphics g(scaled);
+    g.DrawImage(image, 0, 0, w, h);
+  }
+  Replace(layer.image, scaled);
+  Replace(layer.sourceImage, CloneWholeBitmap(scaled));
+}
+
+}  // namespace
+
+void CBarLeft::BuildBrowRegionRight() {
+  CKalyraView* view = GetKalyraView();
+  if (!view || view->landmarks[kRightBrowFirst].x < 0) return;
+  POINT moved[kBrowPointCount];
+  std::copy_n(&view->landmarks[kRightBrowFirst], kBrowPointCount, moved);
+  ShapeBrowTemplateRight(moved, view->browShape);
+  SetBrowGeometry(view->rightBrowLayer, moved);
+}
+
+void CBarLeft::BuildBrowRegionLeft() {
+  CKalyraView* view = GetKalyraView();
+  if (!view || view->landmarks[kLeftBrowFirst].x < 0) return;
+  POINT moved[kBrowPointCount];
+  std::copy_n(&view->landmarks[kLeftBrowFirst], kBrowPointCount, moved);
+  ShapeBrowTemplateLeft(moved, view->browShape);
+  SetBrowGeometry(view->leftBrowLayer, moved);
+}
+
+void CBarLeft::CoverBrowRight() {
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  const POINT p = view->landmarks[kRightBrowFirst];
+  CoverBrow(*view, view->rightBrowLayer, kRightBrowFirst, POINT{p.x + 6, p.y + 6}, presetPanel);
+}
+
+void CBarLeft::CoverBrowLeft() {
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  const POINT p = view->landmarks[kLeftBrowFirst + 4];
+  CoverBrow(*view, view->leftBrowLayer, kLeftBrowFirst, POINT{p.x + 4, p.y + 4}, presetPanel);
+}
+
+void CBarLeft::SetBrowLayerRight(Gdiplus::Bitmap* image) {
+  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->rightBrowLayer, image);
+}
+
+void CBarLeft::SetBrowLayerLeft(Gdiplus::Bitmap* image) {
+  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->leftBrowLayer, image);
+}

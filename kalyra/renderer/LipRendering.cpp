@@ -1,0 +1,246 @@
+// The lip layers: lip colour (with the photo's own lip texture), lipstick and liner, built from
+// the eight outer and eight inner lip points.
+#include "kalyra/renderer/LipRendering.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/imaging/ColorModels.h"
+#include "foundation/imaging/GaussianBlur.h"
+#include "foundation/imaging/RunLengthBlur.h"
+#include "foundation/imaging/ToneFilters.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
+
+void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* value) {
+  delete slot;
+  slot = value;
+}
+
+void Replace(Gdiplus::Region*& slot, Gdiplus::Region* value) {
+  delete slot;
+  slot = value;
+}
+
+Gdiplus::Bitmap* NewTransparent(int w, int h) { return new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB); }
+
+// The lip outline as one figure: a curve along the upper edge, then one along the lower edge.
+void AddLipCurves(Gdiplus::GraphicsPath& path, const std::vector<POINT>& points) {
+  Gdiplus::Point p[9];
+  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(points[i % 8].x, points[i % 8].y);
+  path.AddCurve(p, 5);
+  path.AddCurve(p + 4, 5);
+}
+
+// Every pixel gets the colour; alpha where the flags are set (all pixels for no flags), else 0.
+void FillColor(Gdiplus::Bitmap* bitmap, const LipColor& c, BYTE alpha, const std::vector<uint8_t>* inside) {
+  PackedPixels p;
+  if (!ReadPixels(bitmap, p)) return;
+  for (size_t i = 0; i < p.Count(); ++i) {
+    BYTE* q = &p.bytes[i * 4];
+    q[0] = c.blue;
+    q[1] = c.green;
+    q[2] = c.red;
+    q[3] = !inside || (*inside)[i] ? alpha : 0;
+  }
+  WritePixels(bitmap, p);
+}
+
+COLORREF SelectedColor() {
+  const CBarColor* bar = GetColorBar();
+  return bar ? bar->RecentColor(bar->selectedRecent) : 0;
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+LipBox LipBoxOf(const std::vector<POINT>& points) {
+  LipBox b{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int i = 1; i < 8; ++i) {
+    b.minX = std::min(b.minX, static_cast<int>(points[i].x));
+    b.minY = std::min(b.minY, static_cast<int>(points[i].y));
+    b.maxX = std::max(b.maxX, static_cast<int>(points[i].x));
+    b.maxY = std::max(b.maxY, static_cast<int>(points[i].y));
+  }
+  return b;
+}
+
+RECT LipColorBlock(const LipBox& b, int photoWidth, int photoHeight) {
+  const int w = b.maxX - b.minX, h = b.maxY - b.minY;
+  const int left = std::max(0, b.minX - 2 * w / 4);
+  const int top = std::max(0, b.minY - 2 * h);
+  const int width = std::min(photoWidth - left, b.maxX + 2 * w / 4 - left);
+  const int height = std::min(photoHeight - top, b.maxY + 2 * h - top);
+  return RECT{left, top, left + width, top + height};
+}
+
+RECT LipPaintBlock(const LipBox& b) {
+  const int w = b.maxX - b.minX, h = b.maxY - b.minY;
+  const int left = b.minX - 2 * w / 4, top = b.minY - 2 * h;
+  return RECT{left, top, left + 2 * w, top + 4 * h};
+}
+
+LipColor LipColorFrom(COLORREF c) {
+  return LipColor{static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF), static_cast<BYTE>((c >> 16) & 0xFF)};
+}
+
+int TintHueDegrees(int red, int green, int blue) {
+  RgbColor rgb;
+  rgb.red = red;
+  rgb.green = green;
+  rgb.blue = blue;
+  HslColor hsl;
+  ColorizeFilter::RgbToHsl(&rgb, &hsl);
+  return static_cast<int>(hsl.hue * 360.0);
+}
+
+Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
+                                 const LipColor& c, bool openMouth) {
+  const int w = Width(rect), h = Height(rect);
+  BitmapPtr piece(photo->Clone(rect.left, rect.top, w, h, PixelFormat32bppARGB));
+  if (!piece) return nullptr;
+  if (style == 1) return flatImage ? CloneWholeBitmap(flatImage) : nullptr;
+  if (style != 0 && style != 2 && style != 3) return piece.release();
+
+  if (c.red == c.green && c.green == c.blue) {
+    BitmapPtr templ(CloneWholeBitmap(piece.get()));
+    ShiftColorToTarget(piece.get(), templ.get(), c.red, c.green, c.blue);
+    return piece.release();
+  }
+  int lightness = 0, saturation = 50, high = 200;
+  BlendMode mode = BlendMode::Normal;
+  switch (style) {
+    case 0:
+      mode = BlendMode::SoftLight;
+      if (!openMouth) lightness = -30, saturation = 100, high = 230;
+      break;
+    case 2:
+      mode = BlendMode::ColorReplace;
+      if (!openMouth) high = 230;
+      break;
+    default:
+      break;
+  }
+  BitmapPtr tinted(CKalyraView::ColorizeBitmap(piece.get(), TintHueDegrees(c.red, c.green, c.blue), lightness,
+                                               saturation));
+  Gdiplus::Bitmap* blended =
+      CBarLeft::BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
+  if (!blended) return nullptr;
+  StretchLevels(blended, 50, high);
+  return blended;
+}
+
+void CBarLeft::RenderLips(int kind) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto) return;
+  MakeupLayer& lip = view->lipColorLayer;
+  MakeupLayer& open = view->openMouthLipLayer;
+  MakeupLayer& liner = view->lipLinerLayer;
+  const bool openMouth = lipsPanel && lipsPanel->useInnerOutline == 1;
+  if (lip.points.size() != 8 || (openMouth && open.points.size() != 8)) return;
+  const int photoW = static_cast<int>(view->workPhoto->GetWidth());
+  const int photoH = static_cast<int>(view->workPhoto->GetHeight());
+
+  // Shape: the lip area, its 8-pixel edge band, the 3-pixel liner band and, for an open mouth,
+  // the lip area without the opening.
+  Gdiplus::GraphicsPath outer;
+  AddLipCurves(outer, lip.points);
+  Replace(lip.region, new Gdiplus::Region(&outer));
+  Replace(lip.region2, WidenedPathRegion(outer, 8.0f));
+  Replace(liner.region, WidenedPathRegion(outer, 3.0f));
+  if (openMouth) {
+    Gdiplus::GraphicsPath inner;
+    AddLipCurves(inner, open.points);
+    Gdiplus::Region* area = new Gdiplus::Region(&outer);
+    area->Exclude(&inner);
+    Replace(open.region, area);
+  }
+  const LipBox box = LipBoxOf(lip.points);
+  const int w = box.maxX - box.minX, h = box.maxY - box.minY;
+
+  const bool stored = presetPanel && presetPanel->useStoredColors == 1;
+  const LipColor color = LipColorFrom(stored ? lip.colors[0] : SelectedColor());
+  const LipColor openColor = LipColorFrom(stored ? open.colors[0] : SelectedColor());
+  MakeupLayer& target = openMouth ? open : lip;
+  const BYTE alpha = static_cast<BYTE>(target.strength & 0xFF);
+
+  if (kind == 0 || kind == 3) {
+    const RECT block = LipColorBlock(box, photoW, photoH);
+    if (Width(block) <= 0 || Height(block) <= 0) return;
+    Replace(lip.image, NewTransparent(Width(block), Height(block)));
+    Replace(open.image, NewTransparent(Width(block), Height(block)));
+    lip.rect = block;
+    open.rect = block;
+    if (lipsPanel) {
+      lipsPanel->pearlShown = 1;
+      Replace(view->pearlLayer, nullptr);
+      LoadLipHighlights(Width(block), Height(block));
+      CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
+                       openMouth ? nullptr : liner.region, block, openMouth);
+    }
+    FillColor(target.image, color, alpha, nullptr);
+    if (lipsPanel) Replace(lipsPanel->layerImageCopies[openMouth ? 1 : 0], CloneWholeBitmap(target.image));
+  } else if (kind == 1) {
+    if (w <= 0 || h <= 0) return;
+    const RECT r = LipPaintBlock(box);
+    BitmapPtr flat(NewTransparent(Width(r), Height(r)));
+    const auto inside = RegionInsideMask(liner.region, -r.left, -r.top, Width(r), Height(r));
+    FillColor(flat.get(), color, 200, &inside);
+    if (lipsPanel) Replace(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
+    Replace(liner.image, GaussianBlur(flat.get(), 1.5));
+    liner.rect = r;
+  } else if (kind == 2) {
+    if (w <= 0 || h <= 0) return;
+    const RECT r = LipPaintBlock(box);
+    Replace(lip.image, NewTransparent(Width(r), Height(r)));
+    Replace(open.image, NewTransparent(Width(r), Height(r)));
+    lip.rect = r;
+    open.rect = r;
+    const auto inside = RegionInsideMask(target.region, -r.left, -r.top, Width(r), Height(r));
+    FillColor(target.image, color, alpha, &inside);
+    BitmapPtr flat(target.image);
+    target.image = GaussianBlur(flat.get(), 3.0);
+  }
+
+  // Texture of the lip colour layer (mouth closed) or of the open-mouth layer.
+  const bool colourKind = kind == 0 || kind == 3;
+  auto texture = [&](MakeupLayer& layer, bool active, int style, const LipColor& c, bool openPass) {
+    if (!layer.image) return;
+    if (active && style != -1 && colourKind) {
+      Gdiplus::Bitmap* piece = LipTexturePiece(view->workPhoto, layer.rect, layer.image, style, c, openPass);
+      if (!piece) return;
+      BitmapPtr mask(CloneWholeBitmap(piece));
+      std::unique_ptr<Gdiplus::Region> shape(layer.region ? layer.region->Clone() : nullptr);
+      if (shape) shape->Translate(-static_cast<INT>(layer.rect.left), -static_cast<INT>(layer.rect.top));
+      MaskFromRegion(mask.get(), shape.get());
+      GaussianBlurBitmap(mask.get(), 5.0, 5.0);
+      MultiplyAlphaByMask(mask.get(), piece);
+      Replace(layer.image, piece);
+      Replace(layer.sourceImage, CloneWholeBitmap(piece));
+    } else if (style == -1) {
+      Replace(layer.image, nullptr);
+    }
+  };
+  const int colorStyle = lipsPanel ? lipsPanel->colorStyle : -1;
+  const int openStyle = lipsPanel ? lipsPanel->activeColorStyle : -1;
+  texture(lip, !openMouth, colorStyle, color, false);
+  texture(open, openMouth, openStyle, openColor, true);
+
+  if (liner.image) Replace(liner.sourceImage, CloneWholeBitmap(liner.image));
+  if (lipsPanel) RebuildPearlLayer(*view, *lipsPanel, colourKind);
+}

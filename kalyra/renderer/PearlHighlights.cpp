@@ -1,0 +1,127 @@
+// Pearl gloss over the lip colour: four highlight images of the material library, cut to the lip
+// shape, stacked by the gloss-strength slider and faded by the pearl-transparency slider.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "foundation/imaging/PixelOps.h"
+#include "foundation/imaging/Resample.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* value) {
+  delete slot;
+  slot = value;
+}
+
+// Highlights 0 .. count - 1 drawn in order, each scaled over a transparent bitmap of the first
+// one's size.
+Gdiplus::Bitmap* StackHighlights(Gdiplus::Bitmap* const images[kLipHighlightCount], int count) {
+  const int w = static_cast<int>(images[0]->GetWidth()), h = static_cast<int>(images[0]->GetHeight());
+  auto* stack = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(stack);
+  for (int i = 0; i < count && i < kLipHighlightCount; ++i)
+    if (images[i]) g.DrawImage(images[i], 0, 0, w, h);
+  return stack;
+}
+
+}  // namespace
+
+int LipHighlightCountFor(int v) {
+  if (v <= 24) return 1;
+  if (v <= 49) return 2;
+  if (v <= 74) return 3;
+  return 4;
+}
+
+int LipTopHighlightPercent(int v) { return (100 * v - 2500 * (LipHighlightCountFor(v) - 1)) / 25; }
+
+BYTE CutHighlightAlpha(BYTE alpha, bool openMouth) {
+  if (alpha == 0) return 0;
+  return static_cast<BYTE>(std::min(alpha * (openMouth ? 0.3 : 0.5), 255.0));
+}
+
+void CutLipHighlights(Gdiplus::Bitmap* highlights[4], const Gdiplus::Region* area, const Gdiplus::Region* linerBand,
+                      const RECT& block, bool openMouth) {
+  const int w = block.right - block.left, h = block.bottom - block.top;
+  const auto inArea = RegionInsideMask(area, -block.left, -block.top, w, h);
+  const auto onBand = openMouth ? std::vector<uint8_t>(inArea.size(), 0)
+                                : RegionInsideMask(linerBand, -block.left, -block.top, w, h);
+  for (int n = 0; n < kLipHighlightCount; ++n) {
+    PackedPixels p;
+    if (!ReadPixels(highlights[n], p) || p.width != w || p.height != h) continue;
+    for (size_t i = 0; i < p.Count(); ++i) {
+      BYTE& a = p.bytes[i * 4 + 3];
+      a = inArea[i] && !onBand[i] ? CutHighlightAlpha(a, openMouth) : 0;
+    }
+    WritePixels(highlights[n], p);
+  }
+}
+
+void CBarLeft::LoadLipHighlights(int width, int height) {
+  if (!lipsPanel) return;
+  for (int n = 1; n <= kLipHighlightCount; ++n) {
+    const std::wstring path =
+        platform::ProgramFolder() + L"Shangzhuang\\Chuncai\\Zhuguang\\Zhuguang" + std::to_wstring(n) + L".png";
+    std::unique_ptr<Gdiplus::Bitmap> loaded(Gdiplus::Bitmap::FromFile(path.c_str()));
+    // A missing or unreadable file leaves its slot empty; the stack skips it.
+    Gdiplus::Bitmap* scaled = nullptr;
+    if (loaded && loaded->GetWidth() > 0 && loaded->GetHeight() > 0) scaled = ResampleBitmap(width, height, loaded.get());
+    Replace(lipsPanel->highlightImages[n - 1], scaled);
+  }
+}
+
+void RebuildPearlLayer(CKalyraView& view, CChildDlgMouth& panel, bool refreshSources) {
+  if (!panel.highlightImages[0]) return;
+  if (refreshSources)
+    for (int i = 0; i < kLipHighlightCount; ++i)
+      Replace(panel.highlightSources[i], CloneWholeBitmap(panel.highlightImages[i]));
+  Replace(view.pearlLayer, StackHighlights(panel.highlightImages, panel.highlightCount));
+  NMHDR strength{panel.hwnd, kPearlSliderId, 1000};
+  panel.OnSliderStrength(&strength, nullptr);
+  Replace(view.pearlLayerCopy, CloneWholeBitmap(view.pearlLayer));
+  NMHDR pearl{panel.hwnd, kPearlStrengthSliderId, 1000};
+  panel.OnSliderPearlStrength(&pearl, nullptr);
+}
+
+CChildDlgMouth::CChildDlgMouth() {
+  pearlSlider.SetPos(50);
+  pearlStrengthSlider.SetPos(50);
+}
+
+CChildDlgMouth::~CChildDlgMouth() {
+  for (auto* b : layerImageCopies) delete b;
+  for (auto* b : highlightImages) delete b;
+  for (auto* b : highlightSources) delete b;
+}
+
+void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT*) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto || !highlightImages[0]) return;
+  for (int i = 0; i < kLipHighlightCount; ++i) Replace(highlightImages[i], CloneWholeBitmap(highlightSources[i]));
+  if (!highlightImages[0]) return;
+  const int v = pearlSlider.GetPos();
+  highlightCount = LipHighlightCountFor(v);
+  const int top = highlightCount - 1;
+  if (highlightImages[top] && highlightSources[top])
+    CopyAlphaScaled(highlightImages[top], highlightSources[top], LipTopHighlightPercent(v));
+  Replace(view->pearlLayer, StackHighlights(highlightImages, highlightCount));
+  Replace(view->pearlLayerCopy, CloneWholeBitmap(view->pearlLayer));
+}
+
+void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT*) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto || !highlightImages[0] || !view->pearlLayer || !view->pearlLayerCopy) return;
+  CopyAlphaScaled(view->pearlLayer, view->pearlLayerCopy, pearlStrengthSlider.GetPos());
+}

@@ -1,0 +1,390 @@
+#include "kalyra/renderer/LipRendering.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/imaging/ToneFilters.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Codecs.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
+
+// Closed lips 80 wide and 25 high: corners (60, 80) and (140, 80).
+const std::vector<POINT> kOuter = {{60, 80}, {80, 70}, {100, 72}, {120, 70}, {140, 80}, {120, 92}, {100, 95}, {80, 92}};
+constexpr POINT kLipCentre{100, 83};
+// Taller lips with a mouth opening in their middle.
+const std::vector<POINT> kOpenOuter = {{60, 80}, {80, 60}, {100, 62}, {120, 60}, {140, 80}, {120, 104}, {100, 108}, {80, 104}};
+const std::vector<POINT> kInner = {{72, 82}, {86, 74}, {100, 74}, {114, 74}, {128, 82}, {114, 90}, {100, 91}, {86, 90}};
+constexpr POINT kOpening{100, 82};
+constexpr POINT kLowerLip{100, 99};
+
+TEST(LipBlocks, ColourAndPaintBlocksFromTheLipBox) {
+  struct Case {
+    const char* name;
+    LipBox box;
+    int photoW, photoH;
+    RECT colour, paint;
+  };
+  const Case cases[] = {
+      {"inside the photo", {60, 70, 140, 95}, 200, 160, {20, 20, 180, 145}, {20, 20, 180, 120}},
+      // Two lip heights above the top edge: the colour block starts at row 0 and is shorter,
+      // the paint block starts above the photo.
+      {"at the top edge", {60, 10, 140, 35}, 200, 160, {20, 0, 180, 85}, {20, -40, 180, 60}},
+      {"at the right edge", {120, 70, 190, 95}, 200, 160, {85, 20, 200, 145}, {85, 20, 225, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RECT colour = LipColorBlock(c.box, c.photoW, c.photoH);
+    const RECT paint = LipPaintBlock(c.box);
+    EXPECT_EQ((std::array<LONG, 4>{colour.left, colour.top, colour.right, colour.bottom}),
+              (std::array<LONG, 4>{c.colour.left, c.colour.top, c.colour.right, c.colour.bottom}));
+    EXPECT_EQ((std::array<LONG, 4>{paint.left, paint.top, paint.right, paint.bottom}),
+              (std::array<LONG, 4>{c.paint.left, c.paint.top, c.paint.right, c.paint.bottom}));
+  }
+}
+
+TEST(LipHighlights, GlossCountAndTopHighlightFromTheSlider) {
+  struct Case {
+    int v, count, percent;
+  };
+  const Case cases[] = {{0, 1, 0},   {24, 1, 96}, {25, 2, 0},   {49, 2, 96},  {50, 3, 0},
+                        {60, 3, 40}, {74, 3, 96}, {75, 4, 0},   {100, 4, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(LipHighlightCountFor(c.v), c.count);
+    EXPECT_EQ(LipTopHighlightPercent(c.v), c.percent);
+  }
+}
+
+TEST(LipHighlights, CutHalvesInsideTheLipsAndClearsTheLinerBandAndOutside) {
+  struct Case {
+    int alpha;
+    bool open;
+    int expected;
+  };
+  const Case factors[] = {{200, false, 100}, {200, true, 60}, {255, false, 127}, {1, false, 0}, {0, true, 0}, {255, true, 76}};
+  for (const Case& c : factors) EXPECT_EQ(CutHighlightAlpha(static_cast<BYTE>(c.alpha), c.open), c.expected);
+
+  // A block of the lips: inside, on the 3-pixel band and outside.
+  Gdiplus::GraphicsPath path;
+  Gdiplus::Point p[9];
+  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kOuter[i % 8].x, kOuter[i % 8].y);
+  path.AddCurve(p, 5);
+  path.AddCurve(p + 4, 5);
+  Gdiplus::Region area(&path);
+  std::unique_ptr<Gdiplus::Region> band(WidenedPathRegion(path, 3.0f));
+  const RECT block{20, 20, 180, 145};
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open mouth" : "closed mouth");
+    Gdiplus::Bitmap* h[4] = {};
+    Bmp owned[4];
+    for (int i = 0; i < 4; ++i) {
+      owned[i] = MakeBitmap(160, 125, {10, 20, 30, 200});
+      h[i] = owned[i].get();
+    }
+    h[2] = nullptr;  // a missing highlight is skipped
+    CutLipHighlights(h, &area, band.get(), block, open);
+    for (int i : {0, 1, 3}) {
+      EXPECT_EQ(PixelAt(h[i], 100 - 20, 83 - 20)[3], open ? 60 : 100);
+      EXPECT_EQ(PixelAt(h[i], 60 - 20, 80 - 20)[3], open ? 60 : 0) << "on the corner, within the liner band";
+      EXPECT_EQ(PixelAt(h[i], 5, 5)[3], 0);
+      EXPECT_EQ(PixelAt(h[i], 100 - 20, 60 - 20)[3], 0);
+    }
+  }
+}
+
+// The view, the bars and the lips panel of one render, on a 200 x 160 photo with shading.
+class LipRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_.view = &view_;
+    frame_.colorBar = &colorBar_;
+    SetMainFrame(&frame_);
+    bar_.lipsPanel = &panel_;
+    bar_.presetPanel = &preset_;
+    PackedPixels p;
+    p.width = 200;
+    p.height = 160;
+    p.bytes.resize(p.Count() * 4);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 200; ++x) {
+        BYTE* q = p.At(x, y);
+        q[0] = static_cast<BYTE>(100 + (x * 7 + y * 3) % 40);
+        q[1] = static_cast<BYTE>(110 + (x * 3 + y * 5) % 30);
+        q[2] = static_cast<BYTE>(170 + (x + y) % 50);
+        q[3] = 255;
+      }
+    view_.workPhoto = NewBitmapFromPixels(p);
+    view_.lipColorLayer.points = kOuter;
+    view_.openMouthLipLayer.points = kInner;
+    view_.lipColorLayer.strength = 70;
+    view_.openMouthLipLayer.strength = 70;
+    SetColour(200, 40, 60);
+    root_ = fs::path(::testing::TempDir()) /
+            ("lips-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    platform::SetProgramFolderForTesting(platform::Utf8ToWide(root_.string() + "/"));
+  }
+  void TearDown() override {
+    SetMainFrame(nullptr);
+    platform::SetProgramFolderForTesting(L"");
+    fs::remove_all(root_);
+  }
+
+  void SetColour(int r, int g, int b) {
+    colorBar_.selectedRecent = 1;
+    colorBar_.recentColors[1] = static_cast<BYTE>(r);
+    colorBar_.recentColors[4] = static_cast<BYTE>(g);
+    colorBar_.recentColors[7] = static_cast<BYTE>(b);
+  }
+
+  // Four highlight files of 40 x 30: opaque-ish flat colours at alpha 200.
+  void WriteHighlights() {
+    const fs::path dir = root_ / "Shangzhuang" / "Chuncai" / "Zhuguang";
+    fs::create_directories(dir);
+    for (int n = 1; n <= 4; ++n) {
+      std::vector<BYTE> px(40 * 30 * 4);
+      for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = static_cast<BYTE>(60 * n);
+        px[i + 1] = 255;
+        px[i + 2] = 255;
+        px[i + 3] = 200;
+      }
+      std::vector<std::uint8_t> png;
+      ASSERT_TRUE(Gdiplus::codec::EncodePng(px.data(), 40, 30, false, png));
+      std::ofstream(dir / ("Zhuguang" + std::to_string(n) + ".png"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+  }
+
+  Px At(Gdiplus::Bitmap* b, const MakeupLayer& layer, POINT photo) {
+    return PixelAt(b, photo.x - layer.rect.left, photo.y - layer.rect.top);
+  }
+
+  CMainFrame frame_;
+  CKalyraView view_;
+  CBarLeft bar_;
+  CBarColor colorBar_;
+  CChildDlgMouth panel_;
+  CChildDlgFullMakeup preset_;
+  fs::path root_;
+};
+
+TEST_F(LipRender, FlatTemplateFillsTheLipsAtTheLayerStrength) {
+  panel_.colorStyle = 1;
+  bar_.RenderLips(0);
+  const MakeupLayer& lip = view_.lipColorLayer;
+  ASSERT_NE(lip.image, nullptr);
+  EXPECT_EQ(lip.rect.left, 20);
+  EXPECT_EQ(lip.rect.top, 20);
+  EXPECT_EQ(lip.rect.right, 180);
+  EXPECT_EQ(lip.rect.bottom, 145);
+  EXPECT_EQ(At(lip.image, lip, kLipCentre), (Px{60, 40, 200, 70}));
+  EXPECT_EQ(At(lip.image, lip, POINT{30, 30})[3], 0);
+  ASSERT_NE(lip.sourceImage, nullptr);
+  EXPECT_EQ(AllPixels(lip.sourceImage), AllPixels(lip.image));
+  // The snapshot is the flat block before the shape: the colour everywhere.
+  ASSERT_NE(panel_.layerImageCopies[0], nullptr);
+  EXPECT_EQ(PixelAt(panel_.layerImageCopies[0], 0, 0), (Px{60, 40, 200, 70}));
+  EXPECT_EQ(panel_.pearlShown, 1);
+  ASSERT_NE(lip.region, nullptr);
+  ASSERT_NE(lip.region2, nullptr);
+  ASSERT_NE(view_.lipLinerLayer.region, nullptr);
+  EXPECT_TRUE(lip.region->IsVisible(100, 88));
+  EXPECT_FALSE(lip.region->IsVisible(100, 100));
+  EXPECT_TRUE(lip.region2->IsVisible(60, 83)) << "the edge band reaches 4 pixels off the corner";
+  EXPECT_FALSE(view_.lipLinerLayer.region->IsVisible(60, 83));
+}
+
+TEST_F(LipRender, TextureTemplatesRecolourThePhotosOwnLips) {
+  const RECT block{20, 20, 180, 145};
+  Bmp piece(view_.workPhoto->Clone(20, 20, 160, 125, PixelFormat32bppARGB));
+  Bmp greyRef(CloneWholeBitmap(piece.get()));
+  ShiftColorToTarget(greyRef.get(), piece.get(), 90, 90, 90);
+  const Px photo = PixelAt(piece.get(), kLipCentre.x - 20, kLipCentre.y - 20);
+  const Px grey = PixelAt(greyRef.get(), kLipCentre.x - 20, kLipCentre.y - 20);
+
+  struct Case {
+    int style;
+    int r, g, b;
+    enum { Grey, Red, Photo, Removed } expect;
+  };
+  const Case cases[] = {{0, 90, 90, 90, Case::Grey},  {2, 90, 90, 90, Case::Grey}, {3, 90, 90, 90, Case::Grey},
+                        {0, 200, 40, 60, Case::Red},   {2, 200, 40, 60, Case::Red}, {3, 200, 40, 60, Case::Red},
+                        {4, 200, 40, 60, Case::Photo}, {-1, 200, 40, 60, Case::Removed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " colour " << c.r << "," << c.g << "," << c.b);
+    panel_.colorStyle = c.style;
+    SetColour(c.r, c.g, c.b);
+    bar_.RenderLips(0);
+    const MakeupLayer& lip = view_.lipColorLayer;
+    if (c.expect == Case::Removed) {
+      EXPECT_EQ(lip.image, nullptr);
+      continue;
+    }
+    ASSERT_NE(lip.image, nullptr);
+    EXPECT_EQ(lip.rect.left, block.left);
+    const Px got = At(lip.image, lip, kLipCentre);
+    EXPECT_EQ(got[3], 255) << "textured lips are opaque inside";
+    EXPECT_EQ(At(lip.image, lip, POINT{30, 30})[3], 0);
+    const Px rgb{got[0], got[1], got[2], 0};
+    if (c.expect == Case::Grey) EXPECT_EQ(rgb, (Px{grey[0], grey[1], grey[2], 0}));
+    if (c.expect == Case::Photo) EXPECT_EQ(rgb, (Px{photo[0], photo[1], photo[2], 0}));
+    if (c.expect == Case::Red) {
+      EXPECT_GT(got[2], got[1] + 30);
+      EXPECT_GT(got[2], got[0] + 30);
+    }
+  }
+}
+
+TEST_F(LipRender, StoredColoursReplaceTheColourBarWhileAPresetIsApplied) {
+  panel_.colorStyle = 1;
+  view_.lipColorLayer.colors[0] = RGB(10, 200, 30);
+  preset_.useStoredColors = 1;
+  bar_.RenderLips(0);
+  EXPECT_EQ(At(view_.lipColorLayer.image, view_.lipColorLayer, kLipCentre), (Px{30, 200, 10, 70}));
+}
+
+TEST_F(LipRender, OpenMouthLeavesTheOpeningUncoloured) {
+  view_.lipColorLayer.points = kOpenOuter;
+  panel_.useInnerOutline = 1;
+  panel_.activeColorStyle = 1;
+  panel_.colorStyle = 1;
+  bar_.RenderLips(0);
+  const MakeupLayer& lip = view_.lipColorLayer;
+  const MakeupLayer& open = view_.openMouthLipLayer;
+  ASSERT_NE(lip.image, nullptr);
+  for (const Px& p : AllPixels(lip.image)) ASSERT_EQ(p[3], 0) << "the closed-mouth layer stays transparent";
+  ASSERT_NE(open.image, nullptr);
+  ASSERT_NE(open.region, nullptr);
+  EXPECT_FALSE(open.region->IsVisible(kOpening.x, kOpening.y));
+  EXPECT_EQ(At(open.image, open, kLowerLip)[3], 70);
+  EXPECT_EQ(At(open.image, open, kOpening)[3], 0);
+  ASSERT_NE(panel_.layerImageCopies[1], nullptr);
+}
+
+TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
+  // Lips 10 pixels below the top edge: both blocks start above the photo.
+  std::vector<POINT> high = kOuter;
+  for (POINT& p : high) p.y -= 60;
+  view_.lipColorLayer.points = high;
+  panel_.colorStyle = 1;
+
+  bar_.RenderLips(1);
+  const MakeupLayer& liner = view_.lipLinerLayer;
+  ASSERT_NE(liner.image, nullptr);
+  EXPECT_EQ(liner.rect.left, 20);
+  EXPECT_EQ(liner.rect.top, -40);
+  EXPECT_EQ(liner.rect.right - liner.rect.left, 160);
+  EXPECT_EQ(liner.rect.bottom - liner.rect.top, 100);
+  EXPECT_EQ(view_.lipColorLayer.image, nullptr) << "the liner never touches the colour layers";
+  ASSERT_NE(panel_.layerImageCopies[2], nullptr);
+  Gdiplus::Bitmap* flat = panel_.layerImageCopies[2];
+  EXPECT_EQ(PixelAt(flat, 100 - 20, 12 - -40), (Px{60, 40, 200, 200})) << "on the upper edge";
+  EXPECT_EQ(PixelAt(flat, 100 - 20, 23 - -40)[3], 0) << "inside the lips";
+  ASSERT_NE(liner.sourceImage, nullptr);
+  EXPECT_EQ(AllPixels(liner.sourceImage), AllPixels(liner.image));
+
+  view_.lipColorLayer.strength = 90;
+  panel_.colorStyle = 0;  // a lipstick thumbnail sets the template index
+  bar_.RenderLips(2);
+  const MakeupLayer& lip = view_.lipColorLayer;
+  ASSERT_NE(lip.image, nullptr);
+  EXPECT_EQ(lip.rect.top, -40);
+  const Px centre = PixelAt(lip.image, 100 - 20, 23 - -40);
+  EXPECT_NEAR(centre[3], 90, 1);
+  EXPECT_EQ(PixelAt(lip.image, 5, 5)[3], 0);
+  EXPECT_EQ(lip.sourceImage, nullptr) << "lipstick leaves the source image as it was";
+
+  bar_.RenderLips(0);
+  EXPECT_EQ(view_.lipColorLayer.rect.top, 0);
+  EXPECT_EQ(view_.lipColorLayer.rect.bottom, 35 + 50);
+}
+
+TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
+  WriteHighlights();
+  panel_.colorStyle = 1;
+  panel_.pearlSlider.SetPos(24);
+  panel_.pearlStrengthSlider.SetPos(50);
+  bar_.RenderLips(0);
+  ASSERT_NE(view_.pearlLayer, nullptr);
+  ASSERT_NE(view_.pearlLayerCopy, nullptr);
+  EXPECT_EQ(view_.pearlLayer->GetWidth(), 160u);
+  EXPECT_EQ(view_.pearlLayer->GetHeight(), 125u);
+  EXPECT_EQ(panel_.highlightCount, 1);
+  const MakeupLayer& lip = view_.lipColorLayer;
+  // Cut to 100, the only highlight at 96 %, the pearl layer at 50 % of that.
+  EXPECT_EQ(At(panel_.highlightSources[0], lip, kLipCentre)[3], 100);
+  EXPECT_EQ(At(panel_.highlightImages[0], lip, kLipCentre)[3], 96);
+  EXPECT_EQ(At(view_.pearlLayerCopy, lip, kLipCentre)[3], 96);
+  EXPECT_EQ(At(view_.pearlLayer, lip, kLipCentre)[3], 48);
+  EXPECT_EQ(At(view_.pearlLayer, lip, POINT{30, 30})[3], 0) << "no gloss outside the lips";
+  EXPECT_EQ(At(view_.pearlLayer, lip, POINT{60, 80})[3], 0) << "no gloss on the liner band";
+
+  panel_.pearlSlider.SetPos(25);
+  panel_.OnSliderStrength(nullptr, nullptr);
+  EXPECT_EQ(panel_.highlightCount, 2);
+  EXPECT_EQ(At(panel_.highlightImages[0], lip, kLipCentre)[3], 100);
+  EXPECT_EQ(At(panel_.highlightImages[1], lip, kLipCentre)[3], 0);
+
+  const auto lipBefore = AllPixels(lip.image);
+  panel_.pearlStrengthSlider.SetPos(0);
+  panel_.OnSliderPearlStrength(nullptr, nullptr);
+  for (const Px& p : AllPixels(view_.pearlLayer)) ASSERT_EQ(p[3], 0);
+  EXPECT_EQ(AllPixels(lip.image), lipBefore);
+}
+
+TEST_F(LipRender, LinerAndLipstickRendersLeaveTheGlossAsItWas) {
+  WriteHighlights();
+  panel_.colorStyle = 1;
+  panel_.pearlSlider.SetPos(60);
+  bar_.RenderLips(0);
+  ASSERT_NE(view_.pearlLayer, nullptr);
+  const auto pearl = AllPixels(view_.pearlLayer);
+  const auto source = AllPixels(panel_.highlightSources[2]);
+  EXPECT_EQ(At(panel_.highlightImages[2], view_.lipColorLayer, kLipCentre)[3], 40);
+  for (int i = 0; i < 3; ++i) bar_.RenderLips(1);
+  EXPECT_EQ(AllPixels(panel_.highlightSources[2]), source) << "the top highlight's source is not faded again";
+  EXPECT_EQ(AllPixels(view_.pearlLayer), pearl);
+}
+
+TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
+  panel_.colorStyle = 1;
+  bar_.RenderLips(0);
+  EXPECT_NE(view_.lipColorLayer.image, nullptr);
+  EXPECT_EQ(view_.pearlLayer, nullptr);
+  for (auto* h : panel_.highlightImages) EXPECT_EQ(h, nullptr);
+}
+
+TEST_F(LipRender, NothingHappensWithoutAPhotoOrEightPoints) {
+  view_.lipColorLayer.points.resize(7);
+  bar_.RenderLips(0);
+  EXPECT_EQ(view_.lipColorLayer.image, nullptr);
+  EXPECT_EQ(view_.lipColorLayer.region, nullptr);
+}
+
+TEST(RegionMask, SpansAgreeWithThePointTest) {
+  std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
+  const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 110; ++x)
+      ASSERT_EQ(inside[y * 110 + x] != 0, r->IsVisible(x + 50, y + 60) != 0) << x << "," << y;
+}
+
+}  // namespace
