@@ -146,10 +146,33 @@ void FinalRows(const BYTE* source, int W, int H, BYTE* destination, int w, const
                const double* fxs, double sy, int i0, int i1) {
   const size_t stride = static_cast<size_t>(W) * 4;
   auto px = [&](int x, int y) { return source + y * stride + x * 4; };
+  // The horizontal Catmull-Rom of a source row depends only on the row and the column, and
+  // neighbouring output rows share most of their four source rows: each row's results are made
+  // once and kept in the slot row % 4 while the following output rows use them.
+  // Kept as plain doubles: the heap need not give vectors their alignment.
+  std::vector<double> kept(16 * static_cast<size_t>(w));
+  int keptRow[4] = {-1, -1, -1, -1};
+  auto across = [&](int y) -> const double* {
+    double* out = kept.data() + static_cast<size_t>(y & 3) * w * 4;
+    if (keptRow[y & 3] != y) {
+      for (int j = 0; j < w; ++j) {
+        const int ix = ixs[j];
+        if (ix < 1 || ix > W - 3) continue;  // not a bicubic column
+        const BYTE* r = px(ix - 1, y);
+        const v4d v = CatmullRom(fxs[j], Weighted(r), Weighted(r + 4), Weighted(r + 8), Weighted(r + 12));
+        std::memcpy(out + 4 * j, &v, sizeof v);
+      }
+      keptRow[y & 3] = y;
+    }
+    return out;
+  };
   for (int i = i0; i < i1; ++i) {
     const double Y = sy * (i + 0.5) - 0.5;
     const int iy = static_cast<int>(Y);
     const double fy = Y - iy;
+    const double* rows[4] = {};
+    if (iy >= 1 && iy <= H - 3)
+      for (int k = 0; k < 4; ++k) rows[k] = across(iy - 1 + k);
     BYTE* d = destination + static_cast<size_t>(i) * w * 4;
     for (int j = 0; j < w; ++j, d += 4) {
       const int ix = ixs[j];
@@ -165,12 +188,9 @@ void FinalRows(const BYTE* source, int W, int H, BYTE* destination, int w, const
         const v4d bottom = (1 - fx) * Weighted(px(ix, iy + 1)) + fx * Weighted(px(ix + 1, iy + 1));
         Store((1 - fy) * top + fy * bottom, d);
       } else {
-        v4d rows[4];
-        for (int k = 0; k < 4; ++k) {
-          const BYTE* r = px(ix - 1, iy - 1 + k);
-          rows[k] = CatmullRom(fx, Weighted(r), Weighted(r + 4), Weighted(r + 8), Weighted(r + 12));
-        }
-        Store(CatmullRom(fy, rows[0], rows[1], rows[2], rows[3]), d);
+        v4d v[4];
+        for (int k = 0; k < 4; ++k) std::memcpy(&v[k], rows[k] + 4 * j, sizeof v[k]);
+        Store(CatmullRom(fy, v[0], v[1], v[2], v[3]), d);
       }
     }
   }
