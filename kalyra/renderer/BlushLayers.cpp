@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
-#include "foundation/imaging/ColorModels.h"
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/app/CKalyraView.h"
@@ -11,6 +10,7 @@
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
@@ -115,14 +115,8 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
     const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
     if (x1 > x0 && y1 > y0 && !(red == green && green == blue)) {
       std::unique_ptr<Gdiplus::Bitmap> part(view.workPhoto->Clone(x0, y0, x1 - x0, y1 - y0, PixelFormat32bppARGB));
-      RgbColor rgb;
-      rgb.red = red;
-      rgb.green = green;
-      rgb.blue = blue;
-      HslColor hsl;
-      ColorizeFilter::RgbToHsl(&rgb, &hsl);
       std::unique_ptr<Gdiplus::Bitmap> tinted(
-          CKalyraView::ColorizeBitmap(part.get(), static_cast<int>(hsl.hue * 360.0), -30, 100));
+          CKalyraView::ColorizeBitmap(part.get(), TintHueDegrees(red, green, blue), -30, 100));
       ReplaceImage(layer, CBarLeft::CopyBitmapBlock(tinted.get(), 0, 0, layer.image, std::max(dx, 0),
                                                     std::max(dy, 0), x1 - x0, y1 - y0, BlockCopyMode::Color));
     }

@@ -1,7 +1,9 @@
 #include "kalyra/renderer/FoundationLayer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/GaussianBlur.h"
@@ -11,6 +13,7 @@
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
+#include "platform/gdiplus/SpanSet.h"
 
 namespace {
 
@@ -37,20 +40,24 @@ void ExcludeEyesBrowsMouth(Gdiplus::Region* region, const ControlPointSet& cp) {
   }
 }
 
-bool FillLayerColor(Gdiplus::Bitmap* bitmap, COLORREF color, const std::vector<uint8_t>& alpha) {
+bool FillLayerSpans(Gdiplus::Bitmap* bitmap, COLORREF color, std::initializer_list<AlphaSpans> sets) {
   imaging::BitmapLock lock(bitmap);
   if (!lock.ok()) return false;
   const int w = static_cast<int>(bitmap->GetWidth()), h = static_cast<int>(bitmap->GetHeight());
-  if (alpha.size() != static_cast<size_t>(w) * h) return false;
-  const BYTE red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
-  for (int y = 0; y < h; ++y) {
-    BYTE* p = lock.bits() + static_cast<size_t>(y) * lock.stride();
-    const uint8_t* a = &alpha[static_cast<size_t>(y) * w];
-    for (int x = 0; x < w; ++x, p += 4) {
-      p[0] = blue;
-      p[1] = green;
-      p[2] = red;
-      p[3] = a[x];
+  std::vector<BYTE> clear(static_cast<size_t>(w) * 4);
+  for (size_t i = 0; i < clear.size(); i += 4) {
+    clear[i] = (color >> 16) & 0xFF;
+    clear[i + 1] = (color >> 8) & 0xFF;
+    clear[i + 2] = color & 0xFF;
+  }
+  for (int y = 0; y < h; ++y) std::memcpy(lock.bits() + static_cast<size_t>(y) * lock.stride(), clear.data(), clear.size());
+  for (const AlphaSpans& set : sets) {
+    const int top = std::max(set.spans->Top(), 0), bottom = std::min(set.spans->Bottom(), h);
+    for (int y = top; y < bottom; ++y) {
+      BYTE* row = lock.bits() + static_cast<size_t>(y) * lock.stride();
+      set.spans->ForEachRun(y, 0, w, [&](int x0, int x1) {
+        for (int x = x0; x < x1; ++x) row[x * 4 + 3] = set.alpha;
+      });
     }
   }
   return true;
@@ -101,24 +108,24 @@ void CBarLeft::BuildFoundationLayer(int level) {
   POINT anchors[kMakeupAnchorCount];
   ComputeAnchorPoints(anchors, 0, 0, 1.0);
   // Foundation region (layer coordinates) within the face region; no face region limits nothing.
-  std::vector<uint8_t> skin = RegionInsideMask(layer.region, 0, 0, w, h);
+  const Gdiplus::Rect whole(0, 0, w, h);
+  Gdiplus::SpanSet skin = layer.region ? layer.region->GetSpans(whole) : Gdiplus::SpanSet();
   if (view->faceRegion) {
-    const std::vector<uint8_t> face = RegionInsideMask(view->faceRegion, -ox, -oy, w, h);
-    for (size_t i = 0; i < skin.size(); ++i) skin[i] &= face[i];
+    std::unique_ptr<Gdiplus::Region> face(view->faceRegion->Clone());
+    face->Translate(-ox, -oy);
+    skin = Gdiplus::SpanSet::Combine(skin, face->GetSpans(whole), Gdiplus::CombineModeIntersect);
   }
-  std::vector<uint8_t> alpha(skin.size(), 0);
-  const CoverageLevel values = LevelValues(level);
-  for (size_t i = 0; i < skin.size(); ++i)
-    if (skin[i]) alpha[i] = values.base;
-  // Middle groups first, so the cheeks' high value wins where they overlap.
-  for (int g : {2, 3, 4, 5, 0, 1}) {
+  Gdiplus::SpanSet groups[2];  // [0] Groups 3-6, [1] Groups 1 and 2
+  for (int g = 0; g < 6; ++g) {
     std::unique_ptr<Gdiplus::Region> area(ClosedCurveRegion(&anchors[kAnchorGroups[g][0]], kAnchorGroups[g][1]));
-    const std::vector<uint8_t> in = RegionInsideMask(area.get(), -ox, -oy, w, h);
-    const uint8_t value = g < 2 ? values.high : values.middle;
-    for (size_t i = 0; i < skin.size(); ++i)
-      if (skin[i] && in[i]) alpha[i] = value;
+    area->Translate(-ox, -oy);
+    Gdiplus::SpanSet& into = groups[g < 2 ? 1 : 0];
+    into = Gdiplus::SpanSet::Combine(into, area->GetSpans(whole), Gdiplus::CombineModeUnion);
   }
-  FillLayerColor(layer.image, layer.colors[0], alpha);
+  for (Gdiplus::SpanSet& set : groups) set = Gdiplus::SpanSet::Combine(set, skin, Gdiplus::CombineModeIntersect);
+  const CoverageLevel values = LevelValues(level);
+  FillLayerSpans(layer.image, layer.colors[0],
+                 {{&skin, values.base}, {&groups[0], values.middle}, {&groups[1], values.high}});
 
   Gdiplus::Bitmap* blurred = GaussianBlur(layer.image, 3.0);
   if (!blurred) return;

@@ -5,6 +5,7 @@
 #include "foundation/imaging/ColorModels.h"
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -33,13 +34,7 @@ Gdiplus::Bitmap* TintBitmapToColor(Gdiplus::Bitmap* source, int red, int green, 
     ShiftColorToTarget(copy.get(), templ.get(), red, green, blue);
     return copy.release();
   }
-  RgbColor rgb;
-  rgb.red = red;
-  rgb.green = green;
-  rgb.blue = blue;
-  HslColor hsl;
-  ColorizeFilter::RgbToHsl(&rgb, &hsl);
-  return CKalyraView::ColorizeBitmap(copy.get(), static_cast<int>(hsl.hue * 360.0), 0, 50);
+  return CKalyraView::ColorizeBitmap(copy.get(), TintHueDegrees(red, green, blue), 0, 50);
 }
 
 Gdiplus::Bitmap* CKalyraView::TintImageInRegion(Gdiplus::Bitmap* image, int red, int green, int blue,

@@ -115,14 +115,13 @@ void PlaceLayer(MakeupLayer& layer, const Curve& curve, int area) {
 
 void ColorLayer(MakeupLayer& layer, COLORREF color, double sigma) {
   const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
-  std::vector<uint8_t> alpha(static_cast<size_t>(w) * h, 0);
-  if (layer.visible == 1) {
-    const std::vector<uint8_t> in = RegionInsideMask(layer.region, -layer.rect.left, -layer.rect.top, w, h);
-    const uint8_t value = static_cast<uint8_t>(layer.strength & 0xFF);
-    for (size_t i = 0; i < in.size(); ++i)
-      if (in[i]) alpha[i] = value;
+  Gdiplus::SpanSet inside;
+  if (layer.visible == 1 && layer.region) {
+    std::unique_ptr<Gdiplus::Region> moved(layer.region->Clone());
+    moved->Translate(-static_cast<int>(layer.rect.left), -static_cast<int>(layer.rect.top));
+    inside = moved->GetSpans(Gdiplus::Rect(0, 0, w, h));
   }
-  if (!FillLayerColor(layer.image, color, alpha)) return;
+  if (!FillLayerSpans(layer.image, color, {{&inside, static_cast<uint8_t>(layer.strength & 0xFF)}})) return;
   Gdiplus::Bitmap* blurred = GaussianBlur(layer.image, sigma);
   if (!blurred) return;
   delete layer.image;

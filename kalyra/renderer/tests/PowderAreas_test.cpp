@@ -113,7 +113,9 @@ TEST_F(PowderTest, AreasOneSixAndSevenUseTheFirstLayerOnly) {
     EXPECT_NE(First(area).image, nullptr);
     bar.ColorPowderArea(area);
     // Area 7 never colours a second layer, even one with an image.
-    if (area == 7) EXPECT_EQ(PixelAt(Second(area).image, 2, 2), (Px{1, 2, 3, 4}));
+    if (area == 7) {
+      EXPECT_EQ(PixelAt(Second(area).image, 2, 2), (Px{1, 2, 3, 4}));
+    }
   }
 }
 

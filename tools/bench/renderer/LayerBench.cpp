@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/imaging/GaussianBlur.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarColor.h"
@@ -105,5 +106,21 @@ void BM_Blush(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Blush)->ArgsProduct({{0, 1}, {1, 2}})->ArgNames({"right", "mode"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The share of the foundation layer's time that is the four-channel blur of its bitmap.
+void BM_FoundationBlurOnly(benchmark::State& state) {
+  Portrait p;
+  p.bar.BuildFoundationRegion();
+  p.bar.BuildFoundationLayer(1);
+  for (auto _ : state) {
+    std::unique_ptr<Gdiplus::Bitmap> out(GaussianBlur(p.view.liquidFoundationLayer.image, 3.0));
+    benchmark::DoNotOptimize(out.get());
+  }
+}
+BENCHMARK(BM_FoundationBlurOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
