@@ -1,0 +1,96 @@
+// --brows computed|FILE: eyebrows from the brow points. "computed" paints computed brows in the
+// brow colour (--brow-color R,G,B, default dark brown); a FILE is a brow template image for the
+// image's left brow, mirrored for the right one. --remove (before or after --brows) paints the
+// photo's own brows over with forehead skin for template brows, as the eyebrow panel's Auto mode.
+#include <cstdio>
+
+#include "foundation/imaging/MirrorMarker.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "tools/render-makeup/RenderMakeup.h"
+
+namespace {
+
+CChildDlgMeiMao g_panel;
+CChildDlgFullMakeup g_preset;
+BYTE g_colour[3] = {70, 50, 40};
+std::string g_template;  // the template of the last --brows, to draw again after --remove
+// The overlays this option added last, replaced when the brows are drawn again.
+std::vector<const Gdiplus::Bitmap*> g_added;
+
+bool Colour(MakeupSession&, const std::string& value) {
+  int r = 0, g = 0, b = 0;
+  char extra = 0;
+  if (std::sscanf(value.c_str(), "%d,%d,%d%c", &r, &g, &b, &extra) != 3 || r < 0 || g < 0 || b < 0 || r > 255 ||
+      g > 255 || b > 255) {
+    std::fprintf(stderr, "render-makeup: '%s' is not R,G,B with values 0 to 255\n", value.c_str());
+    return false;
+  }
+  g_colour[0] = static_cast<BYTE>(r);
+  g_colour[1] = static_cast<BYTE>(g);
+  g_colour[2] = static_cast<BYTE>(b);
+  return true;
+}
+
+void ShowBrows(MakeupSession& s) {
+  std::erase_if(s.overlays, [](const MakeupSession::Overlay& o) {
+    return std::find(g_added.begin(), g_added.end(), o.image.get()) != g_added.end();
+  });
+  g_added.clear();
+  for (MakeupLayer* layer : {&s.view.leftBrowLayer, &s.view.rightBrowLayer}) {
+    delete layer->sourceImage;
+    layer->sourceImage = CloneWholeBitmap(layer->image);
+    s.AddOverlay(*layer);
+    if (!s.overlays.empty()) g_added.push_back(s.overlays.back().image.get());
+  }
+}
+
+bool DrawTemplate(MakeupSession& s) {
+  Gdiplus::Bitmap* brow = LoadBitmapFile(g_template);
+  if (!brow) return false;
+  Gdiplus::Bitmap mirrored(static_cast<INT>(brow->GetWidth()), static_cast<INT>(brow->GetHeight()),
+                           PixelFormat32bppARGB);
+  MirrorHorizontal(&mirrored, brow);
+  s.bar.DrawBrowLeft();
+  s.bar.DrawBrowRight();
+  s.bar.SetBrowLayerLeft(brow);
+  s.bar.SetBrowLayerRight(&mirrored);
+  delete brow;
+  ShowBrows(s);
+  return true;
+}
+
+bool Brows(MakeupSession& s, const std::string& value) {
+  s.bar.browPanel = &g_panel;
+  s.bar.presetPanel = &g_preset;
+  if (value == "computed") {
+    g_panel.currentTab = 1;
+    g_template.clear();
+    s.colorBar.selectedRecent = 0;
+    s.colorBar.recentColors[0] = g_colour[0];
+    s.colorBar.recentColors[3] = g_colour[1];
+    s.colorBar.recentColors[6] = g_colour[2];
+    s.view.leftBrowLayer.strength = s.view.rightBrowLayer.strength = 160;
+    s.bar.BuildBrowRegionLeft();
+    s.bar.BuildBrowRegionRight();
+    s.bar.CoverBrowLeft();
+    s.bar.CoverBrowRight();
+    ShowBrows(s);
+    return true;
+  }
+  g_panel.currentTab = 0;
+  g_template = value;
+  return DrawTemplate(s);
+}
+
+bool Remove(MakeupSession& s, const std::string&) {
+  g_panel.browMode = 1;
+  return g_template.empty() || DrawTemplate(s);
+}
+
+const RegisterMakeupOption kBrows{{"--brows", "computed|FILE", "eyebrows: computed, or a brow template image", Brows}};
+const RegisterMakeupOption kRemove{{"--remove", nullptr, "paint the photo's own brows over under template brows",
+                                    Remove}};
+const RegisterMakeupOption kColour{{"--brow-color", "R,G,B", "colour of the following computed brows", Colour}};
+
+}  // namespace
