@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
@@ -10,22 +13,13 @@ namespace {
 
 using blend::kA;
 
-// Calls f(x, y, inside) for every pixel of a w x h bitmap. Only pixels near the region's bounds
-// are tested one by one; the bounds are widened by a pixel because they follow the pixel-centre
-// rule while containment is the point test at whole coordinates.
+// Calls f(x, y, inside) for every pixel of a w x h bitmap, containment taken from the region's
+// row spans rather than from a point test per pixel.
 template <class F>
 void ForEachContainment(const Gdiplus::Region& region, int w, int h, F&& f) {
-  Gdiplus::Rect bounds;
-  region.GetBounds(&bounds);
-  const long long left = std::max<long long>(0, static_cast<long long>(bounds.X) - 1);
-  const long long top = std::max<long long>(0, static_cast<long long>(bounds.Y) - 1);
-  const long long right = std::min<long long>(w, static_cast<long long>(bounds.X) + bounds.Width + 1);
-  const long long bottom = std::min<long long>(h, static_cast<long long>(bounds.Y) + bounds.Height + 1);
+  const std::vector<uint8_t> inside = RegionInsideMask(&region, 0, 0, w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const bool near = y >= top && y < bottom && x >= left && x < right;
-      f(x, y, near && region.IsVisible(x, y));
-    }
+    for (int x = 0; x < w; ++x) f(x, y, inside[static_cast<size_t>(y) * w + x] != 0);
 }
 
 }  // namespace

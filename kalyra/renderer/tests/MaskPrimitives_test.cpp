@@ -169,4 +169,30 @@ TEST(MaskPrimitivesTest, CopyBitmapBlockModesThatLeaveTheTarget) {
   EXPECT_EQ(PixelAt(self.get(), 1, 1), (Px{50, 60, 70, 255}));
 }
 
+// The span fill agrees with the region's own point test at every pixel of a curved region with
+// a hole, partly outside the bitmap.
+TEST(MaskPrimitivesTest, RegionMasksAgreeWithThePointTest) {
+  const Gdiplus::Point outline[] = {{-6, 10}, {20, -4}, {47, 12}, {35, 38}, {8, 33}};
+  const Gdiplus::Point hole[] = {{15, 12}, {26, 10}, {24, 22}, {14, 20}};
+  Gdiplus::GraphicsPath outer, inner;
+  outer.AddClosedCurve(outline, 5);
+  inner.AddClosedCurve(hole, 4);
+  Gdiplus::Region region(&outer);
+  region.Exclude(&inner);
+  Bmp mask = MakeBitmap(40, 30, {9, 9, 9, 77});
+  Bmp cleared = MakeBitmap(40, 30, {9, 9, 9, 77});
+  CBarLeft::MaskFromRegion(mask.get(), &region);
+  CBarLeft::ClearAlphaInRegion(cleared.get(), &region);
+  int inside = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool in = region.IsVisible(x, y);
+      inside += in;
+      ASSERT_EQ(PixelAt(mask.get(), x, y)[3], in ? 255 : 0) << x << "," << y;
+      ASSERT_EQ(PixelAt(cleared.get(), x, y)[3], in ? 0 : 77) << x << "," << y;
+    }
+  EXPECT_GT(inside, 300);
+  EXPECT_LT(inside, 1100);
+}
+
 }  // namespace
