@@ -1,7 +1,8 @@
 // face-model PHOTO OUT.png [MODEL]
 // Resamples a photo taller than 900 pixels to 900, makes the 400-pixel-wide grey copy, runs the
 // face bridge on it and draws the 85 landmarks (green), the 56 control points (blue) and the 47
-// makeup anchors (red) over the photo. MODEL defaults to lankor.dat in the program folder.
+// makeup anchors (red) over the photo. MODEL defaults to lankor.dat in the program folder, then
+// in the build's runtime tree.
 #include <opencv2/core/core_c.h>
 #include <opencv2/imgproc/imgproc_c.h>
 #include <unistd.h>
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
   cvCvtColor(small, grey, small->nChannels == 4 ? CV_BGRA2GRAY : CV_BGR2GRAY);
 
   // The libraries read "lankor.dat" from the working folder, as the program's do.
-  const std::string model = argc > 3 ? argv[3] : platform::NativePath(platform::ProgramFolder() + L"lankor.dat");
+  // Without MODEL: the program folder's model, else the one the build puts in the runtime tree.
+  std::string model = argc > 3 ? argv[3] : platform::NativePath(platform::ProgramFolder() + L"lankor.dat");
+  if (argc <= 3 && access(model.c_str(), R_OK) != 0) model = KALYRA_RUNTIME_DIR "/lankor.dat";
   char cwd[4096];
   if (!getcwd(cwd, sizeof(cwd))) cwd[0] = 0;
   const std::string modelDir = model.find('/') != std::string::npos ? model.substr(0, model.rfind('/')) : ".";
