@@ -377,6 +377,14 @@ TEST_F(LipRender, NothingHappensWithoutAPhotoOrEightPoints) {
   bar_.RenderLips(0);
   EXPECT_EQ(view_.lipColorLayer.image, nullptr);
   EXPECT_EQ(view_.lipColorLayer.region, nullptr);
+
+  // Lips collapsed to one point have no block: no layer is made, for any kind.
+  view_.lipColorLayer.points.assign(8, POINT{100, 80});
+  for (int kind = 0; kind < 4; ++kind) {
+    bar_.RenderLips(kind);
+    EXPECT_EQ(view_.lipColorLayer.image, nullptr) << kind;
+    EXPECT_EQ(view_.lipLinerLayer.image, nullptr) << kind;
+  }
 }
 
 TEST(RegionMask, SpansAgreeWithThePointTest) {
