@@ -1,0 +1,76 @@
+#include "assets/skins/SkinCatalog.h"
+
+#include <system_error>
+
+namespace assets::skins {
+
+namespace fs = std::filesystem;
+using namespace Gdiplus;
+
+SkinList SkinFiles() {
+  SkinList list;
+  AddMainWndSkins(list);
+  AddDialogSkins(list);
+  AddWizardSkins(list);
+  AddCaptureSkins(list);
+  AddResFolderSkins(list);
+  return list;
+}
+
+namespace {
+
+bool IsJpeg(const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".jpg" || ext == ".jpeg";
+}
+
+bool EncoderFor(const wchar_t* mime, CLSID& clsid) {
+  UINT count = 0, size = 0;
+  GetImageEncodersSize(&count, &size);
+  std::vector<ImageCodecInfo> encoders(count);
+  if (count == 0 || GetImageEncoders(count, size, encoders.data()) != Ok) return false;
+  for (const auto& e : encoders) {
+    if (e.MimeType && std::wstring(e.MimeType) == mime) {
+      clsid = e.Clsid;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Bitmap> PaintSkin(const SkinFile& file) {
+  SkinCanvas canvas(file.width, file.height);
+  if (IsJpeg(file.path)) canvas.Clear(Color(255, 255, 255, 255));
+  if (file.paint) file.paint(canvas);
+  return std::unique_ptr<Bitmap>(canvas.Bitmap().Clone(0, 0, file.width, file.height, PixelFormat32bppARGB));
+}
+
+bool SaveBitmap(Bitmap& bitmap, const fs::path& path) {
+  const bool jpeg = IsJpeg(path);
+  CLSID clsid;
+  if (!EncoderFor(jpeg ? L"image/jpeg" : L"image/png", clsid)) return false;
+  ULONG quality = 95;
+  EncoderParameters params;
+  params.Count = 1;
+  params.Parameter[0].Guid = EncoderQuality;
+  params.Parameter[0].NumberOfValues = 1;
+  params.Parameter[0].Type = EncoderParameterValueTypeLong;
+  params.Parameter[0].Value = &quality;
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  // Written beside the target and renamed, so an interrupted build never leaves half a picture.
+  const fs::path temp = path.string() + ".tmp";
+  if (bitmap.Save(temp.wstring().c_str(), &clsid, jpeg ? &params : nullptr) != Ok) return false;
+  fs::rename(temp, path, ec);
+  return !ec;
+}
+
+bool WriteSkin(const SkinFile& file, const fs::path& root) {
+  std::unique_ptr<Bitmap> bitmap = PaintSkin(file);
+  return bitmap && SaveBitmap(*bitmap, root / fs::path(file.path));
+}
+
+}  // namespace assets::skins
