@@ -1,13 +1,15 @@
 // --blush MODE (1 single colour, 2 two-colour gradient): blush on both cheeks, each outlined by
 // its cheek's six makeup anchors. --blush-angle sets the blush panel's gradient-angle slider
-// (0 to 360) and --blush-strength the history list's strength in percent (default 45) for the
+// (0 to 360) and --blush-strength the history list's strength in percent (default 35) for the
 // blush that follows.
+#include <vector>
+
 #include "foundation/imaging/BitmapLock.h"
 #include "tools/render-makeup/RenderMakeup.h"
 
 namespace {
 
-int g_strength = 45;
+int g_strength = 35;
 
 bool Strength(MakeupSession&, const std::string& value) { return ParseInt(value, 0, 100, g_strength); }
 
@@ -36,9 +38,19 @@ bool Blush(MakeupSession& s, const std::string& value) {
   s.bar.SetBlushColorMode(mode);
   POINT anchors[kMakeupAnchorCount];
   s.bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
-  // Anchors 0-5 lie on the left cheek, 6-11 on the right one.
-  s.view.leftCheekBlushLayer.points.assign(anchors, anchors + 6);
-  s.view.rightCheekBlushLayer.points.assign(anchors + 6, anchors + 12);
+  // Anchors 0-5 lie on the left cheek, 6-11 on the right one; the blush takes the apple of the
+  // cheek, their outline drawn in to 70 % about its centre.
+  auto cheek = [](const POINT* a) {
+    int cx = 0, cy = 0;
+    for (int i = 0; i < 6; ++i) cx += a[i].x, cy += a[i].y;
+    cx /= 6;
+    cy /= 6;
+    std::vector<POINT> points;
+    for (int i = 0; i < 6; ++i) points.push_back({cx + (a[i].x - cx) * 7 / 10, cy + (a[i].y - cy) * 7 / 10});
+    return points;
+  };
+  s.view.leftCheekBlushLayer.points = cheek(anchors);
+  s.view.rightCheekBlushLayer.points = cheek(anchors + 6);
   s.bar.BuildBlushLayerLeft();
   s.bar.BuildBlushLayerRight();
   ApplyStrength(s.view.leftCheekBlushLayer, g_strength);
@@ -51,7 +63,7 @@ bool Blush(MakeupSession& s, const std::string& value) {
 const RegisterMakeupOption kAngle{{"--blush-angle", "DEGREES", "gradient angle of the following blush (0 to 360)",
                                    Angle}};
 const RegisterMakeupOption kStrength{{"--blush-strength", "PERCENT",
-                                      "history strength of the following blush (default 45)", Strength}};
+                                      "history strength of the following blush (default 35)", Strength}};
 const RegisterMakeupOption kBlush{{"--blush", "MODE", "blush on both cheeks: 1 single colour, 2 gradient", Blush}};
 
 }  // namespace
