@@ -118,7 +118,7 @@ void CBarLeft::BuildBrowRegionRight() {
   CKalyraView* view = GetKalyraView();
   if (!view || view->landmarks[kRightBrowFirst].x < 0) return;
   POINT moved[kBrowPointCount];
-  std::copy_n(&view->landmarks[kRightBrowFirst], kBrowPointCount, moved);
+  std::copy_n(&view->landmarks[kRightBrowFirst], kBrowPointCount, moved);  // the shape moves some of them
   ShapeBrowTemplateRight(moved, view->browShape);
   SetBrowGeometry(view->rightBrowLayer, moved);
 }

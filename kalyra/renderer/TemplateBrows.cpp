@@ -114,38 +114,52 @@ void TakeTemplatePoints(MakeupLayer& layer, std::vector<POINT>* saved, const POI
 
 }  // namespace
 
-void CBarLeft::DrawBrowRight() {
-  CKalyraView* view = GetKalyraView();
-  if (!view || view->landmarks[kRightBrowLandmark].x < 0) return;
-  MakeupLayer& layer = view->rightBrowLayer;
-  const POINT* control = &view->controlPoints[kRightBrowControl];
-  TakeTemplatePoints(layer, browPanel ? &browPanel->savedRightBrowPoints : nullptr, control);
+namespace {
+
+struct TemplateBrowSide {
+  int landmark, control;
+  MakeupLayer CKalyraView::*layer;
+  std::vector<POINT> CChildDlgMeiMao::*saved;
+  int CChildDlgMeiMao::*covered;
+  const BrowRemovalPass &blendPass, &plainPass;
+};
+const TemplateBrowSide kRightSide{kRightBrowLandmark, kRightBrowControl, &CKalyraView::rightBrowLayer,
+                                  &CChildDlgMeiMao::savedRightBrowPoints, &CChildDlgMeiMao::rightBrowCovered,
+                                  kRightBrowBlendPass, kRightBrowPlainPass};
+const TemplateBrowSide kLeftSide{kLeftBrowLandmark, kLeftBrowControl, &CKalyraView::leftBrowLayer,
+                                 &CChildDlgMeiMao::savedLeftBrowPoints, &CChildDlgMeiMao::leftBrowCovered,
+                                 kLeftBrowBlendPass, kLeftBrowPlainPass};
+
+// The brow's geometry from its template points moved by the shape; in Auto mode, the first time
+// for this photo, the photo's own brow is painted over in the working photo and the kept copy.
+template <class Shape>
+void DrawTemplateBrow(CKalyraView& view, CChildDlgMeiMao* panel, const TemplateBrowSide& side, Shape shape) {
+  if (view.landmarks[side.landmark].x < 0) return;
+  MakeupLayer& layer = view.*side.layer;
+  const POINT* control = &view.controlPoints[side.control];
+  TakeTemplatePoints(layer, panel ? &(panel->*side.saved) : nullptr, control);
   POINT shaped[kBrowPointCount];
   std::copy_n(layer.points.begin(), kBrowPointCount, shaped);
-  ApplyBrowShapeRight(shaped, view->browShape);
+  shape(shaped, view.browShape);
   SetBrowGeometry(layer, shaped);
-  if (browPanel && browPanel->browMode == 1 && browPanel->rightBrowCovered == 0) {
-    browPanel->rightBrowCovered = 1;
-    RemoveBrow(view->workPhoto, layer.rect, control, kRightBrowBlendPass);
-    RemoveBrow(view->originalPhoto, layer.rect, control, kRightBrowPlainPass);
+  if (panel && panel->browMode == 1 && panel->*side.covered == 0) {
+    panel->*side.covered = 1;
+    RemoveBrow(view.workPhoto, layer.rect, control, side.blendPass);
+    RemoveBrow(view.originalPhoto, layer.rect, control, side.plainPass);
   }
 }
 
+}  // namespace
+
+void CBarLeft::DrawBrowRight() {
+  if (CKalyraView* view = GetKalyraView())
+    DrawTemplateBrow(*view, browPanel, kRightSide,
+                     [this](POINT* p, BrowShape shape) { ApplyBrowShapeRight(p, shape); });
+}
+
 void CBarLeft::DrawBrowLeft() {
-  CKalyraView* view = GetKalyraView();
-  if (!view || view->landmarks[kLeftBrowLandmark].x < 0) return;
-  MakeupLayer& layer = view->leftBrowLayer;
-  const POINT* control = &view->controlPoints[kLeftBrowControl];
-  TakeTemplatePoints(layer, browPanel ? &browPanel->savedLeftBrowPoints : nullptr, control);
-  POINT shaped[kBrowPointCount];
-  std::copy_n(layer.points.begin(), kBrowPointCount, shaped);
-  ApplyBrowShapeLeft(shaped, view->browShape);
-  SetBrowGeometry(layer, shaped);
-  if (browPanel && browPanel->browMode == 1 && browPanel->leftBrowCovered == 0) {
-    browPanel->leftBrowCovered = 1;
-    RemoveBrow(view->workPhoto, layer.rect, control, kLeftBrowBlendPass);
-    RemoveBrow(view->originalPhoto, layer.rect, control, kLeftBrowPlainPass);
-  }
+  if (CKalyraView* view = GetKalyraView())
+    DrawTemplateBrow(*view, browPanel, kLeftSide, [this](POINT* p, BrowShape shape) { ApplyBrowShapeLeft(p, shape); });
 }
 
 void CBarLeft::ShadeBrows(Gdiplus::Bitmap* photo) {

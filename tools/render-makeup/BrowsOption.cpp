@@ -2,11 +2,14 @@
 // brow colour (--brow-color R,G,B, default dark brown); a FILE is a brow template image for the
 // image's left brow, mirrored for the right one. --remove (before or after --brows) paints the
 // photo's own brows over with forehead skin for template brows, as the eyebrow panel's Auto mode.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "foundation/imaging/MirrorMarker.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
+#include "tools/render-makeup/ColorArgument.h"
 #include "tools/render-makeup/RenderMakeup.h"
 
 namespace {
@@ -18,19 +21,7 @@ std::string g_template;  // the template of the last --brows, to draw again afte
 // The overlays this option added last, replaced when the brows are drawn again.
 std::vector<const Gdiplus::Bitmap*> g_added;
 
-bool Colour(MakeupSession&, const std::string& value) {
-  int r = 0, g = 0, b = 0;
-  char extra = 0;
-  if (std::sscanf(value.c_str(), "%d,%d,%d%c", &r, &g, &b, &extra) != 3 || r < 0 || g < 0 || b < 0 || r > 255 ||
-      g > 255 || b > 255) {
-    std::fprintf(stderr, "render-makeup: '%s' is not R,G,B with values 0 to 255\n", value.c_str());
-    return false;
-  }
-  g_colour[0] = static_cast<BYTE>(r);
-  g_colour[1] = static_cast<BYTE>(g);
-  g_colour[2] = static_cast<BYTE>(b);
-  return true;
-}
+bool Colour(MakeupSession&, const std::string& value) { return ParseRgb(value, g_colour); }
 
 void ShowBrows(MakeupSession& s) {
   std::erase_if(s.overlays, [](const MakeupSession::Overlay& o) {

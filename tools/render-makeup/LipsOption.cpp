@@ -11,6 +11,7 @@
 #include "kalyra/panels/CChildDlgMouth.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "tools/render-makeup/ColorArgument.h"
 #include "tools/render-makeup/RenderMakeup.h"
 
 namespace {
@@ -26,19 +27,7 @@ bool OpenMouth(MakeupSession&, const std::string&) {
   return true;
 }
 
-bool Colour(MakeupSession&, const std::string& value) {
-  int r = 0, g = 0, b = 0;
-  char extra = 0;
-  if (std::sscanf(value.c_str(), "%d,%d,%d%c", &r, &g, &b, &extra) != 3 || r < 0 || g < 0 || b < 0 || r > 255 ||
-      g > 255 || b > 255) {
-    std::fprintf(stderr, "render-makeup: '%s' is not R,G,B with values 0 to 255\n", value.c_str());
-    return false;
-  }
-  g_colour[0] = static_cast<BYTE>(r);
-  g_colour[1] = static_cast<BYTE>(g);
-  g_colour[2] = static_cast<BYTE>(b);
-  return true;
-}
+bool Colour(MakeupSession&, const std::string& value) { return ParseRgb(value, g_colour); }
 
 bool Highlights(MakeupSession&, const std::string& value) {
   g_highlights = value;
