@@ -66,7 +66,7 @@ void AddDialogSkins(SkinList& list) {
   add("bg_left_bar.png", 40, 200, [](SkinCanvas& c) { c.GradientRect(c.Bounds(), kPanel, kWhite); });
   add("left_vertical.png", 2, 40, [](SkinCanvas& c) { c.FillRect(RectF(0, 0, 1, 40), kLine); });
   add("left_btn_out.png", 80, 26, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 4, Tone::Soft, State::Normal); });
-  add("left_btn_on.png", 80, 26, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 4, Tone::Rose, State::Normal); });
+  add("left_btn_on.png", 80, 26, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 4); });
   add("left_btn_over.png", 80, 26, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 4, Tone::Soft, State::Hover); });
   add("left_close.png", 13, 13, [](SkinCanvas& c) { DrawGlyph(c, Glyph::Close, c.Bounds(), kInkSoft, 2.6f); });
   add("go_right.png", 13, 13, [](SkinCanvas& c) { DrawGlyph(c, Glyph::ChevronRight, c.Bounds(), kInkSoft, 2.6f); });
@@ -86,18 +86,17 @@ void AddDialogSkins(SkinList& list) {
     });
   }
   add("btn_dlg_bg.png", 80, 20, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 4, Tone::Soft, State::Normal); });
-  add("btn_dlg_bg_over1.png", 80, 20, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 4, Tone::Rose, State::Hover); });
+  add("btn_dlg_bg_over1.png", 80, 20, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 4); });
   add("btn_Selected_normal.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
-  add("btn_Selected_on.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Sky, State::Hover); });
+  add("btn_Selected_on.png", 80, 24, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
   add("btnbg_bj1.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
-  add("btnbg_bj2.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Hover); });
+  add("btnbg_bj2.png", 80, 24, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
   add("btn_bg_kt_normal.png", 150, 30, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 6, Tone::Soft, State::Normal); });
   add("btn_bg_kt_on.png", 150, 30, [](SkinCanvas& c) {
-    c.GradientRound(c.Bounds(), 6, kRosePale, Color(255, 250, 214, 228));
-    c.FrameRound(c.Bounds(), 6, kRose);
+    SelectedPlate(c, c.Bounds(), 6);
   });
   add("btn_bg5_n.png", 90, 26, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
-  add("btn_bg5_h.png", 90, 26, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Rose, State::Hover); });
+  add("btn_bg5_h.png", 90, 26, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
 
   // Vertical tabs and their icons (unused).
   add("tab_vertical_out.png", 30, 80, [](SkinCanvas& c) { c.FillRound(c.Bounds(), 4, kPanel); });
@@ -200,8 +199,7 @@ void AddDialogSkins(SkinList& list) {
   add("tab_s1.png", 60, 26, [](SkinCanvas& c) { TabPlate(c, false); });
   add("tab_s2.png", 60, 26, [](SkinCanvas& c) { TabPlate(c, true); });
   add("bg_ks1.png", 150, 30, [](SkinCanvas& c) {
-    c.GradientRound(c.Bounds(), 6, kRosePale, Color(255, 250, 214, 228));
-    c.FrameRound(c.Bounds(), 6, kRose);
+    SelectedPlate(c, c.Bounds(), 6);
   });
   add("bg_ks1_over.png", 150, 30, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 6, Tone::Soft, State::Normal); });
   add("facerecog_03.png", 60, 60, [](SkinCanvas& c) { Placeholder(c, Glyph::FacePos); });
@@ -222,7 +220,11 @@ void AddDialogSkins(SkinList& list) {
           c.FillRound(c.Bounds(), 5, kWhite);
           c.FrameRound(c.Bounds(), 5, kLineSoft);
         } else {
-          ButtonPlate(c, c.Bounds(), 5, s == 1 ? Tone::Soft : Tone::Rose, s == 1 ? State::Hover : State::Normal);
+          if (s == 1) {
+            ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Hover);
+          } else {
+            SelectedPlate(c, c.Bounds(), 5);
+          }
         }
       });
     }

@@ -238,9 +238,9 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
               PointF(12, 17.3f), PointF(5.8f, 21.5f), PointF(7.8f, 14.2f), PointF(2, 9.5f), PointF(9.4f, 9.2f)});
       break;
     case Glyph::HairDye:
-      p.Curve({PointF(5, 21), PointF(6, 10), PointF(12, 3.5f), PointF(18, 10), PointF(19, 21)});
-      thin.Curve({PointF(9, 20), PointF(9.5f, 11), PointF(12, 7)});
-      thin.Curve({PointF(15, 20), PointF(14.5f, 11), PointF(12, 7)});
+      thin.c.Ring(RectF(7.5f, 7, 9, 12), color, stroke * 0.75f);
+      p.Fill({PointF(3, 22), PointF(3.5f, 11), PointF(6, 5.5f), PointF(12, 2.5f), PointF(18, 5.5f), PointF(20.5f, 11),
+              PointF(21, 22), PointF(17.5f, 22), PointF(17, 12), PointF(12, 8), PointF(7, 12), PointF(6.5f, 22)});
       break;
     case Glyph::Foundation:
       p.Box(6, 9, 12, 12, 2.5f);
@@ -281,11 +281,13 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       p.Curve({PointF(2, 12), PointF(7, 17), PointF(12, 18.5f), PointF(17, 17), PointF(22, 12)});
       thin.Curve({PointF(4, 12), PointF(12, 13), PointF(20, 12)});
       break;
-    case Glyph::Blush:
+    case Glyph::Blush: {
       p.Curve({PointF(6, 3), PointF(4, 12), PointF(7, 18), PointF(12, 21.5f), PointF(17, 18), PointF(20, 12), PointF(18, 3)});
-      canvas.FillEllipse(RectF(5.5f, 12, 5, 3.5f), Faint(color));
-      canvas.FillEllipse(RectF(13.5f, 12, 5, 3.5f), Faint(color));
+      const Color cheek(static_cast<BYTE>(color.GetA() * 0.6), color.GetR(), color.GetG(), color.GetB());
+      canvas.FillEllipse(RectF(5, 11.5f, 6, 4.5f), cheek);
+      canvas.FillEllipse(RectF(13, 11.5f, 6, 4.5f), cheek);
       break;
+    }
     case Glyph::DoubleEyelid:
       EyeShape(p);
       thin.Curve({PointF(4, 10), PointF(8, 5.5f), PointF(12, 4.3f), PointF(16, 5.5f), PointF(20, 10)});

@@ -165,7 +165,7 @@ void AddMainWndSkins(SkinList& list) {
           [label = label, tone = tone, s](SkinCanvas& c) { LabelButton(c, tone, kStates[s], label, 13); });
     }
   }
-  add("btn_bg4.png", 100, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Hover); });
+  add("btn_bg4.png", 100, 24, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
   add("btn_bg5.png", 100, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
   add("btn_green.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Sky, State::Normal); });
 
@@ -272,8 +272,7 @@ void AddMainWndSkins(SkinList& list) {
     DrawGlyph(c, Glyph::ResetCircle, c.Bounds(), kRose, 2.4f);
   });
   add("ss_btn_o.png", 80, 24, [](SkinCanvas& c) {
-    c.GradientRound(c.Bounds(), 5, kRosePale, Color(255, 250, 214, 228));
-    c.FrameRound(c.Bounds(), 5, kRose);
+    SelectedPlate(c, c.Bounds(), 5);
   });
   add("ds_btn_n.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
   for (const char* name : {"bg_btn_xz.png", "bg_btn_xz_over.png", "menu_bg_over.png", "btn_bg_ralt1.png"}) {

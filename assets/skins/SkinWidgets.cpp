@@ -45,6 +45,11 @@ void ButtonPlate(SkinCanvas& c, const RectF& r, float radius, Tone tone, State s
   }
 }
 
+void SelectedPlate(SkinCanvas& c, const RectF& r, float radius) {
+  c.GradientRound(r, radius, kRosePale, Color(255, 250, 214, 228));
+  c.FrameRound(r, radius, kRoseLight);
+}
+
 Color LabelColor(Tone tone, State state) {
   if (tone != Tone::Soft) return kWhite;
   return state == State::Normal ? kInk : kSkyDeep;

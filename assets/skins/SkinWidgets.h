@@ -17,6 +17,8 @@ enum class Tone { Soft, Sky, Rose };
 
 // A rounded plate filling r.
 void ButtonPlate(SkinCanvas& c, const RectF& r, float radius, Tone tone, State state);
+// A light accent plate for selected and hovered plates on which the windows write black text.
+void SelectedPlate(SkinCanvas& c, const RectF& r, float radius);
 // The text colour that goes on a plate of that tone and state.
 Color LabelColor(Tone tone, State state);
 // A plate filling the canvas with a centred label (and an optional icon in front of it).
