@@ -128,4 +128,25 @@ TEST_F(LensTest, ABoxWhollyOutsideThePhotoOnlyResamplesTheLens) {
   EXPECT_EQ(AllPixels(view.leftLensLayer.image), AllPixels(back.get()));
 }
 
+TEST_F(LensTest, NothingToRebuildFromKeepsTheWorkingPhoto) {
+  GiveLenses(true, true);
+  delete view.originalPhoto;
+  view.originalPhoto = nullptr;
+  Gdiplus::Bitmap* work = view.workPhoto;
+  bar.ApplyPupilLayersToPhoto(BlendMode::Normal, 3);
+  EXPECT_EQ(view.workPhoto, work);
+  EXPECT_EQ(PixelAt(view.workPhoto, 50, 50), kWorked);
+}
+
+TEST_F(LensTest, AnEyeWithoutWidthIsSkipped) {
+  GiveLenses(true, true);
+  view.controlPoints[13] = view.controlPoints[9];  // left eye corners at one place
+  const auto leftBefore = AllPixels(view.leftLensLayer.image);
+  bar.BlendPupilLayers(BlendMode::Normal);
+  EXPECT_EQ(AllPixels(view.leftLensLayer.image), leftBefore);
+  bar.ApplyPupilLayersToPhoto(BlendMode::Normal, 3);
+  EXPECT_EQ(PixelAt(view.workPhoto, 50, 50), kGrey);
+  EXPECT_EQ(PixelAt(view.workPhoto, 150, 50), kRed);
+}
+
 }  // namespace
