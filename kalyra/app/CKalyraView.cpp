@@ -10,4 +10,9 @@ CKalyraView::~CKalyraView() {
   delete faceRegion;
   delete pearlLayer;
   delete pearlLayerCopy;
+  for (int i = 0; i < 2; ++i) {
+    delete eyelidLayer[i];
+    delete eyelidLayerCopy[i];
+  }
+  delete makeupOverlay;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -38,6 +39,48 @@ class CKalyraView {
   Gdiplus::Bitmap* pearlLayer = nullptr;      // lip highlights stacked over the lip colour
   Gdiplus::Bitmap* pearlLayerCopy = nullptr;  // the stack before the pearl transparency
   MakeupLayer lipLinerLayer;
+
+  // Hand-painted features; the stroke operations keep the work photo equal to a set's basePhoto.
+  PaintedLayerSet hairSet, eyeShadowPaintSet, blushPaintSet, lipPaintSet;
+  int noStrokeYet = 0;      // 1 after a panel prepared a set, 0 once a stroke was committed
+  int paintSmoothing = 20;  // blur radius of the painted masks, pixels
+
+  // Double-eyelid creases: [0] first, [1] second.
+  Gdiplus::Bitmap* eyelidLayer[2] = {nullptr, nullptr};
+  Gdiplus::Bitmap* eyelidLayerCopy[2] = {nullptr, nullptr};
+  RECT eyelidRect[2] = {};    // where each layer lies on the photo
+  RECT eyelidHitBox[2] = {};  // the points' box, 10 pixels taller above
+  int eyelidVisible[2] = {0, 0};
+  // The overlay ComposeMakeupLayers draws every visible layer into (work photo size), or null.
+  Gdiplus::Bitmap* makeupOverlay = nullptr;
+
+  // Hair dye: the stroke just painted onto the work photo is added to (1 when it added hair
+  // outside the face) or erased from (1 when the photo changed) the hair mask.
+  int AddHairStroke();
+  int EraseHairStroke();
+  // Re-dyes the whole hair mask in the current colour and smoothing.
+  void RecolorHair();
+  // The same for the set of the current FeatureKind (4, 8, 9). The arguments are copies of the
+  // set's bitmaps (null for missing ones) that the operations keep or free.
+  int AddPaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
+                       Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage,
+                       Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy);
+  int ErasePaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
+                         Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy,
+                         Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage);
+  void RetintPaintedLayer(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* basePhoto,
+                          Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
+                          Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* strokeCanvas);
+  // The painted set of a FeatureKind (1 hair, 4 eye shadow, 8 lips, 9 blush), else null.
+  PaintedLayerSet* PaintedSetOf(int featureKind);
+  // A copy of b whose alpha marks (polarity 1: 255) where its block differs from a's block in
+  // blue, green or red; *changed is set to 1 when any pixel differs. Null without b.
+  static Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by,
+                                             int width, int height, int* changed, int polarity);
+  // Rebuilds the creases chosen by the double-eyelid panel's selector.
+  void RenderDoubleEyelid();
+  // Rebuilds makeupOverlay from the layer slots.
+  void ComposeMakeupLayers();
 
   // The colorize of every pixel with that hue (degrees), lightness and saturation (percent),
   // alpha copied: a new bitmap owned by the caller.

@@ -8,3 +8,4 @@ CMainFrame* GetMainFrame() { return g_mainFrame; }
 void SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
 CKalyraView* GetKalyraView() { return g_mainFrame ? g_mainFrame->view : nullptr; }
 CBarColor* GetColorBar() { return g_mainFrame ? g_mainFrame->colorBar : nullptr; }
+CBarLeft* GetLeftBar() { return g_mainFrame ? g_mainFrame->leftBar : nullptr; }

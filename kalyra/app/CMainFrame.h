@@ -3,11 +3,13 @@
 
 class CKalyraView;
 class CBarColor;
+class CBarLeft;
 
 class CMainFrame {
  public:
   CKalyraView* view = nullptr;
   CBarColor* colorBar = nullptr;
+  CBarLeft* leftBar = nullptr;
 };
 
 // The application's main window (null before it exists).
@@ -17,3 +19,5 @@ void SetMainFrame(CMainFrame* frame);
 CKalyraView* GetKalyraView();
 // The colour bar of the main window, or null.
 CBarColor* GetColorBar();
+// The left bar of the main window, or null.
+CBarLeft* GetLeftBar();

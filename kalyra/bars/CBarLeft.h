@@ -7,6 +7,7 @@ namespace Gdiplus {
 class Bitmap;
 class Region;
 }  // namespace Gdiplus
+class CChildDlgShuangYanPi;
 class CChildDlgSaiHong;
 class CChildDlgMouth;
 class CChildDlgMeiMao;
@@ -104,6 +105,11 @@ class CBarLeft {
   // Changes the photo in place; it stays the caller's.
   void ShadeBrows(Gdiplus::Bitmap* photo);
   CChildDlgMeiMao* browPanel = nullptr;
+
+  // --- Painting tabs and the double eyelid. FeatureKind: the current tab (1 hair dye, 4 eye
+  // shadow, 8 lips, 9 blush pick the view's painted set).
+  int featureKind = 0;
+  CChildDlgShuangYanPi* doubleEyelidPanel = nullptr;
 };
 
 // The shared arithmetic of the brow shapes and anchors, usable without a view.

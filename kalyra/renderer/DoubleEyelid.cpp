@@ -1,0 +1,153 @@
+#include "kalyra/renderer/DoubleEyelid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundation/imaging/BSpline.h"
+#include "foundation/imaging/Resample.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgShuangYanPi.h"
+#include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace eyelid {
+
+namespace {
+
+// The enlarged canvas is refused beyond this many pixels (a huge template on a tiny crease).
+constexpr double kMaxCanvasPixels = 64.0 * 1024 * 1024;
+
+Gdiplus::Bitmap* Transparent(int w, int h) { return new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB); }
+
+}  // namespace
+
+BYTE CreaseAlpha(int grey, double s) {
+  const int v = (grey - 48) * 200 / 80;
+  const BYTE low = static_cast<BYTE>(v & 0xFF);
+  return static_cast<BYTE>(static_cast<int>((255 - low) * s) & 0xFF);
+}
+
+Gdiplus::Bitmap* CreaseMask(Gdiplus::Bitmap* templ, double s) {
+  PackedPixels p;
+  if (!ReadPixels(templ, p)) return nullptr;
+  for (size_t i = 0; i < p.Count(); ++i) {
+    BYTE* q = &p.bytes[i * 4];
+    const int grey = static_cast<BYTE>((q[0] + q[1] + q[2]) / 3.0);
+    q[3] = CreaseAlpha(grey, s);
+    q[0] = q[1] = q[2] = 0;
+  }
+  return NewBitmapFromPixels(p);
+}
+
+int TakePoints(const POINT list[5], POINT out[5]) {
+  int n = 0;
+  while (n < 5 && list[n].x != -1) {
+    out[n] = list[n];
+    ++n;
+  }
+  return n;
+}
+
+RECT HitBox(const POINT* points, int count) {
+  RECT box{};
+  PointBox(points, count, box);
+  box.top -= 10;
+  return box;
+}
+
+bool LayerRect(const POINT* points, int count, double thickness, int photoW, int photoH, RECT& rect) {
+  RECT box;
+  if (!PointBox(points, count, box)) return false;
+  const double t = thickness;
+  // Near the photo's edge the rectangle would leave the photo; it is cut to it.
+  rect.left = std::max(0, static_cast<int>(box.left - t));
+  rect.top = std::max(0, static_cast<int>(box.top - t));
+  rect.right = std::min(photoW, static_cast<int>(box.right + 2 * t));
+  rect.bottom = std::min(photoH, static_cast<int>(box.bottom + 2 * t));
+  return rect.right > rect.left && rect.bottom > rect.top;
+}
+
+Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, double thickness,
+                              Gdiplus::Bitmap* mask) {
+  double span = 0;
+  for (int i = 1; i < count; ++i)
+    span += std::hypot(static_cast<double>(points[i].x - points[i - 1].x), static_cast<double>(points[i].y - points[i - 1].y));
+  // Coinciding points give no curve to lay the template along.
+  if (count < 2 || span < 1.0) return nullptr;
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (w <= 0 || h <= 0) return nullptr;
+  const int maskW = mask ? static_cast<int>(mask->GetWidth()) : 0;
+  const int maskH = mask ? static_cast<int>(mask->GetHeight()) : 0;
+  const double k = std::ceil(static_cast<double>(maskW) / w);
+  if (maskW <= 0 || maskH <= 0 || static_cast<double>(w) * k * h * k > kMaxCanvasPixels) return Transparent(w, h);
+
+  Gdiplus::Bitmap canvas(static_cast<int>(w * k), static_cast<int>(h * k), PixelFormat32bppARGB);
+  std::vector<Gdiplus::PointF> moved(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    moved[i] = Gdiplus::PointF(static_cast<Gdiplus::REAL>((points[i].x - rect.left) * k),
+                               static_cast<Gdiplus::REAL>((points[i].y - rect.top) * k));
+  Gdiplus::PointF* curve = nullptr;
+  const int m = BSplineInterpolate(moved.data(), count, &curve);
+  std::vector<double> d(m > 1 ? m - 1 : 0);
+  double total = 0;
+  for (int i = 0; i + 1 < m; ++i) total += d[i] = PointDistance(curve[i], curve[i + 1]);
+  if (total > 0) {
+    Gdiplus::Graphics g(&canvas);
+    double along = 0;
+    for (int i = 0; i + 1 < m; ++i) {
+      const int srcX = static_cast<int>(maskW * along / total);
+      const int srcW = static_cast<int>(maskW * d[i] / total);
+      along += d[i];
+      if (srcW <= 0) continue;  // a slice too short for a template column
+      const Gdiplus::Point corners[3] = {
+          {static_cast<INT>(curve[i].X), static_cast<INT>(curve[i].Y)},
+          {static_cast<INT>(curve[i + 1].X), static_cast<INT>(curve[i + 1].Y)},
+          {static_cast<INT>(curve[i].X), static_cast<INT>(curve[i].Y + thickness)}};
+      g.DrawImage(mask, corners, 3, srcX, 0, srcW, maskH, Gdiplus::UnitPixel);
+    }
+  }
+  delete[] curve;
+  Gdiplus::Bitmap* layer = ResampleBitmap(w, h, &canvas);
+  return layer ? layer : Transparent(w, h);
+}
+
+}  // namespace eyelid
+
+namespace {
+
+void RenderOneEyelid(CKalyraView& view, const CChildDlgShuangYanPi& panel, int which) {
+  POINT points[kEyelidPointCount];
+  const int n = eyelid::TakePoints(which == 0 ? panel.firstEyelidPoints : panel.secondEyelidPoints, points);
+  if (n < 2) return;
+  view.eyelidHitBox[which] = eyelid::HitBox(points, n);
+  view.paintSmoothing = panel.size;
+  RECT rect;
+  if (!eyelid::LayerRect(points, n, panel.thickness, static_cast<int>(view.workPhoto->GetWidth()),
+                         static_cast<int>(view.workPhoto->GetHeight()), rect))
+    return;
+  // The template is read at every render so that a changed skin shows at once.
+  Gdiplus::Bitmap templ((platform::ProgramFolder() + L"SkinBag\\Default\\x.bmp").c_str());
+  Gdiplus::Bitmap* mask = eyelid::CreaseMask(&templ, panel.strength / 200.0);
+  Gdiplus::Bitmap* layer = eyelid::RenderCrease(points, n, rect, panel.thickness, mask);
+  delete mask;
+  if (!layer) return;
+  ReplaceBitmap(view.eyelidLayer[which], layer);
+  ReplaceBitmap(view.eyelidLayerCopy[which], CloneWholeBitmap(layer));
+  view.eyelidRect[which] = rect;
+}
+
+}  // namespace
+
+void CKalyraView::RenderDoubleEyelid() {
+  const CBarLeft* bar = GetLeftBar();
+  const CChildDlgShuangYanPi* panel = bar ? bar->doubleEyelidPanel : nullptr;
+  if (!workPhoto || !panel) return;
+  if (panel->eyelidSelector == 0 || panel->eyelidSelector == 1) RenderOneEyelid(*this, *panel, 0);
+  if (panel->eyelidSelector == 0 || panel->eyelidSelector == 2) RenderOneEyelid(*this, *panel, 1);
+}

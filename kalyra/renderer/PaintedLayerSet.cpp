@@ -1,0 +1,212 @@
+#include "kalyra/renderer/PaintedLayerSet.h"
+
+#include <algorithm>
+
+#include "foundation/imaging/RunLengthBlur.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+Gdiplus::Bitmap* TransparentLike(Gdiplus::Bitmap* photo) {
+  return new Gdiplus::Bitmap(static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
+                             PixelFormat32bppARGB);
+}
+
+}  // namespace
+
+PaintedLayerSet::~PaintedLayerSet() {
+  for (Gdiplus::Bitmap* b : {blurredMask, paintedMask, tintedLayer, layer, layerCopy, sourceImage, basePhoto,
+                             strokeCanvas})
+    delete b;
+  for (Gdiplus::Bitmap* b : committedLayers) delete b;
+  for (Gdiplus::Bitmap* b : committedCopies) delete b;
+}
+
+void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) {
+  if (slot == bitmap) return;
+  delete slot;
+  slot = bitmap;
+}
+
+void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
+  if (!workPhoto) return;
+  ReplaceBitmap(set.blurredMask, TransparentLike(workPhoto));
+  ReplaceBitmap(set.paintedMask, TransparentLike(workPhoto));
+  ReplaceBitmap(set.layer, TransparentLike(workPhoto));
+  ReplaceBitmap(set.layerCopy, TransparentLike(workPhoto));
+  ReplaceBitmap(set.tintedLayer, CloneWholeBitmap(workPhoto));
+  ReplaceBitmap(set.sourceImage, CloneWholeBitmap(workPhoto));
+  ReplaceBitmap(set.basePhoto, CloneWholeBitmap(workPhoto));
+  ReplaceBitmap(set.strokeCanvas, CloneWholeBitmap(workPhoto));
+}
+
+void PreparePaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
+  if (!workPhoto) return;
+  if (set.present && set.layer) {
+    set.committedLayers.push_back(set.layer);
+    set.committedCopies.push_back(CloneWholeBitmap(set.layer));
+    set.layer = nullptr;
+  }
+  // The copy of the committed layer must not rescale the fresh one, so it starts transparent too.
+  ResetPaintedLayerSet(set, workPhoto);
+}
+
+namespace painting {
+
+Gdiplus::Bitmap* StrokeMask(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* strokeCanvas, int& changed) {
+  changed = 0;
+  if (!strokeCanvas) return nullptr;
+  return CKalyraView::BuildDiffAlphaMask(workPhoto, 0, 0, strokeCanvas, 0, 0, static_cast<int>(strokeCanvas->GetWidth()),
+                                         static_cast<int>(strokeCanvas->GetHeight()), &changed, 1);
+}
+
+bool BinariseAndBound(Gdiplus::Bitmap* mask, MaskBox& box) {
+  PackedPixels p;
+  if (!ReadPixels(mask, p)) return false;
+  const int start = std::max(p.width, p.height);
+  box = {start, start, 0, 0};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      BYTE* q = p.At(x, y);
+      if (q[3] == 0) continue;
+      q[3] = 255;
+      box.minX = std::min(box.minX, x);
+      box.minY = std::min(box.minY, y);
+      box.maxX = std::max(box.maxX, x);
+      box.maxY = std::max(box.maxY, y);
+    }
+  return WritePixels(mask, p);
+}
+
+Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int radius) {
+  if (!mask) return nullptr;
+  const int w = static_cast<int>(mask->GetWidth()), h = static_cast<int>(mask->GetHeight());
+  const int left = std::max(0, box.minX - radius), top = std::max(0, box.minY - radius);
+  const int blockW = std::min(w - left, box.maxX + radius - left);
+  const int blockH = std::min(h - top, box.maxY + radius - top);
+  if (blockW <= 0 || blockH <= 0) return CloneWholeBitmap(mask);
+  Gdiplus::Bitmap* block = mask->Clone(left, top, blockW, blockH, PixelFormat32bppARGB);
+  if (!block) return CloneWholeBitmap(mask);
+  GaussianBlurBitmap(block, radius, radius);
+  Gdiplus::Bitmap* result =
+      CBarLeft::CopyBitmapBlock(block, 0, 0, mask, left, top, blockW, blockH, BlockCopyMode::ColorAlpha);
+  delete block;
+  return result ? result : CloneWholeBitmap(mask);
+}
+
+Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]) {
+  if (!source || !blurredMask) return nullptr;
+  Gdiplus::Bitmap* tinted = TintBitmapToColor(source, rgb[0], rgb[1], rgb[2]);
+  if (!tinted) return nullptr;
+  Gdiplus::Bitmap* layer =
+      CBarLeft::CopyBitmapBlock(tinted, 0, 0, blurredMask, 0, 0, static_cast<int>(blurredMask->GetWidth()),
+                                static_cast<int>(blurredMask->GetHeight()), BlockCopyMode::Color);
+  delete tinted;
+  return layer;
+}
+
+void PaintColour(int rgb[3]) {
+  const CBarColor* bar = GetColorBar();
+  for (int c = 0; c < 3; ++c) rgb[c] = bar ? bar->recentColors[3 * c] : 0;
+}
+
+}  // namespace painting
+
+Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by,
+                                                 int width, int height, int* changed, int polarity) {
+  PackedPixels pb;
+  if (!ReadPixels(b, pb)) return nullptr;
+  PackedPixels pa;
+  if (ReadPixels(a, pa) && ax >= 0 && ay >= 0 && bx >= 0 && by >= 0) {
+    // Only the part of the block that lies inside both bitmaps is compared.
+    const int w = std::min({width, pa.width - ax, pb.width - bx});
+    const int h = std::min({height, pa.height - ay, pb.height - by});
+    const BYTE differs = polarity ? 255 : 0, same = polarity ? 0 : 255;
+    bool any = false;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const BYTE* p = pa.At(ax + x, ay + y);
+        BYTE* q = pb.At(bx + x, by + y);
+        const bool d = p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        q[3] = d ? differs : same;
+        any = any || d;
+      }
+    if (any && changed) *changed = 1;
+  }
+  return NewBitmapFromPixels(pb);
+}
+
+PaintedLayerSet* CKalyraView::PaintedSetOf(int featureKind) {
+  switch (featureKind) {
+    case 1: return &hairSet;
+    case 4: return &eyeShadowPaintSet;
+    case 8: return &lipPaintSet;
+    case 9: return &blushPaintSet;
+    default: return nullptr;
+  }
+}
+
+namespace painting {
+
+void StrokeLayers::Free() {
+  for (Gdiplus::Bitmap* b : {paintedMask, blurredMask, tintedLayer, layer}) delete b;
+  *this = {};
+}
+
+StrokeLayers AddStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source,
+                       Gdiplus::Bitmap* layer, int radius, const int rgb[3]) {
+  StrokeLayers out;
+  MaskBox box;
+  if (!BinariseAndBound(strokeMask, box)) return out;
+  out.paintedMask = CBarLeft::UnionMask(strokeMask, paintedMask);
+  out.blurredMask = BlurredBlock(strokeMask, box, radius);
+  out.tintedLayer = Dye(source, out.blurredMask, rgb);
+  out.layer = CBarLeft::AlphaOverComposite(out.tintedLayer, layer);
+  if (!out.Complete()) out.Free();
+  return out;
+}
+
+bool Redye(Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source, int radius, const int rgb[3], StrokeLayers& out) {
+  out = {};
+  Gdiplus::Bitmap* working = CloneWholeBitmap(paintedMask);
+  MaskBox box;
+  if (!BinariseAndBound(working, box) || box.Empty()) {
+    delete working;
+    return false;
+  }
+  out.blurredMask = BlurredBlock(working, box, radius);
+  delete working;
+  out.tintedLayer = Dye(source, out.blurredMask, rgb);
+  out.layer = CloneWholeBitmap(out.tintedLayer);
+  if (out.blurredMask && out.tintedLayer && out.layer) return true;
+  out.Free();
+  return false;
+}
+
+// The result of a stroke stored into the feature's set, with the photo copies handed over.
+void Store(PaintedLayerSet& set, const painting::StrokeLayers& made, Gdiplus::Bitmap* paintedMask,
+           Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* basePhoto) {
+  ReplaceBitmap(set.blurredMask, made.blurredMask);
+  ReplaceBitmap(set.strokeCanvas, strokeCanvas);
+  ReplaceBitmap(set.paintedMask, paintedMask);
+  ReplaceBitmap(set.tintedLayer, made.tintedLayer);
+  ReplaceBitmap(set.sourceImage, sourceImage);
+  ReplaceBitmap(set.layer, made.layer);
+  ReplaceBitmap(set.layerCopy, CloneWholeBitmap(made.layer));
+  ReplaceBitmap(set.basePhoto, basePhoto);
+  set.present = 1;
+}
+
+bool AllOfSize(Gdiplus::Bitmap* photo, std::initializer_list<Gdiplus::Bitmap*> bitmaps) {
+  for (Gdiplus::Bitmap* b : bitmaps)
+    if (!SameSize(photo, b)) return false;
+  return true;
+}
+
+}  // namespace painting

@@ -1,0 +1,87 @@
+// The record of one hand-painted feature (hair dye, painted eye shadow, blush, lips): the masks
+// found from brush strokes, the tinted layer they cut, and the photo copies a stroke is measured
+// against. The set owns every bitmap and frees each before replacing it.
+#pragma once
+#include <initializer_list>
+#include <vector>
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+struct PaintedLayerSet {
+  Gdiplus::Bitmap* blurredMask = nullptr;  // the mask that last cut the tinted layer, soft-edged
+  Gdiplus::Bitmap* paintedMask = nullptr;  // alpha not 0 wherever something is painted
+  Gdiplus::Bitmap* tintedLayer = nullptr;  // sourceImage tinted, alpha from blurredMask
+  std::vector<Gdiplus::Bitmap*> committedLayers;  // layers of earlier preparations, drawn first
+  std::vector<Gdiplus::Bitmap*> committedCopies;  // their untouched copies, for the strength slider
+  Gdiplus::Bitmap* layer = nullptr;      // painted since the last preparation
+  Gdiplus::Bitmap* layerCopy = nullptr;  // untouched copy of layer, for the strength slider
+  Gdiplus::Bitmap* sourceImage = nullptr;  // the photo copy that is tinted
+  Gdiplus::Bitmap* basePhoto = nullptr;    // the photo without brush marks
+  Gdiplus::Bitmap* strokeCanvas = nullptr;  // the photo as it was before the stroke
+  int present = 0;                          // 1 when the compositor draws the set
+
+  PaintedLayerSet() = default;
+  ~PaintedLayerSet();
+  PaintedLayerSet(const PaintedLayerSet&) = delete;
+  PaintedLayerSet& operator=(const PaintedLayerSet&) = delete;
+};
+
+// Frees *slot and stores bitmap in it.
+void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap);
+
+// A painting panel opening its brush tool: a present set's layer (and a copy of it) moves to the
+// committed lists, the masks and layer become transparent and the photo copies fresh copies of
+// the work photo. Nothing without a work photo.
+void PreparePaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto);
+// The masks and both layers transparent, the photo copies fresh copies of the work photo; the
+// committed lists and present are kept.
+void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto);
+
+// The steps every painted feature shares.
+namespace painting {
+
+// The box of a mask's painted pixels; empty when maxX stayed 0.
+struct MaskBox {
+  int minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool Empty() const { return maxX == 0; }
+};
+
+// The pixels where the work photo differs from the stroke canvas (alpha 255 there, 0 elsewhere),
+// on a copy of the canvas; changed tells whether any pixel differs.
+Gdiplus::Bitmap* StrokeMask(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* strokeCanvas, int& changed);
+// Every pixel with alpha gets alpha 255; returns the box of those pixels (false for no mask).
+bool BinariseAndBound(Gdiplus::Bitmap* mask, MaskBox& box);
+// A new mask: the box grown by radius, clipped to the mask, blurred in the alpha channel with
+// that radius and written back over a copy of the mask.
+Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int radius);
+// A new layer: source tinted to red, green, blue, with the blurred mask's alpha.
+Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]);
+// The paint colour: entry 0 of the colour bar's recent colours (black without a colour bar).
+void PaintColour(int rgb[3]);
+
+// New bitmaps made from a stroke; null members when a step failed.
+struct StrokeLayers {
+  Gdiplus::Bitmap* paintedMask = nullptr;
+  Gdiplus::Bitmap* blurredMask = nullptr;
+  Gdiplus::Bitmap* tintedLayer = nullptr;
+  Gdiplus::Bitmap* layer = nullptr;
+  bool Complete() const { return paintedMask && blurredMask && tintedLayer && layer; }
+  void Free();
+};
+// A stroke added: the stroke mask binarised in place, joined to the painted mask, blurred, dyed
+// from source and composed over layer. The inputs stay the caller's.
+StrokeLayers AddStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source,
+                       Gdiplus::Bitmap* layer, int radius, const int rgb[3]);
+// The whole painted mask re-dyed in one colour (paintedMask of the result is null: the caller
+// keeps its own). False, with nothing made, when the mask is empty.
+bool Redye(Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source, int radius, const int rgb[3], StrokeLayers& out);
+// Stores a stroke's result into the set (present = 1) with the mask and photo copies given; a
+// bitmap that is already the set's own stays.
+void Store(PaintedLayerSet& set, const StrokeLayers& made, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* strokeCanvas,
+           Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* basePhoto);
+// Every bitmap present and of the photo's size.
+bool AllOfSize(Gdiplus::Bitmap* photo, std::initializer_list<Gdiplus::Bitmap*> bitmaps);
+
+}  // namespace painting

@@ -1,0 +1,217 @@
+#include "kalyra/renderer/DoubleEyelid.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kalyra/panels/CChildDlgShuangYanPi.h"
+#include "kalyra/renderer/tests/PaintFixture.h"
+#include "platform/core/Path.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CreaseMaskTest, GreyToAlphaWrapsOutsideTheRamp) {
+  struct Case {
+    int grey;
+    double s;
+    int alpha;
+  };
+  const Case cases[] = {
+      {100, 1.0, 125},  // v = 130
+      {48, 1.0, 255},   {150, 1.0, 0},    // the ends of the ramp
+      {0, 1.0, 119},    // v = -120 wraps to 136
+      {255, 1.0, 250},  // v = 517 wraps to 5
+      {47, 1.0, 1},     // v = -2 (truncated toward zero) wraps to 254
+      {151, 1.0, 254},  // v = 257 wraps to 1
+      {100, 0.575, 71}, // the panel's default strength 115
+      {48, 0.0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eyelid::CreaseAlpha(c.grey, c.s), c.alpha) << c.grey << " " << c.s;
+
+  // The grey is the truncated mean of the three colour bytes; the mask is black.
+  auto templ = MakeBitmap(2, 1, {0, 0, 0, 255});
+  SetPixelAt(templ.get(), 0, 0, {99, 100, 102, 255});  // 100.33
+  SetPixelAt(templ.get(), 1, 0, {0, 0, 0, 0});
+  std::unique_ptr<Gdiplus::Bitmap> mask(eyelid::CreaseMask(templ.get(), 1.0));
+  EXPECT_EQ(PixelAt(mask.get(), 0, 0), (Px{0, 0, 0, 125}));
+  EXPECT_EQ(PixelAt(mask.get(), 1, 0), (Px{0, 0, 0, 119}));
+  EXPECT_EQ(eyelid::CreaseMask(nullptr, 1.0), nullptr);
+}
+
+TEST(CreaseGeometryTest, LayerRectangleAndHitBox) {
+  struct Case {
+    POINT points[5];
+    double thickness;
+    int photoW, photoH;
+    RECT rect, hit;
+    int count;
+  };
+  const Case cases[] = {
+      {{{100, 90}, {130, 80}, {160, 85}, {-1, -1}, {7, 7}}, 15, 400, 300, {85, 65, 190, 120}, {100, 70, 160, 90}, 3},
+      // Near the top-left corner and the right edge the rectangle is cut to the photo.
+      {{{5, 12}, {40, 6}, {-1, -1}, {-1, -1}, {-1, -1}}, 15, 50, 40, {0, 0, 50, 40}, {5, -4, 40, 12}, 2},
+      {{{10, 10}, {20, 12}, {30, 10}, {40, 14}, {50, 10}}, 2.5, 200, 100, {7, 7, 55, 19}, {10, 0, 50, 14}, 5},
+  };
+  for (const Case& c : cases) {
+    POINT p[5];
+    const int n = eyelid::TakePoints(c.points, p);
+    ASSERT_EQ(n, c.count);
+    RECT r;
+    ASSERT_TRUE(eyelid::LayerRect(p, n, c.thickness, c.photoW, c.photoH, r));
+    EXPECT_EQ(r, c.rect);
+    EXPECT_EQ(eyelid::HitBox(p, n), c.hit);
+  }
+  // Wholly off the photo: nothing to draw.
+  POINT off[2] = {{300, 300}, {340, 310}};
+  RECT r;
+  EXPECT_FALSE(eyelid::LayerRect(off, 2, 15, 200, 100, r));
+}
+
+TEST(CreaseRenderTest, TheBandHangsBelowTheCurve) {
+  auto templ = MakeBitmap(40, 8, {48, 48, 48, 255});  // full strength everywhere
+  std::unique_ptr<Gdiplus::Bitmap> mask(eyelid::CreaseMask(templ.get(), 1.0));
+  const POINT points[2] = {{20, 30}, {60, 30}};
+  const RECT rect{10, 20, 80, 60};
+  std::unique_ptr<Gdiplus::Bitmap> layer(eyelid::RenderCrease(points, 2, rect, 10, mask.get()));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->GetWidth(), 70u);
+  EXPECT_EQ(layer->GetHeight(), 40u);
+  EXPECT_GT(PixelAt(layer.get(), 30, 14)[3], 200);  // photo (40, 34): inside the band
+  EXPECT_EQ(PixelAt(layer.get(), 30, 5)[3], 0);     // above the curve
+  EXPECT_EQ(PixelAt(layer.get(), 30, 25)[3], 0);    // below the band
+  EXPECT_EQ(PixelAt(layer.get(), 60, 14)[3], 0);    // beyond the last point
+  EXPECT_EQ(PixelAt(layer.get(), 30, 14)[0], 0);    // black
+
+  // Strength 0 gives a transparent layer of the rectangle's size.
+  std::unique_ptr<Gdiplus::Bitmap> none(eyelid::CreaseMask(templ.get(), 0.0));
+  layer.reset(eyelid::RenderCrease(points, 2, rect, 10, none.get()));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->GetWidth(), 70u);
+  EXPECT_EQ(CountAlpha(layer.get()), 0);
+}
+
+TEST(CreaseRenderTest, DegenerateInputIsSkippedNotDividedBy) {
+  auto templ = MakeBitmap(300, 6, {60, 60, 60, 255});
+  std::unique_ptr<Gdiplus::Bitmap> mask(eyelid::CreaseMask(templ.get(), 1.0));
+  const RECT rect{0, 0, 40, 30};
+  // Coinciding points: no curve, no layer.
+  const POINT same[3] = {{12, 10}, {12, 10}, {12, 10}};
+  EXPECT_EQ(eyelid::RenderCrease(same, 3, rect, 5, mask.get()), nullptr);
+  // A template only two columns wide leaves most slices without a column.
+  auto narrow = MakeBitmap(2, 6, {0, 0, 0, 255});
+  std::unique_ptr<Gdiplus::Bitmap> narrowMask(eyelid::CreaseMask(narrow.get(), 1.0));
+  const POINT curve[4] = {{5, 10}, {15, 6}, {25, 8}, {34, 12}};
+  std::unique_ptr<Gdiplus::Bitmap> layer(eyelid::RenderCrease(curve, 4, rect, 5, narrowMask.get()));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->GetWidth(), 40u);
+  // No template at all: a transparent layer.
+  layer.reset(eyelid::RenderCrease(curve, 4, rect, 5, nullptr));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(CountAlpha(layer.get()), 0);
+}
+
+// The view's render reads the panel and the skin's template file.
+class DoubleEyelidViewTest : public PaintTest {
+ protected:
+  CChildDlgShuangYanPi panel;
+  fs::path folder;
+
+  void SetUp() override {
+    PaintTest::SetUp();
+    ReplaceBitmap(view.workPhoto, MakeBitmap(200, 120, kPhoto).release());
+    bar.doubleEyelidPanel = &panel;
+    folder = fs::temp_directory_path() / ("eyelid-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "SkinBag" / "Default");
+    platform::SetProgramFolderForTesting(platform::ProgramPath(folder.string() + "/"));
+    auto templ = MakeBitmap(60, 10, {60, 60, 60, 255});
+    Gdiplus::CLSID bmp;
+    ASSERT_TRUE(Encoder(L"image/bmp", &bmp));
+    ASSERT_EQ(templ->Save(platform::ProgramPath((folder / "SkinBag/Default/x.bmp").string()).c_str(), &bmp),
+              Gdiplus::Ok);
+    const POINT first[5] = {{40, 50}, {60, 44}, {80, 50}, {-1, -1}, {-1, -1}};
+    const POINT second[5] = {{120, 50}, {150, 46}, {-1, -1}, {9, 9}, {9, 9}};
+    std::copy(first, first + 5, panel.firstEyelidPoints);
+    std::copy(second, second + 5, panel.secondEyelidPoints);
+  }
+  void TearDown() override {
+    platform::SetProgramFolderForTesting(L"");
+    fs::remove_all(folder);
+    PaintTest::TearDown();
+  }
+  static bool Encoder(const wchar_t* mime, Gdiplus::CLSID* clsid) {
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::string buffer(size, '\0');
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, codecs);
+    for (UINT i = 0; i < count; ++i)
+      if (std::wstring(codecs[i].MimeType) == mime) {
+        *clsid = codecs[i].Clsid;
+        return true;
+      }
+    return false;
+  }
+};
+
+TEST_F(DoubleEyelidViewTest, RendersBothCreasesFromThePanel) {
+  view.RenderDoubleEyelid();
+  EXPECT_EQ(view.paintSmoothing, 24);
+  EXPECT_EQ(view.eyelidRect[0], (RECT{25, 29, 110, 80}));
+  EXPECT_EQ(view.eyelidHitBox[0], (RECT{40, 34, 80, 50}));
+  EXPECT_EQ(view.eyelidRect[1], (RECT{105, 31, 180, 80}));  // two points: the third entry ends the list
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(view.eyelidLayer[i], nullptr);
+    EXPECT_EQ(static_cast<LONG>(view.eyelidLayer[i]->GetWidth()), view.eyelidRect[i].right - view.eyelidRect[i].left);
+    EXPECT_EQ(static_cast<LONG>(view.eyelidLayer[i]->GetHeight()), view.eyelidRect[i].bottom - view.eyelidRect[i].top);
+    EXPECT_GT(CountAlpha(view.eyelidLayer[i]), 0);
+    ASSERT_NE(view.eyelidLayerCopy[i], nullptr);
+    EXPECT_NE(view.eyelidLayerCopy[i], view.eyelidLayer[i]);
+    EXPECT_EQ(AllPixels(view.eyelidLayerCopy[i]), AllPixels(view.eyelidLayer[i]));
+  }
+  // The compositor shows a crease only while its eyelid is visible.
+  view.eyelidVisible[1] = 1;
+  view.ComposeMakeupLayers();
+  EXPECT_EQ(PixelAt(view.makeupOverlay, 60, 47)[3], 0);
+  EXPECT_GT(PixelAt(view.makeupOverlay, 135, 52)[3], 0);
+}
+
+TEST_F(DoubleEyelidViewTest, TheSelectorKeepsTheOtherCrease) {
+  view.RenderDoubleEyelid();
+  Gdiplus::Bitmap* first = view.eyelidLayer[0];
+  const std::vector<Px> firstPixels = AllPixels(first);
+  const RECT firstRect = view.eyelidRect[0];
+  panel.eyelidSelector = 2;
+  panel.strength = 0;
+  panel.secondEyelidPoints[1] = {160, 40};
+  view.RenderDoubleEyelid();
+  EXPECT_EQ(view.eyelidLayer[0], first);
+  EXPECT_EQ(AllPixels(first), firstPixels);
+  EXPECT_EQ(view.eyelidRect[0], firstRect);
+  EXPECT_EQ(view.eyelidRect[1], (RECT{105, 25, 190, 80}));
+  EXPECT_EQ(CountAlpha(view.eyelidLayer[1]), 0);  // strength 0
+}
+
+TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
+  panel.firstEyelidPoints[1] = {-1, -1};                 // one point
+  panel.secondEyelidPoints[1] = panel.secondEyelidPoints[0];  // coinciding points
+  view.RenderDoubleEyelid();
+  EXPECT_EQ(view.eyelidLayer[0], nullptr);
+  EXPECT_EQ(view.eyelidLayer[1], nullptr);
+  EXPECT_EQ(view.eyelidRect[0], (RECT{}));
+
+  // Without the template the crease is transparent; without a photo nothing happens.
+  fs::remove(folder / "SkinBag/Default/x.bmp");
+  panel.firstEyelidPoints[1] = {60, 44};
+  view.RenderDoubleEyelid();
+  ASSERT_NE(view.eyelidLayer[0], nullptr);
+  EXPECT_EQ(CountAlpha(view.eyelidLayer[0]), 0);
+  ReplaceBitmap(view.workPhoto, nullptr);
+  Gdiplus::Bitmap* kept = view.eyelidLayer[0];
+  view.RenderDoubleEyelid();
+  EXPECT_EQ(view.eyelidLayer[0], kept);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "kalyra/renderer/PaintedLayerSet.h"
+#include "kalyra/renderer/tests/PaintFixture.h"
+
+namespace {
+
+class HairDyeTest : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(16, 8, 16, 20));  // x 16..31, y 8..27
+    PreparePaintedLayerSet(view.hairSet, view.workPhoto);
+    SetColour(220, 30, 30);
+  }
+  PaintedLayerSet& hair() { return view.hairSet; }
+};
+
+TEST_F(HairDyeTest, StrokeInsideTheFaceChangesNothingButStillVanishesFromThePhoto) {
+  Stroke(20, 12, 26, 20);
+  EXPECT_EQ(view.AddHairStroke(), 0);
+  EXPECT_TRUE(PhotoIsClean());
+  EXPECT_EQ(CountAlpha(hair().paintedMask), 0);
+  EXPECT_EQ(CountAlpha(hair().layer), 0);
+  EXPECT_EQ(hair().present, 0);
+
+  // A stroke that changes nothing at all.
+  EXPECT_EQ(view.AddHairStroke(), 0);
+  EXPECT_EQ(view.EraseHairStroke(), 0);
+  EXPECT_TRUE(PhotoIsClean());
+}
+
+TEST_F(HairDyeTest, StrokeAcrossTheFaceEdgeAddsOnlyTheOutsidePart) {
+  Stroke(10, 2, 24, 12);  // over the face's top-left corner
+  EXPECT_EQ(view.AddHairStroke(), 1);
+  EXPECT_TRUE(PhotoIsClean());
+  EXPECT_EQ(hair().present, 1);
+  EXPECT_EQ(view.noStrokeYet, 0);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool stroke = x >= 10 && x < 24 && y >= 2 && y < 12;
+      const bool face = x >= 16 && x < 32 && y >= 8 && y < 28;
+      ASSERT_EQ(PixelAt(hair().paintedMask, x, y)[3], stroke && !face ? 255 : 0) << x << "," << y;
+    }
+  // The layer shows the dye (red over the bluish photo) where the stroke was, soft beyond it.
+  const Px inside = PixelAt(hair().layer, 12, 4);
+  EXPECT_GT(inside[3], 200);
+  EXPECT_GT(inside[2], inside[0]);
+  EXPECT_EQ(PixelAt(hair().layer, 40, 30)[3], 0);
+  EXPECT_NE(view.makeupOverlay, nullptr);
+  EXPECT_EQ(PixelAt(view.makeupOverlay, 12, 4)[3], inside[3]);
+}
+
+TEST_F(HairDyeTest, WithoutAFaceRegionNoHairIsAdded) {
+  delete view.faceRegion;
+  view.faceRegion = nullptr;
+  Stroke(2, 2, 8, 8);
+  EXPECT_EQ(view.AddHairStroke(), 0);
+  EXPECT_TRUE(PhotoIsClean());
+  EXPECT_EQ(CountAlpha(hair().paintedMask), 0);
+}
+
+TEST_F(HairDyeTest, TwoColoursCoexistUntilAnEraserStrokeRedyesEverything) {
+  Stroke(2, 2, 10, 10);
+  ASSERT_EQ(view.AddHairStroke(), 1);
+  SetColour(30, 30, 220);
+  Stroke(36, 2, 44, 10);
+  ASSERT_EQ(view.AddHairStroke(), 1);
+  Px red = PixelAt(hair().layer, 5, 5), blue = PixelAt(hair().layer, 40, 5);
+  EXPECT_GT(red[2], red[0]);
+  EXPECT_GT(blue[0], blue[2]);
+
+  // Erasing a corner of the red stroke re-dyes all remaining hair in the current colour.
+  Stroke(2, 2, 4, 4);
+  ASSERT_EQ(view.EraseHairStroke(), 1);
+  EXPECT_TRUE(PhotoIsClean());
+  EXPECT_EQ(PixelAt(hair().paintedMask, 2, 2)[3], 0);
+  EXPECT_EQ(PixelAt(hair().paintedMask, 6, 6)[3], 255);
+  red = PixelAt(hair().layer, 6, 6);
+  blue = PixelAt(hair().layer, 40, 5);
+  EXPECT_GT(red[0], red[2]);
+  EXPECT_EQ(red[0], blue[0]);
+  EXPECT_EQ(red[2], blue[2]);
+}
+
+TEST_F(HairDyeTest, ErasingEveryHairPixelResetsTheSet) {
+  Stroke(2, 2, 10, 10);
+  ASSERT_EQ(view.AddHairStroke(), 1);
+  Stroke(0, 0, 14, 14);
+  ASSERT_EQ(view.EraseHairStroke(), 1);
+  EXPECT_TRUE(PhotoIsClean());
+  for (Gdiplus::Bitmap* b : {hair().layer, hair().layerCopy, hair().paintedMask, hair().blurredMask})
+    EXPECT_EQ(CountAlpha(b), 0);
+  for (Gdiplus::Bitmap* b : {hair().tintedLayer, hair().sourceImage, hair().basePhoto, hair().strokeCanvas})
+    for (const Px& p : AllPixels(b)) ASSERT_EQ(p, kPhoto);
+  EXPECT_EQ(hair().present, 1);
+}
+
+TEST_F(HairDyeTest, SmoothingSetsTheWidthOfTheSoftEdge) {
+  view.faceRegion->MakeEmpty();
+  Stroke(20, 14, 28, 22);
+  ASSERT_EQ(view.AddHairStroke(), 1);
+  const int narrow = CountAlpha(hair().layer);
+  view.paintSmoothing = 8;
+  view.RecolorHair();
+  const int wide = CountAlpha(hair().layer);
+  EXPECT_GT(wide, narrow);
+  EXPECT_EQ(CountAlpha(hair().paintedMask), 64);  // the mask itself stays hard
+}
+
+TEST_F(HairDyeTest, PreparingAgainCommitsThePaintedLayer) {
+  Stroke(2, 2, 10, 10);
+  ASSERT_EQ(view.AddHairStroke(), 1);
+  Gdiplus::Bitmap* painted = hair().layer;
+  PreparePaintedLayerSet(hair(), view.workPhoto);
+  ASSERT_EQ(hair().committedLayers.size(), 1u);
+  EXPECT_EQ(hair().committedLayers[0], painted);
+  EXPECT_EQ(Alphas(hair().committedCopies[0]), Alphas(painted));
+  EXPECT_EQ(CountAlpha(hair().layer), 0);
+  EXPECT_EQ(CountAlpha(hair().layerCopy), 0);
+  EXPECT_EQ(CountAlpha(hair().paintedMask), 0);
+
+  // Erasing everything now leaves the committed layer alone.
+  Stroke(0, 0, kW, kH);
+  ASSERT_EQ(view.EraseHairStroke(), 1);
+  EXPECT_EQ(hair().committedLayers[0], painted);
+  EXPECT_GT(CountAlpha(painted), 0);
+}
+
+TEST(PaintedMaskStepsTest, BinariseAndBound) {
+  struct Case {
+    std::vector<std::array<int, 3>> pixels;  // x, y, alpha
+    painting::MaskBox box;
+    bool empty;
+  };
+  const Case cases[] = {
+      {{{3, 2, 7}, {5, 4, 200}}, {3, 2, 5, 4}, false},
+      {{{0, 1, 9}, {0, 3, 1}}, {0, 1, 0, 3}, true},  // column 0 alone counts as empty
+      {{{1, 0, 5}}, {1, 0, 1, 0}, false},
+      {{}, {8, 8, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    auto mask = MakeBitmap(8, 6, {1, 2, 3, 0});
+    for (const auto& p : c.pixels) SetPixelAt(mask.get(), p[0], p[1], {1, 2, 3, p[2]});
+    painting::MaskBox box;
+    ASSERT_TRUE(painting::BinariseAndBound(mask.get(), box));
+    EXPECT_EQ(box.minX, c.box.minX);
+    EXPECT_EQ(box.minY, c.box.minY);
+    EXPECT_EQ(box.maxX, c.box.maxX);
+    EXPECT_EQ(box.maxY, c.box.maxY);
+    EXPECT_EQ(box.Empty(), c.empty);
+    for (const auto& p : c.pixels) EXPECT_EQ(PixelAt(mask.get(), p[0], p[1])[3], 255);
+    EXPECT_EQ(CountAlpha(mask.get()), static_cast<int>(c.pixels.size()));
+  }
+}
+
+// The blur stays inside the box grown by the radius and clipped to the mask, wherever the box lies.
+TEST(PaintedMaskStepsTest, BlurredBlockIsClippedToTheMask) {
+  struct Case {
+    int x0, y0, x1, y1;  // painted [x0, x1) x [y0, y1)
+  };
+  const int radius = 20, w = 60, h = 50;
+  for (const Case& c : {Case{0, 0, 3, 3}, Case{55, 44, 60, 50}, Case{25, 20, 30, 26}}) {
+    auto mask = MakeBitmap(w, h, {0, 0, 0, 0});
+    for (int y = c.y0; y < c.y1; ++y)
+      for (int x = c.x0; x < c.x1; ++x) SetPixelAt(mask.get(), x, y, {0, 0, 0, 255});
+    painting::MaskBox box;
+    ASSERT_TRUE(painting::BinariseAndBound(mask.get(), box));
+    std::unique_ptr<Gdiplus::Bitmap> blurred(painting::BlurredBlock(mask.get(), box, radius));
+    ASSERT_NE(blurred, nullptr);
+    EXPECT_GT(CountAlpha(blurred.get()), (c.x1 - c.x0) * (c.y1 - c.y0)) << c.x0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (x < box.minX - radius || y < box.minY - radius || x >= box.maxX + radius || y >= box.maxY + radius)
+          ASSERT_EQ(PixelAt(blurred.get(), x, y)[3], 0) << x << "," << y;
+  }
+}
+
+TEST(DiffAlphaMaskTest, MarksWherePixelsDiffer) {
+  auto a = MakeBitmap(4, 3, {10, 20, 30, 255});
+  auto b = MakeBitmap(4, 3, {10, 20, 30, 255});
+  SetPixelAt(b.get(), 1, 1, {10, 20, 31, 255});
+  SetPixelAt(b.get(), 3, 2, {10, 20, 30, 7});  // alpha alone is no difference
+  for (int polarity : {1, 0}) {
+    int changed = 0;
+    std::unique_ptr<Gdiplus::Bitmap> m(CKalyraView::BuildDiffAlphaMask(a.get(), 0, 0, b.get(), 0, 0, 4, 3, &changed,
+                                                                        polarity));
+    EXPECT_EQ(changed, 1);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const bool differs = x == 1 && y == 1;
+        EXPECT_EQ(PixelAt(m.get(), x, y)[3], differs == (polarity == 1) ? 255 : 0);
+      }
+    EXPECT_EQ(PixelAt(m.get(), 1, 1)[2], 31);  // b's colours are kept
+  }
+  int changed = 5;  // untouched when nothing differs
+  std::unique_ptr<Gdiplus::Bitmap> same(CKalyraView::BuildDiffAlphaMask(a.get(), 0, 0, a.get(), 0, 0, 4, 3, &changed, 1));
+  EXPECT_EQ(changed, 5);
+  EXPECT_EQ(CountAlpha(same.get()), 0);
+  EXPECT_EQ(CKalyraView::BuildDiffAlphaMask(a.get(), 0, 0, nullptr, 0, 0, 4, 3, &changed, 1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// A main window with a view, a left bar and a colour bar, and brush strokes faked by writing
+// pixels into the work photo, as the brush engine would.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/gdiplus/Region.h"
+
+class PaintTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 48, kH = 36;
+  static constexpr Px kPhoto{90, 110, 130, 255};
+
+  CMainFrame frame;
+  CKalyraView view;
+  CBarLeft bar;
+  CBarColor colors;
+
+  void SetUp() override {
+    frame.view = &view;
+    frame.leftBar = &bar;
+    frame.colorBar = &colors;
+    SetMainFrame(&frame);
+    view.workPhoto = MakeBitmap(kW, kH, kPhoto).release();
+    view.paintSmoothing = 3;
+  }
+  void TearDown() override { SetMainFrame(nullptr); }
+
+  void SetColour(BYTE r, BYTE g, BYTE b) {
+    colors.recentColors[0] = r;
+    colors.recentColors[3] = g;
+    colors.recentColors[6] = b;
+  }
+
+  // A brush mark over the rectangle [x0, x1) x [y0, y1) of the work photo.
+  void Stroke(int x0, int y0, int x1, int y1) {
+    PackedPixels p;
+    ReadPixels(view.workPhoto, p);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) p.At(x, y)[2] = 250;
+    WritePixels(view.workPhoto, p);
+  }
+
+  bool PhotoIsClean() {
+    for (const Px& p : AllPixels(view.workPhoto))
+      if (p != kPhoto) return false;
+    return true;
+  }
+};
+
+// Alpha of every pixel, row by row.
+inline std::vector<int> Alphas(Gdiplus::Bitmap* b) {
+  std::vector<int> out;
+  for (const Px& p : AllPixels(b)) out.push_back(p[3]);
+  return out;
+}
+
+inline int CountAlpha(Gdiplus::Bitmap* b) {
+  int n = 0;
+  for (const Px& p : AllPixels(b)) n += p[3] != 0;
+  return n;
+}
+
+// The copies the view's mouse-up handler hands over, in the order of the operation's arguments.
+inline Gdiplus::Bitmap* Copy(Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); }

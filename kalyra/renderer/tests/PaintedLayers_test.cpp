@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "kalyra/renderer/PaintedLayerSet.h"
+#include "kalyra/renderer/tests/PaintFixture.h"
+
+namespace {
+
+class PaintedLayersTest : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    // A face region over the whole photo: painted features ignore it.
+    view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, kW, kH));
+    for (int kind : {1, 4, 8, 9}) PreparePaintedLayerSet(*view.PaintedSetOf(kind), view.workPhoto);
+    SetColour(220, 30, 30);
+  }
+
+  // The view's mouse-up handler: copies of the current set, add or erase.
+  int Add() {
+    PaintedLayerSet& s = *view.PaintedSetOf(bar.featureKind);
+    return view.AddPaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
+                                 Copy(s.tintedLayer), Copy(s.sourceImage), Copy(s.layer), Copy(s.layerCopy));
+  }
+  int Erase() {
+    PaintedLayerSet& s = *view.PaintedSetOf(bar.featureKind);
+    return view.ErasePaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
+                                   Copy(s.layer), Copy(s.layerCopy), Copy(s.tintedLayer), Copy(s.sourceImage));
+  }
+
+  struct Snapshot {
+    std::vector<Gdiplus::Bitmap*> pointers;
+    std::vector<std::vector<Px>> pixels;
+    int present;
+    bool operator==(const Snapshot&) const = default;
+  };
+  static Snapshot Take(const PaintedLayerSet& s) {
+    Snapshot out{{s.blurredMask, s.paintedMask, s.tintedLayer, s.layer, s.layerCopy, s.sourceImage, s.basePhoto,
+                  s.strokeCanvas},
+                 {},
+                 s.present};
+    for (Gdiplus::Bitmap* b : out.pointers) out.pixels.push_back(AllPixels(b));
+    return out;
+  }
+};
+
+TEST_F(PaintedLayersTest, AStrokeChangesOnlyTheSetOfTheCurrentTab) {
+  for (int kind : {4, 8, 9}) {
+    bar.featureKind = kind;
+    std::vector<Snapshot> before;
+    for (int other : {1, 4, 8, 9}) before.push_back(Take(*view.PaintedSetOf(other)));
+    Stroke(10, 10, 20, 20);  // inside the face region
+    ASSERT_EQ(Add(), 1) << kind;
+    EXPECT_TRUE(PhotoIsClean());
+    int index = 0;
+    for (int other : {1, 4, 8, 9}) {
+      const PaintedLayerSet& s = *view.PaintedSetOf(other);
+      if (other == kind) {
+        EXPECT_EQ(s.present, 1);
+        EXPECT_EQ(CountAlpha(s.paintedMask), 100);
+        EXPECT_GT(PixelAt(s.layer, 15, 15)[3], 200);
+        EXPECT_EQ(Alphas(s.layerCopy), Alphas(s.layer));
+      } else {
+        EXPECT_TRUE(Take(s) == before[index]) << "tab " << kind << " touched set " << other;
+      }
+      ++index;
+    }
+  }
+  EXPECT_EQ(view.noStrokeYet, 0);
+}
+
+TEST_F(PaintedLayersTest, TwoColoursThenAnEraserStrokeRetintsTheRest) {
+  bar.featureKind = 4;
+  PaintedLayerSet& s = view.eyeShadowPaintSet;
+  Stroke(2, 2, 10, 10);
+  ASSERT_EQ(Add(), 1);
+  SetColour(30, 30, 220);
+  Stroke(30, 2, 38, 10);
+  ASSERT_EQ(Add(), 1);
+  Px red = PixelAt(s.layer, 5, 5), blue = PixelAt(s.layer, 34, 5);
+  EXPECT_GT(red[2], red[0]);
+  EXPECT_GT(blue[0], blue[2]);
+
+  Stroke(30, 2, 32, 10);
+  ASSERT_EQ(Erase(), 1);
+  EXPECT_TRUE(PhotoIsClean());
+  EXPECT_EQ(PixelAt(s.paintedMask, 30, 5)[3], 0);
+  red = PixelAt(s.layer, 5, 5);
+  EXPECT_GT(red[0], red[2]);
+  EXPECT_EQ(red, PixelAt(s.layer, 35, 5));
+}
+
+TEST_F(PaintedLayersTest, ErasingAllPaintResetsTheSetAndAgainAfterAReset) {
+  bar.featureKind = 8;
+  PaintedLayerSet& s = view.lipPaintSet;
+  Stroke(4, 4, 12, 12);
+  ASSERT_EQ(Add(), 1);
+  for (int round = 0; round < 2; ++round) {
+    Stroke(0, 0, 16, 16);
+    ASSERT_EQ(Erase(), 1) << round;
+    EXPECT_TRUE(PhotoIsClean());
+    for (Gdiplus::Bitmap* b : {s.layer, s.layerCopy, s.paintedMask, s.blurredMask}) EXPECT_EQ(CountAlpha(b), 0);
+    for (Gdiplus::Bitmap* b : {s.tintedLayer, s.sourceImage, s.basePhoto, s.strokeCanvas})
+      for (const Px& p : AllPixels(b)) ASSERT_EQ(p, kPhoto);
+    EXPECT_EQ(s.present, 1);
+    EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);  // the compositor draws nothing for it
+  }
+}
+
+// A stroke that changes nothing (or a tab without a painted set) keeps the set as it was and
+// releases every copy it was handed; the leak checker sees any copy left behind.
+TEST_F(PaintedLayersTest, NothingChangedKeepsTheSetAndReleasesTheCopies) {
+  bar.featureKind = 9;
+  Stroke(4, 4, 8, 8);
+  ASSERT_EQ(Add(), 1);
+  const Snapshot before = Take(view.blushPaintSet);
+  EXPECT_EQ(Add(), 0);
+  EXPECT_EQ(Erase(), 0);
+  EXPECT_TRUE(Take(view.blushPaintSet) == before);
+
+  // A missing bitmap is passed as null; the layer copy is made anew.
+  bar.featureKind = 4;
+  ReplaceBitmap(view.eyeShadowPaintSet.layerCopy, nullptr);
+  Stroke(4, 4, 8, 8);
+  EXPECT_EQ(Add(), 1);
+  EXPECT_EQ(Alphas(view.eyeShadowPaintSet.layerCopy), Alphas(view.eyeShadowPaintSet.layer));
+
+  // Other tabs have no painted set here: the photo is left as it is.
+  for (int kind : {0, 1, 3}) {
+    Stroke(4, 4, 8, 8);
+    bar.featureKind = 9;
+    PaintedLayerSet& s = view.blushPaintSet;
+    bar.featureKind = kind;
+    EXPECT_EQ(view.AddPaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
+                                    Copy(s.tintedLayer), Copy(s.sourceImage), Copy(s.layer), Copy(s.layerCopy)),
+              0);
+    EXPECT_EQ(view.ErasePaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto),
+                                      Copy(s.paintedMask), Copy(s.layer), Copy(s.layerCopy), Copy(s.tintedLayer),
+                                      Copy(s.sourceImage)),
+              0);
+    EXPECT_FALSE(PhotoIsClean());
+    ReplaceBitmap(view.workPhoto, Copy(s.basePhoto));
+  }
+  EXPECT_TRUE(Take(view.blushPaintSet) == before);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// --eyelid POINTS: double-eyelid creases. POINTS is "auto" (a crease a little above each upper lid
+// of the face model) or up to five x,y points of the first crease, then optionally '/' and up to
+// five of the second, in photo pixels after the tool's 900-pixel fit: "300,410 330,400 360,408/...".
+// The crease template is --eyelid-template FILE, else the skin's SkinBag/Default/x.bmp of the
+// program folder, else a small grey ramp drawn here.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include "kalyra/panels/CChildDlgShuangYanPi.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
+#include "tools/render-makeup/RenderMakeup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_template;
+
+bool Template(MakeupSession&, const std::string& value) {
+  g_template = value;
+  return true;
+}
+
+// A crease a few pixels above an eye's upper lid: corners and upper-lid control points, left to right.
+void AutoPoints(const ControlPointSet& cp, int firstControl, POINT out[kEyelidPointCount]) {
+  const int order[kEyelidPointCount] = {0, 7, 6, 5, 4};
+  for (int i = 0; i < kEyelidPointCount; ++i) out[i] = cp[firstControl + order[i]];
+  std::sort(out, out + kEyelidPointCount, [](const POINT& a, const POINT& b) { return a.x < b.x; });
+  const int lift = std::max(2, static_cast<int>((out[4].x - out[0].x) / 10));
+  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y -= (i == 0 || i == 4) ? lift / 3 : lift;
+}
+
+bool ParsePoints(const std::string& text, POINT out[kEyelidPointCount]) {
+  std::istringstream in(text);
+  std::string item;
+  int n = 0;
+  while (in >> item) {
+    int x = 0, y = 0;
+    char comma = 0, rest = 0;
+    std::istringstream p(item);
+    if (n == kEyelidPointCount || !(p >> x >> comma >> y) || comma != ',' || (p >> rest) || x < 0 || y < 0) return false;
+    out[n++] = {x, y};
+  }
+  return n >= 2;
+}
+
+// The grey ramp the crease mask is cut from: dark (full crease) at the middle of the top edge,
+// fading downwards and towards both ends.
+Gdiplus::Bitmap* DrawTemplate() {
+  const int w = 120, h = 16;
+  PackedPixels p;
+  p.width = w;
+  p.height = h;
+  p.bytes.assign(p.Count() * 4, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double across = std::abs(x - w / 2.0) / (w / 2.0), down = y / static_cast<double>(h);
+      const double strength = std::max(0.0, 1.0 - down * 1.3) * std::max(0.0, 1.0 - across * across);
+      const BYTE grey = static_cast<BYTE>(150 - 102 * strength);
+      BYTE* q = p.At(x, y);
+      q[0] = q[1] = q[2] = grey;
+    }
+  return NewBitmapFromPixels(p);
+}
+
+bool Eyelid(MakeupSession& s, const std::string& value) {
+  static CChildDlgShuangYanPi panel;
+  s.frame.leftBar = &s.bar;
+  s.bar.doubleEyelidPanel = &panel;
+  if (value == "auto") {
+    AutoPoints(s.view.controlPoints, 9, panel.firstEyelidPoints);
+    AutoPoints(s.view.controlPoints, 17, panel.secondEyelidPoints);
+  } else {
+    const size_t slash = value.find('/');
+    if (!ParsePoints(value.substr(0, slash), panel.firstEyelidPoints) ||
+        (slash != std::string::npos && !ParsePoints(value.substr(slash + 1), panel.secondEyelidPoints))) {
+      std::fprintf(stderr, "render-makeup: --eyelid takes auto or 2 to 5 points x,y[/x,y ...], not '%s'\n",
+                   value.c_str());
+      return false;
+    }
+  }
+
+  // The renderer reads the template from the program folder; a given or drawn one goes into a
+  // folder of its own that stands in for it.
+  const fs::path skin = fs::path(RENDER_MAKEUP_PROGRAM_FOLDER) / "SkinBag" / "Default" / "x.bmp";
+  fs::path folder;
+  if (!g_template.empty() || !fs::exists(skin)) {
+    std::unique_ptr<Gdiplus::Bitmap> templ(g_template.empty() ? DrawTemplate() : LoadBitmapFile(g_template));
+    if (!templ) return false;
+    folder = fs::temp_directory_path() / ("render-makeup-eyelid-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "SkinBag" / "Default");
+    Gdiplus::CLSID bmp{};
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::string buffer(size, '\0');
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, codecs);
+    for (UINT i = 0; i < count; ++i)
+      if (std::wstring(codecs[i].MimeType) == L"image/bmp") bmp = codecs[i].Clsid;
+    templ->Save(platform::Utf8ToWide((folder / "SkinBag" / "Default" / "x.bmp").string()).c_str(), &bmp);
+    platform::SetProgramFolderForTesting(platform::ProgramPath(folder.string() + "/"));
+  } else {
+    platform::SetProgramFolderForTesting(platform::ProgramPath(std::string(RENDER_MAKEUP_PROGRAM_FOLDER) + "/"));
+  }
+  panel.eyelidSelector = 0;
+  s.view.RenderDoubleEyelid();
+  platform::SetProgramFolderForTesting(L"");
+  if (!folder.empty()) fs::remove_all(folder);
+
+  for (int i = 0; i < 2; ++i) {
+    if (!s.view.eyelidLayer[i]) continue;
+    const RECT& r = s.view.eyelidRect[i];
+    std::printf("crease %d: layer (%ld, %ld, %ld, %ld), hit box (%ld, %ld, %ld, %ld)\n", i + 1,
+                static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
+                static_cast<long>(r.bottom), static_cast<long>(s.view.eyelidHitBox[i].left),
+                static_cast<long>(s.view.eyelidHitBox[i].top), static_cast<long>(s.view.eyelidHitBox[i].right),
+                static_cast<long>(s.view.eyelidHitBox[i].bottom));
+    s.AddOverlay(s.view.eyelidLayer[i], r);
+  }
+  return true;
+}
+
+const RegisterMakeupOption kTemplate{
+    {"--eyelid-template", "FILE", "grey crease template for the following --eyelid (default: the skin's)", Template}};
+const RegisterMakeupOption kEyelid{
+    {"--eyelid", "POINTS", "double-eyelid creases: auto, or x,y points of the first crease[/of the second]", Eyelid}};
+
+}  // namespace

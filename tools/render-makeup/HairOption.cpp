@@ -1,0 +1,151 @@
+// --hair STROKES: replays brush strokes onto the working photo as the view's brush tool does and
+// hands each finished stroke to the hair dye (or to the painted eye shadow, lips or blush).
+// STROKES holds one command per line ('#' starts a comment):
+//   feature K                 1 hair dye (the default), 4 eye shadow, 8 lips, 9 blush: prepares that set
+//   colour R G B              the paint colour for the following strokes
+//   smoothing N               soft-edge radius, 5 to 50 (hair: re-dyes the painted hair)
+//   erase on|off              the panel's eraser tool
+//   brush SCALE OPACITY R G B the brush of the strokes (scale 4.0, opacity 0.2 when not given)
+//   down X Y / move X Y       a stroke in photo pixels; it ends at the next command that is not a move
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/imaging/BrushStroke.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
+#include "tools/render-makeup/RenderMakeup.h"
+
+namespace {
+
+struct Replay {
+  MakeupSession& s;
+  bool erase = false;
+  bool stroking = false;
+  int strokes = 0, kept = 0;
+
+  void Prepare(int kind) {
+    s.bar.featureKind = kind;
+    PreparePaintedLayerSet(*s.view.PaintedSetOf(kind), s.view.workPhoto);
+    s.view.noStrokeYet = 1;
+  }
+
+  // The view's button-up: the stroke goes to the operation of the current tab.
+  void EndStroke() {
+    if (!stroking) return;
+    stroking = false;
+    ++strokes;
+    CKalyraView& v = s.view;
+    if (s.bar.featureKind == 1) {
+      kept += erase ? v.EraseHairStroke() : v.AddHairStroke();
+      return;
+    }
+    PaintedLayerSet& p = *v.PaintedSetOf(s.bar.featureKind);
+    auto c = [](Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); };
+    kept += erase ? v.ErasePaintedStroke(c(p.blurredMask), c(p.strokeCanvas), c(p.basePhoto), c(p.paintedMask),
+                                         c(p.layer), c(p.layerCopy), c(p.tintedLayer), c(p.sourceImage))
+                  : v.AddPaintedStroke(c(p.blurredMask), c(p.strokeCanvas), c(p.basePhoto), c(p.paintedMask),
+                                       c(p.tintedLayer), c(p.sourceImage), c(p.layer), c(p.layerCopy));
+  }
+};
+
+bool Fail(const std::string& file, int line, const char* what) {
+  std::fprintf(stderr, "render-makeup: %s line %d: %s\n", file.c_str(), line, what);
+  return false;
+}
+
+bool Hair(MakeupSession& s, const std::string& file) {
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "render-makeup: cannot read the strokes %s\n", file.c_str());
+    return false;
+  }
+  s.frame.leftBar = &s.bar;
+  PaintCoreCreate();
+  const std::uint8_t brushColour[3] = {230, 113, 149};
+  PaintSetBrush(4.0, 0.2, brushColour);
+  Replay r{s};
+  r.Prepare(1);
+
+  std::string text;
+  int lineNo = 0;
+  bool ok = true;
+  while (ok && std::getline(in, text)) {
+    ++lineNo;
+    if (const size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
+    std::istringstream line(text);
+    std::string cmd;
+    if (!(line >> cmd)) continue;
+    if (cmd == "move") {
+      PointerCoords c{};
+      if (!(line >> c.x >> c.y)) ok = Fail(file, lineNo, "move X Y");
+      if (ok && r.stroking) {
+        PaintSetPointer(&c);
+        PaintStrokeMotion(PaintCoreStroke(), s.view.workPhoto, PaintCoreOptions(), 0);
+      }
+      continue;
+    }
+    r.EndStroke();
+    if (cmd == "down") {
+      PointerCoords c{};
+      if (!(line >> c.x >> c.y)) {
+        ok = Fail(file, lineNo, "down X Y");
+      } else if (PaintStrokeBegin(&c, s.view.workPhoto)) {
+        r.stroking = true;
+        PaintStrokeMotion(PaintCoreStroke(), s.view.workPhoto, PaintCoreOptions(), 0);
+      }
+    } else if (cmd == "feature") {
+      int kind = 0;
+      if (!(line >> kind) || !s.view.PaintedSetOf(kind)) ok = Fail(file, lineNo, "feature 1|4|8|9");
+      else r.Prepare(kind);
+    } else if (cmd == "colour" || cmd == "color") {
+      int rgb[3];
+      if (!(line >> rgb[0] >> rgb[1] >> rgb[2])) ok = Fail(file, lineNo, "colour R G B");
+      else
+        for (int c = 0; c < 3; ++c) s.colorBar.recentColors[3 * c] = static_cast<BYTE>(rgb[c]);
+    } else if (cmd == "smoothing") {
+      int n = 0;
+      if (!(line >> n) || n < 5 || n > 50) {
+        ok = Fail(file, lineNo, "smoothing 5..50");
+      } else {
+        s.view.paintSmoothing = n;
+        if (s.bar.featureKind == 1 && s.view.hairSet.present) s.view.RecolorHair();
+      }
+    } else if (cmd == "erase") {
+      std::string v;
+      line >> v;
+      if (v != "on" && v != "off") ok = Fail(file, lineNo, "erase on|off");
+      r.erase = v == "on";
+    } else if (cmd == "brush") {
+      double scale, opacity;
+      int rgb[3];
+      if (!(line >> scale >> opacity >> rgb[0] >> rgb[1] >> rgb[2])) {
+        ok = Fail(file, lineNo, "brush SCALE OPACITY R G B");
+      } else {
+        const std::uint8_t c[3] = {static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                                   static_cast<std::uint8_t>(rgb[2])};
+        PaintSetBrush(scale, opacity, c);
+      }
+    } else {
+      ok = Fail(file, lineNo, "unknown command");
+    }
+  }
+  if (ok) r.EndStroke();
+  PaintCoreDestroy();
+  if (!ok) return false;
+  std::printf("%d strokes, %d changed a painted layer\n", r.strokes, r.kept);
+
+  const RECT whole{0, 0, static_cast<LONG>(s.view.workPhoto->GetWidth()),
+                   static_cast<LONG>(s.view.workPhoto->GetHeight())};
+  for (int kind : {1, 4, 9, 8}) {
+    const PaintedLayerSet& set = *s.view.PaintedSetOf(kind);
+    if (set.present != 1) continue;
+    for (Gdiplus::Bitmap* b : set.committedLayers) s.AddOverlay(b, whole);
+    s.AddOverlay(set.layer, whole);
+  }
+  return true;
+}
+
+const RegisterMakeupOption kHair{
+    {"--hair", "STROKES", "brush strokes from a text file dye the hair (or paint eye shadow, lips, blush)", Hair}};
+
+}  // namespace
