@@ -11,6 +11,6 @@ class CChildDlgMeiMao {
   int leftBrowCovered = 0;   // the photo's own brow was already removed
   int rightBrowCovered = 0;
   // The eight template points of each brow kept for the current photo.
-  std::vector<POINT> savedLeftBrowPoints;
-  std::vector<POINT> savedRightBrowPoints;
+  std::vector<POINT> leftBrowPoints;
+  std::vector<POINT> rightBrowPoints;
 };

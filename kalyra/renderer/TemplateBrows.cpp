@@ -124,10 +124,10 @@ struct TemplateBrowSide {
   const BrowRemovalPass &blendPass, &plainPass;
 };
 const TemplateBrowSide kRightSide{kRightBrowLandmark, kRightBrowControl, &CKalyraView::rightBrowLayer,
-                                  &CChildDlgMeiMao::savedRightBrowPoints, &CChildDlgMeiMao::rightBrowCovered,
+                                  &CChildDlgMeiMao::rightBrowPoints, &CChildDlgMeiMao::rightBrowCovered,
                                   kRightBrowBlendPass, kRightBrowPlainPass};
 const TemplateBrowSide kLeftSide{kLeftBrowLandmark, kLeftBrowControl, &CKalyraView::leftBrowLayer,
-                                 &CChildDlgMeiMao::savedLeftBrowPoints, &CChildDlgMeiMao::leftBrowCovered,
+                                 &CChildDlgMeiMao::leftBrowPoints, &CChildDlgMeiMao::leftBrowCovered,
                                  kLeftBrowBlendPass, kLeftBrowPlainPass};
 
 // The brow's geometry from its template points moved by the shape; in Auto mode, the first time

@@ -234,7 +234,7 @@ TEST_F(Brows, AutoModeRemovesEachBrowOncePerPhoto) {
   panel_.browMode = 1;
   bar_.DrawBrowRight();
   EXPECT_EQ(panel_.rightBrowCovered, 1);
-  EXPECT_EQ(panel_.savedRightBrowPoints.size(), 8u);
+  EXPECT_EQ(panel_.rightBrowPoints.size(), 8u);
   EXPECT_NE(AllPixels(view_.workPhoto), work);
   EXPECT_NE(AllPixels(view_.originalPhoto), original);
   // The brow's middle is skin mixed with a little brow: 200 + (50 - 200) x 75 / 255 = 155 red and
