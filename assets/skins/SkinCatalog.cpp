@@ -1,6 +1,12 @@
 #include "assets/skins/SkinCatalog.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
 #include <system_error>
+
+#include "assets/skins/GifWriter.h"
 
 namespace assets::skins {
 
@@ -14,6 +20,12 @@ SkinList SkinFiles() {
   AddWizardSkins(list);
   AddCaptureSkins(list);
   AddResFolderSkins(list);
+  return list;
+}
+
+AnimationList SkinAnimations() {
+  AnimationList list;
+  AddAnimatedSkins(list);
   return list;
 }
 
@@ -71,6 +83,40 @@ bool SaveBitmap(Bitmap& bitmap, const fs::path& path) {
 bool WriteSkin(const SkinFile& file, const fs::path& root) {
   std::unique_ptr<Bitmap> bitmap = PaintSkin(file);
   return bitmap && SaveBitmap(*bitmap, root / fs::path(file.path));
+}
+
+bool WriteAnimation(const SkinAnimation& animation, const fs::path& root) {
+  std::vector<GifFrame> frames;
+  for (const auto& [paint, delay] : animation.frames) {
+    SkinCanvas canvas(animation.width, animation.height);
+    canvas.Clear(Color(255, 255, 255, 255));
+    paint(canvas);
+    GifFrame frame;
+    frame.delayCentiseconds = delay;
+    frame.bgra.resize(static_cast<size_t>(animation.width) * animation.height * 4);
+    Rect all(0, 0, animation.width, animation.height);
+    BitmapData data{};
+    if (canvas.Bitmap().LockBits(&all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok) return false;
+    for (int y = 0; y < animation.height; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+      std::copy_n(row, animation.width * 4, &frame.bgra[static_cast<size_t>(y) * animation.width * 4]);
+    }
+    canvas.Bitmap().UnlockBits(&data);
+    frames.push_back(std::move(frame));
+  }
+  const std::vector<std::uint8_t> gif = EncodeGif(animation.width, animation.height, frames);
+  if (gif.empty()) return false;
+  const fs::path path = root / fs::path(animation.path);
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    if (!out) return false;
+  }
+  fs::rename(temp, path, ec);
+  return !ec;
 }
 
 }  // namespace assets::skins

@@ -41,6 +41,22 @@ void AddWizardSkins(SkinList& list);
 void AddCaptureSkins(SkinList& list);
 void AddResFolderSkins(SkinList& list);
 
+// An animated picture (GIF): one painter per frame and the frame's delay in 1/100 s.
+struct SkinAnimation {
+  std::string path;
+  int width = 0;
+  int height = 0;
+  std::vector<std::pair<std::function<void(SkinCanvas&)>, int>> frames;
+};
+
+using AnimationList = std::vector<SkinAnimation>;
+
+void AddAnimatedSkins(AnimationList& list);
+AnimationList SkinAnimations();
+
+// Paints every frame and writes the GIF below root. False when it cannot be written.
+bool WriteAnimation(const SkinAnimation& animation, const std::filesystem::path& root);
+
 // The arrows, open-step background and its bottom line that go with a wizard's step headers:
 // prefix + "_arrow_0.png" (open), "_arrow_1.png" (closed), "_xlbk.png", "_xlbkline.png".
 void AddStepPanelPieces(const SkinFolder& add, const std::string& prefix);

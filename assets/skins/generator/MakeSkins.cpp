@@ -166,7 +166,20 @@ int main(int argc, char** argv) {
       ++failed;
     }
   }
-  if (argc > 2 && !WriteContactSheet(files, argv[2])) {
+  for (const SkinAnimation& a : SkinAnimations()) {
+    if (!WriteAnimation(a, root)) {
+      std::fprintf(stderr, "make_skins: cannot write %s\n", (root / a.path).string().c_str());
+      ++failed;
+    }
+  }
+  // The sheet shows each frame of an animation as one more picture.
+  SkinList sheet = files;
+  for (const SkinAnimation& a : SkinAnimations()) {
+    for (size_t i = 0; i < a.frames.size(); ++i) {
+      sheet.push_back({a.path + " frame " + std::to_string(i), a.width, a.height, a.frames[i].first});
+    }
+  }
+  if (argc > 2 && !WriteContactSheet(sheet, argv[2])) {
     std::fprintf(stderr, "make_skins: cannot write the contact sheet %s\n", argv[2]);
     ++failed;
   }

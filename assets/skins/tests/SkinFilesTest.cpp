@@ -242,6 +242,18 @@ TEST(SkinFiles, PaintingIsDeterministic) {
   }
 }
 
+// The double-eyelid panel plays the tip's frames in a 148 x 300 box; it holds frames 5, 11 and 12
+// longer, so the animation has at least 13 frames, and its frame table takes at most 20.
+TEST(SkinFiles, EyelidTipIsAnAnimationThePanelCanPlay) {
+  auto tip = Load(kRoot / "SkinBag/Default/SYPTip.gif");
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->GetWidth(), 148u);
+  EXPECT_EQ(tip->GetHeight(), 300u);
+  const UINT frames = tip->GetFrameCount(&Gdiplus::FrameDimensionTime);
+  EXPECT_GE(frames, 13u);
+  EXPECT_LE(frames, 20u);
+}
+
 // The shot picker shows the video through its backdrop; the pen panel's window keys out
 // RGB(177, 178, 179) around its rounded plate.
 TEST(SkinFiles, SeeThroughAndKeyedPixels) {
