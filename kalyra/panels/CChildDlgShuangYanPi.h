@@ -1,8 +1,13 @@
 // The double-eyelid panel as the crease renderer reads it.
 #pragma once
+#include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "platform/core/Geometry.h"
+#include "platform/win/WinDefs.h"
 
 constexpr int kEyelidPointCount = 5;
+constexpr int kEyelidStrengthSliderId = 3045;
+constexpr int kEyelidThicknessSliderId = 3046;
+constexpr int kEyelidSizeSliderId = 3047;
 
 class CChildDlgShuangYanPi {
  public:
@@ -14,4 +19,13 @@ class CChildDlgShuangYanPi {
   POINT firstEyelidPoints[kEyelidPointCount] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
   POINT secondEyelidPoints[kEyelidPointCount] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
   int placedPointCount = 0;  // 0 to 10
+
+  COwnDrawSliderCtrl strengthSlider;   // 0 to 200, step 5
+  COwnDrawSliderCtrl thicknessSlider;  // 1 to 20
+  COwnDrawSliderCtrl sizeSlider;       // 5 to 50
+  // Once a first crease exists: the slider's position is stored and both creases are rebuilt
+  // and recomposed.
+  void OnSliderStrength(NMHDR* header, LRESULT* result);
+  void OnSliderThickness(NMHDR* header, LRESULT* result);
+  void OnSliderSize(NMHDR* header, LRESULT* result);
 };

@@ -151,3 +151,29 @@ void CKalyraView::RenderDoubleEyelid() {
   if (panel->eyelidSelector == 0 || panel->eyelidSelector == 1) RenderOneEyelid(*this, *panel, 0);
   if (panel->eyelidSelector == 0 || panel->eyelidSelector == 2) RenderOneEyelid(*this, *panel, 1);
 }
+
+namespace {
+
+// The slider handlers' shared tail; nothing is stored while no first crease exists.
+void RebuildCreases(CChildDlgShuangYanPi& panel, void (*store)(CChildDlgShuangYanPi&)) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->eyelidLayer[0]) return;
+  store(panel);
+  panel.eyelidSelector = 0;
+  view->RenderDoubleEyelid();
+  view->ComposeMakeupLayers();
+}
+
+}  // namespace
+
+void CChildDlgShuangYanPi::OnSliderStrength(NMHDR*, LRESULT*) {
+  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.strength = p.strengthSlider.GetPos(); });
+}
+
+void CChildDlgShuangYanPi::OnSliderThickness(NMHDR*, LRESULT*) {
+  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.thickness = p.thicknessSlider.GetPos(); });
+}
+
+void CChildDlgShuangYanPi::OnSliderSize(NMHDR*, LRESULT*) {
+  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.size = p.sizeSlider.GetPos(); });
+}

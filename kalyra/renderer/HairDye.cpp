@@ -1,7 +1,9 @@
 // Hair dye: brush strokes on the work photo become hair mask outside the face, showing a copy of
 // the photo re-coloured to the chosen colour.
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -66,4 +68,12 @@ void CKalyraView::RecolorHair() {
   }
   painting::Store(s, made, s.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
   ComposeMakeupLayers();
+}
+
+void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT*) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto || view->hairSet.present != 1) return;
+  view->paintSmoothing = smoothnessSlider.GetPos();
+  view->RecolorHair();
+  view->ComposeMakeupLayers();
 }

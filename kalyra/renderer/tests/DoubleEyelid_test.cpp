@@ -194,6 +194,30 @@ TEST_F(DoubleEyelidViewTest, TheSelectorKeepsTheOtherCrease) {
   EXPECT_EQ(CountAlpha(view.eyelidLayer[1]), 0);  // strength 0
 }
 
+TEST_F(DoubleEyelidViewTest, SlidersRebuildBothCreasesOnceTheFirstExists) {
+  panel.eyelidSelector = 1;
+  panel.thicknessSlider.SetPos(5);
+  panel.OnSliderThickness(nullptr, nullptr);
+  EXPECT_EQ(panel.thickness, 15.0);  // no crease yet: nothing stored
+  EXPECT_EQ(view.eyelidLayer[0], nullptr);
+
+  view.RenderDoubleEyelid();  // the first crease only
+  ASSERT_NE(view.eyelidLayer[0], nullptr);
+  EXPECT_EQ(view.eyelidLayer[1], nullptr);
+  panel.OnSliderThickness(nullptr, nullptr);
+  EXPECT_EQ(panel.thickness, 5.0);
+  EXPECT_EQ(panel.eyelidSelector, 0);
+  EXPECT_EQ(view.eyelidRect[0], (RECT{35, 39, 90, 60}));
+  EXPECT_EQ(view.eyelidRect[1], (RECT{115, 41, 160, 60}));
+
+  panel.strengthSlider.SetPos(0);
+  panel.OnSliderStrength(nullptr, nullptr);
+  EXPECT_EQ(CountAlpha(view.eyelidLayer[0]), 0);
+  panel.sizeSlider.SetPos(40);
+  panel.OnSliderSize(nullptr, nullptr);
+  EXPECT_EQ(view.paintSmoothing, 40);
+}
+
 TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
   panel.firstEyelidPoints[1] = {-1, -1};                 // one point
   panel.secondEyelidPoints[1] = panel.secondEyelidPoints[0];  // coinciding points

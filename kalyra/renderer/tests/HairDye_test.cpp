@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
 #include "kalyra/renderer/tests/PaintFixture.h"
 
@@ -106,6 +107,22 @@ TEST_F(HairDyeTest, SmoothingSetsTheWidthOfTheSoftEdge) {
   const int wide = CountAlpha(hair().layer);
   EXPECT_GT(wide, narrow);
   EXPECT_EQ(CountAlpha(hair().paintedMask), 64);  // the mask itself stays hard
+}
+
+TEST_F(HairDyeTest, TheSmoothnessSliderRedyesOnlyPaintedHair) {
+  CChildDlgFaXing panel;
+  panel.smoothnessSlider.SetPos(9);
+  panel.OnSliderSmoothness(nullptr, nullptr);
+  EXPECT_EQ(view.paintSmoothing, 3);  // nothing painted yet
+  EXPECT_EQ(hair().present, 0);
+
+  Stroke(2, 2, 10, 10);
+  ASSERT_EQ(view.AddHairStroke(), 1);
+  const int narrow = CountAlpha(hair().layer);
+  panel.OnSliderSmoothness(nullptr, nullptr);
+  EXPECT_EQ(view.paintSmoothing, 9);
+  EXPECT_GT(CountAlpha(hair().layer), narrow);
+  EXPECT_EQ(Alphas(view.makeupOverlay), Alphas(hair().layer));
 }
 
 TEST_F(HairDyeTest, PreparingAgainCommitsThePaintedLayer) {
