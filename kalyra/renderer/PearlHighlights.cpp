@@ -118,10 +118,12 @@ void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT*) {
     CopyAlphaScaled(highlightImages[top], highlightSources[top], LipTopHighlightPercent(v));
   Replace(view->pearlLayer, StackHighlights(highlightImages, highlightCount));
   Replace(view->pearlLayerCopy, CloneWholeBitmap(view->pearlLayer));
+  view->ComposeMakeupLayers();
 }
 
 void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT*) {
   CKalyraView* view = GetKalyraView();
   if (!view || !view->workPhoto || !highlightImages[0] || !view->pearlLayer || !view->pearlLayerCopy) return;
   CopyAlphaScaled(view->pearlLayer, view->pearlLayerCopy, pearlStrengthSlider.GetPos());
+  view->ComposeMakeupLayers();
 }

@@ -115,6 +115,7 @@ class LipRender : public ::testing::Test {
   void SetUp() override {
     frame_.view = &view_;
     frame_.colorBar = &colorBar_;
+    frame_.leftBar = &bar_;
     SetMainFrame(&frame_);
     bar_.lipsPanel = &panel_;
     bar_.presetPanel = &preset_;
@@ -344,10 +345,15 @@ TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
   EXPECT_EQ(At(panel_.highlightImages[1], lip, kLipCentre)[3], 0);
 
   const auto lipBefore = AllPixels(lip.image);
+  ASSERT_NE(view_.makeupOverlay, nullptr);
+  const Px glossy = PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y);
   panel_.pearlStrengthSlider.SetPos(0);
   panel_.OnSliderPearlStrength(nullptr, nullptr);
   for (const Px& p : AllPixels(view_.pearlLayer)) ASSERT_EQ(p[3], 0);
   EXPECT_EQ(AllPixels(lip.image), lipBefore);
+  // The slider recomposes the overlay: the lip colour alone is left there.
+  EXPECT_NE(PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y), glossy);
+  EXPECT_EQ(PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y), (Px{60, 40, 200, 70}));
 }
 
 TEST_F(LipRender, LinerAndLipstickRendersLeaveTheGlossAsItWas) {
