@@ -352,7 +352,7 @@ void AddMainWndSkins(SkinList& list) {
   add("cxtc_bg.png", 324, 284, [](SkinCanvas& c) {
     c.GradientRect(c.Bounds(), kSkyMist, kWhite);
     c.FrameRound(c.Bounds(), 0, kSkyLight);
-    c.FillRect(RectF(10, 160, 304, 1), kLineSoft);
+    c.FillRect(RectF(10, 148, 304, 1), kLineSoft);
   });
   add("font_sb.png", 200, 30, [](SkinCanvas& c) {
     DrawGlyph(c, Glyph::Warning, RectF(4, 4, 22, 22), kOrange, 2.2f);
