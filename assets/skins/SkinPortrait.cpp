@@ -38,6 +38,25 @@ void DrawPortrait(SkinCanvas& c, const RectF& box, const PortraitLook& look) {
   c.FillEllipse(RectF(cx - u * 0.75f, cy + fh * 0.62f, u * 1.5f, u * 0.9f), kTop);
   c.FillRect(RectF(cx - fw * 0.2f, cy + fh * 0.25f, fw * 0.4f, fh * 0.5f), kNeck);
   c.FillEllipse(RectF(cx - fw * 0.66f, cy - fh * 0.68f, fw * 1.32f, fh * 1.22f), kHair);
+  if (std::fabs(look.turn) > 0.7f) {
+    // A profile: the face looks to one side, its nose and chin breaking the outline.
+    const float s = look.turn > 0 ? 1.0f : -1.0f;
+    c.FillEllipse(RectF(cx - fw / 2 + s * fw * 0.12f, cy - fh / 2, fw * 0.9f, fh), kSkin);
+    const float edge = cx + s * fw * 0.5f;
+    PointF nose[] = {PointF(edge - s * fw * 0.06f, cy - fh * 0.08f), PointF(edge + s * fw * 0.12f, cy + fh * 0.12f),
+                     PointF(edge - s * fw * 0.04f, cy + fh * 0.16f)};
+    c.FillPolygon(nose, 3, kSkin);
+    c.FillEllipse(RectF(cx - s * fw * 0.22f - fw * 0.09f, cy - fh * 0.08f, fw * 0.18f, fh * 0.2f), kSkinShade);
+    c.FillEllipse(RectF(cx - fw * 0.58f, cy - fh * 0.6f, fw * 1.16f, fh * 0.36f), kHair);
+    const float ex = edge - s * fw * 0.22f, eyeY = cy - fh * 0.04f;
+    c.FillEllipse(RectF(ex - fw * 0.07f, eyeY - fh * 0.025f, fw * 0.14f, fh * 0.05f), Color(255, 255, 255, 255));
+    c.FillEllipse(RectF(ex + s * fw * 0.01f - fh * 0.022f, eyeY - fh * 0.022f, fh * 0.044f, fh * 0.044f), kIris);
+    c.Line(ex - fw * 0.09f, eyeY - fh * 0.1f, ex + fw * 0.09f, eyeY - fh * 0.11f, kBrow, std::max(1.2f, u * 0.02f));
+    c.FillEllipse(RectF(edge - s * fw * 0.2f - fw * 0.07f, cy + fh * 0.24f, fw * 0.14f, fh * 0.05f), kLip);
+    g.Restore(state);
+    if (look.light < 1.0f) ShadeBox(c, box, look.light);
+    return;
+  }
   c.FillEllipse(RectF(cx - fw / 2, cy - fh / 2, fw, fh), kSkin);
   c.FillEllipse(RectF(cx - fw * 0.58f, cy - fh * 0.6f, fw * 1.16f, fh * 0.36f), kHair);
   if (std::fabs(look.turn) > 0.3f) {
