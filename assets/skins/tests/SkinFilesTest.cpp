@@ -242,6 +242,62 @@ TEST(SkinFiles, PaintingIsDeterministic) {
   }
 }
 
+bool SamePixels(Gdiplus::Bitmap& a, Gdiplus::Bitmap& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+  for (UINT y = 0; y < a.GetHeight(); ++y) {
+    for (UINT x = 0; x < a.GetWidth(); ++x) {
+      if (Pixel(a, static_cast<int>(x), static_cast<int>(y)).GetValue() !=
+          Pixel(b, static_cast<int>(x), static_cast<int>(y)).GetValue()) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A button whose hover or pressed picture equals another of its states gives no feedback.
+TEST(SkinFiles, ButtonStatesLookDifferent) {
+  const std::vector<std::vector<std::string>> groups = {
+      {"MainWnd/close_normal.png", "MainWnd/close_hover.png", "MainWnd/close_down.png"},
+      {"MainWnd/minimize_normal.png", "MainWnd/minimize_hover.png", "MainWnd/minimize_down.png"},
+      {"MainWnd/pop_close_normal.png", "MainWnd/pop_close_hover.png", "MainWnd/pop_close_down.png"},
+      {"MainWnd/pz_btnyt_normal.png", "MainWnd/pz_btnyt_hover.png", "MainWnd/pz_btnyt_down.png"},
+      {"MainWnd/wc_btn_normal1.png", "MainWnd/wc_btn_over1.png", "MainWnd/wc_btn_down1.png"},
+      {"MainWnd/qx_btn_normal1.png", "MainWnd/qx_btn_over1.png", "MainWnd/qx_btn_down1.png"},
+      {"MainWnd/scp_btn_n.png", "MainWnd/scp_btn_o.png", "MainWnd/scp_btn_d.png"},
+      {"MainWnd/btn_5.png", "MainWnd/btn_5_over.png", "MainWnd/btn_5_down.png"},
+      {"MainWnd/czcz_d_s.png", "MainWnd/czcz_d1.png"},
+      {"MainWnd/fpbz2.png", "MainWnd/fpbz_k2.png"},
+      {"MainWnd/ysy1.png", "MainWnd/ysy2.png"},
+      {"MainWnd/mrjs_close_n.png", "MainWnd/mrjs_close_o.png"},
+      {"DialogSkin/button_close_normal.png", "DialogSkin/button_close_hover.png"},
+      {"DialogSkin/btn_dlg_bg.png", "DialogSkin/btn_dlg_bg_over1.png"},
+      {"DialogSkin/btn_Selected_normal.png", "DialogSkin/btn_Selected_on.png"},
+      {"DialogSkin/btn_3_normal.png", "DialogSkin/btn_3_over.png", "DialogSkin/btn_3_down.png"},
+      {"dkdlgskin/dkdlg_arrow_0.png", "dkdlgskin/dkdlg_arrow_1.png"},
+      {"dkdlgskin/syb_btn_n.png", "dkdlgskin/syb_btn_h.png", "dkdlgskin/syb_btn_d.png"},
+      {"dkdlgskin/xyb_btn_n.png", "dkdlgskin/xyb_btn_h.png", "dkdlgskin/xyb_btn_d.png"},
+      {"dkdlgskin/cz_btn_n.png", "dkdlgskin/cz_btn_h.png", "dkdlgskin/cz_btn_d.png"},
+      {"dkdlgskin/cx_btn_n.png", "dkdlgskin/cx_btn_o.png"},
+      {"DialogCapture/pz_btnpz_normal.png", "DialogCapture/pz_btnpz_hover.png", "DialogCapture/pz_btnpz_down.png"},
+      {"DialogCapture/qsz_btn_normal1.png", "DialogCapture/qsz_btn_over1.png", "DialogCapture/qsz_btn_down1.png"},
+      {"DialogCapture/cp_btnpz_normal1.png", "DialogCapture/cp_btnpz_hover1.png", "DialogCapture/cp_btnpz_down1.png"},
+      {"DialogCapture/pzr_shan_1.png", "DialogCapture/pzr_shan_2.png"},
+  };
+  for (const auto& group : groups) {
+    std::vector<std::unique_ptr<Gdiplus::Bitmap>> states;
+    for (const std::string& name : group) {
+      states.push_back(Load(kRoot / "SkinBag/Default" / name));
+      ASSERT_TRUE(states.back()) << name;
+    }
+    for (size_t a = 0; a < states.size(); ++a) {
+      for (size_t b = a + 1; b < states.size(); ++b) {
+        EXPECT_FALSE(SamePixels(*states[a], *states[b])) << group[a] << " and " << group[b];
+      }
+    }
+  }
+}
+
 // The double-eyelid panel plays the tip's frames in a 148 x 300 box; it holds frames 5, 11 and 12
 // longer, so the animation has at least 13 frames, and its frame table takes at most 20.
 TEST(SkinFiles, EyelidTipIsAnAnimationThePanelCanPlay) {
