@@ -32,7 +32,7 @@ void AutoPoints(const ControlPointSet& cp, int firstControl, POINT out[kEyelidPo
   const int order[kEyelidPointCount] = {0, 7, 6, 5, 4};
   for (int i = 0; i < kEyelidPointCount; ++i) out[i] = cp[firstControl + order[i]];
   std::sort(out, out + kEyelidPointCount, [](const POINT& a, const POINT& b) { return a.x < b.x; });
-  const int lift = std::max(2, static_cast<int>((out[4].x - out[0].x) / 10));
+  const int lift = std::max(3, static_cast<int>((out[4].x - out[0].x) / 5));
   for (int i = 0; i < kEyelidPointCount; ++i) out[i].y -= (i == 0 || i == 4) ? lift / 3 : lift;
 }
 

@@ -1,6 +1,7 @@
 #include "kalyra/renderer/DoubleEyelid.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
