@@ -111,10 +111,10 @@ int TintHueDegrees(int red, int green, int blue) {
 
 Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
                                  const LipColor& c, bool openMouth) {
+  if (style == 1) return flatImage ? CloneWholeBitmap(flatImage) : nullptr;
   const int w = Width(rect), h = Height(rect);
   BitmapPtr piece(photo->Clone(rect.left, rect.top, w, h, PixelFormat32bppARGB));
   if (!piece) return nullptr;
-  if (style == 1) return flatImage ? CloneWholeBitmap(flatImage) : nullptr;
   if (style != 0 && style != 2 && style != 3) return piece.release();
 
   if (c.red == c.green && c.green == c.blue) {
