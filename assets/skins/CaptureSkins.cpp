@@ -19,13 +19,12 @@ void AddCaptureSkins(SkinList& list) {
 
   const std::array<const wchar_t*, 4> steps{L"调整摄像头", L"拍照", L"选择照片", L"添加特效"};
   for (int i = 0; i < 4; ++i) {
-    add("pzbz" + std::to_string(i + 1) + ".png", 160, 29, [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
+    add("pzbz" + std::to_string(i + 1) + ".png", 160, 29,
+        [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
   }
   AddStepPanelPieces(add, "pzdlg");
   // Label tab: the dialog writes white text on it.
-  add("pz_mp_tab.png", 60, 22, [](SkinCanvas& c) {
-    c.GradientRound(c.Bounds(), 11, kSkyLight, kSky);
-  });
+  add("pz_mp_tab.png", 60, 22, [](SkinCanvas& c) { c.GradientRound(c.Bounds(), 11, kSkyLight, kSky); });
   // The dialog orders its effects screen, multiply, brighten, levels, saturation, blur.
   const std::array<int, 6> looks{0, 4, 3, 1, 2, 5};
   for (int i = 0; i < 6; ++i) {
@@ -33,7 +32,8 @@ void AddCaptureSkins(SkinList& list) {
   }
   const std::array<const char*, 3> ndh{"normal", "hover", "down"};
   for (int s = 0; s < 3; ++s) {
-    add(std::string("pz_btnpz_") + ndh[s] + ".png", 82, 82, [s](SkinCanvas& c) { RoundButton(c, kStates[s], Glyph::Camera, L"拍照"); });
+    add(std::string("pz_btnpz_") + ndh[s] + ".png", 82, 82,
+        [s](SkinCanvas& c) { RoundButton(c, kStates[s], Glyph::Camera, L"拍照"); });
     const std::array<const char*, 3> ndo{"normal1", "over1", "down1"};
     add(std::string("qsz_btn_") + ndo[s] + ".png", 130, 48,
         [s](SkinCanvas& c) { LabelButton(c, Tone::Sky, kStates[s], L"确定", 18, true, Glyph::Check); });
@@ -42,8 +42,10 @@ void AddCaptureSkins(SkinList& list) {
         [s](SkinCanvas& c) { RoundButton(c, kStates[s], Glyph::Rotate, L"重拍"); });
   }
   // Outline toggle: only the second picture is ever drawn, so both name the toggle, not a state.
-  add("zdsb_dk.png", 130, 48, [](SkinCanvas& c) { LabelButton(c, Tone::Soft, State::Hover, L"识别框 开/关", 15, true, Glyph::FaceFrame); });
-  add("zdsb_gb.png", 130, 48, [](SkinCanvas& c) { LabelButton(c, Tone::Soft, State::Normal, L"识别框 开/关", 15, true, Glyph::FaceFrame); });
+  add("zdsb_dk.png", 130, 48,
+      [](SkinCanvas& c) { LabelButton(c, Tone::Soft, State::Hover, L"识别框 开/关", 15, true, Glyph::FaceFrame); });
+  add("zdsb_gb.png", 130, 48,
+      [](SkinCanvas& c) { LabelButton(c, Tone::Soft, State::Normal, L"识别框 开/关", 15, true, Glyph::FaceFrame); });
 
   // Countdown: the strip, the three numbers, the highlight under the current number, the lamp.
   add("pzr_0.png", 147, 35, [](SkinCanvas& c) {
@@ -79,8 +81,8 @@ void AddCaptureSkins(SkinList& list) {
   add("UpShipinBk.png", 640, 480, [](SkinCanvas& c) {
     const Color mark(220, 255, 255, 255);
     const float m = 14, len = 36;
-    for (const auto& [x, y, dx, dy] : std::array<std::array<float, 4>, 4>{{{m, m, 1, 1}, {640 - m, m, -1, 1},
-                                                                          {m, 480 - m, 1, -1}, {640 - m, 480 - m, -1, -1}}}) {
+    for (const auto& [x, y, dx, dy] : std::array<std::array<float, 4>, 4>{
+             {{m, m, 1, 1}, {640 - m, m, -1, 1}, {m, 480 - m, 1, -1}, {640 - m, 480 - m, -1, -1}}}) {
       c.Line(x, y, x + dx * len, y, mark, 3.0f);
       c.Line(x, y, x, y + dy * len, mark, 3.0f);
     }
@@ -110,7 +112,8 @@ void AddResFolderSkins(SkinList& list) {
       c.Curve(upper, 3, line, 2.0f);
       c.Curve(lower, 3, soft, 1.5f);
       c.Ring(RectF((outer + inner) / 2 - 6, 55, 12, 12), line, 1.5f);
-      PointF brow[] = {PointF(outer - side * 2.0f, 44), PointF((outer + inner) / 2, 34), PointF(inner + side * 4.0f, 40)};
+      PointF brow[] = {PointF(outer - side * 2.0f, 44), PointF((outer + inner) / 2, 34),
+                       PointF(inner + side * 4.0f, 40)};
       c.Curve(brow, 3, line, 3.0f);
     }
     PointF bridge[] = {PointF(108, 70), PointF(106, 100), PointF(103, 114)};

@@ -54,9 +54,7 @@ void AddDialogSkins(SkinList& list) {
     c.FillRect(c.Bounds(), kBorderOuter);
     c.FillRect(RectF(0, 0, 1, 1), kBorderInner);
   });
-  add("pop_bottom_m.png", 16, kBorder, [](SkinCanvas& c) {
-    c.GradientRect(c.Bounds(), kBorderInner, kBorderOuter);
-  });
+  add("pop_bottom_m.png", 16, kBorder, [](SkinCanvas& c) { c.GradientRect(c.Bounds(), kBorderInner, kBorderOuter); });
   add("pop_bottom_l.png", kBorder, kBorder, [](SkinCanvas& c) {
     c.FillRect(c.Bounds(), kBorderOuter);
     c.FillRect(RectF(5, 0, 1, 1), kBorderInner);
@@ -87,14 +85,13 @@ void AddDialogSkins(SkinList& list) {
   }
   add("btn_dlg_bg.png", 80, 20, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 4, Tone::Soft, State::Normal); });
   add("btn_dlg_bg_over1.png", 80, 20, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 4); });
-  add("btn_Selected_normal.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
+  add("btn_Selected_normal.png", 80, 24,
+      [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
   add("btn_Selected_on.png", 80, 24, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
   add("btnbg_bj1.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
   add("btnbg_bj2.png", 80, 24, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
   add("btn_bg_kt_normal.png", 150, 30, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 6, Tone::Soft, State::Normal); });
-  add("btn_bg_kt_on.png", 150, 30, [](SkinCanvas& c) {
-    SelectedPlate(c, c.Bounds(), 6);
-  });
+  add("btn_bg_kt_on.png", 150, 30, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 6); });
   add("btn_bg5_n.png", 90, 26, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
   add("btn_bg5_h.png", 90, 26, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
 
@@ -118,9 +115,8 @@ void AddDialogSkins(SkinList& list) {
   });
   const std::array<Color, 3> swatches{Color(255, 236, 110, 150), Color(255, 200, 120, 90), Color(255, 150, 100, 180)};
   for (int i = 0; i < 3; ++i) {
-    add("color_0" + std::to_string(i + 1) + ".png", 17, 17, [col = swatches[i]](SkinCanvas& c) {
-      c.FillRound(c.Bounds(), 3, col);
-    });
+    add("color_0" + std::to_string(i + 1) + ".png", 17, 17,
+        [col = swatches[i]](SkinCanvas& c) { c.FillRound(c.Bounds(), 3, col); });
   }
   add("select_01.png", 17, 17, [](SkinCanvas& c) {
     c.FillRound(c.Bounds(), 3, kWhite);
@@ -136,9 +132,10 @@ void AddDialogSkins(SkinList& list) {
   add("Example.png", 82, 101, [](SkinCanvas& c) { DrawPortrait(c, c.Bounds(), PortraitLook{}); });
 
   // Panel icons of the expression and pen panels (icon 5's height is a drag strip).
-  const std::array<Glyph, 15> cosmetology{Glyph::Reshape,  Glyph::FacePos, Glyph::Eye,     Glyph::Eyebrow, Glyph::Brush,
-                                          Glyph::Lips,     Glyph::Blush,   Glyph::Pupil,   Glyph::Drop,    Glyph::Sun,
-                                          Glyph::Contrast, Glyph::Effects, Glyph::Palette, Glyph::Star,    Glyph::Heart};
+  const std::array<Glyph, 15> cosmetology{Glyph::Reshape, Glyph::FacePos, Glyph::Eye,      Glyph::Eyebrow,
+                                          Glyph::Brush,   Glyph::Lips,    Glyph::Blush,    Glyph::Pupil,
+                                          Glyph::Drop,    Glyph::Sun,     Glyph::Contrast, Glyph::Effects,
+                                          Glyph::Palette, Glyph::Star,    Glyph::Heart};
   for (int i = 0; i < 15; ++i) {
     add("icon_Cosmetology" + std::to_string(i + 1) + ".png", 32, 32, [g = cosmetology[i]](SkinCanvas& c) {
       c.GradientRound(RectF(1, 1, 30, 30), 8, kRosePale, Color(255, 250, 220, 232));
@@ -198,9 +195,7 @@ void AddDialogSkins(SkinList& list) {
   add("right_arrow.png", 16, 16, [](SkinCanvas& c) { DrawGlyph(c, Glyph::ArrowRight, c.Bounds(), kInkSoft); });
   add("tab_s1.png", 60, 26, [](SkinCanvas& c) { TabPlate(c, false); });
   add("tab_s2.png", 60, 26, [](SkinCanvas& c) { TabPlate(c, true); });
-  add("bg_ks1.png", 150, 30, [](SkinCanvas& c) {
-    SelectedPlate(c, c.Bounds(), 6);
-  });
+  add("bg_ks1.png", 150, 30, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 6); });
   add("bg_ks1_over.png", 150, 30, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 6, Tone::Soft, State::Normal); });
   add("facerecog_03.png", 60, 60, [](SkinCanvas& c) { Placeholder(c, Glyph::FacePos); });
   add("model-mini.jpg", 60, 75, [](SkinCanvas& c) { DrawPortrait(c, c.Bounds(), PortraitLook{}); });

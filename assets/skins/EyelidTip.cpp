@@ -53,7 +53,8 @@ void Frame(SkinCanvas& c, int f) {
       c.Ring(RectF(p.X - 4, p.Y - 4, 8, 8), kWhite, 1.5f);
     }
   }
-  if (f >= 1 && f <= 5) DrawGlyph(c, Glyph::Brush, RectF(kCrease[points - 1].X + 2, kCrease[points - 1].Y - 22, 18, 18), kInk);
+  if (f >= 1 && f <= 5)
+    DrawGlyph(c, Glyph::Brush, RectF(kCrease[points - 1].X + 2, kCrease[points - 1].Y - 22, 18, 18), kInk);
   const wchar_t* step = f == 0 ? L"第一步" : f <= 5 ? L"第二步" : f <= 10 ? L"第三步" : f == 11 ? L"第四步" : L"完成";
   const wchar_t* text = f == 0    ? L"点击启动双眼皮绘制"
                         : f <= 5  ? L"沿眼皮依次点出五个点"

@@ -151,7 +151,8 @@ std::vector<std::uint8_t> EncodeGif(int width, int height, const std::vector<Gif
     for (int k = 0; k < 3; ++k) out.push_back(static_cast<std::uint8_t>(c[k]));
   }
   // Loop forever.
-  const std::uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0, 0, 0};
+  const std::uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S', 'C', 'A', 'P',
+                               'E',  '2',  '.',  '0', 0x03, 0x01, 0,   0,   0};
   out.insert(out.end(), std::begin(loop), std::end(loop));
   Bytes indices(static_cast<size_t>(width) * height);
   for (const GifFrame& f : frames) {

@@ -32,7 +32,9 @@ struct Pen24 {
     std::vector<PointF> v(pts);
     c.Curve(v.data(), static_cast<int>(v.size()), col, w);
   }
-  void Ring(float cx, float cy, float r) const { c.Ring(RectF(cx - r - w / 2, cy - r - w / 2, 2 * r + w, 2 * r + w), col, w); }
+  void Ring(float cx, float cy, float r) const {
+    c.Ring(RectF(cx - r - w / 2, cy - r - w / 2, 2 * r + w, 2 * r + w), col, w);
+  }
   void Disc(float cx, float cy, float r) const { c.FillEllipse(RectF(cx - r, cy - r, 2 * r, 2 * r), col); }
   void Arc(float cx, float cy, float r, float start, float sweep) const {
     c.Arc(RectF(cx - r, cy - r, 2 * r, 2 * r), start, sweep, col, w);
@@ -40,14 +42,17 @@ struct Pen24 {
   void Box(float x, float y, float bw, float bh, float radius) const {
     c.FrameRound(RectF(x - w / 2, y - w / 2, bw + w, bh + w), radius, col, w);
   }
-  void FillBox(float x, float y, float bw, float bh, float radius) const { c.FillRound(RectF(x, y, bw, bh), radius, col); }
+  void FillBox(float x, float y, float bw, float bh, float radius) const {
+    c.FillRound(RectF(x, y, bw, bh), radius, col);
+  }
 };
 
 // An almond eye outline with its iris; the lower lid is lighter so the upper lid reads first.
 void EyeShape(const Pen24& p, bool iris = true) {
   p.Curve({PointF(2, 13), PointF(7, 8), PointF(12, 6.5f), PointF(17, 8), PointF(22, 13)});
-  p.c.Curve(std::vector<PointF>{PointF(2, 13), PointF(7, 16.5f), PointF(12, 17.5f), PointF(17, 16.5f), PointF(22, 13)}.data(), 5,
-            Faint(p.col), p.w * 0.8f);
+  p.c.Curve(
+      std::vector<PointF>{PointF(2, 13), PointF(7, 16.5f), PointF(12, 17.5f), PointF(17, 16.5f), PointF(22, 13)}.data(),
+      5, Faint(p.col), p.w * 0.8f);
   if (iris) {
     p.Ring(12, 12, 3.2f);
     p.Disc(12, 12, 1.4f);
@@ -147,7 +152,8 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       p.Box(8, 14, 8, 6, 0.5f);
       break;
     case Glyph::Chat:
-      p.P({PointF(3, 5), PointF(21, 5), PointF(21, 16), PointF(11, 16), PointF(6, 20), PointF(7, 16), PointF(3, 16)}, true);
+      p.P({PointF(3, 5), PointF(21, 5), PointF(21, 16), PointF(11, 16), PointF(6, 20), PointF(7, 16), PointF(3, 16)},
+          true);
       thin.L(7, 9.5f, 17, 9.5f);
       thin.L(7, 12.5f, 14, 12.5f);
       break;
@@ -219,7 +225,8 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       thin.Arc(12, 13, 3, 30, 120);
       break;
     case Glyph::Reshape:
-      p.Curve({PointF(7, 4), PointF(5.5f, 12), PointF(8, 18), PointF(12, 21), PointF(16, 18), PointF(18.5f, 12), PointF(17, 4)});
+      p.Curve({PointF(7, 4), PointF(5.5f, 12), PointF(8, 18), PointF(12, 21), PointF(16, 18), PointF(18.5f, 12),
+               PointF(17, 4)});
       thin.P({PointF(1, 12), PointF(4, 12)});
       thin.P({PointF(2.5f, 10.5f), PointF(1, 12), PointF(2.5f, 13.5f)});
       thin.P({PointF(23, 12), PointF(20, 12)});
@@ -227,8 +234,8 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       break;
     case Glyph::Effects:
       p.L(4, 20, 15, 9);
-      p.Fill({PointF(17, 2), PointF(18.2f, 5.8f), PointF(22, 7), PointF(18.2f, 8.2f), PointF(17, 12), PointF(15.8f, 8.2f),
-              PointF(12, 7), PointF(15.8f, 5.8f)});
+      p.Fill({PointF(17, 2), PointF(18.2f, 5.8f), PointF(22, 7), PointF(18.2f, 8.2f), PointF(17, 12),
+              PointF(15.8f, 8.2f), PointF(12, 7), PointF(15.8f, 5.8f)});
       p.Disc(7, 6, 1.2f);
       p.Disc(20, 17, 1.2f);
       break;
@@ -254,15 +261,18 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       canvas.FillEllipse(RectF(13.5f, 8, 2.5f, 2.5f), Color(255, 255, 255, 255));
       break;
     case Glyph::EyeShadow:
-      canvas.FillPolygon(std::vector<PointF>{PointF(3, 12), PointF(7, 5), PointF(12, 3.5f), PointF(17, 5), PointF(21, 12),
-                                             PointF(17, 8.5f), PointF(12, 7.5f), PointF(7, 8.5f)}.data(), 8,
-                         Faint(color));
+      canvas.FillPolygon(std::vector<PointF>{PointF(3, 12), PointF(7, 5), PointF(12, 3.5f), PointF(17, 5),
+                                             PointF(21, 12), PointF(17, 8.5f), PointF(12, 7.5f), PointF(7, 8.5f)}
+                             .data(),
+                         8, Faint(color));
       EyeShape(p);
       break;
     case Glyph::Eyeliner:
       EyeShape(p);
-      p.c.Curve(std::vector<PointF>{PointF(2.5f, 12.5f), PointF(7, 7.5f), PointF(12, 6), PointF(17, 7.5f), PointF(23, 9)}.data(), 5,
-                color, stroke * 1.6f);
+      p.c.Curve(
+          std::vector<PointF>{PointF(2.5f, 12.5f), PointF(7, 7.5f), PointF(12, 6), PointF(17, 7.5f), PointF(23, 9)}
+              .data(),
+          5, color, stroke * 1.6f);
       break;
     case Glyph::Eyelashes:
       EyeShape(p);
@@ -273,16 +283,20 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       }
       break;
     case Glyph::Eyebrow:
-      canvas.FillPolygon(std::vector<PointF>{PointF(2, 16), PointF(7, 9), PointF(13, 7), PointF(19, 8.5f), PointF(22, 12),
-                                             PointF(18, 11.5f), PointF(13, 11), PointF(7, 13)}.data(), 8, color);
+      canvas.FillPolygon(std::vector<PointF>{PointF(2, 16), PointF(7, 9), PointF(13, 7), PointF(19, 8.5f),
+                                             PointF(22, 12), PointF(18, 11.5f), PointF(13, 11), PointF(7, 13)}
+                             .data(),
+                         8, color);
       break;
     case Glyph::Lips:
-      p.Curve({PointF(2, 12), PointF(6, 7.5f), PointF(9.5f, 7), PointF(12, 8.5f), PointF(14.5f, 7), PointF(18, 7.5f), PointF(22, 12)});
+      p.Curve({PointF(2, 12), PointF(6, 7.5f), PointF(9.5f, 7), PointF(12, 8.5f), PointF(14.5f, 7), PointF(18, 7.5f),
+               PointF(22, 12)});
       p.Curve({PointF(2, 12), PointF(7, 17), PointF(12, 18.5f), PointF(17, 17), PointF(22, 12)});
       thin.Curve({PointF(4, 12), PointF(12, 13), PointF(20, 12)});
       break;
     case Glyph::Blush: {
-      p.Curve({PointF(6, 3), PointF(4, 12), PointF(7, 18), PointF(12, 21.5f), PointF(17, 18), PointF(20, 12), PointF(18, 3)});
+      p.Curve({PointF(6, 3), PointF(4, 12), PointF(7, 18), PointF(12, 21.5f), PointF(17, 18), PointF(20, 12),
+               PointF(18, 3)});
       const Color cheek(static_cast<BYTE>(color.GetA() * 0.6), color.GetR(), color.GetG(), color.GetB());
       canvas.FillEllipse(RectF(5, 11.5f, 6, 4.5f), cheek);
       canvas.FillEllipse(RectF(13, 11.5f, 6, 4.5f), cheek);
@@ -302,8 +316,9 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       break;
     case Glyph::Brush:
       p.L(20, 4, 11, 13);
-      canvas.FillPolygon(std::vector<PointF>{PointF(10, 12), PointF(13, 15), PointF(9, 20), PointF(3, 21), PointF(5, 16)}.data(),
-                         5, color);
+      canvas.FillPolygon(
+          std::vector<PointF>{PointF(10, 12), PointF(13, 15), PointF(9, 20), PointF(3, 21), PointF(5, 16)}.data(), 5,
+          color);
       break;
     case Glyph::Picture:
       p.Box(3, 4, 18, 16, 2);
@@ -326,7 +341,8 @@ void DrawGlyph(SkinCanvas& canvas, Glyph glyph, const RectF& box, Color color, f
       }
       break;
     case Glyph::Drop:
-      p.Curve({PointF(12, 3), PointF(7, 11), PointF(6, 15), PointF(12, 21), PointF(18, 15), PointF(17, 11), PointF(12, 3)});
+      p.Curve(
+          {PointF(12, 3), PointF(7, 11), PointF(6, 15), PointF(12, 21), PointF(18, 15), PointF(17, 11), PointF(12, 3)});
       canvas.FillEllipse(RectF(8.5f, 13, 3, 3), color);
       break;
     case Glyph::Flash:

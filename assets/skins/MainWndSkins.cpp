@@ -53,13 +53,14 @@ void ShadowStyle(SkinCanvas& c, int zones) {
   };
   const float l = w * 0.18f, r = w * 0.82f;
   if (zones == 4) {
-    PointF blob[] = {PointF(l, eyeY), PointF(w * 0.3f, h * 0.18f), PointF(w * 0.55f, h * 0.12f), PointF(w * 0.8f, h * 0.3f),
-                     PointF(r, eyeY)};
+    PointF blob[] = {PointF(l, eyeY), PointF(w * 0.3f, h * 0.18f), PointF(w * 0.55f, h * 0.12f),
+                     PointF(w * 0.8f, h * 0.3f), PointF(r, eyeY)};
     c.FillPolygon(blob, 5, colours[1]);
     DrawGlyph(c, Glyph::Brush, RectF(w - 24, 4, 18, 18), kRoseDeep, 2.0f);
   } else {
     const float third = (r - l) / zones;
-    for (int z = 0; z < zones; ++z) lid(0.55f - z * 0.05f, l + z * third * 0.6f, r - (zones - 1 - z) * third * 0.3f, colours[z]);
+    for (int z = 0; z < zones; ++z)
+      lid(0.55f - z * 0.05f, l + z * third * 0.6f, r - (zones - 1 - z) * third * 0.3f, colours[z]);
   }
   std::vector<PointF> upper, lower;
   for (int i = 0; i <= 16; ++i) {
@@ -105,9 +106,8 @@ void AddMainWndSkins(SkinList& list) {
   });
   const std::array<Glyph, 4> ornaments{Glyph::Flower, Glyph::Heart, Glyph::Star, Glyph::Dot};
   for (int i = 0; i < 4; ++i) {
-    add("pbbj_" + std::to_string(i + 1) + ".png", 16, 16, [g = ornaments[i]](SkinCanvas& c) {
-      DrawGlyph(c, g, RectF(2, 2, 12, 12), Color(200, 255, 255, 255));
-    });
+    add("pbbj_" + std::to_string(i + 1) + ".png", 16, 16,
+        [g = ornaments[i]](SkinCanvas& c) { DrawGlyph(c, g, RectF(2, 2, 12, 12), Color(200, 255, 255, 255)); });
   }
   add("makeup.png", 130, 30, [](SkinCanvas& c) {
     DrawGlyph(c, Glyph::Flower, RectF(0, 4, 22, 22), Color(230, 255, 255, 255));
@@ -123,18 +123,22 @@ void AddMainWndSkins(SkinList& list) {
   add("top_bar1.png", 40, 40, [](SkinCanvas& c) {
     for (int i = 0; i < 3; ++i) {
       const float s = 30.0f - i * 8;
-      DrawGlyph(c, Glyph::Flower, RectF(20 - s / 2 + i * 3, 20 - s / 2 - i * 2, s, s), Color(90 + i * 50, 176, 222, 214));
+      DrawGlyph(c, Glyph::Flower, RectF(20 - s / 2 + i * 3, 20 - s / 2 - i * 2, s, s),
+                Color(90 + i * 50, 176, 222, 214));
     }
   });
 
   // System buttons of the caption and the dialogs' close button.
-  const std::array<std::pair<const char*, Glyph>, 4> system{
-      {{"close_", Glyph::Close}, {"restore_", Glyph::Restore}, {"maximize_", Glyph::Maximize}, {"minimize_", Glyph::Minimize}}};
+  const std::array<std::pair<const char*, Glyph>, 4> system{{{"close_", Glyph::Close},
+                                                             {"restore_", Glyph::Restore},
+                                                             {"maximize_", Glyph::Maximize},
+                                                             {"minimize_", Glyph::Minimize}}};
   for (const auto& [stem, glyph] : system) {
     for (int s = 0; s < 3; ++s) {
-      add(std::string(stem) + kStateSuffix[s] + ".png", 28, 22, [glyph = glyph, s, danger = glyph == Glyph::Close](SkinCanvas& c) {
-        CaptionButton(c, glyph, kStates[s], danger);
-      });
+      add(std::string(stem) + kStateSuffix[s] + ".png", 28, 22,
+          [glyph = glyph, s, danger = glyph == Glyph::Close](SkinCanvas& c) {
+            CaptionButton(c, glyph, kStates[s], danger);
+          });
     }
   }
   for (int s = 0; s < 3; ++s) {
@@ -176,15 +180,15 @@ void AddMainWndSkins(SkinList& list) {
     add("menu_b" + std::to_string(9 + i) + ".png", 22, 22,
         [g = tools[i]](SkinCanvas& c) { DrawGlyph(c, g, c.Bounds(), kSkyDeep, 1.8f); });
   }
-  const std::array<Glyph, 11> features{Glyph::FullMakeup, Glyph::HairDye,  Glyph::Foundation, Glyph::Pupil,
-                                       Glyph::EyeShadow,  Glyph::Eyeliner, Glyph::Eyelashes,  Glyph::Eyebrow,
+  const std::array<Glyph, 11> features{Glyph::FullMakeup, Glyph::HairDye,  Glyph::Foundation,  Glyph::Pupil,
+                                       Glyph::EyeShadow,  Glyph::Eyeliner, Glyph::Eyelashes,   Glyph::Eyebrow,
                                        Glyph::Lips,       Glyph::Blush,    Glyph::DoubleEyelid};
   for (int i = 0; i < 11; ++i) {
     add("left_tab" + std::to_string(i + 1) + ".png", 24, 24,
         [g = features[i]](SkinCanvas& c) { DrawGlyph(c, g, RectF(1, 1, 22, 22), kRoseDeep, 1.7f); });
   }
-  const std::array<Glyph, 8> bottom{Glyph::ZoomOut, Glyph::ZoomIn,  Glyph::FaceFrame, Glyph::Undo,
-                                    Glyph::Redo,    Glyph::ResetPhoto, Glyph::Compare, Glyph::WholePhoto};
+  const std::array<Glyph, 8> bottom{Glyph::ZoomOut, Glyph::ZoomIn,     Glyph::FaceFrame, Glyph::Undo,
+                                    Glyph::Redo,    Glyph::ResetPhoto, Glyph::Compare,   Glyph::WholePhoto};
   for (int i = 0; i < 8; ++i) {
     add("menu_b" + std::to_string(i + 1) + ".png", 20, 20,
         [g = bottom[i]](SkinCanvas& c) { DrawGlyph(c, g, RectF(1, 1, 18, 18), kInk, 1.8f); });
@@ -217,7 +221,7 @@ void AddMainWndSkins(SkinList& list) {
   });
   add("icon_nav.png", 18, 18, [](SkinCanvas& c) {
     const std::array<Color, 6> hues{Color(255, 244, 84, 84),  Color(255, 250, 180, 60), Color(255, 240, 226, 70),
-                                    Color(255, 90, 196, 110), Color(255, 80, 150, 230),  Color(255, 170, 100, 210)};
+                                    Color(255, 90, 196, 110), Color(255, 80, 150, 230), Color(255, 170, 100, 210)};
     for (int i = 0; i < 6; ++i) {
       Gdiplus::SolidBrush b(hues[i]);
       c.G().FillPie(&b, 1.0f, 1.0f, 16.0f, 16.0f, -90.0f + i * 60.0f, 60.0f);
@@ -271,9 +275,7 @@ void AddMainWndSkins(SkinList& list) {
     c.FillEllipse(c.Bounds(), kRosePale);
     DrawGlyph(c, Glyph::ResetCircle, c.Bounds(), kRose, 2.4f);
   });
-  add("ss_btn_o.png", 80, 24, [](SkinCanvas& c) {
-    SelectedPlate(c, c.Bounds(), 5);
-  });
+  add("ss_btn_o.png", 80, 24, [](SkinCanvas& c) { SelectedPlate(c, c.Bounds(), 5); });
   add("ds_btn_n.png", 80, 24, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 5, Tone::Soft, State::Normal); });
   for (const char* name : {"bg_btn_xz.png", "bg_btn_xz_over.png", "menu_bg_over.png", "btn_bg_ralt1.png"}) {
     add(name, 80, 24, [over = std::string(name).find("over") != std::string::npos](SkinCanvas& c) {
@@ -288,8 +290,9 @@ void AddMainWndSkins(SkinList& list) {
     c.FillRect(RectF(0, 0, 40, 1), kLine);
     c.FillRect(RectF(0, 1, 40, 1), kWhite);
   });
-  const std::array<Glyph, 11> navs{Glyph::FullMakeup, Glyph::Picture, Glyph::Palette, Glyph::Brush,  Glyph::Grid, Glyph::Star,
-                                   Glyph::Heart,      Glyph::Text,    Glyph::Sun,     Glyph::Drop,   Glyph::Flower};
+  const std::array<Glyph, 11> navs{Glyph::FullMakeup, Glyph::Picture, Glyph::Palette, Glyph::Brush,
+                                   Glyph::Grid,       Glyph::Star,    Glyph::Heart,   Glyph::Text,
+                                   Glyph::Sun,        Glyph::Drop,    Glyph::Flower};
   for (int i = 0; i < 11; ++i) {
     add("icon_nav" + std::to_string(i + 1) + ".png", 18, 18,
         [g = navs[i]](SkinCanvas& c) { DrawGlyph(c, g, c.Bounds(), kInkSoft, 1.8f); });
@@ -303,8 +306,9 @@ void AddMainWndSkins(SkinList& list) {
   add("bg_bar.png", 64, 30, [](SkinCanvas& c) { c.GradientRect(c.Bounds(), kWhite, kPlateBottom); });
 
   // Small square buttons; 4..7 are the lens arrows, 10 is the pen panel's tool button.
-  const std::array<Glyph, 11> squares{Glyph::Plus,   Glyph::Minus, Glyph::Check, Glyph::ArrowLeft, Glyph::ArrowRight, Glyph::ArrowUp,
-                                      Glyph::ArrowDown, Glyph::Close, Glyph::ResetCircle, Glyph::Brush, Glyph::Eye};
+  const std::array<Glyph, 11> squares{Glyph::Plus,        Glyph::Minus,   Glyph::Check,     Glyph::ArrowLeft,
+                                      Glyph::ArrowRight,  Glyph::ArrowUp, Glyph::ArrowDown, Glyph::Close,
+                                      Glyph::ResetCircle, Glyph::Brush,   Glyph::Eye};
   for (int i = 0; i < 11; ++i) {
     const std::string stem = "btn_" + std::to_string(i + 1);
     const std::array<std::string, 3> names{stem + ".png", stem + "_over.png", stem + "_down.png"};
@@ -338,8 +342,10 @@ void AddMainWndSkins(SkinList& list) {
   }
   const std::array<const wchar_t*, 5> steps{L"脸型轮廓", L"脸部轮廓线", L"眼睛眉毛", L"鼻子嘴巴", L"整体检查"};
   for (int i = 0; i < 5; ++i) {
-    add("fpbz" + std::to_string(i + 1) + ".png", 160, 29, [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
-    add("fpbz_k" + std::to_string(i + 1) + ".png", 160, 29, [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, true); });
+    add("fpbz" + std::to_string(i + 1) + ".png", 160, 29,
+        [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
+    add("fpbz_k" + std::to_string(i + 1) + ".png", 160, 29,
+        [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, true); });
   }
   add("shibietu.png", 146, 150, [](SkinCanvas& c) {
     PortraitLook look;
@@ -358,8 +364,10 @@ void AddMainWndSkins(SkinList& list) {
     DrawGlyph(c, Glyph::Warning, RectF(4, 4, 22, 22), kOrange, 2.2f);
     c.Text(L"未能识别到人脸", RectF(30, 0, 170, 30), 17, kInk, true, TextAlign::Near);
   });
-  add("sxpz_n.png", 180, 34, [](SkinCanvas& c) { LabelButton(c, Tone::Soft, State::Normal, L"重新选择照片", 14, true, Glyph::OpenPhoto); });
-  add("sdqd_n.png", 180, 34, [](SkinCanvas& c) { LabelButton(c, Tone::Sky, State::Normal, L"手动定位五官", 14, true, Glyph::FacePos); });
+  add("sxpz_n.png", 180, 34,
+      [](SkinCanvas& c) { LabelButton(c, Tone::Soft, State::Normal, L"重新选择照片", 14, true, Glyph::OpenPhoto); });
+  add("sdqd_n.png", 180, 34,
+      [](SkinCanvas& c) { LabelButton(c, Tone::Sky, State::Normal, L"手动定位五官", 14, true, Glyph::FacePos); });
   add("mrjs_close_n.png", 13, 13, [](SkinCanvas& c) { DrawGlyph(c, Glyph::Close, c.Bounds(), kInkSoft, 2.6f); });
   add("mrjs_close_o.png", 13, 13, [](SkinCanvas& c) {
     c.FillEllipse(c.Bounds(), kRed);
@@ -371,7 +379,8 @@ void AddMainWndSkins(SkinList& list) {
     c.HorizontalGradient(c.Bounds(), Color(255, 240, 244, 248), Color(255, 250, 251, 253));
     c.FillRect(RectF(30, 0, 1, 505), kLine);
   });
-  add("mrjs_left_arraw.png", 14, 14, [](SkinCanvas& c) { DrawGlyph(c, Glyph::ChevronRight, c.Bounds(), kSkyDeep, 3.0f); });
+  add("mrjs_left_arraw.png", 14, 14,
+      [](SkinCanvas& c) { DrawGlyph(c, Glyph::ChevronRight, c.Bounds(), kSkyDeep, 3.0f); });
   add("mrjs_tab_f.png", 30, 52, [](SkinCanvas& c) {
     c.GradientRound(c.Bounds(), 4, kRosePale, Color(255, 250, 214, 228));
     c.FillRect(RectF(0, 4, 3, 44), kRose);

@@ -62,7 +62,8 @@ void DrawPortrait(SkinCanvas& c, const RectF& box, const PortraitLook& look) {
   if (std::fabs(look.turn) > 0.3f) {
     // The far cheek falls into shadow on a turned face.
     const float side = look.turn > 0 ? -1.0f : 1.0f;
-    c.FillEllipse(RectF(cx + side * fw * 0.2f - fw * 0.3f, cy - fh * 0.3f, fw * 0.6f, fh * 0.75f), Color(90, 200, 160, 140));
+    c.FillEllipse(RectF(cx + side * fw * 0.2f - fw * 0.3f, cy - fh * 0.3f, fw * 0.6f, fh * 0.75f),
+                  Color(90, 200, 160, 140));
   }
   const float eyeY = cy - fh * 0.04f;
   for (int side : {-1, 1}) {
@@ -74,7 +75,8 @@ void DrawPortrait(SkinCanvas& c, const RectF& box, const PortraitLook& look) {
     c.Arc(RectF(ex - ew / 2, eyeY - eh / 2, ew, eh), 190, 160, Color(255, 80, 58, 50), std::max(1.0f, u * 0.012f));
     c.Line(ex - ew * 0.6f, eyeY - fh * 0.1f, ex + ew * 0.55f, eyeY - fh * 0.115f, kBrow, std::max(1.2f, u * 0.02f));
   }
-  PointF nose[] = {PointF(cx + shift - fw * 0.02f, eyeY + fh * 0.04f), PointF(cx + shift + look.turn * fw * 0.06f, eyeY + fh * 0.17f),
+  PointF nose[] = {PointF(cx + shift - fw * 0.02f, eyeY + fh * 0.04f),
+                   PointF(cx + shift + look.turn * fw * 0.06f, eyeY + fh * 0.17f),
                    PointF(cx + shift - fw * 0.05f, eyeY + fh * 0.2f)};
   c.Curve(nose, 3, kSkinShade, std::max(1.0f, u * 0.014f));
   const float mouthY = cy + fh * 0.26f;
@@ -84,7 +86,8 @@ void DrawPortrait(SkinCanvas& c, const RectF& box, const PortraitLook& look) {
   c.FillEllipse(RectF(cx + shift + fw * 0.22f, mouthY - fh * 0.12f, fw * 0.14f, fh * 0.07f), Color(70, 240, 120, 140));
   if (look.covered) {
     // A hand raised over mouth and chin.
-    c.FillRound(RectF(cx - fw * 0.38f, mouthY - fh * 0.12f, fw * 0.76f, fh * 0.42f), fw * 0.15f, Color(255, 240, 200, 176));
+    c.FillRound(RectF(cx - fw * 0.38f, mouthY - fh * 0.12f, fw * 0.76f, fh * 0.42f), fw * 0.15f,
+                Color(255, 240, 200, 176));
     for (int i = 0; i < 3; ++i) {
       const float x = cx - fw * 0.19f + i * fw * 0.19f;
       c.Line(x, mouthY - fh * 0.1f, x, mouthY + fh * 0.12f, Color(255, 214, 172, 150), std::max(1.0f, u * 0.01f));
@@ -92,8 +95,9 @@ void DrawPortrait(SkinCanvas& c, const RectF& box, const PortraitLook& look) {
   }
   if (look.outline) {
     const float w2 = fw * 0.5f, h2 = fh * 0.5f;
-    PointF face[] = {PointF(cx - w2, cy - h2 * 0.35f), PointF(cx - w2 * 0.95f, cy + h2 * 0.2f), PointF(cx - w2 * 0.6f, cy + h2 * 0.78f),
-                     PointF(cx, cy + h2), PointF(cx + w2 * 0.6f, cy + h2 * 0.78f), PointF(cx + w2 * 0.95f, cy + h2 * 0.2f),
+    PointF face[] = {PointF(cx - w2, cy - h2 * 0.35f),        PointF(cx - w2 * 0.95f, cy + h2 * 0.2f),
+                     PointF(cx - w2 * 0.6f, cy + h2 * 0.78f), PointF(cx, cy + h2),
+                     PointF(cx + w2 * 0.6f, cy + h2 * 0.78f), PointF(cx + w2 * 0.95f, cy + h2 * 0.2f),
                      PointF(cx + w2, cy - h2 * 0.35f)};
     c.Curve(face, 7, kGuide, 1.4f);
     for (const PointF& p : face) c.FillEllipse(RectF(p.X - 2, p.Y - 2, 4, 4), kGuide);
@@ -135,7 +139,7 @@ void EffectTile(SkinCanvas& c, int effect) {
   PortraitLook look;
   look.scale = 1.15f;
   const Color grounds[6] = {Color(255, 244, 248, 252), Color(255, 220, 228, 238), Color(255, 250, 226, 236),
-                                     Color(255, 252, 242, 228), Color(255, 206, 214, 226), Color(255, 236, 236, 240)};
+                            Color(255, 252, 242, 228), Color(255, 206, 214, 226), Color(255, 236, 236, 240)};
   look.background = grounds[effect % 6];
   DrawPortrait(c, c.Bounds(), look);
   const float factors[6] = {1.35f, 1.0f, 1.0f, 1.2f, 0.72f, 1.0f};

@@ -6,11 +6,11 @@
 namespace assets::skins {
 
 struct PortraitLook {
-  float scale = 1.0f;       // face size relative to the picture
-  float turn = 0.0f;        // -1..1: the face turned aside (a profile at +-1)
-  float light = 1.0f;       // < 1 darkens the whole picture
-  bool covered = false;     // a hand over the lower face
-  bool outline = false;     // the detected outline in the guide orange
+  float scale = 1.0f;    // face size relative to the picture
+  float turn = 0.0f;     // -1..1: the face turned aside (a profile at +-1)
+  float light = 1.0f;    // < 1 darkens the whole picture
+  bool covered = false;  // a hand over the lower face
+  bool outline = false;  // the detected outline in the guide orange
   Color background{255, 226, 236, 246};
 };
 

@@ -37,8 +37,8 @@ const std::array<std::array<Color, 6>, 4> kSeasons{{
      Color(255, 122, 40, 142), Color(255, 0, 120, 140)},
 }};
 const std::array<const wchar_t*, 4> kSeasonNames{L"春季型", L"夏季型", L"秋季型", L"冬季型"};
-const std::array<const wchar_t*, 4> kSeasonLines{L"明亮温暖的颜色最衬你", L"柔和清凉的颜色最衬你", L"浓郁温暖的颜色最衬你",
-                                                 L"鲜明冷艳的颜色最衬你"};
+const std::array<const wchar_t*, 4> kSeasonLines{L"明亮温暖的颜色最衬你", L"柔和清凉的颜色最衬你",
+                                                 L"浓郁温暖的颜色最衬你", L"鲜明冷艳的颜色最衬你"};
 
 // One answer card: the season's palette in the motif of the question.
 void SeasonCard(SkinCanvas& c, int question, int season) {
@@ -51,7 +51,8 @@ void SeasonCard(SkinCanvas& c, int question, int season) {
     case 0:  // swatch grid
       for (int i = 0; i < 6; ++i) {
         c.FillRound(RectF(area.X + (i % 2) * area.Width / 2 + 3, area.Y + (i / 2) * area.Height / 3 + 3,
-                          area.Width / 2 - 6, area.Height / 3 - 6), 6, pal[i]);
+                          area.Width / 2 - 6, area.Height / 3 - 6),
+                    6, pal[i]);
       }
       break;
     case 1:  // drops
@@ -61,12 +62,14 @@ void SeasonCard(SkinCanvas& c, int question, int season) {
       }
       break;
     case 2:  // stripes
-      for (int i = 0; i < 6; ++i) c.FillRect(RectF(area.X, area.Y + i * area.Height / 6, area.Width, area.Height / 6 + 0.5f), pal[i]);
+      for (int i = 0; i < 6; ++i)
+        c.FillRect(RectF(area.X, area.Y + i * area.Height / 6, area.Width, area.Height / 6 + 0.5f), pal[i]);
       break;
     case 3:  // rings
       for (int i = 0; i < 6; ++i) {
         const float inset = i * 11.0f;
-        c.FillEllipse(RectF(area.X + inset, area.Y + 10 + inset, area.Width - 2 * inset, area.Width - 2 * inset), pal[i]);
+        c.FillEllipse(RectF(area.X + inset, area.Y + 10 + inset, area.Width - 2 * inset, area.Width - 2 * inset),
+                      pal[i]);
       }
       break;
     case 4:  // petals
@@ -78,7 +81,8 @@ void SeasonCard(SkinCanvas& c, int question, int season) {
       break;
     case 5:  // fabric folds
       for (int i = 0; i < 6; ++i) {
-        PointF fold[] = {PointF(area.X + i * area.Width / 6, area.Y), PointF(area.X + (i + 1) * area.Width / 6 + 6, area.Y),
+        PointF fold[] = {PointF(area.X + i * area.Width / 6, area.Y),
+                         PointF(area.X + (i + 1) * area.Width / 6 + 6, area.Y),
                          PointF(area.X + (i + 1) * area.Width / 6 - 4, area.Y + area.Height),
                          PointF(area.X + i * area.Width / 6 - 8, area.Y + area.Height)};
         c.FillPolygon(fold, 4, pal[i]);
@@ -96,7 +100,7 @@ void SeasonCard(SkinCanvas& c, int question, int season) {
 }
 
 void SeasonResult(SkinCanvas& c, int season) {
-  const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+  const float w = static_cast<float>(c.Width());
   c.GradientRound(c.Bounds(), 14, kWhite, kSkyMist);
   c.FrameRound(c.Bounds(), 14, kLine);
   c.Text(L"你的色彩季型", RectF(0, 22, w, 30), 18, kInkSoft, true);
@@ -128,7 +132,8 @@ void AddWizardSkins(SkinList& list) {
 
   const std::array<const wchar_t*, 5> steps{L"选择照片", L"裁剪旋转", L"五官定位", L"照片特效", L"美肤磨皮"};
   for (int i = 0; i < 5; ++i) {
-    add("dkdlg_big_" + std::to_string(i) + ".png", 160, 29, [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
+    add("dkdlg_big_" + std::to_string(i) + ".png", 160, 29,
+        [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
   }
   AddStepPanelPieces(add, "dkdlg");
   add("fenggetu.png", 146, 150, [](SkinCanvas& c) {
@@ -143,8 +148,8 @@ void AddWizardSkins(SkinList& list) {
       c.Line(crop.X + crop.Width * k / 3, crop.Y, crop.X + crop.Width * k / 3, crop.Y + crop.Height, kWhite, 1, false);
       c.Line(crop.X, crop.Y + crop.Height * k / 3, crop.X + crop.Width, crop.Y + crop.Height * k / 3, kWhite, 1, false);
     }
-    for (const PointF& p : {PointF(crop.X, crop.Y), PointF(crop.X + crop.Width, crop.Y), PointF(crop.X, crop.Y + crop.Height),
-                            PointF(crop.X + crop.Width, crop.Y + crop.Height)}) {
+    for (const PointF& p : {PointF(crop.X, crop.Y), PointF(crop.X + crop.Width, crop.Y),
+                            PointF(crop.X, crop.Y + crop.Height), PointF(crop.X + crop.Width, crop.Y + crop.Height)}) {
       c.FillEllipse(RectF(p.X - 5, p.Y - 5, 10, 10), Color(255, 10, 120, 150));
       c.FillEllipse(RectF(p.X - 2.5f, p.Y - 2.5f, 5, 5), Color(255, 255, 0, 0));
     }
@@ -159,8 +164,8 @@ void AddWizardSkins(SkinList& list) {
     DrawPortrait(c, c.Bounds(), PortraitLook{});
     c.FrameRound(c.Bounds(), 0, kLine);
   });
-  const std::array<Color, 4> goodGrounds{Color(255, 226, 236, 246), Color(255, 246, 232, 236), Color(255, 232, 244, 232),
-                                         Color(255, 240, 236, 226)};
+  const std::array<Color, 4> goodGrounds{Color(255, 226, 236, 246), Color(255, 246, 232, 236),
+                                         Color(255, 232, 244, 232), Color(255, 240, 236, 226)};
   for (int i = 0; i < 4; ++i) {
     add("zhengque_tupian_" + std::to_string(i) + ".png", 82, 101, [ground = goodGrounds[i], i](SkinCanvas& c) {
       PortraitLook look;
@@ -182,12 +187,10 @@ void AddWizardSkins(SkinList& list) {
       Badge(c, RectF(73, 100, 20, 20), kRed, Glyph::Close);
     });
   }
-  add("dakaiyizhangtu.png", 265, 68, [](SkinCanvas& c) {
-    LabelButton(c, Tone::Sky, State::Normal, L"打开一张照片", 22, true, Glyph::OpenPhoto);
-  });
-  add("shexiangtoupaizhao.png", 210, 33, [](SkinCanvas& c) {
-    LabelButton(c, Tone::Soft, State::Normal, L"摄像头拍照", 15, true, Glyph::Camera);
-  });
+  add("dakaiyizhangtu.png", 265, 68,
+      [](SkinCanvas& c) { LabelButton(c, Tone::Sky, State::Normal, L"打开一张照片", 22, true, Glyph::OpenPhoto); });
+  add("shexiangtoupaizhao.png", 210, 33,
+      [](SkinCanvas& c) { LabelButton(c, Tone::Soft, State::Normal, L"摄像头拍照", 15, true, Glyph::Camera); });
   for (int i = 0; i < 6; ++i) {
     add("dkdlg_big4_" + std::to_string(i) + ".png", 66, 72, [i](SkinCanvas& c) { EffectTile(c, i); });
   }

@@ -51,7 +51,8 @@ std::unique_ptr<Gdiplus::Bitmap> Themed(const SkinFile& f, const int offset[3]) 
     for (int y = 0; y < f.height; ++y) {
       auto* row = static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
       for (int x = 0; x < f.width; ++x) {
-        for (int k = 0; k < 3; ++k) row[x * 4 + k] = static_cast<std::uint8_t>(std::clamp(row[x * 4 + k] + offset[2 - k], 0, 255));
+        for (int k = 0; k < 3; ++k)
+          row[x * 4 + k] = static_cast<std::uint8_t>(std::clamp(row[x * 4 + k] + offset[2 - k], 0, 255));
       }
     }
     b->UnlockBits(&data);

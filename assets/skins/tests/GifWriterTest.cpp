@@ -34,8 +34,8 @@ GifFrame Make(int w, int h, int seed) {
 
 std::unique_ptr<Gdiplus::Bitmap> Decode(const std::vector<std::uint8_t>& gif, const char* name) {
   const fs::path path = fs::path(testing::TempDir()) / name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()),
-                                              static_cast<std::streamsize>(gif.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
   auto bitmap = std::make_unique<Gdiplus::Bitmap>(path.wstring().c_str());
   return bitmap->GetLastStatus() == Gdiplus::Ok ? std::move(bitmap) : nullptr;
 }

@@ -35,121 +35,245 @@ struct Expected {
 // the others are the skin's own choice, kept here so that a changed size is a deliberate change.
 const char* const kMain = "SkinBag/Default/MainWnd/";
 const std::vector<Expected> kMainWnd = {
-    {"logo.png", 0, 0, 120, 28},           {"top_02.jpg", 0, 0, 64, 90},  // 90: caption strip, band from y 51
-    {"main_left_08.jpg", 0, 0, 4, 64},     {"main_right_11.jpg", 0, 0, 4, 64},
-    {"bottom_17.jpg", 0, 0, 64, 26},       {"tip_icon.png", 0, 0, 16, 16},
-    {"pbbj_%d.png", 1, 4, 16, 16},         {"makeup.png", 0, 0, 130, 30},
-    {"btn_blue.png", 0, 0, 76, 34},        {"btn_blue2.png", 0, 0, 76, 34},
-    {"btn_white.png", 0, 0, 80, 24},       {"btn_white2.png", 0, 0, 96, 26},
+    {"logo.png", 0, 0, 120, 28},
+    {"top_02.jpg", 0, 0, 64, 90},  // 90: caption strip, band from y 51
+    {"main_left_08.jpg", 0, 0, 4, 64},
+    {"main_right_11.jpg", 0, 0, 4, 64},
+    {"bottom_17.jpg", 0, 0, 64, 26},
+    {"tip_icon.png", 0, 0, 16, 16},
+    {"pbbj_%d.png", 1, 4, 16, 16},
+    {"makeup.png", 0, 0, 130, 30},
+    {"btn_blue.png", 0, 0, 76, 34},
+    {"btn_blue2.png", 0, 0, 76, 34},
+    {"btn_white.png", 0, 0, 80, 24},
+    {"btn_white2.png", 0, 0, 96, 26},
     {"top_bar1.png", 0, 0, 40, 40},
-    {"close_normal.png", 0, 0, 28, 22},    {"close_hover.png", 0, 0, 28, 22},    {"close_down.png", 0, 0, 28, 22},
-    {"restore_normal.png", 0, 0, 28, 22},  {"restore_hover.png", 0, 0, 28, 22},  {"restore_down.png", 0, 0, 28, 22},
-    {"maximize_normal.png", 0, 0, 28, 22}, {"maximize_hover.png", 0, 0, 28, 22}, {"maximize_down.png", 0, 0, 28, 22},
-    {"minimize_normal.png", 0, 0, 28, 22}, {"minimize_hover.png", 0, 0, 28, 22}, {"minimize_down.png", 0, 0, 28, 22},
-    {"pop_close_normal.png", 0, 0, 24, 20}, {"pop_close_hover.png", 0, 0, 24, 20}, {"pop_close_down.png", 0, 0, 24, 20},
-    {"zuhe%d.jpg", 1, 4, 110, 70},         {"before-after-handle.png", 0, 0, 36, 36},
-    {"pz_btnyt_normal.png", 0, 0, 96, 24}, {"pz_btnyt_down.png", 0, 0, 96, 24},  {"pz_btnyt_hover.png", 0, 0, 96, 24},
-    {"wc_btn_normal1.png", 0, 0, 96, 24},  {"wc_btn_down1.png", 0, 0, 96, 24},   {"wc_btn_over1.png", 0, 0, 96, 24},
-    {"qx_btn_normal1.png", 0, 0, 96, 24},  {"qx_btn_down1.png", 0, 0, 96, 24},   {"qx_btn_over1.png", 0, 0, 96, 24},
-    {"btn_bg4.png", 0, 0, 100, 24},        {"btn_green.png", 0, 0, 80, 24},
-    {"menu_b%d.png", 1, 8, 20, 20},        {"menu_b%d.png", 9, 11, 22, 22},
+    {"close_normal.png", 0, 0, 28, 22},
+    {"close_hover.png", 0, 0, 28, 22},
+    {"close_down.png", 0, 0, 28, 22},
+    {"restore_normal.png", 0, 0, 28, 22},
+    {"restore_hover.png", 0, 0, 28, 22},
+    {"restore_down.png", 0, 0, 28, 22},
+    {"maximize_normal.png", 0, 0, 28, 22},
+    {"maximize_hover.png", 0, 0, 28, 22},
+    {"maximize_down.png", 0, 0, 28, 22},
+    {"minimize_normal.png", 0, 0, 28, 22},
+    {"minimize_hover.png", 0, 0, 28, 22},
+    {"minimize_down.png", 0, 0, 28, 22},
+    {"pop_close_normal.png", 0, 0, 24, 20},
+    {"pop_close_hover.png", 0, 0, 24, 20},
+    {"pop_close_down.png", 0, 0, 24, 20},
+    {"zuhe%d.jpg", 1, 4, 110, 70},
+    {"before-after-handle.png", 0, 0, 36, 36},
+    {"pz_btnyt_normal.png", 0, 0, 96, 24},
+    {"pz_btnyt_down.png", 0, 0, 96, 24},
+    {"pz_btnyt_hover.png", 0, 0, 96, 24},
+    {"wc_btn_normal1.png", 0, 0, 96, 24},
+    {"wc_btn_down1.png", 0, 0, 96, 24},
+    {"wc_btn_over1.png", 0, 0, 96, 24},
+    {"qx_btn_normal1.png", 0, 0, 96, 24},
+    {"qx_btn_down1.png", 0, 0, 96, 24},
+    {"qx_btn_over1.png", 0, 0, 96, 24},
+    {"btn_bg4.png", 0, 0, 100, 24},
+    {"btn_green.png", 0, 0, 80, 24},
+    {"menu_b%d.png", 1, 8, 20, 20},
+    {"menu_b%d.png", 9, 11, 22, 22},
     {"left_tab%d.png", 1, 11, 24, 24},
-    {"pic_1.png", 0, 0, 104, 36},          {"pic_1_1.png", 0, 0, 104, 120},
-    {"btn_bg6.png", 0, 0, 80, 22},         {"ico_dq.png", 0, 0, 8, 8},
-    {"main_right_13.png", 0, 0, 12, 39},   {"main_left_12.png", 0, 0, 12, 39},   {"main_center_03.png", 0, 0, 64, 39},
+    {"pic_1.png", 0, 0, 104, 36},
+    {"pic_1_1.png", 0, 0, 104, 120},
+    {"btn_bg6.png", 0, 0, 80, 22},
+    {"ico_dq.png", 0, 0, 8, 8},
+    {"main_right_13.png", 0, 0, 12, 39},
+    {"main_left_12.png", 0, 0, 12, 39},
+    {"main_center_03.png", 0, 0, 64, 39},
     {"icon_nav.png", 0, 0, 18, 18},  // fixed
-    {"non2.png", 0, 0, 146, 6},            {"non1.png", 0, 0, 146, 6},           {"non3.png", 0, 0, 12, 14},
-    {"hdt_bk1.png", 0, 0, 200, 20},        {"bg_tab1_out.png", 0, 0, 80, 26},    {"bg_tab1_on.png", 0, 0, 80, 26},
-    {"ysy1.png", 0, 0, 70, 26},            {"ysy2.png", 0, 0, 70, 26},
-    {"mrgw1.png", 0, 0, 70, 26},           {"mrgw2.png", 0, 0, 70, 26},
+    {"non2.png", 0, 0, 146, 6},
+    {"non1.png", 0, 0, 146, 6},
+    {"non3.png", 0, 0, 12, 14},
+    {"hdt_bk1.png", 0, 0, 200, 20},
+    {"bg_tab1_out.png", 0, 0, 80, 26},
+    {"bg_tab1_on.png", 0, 0, 80, 26},
+    {"ysy1.png", 0, 0, 70, 26},
+    {"ysy2.png", 0, 0, 70, 26},
+    {"mrgw1.png", 0, 0, 70, 26},
+    {"mrgw2.png", 0, 0, 70, 26},
     {"tcck_bg.png", 0, 0, 64, 76},  // at least 72: the colour bar's swatches end at y 70
-    {"closebtn.png", 0, 0, 14, 14},        {"gzq_bg4.png", 0, 0, 64, 34},
+    {"closebtn.png", 0, 0, 14, 14},
+    {"gzq_bg4.png", 0, 0, 64, 34},
     {"yanjing.png", 0, 0, 14, 14},  // fixed
-    {"r_top.png", 0, 0, 181, 8},           {"r_center.png", 0, 0, 181, 16},      {"r_down.png", 0, 0, 181, 8},
+    {"r_top.png", 0, 0, 181, 8},
+    {"r_center.png", 0, 0, 181, 16},
+    {"r_down.png", 0, 0, 181, 8},
     {"combox_2.png", 0, 0, 90, 20},
-    {"czcz_d_s.png", 0, 0, 15, 15},        {"czcz_d1.png", 0, 0, 15, 15},  // fixed
-    {"ss_btn_o.png", 0, 0, 80, 24},        {"ds_btn_n.png", 0, 0, 80, 24},
-    {"bg_btn_xz.png", 0, 0, 80, 24},       {"bg_btn_xz_over.png", 0, 0, 80, 24}, {"menu_bg_over.png", 0, 0, 80, 24},
-    {"btn_bg_ralt1.png", 0, 0, 80, 24},    {"list.png", 0, 0, 120, 24},          {"left_vertical_list.png", 0, 0, 40, 2},
-    {"icon_nav%d.png", 1, 11, 18, 18},     {"top_menu_icon%d.png", 1, 8, 20, 20}, {"bg_bar.png", 0, 0, 64, 30},
-    {"btn_%d.png", 1, 11, 24, 24},         {"btn_%d_over.png", 1, 11, 24, 24},   {"btn_%d_down.png", 1, 11, 24, 24},
+    {"czcz_d_s.png", 0, 0, 15, 15},
+    {"czcz_d1.png", 0, 0, 15, 15},  // fixed
+    {"ss_btn_o.png", 0, 0, 80, 24},
+    {"ds_btn_n.png", 0, 0, 80, 24},
+    {"bg_btn_xz.png", 0, 0, 80, 24},
+    {"bg_btn_xz_over.png", 0, 0, 80, 24},
+    {"menu_bg_over.png", 0, 0, 80, 24},
+    {"btn_bg_ralt1.png", 0, 0, 80, 24},
+    {"list.png", 0, 0, 120, 24},
+    {"left_vertical_list.png", 0, 0, 40, 2},
+    {"icon_nav%d.png", 1, 11, 18, 18},
+    {"top_menu_icon%d.png", 1, 8, 20, 20},
+    {"bg_bar.png", 0, 0, 64, 30},
+    {"btn_%d.png", 1, 11, 24, 24},
+    {"btn_%d_over.png", 1, 11, 24, 24},
+    {"btn_%d_down.png", 1, 11, 24, 24},
     {"Attention.png", 0, 0, 48, 48},
     // Loaded by single windows.
-    {"scp_btn_n.png", 0, 0, 72, 30},       {"scp_btn_o.png", 0, 0, 72, 30},      {"scp_btn_d.png", 0, 0, 72, 30},  // fixed
-    {"fpbz%d.png", 1, 5, 160, 29},         {"fpbz_k%d.png", 1, 5, 160, 29},  // fixed
-    {"shibietu.png", 0, 0, 146, 150},      {"lxdwn_line.png", 0, 0, 160, 230},  // fixed
-    {"cxtc_bg.png", 0, 0, 324, 284},  // fixed: the pop-up's size
-    {"font_sb.png", 0, 0, 200, 30},        {"sxpz_n.png", 0, 0, 180, 34},        {"sdqd_n.png", 0, 0, 180, 34},
-    {"mrjs_close_n.png", 0, 0, 13, 13},    {"mrjs_close_o.png", 0, 0, 13, 13},  // fixed
-    {"mrjs_leftbg.png", 0, 0, 31, 505},    {"mrjs_left_arraw.png", 0, 0, 14, 14},
-    {"mrjs_tab_f.png", 0, 0, 30, 52},      {"mrjs_tab_h.png", 0, 0, 30, 52},
+    {"scp_btn_n.png", 0, 0, 72, 30},
+    {"scp_btn_o.png", 0, 0, 72, 30},
+    {"scp_btn_d.png", 0, 0, 72, 30},  // fixed
+    {"fpbz%d.png", 1, 5, 160, 29},
+    {"fpbz_k%d.png", 1, 5, 160, 29},  // fixed
+    {"shibietu.png", 0, 0, 146, 150},
+    {"lxdwn_line.png", 0, 0, 160, 230},  // fixed
+    {"cxtc_bg.png", 0, 0, 324, 284},     // fixed: the pop-up's size
+    {"font_sb.png", 0, 0, 200, 30},
+    {"sxpz_n.png", 0, 0, 180, 34},
+    {"sdqd_n.png", 0, 0, 180, 34},
+    {"mrjs_close_n.png", 0, 0, 13, 13},
+    {"mrjs_close_o.png", 0, 0, 13, 13},  // fixed
+    {"mrjs_leftbg.png", 0, 0, 31, 505},
+    {"mrjs_left_arraw.png", 0, 0, 14, 14},
+    {"mrjs_tab_f.png", 0, 0, 30, 52},
+    {"mrjs_tab_h.png", 0, 0, 30, 52},
     {"mrjs_r19_c9.png", 0, 0, 250, 150},  // fixed: the pen panel's size
-    {"btn_bg5.png", 0, 0, 100, 24},        {"guanbi.png", 0, 0, 14, 14},
-    {"Minus.png", 0, 0, 24, 24},           {"Add.png", 0, 0, 24, 24},            {"toolbar.png", 0, 0, 700, 40},
+    {"btn_bg5.png", 0, 0, 100, 24},
+    {"guanbi.png", 0, 0, 14, 14},
+    {"Minus.png", 0, 0, 24, 24},
+    {"Add.png", 0, 0, 24, 24},
+    {"toolbar.png", 0, 0, 700, 40},
 };
 
 const char* const kDialog = "SkinBag/Default/DialogSkin/";
 const std::vector<Expected> kDialogSkin = {
-    {"pop_top_l.png", 0, 0, 6, 25},        {"pop_top_m.png", 0, 0, 16, 25},      {"pop_top_r.png", 0, 0, 6, 25},
-    {"pop_right.png", 0, 0, 6, 16},        {"pop_left.png", 0, 0, 6, 16},  // fixed width
-    {"pop_bottom_r.png", 0, 0, 6, 6},      {"pop_bottom_m.png", 0, 0, 16, 6},    {"pop_bottom_l.png", 0, 0, 6, 6},
-    {"bg_left_bar.png", 0, 0, 40, 200},    {"left_vertical.png", 0, 0, 2, 40},
-    {"left_btn_out.png", 0, 0, 80, 26},    {"left_btn_on.png", 0, 0, 80, 26},    {"left_btn_over.png", 0, 0, 80, 26},
-    {"left_close.png", 0, 0, 13, 13},      {"go_right.png", 0, 0, 13, 13},       {"button_open.png", 0, 0, 13, 10},
-    {"button_close_normal.png", 0, 0, 13, 10}, {"button_close_hover.png", 0, 0, 13, 10},  // fixed
-    {"button_close_normal_02.png", 0, 0, 13, 10}, {"button_close_hover_02.png", 0, 0, 13, 10},
+    {"pop_top_l.png", 0, 0, 6, 25},
+    {"pop_top_m.png", 0, 0, 16, 25},
+    {"pop_top_r.png", 0, 0, 6, 25},
+    {"pop_right.png", 0, 0, 6, 16},
+    {"pop_left.png", 0, 0, 6, 16},  // fixed width
+    {"pop_bottom_r.png", 0, 0, 6, 6},
+    {"pop_bottom_m.png", 0, 0, 16, 6},
+    {"pop_bottom_l.png", 0, 0, 6, 6},
+    {"bg_left_bar.png", 0, 0, 40, 200},
+    {"left_vertical.png", 0, 0, 2, 40},
+    {"left_btn_out.png", 0, 0, 80, 26},
+    {"left_btn_on.png", 0, 0, 80, 26},
+    {"left_btn_over.png", 0, 0, 80, 26},
+    {"left_close.png", 0, 0, 13, 13},
+    {"go_right.png", 0, 0, 13, 13},
+    {"button_open.png", 0, 0, 13, 10},
+    {"button_close_normal.png", 0, 0, 13, 10},
+    {"button_close_hover.png", 0, 0, 13, 10},  // fixed
+    {"button_close_normal_02.png", 0, 0, 13, 10},
+    {"button_close_hover_02.png", 0, 0, 13, 10},
     {"button_close_down_02.png", 0, 0, 13, 10},
-    {"btn_dlg_bg.png", 0, 0, 80, 20},      {"btn_dlg_bg_over1.png", 0, 0, 80, 20},
-    {"btn_Selected_normal.png", 0, 0, 80, 24}, {"btn_Selected_on.png", 0, 0, 80, 24},
-    {"btnbg_bj1.png", 0, 0, 80, 24},       {"btnbg_bj2.png", 0, 0, 80, 24},
-    {"btn_bg_kt_normal.png", 0, 0, 150, 30}, {"btn_bg_kt_on.png", 0, 0, 150, 30},
-    {"btn_bg5_n.png", 0, 0, 90, 26},       {"btn_bg5_h.png", 0, 0, 90, 26},
-    {"tab_vertical_out.png", 0, 0, 30, 80}, {"tab_vertical_over.png", 0, 0, 30, 80}, {"tab_vertical_on.png", 0, 0, 30, 80},
+    {"btn_dlg_bg.png", 0, 0, 80, 20},
+    {"btn_dlg_bg_over1.png", 0, 0, 80, 20},
+    {"btn_Selected_normal.png", 0, 0, 80, 24},
+    {"btn_Selected_on.png", 0, 0, 80, 24},
+    {"btnbg_bj1.png", 0, 0, 80, 24},
+    {"btnbg_bj2.png", 0, 0, 80, 24},
+    {"btn_bg_kt_normal.png", 0, 0, 150, 30},
+    {"btn_bg_kt_on.png", 0, 0, 150, 30},
+    {"btn_bg5_n.png", 0, 0, 90, 26},
+    {"btn_bg5_h.png", 0, 0, 90, 26},
+    {"tab_vertical_out.png", 0, 0, 30, 80},
+    {"tab_vertical_over.png", 0, 0, 30, 80},
+    {"tab_vertical_on.png", 0, 0, 30, 80},
     {"icon_ks%d.png", 1, 9, 24, 24},
-    {"bg_ks2.png", 0, 0, 200, 120},        {"bar_default.png", 0, 0, 160, 5},    {"bar_load.png", 0, 0, 160, 5},
-    {"bar_dot.png", 0, 0, 12, 12},         {"color_0%d.png", 1, 3, 17, 17},
+    {"bg_ks2.png", 0, 0, 200, 120},
+    {"bar_default.png", 0, 0, 160, 5},
+    {"bar_load.png", 0, 0, 160, 5},
+    {"bar_dot.png", 0, 0, 12, 12},
+    {"color_0%d.png", 1, 3, 17, 17},
     {"select_01.png", 0, 0, 17, 17},  // fixed: frames the 14 x 14 eye icon
-    {"select_02.png", 0, 0, 17, 17},       {"right_tab_bg_over.png", 0, 0, 70, 26}, {"right_tab_bg.png", 0, 0, 70, 26},
-    {"btn_bg_Pop1.png", 0, 0, 80, 24},     {"Example.png", 0, 0, 82, 101},
-    {"icon_Cosmetology%d.png", 1, 15, 32, 32}, {"icon_Cards%d.png", 1, 5, 20, 20},
-    {"icon_Frame%d.png", 1, 6, 24, 24},    {"icon_Triangle_blue.png", 0, 0, 10, 10},
-    {"icon_Scene%d.png", 1, 5, 24, 24},    {"icon_Accessories%d.png", 1, 11, 24, 24},
-    {"icon_Font%d.png", 1, 3, 24, 24},     {"icon_FontStyle%d.png", 1, 9, 24, 24},
-    {"lsbg_05.png", 0, 0, 60, 26},         {"lsbg_03.png", 0, 0, 60, 26},
-    {"icon_change%d.png", 1, 2, 24, 24},   {"icon_fla_pic%d.png", 1, 5, 24, 24},
-    {"btn_Matting.png", 0, 0, 80, 24},     {"btn_Matting_over.png", 0, 0, 80, 24},
-    {"icon_cancel.png", 0, 0, 16, 16},     {"icon_cancel1.png", 0, 0, 16, 16},   {"icon_cancel2.png", 0, 0, 16, 16},
-    {"icon_confirm.png", 0, 0, 16, 16},    {"icon_confirm1.png", 0, 0, 16, 16},
+    {"select_02.png", 0, 0, 17, 17},
+    {"right_tab_bg_over.png", 0, 0, 70, 26},
+    {"right_tab_bg.png", 0, 0, 70, 26},
+    {"btn_bg_Pop1.png", 0, 0, 80, 24},
+    {"Example.png", 0, 0, 82, 101},
+    {"icon_Cosmetology%d.png", 1, 15, 32, 32},
+    {"icon_Cards%d.png", 1, 5, 20, 20},
+    {"icon_Frame%d.png", 1, 6, 24, 24},
+    {"icon_Triangle_blue.png", 0, 0, 10, 10},
+    {"icon_Scene%d.png", 1, 5, 24, 24},
+    {"icon_Accessories%d.png", 1, 11, 24, 24},
+    {"icon_Font%d.png", 1, 3, 24, 24},
+    {"icon_FontStyle%d.png", 1, 9, 24, 24},
+    {"lsbg_05.png", 0, 0, 60, 26},
+    {"lsbg_03.png", 0, 0, 60, 26},
+    {"icon_change%d.png", 1, 2, 24, 24},
+    {"icon_fla_pic%d.png", 1, 5, 24, 24},
+    {"btn_Matting.png", 0, 0, 80, 24},
+    {"btn_Matting_over.png", 0, 0, 80, 24},
+    {"icon_cancel.png", 0, 0, 16, 16},
+    {"icon_cancel1.png", 0, 0, 16, 16},
+    {"icon_cancel2.png", 0, 0, 16, 16},
+    {"icon_confirm.png", 0, 0, 16, 16},
+    {"icon_confirm1.png", 0, 0, 16, 16},
     {"icon_confirm3.png", 0, 0, 14, 12},  // at most 19 x 15
-    {"icon_help1.png", 0, 0, 16, 16},      {"ralt_bg1.png", 0, 0, 120, 60},      {"ralt_ico%d.png", 1, 6, 20, 20},
-    {"left_arrow.png", 0, 0, 16, 16},      {"right_arrow.png", 0, 0, 16, 16},
-    {"tab_s1.png", 0, 0, 60, 26},          {"tab_s2.png", 0, 0, 60, 26},
-    {"bg_ks1.png", 0, 0, 150, 30},         {"bg_ks1_over.png", 0, 0, 150, 30},
-    {"facerecog_03.png", 0, 0, 60, 60},    {"model-mini.jpg", 0, 0, 60, 75},     {"facerecog_07.png", 0, 0, 60, 60},
+    {"icon_help1.png", 0, 0, 16, 16},
+    {"ralt_bg1.png", 0, 0, 120, 60},
+    {"ralt_ico%d.png", 1, 6, 20, 20},
+    {"left_arrow.png", 0, 0, 16, 16},
+    {"right_arrow.png", 0, 0, 16, 16},
+    {"tab_s1.png", 0, 0, 60, 26},
+    {"tab_s2.png", 0, 0, 60, 26},
+    {"bg_ks1.png", 0, 0, 150, 30},
+    {"bg_ks1_over.png", 0, 0, 150, 30},
+    {"facerecog_03.png", 0, 0, 60, 60},
+    {"model-mini.jpg", 0, 0, 60, 75},
+    {"facerecog_07.png", 0, 0, 60, 60},
     {"toolbar.png", 0, 0, 700, 40},
-    {"btn_%d_normal.png", 1, 4, 30, 34},   {"btn_%d_down.png", 1, 4, 30, 34},    {"btn_%d_over.png", 1, 4, 30, 34},  // fixed
+    {"btn_%d_normal.png", 1, 4, 30, 34},
+    {"btn_%d_down.png", 1, 4, 30, 34},
+    {"btn_%d_over.png", 1, 4, 30, 34},  // fixed
     {"icon_%d.png", 1, 4, 20, 20},
 };
 
 const char* const kWizardDir = "SkinBag/Default/dkdlgskin/";
 const std::vector<Expected> kWizard = {
     {"dkdlg_big_%d.png", 0, 4, 160, 29},  // fixed
-    {"dkdlg_arrow_0.png", 0, 0, 12, 29},   {"dkdlg_arrow_1.png", 0, 0, 12, 29},
-    {"dkdlg_xlbk.png", 0, 0, 160, 40},     {"dkdlg_xlbkline.png", 0, 0, 160, 2},  // fixed width
-    {"fenggetu.png", 0, 0, 146, 150},      {"gouselect.png", 0, 0, 22, 22},      {"shibietu.png", 0, 0, 146, 150},
-    {"zhengque_pic_big.png", 0, 0, 200, 250},  // fixed
+    {"dkdlg_arrow_0.png", 0, 0, 12, 29},
+    {"dkdlg_arrow_1.png", 0, 0, 12, 29},
+    {"dkdlg_xlbk.png", 0, 0, 160, 40},
+    {"dkdlg_xlbkline.png", 0, 0, 160, 2},  // fixed width
+    {"fenggetu.png", 0, 0, 146, 150},
+    {"gouselect.png", 0, 0, 22, 22},
+    {"shibietu.png", 0, 0, 146, 150},
+    {"zhengque_pic_big.png", 0, 0, 200, 250},   // fixed
     {"zhengque_tupian_%d.png", 0, 3, 82, 101},  // fixed
-    {"cuowu_tupian_%d.png", 0, 3, 97, 124},  // fixed
-    {"dakaiyizhangtu.png", 0, 0, 265, 68},  {"shexiangtoupaizhao.png", 0, 0, 210, 33},  // fixed
-    {"dkdlg_big4_%d.png", 0, 5, 66, 72},  // inside the fixed 70 x 90 tile, above its caption
-    {"xz_btn_n.png", 0, 0, 97, 25},        {"xz_btn_h.png", 0, 0, 97, 25},       {"xz_btn_d.png", 0, 0, 97, 25},
-    {"syb_btn_n.png", 0, 0, 85, 25},       {"syb_btn_h.png", 0, 0, 85, 25},      {"syb_btn_d.png", 0, 0, 85, 25},
-    {"xyb_btn_n.png", 0, 0, 97, 25},       {"xyb_btn_h.png", 0, 0, 97, 25},      {"xyb_btn_d.png", 0, 0, 97, 25},
-    {"wc_btn_n.png", 0, 0, 97, 25},        {"wc_btn_h.png", 0, 0, 97, 25},       {"wc_btn_d.png", 0, 0, 97, 25},
-    {"cz_btn_n.png", 0, 0, 57, 21},        {"cz_btn_h.png", 0, 0, 57, 21},       {"cz_btn_d.png", 0, 0, 57, 21},
-    {"cx_btn_n.png", 0, 0, 57, 21},        {"cx_btn_o.png", 0, 0, 57, 21},  // fixed
-    {"seasonclr/1-%d.png", 1, 4, 167, 180}, {"seasonclr/2-%d.png", 1, 4, 167, 180}, {"seasonclr/3-%d.png", 1, 4, 167, 180},
-    {"seasonclr/4-%d.png", 1, 4, 167, 180}, {"seasonclr/5-%d.png", 1, 4, 167, 180}, {"seasonclr/6-%d.png", 1, 4, 167, 180},
+    {"cuowu_tupian_%d.png", 0, 3, 97, 124},     // fixed
+    {"dakaiyizhangtu.png", 0, 0, 265, 68},
+    {"shexiangtoupaizhao.png", 0, 0, 210, 33},  // fixed
+    {"dkdlg_big4_%d.png", 0, 5, 66, 72},        // inside the fixed 70 x 90 tile, above its caption
+    {"xz_btn_n.png", 0, 0, 97, 25},
+    {"xz_btn_h.png", 0, 0, 97, 25},
+    {"xz_btn_d.png", 0, 0, 97, 25},
+    {"syb_btn_n.png", 0, 0, 85, 25},
+    {"syb_btn_h.png", 0, 0, 85, 25},
+    {"syb_btn_d.png", 0, 0, 85, 25},
+    {"xyb_btn_n.png", 0, 0, 97, 25},
+    {"xyb_btn_h.png", 0, 0, 97, 25},
+    {"xyb_btn_d.png", 0, 0, 97, 25},
+    {"wc_btn_n.png", 0, 0, 97, 25},
+    {"wc_btn_h.png", 0, 0, 97, 25},
+    {"wc_btn_d.png", 0, 0, 97, 25},
+    {"cz_btn_n.png", 0, 0, 57, 21},
+    {"cz_btn_h.png", 0, 0, 57, 21},
+    {"cz_btn_d.png", 0, 0, 57, 21},
+    {"cx_btn_n.png", 0, 0, 57, 21},
+    {"cx_btn_o.png", 0, 0, 57, 21},  // fixed
+    {"seasonclr/1-%d.png", 1, 4, 167, 180},
+    {"seasonclr/2-%d.png", 1, 4, 167, 180},
+    {"seasonclr/3-%d.png", 1, 4, 167, 180},
+    {"seasonclr/4-%d.png", 1, 4, 167, 180},
+    {"seasonclr/5-%d.png", 1, 4, 167, 180},
+    {"seasonclr/6-%d.png", 1, 4, 167, 180},
     {"seasonclr/7-%d.png", 1, 4, 167, 180},  // fixed: shown 167 x 180
     {"seasonclr/result0%d.png", 1, 4, 480, 300},
 };
@@ -157,15 +281,17 @@ const std::vector<Expected> kWizard = {
 const char* const kCaptureDir = "SkinBag/Default/DialogCapture/";
 const std::vector<Expected> kCapture = {
     {"pzbz%d.png", 1, 4, 160, 29},  // fixed
-    {"pzdlg_arrow_0.png", 0, 0, 12, 29},   {"pzdlg_arrow_1.png", 0, 0, 12, 29},
-    {"pzdlg_xlbk.png", 0, 0, 160, 40},     {"pzdlg_xlbkline.png", 0, 0, 160, 2},
-    {"pz_mp_tab.png", 0, 0, 60, 22},       {"pzdlg_big3_%d.png", 0, 5, 66, 72},
-    {"pz_btnpz_normal.png", 0, 0, 82, 82}, {"pz_btnpz_down.png", 0, 0, 82, 82},  {"pz_btnpz_hover.png", 0, 0, 82, 82},
-    {"qsz_btn_normal1.png", 0, 0, 130, 48}, {"qsz_btn_down1.png", 0, 0, 130, 48}, {"qsz_btn_over1.png", 0, 0, 130, 48},
-    {"zdsb_dk.png", 0, 0, 130, 48},        {"zdsb_gb.png", 0, 0, 130, 48},
-    {"cp_btnpz_normal1.png", 0, 0, 82, 82}, {"cp_btnpz_down1.png", 0, 0, 82, 82}, {"cp_btnpz_hover1.png", 0, 0, 82, 82},
-    {"pzr_0.png", 0, 0, 147, 35},          {"pzr_%d.png", 1, 4, 81, 81},         {"pzr_shan_%d.png", 1, 2, 58, 58},
-    {"UpShipinBk.png", 0, 0, 640, 480},    {"gou.png", 0, 0, 80, 80},  // fixed but the check
+    {"pzdlg_arrow_0.png", 0, 0, 12, 29},    {"pzdlg_arrow_1.png", 0, 0, 12, 29},
+    {"pzdlg_xlbk.png", 0, 0, 160, 40},      {"pzdlg_xlbkline.png", 0, 0, 160, 2},
+    {"pz_mp_tab.png", 0, 0, 60, 22},        {"pzdlg_big3_%d.png", 0, 5, 66, 72},
+    {"pz_btnpz_normal.png", 0, 0, 82, 82},  {"pz_btnpz_down.png", 0, 0, 82, 82},
+    {"pz_btnpz_hover.png", 0, 0, 82, 82},   {"qsz_btn_normal1.png", 0, 0, 130, 48},
+    {"qsz_btn_down1.png", 0, 0, 130, 48},   {"qsz_btn_over1.png", 0, 0, 130, 48},
+    {"zdsb_dk.png", 0, 0, 130, 48},         {"zdsb_gb.png", 0, 0, 130, 48},
+    {"cp_btnpz_normal1.png", 0, 0, 82, 82}, {"cp_btnpz_down1.png", 0, 0, 82, 82},
+    {"cp_btnpz_hover1.png", 0, 0, 82, 82},  {"pzr_0.png", 0, 0, 147, 35},
+    {"pzr_%d.png", 1, 4, 81, 81},           {"pzr_shan_%d.png", 1, 2, 58, 58},
+    {"UpShipinBk.png", 0, 0, 640, 480},     {"gou.png", 0, 0, 80, 80},  // fixed but the check
 };
 
 const char* const kRes = "Res Folder/";
@@ -178,8 +304,11 @@ struct Named {
 
 std::vector<Named> AllExpected() {
   std::vector<Named> out;
-  const std::pair<const char*, const std::vector<Expected>*> folders[] = {
-      {kMain, &kMainWnd}, {kDialog, &kDialogSkin}, {kWizardDir, &kWizard}, {kCaptureDir, &kCapture}, {kRes, &kResFolder}};
+  const std::pair<const char*, const std::vector<Expected>*> folders[] = {{kMain, &kMainWnd},
+                                                                          {kDialog, &kDialogSkin},
+                                                                          {kWizardDir, &kWizard},
+                                                                          {kCaptureDir, &kCapture},
+                                                                          {kRes, &kResFolder}};
   for (const auto& [folder, table] : folders) {
     for (const Expected& e : *table) {
       for (int n = e.first; n <= e.last; ++n) {
@@ -362,8 +491,8 @@ TEST(SkinFiles, GuideFaceCarriesTheFiveKeyPoints) {
 // and the five themes must look different from each other.
 TEST(SkinFiles, EveryColourThemeShowsOnEveryThemePicture) {
   const int offsets[5][3] = {{0, 0, 64}, {210, -130, -58}, {0, 0, -140}, {132, -153, -80}, {166, 7, -206}};
-  for (const char* name : {"main_left_08.jpg", "main_right_11.jpg", "top_02.jpg", "bottom_17.jpg", "main_center_03.png",
-                           "top_bar1.png"}) {
+  for (const char* name :
+       {"main_left_08.jpg", "main_right_11.jpg", "top_02.jpg", "bottom_17.jpg", "main_center_03.png", "top_bar1.png"}) {
     auto picture = Load(kRoot / kMain / name);
     ASSERT_TRUE(picture) << name;
     double means[5][3] = {};
