@@ -23,7 +23,8 @@ size_t Offset(int width, int x, int y) { return (static_cast<size_t>(y) * width 
 // every sum adds its 121 products in the kernel's own order (the result is that of the pixel-by-
 // pixel loop) while the loop over the row runs on the vector unit.
 IMAGING_CLONES
-void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y1, const double (*k)[2 * kUnsharpRadius + 1]) {
+void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y1,
+                 const double (*k)[2 * kUnsharpRadius + 1]) {
   constexpr int n = 2 * kUnsharpRadius + 1;
   const int inner = (width - 2 * kUnsharpRadius) * 4;  // B, G, R and A of the interior columns
   std::vector<double> sums(inner), row(static_cast<size_t>(width) * 4);

@@ -26,7 +26,8 @@ Pixels ReferenceUnsharp(const Pixels& src, int width, int height) {
         for (int i = -5; i <= 5; ++i)
           for (int j = -5; j <= 5; ++j)
             sum += std::exp(-i * i * w) * std::exp(-j * j * w) * w / 3.1415926535 * At(src, width, x + j, y + i, c);
-        dst[(static_cast<size_t>(y) * width + x) * 4 + c] = static_cast<std::uint8_t>(Clamp(static_cast<int>(sum + 0.5)));
+        dst[(static_cast<size_t>(y) * width + x) * 4 + c] =
+            static_cast<std::uint8_t>(Clamp(static_cast<int>(sum + 0.5)));
       }
   for (size_t k = 0; k < dst.size(); k += 4)
     for (int c = 0; c < 3; ++c) {
