@@ -116,10 +116,12 @@ void AddResFolderSkins(SkinList& list) {
                        PointF(inner + side * 4.0f, 40)};
       c.Curve(brow, 3, line, 3.0f);
     }
-    PointF bridge[] = {PointF(108, 70), PointF(106, 100), PointF(103, 114)};
+    PointF bridge[] = {PointF(109, 70), PointF(108, 96), PointF(106, 112)};
     c.Curve(bridge, 3, soft, 1.5f);
-    PointF nose[] = {PointF(99, 116), PointF(107, 123), PointF(115, 121), PointF(123, 123), PointF(131, 116)};
-    c.Curve(nose, 5, line, 2.0f);
+    // Rounded tip through the key point, with a nostril wing either side.
+    c.Arc(RectF(108, 108, 14, 14), 15, 150, line, 2.0f);
+    c.Arc(RectF(96, 111, 11, 10), 100, 150, line, 1.8f);
+    c.Arc(RectF(123, 111, 11, 10), -70, 150, line, 1.8f);
     PointF upperLip[] = {PointF(86, 155), PointF(104, 147), PointF(115, 150), PointF(126, 147), PointF(151, 155)};
     PointF lowerLip[] = {PointF(86, 155), PointF(118, 168), PointF(151, 155)};
     c.Curve(upperLip, 5, line, 2.0f);
