@@ -238,7 +238,7 @@ ActiveShapeModel::SearchLine ActiveShapeModel::ComputeSearchLine(int i) const {
   return line;
 }
 
-double ActiveShapeModel::ProfileDistance(int i, const SearchLine& line, int j) const {
+bool ActiveShapeModel::SampleProfile(const SearchLine& line, int j, double profile[kProfileLength]) const {
   // A sample is read one row above its position; samples off the image take the nearest edge.
   double g[kProfileLength + 1];
   for (int q = 0; q <= kProfileLength; ++q) {
@@ -247,15 +247,21 @@ double ActiveShapeModel::ProfileDistance(int i, const SearchLine& line, int j) c
     const int row = ClampTo(pos[1] - 1, 0, height_ - 1);
     g[q] = Pixel(col, row);
   }
-  double diff[kProfileLength];
   double total = 0.0;
   for (int q = 0; q < kProfileLength; ++q) {
-    diff[q] = g[q + 1] - g[q];
-    total += std::fabs(diff[q]);
+    profile[q] = g[q + 1] - g[q];
+    total += std::fabs(profile[q]);
   }
-  if (total == 0.0) return std::numeric_limits<double>::infinity();
+  if (total == 0.0) return false;
+  for (int q = 0; q < kProfileLength; ++q) profile[q] /= total;
+  return true;
+}
+
+double ActiveShapeModel::ProfileDistance(int i, const SearchLine& line, int j) const {
+  double diff[kProfileLength];
+  if (!SampleProfile(line, j, diff)) return std::numeric_limits<double>::infinity();
   const float* mean = data_.meanProfiles.data() + static_cast<size_t>(i) * kProfileLength;
-  for (int q = 0; q < kProfileLength; ++q) diff[q] = diff[q] / total - mean[q];
+  for (int q = 0; q < kProfileLength; ++q) diff[q] -= mean[q];
   const float* cov = data_.inverseCovariances.data() + static_cast<size_t>(i) * kProfileLength * kProfileLength;
   double d = 0.0;
   for (int a = 0; a < kProfileLength; ++a)

@@ -69,6 +69,9 @@ class ActiveShapeModel {
     std::array<std::array<int, 2>, kSearchLength + 1> positions{};
   };
   SearchLine ComputeSearchLine(int point) const;
+  // The 12 grey differences centred on line position j, divided by the sum of their absolute
+  // values; false for a flat profile. The model's trainer samples with this too.
+  bool SampleProfile(const SearchLine& line, int j, double profile[kProfileLength]) const;
   // Mahalanobis distance of the profile centred on line position j; +inf for a flat profile.
   double ProfileDistance(int point, const SearchLine& line, int j) const;
 

@@ -1,0 +1,317 @@
+// Our boosting trainer for the detector blocks: discrete AdaBoost over stumps on the
+// scan's own feature kinds and values (v / sigma of the whole window), stage by stage, each stage
+// keeping a set share of the positives and the negatives mined from the real search boxes with
+// the cascade trained so far.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <opencv2/imgproc.hpp>
+#include <sstream>
+#include <thread>
+
+#include "lankor/src/engine/PointDetector.h"
+#include "tools/lankor-train/Samples.h"
+#include "tools/lankor-train/Training.h"
+
+namespace lankor_train {
+namespace {
+
+using lankor::FeatureRecord;
+
+std::vector<FeatureRecord> FeaturePool(int W, int H, int size, std::mt19937& rng) {
+  std::vector<FeatureRecord> all;
+  auto add = [&](int kind, int x1, int y1, int x2, int y2, int w, int h) {
+    FeatureRecord f;
+    f.kind = kind;
+    f.x1 = x1;
+    f.y1 = y1;
+    f.x2 = x2;
+    f.y2 = y2;
+    f.w = w;
+    f.h = h;
+    all.push_back(f);
+  };
+  for (int w = 2; w <= W; ++w)
+    for (int h = 2; h <= H; ++h)
+      for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y) {
+          if (x + 2 * w <= W && y + h <= H) add(2, x, y, x + w, y, w, h);      // second rectangle right
+          if (x + w <= W && y + 2 * h <= H) add(2, x, y, x, y + h, w, h);      // below
+          if (x + 2 * w <= W && y + 2 * h <= H) add(2, x, y, x + w, y + h, w, h);  // diagonal
+          if (w % 3 == 0 && x + w <= W && y + h <= H) add(3, x, y, 0, 0, w, h);
+          if (w % 2 == 0 && h % 2 == 0 && x + w <= W && y + h <= H) add(4, x, y, 0, 0, w, h);
+        }
+  std::shuffle(all.begin(), all.end(), rng);
+  if (static_cast<int>(all.size()) > size) all.resize(static_cast<size_t>(size));
+  return all;
+}
+
+// One search region of one face at one scan scale, scaled so that a scan window is the base
+// window: its pixels, integral images and the target in its coordinates.
+struct Region {
+  cv::Mat pixels;
+  lankor::IntegralImages ii;
+  double tx = 0, ty = 0, radius = 0;  // windows centred nearer the target than radius are not negatives
+};
+
+struct Sample {
+  std::vector<float> values;  // per pool feature: v / sigma
+};
+
+bool FeatureValues(const cv::Mat& window, const std::vector<FeatureRecord>& pool, std::vector<float>& out) {
+  WindowSums w;
+  if (!w.Prepare(window)) return false;
+  const double sigma = std::sqrt(w.variance);
+  out.resize(pool.size());
+  for (size_t i = 0; i < pool.size(); ++i)
+    out[i] = static_cast<float>(lankor::EvaluateHaarFeature(w.ii, pool[i], 0, 0) / sigma);
+  return true;
+}
+
+}  // namespace
+
+bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& st, lankor::DetectorBlockData& out,
+                          std::string& log) {
+  std::mt19937 rng(st.seed);
+  std::uniform_real_distribution<double> uni(-1.0, 1.0);
+  const int W = st.windowWidth, H = st.windowHeight;
+  const double d = st.referenceDistance;
+  const bool nose = st.section == 1;
+  // The point each side's window is centred on; the right side is searched mirrored.
+  auto targetOf = [&](const Face& f, bool right) {
+    if (st.section == 0) return EyelidCentroid(f.p68, !right);
+    if (nose) return f.p68[30];
+    return f.p68[right ? 54 : 48];
+  };
+  static const char* const kNames[3] = {"eye", "nose", "mouth"};
+  const std::vector<FeatureRecord> pool = FeaturePool(W, H, st.poolSize, rng);
+  std::ostringstream msg;
+  msg << kNames[st.section] << ": pool of " << pool.size() << " features\n";
+
+  // Positives: the left-side target and the mirrored right-side one, jittered.
+  std::vector<std::vector<float>> positives;
+  std::vector<Region> regions;
+  GreySource images;
+  const cv::Rect box = PortraitBox();
+  const double windowScale = lankor::PointDetector::WindowScale(box.width, d);
+  int smin = 0, smax = 0;
+  lankor::PointDetector::ScaleRange(windowScale, smin, smax);
+  const lankor::WindowSizes sizes = lankor::ComputeWindowSizes(W, H);
+  int frame = 0;
+  for (const Face& f : faces) {
+    // Text covers the chins of the thumbnails.
+    if (f.test || (st.section == 2 && f.group == "thumbs")) continue;
+    const cv::Mat& grey = images.Load(f.source);
+    if (grey.empty()) continue;
+    const double iod = InterOcular(f.p68);
+    const int copies = f.IsVideo() ? st.videoCopies : st.photoCopies;
+    for (int side = 0; side < 2; ++side) {
+      const Pt target = targetOf(f, side == 1);
+      for (int c = 0; c < copies; ++c) {
+        Pt centre = target;
+        double size = W * iod / d, angle = 0.0;
+        if (c > 0) {
+          centre.x += uni(rng) * 0.03 * iod;
+          centre.y += uni(rng) * 0.03 * iod;
+          size *= 1.0 + uni(rng) * 0.08;
+          angle = uni(rng) * 5.0;
+        }
+        cv::Mat win = CutWindow(grey, centre, size, W, H, angle, side == 1);
+        if (c > 0) win.convertTo(win, CV_8U, 1.0 + uni(rng) * 0.2, uni(rng) * 15.0);
+        std::vector<float> v;
+        if (FeatureValues(win, pool, v)) positives.push_back(std::move(v));
+      }
+    }
+    // Negative regions: the run-time search boxes of the portrait, every second video frame.
+    if (f.IsVideo() && ++frame % 2) continue;
+    const cv::Mat m = PortraitTransform(f.box);
+    const cv::Mat portrait = MakePortrait(grey, m);
+    const double piod = iod * m.at<double>(0, 0);
+    for (int slot = 2 * st.section; slot < 2 * st.section + 2; ++slot) {
+      const bool mirrored = slot % 2 == 1;
+      const Pt t = Apply(m, targetOf(f, mirrored));
+      const int ex = static_cast<int>(lankor::PointDetector::kXFractions[slot] * box.width);
+      const int ey = static_cast<int>(lankor::PointDetector::kYFractions[slot] * box.height);
+      const int sw = static_cast<int>(lankor::PointDetector::kWidthFractions[slot] * box.width + W * windowScale);
+      const int sh = static_cast<int>(lankor::PointDetector::kHeightFractions[slot] * box.height + H * windowScale);
+      const int x0 = box.x + ex - sw / 2, y0 = box.y + ey - sh / 2;
+      cv::Mat crop = portrait(cv::Rect(x0, y0, sw, sh) & cv::Rect(0, 0, portrait.cols, portrait.rows)).clone();
+      if (crop.cols != sw || crop.rows != sh) continue;
+      double tx = t.x - x0, ty = t.y - y0;
+      if (mirrored) {
+        cv::flip(crop, crop, 1);
+        tx = sw - 1 - tx;
+      }
+      for (int s = std::max(smin, 0); s < std::min(smax, lankor::kScaleCount); ++s) {
+        const double k = static_cast<double>(W) / sizes.width[s];
+        Region r;
+        cv::resize(crop, r.pixels, cv::Size(), k, k, cv::INTER_AREA);
+        if (r.pixels.cols <= W || r.pixels.rows <= H) continue;
+        r.ii.Compute(r.pixels.data, r.pixels.cols, r.pixels.rows);
+        r.tx = tx * k;
+        r.ty = ty * k;
+        r.radius = 0.12 * piod * k;
+        regions.push_back(std::move(r));
+      }
+    }
+  }
+  msg << "  " << positives.size() << " positives, " << regions.size() << " negative regions\n";
+  if (positives.size() < 100 || regions.empty()) return false;
+
+  out = {};
+  out.section = st.section;
+  out.windowWidth = W;
+  out.windowHeight = H;
+  out.referenceDistance = d;
+  std::vector<char> posAlive(positives.size(), 1);
+  double falseRate = 1.0;
+  std::vector<size_t> order(regions.size());
+  std::iota(order.begin(), order.end(), 0);
+
+  for (int stage = 0; stage < st.maxStages && falseRate > st.targetFalseRate; ++stage) {
+    // Mine negatives that pass every stage so far.
+    const lankor::SectionModel section = out.stages.empty() ? lankor::SectionModel() : ToSection(out);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<std::vector<float>> negatives;
+    long tried = 0, passed = 0;
+    for (size_t oi = 0; oi < order.size() && static_cast<int>(negatives.size()) < st.negativesPerStage; ++oi) {
+      const Region& r = regions[order[oi]];
+      for (int y = 0; y + H <= r.pixels.rows; ++y)
+        for (int x = 0; x + W <= r.pixels.cols; ++x) {
+          const double cx = x + W / 2.0, cy = y + H / 2.0;
+          if (std::hypot(cx - r.tx, cy - r.ty) < r.radius) continue;
+          float mean;
+          double variance;
+          r.ii.WindowStatistics(x, y, W, H, mean, variance);
+          if (variance <= lankor::kVarianceFloor) continue;
+          ++tried;
+          bool ok = true;
+          for (int k = 0; k < section.stageCount && ok; ++k)
+            ok = lankor::StageSum(r.ii, section, 0, k, x, y, variance) >= section.stageThresholds[k];
+          if (!ok) continue;
+          ++passed;
+          // Thin out dense early finds so that the stage sees many faces.
+          if (stage == 0 && rng() % 8) continue;
+          std::vector<float> v;
+          if (FeatureValues(r.pixels(cv::Rect(x, y, W, H)).clone(), pool, v)) negatives.push_back(std::move(v));
+        }
+    }
+    if (negatives.size() < 50) {
+      msg << "  stage " << stage << ": only " << negatives.size() << " negatives left, done\n";
+      break;
+    }
+    std::vector<size_t> pos;
+    for (size_t i = 0; i < positives.size(); ++i)
+      if (posAlive[i]) pos.push_back(i);
+    const size_t np = pos.size(), nn = negatives.size(), n = np + nn;
+    const size_t F = pool.size();
+    // Feature-major copies: each feature's values, and the samples sorted by them, lie together.
+    std::vector<float> cols(F * n), sortedValues(F * n);
+    std::vector<std::uint32_t> sortedIndex(F * n);
+    for (size_t i = 0; i < n; ++i) {
+      const std::vector<float>& v = i < np ? positives[pos[i]] : negatives[i - np];
+      for (size_t fi = 0; fi < F; ++fi) cols[fi * n + i] = v[fi];
+    }
+    auto parallel = [&](auto&& work) {
+      std::vector<std::thread> threads;
+      const size_t chunk = (F + st.threads - 1) / st.threads;
+      for (int t = 0; t < st.threads; ++t)
+        threads.emplace_back([&, t] { work(std::min(F, t * chunk), std::min(F, (t + 1) * chunk), t); });
+      for (auto& t : threads) t.join();
+    };
+    parallel([&](size_t a, size_t b, int) {
+      std::vector<std::pair<float, std::uint32_t>> pairs(n);
+      for (size_t fi = a; fi < b; ++fi) {
+        for (size_t i = 0; i < n; ++i) pairs[i] = {cols[fi * n + i], static_cast<std::uint32_t>(i)};
+        std::sort(pairs.begin(), pairs.end());
+        for (size_t i = 0; i < n; ++i) {
+          sortedValues[fi * n + i] = pairs[i].first;
+          sortedIndex[fi * n + i] = pairs[i].second;
+        }
+      }
+    });
+
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i) w[i] = i < np ? 0.5 / np : 0.5 / nn;
+    std::vector<double> sums(n, 0.0);
+    std::vector<lankor::FeatureData> chosen;
+    double threshold = 0.0, stageFalse = 1.0;
+    while (static_cast<int>(chosen.size()) < st.maxFeaturesPerStage &&
+           static_cast<int>(out.features.size() + chosen.size()) < lankor::kMaxFeatures) {
+      double tp = 0, tn = 0;
+      for (size_t i = 0; i < n; ++i) (i < np ? tp : tn) += w[i];
+      struct Best {
+        double error = 2.0;
+        size_t feature = 0;
+        float threshold = 0;
+        int polarity = 1;
+      };
+      std::vector<Best> best(static_cast<size_t>(st.threads));
+      parallel([&](size_t a, size_t b, int t) {
+        Best& bt = best[static_cast<size_t>(t)];
+        for (size_t fi = a; fi < b; ++fi) {
+          const std::uint32_t* idx = sortedIndex.data() + fi * n;
+          const float* val = sortedValues.data() + fi * n;
+          double pl = 0, nl = 0;  // weights at or below the candidate threshold
+          for (size_t j = 0; j + 1 < n; ++j) {
+            (idx[j] < np ? pl : nl) += w[idx[j]];
+            const float lo = val[j], hi = val[j + 1];
+            if (!(hi > lo)) continue;
+            const double e1 = pl + (tn - nl);  // votes above
+            const double e0 = (tp - pl) + nl;  // votes below
+            if (e1 < bt.error || e0 < bt.error) {
+              bt.error = std::min(e1, e0);
+              bt.feature = fi;
+              bt.threshold = lo + (hi - lo) / 2;
+              bt.polarity = e1 <= e0 ? 1 : 0;
+            }
+          }
+        }
+      });
+      Best b = *std::min_element(best.begin(), best.end(), [](const Best& x, const Best& y) { return x.error < y.error; });
+      const double e = std::clamp(b.error, 1e-9, 0.5 - 1e-9);
+      const double alpha = 0.5 * std::log((1 - e) / e);
+      lankor::FeatureData fd;
+      fd.record = pool[b.feature];
+      fd.record.threshold = b.threshold;
+      fd.record.polarity = b.polarity;
+      fd.weight = alpha;
+      chosen.push_back(fd);
+      double total = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const float v = cols[b.feature * n + i];
+        const bool votes = b.polarity ? v > b.threshold : v < b.threshold;
+        if (votes) sums[i] += alpha;
+        const bool right = votes == (i < np);
+        w[i] *= std::exp(right ? -alpha : alpha);
+        total += w[i];
+      }
+      for (double& x : w) x /= total;
+      std::vector<double> ps(sums.begin(), sums.begin() + static_cast<long>(np));
+      std::sort(ps.begin(), ps.end());
+      threshold = ps[static_cast<size_t>((1.0 - st.stageHitRate) * np)];
+      size_t fp = 0;
+      for (size_t i = np; i < n; ++i) fp += sums[i] >= threshold;
+      stageFalse = static_cast<double>(fp) / nn;
+      if (stageFalse <= st.stageFalseRate) break;
+    }
+    if (chosen.empty()) break;
+    // Sums of the kept features exactly as the scan adds them, so the threshold keeps its share.
+    out.stages.push_back({static_cast<int>(chosen.size()), threshold});
+    out.features.insert(out.features.end(), chosen.begin(), chosen.end());
+    for (size_t i = 0; i < np; ++i)
+      if (sums[i] < threshold) posAlive[pos[i]] = 0;
+    const double mined = tried > 0 ? static_cast<double>(passed) / tried : 0.0;
+    falseRate = mined * stageFalse;
+    std::ostringstream line;
+    line << "  stage " << stage << ": " << chosen.size() << " features, " << np << " positives, " << nn
+         << " negatives (" << mined * 100 << " % of windows reached it), stage false rate " << stageFalse << "\n";
+    std::fputs(line.str().c_str(), stderr);
+    msg << line.str();
+    if (static_cast<int>(out.features.size()) >= lankor::kMaxFeatures) break;
+  }
+  log += msg.str();
+  return !out.stages.empty();
+}
+
+}  // namespace lankor_train

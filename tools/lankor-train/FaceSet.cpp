@@ -1,0 +1,135 @@
+#include "tools/lankor-train/FaceSet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <sstream>
+
+namespace lankor_train {
+
+int Face::FrameNumber() const {
+  const size_t us = source.rfind('_'), dot = source.rfind('.');
+  if (!IsVideo() || us == std::string::npos || dot == std::string::npos || dot < us) return 0;
+  return std::atoi(source.substr(us + 1, dot - us - 1).c_str());
+}
+
+namespace {
+
+bool ReadFace(const std::string& path, Face& f) {
+  std::ifstream in(path);
+  std::string line;
+  int have = 0;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string key;
+    s >> key;
+    if (key == "source") {
+      std::getline(s >> std::ws, f.source);
+      have |= 1;
+    } else if (key == "group") {
+      s >> f.group;
+      have |= 2;
+    } else if (key == "box") {
+      s >> f.box.x >> f.box.y >> f.box.width >> f.box.height;
+      have |= s ? 4 : 0;
+    } else if (key == "p68") {
+      for (Pt& p : f.p68) s >> p.x >> p.y;
+      have |= s ? 8 : 0;
+    } else if (key == "p103") {
+      for (Pt& p : f.p103) s >> p.x >> p.y;
+      have |= s ? 16 : 0;
+    }
+  }
+  return have == 31 && f.box.width > 0 && f.box.height > 0;
+}
+
+}  // namespace
+
+std::vector<Face> ReadFaces(const std::string& dir) {
+  std::vector<std::string> paths;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".face") paths.push_back(e.path().string());
+  std::sort(paths.begin(), paths.end());
+  std::vector<Face> faces;
+  for (const std::string& p : paths) {
+    Face f;
+    if (ReadFace(p, f)) faces.push_back(std::move(f));
+  }
+  // One order for every run, whatever the annotator's output names were.
+  std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+    return a.source != b.source ? a.source < b.source : a.box.x < b.box.x;
+  });
+  return faces;
+}
+
+std::string PersonKey(const Face& f, int facesInSource) {
+  if (f.IsVideo()) return f.group;
+  // Each face of a group photo is its own person.
+  if (facesInSource > 2) return f.source + "#" + std::to_string(f.box.x) + "," + std::to_string(f.box.y);
+  std::string name = std::filesystem::path(f.source).stem().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* suffix : {"_crop", "_small"})
+    if (const size_t at = name.find(suffix); at != std::string::npos) name.erase(at);
+  while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '_' ||
+                           name.back() == '-'))
+    name.pop_back();
+  // Stills of a video person belong to that person.
+  if (name == "franck") return "video-franck";
+  return name;
+}
+
+void SplitByPerson(std::vector<Face>& faces) {
+  std::map<std::string, int> perSource;
+  for (const Face& f : faces) ++perSource[f.source];
+  std::map<std::string, int> people;
+  for (const Face& f : faces)
+    if (!f.IsVideo() && f.group != "thumbs") people.emplace(PersonKey(f, perSource[f.source]), 0);
+  people.erase("video-franck");
+  int i = 0;
+  for (auto& [key, index] : people) index = i++;
+  for (Face& f : faces) {
+    const std::string key = PersonKey(f, perSource[f.source]);
+    if (f.group == "video-cap13_edit2") f.test = true;
+    else if (f.group == "video-franck") f.test = f.FrameNumber() > 940;  // the last 100 frames
+    else if (people.count(key)) f.test = people[key] % 3 == 2;
+    else f.test = false;
+  }
+  // Frames just before the held-out stretch look almost the same: keep them out of training.
+  faces.erase(std::remove_if(faces.begin(), faces.end(),
+                             [](const Face& f) {
+                               return f.group == "video-franck" && f.FrameNumber() > 900 && f.FrameNumber() <= 940;
+                             }),
+              faces.end());
+}
+
+cv::Mat PortraitTransform(const cv::Rect& box, double angle, double zoom) {
+  const double k = static_cast<double>(kPortraitBox) / box.width * zoom;
+  const cv::Point2f centre(static_cast<float>(box.x + box.width / 2.0), static_cast<float>(box.y + box.height / 2.0));
+  cv::Mat m = cv::getRotationMatrix2D(centre, angle, k);
+  m.at<double>(0, 2) += kPortraitWidth / 2.0 - centre.x;
+  m.at<double>(1, 2) += kPortraitHeight / 2.0 - centre.y;
+  return m;
+}
+
+Pt Apply(const cv::Mat& m, Pt p) {
+  return {m.at<double>(0, 0) * p.x + m.at<double>(0, 1) * p.y + m.at<double>(0, 2),
+          m.at<double>(1, 0) * p.x + m.at<double>(1, 1) * p.y + m.at<double>(1, 2)};
+}
+
+const cv::Mat& GreySource::Load(const std::string& path) {
+  if (path != path_) {
+    grey_ = cv::imread(path, cv::IMREAD_GRAYSCALE);
+    path_ = path;
+  }
+  return grey_;
+}
+
+cv::Rect PortraitBox() {
+  return {kPortraitWidth / 2 - kPortraitBox / 2, kPortraitHeight / 2 - kPortraitBox / 2, kPortraitBox, kPortraitBox};
+}
+
+}  // namespace lankor_train

@@ -1,0 +1,57 @@
+// Annotated training faces: reading the annotator's face files, the split by person into training
+// and held-out faces, and cutting a face out as the portrait the location works on.
+#pragma once
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/lankor-train/LandmarkMapping.h"
+
+namespace lankor_train {
+
+struct Face {
+  std::string source;  // image path
+  std::string group;   // "photo", "thumbs" or "video-<name>"
+  cv::Rect box;        // frontal cascade box in the source image
+  Annotation p68{};
+  Layout p103{};
+  bool test = false;
+
+  bool IsVideo() const { return group.rfind("video-", 0) == 0; }
+  // Number of the frame within its video (from the file name), 0 for photos.
+  int FrameNumber() const;
+};
+
+// Reads every *.face file below `dir` (sorted by path so runs repeat); unreadable files are skipped.
+std::vector<Face> ReadFaces(const std::string& dir);
+
+// Held out: every third distinct photo, the whole second session of a training person, and a
+// stretch at the end of the first video; every other face trains.
+// The person a face shows, as far as the file names tell: a video, a photo name without its
+// crop or number suffix, or the face itself in a group photo (`facesInSource` faces).
+std::string PersonKey(const Face& f, int facesInSource);
+void SplitByPerson(std::vector<Face>& faces);
+
+// The portrait the location works on: 2 x 2.1 box sizes around the box centre, scaled so that the
+// box is 200 pixels wide (400 x 420), optionally turned by `angle` degrees and scaled by `zoom`
+// about the box centre. `toPortrait` maps source coordinates to the portrait.
+constexpr int kPortraitWidth = 400;
+constexpr int kPortraitHeight = 420;
+constexpr int kPortraitBox = 200;
+cv::Mat PortraitTransform(const cv::Rect& box, double angle = 0.0, double zoom = 1.0);
+Pt Apply(const cv::Mat& affine, Pt p);
+
+// Grey image cache: loading a large photo once for all its faces.
+class GreySource {
+ public:
+  const cv::Mat& Load(const std::string& path);
+
+ private:
+  std::string path_;
+  cv::Mat grey_;
+};
+
+// The face's box after the portrait transform: (100, 110, 200, 200) for an unjittered portrait.
+cv::Rect PortraitBox();
+
+}  // namespace lankor_train

@@ -1,0 +1,33 @@
+// Cutting training windows and portraits out of source images, and running the library's own scan
+// code on them, so that training sees exactly what the location computes.
+#pragma once
+#include <opencv2/core.hpp>
+
+#include "lankor/modelio/ModelWriter.h"
+#include "lankor/src/engine/HaarScan.h"
+#include "tools/lankor-train/FaceSet.h"
+
+namespace lankor_train {
+
+// A w x h window of `size` source pixels across, centred on `centre`, turned by `angle` degrees;
+// mirrored left to right when asked.
+cv::Mat CutWindow(const cv::Mat& grey, Pt centre, double size, int w, int h, double angle = 0.0, bool mirror = false);
+cv::Mat MakePortrait(const cv::Mat& grey, const cv::Mat& affine);
+
+Pt EyelidCentroid(const Annotation& a, bool left);
+Pt Mirror(Pt p, int width);
+
+lankor::SectionModel ToSection(const lankor::DetectorBlockData& block);
+
+// Stage sums of a window the size of the base window (scale 0); false when the window is too flat
+// for the scan to look at.
+struct WindowSums {
+  lankor::IntegralImages ii;
+  double variance = 0.0;
+  bool Prepare(const cv::Mat& window);
+  double Stage(const lankor::SectionModel& s, int stage) const {
+    return lankor::StageSum(ii, s, 0, stage, 0, 0, variance);
+  }
+};
+
+}  // namespace lankor_train

@@ -1,0 +1,212 @@
+// The shape-model block: a mean shape in the pixel frame of a typical portrait, its leading modes
+// of variation, and per point the mean grey profile and inverse profile covariance, sampled by
+// the library's own search-line and profile code on the true shapes.
+#include <algorithm>
+#include <cmath>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <sstream>
+
+#include "lankor/src/engine/ActiveShapeModel.h"
+#include "tools/lankor-train/Samples.h"
+#include "tools/lankor-train/Training.h"
+
+namespace lankor_train {
+namespace {
+
+constexpr int P = lankor::kPointCount;
+constexpr int L = lankor::kProfileLength;
+// Where the mean shape sits: the centre of the portrait's face box, eyes 72 pixels apart.
+constexpr double kMeanIod = 72.0, kMeanCentreX = 200.0, kMeanCentreY = 210.0;
+
+using Shape = std::vector<double>;  // x0, y0, x1, y1, ...
+
+Shape ToShape(const Layout& l) {
+  Shape s(2 * P);
+  for (int i = 0; i < P; ++i) {
+    s[2 * i] = l[i].x;
+    s[2 * i + 1] = l[i].y;
+  }
+  return s;
+}
+
+void Centre(Shape& s, double& cx, double& cy) {
+  cx = cy = 0;
+  for (int i = 0; i < P; ++i) {
+    cx += s[2 * i] / P;
+    cy += s[2 * i + 1] / P;
+  }
+  for (int i = 0; i < P; ++i) {
+    s[2 * i] -= cx;
+    s[2 * i + 1] -= cy;
+  }
+}
+
+// The similarity that best maps centred `x` onto centred `y`, applied to `x`.
+void AlignTo(Shape& x, const Shape& y) {
+  double xx = 0, a = 0, b = 0;
+  for (int i = 0; i < P; ++i) {
+    const double px = x[2 * i], py = x[2 * i + 1], ux = y[2 * i], uy = y[2 * i + 1];
+    xx += px * px + py * py;
+    a += px * ux + py * uy;
+    b += px * uy - py * ux;
+  }
+  a /= xx;
+  b /= xx;
+  for (int i = 0; i < P; ++i) {
+    const double px = x[2 * i], py = x[2 * i + 1];
+    x[2 * i] = a * px - b * py;
+    x[2 * i + 1] = b * px + a * py;
+  }
+}
+
+// Turns a centred shape so that point 96 -> 97 is horizontal and scales it to the mean's eye span.
+void Upright(Shape& s) {
+  const double dx = s[2 * 97] - s[2 * 96], dy = s[2 * 97 + 1] - s[2 * 96 + 1];
+  const double k = kMeanIod / std::hypot(dx, dy), a = -std::atan2(dy, dx);
+  const double c = std::cos(a) * k, sn = std::sin(a) * k;
+  for (int i = 0; i < P; ++i) {
+    const double px = s[2 * i], py = s[2 * i + 1];
+    s[2 * i] = c * px - sn * py;
+    s[2 * i + 1] = sn * px + c * py;
+  }
+}
+
+struct ProfileStats {
+  std::vector<cv::Mat> samples;  // per point: rows of 12 values
+};
+
+}  // namespace
+
+lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset eye, const ShapeSettings& st,
+                                       std::string& log) {
+  std::mt19937 rng(st.seed);
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  int photos = 0, videos = 0;
+  for (const Face& f : faces) {
+    if (f.test || f.group == "thumbs") continue;
+    (f.IsVideo() ? videos : photos)++;
+  }
+  // Video frames of two people would otherwise outweigh every other face.
+  const double photoShapes = 2.0 * photos * st.photoCopies;
+  const double videoCap = photoShapes * st.videoShare / (1.0 - st.videoShare);
+  const double videoKeep = std::min(1.0, videoCap / std::max(1.0, 2.0 * videos * st.videoCopies));
+
+  auto asm_ = std::make_unique<lankor::ActiveShapeModel>();
+  std::vector<Shape> shapes;
+  std::vector<cv::Mat> profiles(P);
+  GreySource images;
+  double videoCredit = 0.0;
+  for (const Face& f : faces) {
+    if (f.test || f.group == "thumbs") continue;
+    if (f.IsVideo()) {
+      videoCredit += videoKeep;
+      if (videoCredit < 1.0) continue;
+      videoCredit -= 1.0;
+    }
+    const cv::Mat& grey = images.Load(f.source);
+    if (grey.empty()) continue;
+    Layout layout = MapToLayout(f.p68);
+    const double iod = InterOcular(f.p68);
+    layout[96].x += eye.x * iod;
+    layout[96].y += eye.y * iod;
+    layout[97].x -= eye.x * iod;
+    layout[97].y += eye.y * iod;
+    const int copies = f.IsVideo() ? st.videoCopies : st.photoCopies;
+    for (int c = 0; c < copies; ++c) {
+      const double angle = c == 0 ? 0.0 : gauss(rng) * st.angleJitter;
+      const double zoom = c == 0 ? 1.0 : std::exp(gauss(rng) * st.scaleJitter);
+      const cv::Mat m = PortraitTransform(f.box, angle, zoom);
+      cv::Mat portrait = MakePortrait(grey, m);
+      if (c > 0) portrait.convertTo(portrait, CV_8U, std::exp(gauss(rng) * 0.15), gauss(rng) * 12.0);
+      Layout inPortrait;
+      for (int i = 0; i < P; ++i) inPortrait[i] = Apply(m, layout[i]);
+      for (bool mirror : {false, true}) {
+        cv::Mat image = portrait;
+        Layout shape = inPortrait;
+        if (mirror) {
+          cv::flip(portrait, image, 1);
+          shape = MirrorLayout(inPortrait, kPortraitWidth);
+        }
+        shapes.push_back(ToShape(shape));
+        asm_->SetImage(image.data, image.cols, image.rows);
+        for (int i = 0; i < P; ++i) asm_->Point(i) = {static_cast<float>(shape[i].x), static_cast<float>(shape[i].y)};
+        for (int i = 0; i < P; ++i) {
+          const auto line = asm_->ComputeSearchLine(i);
+          double prof[L];
+          if (!line.defined || !asm_->SampleProfile(line, lankor::kSearchLength / 2, prof)) continue;
+          cv::Mat row(1, L, CV_64F, prof);
+          profiles[i].push_back(row);
+        }
+      }
+    }
+  }
+
+  // Generalised Procrustes alignment, then the mean in the portrait frame.
+  std::vector<Shape> aligned = shapes;
+  for (Shape& s : aligned) {
+    double cx, cy;
+    Centre(s, cx, cy);
+  }
+  Shape mean = aligned.front();
+  Upright(mean);
+  for (int iter = 0; iter < 10; ++iter) {
+    for (Shape& s : aligned) AlignTo(s, mean);
+    Shape next(2 * P, 0.0);
+    for (const Shape& s : aligned)
+      for (int k = 0; k < 2 * P; ++k) next[k] += s[k] / aligned.size();
+    double cx, cy;
+    Centre(next, cx, cy);
+    Upright(next);
+    mean = next;
+  }
+  for (Shape& s : aligned) AlignTo(s, mean);
+
+  lankor::ShapeBlockData block;
+  std::array<double, 2 * P> rounded{};
+  for (int i = 0; i < P; ++i) {
+    block.meanShape[i] = {static_cast<std::int32_t>(std::lround(mean[2 * i] + kMeanCentreX)),
+                          static_cast<std::int32_t>(std::lround(mean[2 * i + 1] + kMeanCentreY))};
+    rounded[2 * i] = block.meanShape[i][0] - kMeanCentreX;
+    rounded[2 * i + 1] = block.meanShape[i][1] - kMeanCentreY;
+  }
+  cv::Mat data(static_cast<int>(aligned.size()), 2 * P, CV_64F);
+  for (int r = 0; r < data.rows; ++r)
+    for (int k = 0; k < 2 * P; ++k) data.at<double>(r, k) = aligned[r][k] - rounded[k];
+  cv::Mat cov = data.t() * data / static_cast<double>(data.rows);
+  cv::Mat values, vectors;
+  cv::eigen(cov, values, vectors);
+  std::ostringstream msg;
+  msg << "shape: " << photos << " photo faces, " << videos << " video frames (kept " << videoKeep * 100
+      << " %), " << shapes.size() << " shapes\n  eigenvalues:";
+  for (int j = 0; j < lankor::kModeCount; ++j) {
+    block.Eigenvalue(j) = static_cast<float>(values.at<double>(j));
+    std::vector<float> mode(2 * P);
+    for (int k = 0; k < 2 * P; ++k) mode[k] = static_cast<float>(vectors.at<double>(j, k));
+    block.SetMode(j, mode);
+    msg << " " << values.at<double>(j);
+  }
+  msg << "\n";
+  int flat = 0;
+  for (int i = 0; i < P; ++i) {
+    if (profiles[i].rows < L + 1) {
+      ++flat;
+      continue;
+    }
+    cv::Mat c, mu;
+    cv::calcCovarMatrix(profiles[i], c, mu, cv::COVAR_NORMAL | cv::COVAR_ROWS | cv::COVAR_SCALE, CV_64F);
+    const double ridge = st.ridge * cv::trace(c)[0] / L;
+    c += cv::Mat::eye(L, L, CV_64F) * ridge;
+    cv::Mat inv;
+    cv::invert(c, inv, cv::DECOMP_CHOLESKY);
+    for (int a = 0; a < L; ++a) {
+      block.Profile(i, a) = static_cast<float>(mu.at<double>(a));
+      for (int b = 0; b < L; ++b) block.Covariance(i, a, b) = static_cast<float>(inv.at<double>(a, b));
+    }
+  }
+  msg << "  profiles: " << P - flat << " points trained, " << flat << " without enough samples\n";
+  log += msg.str();
+  return block;
+}
+
+}  // namespace lankor_train

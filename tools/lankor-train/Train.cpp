@@ -1,0 +1,111 @@
+// lankor-train: trains the blocks of the landmark model file and chains them into it.
+//   lankor-train convert FACES CASCADE.xml OUT.block  an eye block converted from a stump cascade
+//   lankor-train boost FACES eye|nose|mouth OUT.block [SEED]   a block of our own boosting
+//   lankor-train shape FACES EYE.block OUT.block     the shape-model block
+//   lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat
+// FACES is the folder of lankor-annotate's face files. Each step prints what it did; the rebuild
+// script keeps that in the model's manifest.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/lankor-train/Training.h"
+
+using namespace lankor_train;
+
+namespace {
+
+bool Save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::vector<std::uint8_t> Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<Face> TrainingFaces(const std::string& dir) {
+  std::vector<Face> faces = ReadFaces(dir);
+  SplitByPerson(faces);
+  int test = 0;
+  for (const Face& f : faces) test += f.test;
+  std::printf("faces: %zu (%d held out)\n", faces.size(), test);
+  return faces;
+}
+
+int Usage() {
+  std::cerr << "usage: lankor-train convert FACES CASCADE.xml OUT.block\n"
+               "       lankor-train boost FACES eye|nose|mouth OUT.block [SEED]\n"
+               "       lankor-train shape FACES EYE.block OUT.block\n"
+               "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string cmd = argv[1];
+  std::string log;
+  if (cmd == "convert" && argc == 5) {
+    lankor::DetectorBlockData block;
+    if (!ConvertEyeCascade(argv[3], TrainingFaces(argv[2]), 0.995, block, log)) {
+      std::cerr << "cannot convert " << argv[3] << "\n";
+      return 1;
+    }
+    block.referenceDistance = 20.0 / 0.697;  // the cascade's windows are 0.697 eye distances wide
+    std::fputs(log.c_str(), stdout);
+    return Save(argv[4], DetectorBlockBytes(block)) ? 0 : 1;
+  }
+  if (cmd == "boost" && (argc == 5 || argc == 6)) {
+    BoostSettings s;
+    const std::string kind = argv[3];
+    if (kind != "eye" && kind != "nose" && kind != "mouth") return Usage();
+    s.section = kind == "eye" ? 0 : kind == "nose" ? 1 : 2;
+    if (s.section == 0) s.windowWidth = 24, s.windowHeight = 16;
+    s.seed = argc == 6 ? static_cast<unsigned>(std::stoul(argv[5])) : 1;
+    const char* threads = std::getenv("LANKOR_TRAIN_THREADS");
+    s.threads = threads ? std::max(1, std::atoi(threads)) : 3;
+    lankor::DetectorBlockData block;
+    if (!TrainBoostedDetector(TrainingFaces(argv[2]), s, block, log)) {
+      std::fputs(log.c_str(), stderr);
+      return 1;
+    }
+    std::fputs(log.c_str(), stdout);
+    std::printf("%s: %zu stages, %zu features\n", kind.c_str(), block.stages.size(), block.features.size());
+    return Save(argv[4], DetectorBlockBytes(block)) ? 0 : 1;
+  }
+  if (cmd == "shape" && argc == 5) {
+    lankor::DetectorBlockData eye;
+    if (!ReadDetectorBlockFile(argv[3], eye)) {
+      std::cerr << "cannot read " << argv[3] << "\n";
+      return 1;
+    }
+    const std::vector<Face> faces = TrainingFaces(argv[2]);
+    const EyeOffset offset = MeasureEyeOffset(eye, faces);
+    std::printf("eye detector offset from the eyelid centroid: (%.3f, %.3f) eye distances\n", offset.x, offset.y);
+    ShapeSettings s;
+    s.photoCopies = 6;
+    const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);
+    std::fputs(log.c_str(), stdout);
+    return Save(argv[4], ShapeBlockBytes(block)) ? 0 : 1;
+  }
+  if (cmd == "assemble" && argc == 7) {
+    const auto eye = Load(argv[2]), nose = Load(argv[3]), mouth = Load(argv[4]), shape = Load(argv[5]);
+    if (eye.empty() || nose.empty() || mouth.empty() || shape.empty()) {
+      std::cerr << "a block file is missing\n";
+      return 1;
+    }
+    // Detectors 0-1 hold the eye, 2-3 the nose, 4-5 the mouth corner; each pair shares its model.
+    return Save(argv[6], ChainBlocks({eye, eye, nose, nose, mouth, mouth, shape})) ? 0 : 1;
+  }
+  return Usage();
+}

@@ -1,0 +1,70 @@
+// The trainers of the landmark model's blocks. Each writes one block on its own; Assemble chains
+// them into the model file in the order the library reads them.
+#pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lankor/modelio/ModelWriter.h"
+#include "tools/lankor-train/FaceSet.h"
+
+namespace lankor_train {
+
+// Where the eye detector's point lies from the eyelid centroid, in inter-ocular units, for the eye
+// on the image's left (the right one is its mirror image).
+struct EyeOffset {
+  double x = 0.0, y = 0.0;
+};
+
+// One weighted rectangle of a published cascade's feature.
+struct CascadeRect {
+  int x, y, w, h;
+  double weight;
+};
+// The scan's feature kind with v = sign * S, S being the cascade's weighted rectangle sum; false
+// for the features the scan has no kind for (tilted ones aside, which the caller drops).
+bool ConvertCascadeFeature(const std::vector<CascadeRect>& rects, lankor::FeatureRecord& f, double& sign);
+
+// An eye block converted from a published stump cascade (OpenCV's XML), with stage thresholds
+// re-set to keep `keep` of the positive eye windows of `faces` per stage.
+bool ConvertEyeCascade(const std::string& xmlPath, const std::vector<Face>& faces, double keep,
+                       lankor::DetectorBlockData& out, std::string& log);
+
+// The library's detector on training portraits: mean offset of its eye points from the eyelid
+// centroids.
+EyeOffset MeasureEyeOffset(const lankor::DetectorBlockData& eye, const std::vector<Face>& faces);
+
+struct ShapeSettings {
+  int photoCopies = 3;   // jittered copies per photo face (the plain one included)
+  int videoCopies = 1;
+  double videoShare = 0.35;  // most of the shapes that may come from video frames
+  double scaleJitter = 0.10, angleJitter = 5.0, ridge = 0.05;
+  unsigned seed = 1;
+};
+lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset eye, const ShapeSettings& s,
+                                       std::string& log);
+
+struct BoostSettings {
+  int section = 1;  // 0 eye, 1 nose, 2 mouth corner
+  int windowWidth = 20, windowHeight = 20;
+  double referenceDistance = 40.0;
+  int photoCopies = 8, videoCopies = 2;  // positives per face and side, the plain one included
+  int poolSize = 6000;           // candidate features
+  int negativesPerStage = 8000;
+  int maxStages = 20;
+  int maxFeaturesPerStage = 80;
+  double stageHitRate = 0.995, stageFalseRate = 0.5, targetFalseRate = 1e-4;
+  unsigned seed = 1;
+  int threads = 1;
+};
+bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s, lankor::DetectorBlockData& out,
+                          std::string& log);
+
+// Serialises one block alone (its next-offset naming its own end) and chains blocks into a model.
+std::vector<std::uint8_t> DetectorBlockBytes(const lankor::DetectorBlockData& block);
+std::vector<std::uint8_t> ShapeBlockBytes(const lankor::ShapeBlockData& block);
+bool ReadDetectorBlockFile(const std::string& path, lankor::DetectorBlockData& out);
+std::vector<std::uint8_t> ChainBlocks(const std::vector<std::vector<std::uint8_t>>& blocks);
+
+}  // namespace lankor_train
