@@ -22,7 +22,7 @@ void AddCaptureSkins(SkinList& list) {
     add("pzbz" + std::to_string(i + 1) + ".png", 160, 29,
         [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
   }
-  AddStepPanelPieces(add, "pzdlg");
+  AddStepPanelPictures(add, "pzdlg");
   // Label tab: the dialog writes white text on it.
   add("pz_mp_tab.png", 60, 22, [](SkinCanvas& c) { c.GradientRound(c.Bounds(), 11, kSkyLight, kSky); });
   // The dialog orders its effects screen, multiply, brighten, levels, saturation, blur.

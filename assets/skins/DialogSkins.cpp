@@ -21,7 +21,7 @@ constexpr int kBorder = 6;
 const Color kBorderOuter(255, 52, 140, 196);
 const Color kBorderInner(255, 150, 204, 232);
 
-void CaptionPiece(SkinCanvas& c) {
+void CaptionStrip(SkinCanvas& c) {
   c.GradientRect(c.Bounds(), kCaptionTop, kCaptionBottom);
   c.FillRect(RectF(0, 0, static_cast<float>(c.Width()), 1), Color(255, 146, 204, 222));
 }
@@ -44,10 +44,10 @@ void SeriesIcons(const SkinFolder& add, const std::string& stem, int count, int 
 void AddDialogSkins(SkinList& list) {
   const SkinFolder add{list, kDialogSkin};
 
-  // Frame pieces.
-  add("pop_top_l.png", kBorder, kCaption, [](SkinCanvas& c) { CaptionPiece(c); });
-  add("pop_top_m.png", 16, kCaption, [](SkinCanvas& c) { CaptionPiece(c); });
-  add("pop_top_r.png", kBorder, kCaption, [](SkinCanvas& c) { CaptionPiece(c); });
+  // Frame pictures.
+  add("pop_top_l.png", kBorder, kCaption, [](SkinCanvas& c) { CaptionStrip(c); });
+  add("pop_top_m.png", 16, kCaption, [](SkinCanvas& c) { CaptionStrip(c); });
+  add("pop_top_r.png", kBorder, kCaption, [](SkinCanvas& c) { CaptionStrip(c); });
   add("pop_right.png", kBorder, 16, [](SkinCanvas& c) { SideBorder(c, false); });
   add("pop_left.png", kBorder, 16, [](SkinCanvas& c) { SideBorder(c, true); });
   add("pop_bottom_r.png", kBorder, kBorder, [](SkinCanvas& c) {
@@ -60,7 +60,7 @@ void AddDialogSkins(SkinList& list) {
     c.FillRect(RectF(5, 0, 1, 1), kBorderInner);
   });
 
-  // Unused side-bar pieces.
+  // Unused side-bar pictures.
   add("bg_left_bar.png", 40, 200, [](SkinCanvas& c) { c.GradientRect(c.Bounds(), kPanel, kWhite); });
   add("left_vertical.png", 2, 40, [](SkinCanvas& c) { c.FillRect(RectF(0, 0, 1, 40), kLine); });
   add("left_btn_out.png", 80, 26, [](SkinCanvas& c) { ButtonPlate(c, c.Bounds(), 4, Tone::Soft, State::Normal); });

@@ -78,7 +78,7 @@ void ShadowStyle(SkinCanvas& c, int zones) {
 void AddMainWndSkins(SkinList& list) {
   const SkinFolder add{list, kMainWnd};
 
-  // Frame pieces.
+  // Frame pictures.
   add("logo.png", 120, 28, [](SkinCanvas& c) {
     DrawGlyph(c, Glyph::Flower, RectF(2, 3, 22, 22), kRose);
     c.Text(L"Kalyra", RectF(28, 0, 90, 28), 18, kInk, true, TextAlign::Near);

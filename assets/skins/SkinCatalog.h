@@ -59,7 +59,7 @@ bool WriteAnimation(const SkinAnimation& animation, const std::filesystem::path&
 
 // The arrows, open-step background and its bottom line that go with a wizard's step headers:
 // prefix + "_arrow_0.png" (open), "_arrow_1.png" (closed), "_xlbk.png", "_xlbkline.png".
-void AddStepPanelPieces(const SkinFolder& add, const std::string& prefix);
+void AddStepPanelPictures(const SkinFolder& add, const std::string& prefix);
 
 // The whole set, folder by folder.
 SkinList SkinFiles();

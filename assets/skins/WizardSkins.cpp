@@ -117,7 +117,7 @@ void SeasonResult(SkinCanvas& c, int season) {
 
 }  // namespace
 
-void AddStepPanelPieces(const SkinFolder& add, const std::string& prefix) {
+void AddStepPanelPictures(const SkinFolder& add, const std::string& prefix) {
   add(prefix + "_arrow_0.png", 12, 29, [](SkinCanvas& c) { HeaderArrow(c, true, 160, 8); });
   add(prefix + "_arrow_1.png", 12, 29, [](SkinCanvas& c) { HeaderArrow(c, false, 160, 8); });
   add(prefix + "_xlbk.png", 160, 40, [](SkinCanvas& c) { OpenStepBackground(c); });
@@ -135,7 +135,7 @@ void AddWizardSkins(SkinList& list) {
     add("dkdlg_big_" + std::to_string(i) + ".png", 160, 29,
         [i, l = steps[i]](SkinCanvas& c) { StepHeader(c, i + 1, l, false); });
   }
-  AddStepPanelPieces(add, "dkdlg");
+  AddStepPanelPictures(add, "dkdlg");
   add("fenggetu.png", 146, 150, [](SkinCanvas& c) {
     DrawPortrait(c, c.Bounds(), PortraitLook{});
     const RectF crop(24, 14, 98, 122);
