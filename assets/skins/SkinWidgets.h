@@ -1,4 +1,4 @@
-// The recurring pieces of the skin: button plates in three tones and three states, step
+// The recurring elements of the skin: button plates in three tones and three states, step
 // headers, tab plates, slider parts and round buttons. Every picture of a kind is drawn by one
 // function so that the whole set reads as one product.
 #pragma once
