@@ -1,5 +1,5 @@
 // contact-sheet FOLDER OUT.png [SCALE]: every picture of a folder (sorted by name, sub-folders
-// left out) enlarged by SCALE (default 2) on a checkerboard that shows where they are transparent.
+// left out) scaled by SCALE (default 2; below 1 for large pictures) on a checkerboard that shows where they are transparent.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: contact-sheet FOLDER OUT.png [SCALE]\n");
     return 2;
   }
-  const int scale = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
+  const double scale = argc > 3 ? std::max(0.05, std::atof(argv[3])) : 2.0;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(argv[1]))
     if (e.is_regular_file()) files.push_back(e.path());
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
   for (const fs::path& f : files) {
     auto b = std::make_unique<Gdiplus::Bitmap>(f.wstring().c_str());
     if (b->GetLastStatus() != Gdiplus::Ok || b->GetWidth() == 0) continue;
-    cellW = std::max(cellW, static_cast<int>(b->GetWidth()) * scale);
-    cellH = std::max(cellH, static_cast<int>(b->GetHeight()) * scale);
+    cellW = std::max(cellW, static_cast<int>(b->GetWidth() * scale));
+    cellH = std::max(cellH, static_cast<int>(b->GetHeight() * scale));
     pictures.push_back(std::move(b));
   }
   if (pictures.empty()) {
@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
   Gdiplus::Graphics g(&sheet);
   g.Clear(Gdiplus::Color(255, 120, 120, 120));
   Gdiplus::SolidBrush light(Gdiplus::Color(255, 224, 224, 224)), dark(Gdiplus::Color(255, 190, 190, 190));
-  g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+  g.SetInterpolationMode(scale >= 1 ? Gdiplus::InterpolationModeNearestNeighbor : Gdiplus::InterpolationModeHighQualityBilinear);
   for (size_t i = 0; i < pictures.size(); ++i) {
     const int x = gap + static_cast<int>(i % columns) * (cellW + gap), y = gap + static_cast<int>(i / columns) * (cellH + gap);
     for (int cy = 0; cy < cellH; cy += 8)
       for (int cx = 0; cx < cellW; cx += 8)
         g.FillRectangle(((cx + cy) / 8) % 2 ? &dark : &light, x + cx, y + cy, std::min(8, cellW - cx), std::min(8, cellH - cy));
     Gdiplus::Bitmap* b = pictures[i].get();
-    g.DrawImage(b, x, y, static_cast<int>(b->GetWidth()) * scale, static_cast<int>(b->GetHeight()) * scale);
+    g.DrawImage(b, x, y, static_cast<int>(b->GetWidth() * scale), static_cast<int>(b->GetHeight() * scale));
   }
   UINT count = 0, size = 0;
   Gdiplus::GetImageEncodersSize(&count, &size);
