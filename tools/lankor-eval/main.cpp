@@ -5,13 +5,13 @@
 // functions, on the portrait the program would hand over, and prints per set of faces: the mean
 // error of all 103 points and of each group, divided by the eye distance; the error of each key
 // point the detectors found; how often the location fell back to the mean shape on the eyes; and
-// the time of one location.
-#include <chrono>
+// the processor time of one location.
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+#include <time.h>
 
 #include "lankor.h"
 #include "lankor/src/engine/LandmarkLibrary.h"
@@ -51,6 +51,13 @@ struct Tally {
   double ms = 0;
 };
 
+// Processor time of this thread: one location runs on one core, whatever else the machine does.
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 std::string SetOf(const Face& f) {
   if (f.group == "photo") return "photos";
   if (f.group == "video-cap13_edit2") return "video session";
@@ -66,7 +73,7 @@ int main(int argc, char** argv) {
   }
   const bool everyFace = argc == 4 && std::string(argv[3]) == "all";
   std::vector<Face> faces = ReadFaces(argv[1]);
-  SplitByPerson(faces);
+  SplitByPerson(faces, HeldOutThird());
 
   if (!LankorInitialize(argv[2], 1)) {
     std::fprintf(stderr, "lankor-eval: cannot read the model %s\n", argv[2]);
@@ -90,9 +97,9 @@ int main(int argc, char** argv) {
     const cv::Mat portrait = MakePortrait(grey, m);
     const FACEINFO face{box.x, box.y, box.width, box.height, 1.0};
     int count = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuMilliseconds();
     const bool ok = LankorLocateLandmarks(portrait.data, portrait.cols, portrait.rows, 8, face, count);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = CpuMilliseconds() - start;
     LANDMARKINFO points[LANKOR_POINT_COUNT];
     if (!ok || !LankorGetLandmarks(points, count)) {
       std::fprintf(stderr, "lankor-eval: location failed on %s\n", f.source.c_str());
@@ -141,7 +148,7 @@ int main(int argc, char** argv) {
     std::printf("\n  key points (error / found in the normal pass):");
     for (int k = 0; k < lankor::kKeyPointCount; ++k)
       std::printf(" %s %.4f / %.0f %%;", kKeyNames[k], t.key[k] / t.faces, 100.0 * t.keyFound[k] / t.faces);
-    std::printf("\n  fall-back to the mean shape on the eyes %.1f %%\n  %.2f ms per location\n",
+    std::printf("\n  fall-back to the mean shape on the eyes %.1f %%\n  %.2f ms of processor time per location\n",
                 100.0 * t.fellBack / t.faces, t.ms / t.faces);
   }
   LankorClose();

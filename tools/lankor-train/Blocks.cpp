@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +36,15 @@ bool ReadDetectorBlockFile(const std::string& path, lankor::DetectorBlockData& o
   for (int k = 0; k < s.stageCount; ++k) out.stages.push_back({s.stageFeatureCounts[k], s.stageThresholds[k]});
   for (int i = 0; i < s.featureCount; ++i) out.features.push_back({s.features[i], s.weights[i]});
   return true;
+}
+
+lankor::DetectorBlockData FirstStages(const lankor::DetectorBlockData& block, int stages) {
+  lankor::DetectorBlockData out = block;
+  out.stages.resize(std::min(out.stages.size(), static_cast<size_t>(std::max(stages, 1))));
+  size_t features = 0;
+  for (const lankor::StageData& s : out.stages) features += static_cast<size_t>(s.featureCount);
+  out.features.resize(features);
+  return out;
 }
 
 std::vector<std::uint8_t> ChainBlocks(const std::vector<std::vector<std::uint8_t>>& blocks) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -82,7 +83,7 @@ std::string PersonKey(const Face& f, int facesInSource) {
   return name;
 }
 
-void SplitByPerson(std::vector<Face>& faces) {
+void SplitByPerson(std::vector<Face>& faces, int third) {
   std::map<std::string, int> perSource;
   for (const Face& f : faces) ++perSource[f.source];
   std::map<std::string, int> people;
@@ -95,7 +96,7 @@ void SplitByPerson(std::vector<Face>& faces) {
     const std::string key = PersonKey(f, perSource[f.source]);
     if (f.group == "video-cap13_edit2") f.test = true;
     else if (f.group == "video-franck") f.test = f.FrameNumber() > 940;  // the last 100 frames
-    else if (people.count(key)) f.test = people[key] % 3 == 2;
+    else if (people.count(key)) f.test = people[key] % 3 == third;
     else f.test = false;
   }
   // Frames just before the held-out stretch look almost the same: keep them out of training.
@@ -104,6 +105,12 @@ void SplitByPerson(std::vector<Face>& faces) {
                                return f.group == "video-franck" && f.FrameNumber() > 900 && f.FrameNumber() <= 940;
                              }),
               faces.end());
+}
+
+int HeldOutThird() {
+  const char* v = std::getenv("LANKOR_HELD_OUT_THIRD");
+  const int third = v ? std::atoi(v) : 2;
+  return third >= 0 && third <= 2 ? third : 2;
 }
 
 cv::Mat PortraitTransform(const cv::Rect& box, double angle, double zoom) {

@@ -25,12 +25,16 @@ struct Face {
 // Reads every *.face file below `dir` (sorted by path so runs repeat); unreadable files are skipped.
 std::vector<Face> ReadFaces(const std::string& dir);
 
-// Held out: every third distinct photo, the whole second session of a training person, and a
+// Held out: every third photo person, the whole second session of a training person, and a
 // stretch at the end of the first video; every other face trains.
 // The person a face shows, as far as the file names tell: a video, a photo name without its
 // crop or number suffix, or the face itself in a group photo (`facesInSource` faces).
 std::string PersonKey(const Face& f, int facesInSource);
-void SplitByPerson(std::vector<Face>& faces);
+// `third` (0, 1 or 2) chooses which third of the photo people is held out, for cross-checks.
+void SplitByPerson(std::vector<Face>& faces, int third = 2);
+// The third named by LANKOR_HELD_OUT_THIRD (0, 1 or 2), 2 when it is not set; the trainer and the
+// evaluation read it alike so that they agree on the split.
+int HeldOutThird();
 
 // The portrait the location works on: 2 x 2.1 box sizes around the box centre, scaled so that the
 // box is 200 pixels wide (400 x 420), optionally turned by `angle` degrees and scaled by `zoom`

@@ -2,7 +2,7 @@
 //   lankor-train convert FACES CASCADE.xml OUT.block  an eye block converted from a stump cascade
 //   lankor-train boost FACES eye|nose|mouth OUT.block [SEED]   a block of our own boosting
 //   lankor-train shape FACES EYE.block OUT.block     the shape-model block
-//   lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat
+//   lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]
 // FACES is the folder of lankor-annotate's face files. Each step prints what it did; the rebuild
 // script keeps that in the model's manifest.
 #include <algorithm>
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> Load(const std::string& path) {
 
 std::vector<Face> TrainingFaces(const std::string& dir) {
   std::vector<Face> faces = ReadFaces(dir);
-  SplitByPerson(faces);
+  SplitByPerson(faces, HeldOutThird());
   int test = 0;
   for (const Face& f : faces) test += f.test;
   std::printf("faces: %zu (%d held out)\n", faces.size(), test);
@@ -45,7 +45,7 @@ int Usage() {
   std::cerr << "usage: lankor-train convert FACES CASCADE.xml OUT.block\n"
                "       lankor-train boost FACES eye|nose|mouth OUT.block [SEED]\n"
                "       lankor-train shape FACES EYE.block OUT.block\n"
-               "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat\n";
+               "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]\n";
   return 2;
 }
 
@@ -98,14 +98,29 @@ int main(int argc, char** argv) {
     std::fputs(log.c_str(), stdout);
     return Save(argv[4], ShapeBlockBytes(block)) ? 0 : 1;
   }
-  if (cmd == "assemble" && argc == 7) {
-    const auto eye = Load(argv[2]), nose = Load(argv[3]), mouth = Load(argv[4]), shape = Load(argv[5]);
-    if (eye.empty() || nose.empty() || mouth.empty() || shape.empty()) {
-      std::cerr << "a block file is missing\n";
+  if (cmd == "assemble" && (argc == 7 || argc == 8)) {
+    lankor::DetectorBlockData blocks[3];
+    for (int k = 0; k < 3; ++k)
+      if (!ReadDetectorBlockFile(argv[2 + k], blocks[k])) {
+        std::cerr << "cannot read " << argv[2 + k] << "\n";
+        return 1;
+      }
+    const auto shape = Load(argv[5]);
+    if (shape.empty()) {
+      std::cerr << "cannot read " << argv[5] << "\n";
       return 1;
     }
-    // Detectors 0-1 hold the eye, 2-3 the nose, 4-5 the mouth corner; each pair shares its model.
-    return Save(argv[6], ChainBlocks({eye, eye, nose, nose, mouth, mouth, shape})) ? 0 : 1;
+    // Detectors 0-1 hold the eye, 2-3 the nose, 4-5 the mouth corner. The location takes each key
+    // point from the higher detector of its pair, which always answers once it has scanned, so
+    // the lower one may hold a cheaper variant: the first stages of the same cascade.
+    const int lowerStages = argc == 8 ? std::atoi(argv[7]) : 0;
+    std::vector<std::vector<std::uint8_t>> chain;
+    for (const auto& b : blocks) {
+      chain.push_back(DetectorBlockBytes(lowerStages > 0 ? FirstStages(b, lowerStages) : b));
+      chain.push_back(DetectorBlockBytes(b));
+    }
+    chain.push_back(shape);
+    return Save(argv[6], ChainBlocks(chain)) ? 0 : 1;
   }
   return Usage();
 }

@@ -49,7 +49,9 @@ struct BoostSettings {
   int section = 1;  // 0 eye, 1 nose, 2 mouth corner
   int windowWidth = 20, windowHeight = 20;
   double referenceDistance = 40.0;
-  int photoCopies = 8, videoCopies = 2;  // positives per face and side, the plain one included
+  // Positives per face and side, the plain one included: the few photo faces weigh against the
+  // many frames of two video people.
+  int photoCopies = 24, videoCopies = 1;
   int poolSize = 6000;           // candidate features
   int negativesPerStage = 8000;
   int maxStages = 20;
@@ -65,6 +67,8 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
 std::vector<std::uint8_t> DetectorBlockBytes(const lankor::DetectorBlockData& block);
 std::vector<std::uint8_t> ShapeBlockBytes(const lankor::ShapeBlockData& block);
 bool ReadDetectorBlockFile(const std::string& path, lankor::DetectorBlockData& out);
+// The block with only its first `stages` stages (and their features).
+lankor::DetectorBlockData FirstStages(const lankor::DetectorBlockData& block, int stages);
 std::vector<std::uint8_t> ChainBlocks(const std::vector<std::vector<std::uint8_t>>& blocks);
 
 }  // namespace lankor_train

@@ -100,6 +100,20 @@ TEST(ModelBlocks, ChainedBlocksLoadAsAModelAndReadBack) {
   EXPECT_TRUE(lib.Ready());
   EXPECT_DOUBLE_EQ(lib.Detector(1).ReferenceDistance(), 28.7);
   EXPECT_DOUBLE_EQ(lib.Detector(4).ReferenceDistance(), 40.0);
+
+  // The cheaper variant of a pair keeps its first stages and exactly their features.
+  const lankor::DetectorBlockData first = FirstStages(eye, 1);
+  ASSERT_EQ(first.stages.size(), 1u);
+  ASSERT_EQ(first.features.size(), static_cast<size_t>(eye.stages[0].featureCount));
+  EXPECT_EQ(first.features.back().record.x1, eye.features[first.features.size() - 1].record.x1);
+  EXPECT_EQ(FirstStages(eye, 99).features.size(), eye.features.size());
+  const auto variant = ChainBlocks({DetectorBlockBytes(first), eyeBytes, DetectorBlockBytes(nose),
+                                    DetectorBlockBytes(nose), DetectorBlockBytes(mouth), DetectorBlockBytes(mouth),
+                                    ShapeBlockBytes(lankor::fixtures::SyntheticShapeBlock())});
+  ASSERT_TRUE(WriteBytes(path, variant));
+  ASSERT_EQ(lib.Initialize(path.c_str(), 1), 1);
+  EXPECT_EQ(lib.Detector(0).Section(0).stageCount, 1);
+  EXPECT_EQ(lib.Detector(1).Section(0).stageCount, static_cast<int>(eye.stages.size()));
   std::filesystem::remove(path);
   std::filesystem::remove(blockPath);
 }
