@@ -6,13 +6,13 @@
 CKalyraView::~CKalyraView() {
   delete workPhoto;
   delete originalPhoto;
-  delete lensBasePhoto;
+  delete workPhotoCopy;
   delete faceRegion;
-  delete pearlLayer;
-  delete pearlLayerCopy;
+  delete lipHighlight;
+  delete lipHighlight2;
   for (int i = 0; i < 2; ++i) {
     delete eyelidLayer[i];
-    delete eyelidLayerCopy[i];
+    delete eyelidSource[i];
   }
   delete makeupOverlay;
 }

@@ -24,35 +24,38 @@ class CKalyraView {
   CKalyraView& operator=(const CKalyraView&) = delete;
 
   Gdiplus::Bitmap* workPhoto = nullptr;      // the photo being made up
+  Gdiplus::Bitmap* workPhotoCopy = nullptr;  // the working photo before lenses, or null
   Gdiplus::Bitmap* originalPhoto = nullptr;  // the photo as loaded
-  Gdiplus::Bitmap* lensBasePhoto = nullptr;  // the working photo before lenses, or null
-  Gdiplus::Region* faceRegion = nullptr;     // the face area in photo coordinates
-  int foundationOrigin[2] = {0, 0};          // photo position of the liquid foundation image
+  Gdiplus::Bitmap* makeupOverlay = nullptr;  // every visible layer composed (work photo size), or null
 
-  // Layer slots; left and right are sides of the image.
-  MakeupLayer leftLensLayer, rightLensLayer;
-  MakeupLayer leftCheekBlushLayer, rightCheekBlushLayer;
-  MakeupLayer liquidFoundationLayer;
-  MakeupLayer powderLayers[7][2];  // [area - 1][first, second]
-  MakeupLayer leftBrowLayer, rightBrowLayer;
-  MakeupLayer lipColorLayer, openMouthLipLayer;
-  Gdiplus::Bitmap* pearlLayer = nullptr;      // lip highlights stacked over the lip colour
-  Gdiplus::Bitmap* pearlLayerCopy = nullptr;  // the stack before the pearl transparency
+  // Layer slots; [0] is the image's left side, [1] its right.
+  MakeupLayer lensLayer[2];
+  MakeupLayer blushLayer[2];
+  MakeupLayer lipLayer;
+  MakeupLayer lipLayer2;  // drawn instead of lipLayer while the inner lip outline is used
+  Gdiplus::Bitmap* lipHighlight = nullptr;   // lip highlights stacked over the lip colour
+  Gdiplus::Bitmap* lipHighlight2 = nullptr;  // the stack before the pearl transparency
   MakeupLayer lipLinerLayer;
+  MakeupLayer browLayer[2];
+  MakeupLayer powderLayer[8];   // first layer of powder areas 1 to 7; index 0 unused
+  MakeupLayer powderLayer2[8];  // second layer of the same areas
+  MakeupLayer foundationLayer;
+  POINT foundationOrigin{};     // photo position of the foundation image
 
   // Hand-painted features; the stroke operations keep the work photo equal to a set's basePhoto.
-  PaintedLayerSet hairSet, eyeShadowPaintSet, blushPaintSet, lipPaintSet;
-  int noStrokeYet = 0;      // 1 after a panel prepared a set, 0 once a stroke was committed
-  int paintSmoothing = 20;  // blur radius of the painted masks, pixels
+  PaintedLayerSet hairPaint;
+  int brushState = 0;    // 1 after a panel prepared a set, 0 once a stroke was committed
+  int paintMargin = 20;  // blur radius of the painted masks and the margin around a stroke, pixels
+  PaintedLayerSet eyeShadowPaint, blushPaint, lipsPaint;
 
   // Double-eyelid creases: [0] first, [1] second.
   Gdiplus::Bitmap* eyelidLayer[2] = {nullptr, nullptr};
-  Gdiplus::Bitmap* eyelidLayerCopy[2] = {nullptr, nullptr};
-  RECT eyelidRect[2] = {};    // where each layer lies on the photo
-  RECT eyelidHitBox[2] = {};  // the points' box, 10 pixels taller above
-  int eyelidVisible[2] = {0, 0};
-  // The overlay ComposeMakeupLayers draws every visible layer into (work photo size), or null.
-  Gdiplus::Bitmap* makeupOverlay = nullptr;
+  Gdiplus::Bitmap* eyelidSource[2] = {nullptr, nullptr};
+  CRect eyelidLayerRect[2];  // where each layer lies on the photo
+  CRect eyelidRects[2];      // the points' box, 10 pixels taller above
+  int eyelidLayerVisible[2] = {0, 0};
+
+  Gdiplus::Region* faceRegion = nullptr;  // the face area in photo coordinates
 
   // Hair dye: the stroke just painted onto the work photo is added to (1 when it added hair
   // outside the face) or erased from (1 when the photo changed) the hair mask.

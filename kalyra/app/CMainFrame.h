@@ -8,8 +8,8 @@ class CBarLeft;
 class CMainFrame {
  public:
   CKalyraView* view = nullptr;
-  CBarColor* colorBar = nullptr;
-  CBarLeft* leftBar = nullptr;
+  CBarColor* barColor = nullptr;
+  CBarLeft* barLeft = nullptr;
 };
 
 // The application's main window (null before it exists).

@@ -1,17 +1,19 @@
-// The colour bar as the renderer reads it: its three recent colours and the selected one.
+// The colour bar as the renderer reads it: its three current colours and the active one.
 #pragma once
 #include "platform/core/WinTypes.h"
 
 class CBarColor {
  public:
-  // Three red bytes, then three green, then three blue: entry k is (red k, green k, blue k).
-  BYTE recentColors[9] = {};
-  int selectedRecent = 0;  // 0 to 2
+  // Current colour k is (currentRed[k], currentGreen[k], currentBlue[k]).
+  BYTE currentRed[3] = {};
+  BYTE currentGreen[3] = {};
+  BYTE currentBlue[3] = {};
+  int activeColor = 0;  // 0 to 2
 
-  // Entry k as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
-  COLORREF RecentColor(int k) const {
+  // Current colour k as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
+  COLORREF CurrentColor(int k) const {
     if (k < 0 || k > 2) k = 0;
-    return static_cast<COLORREF>(recentColors[k]) | static_cast<COLORREF>(recentColors[3 + k]) << 8 |
-           static_cast<COLORREF>(recentColors[6 + k]) << 16;
+    return static_cast<COLORREF>(currentRed[k]) | static_cast<COLORREF>(currentGreen[k]) << 8 |
+           static_cast<COLORREF>(currentBlue[k]) << 16;
   }
 };

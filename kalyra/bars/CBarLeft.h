@@ -40,7 +40,7 @@ class CBarLeft {
   static bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
   // Alpha 0 inside the region; true when something outside it is still visible.
   static bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
-  // A copy of the layer, transparent wherever the mask is not.
+  // A copy of the layer, transparent wherever the mask has any alpha.
   static Gdiplus::Bitmap* SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
   // A copy of the layer taking the mask's alpha where the layer is transparent.
   static Gdiplus::Bitmap* UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
@@ -59,22 +59,22 @@ class CBarLeft {
   static Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
                                      int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect);
 
-  // --- Coloured lenses (the view's lens layers, eye boxes from its control points).
+  // --- Coloured lenses (the view's lensLayer, eye boxes from its control points).
   // Re-blends both lens layers' images against the working photo.
   void BlendPupilLayers(BlendMode mode);
   // Rebuilds the working photo, then blends lenses into it: which 0 none, 1 left, 2 right, 3 both.
   void ApplyPupilLayersToPhoto(BlendMode mode, int which);
 
-  // --- Foundation and powder (the view's liquid-foundation and powder layer slots).
+  // --- Foundation and powder (the view's foundationLayer, powderLayer and powderLayer2).
   void BuildFoundationRegion();
   // Level 1 heavy, 2 medium, any other light.
   void BuildFoundationLayer(int level);
   // Areas 1 to 7; 0 does nothing.
   void BuildPowderAreaRegion(int area);
   void ColorPowderArea(int area);
-  int currentPowderArea = 0;
+  int powderArea = 0;
 
-  // --- Blush (the view's cheek blush layers).
+  // --- Blush (the view's blushLayer).
   void BuildBlushLayerRight();
   void BuildBlushLayerLeft();
   // 1 single colour, 2 two-colour gradient.
@@ -83,7 +83,7 @@ class CBarLeft {
   // Its gradient-angle slider gives the blush gradient's angle; null reads as position 0.
   CChildDlgSaiHong* blushPanel = nullptr;
 
-  // --- Lips (the view's lip colour, open-mouth, liner and pearl slots). Kind 0 lip colour,
+  // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
   // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.
   void RenderLips(int kind);
   // The four pearl highlight files scaled to width x height into the lips panel.
@@ -92,7 +92,7 @@ class CBarLeft {
   CChildDlgMouth* lipsPanel = nullptr;
   CChildDlgFullMakeup* presetPanel = nullptr;
 
-  // --- Brows (the view's left-brow and right-brow slots).
+  // --- Brows (the view's browLayer).
   void BuildBrowRegionRight();
   void BuildBrowRegionLeft();
   void CoverBrowRight();
@@ -108,7 +108,7 @@ class CBarLeft {
 
   // --- Painting tabs and the double eyelid. FeatureKind: the current tab (1 hair dye, 4 eye
   // shadow, 8 lips, 9 blush pick the view's painted set).
-  int featureKind = 0;
+  int currentFeature = 0;
   CChildDlgShuangYanPi* doubleEyelidPanel = nullptr;
 };
 

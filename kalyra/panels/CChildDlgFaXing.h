@@ -7,10 +7,10 @@ constexpr int kHairSmoothnessSliderId = 3044;
 
 class CChildDlgFaXing {
  public:
-  int eraserOn = 0;                      // 1 while the eraser tool is chosen
+  int erasing = 0;                      // 1 while the eraser tool is chosen
   COwnDrawSliderCtrl smoothnessSlider;   // 5 to 50: soft-edge radius of the painted hair
 
-  // Stores the smoothness as the view's paint smoothing and re-dyes the painted hair; nothing
+  // Stores the smoothness as the view's paintMargin and re-dyes the painted hair; nothing
   // without a work photo or painted hair.
   void OnSliderSmoothness(NMHDR* header, LRESULT* result);
 };

@@ -11,14 +11,14 @@ constexpr int kEyelidSizeSliderId = 3047;
 
 class CChildDlgShuangYanPi {
  public:
-  int eyelidSelector = 0;    // 0 rebuild both creases, 1 only the first, 2 only the second
-  int strength = 115;        // 0 to 200; the crease opacity is strength / 200
-  double thickness = 15.0;   // 1 to 20: layer margin and crease band height
-  int size = 24;             // 5 to 50; becomes the view's paint smoothing
+  int editedEyelid = 0;           // 0 rebuild both creases, 1 only the first, 2 only the second
+  int eyelidStrength = 115;       // 0 to 200; the crease opacity is eyelidStrength / 200
+  double eyelidThickness = 15.0;  // 1 to 20: layer margin and crease band height
+  int eyelidSize = 24;            // 5 to 50; becomes the view's paintMargin
   // Photo pixels; a list ends at its first entry with x = -1.
   POINT firstEyelidPoints[kEyelidPointCount] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
   POINT secondEyelidPoints[kEyelidPointCount] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
-  int placedPointCount = 0;  // 0 to 10
+  int pointCount = 0;  // 0 to 10
 
   COwnDrawSliderCtrl strengthSlider;   // 0 to 200, step 5
   COwnDrawSliderCtrl thicknessSlider;  // 1 to 20

@@ -129,12 +129,12 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
 
 void CBarLeft::BuildBlushLayerRight() {
   if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->rightCheekBlushLayer, true, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+    BuildBlushLayer(view->blushLayer[1], true, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
                     *view);
 }
 
 void CBarLeft::BuildBlushLayerLeft() {
   if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->leftCheekBlushLayer, false, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+    BuildBlushLayer(view->blushLayer[0], false, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
                     *view);
 }

@@ -83,9 +83,9 @@ Gdiplus::Bitmap* ComputedBrowImage(const RECT& rect, const Gdiplus::Region* oldB
 namespace {
 
 COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPanel) {
-  if (presetPanel && presetPanel->useStoredColors == 1) return view.leftBrowLayer.colors[0];
+  if (presetPanel && presetPanel->useStoredColors == 1) return view.browLayer[0].colors[0];
   const CBarColor* bar = GetColorBar();
-  return bar ? bar->RecentColor(bar->selectedRecent) : 0;
+  return bar ? bar->CurrentColor(bar->activeColor) : 0;
 }
 
 void CoverBrow(CKalyraView& view, MakeupLayer& layer, int first, POINT sample, const CChildDlgFullMakeup* preset) {
@@ -120,7 +120,7 @@ void CBarLeft::BuildBrowRegionRight() {
   POINT moved[kBrowPointCount];
   std::copy_n(&view->landmarks[kRightBrowFirst], kBrowPointCount, moved);  // the shape moves some of them
   ShapeBrowTemplateRight(moved, view->browShape);
-  SetBrowGeometry(view->rightBrowLayer, moved);
+  SetBrowGeometry(view->browLayer[1], moved);
 }
 
 void CBarLeft::BuildBrowRegionLeft() {
@@ -129,27 +129,27 @@ void CBarLeft::BuildBrowRegionLeft() {
   POINT moved[kBrowPointCount];
   std::copy_n(&view->landmarks[kLeftBrowFirst], kBrowPointCount, moved);
   ShapeBrowTemplateLeft(moved, view->browShape);
-  SetBrowGeometry(view->leftBrowLayer, moved);
+  SetBrowGeometry(view->browLayer[0], moved);
 }
 
 void CBarLeft::CoverBrowRight() {
   CKalyraView* view = GetKalyraView();
   if (!view) return;
   const POINT p = view->landmarks[kRightBrowFirst];
-  CoverBrow(*view, view->rightBrowLayer, kRightBrowFirst, POINT{p.x + 6, p.y + 6}, presetPanel);
+  CoverBrow(*view, view->browLayer[1], kRightBrowFirst, POINT{p.x + 6, p.y + 6}, presetPanel);
 }
 
 void CBarLeft::CoverBrowLeft() {
   CKalyraView* view = GetKalyraView();
   if (!view) return;
   const POINT p = view->landmarks[kLeftBrowFirst + 4];
-  CoverBrow(*view, view->leftBrowLayer, kLeftBrowFirst, POINT{p.x + 4, p.y + 4}, presetPanel);
+  CoverBrow(*view, view->browLayer[0], kLeftBrowFirst, POINT{p.x + 4, p.y + 4}, presetPanel);
 }
 
 void CBarLeft::SetBrowLayerRight(Gdiplus::Bitmap* image) {
-  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->rightBrowLayer, image);
+  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[1], image);
 }
 
 void CBarLeft::SetBrowLayerLeft(Gdiplus::Bitmap* image) {
-  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->leftBrowLayer, image);
+  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[0], image);
 }

@@ -35,26 +35,28 @@ void CKalyraView::ComposeMakeupLayers() {
                                                    static_cast<INT>(workPhoto->GetHeight()), PixelFormat32bppARGB));
   Gdiplus::Graphics g(makeupOverlay);
 
-  if (liquidFoundationLayer.visible == 1 && liquidFoundationLayer.image)
-    g.DrawImage(liquidFoundationLayer.image, foundationOrigin[0], foundationOrigin[1]);
-  for (const auto& area : powderLayers)
-    for (const MakeupLayer& layer : area) DrawSlot(g, layer);
-  DrawSlot(g, leftBrowLayer);
-  DrawSlot(g, rightBrowLayer);
+  if (foundationLayer.visible == 1 && foundationLayer.image)
+    g.DrawImage(foundationLayer.image, foundationOrigin.x, foundationOrigin.y);
+  for (int area = 1; area <= 7; ++area) {
+    DrawSlot(g, powderLayer[area]);
+    DrawSlot(g, powderLayer2[area]);
+  }
+  DrawSlot(g, browLayer[0]);
+  DrawSlot(g, browLayer[1]);
 
   const CBarLeft* bar = GetLeftBar();
   const CChildDlgMouth* lips = bar ? bar->lipsPanel : nullptr;
   const bool openMouth = lips && lips->useInnerOutline != 0;
-  const bool pearl = pearlLayer && lips && lips->pearlShown == 1;
-  const MakeupLayer& lipLayer = openMouth ? openMouthLipLayer : lipColorLayer;
-  if (lipLayer.visible == 1 && lipLayer.image) {
-    DrawInRect(g, lipLayer.image, lipLayer.rect);
-    if (pearl) DrawInRect(g, pearlLayer, lipLayer.rect);
+  const bool pearl = lipHighlight && lips && lips->pearlShown == 1;
+  const MakeupLayer& lipSlot = openMouth ? lipLayer2 : lipLayer;
+  if (lipSlot.visible == 1 && lipSlot.image) {
+    DrawInRect(g, lipSlot.image, lipSlot.rect);
+    if (pearl) DrawInRect(g, lipHighlight, lipSlot.rect);
   }
   DrawSlot(g, lipLinerLayer);
 
-  for (const PaintedLayerSet* set : {&hairSet, &eyeShadowPaintSet, &blushPaintSet, &lipPaintSet})
+  for (const PaintedLayerSet* set : {&hairPaint, &eyeShadowPaint, &blushPaint, &lipsPaint})
     DrawPaintedSet(g, *set);
   for (int i = 0; i < 2; ++i)
-    if (eyelidVisible[i] == 1) DrawInRect(g, eyelidLayer[i], eyelidRect[i]);
+    if (eyelidLayerVisible[i] == 1) DrawInRect(g, eyelidLayer[i], eyelidLayerRect[i]);
 }

@@ -125,21 +125,21 @@ void RenderOneEyelid(CKalyraView& view, const CChildDlgShuangYanPi& panel, int w
   POINT points[kEyelidPointCount];
   const int n = eyelid::TakePoints(which == 0 ? panel.firstEyelidPoints : panel.secondEyelidPoints, points);
   if (n < 2) return;
-  view.eyelidHitBox[which] = eyelid::HitBox(points, n);
-  view.paintSmoothing = panel.size;
+  view.eyelidRects[which] = eyelid::HitBox(points, n);
+  view.paintMargin = panel.eyelidSize;
   RECT rect;
-  if (!eyelid::LayerRect(points, n, panel.thickness, static_cast<int>(view.workPhoto->GetWidth()),
+  if (!eyelid::LayerRect(points, n, panel.eyelidThickness, static_cast<int>(view.workPhoto->GetWidth()),
                          static_cast<int>(view.workPhoto->GetHeight()), rect))
     return;
   // The template is read at every render so that a changed skin shows at once.
   Gdiplus::Bitmap templ((platform::ProgramFolder() + L"SkinBag\\Default\\x.bmp").c_str());
-  Gdiplus::Bitmap* mask = eyelid::CreaseMask(&templ, panel.strength / 200.0);
-  Gdiplus::Bitmap* layer = eyelid::RenderCrease(points, n, rect, panel.thickness, mask);
+  Gdiplus::Bitmap* mask = eyelid::CreaseMask(&templ, panel.eyelidStrength / 200.0);
+  Gdiplus::Bitmap* layer = eyelid::RenderCrease(points, n, rect, panel.eyelidThickness, mask);
   delete mask;
   if (!layer) return;
   ReplaceBitmap(view.eyelidLayer[which], layer);
-  ReplaceBitmap(view.eyelidLayerCopy[which], CloneWholeBitmap(layer));
-  view.eyelidRect[which] = rect;
+  ReplaceBitmap(view.eyelidSource[which], CloneWholeBitmap(layer));
+  view.eyelidLayerRect[which] = rect;
 }
 
 }  // namespace
@@ -148,8 +148,8 @@ void CKalyraView::RenderDoubleEyelid() {
   const CBarLeft* bar = GetLeftBar();
   const CChildDlgShuangYanPi* panel = bar ? bar->doubleEyelidPanel : nullptr;
   if (!workPhoto || !panel) return;
-  if (panel->eyelidSelector == 0 || panel->eyelidSelector == 1) RenderOneEyelid(*this, *panel, 0);
-  if (panel->eyelidSelector == 0 || panel->eyelidSelector == 2) RenderOneEyelid(*this, *panel, 1);
+  if (panel->editedEyelid == 0 || panel->editedEyelid == 1) RenderOneEyelid(*this, *panel, 0);
+  if (panel->editedEyelid == 0 || panel->editedEyelid == 2) RenderOneEyelid(*this, *panel, 1);
 }
 
 namespace {
@@ -159,7 +159,7 @@ void RebuildCreases(CChildDlgShuangYanPi& panel, void (*store)(CChildDlgShuangYa
   CKalyraView* view = GetKalyraView();
   if (!view || !view->eyelidLayer[0]) return;
   store(panel);
-  panel.eyelidSelector = 0;
+  panel.editedEyelid = 0;
   view->RenderDoubleEyelid();
   view->ComposeMakeupLayers();
 }
@@ -167,13 +167,13 @@ void RebuildCreases(CChildDlgShuangYanPi& panel, void (*store)(CChildDlgShuangYa
 }  // namespace
 
 void CChildDlgShuangYanPi::OnSliderStrength(NMHDR*, LRESULT*) {
-  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.strength = p.strengthSlider.GetPos(); });
+  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.eyelidStrength = p.strengthSlider.GetPos(); });
 }
 
 void CChildDlgShuangYanPi::OnSliderThickness(NMHDR*, LRESULT*) {
-  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.thickness = p.thicknessSlider.GetPos(); });
+  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.eyelidThickness = p.thicknessSlider.GetPos(); });
 }
 
 void CChildDlgShuangYanPi::OnSliderSize(NMHDR*, LRESULT*) {
-  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.size = p.sizeSlider.GetPos(); });
+  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.eyelidSize = p.sizeSlider.GetPos(); });
 }

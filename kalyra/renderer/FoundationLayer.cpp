@@ -78,7 +78,7 @@ bool PointBox(const POINT* points, int count, RECT& box) {
 void CBarLeft::BuildFoundationRegion() {
   CKalyraView* view = GetKalyraView();
   if (!view) return;
-  MakeupLayer& layer = view->liquidFoundationLayer;
+  MakeupLayer& layer = view->foundationLayer;
   const ControlPointSet& cp = view->controlPoints;
   RECT box;
   PointBox(cp.data(), 9, box);
@@ -92,18 +92,18 @@ void CBarLeft::BuildFoundationRegion() {
   delete layer.image;
   const int w = 2 * (box.right - box.left), h = 4 * (box.bottom - box.top);
   layer.image = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
-  view->foundationOrigin[0] = box.left - w / 4;
-  view->foundationOrigin[1] = box.top - h / 2;
-  layer.region->Translate(-view->foundationOrigin[0], -view->foundationOrigin[1]);
+  view->foundationOrigin.x = box.left - w / 4;
+  view->foundationOrigin.y = box.top - h / 2;
+  layer.region->Translate(-view->foundationOrigin.x, -view->foundationOrigin.y);
 }
 
 void CBarLeft::BuildFoundationLayer(int level) {
   CKalyraView* view = GetKalyraView();
   if (!view) return;
-  MakeupLayer& layer = view->liquidFoundationLayer;
+  MakeupLayer& layer = view->foundationLayer;
   if (!layer.image) return;
   const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
-  const int ox = view->foundationOrigin[0], oy = view->foundationOrigin[1];
+  const int ox = view->foundationOrigin.x, oy = view->foundationOrigin.y;
 
   POINT anchors[kMakeupAnchorCount];
   ComputeAnchorPoints(anchors, 0, 0, 1.0);

@@ -19,7 +19,7 @@ bool Prepared(Gdiplus::Bitmap* workPhoto, const PaintedLayerSet& s) {
 }  // namespace
 
 int CKalyraView::AddHairStroke() {
-  PaintedLayerSet& s = hairSet;
+  PaintedLayerSet& s = hairPaint;
   if (!Prepared(workPhoto, s)) return 0;
   int changed = 0;
   ReplaceBitmap(s.blurredMask, painting::StrokeMask(workPhoto, s.strokeCanvas, changed));
@@ -30,16 +30,16 @@ int CKalyraView::AddHairStroke() {
   int rgb[3];
   painting::PaintColour(rgb);
   painting::StrokeLayers made = painting::AddStroke(s.blurredMask, s.paintedMask, s.sourceImage, s.layer,
-                                                    paintSmoothing, rgb);
+                                                    paintMargin, rgb);
   if (!made.Complete()) return 0;
   painting::Store(s, made, made.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
-  noStrokeYet = 0;
+  brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
 int CKalyraView::EraseHairStroke() {
-  PaintedLayerSet& s = hairSet;
+  PaintedLayerSet& s = hairPaint;
   if (!Prepared(workPhoto, s)) return 0;
   int changed = 0;
   ReplaceBitmap(s.blurredMask, painting::StrokeMask(workPhoto, s.strokeCanvas, changed));
@@ -50,19 +50,19 @@ int CKalyraView::EraseHairStroke() {
   ReplaceBitmap(s.paintedMask, remaining);
   RecolorHair();
   s.present = 1;
-  noStrokeYet = 0;
+  brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
 void CKalyraView::RecolorHair() {
-  PaintedLayerSet& s = hairSet;
+  PaintedLayerSet& s = hairPaint;
   if (!Prepared(workPhoto, s)) return;
   ReplaceBitmap(workPhoto, CloneWholeBitmap(s.basePhoto));
   int rgb[3];
   painting::PaintColour(rgb);
   painting::StrokeLayers made;
-  if (!painting::Redye(s.paintedMask, s.sourceImage, paintSmoothing, rgb, made)) {
+  if (!painting::Redye(s.paintedMask, s.sourceImage, paintMargin, rgb, made)) {
     ResetPaintedLayerSet(s, workPhoto);
     return;
   }
@@ -72,8 +72,8 @@ void CKalyraView::RecolorHair() {
 
 void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT*) {
   CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto || view->hairSet.present != 1) return;
-  view->paintSmoothing = smoothnessSlider.GetPos();
+  if (!view || !view->workPhoto || view->hairPaint.present != 1) return;
+  view->paintMargin = smoothnessSlider.GetPos();
   view->RecolorHair();
   view->ComposeMakeupLayers();
 }

@@ -76,16 +76,16 @@ LensBox RightLensBox(const ControlPointSet& cp) {
 
 void CBarLeft::BlendPupilLayers(BlendMode mode) {
   CKalyraView* view = GetKalyraView();
-  if (!view || !view->leftLensLayer.image || !view->workPhoto) return;
-  BlendLens(view->leftLensLayer, LeftLensBox(view->controlPoints), view->workPhoto, mode);
-  BlendLens(view->rightLensLayer, RightLensBox(view->controlPoints), view->workPhoto, mode);
+  if (!view || !view->lensLayer[0].image || !view->workPhoto) return;
+  BlendLens(view->lensLayer[0], LeftLensBox(view->controlPoints), view->workPhoto, mode);
+  BlendLens(view->lensLayer[1], RightLensBox(view->controlPoints), view->workPhoto, mode);
 }
 
 void CBarLeft::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
   CKalyraView* view = GetKalyraView();
-  if (!view || !view->leftLensLayer.image) return;
+  if (!view || !view->lensLayer[0].image) return;
   // Without a photo to rebuild from, the working photo is kept rather than lost.
-  Gdiplus::Bitmap* rebuilt = CloneWholeBitmap(view->lensBasePhoto ? view->lensBasePhoto : view->originalPhoto);
+  Gdiplus::Bitmap* rebuilt = CloneWholeBitmap(view->workPhotoCopy ? view->workPhotoCopy : view->originalPhoto);
   if (!rebuilt) return;
   delete view->workPhoto;
   view->workPhoto = rebuilt;
@@ -93,10 +93,10 @@ void CBarLeft::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
 
   BitmapPtr result;
   if (which == 1 || which == 3)
-    result = BlendLensIntoPhoto(view->leftLensLayer, LeftLensBox(view->controlPoints), view->workPhoto, mode);
+    result = BlendLensIntoPhoto(view->lensLayer[0], LeftLensBox(view->controlPoints), view->workPhoto, mode);
   if (which == 2 || which == 3) {
     Gdiplus::Bitmap* under = which == 3 && result ? result.get() : view->workPhoto;
-    BitmapPtr right = BlendLensIntoPhoto(view->rightLensLayer, RightLensBox(view->controlPoints), under, mode);
+    BitmapPtr right = BlendLensIntoPhoto(view->lensLayer[1], RightLensBox(view->controlPoints), under, mode);
     if (right) result = std::move(right);
   }
   if (!result) return;

@@ -61,7 +61,7 @@ void FillColor(Gdiplus::Bitmap* bitmap, const LipColor& c, BYTE alpha, const std
 
 COLORREF SelectedColor() {
   const CBarColor* bar = GetColorBar();
-  return bar ? bar->RecentColor(bar->selectedRecent) : 0;
+  return bar ? bar->CurrentColor(bar->activeColor) : 0;
 }
 
 int Width(const RECT& r) { return r.right - r.left; }
@@ -148,8 +148,8 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
 void CBarLeft::RenderLips(int kind) {
   CKalyraView* view = GetKalyraView();
   if (!view || !view->workPhoto) return;
-  MakeupLayer& lip = view->lipColorLayer;
-  MakeupLayer& open = view->openMouthLipLayer;
+  MakeupLayer& lip = view->lipLayer;
+  MakeupLayer& open = view->lipLayer2;
   MakeupLayer& liner = view->lipLinerLayer;
   const bool openMouth = lipsPanel && lipsPanel->useInnerOutline == 1;
   if (lip.points.size() != 8 || (openMouth && open.points.size() != 8)) return;
@@ -188,7 +188,7 @@ void CBarLeft::RenderLips(int kind) {
     open.rect = block;
     if (lipsPanel) {
       lipsPanel->pearlShown = 1;
-      Replace(view->pearlLayer, nullptr);
+      Replace(view->lipHighlight, nullptr);
       LoadLipHighlights(Width(block), Height(block));
       CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
                        openMouth ? nullptr : liner.region, block, openMouth);

@@ -113,7 +113,9 @@ Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, cons
 
 void PaintColour(int rgb[3]) {
   const CBarColor* bar = GetColorBar();
-  for (int c = 0; c < 3; ++c) rgb[c] = bar ? bar->recentColors[3 * c] : 0;
+  rgb[0] = bar ? bar->currentRed[0] : 0;
+  rgb[1] = bar ? bar->currentGreen[0] : 0;
+  rgb[2] = bar ? bar->currentBlue[0] : 0;
 }
 
 }  // namespace painting
@@ -144,10 +146,10 @@ Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int
 
 PaintedLayerSet* CKalyraView::PaintedSetOf(int featureKind) {
   switch (featureKind) {
-    case 1: return &hairSet;
-    case 4: return &eyeShadowPaintSet;
-    case 8: return &lipPaintSet;
-    case 9: return &blushPaintSet;
+    case 1: return &hairPaint;
+    case 4: return &eyeShadowPaint;
+    case 8: return &lipsPaint;
+    case 9: return &blushPaint;
     default: return nullptr;
   }
 }

@@ -16,8 +16,8 @@ void FreeAll(std::initializer_list<Gdiplus::Bitmap*> bitmaps) {
 // The set of the left bar's current tab among the three painted features, else null.
 PaintedLayerSet* CurrentPaintedSet(CKalyraView& view) {
   const CBarLeft* bar = GetLeftBar();
-  if (!bar || bar->featureKind == 1) return nullptr;
-  return view.PaintedSetOf(bar->featureKind);
+  if (!bar || bar->currentFeature == 1) return nullptr;
+  return view.PaintedSetOf(bar->currentFeature);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ int CKalyraView::AddPaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap*
   if (changed) {
     int rgb[3];
     painting::PaintColour(rgb);
-    made = painting::AddStroke(stroke, paintedMask, sourceImage, layer, paintSmoothing, rgb);
+    made = painting::AddStroke(stroke, paintedMask, sourceImage, layer, paintMargin, rgb);
   }
   delete stroke;
   if (!made.Complete()) {
@@ -47,7 +47,7 @@ int CKalyraView::AddPaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap*
     return 0;
   }
   FreeAll({paintedMask, tintedLayer, layer, layerCopy});
-  noStrokeYet = 0;
+  brushState = 0;
   painting::Store(*set, made, made.paintedMask, strokeCanvas, sourceImage, basePhoto);
   ComposeMakeupLayers();
   return 1;
@@ -72,7 +72,7 @@ int CKalyraView::ErasePaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitma
   ReplaceBitmap(workPhoto, CloneWholeBitmap(basePhoto));
   delete paintedMask;
   RetintPaintedLayer(stroke, remaining, basePhoto, layer, layerCopy, tintedLayer, sourceImage, strokeCanvas);
-  noStrokeYet = 0;
+  brushState = 0;
   set->present = 1;
   ComposeMakeupLayers();
   return 1;
@@ -88,7 +88,7 @@ void CKalyraView::RetintPaintedLayer(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitma
   int rgb[3];
   painting::PaintColour(rgb);
   painting::StrokeLayers made;
-  if (!set || !workPhoto || !painting::Redye(paintedMask, sourceImage, paintSmoothing, rgb, made)) {
+  if (!set || !workPhoto || !painting::Redye(paintedMask, sourceImage, paintMargin, rgb, made)) {
     if (set) ResetPaintedLayerSet(*set, workPhoto);
     FreeAll({paintedMask, basePhoto, layer, layerCopy, tintedLayer, sourceImage, strokeCanvas});
     return;

@@ -87,10 +87,10 @@ void RebuildPearlLayer(CKalyraView& view, CChildDlgMouth& panel, bool refreshSou
   if (refreshSources)
     for (int i = 0; i < kLipHighlightCount; ++i)
       Replace(panel.highlightSources[i], CloneWholeBitmap(panel.highlightImages[i]));
-  Replace(view.pearlLayer, StackHighlights(panel.highlightImages, panel.highlightCount));
+  Replace(view.lipHighlight, StackHighlights(panel.highlightImages, panel.highlightCount));
   NMHDR strength{panel.hwnd, kPearlSliderId, 1000};
   panel.OnSliderStrength(&strength, nullptr);
-  Replace(view.pearlLayerCopy, CloneWholeBitmap(view.pearlLayer));
+  Replace(view.lipHighlight2, CloneWholeBitmap(view.lipHighlight));
   NMHDR pearl{panel.hwnd, kPearlStrengthSliderId, 1000};
   panel.OnSliderPearlStrength(&pearl, nullptr);
 }
@@ -116,14 +116,14 @@ void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT*) {
   const int top = highlightCount - 1;
   if (highlightImages[top] && highlightSources[top])
     CopyAlphaScaled(highlightImages[top], highlightSources[top], LipTopHighlightPercent(v));
-  Replace(view->pearlLayer, StackHighlights(highlightImages, highlightCount));
-  Replace(view->pearlLayerCopy, CloneWholeBitmap(view->pearlLayer));
+  Replace(view->lipHighlight, StackHighlights(highlightImages, highlightCount));
+  Replace(view->lipHighlight2, CloneWholeBitmap(view->lipHighlight));
   view->ComposeMakeupLayers();
 }
 
 void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT*) {
   CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto || !highlightImages[0] || !view->pearlLayer || !view->pearlLayerCopy) return;
-  CopyAlphaScaled(view->pearlLayer, view->pearlLayerCopy, pearlStrengthSlider.GetPos());
+  if (!view || !view->workPhoto || !highlightImages[0] || !view->lipHighlight || !view->lipHighlight2) return;
+  CopyAlphaScaled(view->lipHighlight, view->lipHighlight2, pearlStrengthSlider.GetPos());
   view->ComposeMakeupLayers();
 }

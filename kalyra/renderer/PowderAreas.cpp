@@ -134,8 +134,8 @@ void CBarLeft::BuildPowderAreaRegion(int area) {
   CKalyraView* view = GetKalyraView();
   if (!view || area < 1 || area > 7) return;
   const Face face{view->controlPoints, view->landmarks};
-  MakeupLayer& first = view->powderLayers[area - 1][0];
-  MakeupLayer& second = view->powderLayers[area - 1][1];
+  MakeupLayer& first = view->powderLayer[area];
+  MakeupLayer& second = view->powderLayer2[area];
 
   const Curve curve = FirstLayerCurve(area, face);
   delete first.region;
@@ -154,12 +154,12 @@ void CBarLeft::BuildPowderAreaRegion(int area) {
 void CBarLeft::ColorPowderArea(int area) {
   CKalyraView* view = GetKalyraView();
   if (!view || area < 1 || area > 7) return;
-  MakeupLayer& first = view->powderLayers[area - 1][0];
-  MakeupLayer& second = view->powderLayers[area - 1][1];
+  MakeupLayer& first = view->powderLayer[area];
+  MakeupLayer& second = view->powderLayer2[area];
   if (!first.image) return;
   const double sigma = area == 1 || area == 4 || area == 5 ? 8.0 : 3.0;
   ColorLayer(first, first.colors[0], sigma);
   if (!second.image || area == 7) return;
   const CBarColor* bar = GetColorBar();
-  ColorLayer(second, bar ? bar->RecentColor(bar->selectedRecent) : first.colors[0], sigma);
+  ColorLayer(second, bar ? bar->CurrentColor(bar->activeColor) : first.colors[0], sigma);
 }

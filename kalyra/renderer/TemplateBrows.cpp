@@ -118,15 +118,15 @@ namespace {
 
 struct TemplateBrowSide {
   int landmark, control;
-  MakeupLayer CKalyraView::*layer;
+  int layer;  // index into the view's browLayer
   std::vector<POINT> CChildDlgMeiMao::*saved;
   int CChildDlgMeiMao::*covered;
   const BrowRemovalPass &blendPass, &plainPass;
 };
-const TemplateBrowSide kRightSide{kRightBrowLandmark, kRightBrowControl, &CKalyraView::rightBrowLayer,
+const TemplateBrowSide kRightSide{kRightBrowLandmark, kRightBrowControl, 1,
                                   &CChildDlgMeiMao::rightBrowPoints, &CChildDlgMeiMao::rightBrowCovered,
                                   kRightBrowBlendPass, kRightBrowPlainPass};
-const TemplateBrowSide kLeftSide{kLeftBrowLandmark, kLeftBrowControl, &CKalyraView::leftBrowLayer,
+const TemplateBrowSide kLeftSide{kLeftBrowLandmark, kLeftBrowControl, 0,
                                  &CChildDlgMeiMao::leftBrowPoints, &CChildDlgMeiMao::leftBrowCovered,
                                  kLeftBrowBlendPass, kLeftBrowPlainPass};
 
@@ -135,7 +135,7 @@ const TemplateBrowSide kLeftSide{kLeftBrowLandmark, kLeftBrowControl, &CKalyraVi
 template <class Shape>
 void DrawTemplateBrow(CKalyraView& view, CChildDlgMeiMao* panel, const TemplateBrowSide& side, Shape shape) {
   if (view.landmarks[side.landmark].x < 0) return;
-  MakeupLayer& layer = view.*side.layer;
+  MakeupLayer& layer = view.browLayer[side.layer];
   const POINT* control = &view.controlPoints[side.control];
   TakeTemplatePoints(layer, panel ? &(panel->*side.saved) : nullptr, control);
   POINT shaped[kBrowPointCount];
@@ -167,10 +167,10 @@ void CBarLeft::ShadeBrows(Gdiplus::Bitmap* photo) {
   if (!view) return;
   const POINT* left = &view->controlPoints[kLeftBrowControl];
   const POINT* right = &view->controlPoints[kRightBrowControl];
-  SetBrowGeometry(view->leftBrowLayer, left);
-  SetBrowGeometry(view->rightBrowLayer, right);
+  SetBrowGeometry(view->browLayer[0], left);
+  SetBrowGeometry(view->browLayer[1], right);
   if (!browPanel || browPanel->browMode != 1) return;
   // The first brow whose skin patch leaves the photo stops the removal.
-  if (!RemoveBrow(photo, view->leftBrowLayer.rect, left, kLeftBrowBlendPass)) return;
-  RemoveBrow(photo, view->rightBrowLayer.rect, right, kRightBrowBlendPass);
+  if (!RemoveBrow(photo, view->browLayer[0].rect, left, kLeftBrowBlendPass)) return;
+  RemoveBrow(photo, view->browLayer[1].rect, right, kRightBrowBlendPass);
 }

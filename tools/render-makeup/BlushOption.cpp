@@ -49,14 +49,14 @@ bool Blush(MakeupSession& s, const std::string& value) {
     for (int i = 0; i < 6; ++i) points.push_back({cx + (a[i].x - cx) * 7 / 10, cy + (a[i].y - cy) * 7 / 10});
     return points;
   };
-  s.view.leftCheekBlushLayer.points = cheek(anchors);
-  s.view.rightCheekBlushLayer.points = cheek(anchors + 6);
+  s.view.blushLayer[0].points = cheek(anchors);
+  s.view.blushLayer[1].points = cheek(anchors + 6);
   s.bar.BuildBlushLayerLeft();
   s.bar.BuildBlushLayerRight();
-  ApplyStrength(s.view.leftCheekBlushLayer, g_strength);
-  ApplyStrength(s.view.rightCheekBlushLayer, g_strength);
-  s.AddOverlay(s.view.leftCheekBlushLayer);
-  s.AddOverlay(s.view.rightCheekBlushLayer);
+  ApplyStrength(s.view.blushLayer[0], g_strength);
+  ApplyStrength(s.view.blushLayer[1], g_strength);
+  s.AddOverlay(s.view.blushLayer[0]);
+  s.AddOverlay(s.view.blushLayer[1]);
   return true;
 }
 

@@ -28,7 +28,7 @@ void ShowBrows(MakeupSession& s) {
     return std::find(g_added.begin(), g_added.end(), o.image.get()) != g_added.end();
   });
   g_added.clear();
-  for (MakeupLayer* layer : {&s.view.leftBrowLayer, &s.view.rightBrowLayer}) {
+  for (MakeupLayer* layer : {&s.view.browLayer[0], &s.view.browLayer[1]}) {
     delete layer->sourceImage;
     layer->sourceImage = CloneWholeBitmap(layer->image);
     s.AddOverlay(*layer);
@@ -57,11 +57,11 @@ bool Brows(MakeupSession& s, const std::string& value) {
   if (value == "computed") {
     g_panel.currentTab = 1;
     g_template.clear();
-    s.colorBar.selectedRecent = 0;
-    s.colorBar.recentColors[0] = g_colour[0];
-    s.colorBar.recentColors[3] = g_colour[1];
-    s.colorBar.recentColors[6] = g_colour[2];
-    s.view.leftBrowLayer.strength = s.view.rightBrowLayer.strength = 160;
+    s.colorBar.activeColor = 0;
+    s.colorBar.currentRed[0] = g_colour[0];
+    s.colorBar.currentGreen[0] = g_colour[1];
+    s.colorBar.currentBlue[0] = g_colour[2];
+    s.view.browLayer[0].strength = s.view.browLayer[1].strength = 160;
     s.bar.BuildBrowRegionLeft();
     s.bar.BuildBrowRegionRight();
     s.bar.CoverBrowLeft();

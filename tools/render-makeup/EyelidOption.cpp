@@ -71,7 +71,7 @@ Gdiplus::Bitmap* DrawTemplate() {
 
 bool Eyelid(MakeupSession& s, const std::string& value) {
   static CChildDlgShuangYanPi panel;
-  s.frame.leftBar = &s.bar;
+  s.frame.barLeft = &s.bar;
   s.bar.doubleEyelidPanel = &panel;
   if (value == "auto") {
     AutoPoints(s.view.controlPoints, 9, panel.firstEyelidPoints);
@@ -108,19 +108,19 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
   } else {
     platform::SetProgramFolderForTesting(platform::ProgramPath(std::string(RENDER_MAKEUP_PROGRAM_FOLDER) + "/"));
   }
-  panel.eyelidSelector = 0;
+  panel.editedEyelid = 0;
   s.view.RenderDoubleEyelid();
   platform::SetProgramFolderForTesting(L"");
   if (!folder.empty()) fs::remove_all(folder);
 
   for (int i = 0; i < 2; ++i) {
     if (!s.view.eyelidLayer[i]) continue;
-    const RECT& r = s.view.eyelidRect[i];
+    const RECT& r = s.view.eyelidLayerRect[i];
     std::printf("crease %d: layer (%ld, %ld, %ld, %ld), hit box (%ld, %ld, %ld, %ld)\n", i + 1,
                 static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
-                static_cast<long>(r.bottom), static_cast<long>(s.view.eyelidHitBox[i].left),
-                static_cast<long>(s.view.eyelidHitBox[i].top), static_cast<long>(s.view.eyelidHitBox[i].right),
-                static_cast<long>(s.view.eyelidHitBox[i].bottom));
+                static_cast<long>(r.bottom), static_cast<long>(s.view.eyelidRects[i].left),
+                static_cast<long>(s.view.eyelidRects[i].top), static_cast<long>(s.view.eyelidRects[i].right),
+                static_cast<long>(s.view.eyelidRects[i].bottom));
     s.AddOverlay(s.view.eyelidLayer[i], r);
   }
   return true;

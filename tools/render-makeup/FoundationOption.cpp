@@ -22,18 +22,18 @@ bool Color(MakeupSession& s, const std::string& value) {
     return false;
   }
   g_color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-  // The colour bar's selected recent colour colours the powder's second layers.
-  s.colorBar.selectedRecent = 0;
-  s.colorBar.recentColors[0] = (rgb >> 16) & 0xFF;
-  s.colorBar.recentColors[3] = (rgb >> 8) & 0xFF;
-  s.colorBar.recentColors[6] = rgb & 0xFF;
+  // The colour bar's active colour colours the powder's second layers.
+  s.colorBar.activeColor = 0;
+  s.colorBar.currentRed[0] = (rgb >> 16) & 0xFF;
+  s.colorBar.currentGreen[0] = (rgb >> 8) & 0xFF;
+  s.colorBar.currentBlue[0] = rgb & 0xFF;
   return true;
 }
 
 bool Foundation(MakeupSession& s, const std::string& value) {
   int level = 0;
   if (!ParseInt(value, 0, 9, level)) return false;
-  MakeupLayer& layer = s.view.liquidFoundationLayer;
+  MakeupLayer& layer = s.view.foundationLayer;
   layer.colors[0] = g_color;
   s.bar.BuildFoundationRegion();
   s.bar.BuildFoundationLayer(level);
@@ -49,7 +49,7 @@ bool Foundation(MakeupSession& s, const std::string& value) {
         image.bits()[y * image.stride() + x * 4 + 3] =
             static_cast<BYTE>(source.bits()[y * source.stride() + x * 4 + 3] * kTemplateStrength / 100);
   }
-  const int x = s.view.foundationOrigin[0], y = s.view.foundationOrigin[1];
+  const int x = s.view.foundationOrigin.x, y = s.view.foundationOrigin.y;
   s.AddOverlay(layer.image, RECT{x, y, x + static_cast<int>(layer.image->GetWidth()),
                                  y + static_cast<int>(layer.image->GetHeight())});
   return true;
@@ -63,20 +63,21 @@ bool Powder(MakeupSession& s, const std::string& value) {
     areas = {1, 2, 3, 4, 5, 6};
   else
     areas = {area};
-  if (s.colorBar.RecentColor(0) == 0) Color(s, "ECCDB4");
-  s.bar.currentPowderArea = area;
+  if (s.colorBar.CurrentColor(0) == 0) Color(s, "ECCDB4");
+  s.bar.powderArea = area;
   for (int n : areas) {
-    s.view.powderLayers[n - 1][0].colors[0] = g_color;
+    s.view.powderLayer[n].colors[0] = g_color;
     s.bar.BuildPowderAreaRegion(n);
   }
   for (int n : areas) s.bar.ColorPowderArea(n);
   // The history list's strength, for the current area.
   if (area != 0) {
-    for (MakeupLayer& layer : s.view.powderLayers[area - 1]) layer.strength = kTemplateStrength;
+    s.view.powderLayer[area].strength = kTemplateStrength;
+    s.view.powderLayer2[area].strength = kTemplateStrength;
     s.bar.ColorPowderArea(area);
   }
   for (int n : areas)
-    for (const MakeupLayer& layer : s.view.powderLayers[n - 1]) s.AddOverlay(layer);
+    for (const MakeupLayer* layer : {&s.view.powderLayer[n], &s.view.powderLayer2[n]}) s.AddOverlay(*layer);
   return true;
 }
 

@@ -24,9 +24,9 @@ struct Replay {
   int strokes = 0, kept = 0;
 
   void Prepare(int kind) {
-    s.bar.featureKind = kind;
+    s.bar.currentFeature = kind;
     PreparePaintedLayerSet(*s.view.PaintedSetOf(kind), s.view.workPhoto);
-    s.view.noStrokeYet = 1;
+    s.view.brushState = 1;
   }
 
   // The view's button-up: the stroke goes to the operation of the current tab.
@@ -35,11 +35,11 @@ struct Replay {
     stroking = false;
     ++strokes;
     CKalyraView& v = s.view;
-    if (s.bar.featureKind == 1) {
+    if (s.bar.currentFeature == 1) {
       kept += erase ? v.EraseHairStroke() : v.AddHairStroke();
       return;
     }
-    PaintedLayerSet& p = *v.PaintedSetOf(s.bar.featureKind);
+    PaintedLayerSet& p = *v.PaintedSetOf(s.bar.currentFeature);
     auto c = [](Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); };
     kept += erase ? v.ErasePaintedStroke(c(p.blurredMask), c(p.strokeCanvas), c(p.basePhoto), c(p.paintedMask),
                                          c(p.layer), c(p.layerCopy), c(p.tintedLayer), c(p.sourceImage))
@@ -59,7 +59,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
     std::fprintf(stderr, "render-makeup: cannot read the strokes %s\n", file.c_str());
     return false;
   }
-  s.frame.leftBar = &s.bar;
+  s.frame.barLeft = &s.bar;
   PaintCoreCreate();
   const std::uint8_t brushColour[3] = {230, 113, 149};
   PaintSetBrush(4.0, 0.2, brushColour);
@@ -100,15 +100,18 @@ bool Hair(MakeupSession& s, const std::string& file) {
     } else if (cmd == "colour" || cmd == "color") {
       int rgb[3];
       if (!(line >> rgb[0] >> rgb[1] >> rgb[2])) ok = Fail(file, lineNo, "colour R G B");
-      else
-        for (int c = 0; c < 3; ++c) s.colorBar.recentColors[3 * c] = static_cast<BYTE>(rgb[c]);
+      else {
+        s.colorBar.currentRed[0] = static_cast<BYTE>(rgb[0]);
+        s.colorBar.currentGreen[0] = static_cast<BYTE>(rgb[1]);
+        s.colorBar.currentBlue[0] = static_cast<BYTE>(rgb[2]);
+      }
     } else if (cmd == "smoothing") {
       int n = 0;
       if (!(line >> n) || n < 5 || n > 50) {
         ok = Fail(file, lineNo, "smoothing 5..50");
       } else {
-        s.view.paintSmoothing = n;
-        if (s.bar.featureKind == 1 && s.view.hairSet.present) s.view.RecolorHair();
+        s.view.paintMargin = n;
+        if (s.bar.currentFeature == 1 && s.view.hairPaint.present) s.view.RecolorHair();
       }
     } else if (cmd == "erase") {
       std::string v;

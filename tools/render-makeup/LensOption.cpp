@@ -23,13 +23,13 @@ bool Lens(MakeupSession& s, const std::string& value) {
   auto* mirrored = new Gdiplus::Bitmap(static_cast<INT>(lens->GetWidth()), static_cast<INT>(lens->GetHeight()),
                                        PixelFormat32bppARGB);
   MirrorHorizontal(mirrored, lens);
-  delete s.view.leftLensLayer.image;
-  delete s.view.rightLensLayer.image;
-  s.view.leftLensLayer.image = lens;
-  s.view.rightLensLayer.image = mirrored;
+  delete s.view.lensLayer[0].image;
+  delete s.view.lensLayer[1].image;
+  s.view.lensLayer[0].image = lens;
+  s.view.lensLayer[1].image = mirrored;
   // The lenses go over whatever earlier options did to the working photo.
-  delete s.view.lensBasePhoto;
-  s.view.lensBasePhoto = CloneWholeBitmap(s.view.workPhoto);
+  delete s.view.workPhotoCopy;
+  s.view.workPhotoCopy = CloneWholeBitmap(s.view.workPhoto);
   s.bar.ApplyPupilLayersToPhoto(g_mode, 3);
   return true;
 }

@@ -62,13 +62,13 @@ bool Lips(MakeupSession& s, const std::string& value) {
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(g_highlights + "/"));
   s.bar.lipsPanel = &g_panel;
   s.bar.presetPanel = &g_preset;
-  s.colorBar.selectedRecent = 0;
-  s.colorBar.recentColors[0] = g_colour[0];
-  s.colorBar.recentColors[3] = g_colour[1];
-  s.colorBar.recentColors[6] = g_colour[2];
+  s.colorBar.activeColor = 0;
+  s.colorBar.currentRed[0] = g_colour[0];
+  s.colorBar.currentGreen[0] = g_colour[1];
+  s.colorBar.currentBlue[0] = g_colour[2];
 
-  MakeupLayer& lip = s.view.lipColorLayer;
-  MakeupLayer& open = s.view.openMouthLipLayer;
+  MakeupLayer& lip = s.view.lipLayer;
+  MakeupLayer& open = s.view.lipLayer2;
   lip.points.assign(&s.view.controlPoints[48], &s.view.controlPoints[48] + 8);
   open.points = InnerPoints(lip.points);
   g_panel.useInnerOutline = g_openMouth ? 1 : 0;
@@ -87,7 +87,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
     s.AddOverlay(s.view.lipLinerLayer);
   } else {
     s.AddOverlay(shown);
-    if (kind == 0 && s.view.pearlLayer) s.AddOverlay(s.view.pearlLayer, shown.rect);
+    if (kind == 0 && s.view.lipHighlight) s.AddOverlay(s.view.lipHighlight, shown.rect);
   }
   return true;
 }

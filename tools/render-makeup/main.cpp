@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   MakeupSession s;
   s.photoPath = argv[1];
   s.frame.view = &s.view;
-  s.frame.colorBar = &s.colorBar;
+  s.frame.barColor = &s.colorBar;
   s.bar.blushPanel = &s.blushPanel;
   SetMainFrame(&s.frame);
 

@@ -14,14 +14,14 @@ class BlushTest : public ViewFixture {
   void Cheeks(int dx = 0) {
     const std::vector<POINT> cheek = {{100 + dx, 220}, {130 + dx, 200}, {160 + dx, 220}, {150 + dx, 250},
                                       {110 + dx, 250}};
-    for (MakeupLayer* l : {&view.leftCheekBlushLayer, &view.rightCheekBlushLayer}) {
+    for (MakeupLayer* l : {&view.blushLayer[0], &view.blushLayer[1]}) {
       l->points = cheek;
       l->colors[0] = RGB(255, 0, 0);
       l->colors[1] = RGB(0, 0, 255);
     }
   }
-  MakeupLayer& Left() { return view.leftCheekBlushLayer; }
-  MakeupLayer& Right() { return view.rightCheekBlushLayer; }
+  MakeupLayer& Left() { return view.blushLayer[0]; }
+  MakeupLayer& Right() { return view.blushLayer[1]; }
 };
 
 TEST_F(BlushTest, ImageAndRectangleAroundThePoints) {

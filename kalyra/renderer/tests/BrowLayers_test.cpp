@@ -82,14 +82,14 @@ class Brows : public ::testing::Test {
 
   void SetUp() override {
     frame_.view = &view_;
-    frame_.colorBar = &colorBar_;
+    frame_.barColor = &colorBar_;
     SetMainFrame(&frame_);
     bar_.browPanel = &panel_;
     bar_.presetPanel = &preset_;
-    colorBar_.selectedRecent = 2;
-    colorBar_.recentColors[2] = 90;
-    colorBar_.recentColors[5] = 60;
-    colorBar_.recentColors[8] = 40;
+    colorBar_.activeColor = 2;
+    colorBar_.currentRed[2] = 90;
+    colorBar_.currentGreen[2] = 60;
+    colorBar_.currentBlue[2] = 40;
     PlaceBrows(30, 60, 130, 60);  // left brow on the image's left, right brow on its right
     view_.browShape = 9;          // no shape: the brows as placed
     view_.workPhoto = PhotoWithBrows().release();
@@ -133,21 +133,21 @@ class Brows : public ::testing::Test {
 TEST_F(Brows, BrowRegionsFollowTheLandmarksAndTheShape) {
   bar_.BuildBrowRegionRight();
   bar_.BuildBrowRegionLeft();
-  EXPECT_EQ(Edges(view_.leftBrowLayer.rect), (std::array<LONG, 4>{22, 51, 78, 79}));
-  EXPECT_EQ(Edges(view_.rightBrowLayer.rect), (std::array<LONG, 4>{122, 51, 178, 79}));
-  ASSERT_NE(view_.rightBrowLayer.region, nullptr);
-  EXPECT_TRUE(view_.rightBrowLayer.region->IsVisible(150, 65));
+  EXPECT_EQ(Edges(view_.browLayer[0].rect), (std::array<LONG, 4>{22, 51, 78, 79}));
+  EXPECT_EQ(Edges(view_.browLayer[1].rect), (std::array<LONG, 4>{122, 51, 178, 79}));
+  ASSERT_NE(view_.browLayer[1].region, nullptr);
+  EXPECT_TRUE(view_.browLayer[1].region->IsVisible(150, 65));
 
   // Shape 2 lifts the right brow's top points.
   view_.browShape = 2;
   bar_.BuildBrowRegionRight();
-  EXPECT_EQ(Edges(view_.rightBrowLayer.rect), (std::array<LONG, 4>{122, 47, 178, 77}));
+  EXPECT_EQ(Edges(view_.browLayer[1].rect), (std::array<LONG, 4>{122, 47, 178, 77}));
 
   // Without landmarks nothing changes.
   view_.landmarks[kLeftBrowLandmark].x = -10;
-  Gdiplus::Bitmap* before = view_.leftBrowLayer.image;
+  Gdiplus::Bitmap* before = view_.browLayer[0].image;
   bar_.BuildBrowRegionLeft();
-  EXPECT_EQ(view_.leftBrowLayer.image, before);
+  EXPECT_EQ(view_.browLayer[0].image, before);
 }
 
 TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
@@ -163,10 +163,10 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     view_.browShape = c.shape;
-    view_.rightBrowLayer.strength = c.strength;
+    view_.browLayer[1].strength = c.strength;
     bar_.BuildBrowRegionRight();
     bar_.CoverBrowRight();
-    const MakeupLayer& layer = view_.rightBrowLayer;
+    const MakeupLayer& layer = view_.browLayer[1];
     ASSERT_NE(layer.image, nullptr);
     const auto pixels = AllPixels(layer.image);
     const bool skin = std::any_of(pixels.begin(), pixels.end(), [](const Px& p) {
@@ -189,20 +189,20 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
 TEST_F(Brows, ComputedBrowColourAndSkinSample) {
   // While a preset is applied, both brows take the left brow's stored colour.
   preset_.useStoredColors = 1;
-  view_.leftBrowLayer.colors[0] = RGB(1, 2, 3);
-  view_.rightBrowLayer.colors[0] = RGB(200, 200, 200);
-  view_.rightBrowLayer.strength = 255;
+  view_.browLayer[0].colors[0] = RGB(1, 2, 3);
+  view_.browLayer[1].colors[0] = RGB(200, 200, 200);
+  view_.browLayer[1].strength = 255;
   view_.browShape = 2;
   bar_.BuildBrowRegionRight();
   bar_.CoverBrowRight();
-  const MakeupLayer& r = view_.rightBrowLayer;
+  const MakeupLayer& r = view_.browLayer[1];
   ExpectColour(PixelAt(r.image, 150 - r.rect.left, 63 - r.rect.top), Px{3, 2, 1, 0});
 
   // A skin sample outside the photo paints no black skin: only the new brow shows.
   PlaceBrows(30, 60, 158, 60);
   bar_.BuildBrowRegionRight();
   bar_.CoverBrowRight();
-  for (const Px& p : AllPixels(view_.rightBrowLayer.image))
+  for (const Px& p : AllPixels(view_.browLayer[1].image))
     ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
 }
 
@@ -210,7 +210,7 @@ TEST_F(Brows, BrowImagesAreScaledIntoTheLayerRectangle) {
   bar_.BuildBrowRegionRight();
   Bmp image = MakeBitmap(10, 5, {1, 2, 3, 255});
   bar_.SetBrowLayerRight(image.get());
-  const MakeupLayer& layer = view_.rightBrowLayer;
+  const MakeupLayer& layer = view_.browLayer[1];
   ASSERT_NE(layer.image, nullptr);
   EXPECT_EQ(layer.image->GetWidth(), 56u);
   EXPECT_EQ(layer.image->GetHeight(), 28u);
@@ -249,16 +249,16 @@ TEST_F(Brows, AutoModeRemovesEachBrowOncePerPhoto) {
 
   // Again for the same photo: the geometry follows a new shape, the photos stay.
   const auto workAfter = AllPixels(view_.workPhoto);
-  const RECT before = view_.rightBrowLayer.rect;
+  const RECT before = view_.browLayer[1].rect;
   view_.browShape = 2;
   bar_.DrawBrowRight();
   EXPECT_EQ(AllPixels(view_.workPhoto), workAfter);
-  EXPECT_NE(Edges(view_.rightBrowLayer.rect), Edges(before));
+  EXPECT_NE(Edges(view_.browLayer[1].rect), Edges(before));
 
   // Saved points win over control points for the rest of the photo.
   view_.controlPoints[kRightBrowControl].x += 5;
   bar_.DrawBrowRight();
-  EXPECT_EQ(view_.rightBrowLayer.points[0].x, 170);
+  EXPECT_EQ(view_.browLayer[1].points[0].x, 170);
 }
 
 TEST_F(Brows, ShadeBrowsStopsAtTheFirstPatchOutsideThePhoto) {
@@ -293,7 +293,7 @@ TEST_F(Brows, BrowRectangleBeyondThePhotoIsClamped) {
   view_.originalPhoto = PhotoWithBrows().release();
   panel_.browMode = 1;
   bar_.DrawBrowLeft();
-  EXPECT_EQ(view_.leftBrowLayer.rect.left, -6);
+  EXPECT_EQ(view_.browLayer[0].rect.left, -6);
   EXPECT_EQ(panel_.leftBrowCovered, 1);
   EXPECT_GT(PixelAt(view_.workPhoto, 20, 66)[2], 120) << "the brow inside the photo is covered";
   EXPECT_GT(PixelAt(view_.originalPhoto, 3, 66)[2], 120);

@@ -159,21 +159,21 @@ class DoubleEyelidViewTest : public PaintTest {
 
 TEST_F(DoubleEyelidViewTest, RendersBothCreasesFromThePanel) {
   view.RenderDoubleEyelid();
-  EXPECT_EQ(view.paintSmoothing, 24);
-  EXPECT_EQ(view.eyelidRect[0], (RECT{25, 29, 110, 80}));
-  EXPECT_EQ(view.eyelidHitBox[0], (RECT{40, 34, 80, 50}));
-  EXPECT_EQ(view.eyelidRect[1], (RECT{105, 31, 180, 80}));  // two points: the third entry ends the list
+  EXPECT_EQ(view.paintMargin, 24);
+  EXPECT_EQ(view.eyelidLayerRect[0], (RECT{25, 29, 110, 80}));
+  EXPECT_EQ(view.eyelidRects[0], (RECT{40, 34, 80, 50}));
+  EXPECT_EQ(view.eyelidLayerRect[1], (RECT{105, 31, 180, 80}));  // two points: the third entry ends the list
   for (int i = 0; i < 2; ++i) {
     ASSERT_NE(view.eyelidLayer[i], nullptr);
-    EXPECT_EQ(static_cast<LONG>(view.eyelidLayer[i]->GetWidth()), view.eyelidRect[i].right - view.eyelidRect[i].left);
-    EXPECT_EQ(static_cast<LONG>(view.eyelidLayer[i]->GetHeight()), view.eyelidRect[i].bottom - view.eyelidRect[i].top);
+    EXPECT_EQ(static_cast<int>(view.eyelidLayer[i]->GetWidth()), view.eyelidLayerRect[i].Width());
+    EXPECT_EQ(static_cast<int>(view.eyelidLayer[i]->GetHeight()), view.eyelidLayerRect[i].Height());
     EXPECT_GT(CountAlpha(view.eyelidLayer[i]), 0);
-    ASSERT_NE(view.eyelidLayerCopy[i], nullptr);
-    EXPECT_NE(view.eyelidLayerCopy[i], view.eyelidLayer[i]);
-    EXPECT_EQ(AllPixels(view.eyelidLayerCopy[i]), AllPixels(view.eyelidLayer[i]));
+    ASSERT_NE(view.eyelidSource[i], nullptr);
+    EXPECT_NE(view.eyelidSource[i], view.eyelidLayer[i]);
+    EXPECT_EQ(AllPixels(view.eyelidSource[i]), AllPixels(view.eyelidLayer[i]));
   }
   // The compositor shows a crease only while its eyelid is visible.
-  view.eyelidVisible[1] = 1;
+  view.eyelidLayerVisible[1] = 1;
   view.ComposeMakeupLayers();
   EXPECT_EQ(PixelAt(view.makeupOverlay, 60, 47)[3], 0);
   EXPECT_GT(PixelAt(view.makeupOverlay, 135, 52)[3], 0);
@@ -183,40 +183,40 @@ TEST_F(DoubleEyelidViewTest, TheSelectorKeepsTheOtherCrease) {
   view.RenderDoubleEyelid();
   Gdiplus::Bitmap* first = view.eyelidLayer[0];
   const std::vector<Px> firstPixels = AllPixels(first);
-  const RECT firstRect = view.eyelidRect[0];
-  panel.eyelidSelector = 2;
-  panel.strength = 0;
+  const RECT firstRect = view.eyelidLayerRect[0];
+  panel.editedEyelid = 2;
+  panel.eyelidStrength = 0;
   panel.secondEyelidPoints[1] = {160, 40};
   view.RenderDoubleEyelid();
   EXPECT_EQ(view.eyelidLayer[0], first);
   EXPECT_EQ(AllPixels(first), firstPixels);
-  EXPECT_EQ(view.eyelidRect[0], firstRect);
-  EXPECT_EQ(view.eyelidRect[1], (RECT{105, 25, 190, 80}));
+  EXPECT_EQ(view.eyelidLayerRect[0], firstRect);
+  EXPECT_EQ(view.eyelidLayerRect[1], (RECT{105, 25, 190, 80}));
   EXPECT_EQ(CountAlpha(view.eyelidLayer[1]), 0);  // strength 0
 }
 
 TEST_F(DoubleEyelidViewTest, SlidersRebuildBothCreasesOnceTheFirstExists) {
-  panel.eyelidSelector = 1;
+  panel.editedEyelid = 1;
   panel.thicknessSlider.SetPos(5);
   panel.OnSliderThickness(nullptr, nullptr);
-  EXPECT_EQ(panel.thickness, 15.0);  // no crease yet: nothing stored
+  EXPECT_EQ(panel.eyelidThickness, 15.0);  // no crease yet: nothing stored
   EXPECT_EQ(view.eyelidLayer[0], nullptr);
 
   view.RenderDoubleEyelid();  // the first crease only
   ASSERT_NE(view.eyelidLayer[0], nullptr);
   EXPECT_EQ(view.eyelidLayer[1], nullptr);
   panel.OnSliderThickness(nullptr, nullptr);
-  EXPECT_EQ(panel.thickness, 5.0);
-  EXPECT_EQ(panel.eyelidSelector, 0);
-  EXPECT_EQ(view.eyelidRect[0], (RECT{35, 39, 90, 60}));
-  EXPECT_EQ(view.eyelidRect[1], (RECT{115, 41, 160, 60}));
+  EXPECT_EQ(panel.eyelidThickness, 5.0);
+  EXPECT_EQ(panel.editedEyelid, 0);
+  EXPECT_EQ(view.eyelidLayerRect[0], (RECT{35, 39, 90, 60}));
+  EXPECT_EQ(view.eyelidLayerRect[1], (RECT{115, 41, 160, 60}));
 
   panel.strengthSlider.SetPos(0);
   panel.OnSliderStrength(nullptr, nullptr);
   EXPECT_EQ(CountAlpha(view.eyelidLayer[0]), 0);
   panel.sizeSlider.SetPos(40);
   panel.OnSliderSize(nullptr, nullptr);
-  EXPECT_EQ(view.paintSmoothing, 40);
+  EXPECT_EQ(view.paintMargin, 40);
 }
 
 TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
@@ -225,7 +225,7 @@ TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
   view.RenderDoubleEyelid();
   EXPECT_EQ(view.eyelidLayer[0], nullptr);
   EXPECT_EQ(view.eyelidLayer[1], nullptr);
-  EXPECT_EQ(view.eyelidRect[0], (RECT{}));
+  EXPECT_EQ(view.eyelidLayerRect[0], (RECT{}));
 
   // Without the template the crease is transparent; without a photo nothing happens.
   fs::remove(folder / "SkinBag/Default/x.bmp");

@@ -12,7 +12,7 @@ class ViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     frame.view = &view;
-    frame.colorBar = &colorBar;
+    frame.barColor = &colorBar;
     bar.blushPanel = &blushPanel;
     SetMainFrame(&frame);
   }

@@ -20,9 +20,9 @@ class FoundationTest : public ViewFixture {
  protected:
   // Alpha before the blur at a layer pixel, found from the regions independently of the builder.
   int ExpectedAlpha(int x, int y, int base, int middle, int high) {
-    const int ox = view.foundationOrigin[0], oy = view.foundationOrigin[1];
+    const int ox = view.foundationOrigin.x, oy = view.foundationOrigin.y;
     const POINT p{x + ox, y + oy};
-    if (!view.liquidFoundationLayer.region->IsVisible(x, y)) return 0;
+    if (!view.foundationLayer.region->IsVisible(x, y)) return 0;
     if (view.faceRegion && !view.faceRegion->IsVisible(p.x, p.y)) return 0;
     if (groups_.empty()) {
       POINT anchors[kMakeupAnchorCount];
@@ -38,7 +38,7 @@ class FoundationTest : public ViewFixture {
   std::vector<std::unique_ptr<Gdiplus::Region>> groups_;
   // A pixel whose whole neighbourhood expects the same alpha, scanning from (x, y) rightwards.
   bool FlatPixelNear(int& x, int y, int base, int middle, int high, int& value) {
-    for (; x < static_cast<int>(view.liquidFoundationLayer.image->GetWidth()) - kReach; x += 3) {
+    for (; x < static_cast<int>(view.foundationLayer.image->GetWidth()) - kReach; x += 3) {
       value = ExpectedAlpha(x, y, base, middle, high);
       bool flat = true;
       for (int j = -kReach; j <= kReach && flat; j += 3)
@@ -57,21 +57,21 @@ TEST_F(FoundationTest, BitmapAndOriginFollowTheFaceBox) {
   for (int i = 0; i < 9; ++i) view.controlPoints[i] = face[i];
   for (int i = 9; i < kControlPointCount; ++i) view.controlPoints[i] = POINT{240 + i % 4 * 3, 340 + i % 3 * 3};
   bar.BuildFoundationRegion();
-  ASSERT_NE(view.liquidFoundationLayer.image, nullptr);
-  EXPECT_EQ(view.liquidFoundationLayer.image->GetWidth(), 200u);
-  EXPECT_EQ(view.liquidFoundationLayer.image->GetHeight(), 480u);
-  EXPECT_EQ(view.foundationOrigin[0], 150);
-  EXPECT_EQ(view.foundationOrigin[1], 60);
+  ASSERT_NE(view.foundationLayer.image, nullptr);
+  EXPECT_EQ(view.foundationLayer.image->GetWidth(), 200u);
+  EXPECT_EQ(view.foundationLayer.image->GetHeight(), 480u);
+  EXPECT_EQ(view.foundationOrigin.x, 150);
+  EXPECT_EQ(view.foundationOrigin.y, 60);
   // The region is kept in layer coordinates.
-  EXPECT_TRUE(view.liquidFoundationLayer.region->IsVisible(250 - 150, 380 - 60));
-  EXPECT_FALSE(view.liquidFoundationLayer.region->IsVisible(250, 380));
+  EXPECT_TRUE(view.foundationLayer.region->IsVisible(250 - 150, 380 - 60));
+  EXPECT_FALSE(view.foundationLayer.region->IsVisible(250, 380));
 }
 
 TEST_F(FoundationTest, EyesBrowsAndMouthAreCutOut) {
   UseDefaultFace(2.0);
   bar.BuildFoundationRegion();
-  const Gdiplus::Region* region = view.liquidFoundationLayer.region;
-  const int ox = view.foundationOrigin[0], oy = view.foundationOrigin[1];
+  const Gdiplus::Region* region = view.foundationLayer.region;
+  const int ox = view.foundationOrigin.x, oy = view.foundationOrigin.y;
   auto centre = [&](int first) {
     int x = 0, y = 0;
     for (int i = 0; i < 8; ++i) x += view.controlPoints[first + i].x, y += view.controlPoints[first + i].y;
@@ -92,15 +92,15 @@ TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
   };
   const Case cases[] = {{1, 90, 110, 120}, {2, 60, 80, 90}, {0, 30, 50, 60}, {3, 30, 50, 60}};
   UseDefaultFace(2.0);
-  view.liquidFoundationLayer.colors[0] = RGB(240, 200, 170);
+  view.foundationLayer.colors[0] = RGB(240, 200, 170);
   bar.BuildFoundationRegion();
   // The face region keeps the upper part of the face only.
   view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 800, 560));
   for (const Case& c : cases) {
     bar.BuildFoundationLayer(c.level);
-    Gdiplus::Bitmap* image = view.liquidFoundationLayer.image;
+    Gdiplus::Bitmap* image = view.foundationLayer.image;
     int seen[3] = {0, 0, 0};
-    const int oy = view.foundationOrigin[1];
+    const int oy = view.foundationOrigin.y;
     for (int y : {440 - oy, 480 - oy, 520 - oy}) {
       for (int x = 300; x < static_cast<int>(image->GetWidth()) - 300; x += 13) {
         int value = 0;
@@ -113,7 +113,7 @@ TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
       }
     }
     EXPECT_GT(seen[0] * seen[1] * seen[2], 0) << "every value met at level " << c.level;
-    EXPECT_EQ(AllPixels(view.liquidFoundationLayer.sourceImage), AllPixels(image));
+    EXPECT_EQ(AllPixels(view.foundationLayer.sourceImage), AllPixels(image));
     // Below the face region's edge nothing shows.
     EXPECT_EQ(PixelAt(image, image->GetWidth() / 2, 600 - oy)[3], 0);
   }
@@ -123,14 +123,14 @@ TEST_F(FoundationTest, RecolouringKeepsRegionAndOrigin) {
   UseDefaultFace(1.0);
   bar.BuildFoundationRegion();
   bar.BuildFoundationLayer(1);
-  const Gdiplus::Region* region = view.liquidFoundationLayer.region;
-  const int ox = view.foundationOrigin[0];
-  view.liquidFoundationLayer.colors[0] = RGB(10, 20, 30);
+  const Gdiplus::Region* region = view.foundationLayer.region;
+  const int ox = view.foundationOrigin.x;
+  view.foundationLayer.colors[0] = RGB(10, 20, 30);
   bar.BuildFoundationLayer(0);
-  EXPECT_EQ(view.liquidFoundationLayer.region, region);
-  EXPECT_EQ(view.foundationOrigin[0], ox);
+  EXPECT_EQ(view.foundationLayer.region, region);
+  EXPECT_EQ(view.foundationOrigin.x, ox);
   int top = 0;
-  for (const Px& p : AllPixels(view.liquidFoundationLayer.image)) {
+  for (const Px& p : AllPixels(view.foundationLayer.image)) {
     top = std::max(top, p[3]);
     EXPECT_NEAR(p[0], 30, 2);
     EXPECT_NEAR(p[1], 20, 2);
@@ -144,8 +144,8 @@ TEST_F(FoundationTest, AFlatOutlineBuildsNothing) {
   for (int i = 0; i < 9; ++i) view.controlPoints[i] = POINT{100 + i * 10, 200};
   bar.BuildFoundationRegion();
   bar.BuildFoundationLayer(1);
-  EXPECT_EQ(view.liquidFoundationLayer.image, nullptr);
-  EXPECT_EQ(view.liquidFoundationLayer.region, nullptr);
+  EXPECT_EQ(view.foundationLayer.image, nullptr);
+  EXPECT_EQ(view.foundationLayer.region, nullptr);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@ class HairDyeTest : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(16, 8, 16, 20));  // x 16..31, y 8..27
-    PreparePaintedLayerSet(view.hairSet, view.workPhoto);
+    PreparePaintedLayerSet(view.hairPaint, view.workPhoto);
     SetColour(220, 30, 30);
   }
-  PaintedLayerSet& hair() { return view.hairSet; }
+  PaintedLayerSet& hair() { return view.hairPaint; }
 };
 
 TEST_F(HairDyeTest, StrokeInsideTheFaceChangesNothingButStillVanishesFromThePhoto) {
@@ -36,7 +36,7 @@ TEST_F(HairDyeTest, StrokeAcrossTheFaceEdgeAddsOnlyTheOutsidePart) {
   EXPECT_EQ(view.AddHairStroke(), 1);
   EXPECT_TRUE(PhotoIsClean());
   EXPECT_EQ(hair().present, 1);
-  EXPECT_EQ(view.noStrokeYet, 0);
+  EXPECT_EQ(view.brushState, 0);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const bool stroke = x >= 10 && x < 24 && y >= 2 && y < 12;
@@ -102,7 +102,7 @@ TEST_F(HairDyeTest, SmoothingSetsTheWidthOfTheSoftEdge) {
   Stroke(20, 14, 28, 22);
   ASSERT_EQ(view.AddHairStroke(), 1);
   const int narrow = CountAlpha(hair().layer);
-  view.paintSmoothing = 8;
+  view.paintMargin = 8;
   view.RecolorHair();
   const int wide = CountAlpha(hair().layer);
   EXPECT_GT(wide, narrow);
@@ -113,14 +113,14 @@ TEST_F(HairDyeTest, TheSmoothnessSliderRedyesOnlyPaintedHair) {
   CChildDlgFaXing panel;
   panel.smoothnessSlider.SetPos(9);
   panel.OnSliderSmoothness(nullptr, nullptr);
-  EXPECT_EQ(view.paintSmoothing, 3);  // nothing painted yet
+  EXPECT_EQ(view.paintMargin, 3);  // nothing painted yet
   EXPECT_EQ(hair().present, 0);
 
   Stroke(2, 2, 10, 10);
   ASSERT_EQ(view.AddHairStroke(), 1);
   const int narrow = CountAlpha(hair().layer);
   panel.OnSliderSmoothness(nullptr, nullptr);
-  EXPECT_EQ(view.paintSmoothing, 9);
+  EXPECT_EQ(view.paintMargin, 9);
   EXPECT_GT(CountAlpha(hair().layer), narrow);
   EXPECT_EQ(Alphas(view.makeupOverlay), Alphas(hair().layer));
 }

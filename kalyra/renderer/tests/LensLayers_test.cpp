@@ -30,12 +30,12 @@ class LensTest : public ViewFixture {
     view.workPhoto = MakeBitmap(200, 100, kWorked).release();
   }
   void GiveLenses(bool left, bool right) {
-    for (MakeupLayer* l : {&view.leftLensLayer, &view.rightLensLayer}) {
+    for (MakeupLayer* l : {&view.lensLayer[0], &view.lensLayer[1]}) {
       delete l->image;
       l->image = nullptr;
     }
-    if (left) view.leftLensLayer.image = MakeBitmap(66, 54, kRed).release();
-    if (right) view.rightLensLayer.image = MakeBitmap(66, 54, kRed).release();
+    if (left) view.lensLayer[0].image = MakeBitmap(66, 54, kRed).release();
+    if (right) view.lensLayer[1].image = MakeBitmap(66, 54, kRed).release();
   }
 };
 
@@ -82,7 +82,7 @@ TEST_F(LensTest, ApplyRebuildsThePhotoAndBlendsTheChosenLenses) {
 
 TEST_F(LensTest, ApplyStartsFromTheLensBasePhotoWhenThereIsOne) {
   GiveLenses(true, false);
-  view.lensBasePhoto = MakeBitmap(200, 100, kWorked).release();
+  view.workPhotoCopy = MakeBitmap(200, 100, kWorked).release();
   bar.ApplyPupilLayersToPhoto(BlendMode::Normal, 0);
   EXPECT_EQ(PixelAt(view.workPhoto, 50, 50), kWorked);
 }
@@ -90,18 +90,18 @@ TEST_F(LensTest, ApplyStartsFromTheLensBasePhotoWhenThereIsOne) {
 TEST_F(LensTest, NothingChangesWithoutALeftLens) {
   GiveLenses(false, true);
   Gdiplus::Bitmap* work = view.workPhoto;
-  const auto rightBefore = AllPixels(view.rightLensLayer.image);
+  const auto rightBefore = AllPixels(view.lensLayer[1].image);
   bar.ApplyPupilLayersToPhoto(BlendMode::Normal, 3);
   bar.BlendPupilLayers(BlendMode::Normal);
   EXPECT_EQ(view.workPhoto, work);
   EXPECT_EQ(PixelAt(view.workPhoto, 150, 50), kWorked);
-  EXPECT_EQ(AllPixels(view.rightLensLayer.image), rightBefore);
+  EXPECT_EQ(AllPixels(view.lensLayer[1].image), rightBefore);
 }
 
 TEST_F(LensTest, BlendingTakesThePhotoIntoTheLensLayersWhereTheyMeet) {
   const Px halfRed{0, 0, 255, 128};
-  view.leftLensLayer.image = MakeBitmap(66, 54, halfRed).release();
-  view.rightLensLayer.image = MakeBitmap(66, 54, halfRed).release();
+  view.lensLayer[0].image = MakeBitmap(66, 54, halfRed).release();
+  view.lensLayer[1].image = MakeBitmap(66, 54, halfRed).release();
   // Half the lens over the photo's own colour, drawn opaque over the lens.
   const Px mixed{4, 99, 132, 255};
   // The right box reaches past the photo's right edge (x 116 to 182 of 200: all inside) and the
@@ -109,23 +109,23 @@ TEST_F(LensTest, BlendingTakesThePhotoIntoTheLensLayersWhereTheyMeet) {
   view.controlPoints[9].x = 10;
   view.controlPoints[13].x = 46;  // box x = 10 - 26 = -16
   bar.BlendPupilLayers(BlendMode::Normal);
-  Gdiplus::Bitmap* left = view.leftLensLayer.image;
+  Gdiplus::Bitmap* left = view.lensLayer[0].image;
   ASSERT_EQ(left->GetWidth(), 66u);
   EXPECT_EQ(PixelAt(left, 5, 30), halfRed);  // left of the photo: artwork kept
   EXPECT_EQ(PixelAt(left, 40, 30), mixed);
-  EXPECT_EQ(PixelAt(view.rightLensLayer.image, 33, 27), mixed);
+  EXPECT_EQ(PixelAt(view.lensLayer[1].image, 33, 27), mixed);
 }
 
 TEST_F(LensTest, ABoxWhollyOutsideThePhotoOnlyResamplesTheLens) {
   GiveLenses(true, false);
-  SetPixelAt(view.leftLensLayer.image, 3, 3, {0, 255, 0, 128});
-  std::unique_ptr<Gdiplus::Bitmap> lens(CloneWholeBitmap(view.leftLensLayer.image));
+  SetPixelAt(view.lensLayer[0].image, 3, 3, {0, 255, 0, 128});
+  std::unique_ptr<Gdiplus::Bitmap> lens(CloneWholeBitmap(view.lensLayer[0].image));
   for (int i : {9, 13, 11, 15}) view.controlPoints[i].y += 1000;  // box far below the photo
   view.controlPoints[13].x = 112;                                 // two units per pixel across
   bar.BlendPupilLayers(BlendMode::Normal);
   std::unique_ptr<Gdiplus::Bitmap> down(ResampleBitmap(132, 54, lens.get()));
   std::unique_ptr<Gdiplus::Bitmap> back(ResampleBitmap(66, 54, down.get()));
-  EXPECT_EQ(AllPixels(view.leftLensLayer.image), AllPixels(back.get()));
+  EXPECT_EQ(AllPixels(view.lensLayer[0].image), AllPixels(back.get()));
 }
 
 TEST_F(LensTest, NothingToRebuildFromKeepsTheWorkingPhoto) {
@@ -141,9 +141,9 @@ TEST_F(LensTest, NothingToRebuildFromKeepsTheWorkingPhoto) {
 TEST_F(LensTest, AnEyeWithoutWidthIsSkipped) {
   GiveLenses(true, true);
   view.controlPoints[13] = view.controlPoints[9];  // left eye corners at one place
-  const auto leftBefore = AllPixels(view.leftLensLayer.image);
+  const auto leftBefore = AllPixels(view.lensLayer[0].image);
   bar.BlendPupilLayers(BlendMode::Normal);
-  EXPECT_EQ(AllPixels(view.leftLensLayer.image), leftBefore);
+  EXPECT_EQ(AllPixels(view.lensLayer[0].image), leftBefore);
   bar.ApplyPupilLayersToPhoto(BlendMode::Normal, 3);
   EXPECT_EQ(PixelAt(view.workPhoto, 50, 50), kGrey);
   EXPECT_EQ(PixelAt(view.workPhoto, 150, 50), kRed);

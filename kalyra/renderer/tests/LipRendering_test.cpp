@@ -114,8 +114,8 @@ class LipRender : public ::testing::Test {
  protected:
   void SetUp() override {
     frame_.view = &view_;
-    frame_.colorBar = &colorBar_;
-    frame_.leftBar = &bar_;
+    frame_.barColor = &colorBar_;
+    frame_.barLeft = &bar_;
     SetMainFrame(&frame_);
     bar_.lipsPanel = &panel_;
     bar_.presetPanel = &preset_;
@@ -132,10 +132,10 @@ class LipRender : public ::testing::Test {
         q[3] = 255;
       }
     view_.workPhoto = NewBitmapFromPixels(p);
-    view_.lipColorLayer.points = kOuter;
-    view_.openMouthLipLayer.points = kInner;
-    view_.lipColorLayer.strength = 70;
-    view_.openMouthLipLayer.strength = 70;
+    view_.lipLayer.points = kOuter;
+    view_.lipLayer2.points = kInner;
+    view_.lipLayer.strength = 70;
+    view_.lipLayer2.strength = 70;
     SetColour(200, 40, 60);
     root_ = fs::path(::testing::TempDir()) /
             ("lips-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -149,10 +149,10 @@ class LipRender : public ::testing::Test {
   }
 
   void SetColour(int r, int g, int b) {
-    colorBar_.selectedRecent = 1;
-    colorBar_.recentColors[1] = static_cast<BYTE>(r);
-    colorBar_.recentColors[4] = static_cast<BYTE>(g);
-    colorBar_.recentColors[7] = static_cast<BYTE>(b);
+    colorBar_.activeColor = 1;
+    colorBar_.currentRed[1] = static_cast<BYTE>(r);
+    colorBar_.currentGreen[1] = static_cast<BYTE>(g);
+    colorBar_.currentBlue[1] = static_cast<BYTE>(b);
   }
 
   // Four highlight files of 40 x 30: opaque-ish flat colours at alpha 200.
@@ -190,7 +190,7 @@ class LipRender : public ::testing::Test {
 TEST_F(LipRender, FlatTemplateFillsTheLipsAtTheLayerStrength) {
   panel_.colorStyle = 1;
   bar_.RenderLips(0);
-  const MakeupLayer& lip = view_.lipColorLayer;
+  const MakeupLayer& lip = view_.lipLayer;
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.left, 20);
   EXPECT_EQ(lip.rect.top, 20);
@@ -234,7 +234,7 @@ TEST_F(LipRender, TextureTemplatesRecolourThePhotosOwnLips) {
     panel_.colorStyle = c.style;
     SetColour(c.r, c.g, c.b);
     bar_.RenderLips(0);
-    const MakeupLayer& lip = view_.lipColorLayer;
+    const MakeupLayer& lip = view_.lipLayer;
     if (c.expect == Case::Removed) {
       EXPECT_EQ(lip.image, nullptr);
       continue;
@@ -256,20 +256,20 @@ TEST_F(LipRender, TextureTemplatesRecolourThePhotosOwnLips) {
 
 TEST_F(LipRender, StoredColoursReplaceTheColourBarWhileAPresetIsApplied) {
   panel_.colorStyle = 1;
-  view_.lipColorLayer.colors[0] = RGB(10, 200, 30);
+  view_.lipLayer.colors[0] = RGB(10, 200, 30);
   preset_.useStoredColors = 1;
   bar_.RenderLips(0);
-  EXPECT_EQ(At(view_.lipColorLayer.image, view_.lipColorLayer, kLipCentre), (Px{30, 200, 10, 70}));
+  EXPECT_EQ(At(view_.lipLayer.image, view_.lipLayer, kLipCentre), (Px{30, 200, 10, 70}));
 }
 
 TEST_F(LipRender, OpenMouthLeavesTheOpeningUncoloured) {
-  view_.lipColorLayer.points = kOpenOuter;
+  view_.lipLayer.points = kOpenOuter;
   panel_.useInnerOutline = 1;
   panel_.activeColorStyle = 1;
   panel_.colorStyle = 1;
   bar_.RenderLips(0);
-  const MakeupLayer& lip = view_.lipColorLayer;
-  const MakeupLayer& open = view_.openMouthLipLayer;
+  const MakeupLayer& lip = view_.lipLayer;
+  const MakeupLayer& open = view_.lipLayer2;
   ASSERT_NE(lip.image, nullptr);
   for (const Px& p : AllPixels(lip.image)) ASSERT_EQ(p[3], 0) << "the closed-mouth layer stays transparent";
   ASSERT_NE(open.image, nullptr);
@@ -284,7 +284,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   // Lips 10 pixels below the top edge: both blocks start above the photo.
   std::vector<POINT> high = kOuter;
   for (POINT& p : high) p.y -= 60;
-  view_.lipColorLayer.points = high;
+  view_.lipLayer.points = high;
   panel_.colorStyle = 1;
 
   bar_.RenderLips(1);
@@ -294,7 +294,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   EXPECT_EQ(liner.rect.top, -40);
   EXPECT_EQ(liner.rect.right - liner.rect.left, 160);
   EXPECT_EQ(liner.rect.bottom - liner.rect.top, 100);
-  EXPECT_EQ(view_.lipColorLayer.image, nullptr) << "the liner never touches the colour layers";
+  EXPECT_EQ(view_.lipLayer.image, nullptr) << "the liner never touches the colour layers";
   ASSERT_NE(panel_.layerImageCopies[2], nullptr);
   Gdiplus::Bitmap* flat = panel_.layerImageCopies[2];
   EXPECT_EQ(PixelAt(flat, 100 - 20, 12 - -40), (Px{60, 40, 200, 200})) << "on the upper edge";
@@ -302,10 +302,10 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   ASSERT_NE(liner.sourceImage, nullptr);
   EXPECT_EQ(AllPixels(liner.sourceImage), AllPixels(liner.image));
 
-  view_.lipColorLayer.strength = 90;
+  view_.lipLayer.strength = 90;
   panel_.colorStyle = 0;  // a lipstick thumbnail sets the template index
   bar_.RenderLips(2);
-  const MakeupLayer& lip = view_.lipColorLayer;
+  const MakeupLayer& lip = view_.lipLayer;
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.top, -40);
   const Px centre = PixelAt(lip.image, 100 - 20, 23 - -40);
@@ -314,8 +314,8 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   EXPECT_EQ(lip.sourceImage, nullptr) << "lipstick leaves the source image as it was";
 
   bar_.RenderLips(0);
-  EXPECT_EQ(view_.lipColorLayer.rect.top, 0);
-  EXPECT_EQ(view_.lipColorLayer.rect.bottom, 35 + 50);
+  EXPECT_EQ(view_.lipLayer.rect.top, 0);
+  EXPECT_EQ(view_.lipLayer.rect.bottom, 35 + 50);
 }
 
 TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
@@ -324,19 +324,19 @@ TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
   panel_.pearlSlider.SetPos(24);
   panel_.pearlStrengthSlider.SetPos(50);
   bar_.RenderLips(0);
-  ASSERT_NE(view_.pearlLayer, nullptr);
-  ASSERT_NE(view_.pearlLayerCopy, nullptr);
-  EXPECT_EQ(view_.pearlLayer->GetWidth(), 160u);
-  EXPECT_EQ(view_.pearlLayer->GetHeight(), 125u);
+  ASSERT_NE(view_.lipHighlight, nullptr);
+  ASSERT_NE(view_.lipHighlight2, nullptr);
+  EXPECT_EQ(view_.lipHighlight->GetWidth(), 160u);
+  EXPECT_EQ(view_.lipHighlight->GetHeight(), 125u);
   EXPECT_EQ(panel_.highlightCount, 1);
-  const MakeupLayer& lip = view_.lipColorLayer;
+  const MakeupLayer& lip = view_.lipLayer;
   // Cut to 100, the only highlight at 96 %, the pearl layer at 50 % of that.
   EXPECT_EQ(At(panel_.highlightSources[0], lip, kLipCentre)[3], 100);
   EXPECT_EQ(At(panel_.highlightImages[0], lip, kLipCentre)[3], 96);
-  EXPECT_EQ(At(view_.pearlLayerCopy, lip, kLipCentre)[3], 96);
-  EXPECT_EQ(At(view_.pearlLayer, lip, kLipCentre)[3], 48);
-  EXPECT_EQ(At(view_.pearlLayer, lip, POINT{30, 30})[3], 0) << "no gloss outside the lips";
-  EXPECT_EQ(At(view_.pearlLayer, lip, POINT{60, 80})[3], 0) << "no gloss on the liner band";
+  EXPECT_EQ(At(view_.lipHighlight2, lip, kLipCentre)[3], 96);
+  EXPECT_EQ(At(view_.lipHighlight, lip, kLipCentre)[3], 48);
+  EXPECT_EQ(At(view_.lipHighlight, lip, POINT{30, 30})[3], 0) << "no gloss outside the lips";
+  EXPECT_EQ(At(view_.lipHighlight, lip, POINT{60, 80})[3], 0) << "no gloss on the liner band";
 
   panel_.pearlSlider.SetPos(25);
   panel_.OnSliderStrength(nullptr, nullptr);
@@ -349,7 +349,7 @@ TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
   const Px glossy = PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y);
   panel_.pearlStrengthSlider.SetPos(0);
   panel_.OnSliderPearlStrength(nullptr, nullptr);
-  for (const Px& p : AllPixels(view_.pearlLayer)) ASSERT_EQ(p[3], 0);
+  for (const Px& p : AllPixels(view_.lipHighlight)) ASSERT_EQ(p[3], 0);
   EXPECT_EQ(AllPixels(lip.image), lipBefore);
   // The slider recomposes the overlay: the lip colour alone is left there.
   EXPECT_NE(PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y), glossy);
@@ -361,34 +361,34 @@ TEST_F(LipRender, LinerAndLipstickRendersLeaveTheGlossAsItWas) {
   panel_.colorStyle = 1;
   panel_.pearlSlider.SetPos(60);
   bar_.RenderLips(0);
-  ASSERT_NE(view_.pearlLayer, nullptr);
-  const auto pearl = AllPixels(view_.pearlLayer);
+  ASSERT_NE(view_.lipHighlight, nullptr);
+  const auto pearl = AllPixels(view_.lipHighlight);
   const auto source = AllPixels(panel_.highlightSources[2]);
-  EXPECT_EQ(At(panel_.highlightImages[2], view_.lipColorLayer, kLipCentre)[3], 40);
+  EXPECT_EQ(At(panel_.highlightImages[2], view_.lipLayer, kLipCentre)[3], 40);
   for (int i = 0; i < 3; ++i) bar_.RenderLips(1);
   EXPECT_EQ(AllPixels(panel_.highlightSources[2]), source) << "the top highlight's source is not faded again";
-  EXPECT_EQ(AllPixels(view_.pearlLayer), pearl);
+  EXPECT_EQ(AllPixels(view_.lipHighlight), pearl);
 }
 
 TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
   panel_.colorStyle = 1;
   bar_.RenderLips(0);
-  EXPECT_NE(view_.lipColorLayer.image, nullptr);
-  EXPECT_EQ(view_.pearlLayer, nullptr);
+  EXPECT_NE(view_.lipLayer.image, nullptr);
+  EXPECT_EQ(view_.lipHighlight, nullptr);
   for (auto* h : panel_.highlightImages) EXPECT_EQ(h, nullptr);
 }
 
 TEST_F(LipRender, NothingHappensWithoutAPhotoOrEightPoints) {
-  view_.lipColorLayer.points.resize(7);
+  view_.lipLayer.points.resize(7);
   bar_.RenderLips(0);
-  EXPECT_EQ(view_.lipColorLayer.image, nullptr);
-  EXPECT_EQ(view_.lipColorLayer.region, nullptr);
+  EXPECT_EQ(view_.lipLayer.image, nullptr);
+  EXPECT_EQ(view_.lipLayer.region, nullptr);
 
   // Lips collapsed to one point have no block: no layer is made, for any kind.
-  view_.lipColorLayer.points.assign(8, POINT{100, 80});
+  view_.lipLayer.points.assign(8, POINT{100, 80});
   for (int kind = 0; kind < 4; ++kind) {
     bar_.RenderLips(kind);
-    EXPECT_EQ(view_.lipColorLayer.image, nullptr) << kind;
+    EXPECT_EQ(view_.lipLayer.image, nullptr) << kind;
     EXPECT_EQ(view_.lipLinerLayer.image, nullptr) << kind;
   }
 }

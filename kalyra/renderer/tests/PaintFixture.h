@@ -22,18 +22,18 @@ class PaintTest : public ::testing::Test {
 
   void SetUp() override {
     frame.view = &view;
-    frame.leftBar = &bar;
-    frame.colorBar = &colors;
+    frame.barLeft = &bar;
+    frame.barColor = &colors;
     SetMainFrame(&frame);
     view.workPhoto = MakeBitmap(kW, kH, kPhoto).release();
-    view.paintSmoothing = 3;
+    view.paintMargin = 3;
   }
   void TearDown() override { SetMainFrame(nullptr); }
 
   void SetColour(BYTE r, BYTE g, BYTE b) {
-    colors.recentColors[0] = r;
-    colors.recentColors[3] = g;
-    colors.recentColors[6] = b;
+    colors.currentRed[0] = r;
+    colors.currentGreen[0] = g;
+    colors.currentBlue[0] = b;
   }
 
   // A brush mark over the rectangle [x0, x1) x [y0, y1) of the work photo.

@@ -17,12 +17,12 @@ class PaintedLayersTest : public PaintTest {
 
   // The view's mouse-up handler: copies of the current set, add or erase.
   int Add() {
-    PaintedLayerSet& s = *view.PaintedSetOf(bar.featureKind);
+    PaintedLayerSet& s = *view.PaintedSetOf(bar.currentFeature);
     return view.AddPaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
                                  Copy(s.tintedLayer), Copy(s.sourceImage), Copy(s.layer), Copy(s.layerCopy));
   }
   int Erase() {
-    PaintedLayerSet& s = *view.PaintedSetOf(bar.featureKind);
+    PaintedLayerSet& s = *view.PaintedSetOf(bar.currentFeature);
     return view.ErasePaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
                                    Copy(s.layer), Copy(s.layerCopy), Copy(s.tintedLayer), Copy(s.sourceImage));
   }
@@ -45,7 +45,7 @@ class PaintedLayersTest : public PaintTest {
 
 TEST_F(PaintedLayersTest, AStrokeChangesOnlyTheSetOfTheCurrentTab) {
   for (int kind : {4, 8, 9}) {
-    bar.featureKind = kind;
+    bar.currentFeature = kind;
     std::vector<Snapshot> before;
     for (int other : {1, 4, 8, 9}) before.push_back(Take(*view.PaintedSetOf(other)));
     Stroke(10, 10, 20, 20);  // inside the face region
@@ -65,12 +65,12 @@ TEST_F(PaintedLayersTest, AStrokeChangesOnlyTheSetOfTheCurrentTab) {
       ++index;
     }
   }
-  EXPECT_EQ(view.noStrokeYet, 0);
+  EXPECT_EQ(view.brushState, 0);
 }
 
 TEST_F(PaintedLayersTest, TwoColoursThenAnEraserStrokeRetintsTheRest) {
-  bar.featureKind = 4;
-  PaintedLayerSet& s = view.eyeShadowPaintSet;
+  bar.currentFeature = 4;
+  PaintedLayerSet& s = view.eyeShadowPaint;
   Stroke(2, 2, 10, 10);
   ASSERT_EQ(Add(), 1);
   SetColour(30, 30, 220);
@@ -90,8 +90,8 @@ TEST_F(PaintedLayersTest, TwoColoursThenAnEraserStrokeRetintsTheRest) {
 }
 
 TEST_F(PaintedLayersTest, ErasingAllPaintResetsTheSetAndAgainAfterAReset) {
-  bar.featureKind = 8;
-  PaintedLayerSet& s = view.lipPaintSet;
+  bar.currentFeature = 8;
+  PaintedLayerSet& s = view.lipsPaint;
   Stroke(4, 4, 12, 12);
   ASSERT_EQ(Add(), 1);
   for (int round = 0; round < 2; ++round) {
@@ -109,27 +109,27 @@ TEST_F(PaintedLayersTest, ErasingAllPaintResetsTheSetAndAgainAfterAReset) {
 // A stroke that changes nothing (or a tab without a painted set) keeps the set as it was and
 // releases every copy it was handed; the leak checker sees any copy left behind.
 TEST_F(PaintedLayersTest, NothingChangedKeepsTheSetAndReleasesTheCopies) {
-  bar.featureKind = 9;
+  bar.currentFeature = 9;
   Stroke(4, 4, 8, 8);
   ASSERT_EQ(Add(), 1);
-  const Snapshot before = Take(view.blushPaintSet);
+  const Snapshot before = Take(view.blushPaint);
   EXPECT_EQ(Add(), 0);
   EXPECT_EQ(Erase(), 0);
-  EXPECT_TRUE(Take(view.blushPaintSet) == before);
+  EXPECT_TRUE(Take(view.blushPaint) == before);
 
   // A missing bitmap is passed as null; the layer copy is made anew.
-  bar.featureKind = 4;
-  ReplaceBitmap(view.eyeShadowPaintSet.layerCopy, nullptr);
+  bar.currentFeature = 4;
+  ReplaceBitmap(view.eyeShadowPaint.layerCopy, nullptr);
   Stroke(4, 4, 8, 8);
   EXPECT_EQ(Add(), 1);
-  EXPECT_EQ(Alphas(view.eyeShadowPaintSet.layerCopy), Alphas(view.eyeShadowPaintSet.layer));
+  EXPECT_EQ(Alphas(view.eyeShadowPaint.layerCopy), Alphas(view.eyeShadowPaint.layer));
 
   // Other tabs have no painted set here: the photo is left as it is.
   for (int kind : {0, 1, 3}) {
     Stroke(4, 4, 8, 8);
-    bar.featureKind = 9;
-    PaintedLayerSet& s = view.blushPaintSet;
-    bar.featureKind = kind;
+    bar.currentFeature = 9;
+    PaintedLayerSet& s = view.blushPaint;
+    bar.currentFeature = kind;
     EXPECT_EQ(view.AddPaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
                                     Copy(s.tintedLayer), Copy(s.sourceImage), Copy(s.layer), Copy(s.layerCopy)),
               0);
@@ -140,7 +140,7 @@ TEST_F(PaintedLayersTest, NothingChangedKeepsTheSetAndReleasesTheCopies) {
     EXPECT_FALSE(PhotoIsClean());
     ReplaceBitmap(view.workPhoto, Copy(s.basePhoto));
   }
-  EXPECT_TRUE(Take(view.blushPaintSet) == before);
+  EXPECT_TRUE(Take(view.blushPaint) == before);
 }
 
 }  // namespace

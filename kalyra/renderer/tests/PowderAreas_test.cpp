@@ -12,8 +12,8 @@ namespace {
 
 class PowderTest : public ViewFixture {
  protected:
-  MakeupLayer& First(int area) { return view.powderLayers[area - 1][0]; }
-  MakeupLayer& Second(int area) { return view.powderLayers[area - 1][1]; }
+  MakeupLayer& First(int area) { return view.powderLayer[area]; }
+  MakeupLayer& Second(int area) { return view.powderLayer2[area]; }
 };
 
 TEST_F(PowderTest, BitmapSizeAndRectangleAroundTheBox) {
@@ -47,10 +47,10 @@ TEST_F(PowderTest, AreaZeroTouchesNothing) {
   UseDefaultFace(1.0);
   bar.BuildPowderAreaRegion(0);
   bar.ColorPowderArea(0);
-  for (auto& pair : view.powderLayers)
-    for (auto& layer : pair) {
-      EXPECT_EQ(layer.image, nullptr);
-      EXPECT_EQ(layer.region, nullptr);
+  for (int area = 0; area < 8; ++area)
+    for (const MakeupLayer* layer : {&view.powderLayer[area], &view.powderLayer2[area]}) {
+      EXPECT_EQ(layer->image, nullptr);
+      EXPECT_EQ(layer->region, nullptr);
     }
 }
 
@@ -84,10 +84,10 @@ TEST_F(PowderTest, StrengthInsideTheRegionColourEverywhere) {
 
 TEST_F(PowderTest, SecondLayersTakeTheColourBarsSelectedColour) {
   UseDefaultFace(2.0);
-  colorBar.recentColors[0 + 2] = 11;  // red of entry 2
-  colorBar.recentColors[3 + 2] = 22;
-  colorBar.recentColors[6 + 2] = 33;
-  colorBar.selectedRecent = 2;
+  colorBar.currentRed[2] = 11;  // red of entry 2
+  colorBar.currentGreen[2] = 22;
+  colorBar.currentBlue[2] = 33;
+  colorBar.activeColor = 2;
   for (int area = 2; area <= 5; ++area) {
     bar.BuildPowderAreaRegion(area);
     bar.ColorPowderArea(area);

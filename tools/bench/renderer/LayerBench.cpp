@@ -51,7 +51,7 @@ struct Portrait {
   CBarLeft bar;
   Portrait() {
     frame.view = &view;
-    frame.colorBar = &colorBar;
+    frame.barColor = &colorBar;
     bar.blushPanel = &panel;
     SetMainFrame(&frame);
     const double scale = 720 / 400.0;
@@ -67,8 +67,8 @@ struct Portrait {
     view.workPhoto = Pattern(720, 900, 0).release();
     POINT anchors[kMakeupAnchorCount];
     bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
-    view.leftCheekBlushLayer.points.assign(anchors, anchors + 6);
-    view.rightCheekBlushLayer.points.assign(anchors + 6, anchors + 12);
+    view.blushLayer[0].points.assign(anchors, anchors + 6);
+    view.blushLayer[1].points.assign(anchors + 6, anchors + 12);
   }
   ~Portrait() { SetMainFrame(nullptr); }
 };
@@ -79,8 +79,8 @@ void BM_LiquidFoundation(benchmark::State& state) {
     p.bar.BuildFoundationRegion();
     p.bar.BuildFoundationLayer(1);
   }
-  state.counters["pixels"] = static_cast<double>(p.view.liquidFoundationLayer.image->GetWidth()) *
-                             p.view.liquidFoundationLayer.image->GetHeight();
+  state.counters["pixels"] = static_cast<double>(p.view.foundationLayer.image->GetWidth()) *
+                             p.view.foundationLayer.image->GetHeight();
 }
 BENCHMARK(BM_LiquidFoundation)->Unit(benchmark::kMillisecond);
 
@@ -117,7 +117,7 @@ void BM_FoundationBlurOnly(benchmark::State& state) {
   p.bar.BuildFoundationRegion();
   p.bar.BuildFoundationLayer(1);
   for (auto _ : state) {
-    std::unique_ptr<Gdiplus::Bitmap> out(GaussianBlur(p.view.liquidFoundationLayer.image, 3.0));
+    std::unique_ptr<Gdiplus::Bitmap> out(GaussianBlur(p.view.foundationLayer.image, 3.0));
     benchmark::DoNotOptimize(out.get());
   }
 }

@@ -69,14 +69,14 @@ struct LipPortrait {
   fs::path folder = fs::temp_directory_path() / "kalyra-lip-bench";
   LipPortrait() {
     frame.view = &view;
-    frame.colorBar = &colorBar;
+    frame.barColor = &colorBar;
     SetMainFrame(&frame);
     bar.lipsPanel = &lips;
     bar.browPanel = &brows;
     bar.presetPanel = &preset;
-    colorBar.recentColors[0] = 190;
-    colorBar.recentColors[3] = 45;
-    colorBar.recentColors[6] = 75;
+    colorBar.currentRed[0] = 190;
+    colorBar.currentGreen[0] = 45;
+    colorBar.currentBlue[0] = 75;
     const double scale = 720 / 400.0;
     for (int i = 0; i < kLandmarkCount; ++i)
       view.landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
@@ -85,12 +85,12 @@ struct LipPortrait {
     view.workPhoto = Skin(720, 900);
     view.originalPhoto = Skin(720, 900);
     // The outer lip: corners 73 and 79 of the mouth landmarks, three points of each edge between.
-    for (int i : {73, 75, 76, 77, 79, 81, 82, 83}) view.lipColorLayer.points.push_back(view.landmarks[i]);
+    for (int i : {73, 75, 76, 77, 79, 81, 82, 83}) view.lipLayer.points.push_back(view.landmarks[i]);
     // An opening inside the lips: each point halfway to the line between the corners.
     const POINT l = view.landmarks[73], r = view.landmarks[79];
-    for (const POINT& p : view.lipColorLayer.points) {
+    for (const POINT& p : view.lipLayer.points) {
       const int lineY = l.y + (r.y - l.y) * (p.x - l.x) / (r.x - l.x);
-      view.openMouthLipLayer.points.push_back(POINT{p.x == l.x ? p.x + 10 : p.x == r.x ? p.x - 10 : p.x,
+      view.lipLayer2.points.push_back(POINT{p.x == l.x ? p.x + 10 : p.x == r.x ? p.x - 10 : p.x,
                                                     lineY + (p.y - lineY) / 2});
     }
     fs::remove_all(folder);

@@ -56,14 +56,14 @@ struct HairSession {
   CBarColor colors;
   HairSession() {
     frame.view = &view;
-    frame.leftBar = &bar;
-    frame.colorBar = &colors;
+    frame.barLeft = &bar;
+    frame.barColor = &colors;
     SetMainFrame(&frame);
     view.workPhoto = Photo(kW, kH);
     view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(250, 350, 400, 600));
-    colors.recentColors[0] = 150;
-    PreparePaintedLayerSet(view.hairSet, view.workPhoto);
-    bar.featureKind = 1;
+    colors.currentRed[0] = 150;
+    PreparePaintedLayerSet(view.hairPaint, view.workPhoto);
+    bar.currentFeature = 1;
   }
   ~HairSession() { SetMainFrame(nullptr); }
 };
