@@ -306,6 +306,7 @@ void GtkDesktop::WindowChanged(HWND h, unsigned changes) {
     }
     t->composition = c;
     t->composition.translucent = t->rgbaVisual;
+    Convert(t, RECT{0, 0, 1 << 20, 1 << 20});
     changes |= kChangeRegion;
   }
   if (changes & kChangeGeometry) {

@@ -62,15 +62,24 @@ GtkDialogs::~GtkDialogs() {
   desktop_.SetTopLevelGone(nullptr);
 }
 
+// The chooser widget sits in a plain dialog: the stock file chooser dialog holds back a
+// programmatic or early answer until its own checks finish, and asks about overwriting in its own
+// words; here the answer is taken as given and the overwrite question is the program's own.
 bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::wstring* path) {
   const bool open = request.open;
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(open ? "打开" : "另存为", OwnerWindow(desktop_, owner),
-                                                  open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                  "取消", GTK_RESPONSE_CANCEL, open ? "打开" : "保存",
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  GtkWidget* dialog = gtk_dialog_new_with_buttons(open ? "打开" : "另存为", OwnerWindow(desktop_, owner),
+                                                  GTK_DIALOG_DESTROY_WITH_PARENT, "取消", GTK_RESPONSE_CANCEL,
+                                                  open ? "打开" : "保存", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_default_size(GTK_WINDOW(dialog), 720, 480);
+  GtkWidget* widget = gtk_file_chooser_widget_new(open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE);
+  gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), widget, TRUE, TRUE, 0);
+  g_signal_connect_swapped(widget, "file-activated", G_CALLBACK(+[](GtkDialog* d) {
+                             gtk_dialog_response(d, GTK_RESPONSE_ACCEPT);
+                           }), dialog);
+  gtk_widget_show(widget);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(widget);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  if (!open) gtk_file_chooser_set_do_overwrite_confirmation(chooser, (request.flags & OFN_OVERWRITEPROMPT) != 0);
   for (const auto& [text, patterns] : request.filters) {
     GtkFileFilter* f = gtk_file_filter_new();
     gtk_file_filter_set_name(f, platform::WideToUtf8(text).c_str());
@@ -91,12 +100,24 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
     g_free(base);
   }
   bool chosen = false;
-  if (RunModal(dialog, owner) == GTK_RESPONSE_ACCEPT) {
-    if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
-      *path = platform::Utf8ToWide(name);
-      chosen = !path->empty();
-      g_free(name);
+  while (RunModal(dialog, owner) == GTK_RESPONSE_ACCEPT) {
+    gchar* name = gtk_file_chooser_get_filename(chooser);
+    if (!name) continue;  // nothing chosen yet: the chooser stays
+    const std::string native = name;
+    g_free(name);
+    if (g_file_test(native.c_str(), G_FILE_TEST_IS_DIR)) {
+      gtk_file_chooser_set_current_folder(chooser, native.c_str());
+      continue;
     }
+    if (open && (request.flags & OFN_FILEMUSTEXIST) && !g_file_test(native.c_str(), G_FILE_TEST_EXISTS)) continue;
+    if (!open && (request.flags & OFN_OVERWRITEPROMPT) && g_file_test(native.c_str(), G_FILE_TEST_EXISTS)) {
+      gtk_widget_hide(dialog);
+      const std::wstring question = L"“" + platform::Utf8ToWide(native) + L"”已存在。\n要替换它吗？";
+      if (AfxMessageBoxIn(owner, question.c_str(), L"另存为", MB_YESNO | MB_ICONWARNING) != IDYES) continue;
+    }
+    *path = platform::Utf8ToWide(native);
+    chosen = !path->empty();
+    break;
   }
   gtk_widget_destroy(dialog);
   return chosen;

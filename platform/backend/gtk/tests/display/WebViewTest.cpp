@@ -1,0 +1,55 @@
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include "Display.h"
+#include "platform/core/CodePage.h"
+
+namespace display {
+namespace {
+using WebView = DisplayTest;
+
+TEST_F(WebView, ALocalPageShowsOverItsHostAndFollowsIt) {
+  if (!platform::gtk::GtkDialogs::WebViewsAvailable()) GTEST_SKIP() << "built without the web view library";
+  const auto dir = std::filesystem::temp_directory_path() / ("kalyra_web_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "Advertise");
+  std::ofstream(dir / "Advertise" / "page.html")
+      << "<html><head><meta charset=\"utf-8\"><title>本地页面</title>"
+         "<style>html,body{margin:0;height:100%;background:#11cc88}</style></head><body></body></html>";
+  Recorder& rec = NewRecorder();
+  rec.left = rec.right = RGB(90, 90, 90);
+  const HWND top = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 500, 400});
+  CWebBrowser2 browser;
+  ASSERT_TRUE(browser.Create(CWnd::FromHandle(top), 1043, CRect(20, 20, 220, 170)));
+  // The program names its pages in its own form: backslashes, any letter case.
+  browser.Navigate((platform::Utf8ToWide(dir.string()) + L"\\advertise\\PAGE.html").c_str());
+  platform::gtk::PageState page;
+  ASSERT_TRUE(RunUntil(
+      [&] { return Dialogs().Page(browser.m_hWnd, &page) && page.finished && page.title == L"本地页面"; }, 120000))
+      << page.address << " finished " << page.finished << " failed " << page.failed;
+  EXPECT_FALSE(page.failed);
+  EXPECT_EQ(page.address, "file://" + (dir / "Advertise" / "page.html").string());
+  const COLORREF green = RGB(0x11, 0xcc, 0x88);
+  EXPECT_TRUE(RunUntil([&] {
+    const auto s = Screen();
+    return s.At(100 + 120, 100 + 95) == green && s.At(100 + 219, 100 + 169) == green &&
+           s.At(100 + 221, 100 + 95) == rec.left && s.At(100 + 10, 100 + 10) == rec.left;
+  }));
+  // The view follows its host's place, size and visibility.
+  browser.MoveWindow(50, 40, 300, 200);
+  EXPECT_TRUE(RunUntil([&] {
+    const auto s = Screen();
+    return s.At(100 + 50 + 299, 100 + 40 + 199) == green && s.At(100 + 49, 100 + 100) == rec.left;
+  }));
+  Dialogs().Page(browser.m_hWnd, &page);
+  EXPECT_TRUE(EqualRect(&page.placed, std::make_unique<RECT>(RECT{50, 40, 350, 240}).get()));
+  browser.ShowWindow(SW_HIDE);
+  EXPECT_TRUE(RunUntil([&] { return Screen().At(100 + 200, 100 + 140) == rec.left; }));
+  const HWND host = browser.m_hWnd;
+  browser.DestroyWindow();
+  EXPECT_TRUE(RunUntil([&] { return !Dialogs().Page(host, &page); }));
+  DestroyWindow(top);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace display

@@ -1,0 +1,258 @@
+#include <X11/keysym.h>
+#include <thread>
+#include "Display.h"
+#include "platform/core/CodePage.h"
+
+namespace display {
+namespace {
+using Windows = DisplayTest;
+
+TEST_F(Windows, SurfacesReachTheScreenWhereverTheKitPlacesThem) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 80, 300, 200});
+  ASSERT_TRUE(ShownOnScreen(h));
+  auto shot = Screen();
+  EXPECT_EQ(shot.At(110, 90), rec.left);
+  EXPECT_EQ(shot.At(290, 190), rec.right);
+  struct Step {
+    RECT to;
+  } steps[] = {{{300, 250, 500, 370}}, {{300, 250, 460, 450}}, {{0, 0, 60, 40}}};
+  for (const Step& s : steps) {
+    MoveWindow(h, s.to.left, s.to.top, s.to.right - s.to.left, s.to.bottom - s.to.top, TRUE);
+    EXPECT_TRUE(ShownOnScreen(h)) << s.to.left << "," << s.to.top;
+  }
+  // Hidden, the window leaves the screen.
+  const COLORREF under = Screen().At(600, 600);
+  ShowWindow(h, SW_HIDE);
+  EXPECT_TRUE(RunUntil([&] { return Screen().At(30, 20) == under; }));
+  DestroyWindow(h);
+}
+
+TEST_F(Windows, PointerWheelAndKeysArriveAsTheKitsMessages) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  ASSERT_TRUE(ShownOnScreen(h));
+  SetFocus(h);
+  MoveTo(150, 160);
+  ASSERT_TRUE(RunUntil([&] {
+    const MSG* m = rec.Last(WM_MOUSEMOVE);
+    return m && m->lParam == MAKELPARAM(50, 60);
+  }));
+  Button(1, true);
+  Button(1, false);
+  Button(3, true);
+  Button(3, false);
+  Button(4, true);  // the wheel, one notch away from the user
+  Button(4, false);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_RBUTTONUP) && rec.Count(WM_MOUSEWHEEL); }));
+  EXPECT_EQ(rec.Last(WM_LBUTTONDOWN)->lParam, MAKELPARAM(50, 60));
+  EXPECT_EQ(rec.Count(WM_LBUTTONUP), 1);
+  EXPECT_EQ(rec.Count(WM_RBUTTONDOWN), 1);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(rec.Last(WM_MOUSEWHEEL)->wParam), WHEEL_DELTA);
+  ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == h; }));
+  Tap(XK_a);
+  Tap(XK_Escape);
+  Tap(XK_Left);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_KEYUP) >= 3; }));
+  std::vector<std::pair<UINT, WPARAM>> keys;
+  for (const MSG& m : rec.seen)
+    if (m.message == WM_KEYDOWN || m.message == WM_CHAR) keys.emplace_back(m.message, m.wParam);
+  const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, 'A'},       {WM_CHAR, 'a'},
+                                                      {WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 27},
+                                                      {WM_KEYDOWN, VK_LEFT}};
+  EXPECT_EQ(keys, expected);
+  DestroyWindow(h);
+}
+
+TEST_F(Windows, TextTypedThroughTheInputMethodReachesAnEdit) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 200});
+  const HWND edit = CreateWindowEx(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, h,
+                                   reinterpret_cast<HMENU>(5), nullptr, nullptr);
+  ASSERT_TRUE(ShownOnScreen(h));
+  ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == h; }));
+  SetFocus(edit);
+  Tap(XK_b);
+  // The input method's own way to enter a character by its code: Ctrl+Shift+U, the digits, space.
+  Key(XK_Control_L, true);
+  Key(XK_Shift_L, true);
+  Tap(XK_u);
+  Key(XK_Shift_L, false);
+  Key(XK_Control_L, false);
+  for (unsigned k : {XK_4, XK_e, XK_2, XK_d, XK_space}) Tap(k);
+  wchar_t text[16] = {};
+  EXPECT_TRUE(RunUntil([&] {
+    GetWindowText(edit, text, 16);
+    return std::wstring(text) == L"b中";
+  })) << platform::WideToUtf8(text);
+  DestroyWindow(h);
+}
+
+TEST_F(Windows, CaptionDragsAndBorderDragsGoThroughTheWindowManager) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  ASSERT_TRUE(ShownOnScreen(h));
+  // Press on the caption, move, release: the window follows the pointer.
+  MoveTo(200, 112);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_NCMOUSEMOVE) > 0; }));
+  Button(1, true);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_NCLBUTTONDOWN) > 0; }));
+  for (int i = 1; i <= 10; ++i) {
+    MoveTo(200 + 10 * i, 112 + 7 * i);
+    Gtk().WaitForEvents(10);
+  }
+  Button(1, false);
+  Settle();  // the drag has seen its release before the pointer moves on
+  RECT r{};
+  EXPECT_TRUE(RunUntil([&] {
+    GetWindowRect(h, &r);
+    return r.left == 200 && r.top == 170;
+  })) << r.left << "," << r.top;
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_TRUE(ShownOnScreen(h));
+  // The bottom-right corner resizes.
+  MoveTo(r.right - 2, r.bottom - 2);
+  const int moves = rec.Count(WM_NCMOUSEMOVE);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_NCMOUSEMOVE) > moves; }));
+  const int before = rec.Count(WM_NCLBUTTONDOWN);
+  Button(1, true);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_NCLBUTTONDOWN) > before; }));
+  for (int i = 1; i <= 5; ++i) {
+    MoveTo(r.right - 2 + 10 * i, r.bottom - 2 + 8 * i);
+    Gtk().WaitForEvents(10);
+  }
+  Button(1, false);
+  Settle();
+  RECT s{};
+  EXPECT_TRUE(RunUntil([&] {
+    GetWindowRect(h, &s);
+    return s.right - s.left == 350 && s.bottom - s.top == 240;
+  })) << s.right - s.left << "x" << s.bottom - s.top;
+  EXPECT_EQ(s.left, 200);
+  EXPECT_TRUE(ShownOnScreen(h));
+  // The kit's own buttons are up again: a later click is an ordinary click.
+  EXPECT_EQ(GetKeyState(VK_LBUTTON), 0);
+  DestroyWindow(h);
+}
+
+TEST_F(Windows, TimersAndWorkerPostsRunOnTheGlibLoop) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP, 0, RECT{0, 0, 50, 50});
+  SetTimer(h, 7, 30, nullptr);
+  bool posted = false;
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    platform::win::PostToUiThread([&] { posted = true; });
+  });
+  // The kit's own loop: it waits on GLib with the next timer as the time-out.
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(platform::win::RunNestedLoop([&] { return rec.Count(WM_TIMER) >= 3 && posted; }));
+  worker.join();
+  EXPECT_GE(GetTickCount() - start, 60u);
+  EXPECT_EQ(rec.Last(WM_TIMER)->wParam, 7u);
+  DestroyWindow(h);
+}
+
+TEST_F(Windows, NestedModalDialogsEndInnermostFirst) {
+  platform::win::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+  t.cx = 160;
+  t.cy = 60;
+  t.caption = L"外层";
+  t.items = {{L"Button", L"确定", IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 50, 30, 50, 14}};
+  platform::win::RegisterDialogTemplate(9100, t);
+  t.caption = L"内层";
+  platform::win::RegisterDialogTemplate(9101, t);
+  struct Outer : CDialog {
+    Outer() : CDialog(9100) {}
+    INT_PTR inner = 0;
+    std::vector<std::string> order;
+  } outer;
+  struct Inner : CDialog {
+    Inner() : CDialog(9101) {}
+  };
+  // Once the outer dialog shows, it opens the inner one; Escape typed on the keyboard ends the
+  // inner one, Return the outer one.
+  static Outer* running = &outer;
+  static DisplayTest* test = this;
+  running = &outer;
+  test = this;
+  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    if (!running->m_hWnd || !IsWindowVisible(running->m_hWnd) || running->inner) return;
+    KillTimer(nullptr, id);
+    Inner inner;
+    running->inner = -5;
+    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id2, DWORD) {
+      const HWND a = GetActiveWindow();
+      if (!a || a == running->m_hWnd) return;
+      KillTimer(nullptr, id2);
+      test->Tap(XK_Escape);
+    });
+    running->inner = inner.DoModal();
+    running->order.push_back("inner");
+    SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id3, DWORD) {
+      if (GetActiveWindow() != running->m_hWnd) return;
+      KillTimer(nullptr, id3);
+      test->Tap(XK_Return);
+    });
+  });
+  const INT_PTR result = outer.DoModal();
+  outer.order.push_back("outer");
+  EXPECT_EQ(outer.inner, IDCANCEL);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(outer.order, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(Windows, ColourKeyedPixelsOfALayeredWindowShowWhatLiesBelow) {
+  Recorder& below = NewRecorder();
+  Recorder& above = NewRecorder();
+  below.left = below.right = RGB(20, 160, 40);
+  above.left = RGB(255, 0, 255);  // the key
+  above.right = RGB(240, 220, 10);
+  const HWND back = MakeWindow(&below, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  ASSERT_TRUE(ShownOnScreen(back));
+  const HWND tip = MakeWindow(&above, WS_POPUP, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                              RECT{150, 150, 350, 250});
+  SetLayeredWindowAttributes(tip, RGB(255, 0, 255), 0, LWA_COLORKEY);
+  ShowWindow(tip, SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(RunUntil([&] {
+    const auto s = Screen();
+    return s.At(160, 200) == below.left && s.At(340, 200) == above.right && s.At(120, 120) == below.left;
+  })) << (Gtk().Composited() ? "with" : "without") << " a compositor";
+  // Constant alpha blends only where a compositor runs.
+  if (Gtk().Composited()) {
+    SetLayeredWindowAttributes(tip, 0, 128, LWA_ALPHA);
+    EXPECT_TRUE(RunUntil([&] {
+      const COLORREF c = Screen().At(340, 200);
+      return std::abs(GetRValue(c) - (240 + 20) / 2) <= 2 && std::abs(GetGValue(c) - (220 + 160) / 2) <= 2;
+    }));
+  }
+  DestroyWindow(tip);
+  DestroyWindow(back);
+}
+
+TEST_F(Windows, AConfinedPointerIsPutBackIntoItsRectangle) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  ASSERT_TRUE(ShownOnScreen(h));
+  MoveTo(200, 200);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_MOUSEMOVE) > 0; }));
+  const RECT clip{150, 150, 250, 250};
+  ClipCursor(&clip);
+  MoveTo(380, 280);
+  POINT p{};
+  EXPECT_TRUE(RunUntil([&] {
+    p = PointerOnScreen();
+    return p.x == 249 && p.y == 249;
+  })) << p.x << "," << p.y;
+  ClipCursor(nullptr);
+  MoveTo(380, 280);
+  EXPECT_TRUE(RunUntil([&] {
+    p = PointerOnScreen();
+    return p.x == 380 && p.y == 280;
+  }));
+  DestroyWindow(h);
+}
+
+}  // namespace
+}  // namespace display
