@@ -130,24 +130,30 @@ Canvas EyelinerStack(LinerStyle style, int k, Rgb colour) {
     case LinerStyle::Smudged: maxHalf = 1.4f, blur = 1.4f, lowerSmudge = true; break;
     case LinerStyle::Retro: maxHalf = 1.5f, wingX = -11.f, wingY = -7.5f; break;
   }
-  // The line sits on the lash line, from the inner corner to the outer corner and its wing.
+  // The line sits on the lash line, from the inner corner to the outer corner.
   std::vector<PointF> centre;
   for (auto it = kUpperLid.rbegin(); it != kUpperLid.rend(); ++it) centre.emplace_back(it->X, it->Y - 0.4f);
   centre.front().X -= 1.5f;
-  if (wingX != 0) {
-    const PointF corner = centre.back();
-    centre.back() = PointF(corner.X + 0.5f, corner.Y - 0.3f);
-    centre.emplace_back(corner.X + wingX * reach, corner.Y + wingY * reach);
-  }
   const std::vector<PointF> line = SampleCurve(centre, 14);
-  const float cornerT = wingX != 0 ? 0.82f : 0.92f;
   Gdiplus::GraphicsPath path;
   path.SetFillMode(Gdiplus::FillModeWinding);
   AddTaperedStroke(path, line, [&](float t) {
-    const float rise = 0.22f + 0.78f * Smoothstep(0.f, cornerT, t);
-    const float tip = t > cornerT ? 1.f - Smoothstep(cornerT, 1.f, t) * 0.92f : 1.f;
-    return maxHalf * ws * rise * tip + 0.12f;
+    const float rise = 0.22f + 0.78f * Smoothstep(0.f, 0.8f, t);
+    const float end = wingX != 0 ? 1.f : 1.f - 0.7f * Smoothstep(0.85f, 1.f, t);
+    return maxHalf * ws * rise * end + 0.12f;
   });
+  if (wingX != 0) {
+    // The wing: a tapering triangle whose lower edge carries on from the lower lash line and
+    // whose upper edge runs back onto the upper lid.
+    const PointF corner(25.2f, 27.9f), tip(corner.X + wingX * reach, corner.Y + wingY * reach);
+    const float base = 1.2f * maxHalf * ws + 0.4f;
+    const float lidX = corner.X + 1.8f + 1.8f * base;
+    const PointF onLid(lidX, UpperLidY(lidX) - 0.5f);
+    const PointF inner = wingY < 0 ? PointF(corner.X + 0.8f, corner.Y) : PointF(corner.X + 2.5f, corner.Y + 1.6f);
+    const PointF wing[] = {inner, tip, onLid};
+    path.StartFigure();
+    path.AddPolygon(wing, 3);
+  }
   if (lower) {
     std::vector<PointF> low;
     for (auto it = kLowerLid.rbegin(); it != kLowerLid.rend(); ++it) low.emplace_back(it->X, it->Y + 0.3f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace assets::art {
@@ -11,6 +12,7 @@ namespace {
 constexpr int kSuper = 3;  // drawn three times larger, then reduced: smooth edges on tiny pictures
 const Rgb kSkin{240, 212, 194};
 const Rgb kPaper{252, 248, 246};
+const Rgb kHair{78, 54, 44};
 
 float Smoothstep(float a, float b, float x) {
   const float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
@@ -77,19 +79,24 @@ void PaintLips(Canvas& c, float u, float ox, float oy, Rgb colour, float opacity
 Canvas FaceSketch(int w, int h, const FaceLook& look, const std::function<void(Canvas&, float)>& makeup) {
   const int W = w * kSuper, H = h * kSuper;
   const float u = std::min(W / 66.f, H / 80.f), ox = (W - 66.f * u) / 2, oy = (H - 80.f * u) / 2;
-  Canvas c(W, H);
-  c.Paint(Mask([&] { Mask m(W, H); m.Apply([](int, int, float) { return 1.f; }); return m; }()),
-          [&](int, int y) { return Mix(Rgb{255, 244, 246}, Rgb{246, 228, 236}, static_cast<float>(y) / H); });
   auto P = [&](std::vector<PointF> p) { return Mapped(p, u, ox, oy); };
-  // Hair behind the face, the neck, the face.
-  Rgb hair{78, 54, 44};
-  c.Paint(ClosedCurveMask(W, H, P({{8, 46}, {7, 24}, {18, 8}, {33, 4}, {48, 8}, {59, 24}, {58, 46}, {62, 78}, {46, 80}, {20, 80}, {4, 78}})), hair);
-  c.Paint(ClosedCurveMask(W, H, P({{24, 62}, {42, 62}, {43, 80}, {23, 80}})), Darker(kSkin, 0.08f));
-  const std::vector<PointF> face = {{12, 40}, {13, 26}, {20, 15}, {33, 11}, {46, 15}, {53, 26}, {54, 40}, {50, 55}, {42, 66}, {33, 70}, {24, 66}, {16, 55}};
-  Mask faceMask = ClosedCurveMask(W, H, P(face));
-  c.Paint(faceMask, [&](int x, int) { return Mix(kSkin, Darker(kSkin, 0.06f), std::fabs(x - W / 2.f) / (24.f * u)); });
+  // Backdrop, hair, neck and face are the same for every sketch of a size: drawn once.
+  static std::map<std::pair<int, int>, Canvas> bases;
+  auto base = bases.find({W, H});
+  if (base == bases.end()) {
+    Canvas b(W, H);
+    Mask all(W, H);
+    all.Apply([](int, int, float) { return 1.f; });
+    b.Paint(all, [&](int, int y) { return Mix(Rgb{255, 244, 246}, Rgb{246, 228, 236}, static_cast<float>(y) / H); });
+    b.Paint(ClosedCurveMask(W, H, P({{8, 46}, {7, 24}, {18, 8}, {33, 4}, {48, 8}, {59, 24}, {58, 46}, {62, 78}, {46, 80}, {20, 80}, {4, 78}})), kHair);
+    b.Paint(ClosedCurveMask(W, H, P({{24, 62}, {42, 62}, {43, 80}, {23, 80}})), Darker(kSkin, 0.08f));
+    const std::vector<PointF> face = {{12, 40}, {13, 26}, {20, 15}, {33, 11}, {46, 15}, {53, 26}, {54, 40}, {50, 55}, {42, 66}, {33, 70}, {24, 66}, {16, 55}};
+    b.Paint(ClosedCurveMask(W, H, P(face)), [&](int x, int) { return Mix(kSkin, Darker(kSkin, 0.06f), std::fabs(x - W / 2.f) / (24.f * u)); });
+    base = bases.emplace(std::make_pair(W, H), std::move(b)).first;
+  }
+  Canvas c = base->second;
   if (makeup) makeup(c, u);  // under the fringe, as on a real face
-  c.Paint(ClosedCurveMask(W, H, P({{12, 30}, {16, 14}, {33, 8}, {50, 14}, {54, 30}, {46, 19}, {34, 17}, {22, 21}})), hair);
+  c.Paint(ClosedCurveMask(W, H, P({{12, 30}, {16, 14}, {33, 8}, {50, 14}, {54, 30}, {46, 19}, {34, 17}, {22, 21}})), kHair);
   if (look.blush) {
     for (bool right : {false, true}) {
       std::vector<PointF> cheek = {{14, 48}, {20, 44}, {27, 47}, {25, 54}, {17, 54}};
