@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -141,96 +142,274 @@ void VerticalStrips(const BYTE* work, BYTE* destination, int H, int len, const d
 }
 
 #if defined(__x86_64__) && !defined(__clang__)
-// The same two passes with AVX-512 instructions picked by hand for the byte conversions, which
-// the portable vectors above turn into slow lane-by-lane code. The double arithmetic is the
-// same multiply, then add, per tap in the same order, so the bytes are the same.
-#define IMAGING_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+// The two passes on AVX-512 in single precision, proven equal to the double definition lane by
+// lane. Inputs of both passes are whole bytes, so the double result d of a window lies within
+// E of the single-precision sum a: the float weights are off by at most 2^-24 relatively, each
+// fused step rounds by at most 2^-17 (partial sums stay below 256), the double sum by at most
+// 2^-43 a step. When no integer lies within E of a, d truncates to the same byte as a. The
+// other lanes are settled exactly: flat windows from a table of the double sums of c x kernel,
+// the rest (and every clipped window) by the double sum itself, taken tap by tap in order.
+#define IMAGING_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi")))
 
-IMAGING_AVX512 inline __m512d Bytes8Avx(const BYTE* p) {
-  return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+constexpr int kBlock = 128;       // elements per block: eight accumulators of sixteen floats
+constexpr int kMaxFastTaps = 4096;  // keeps every partial sum below 256 in the bound above
+
+struct FastKernel {
+  const double* K;  // the double weights
+  std::vector<float> Kf;
+  int r = 0, n = 0;
+  float E = 0;            // the bound above, rounded up
+  alignas(64) BYTE flat[256];  // byte of a whole window of equal values c
+};
+
+void MakeFastKernel(FastKernel& f, const double* K, int r) {
+  f.K = K;
+  f.r = r;
+  f.n = 2 * r + 1;
+  f.Kf.assign(K, K + f.n);
+  const double E = f.n * std::ldexp(1.0, -17) + std::ldexp(1.0, -16) + f.n * std::ldexp(1.0, -43) +
+                   std::ldexp(1.0, -22);
+  f.E = std::nextafter(static_cast<float>(E), 1.0f);
+  for (int c = 0; c < 256; ++c) {
+    double v = 0;
+    for (int t = 0; t < f.n; ++t) v = v + c * K[t];
+    f.flat[c] = static_cast<BYTE>(v);
+  }
 }
 
-IMAGING_AVX512 inline void StoreAvx(__m512d a0, __m512d a1, __m512d a2, __m512d a3, BYTE* out) {
-  const __m512i lo = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(a0)), _mm512_cvttpd_epi32(a1), 1);
-  const __m512i hi = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(a2)), _mm512_cvttpd_epi32(a3), 1);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi32_epi8(lo));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm512_cvtepi32_epi8(hi));
+// Sixteen windows in double, tap by tap as defined; taps run over `stride` floats holding
+// bytes (zeros beyond the image add +0 and change no sum), divided by their window weights
+// where given.
+IMAGING_AVX512 __m512i ExactGroup(const float* base, ptrdiff_t stride, const FastKernel& f,
+                                  __m512d w0, __m512d w1, bool divide) {
+  __m512d lo = _mm512_setzero_pd(), hi = _mm512_setzero_pd();
+  for (int t = 0; t < f.n; ++t, base += stride) {
+    const __m512d k = _mm512_set1_pd(f.K[t]);
+    lo = _mm512_add_pd(lo, _mm512_mul_pd(_mm512_cvtps_pd(_mm256_loadu_ps(base)), k));
+    hi = _mm512_add_pd(hi, _mm512_mul_pd(_mm512_cvtps_pd(_mm256_loadu_ps(base + 8)), k));
+  }
+  if (divide) lo = _mm512_div_pd(lo, w0), hi = _mm512_div_pd(hi, w1);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)), _mm512_cvttpd_epi32(hi), 1);
 }
 
-IMAGING_AVX512 void HorizontalRowsAvx512(const BYTE* source, BYTE* work, int W, int C, const double* K,
-                                         int r, const double* weight, int y0, int y1) {
-  const int len = W * C;
-  const int chunks = (len + kStrip - 1) / kStrip;
-  std::vector<double>& row = Scratch(static_cast<size_t>(chunks) * kStrip + 2 * static_cast<size_t>(r) * C + kStrip);
-  std::fill(row.begin(), row.end(), 0.0);
-  double* centre = row.data() + static_cast<size_t>(r) * C;
-  BYTE tail[kStrip];
-  const int interiorBegin = r * C, interiorEnd = (W - r) * C;
+// Lanes whose window sum may truncate differently from its double definition.
+IMAGING_AVX512 inline __mmask16 Unsure(__m512 a, __m512 E) {
+  const __m512 off = _mm512_abs_ps(_mm512_reduce_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+  return _mm512_cmp_ps_mask(off, E, _CMP_LE_OQ);
+}
+
+// Four groups of sixteen ints 0..255 to 64 bytes in order.
+IMAGING_AVX512 inline __m512i Pack64(const __m512i* g) {
+  const __m512i b = _mm512_packus_epi16(_mm512_packus_epi32(g[0], g[1]), _mm512_packus_epi32(g[2], g[3]));
+  return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), b);
+}
+
+IMAGING_AVX512 inline __m512i FlatBytes(const FastKernel& f, __m512i centre) {
+  const __m512i* t = reinterpret_cast<const __m512i*>(f.flat);
+  const __m512i lo = _mm512_permutex2var_epi8(_mm512_load_si512(t), centre, _mm512_load_si512(t + 1));
+  const __m512i hi = _mm512_permutex2var_epi8(_mm512_load_si512(t + 2), centre, _mm512_load_si512(t + 3));
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(centre), lo, hi);
+}
+
+inline __mmask64 TailMask(int count) {
+  if (count <= 0) return 0;
+  return count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
+}
+
+// flat[e] = 0xFF where the whole window of element e (stride C, radius r) holds one value, for
+// e in [rC, len - rC); 0 elsewhere. eq[e] = (s[e] == s[e + C]) is ANDed with itself shifted by
+// doubling spans until it covers the 2r neighbouring pairs.
+IMAGING_AVX512 void FlatWindows(const BYTE* s, int len, int C, int r, BYTE* eq, BYTE* flat) {
+  const int pad = 2 * r * C + kBlock;
+  std::memset(flat, 0, len + kBlock);
+  const int m = len - C;
+  if (r == 0 || len - r * C <= r * C || m <= 0) return;
+  int e = 0;
+  for (; e + 64 <= m; e += 64) {
+    const __mmask64 q = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(s + e), _mm512_loadu_si512(s + e + C));
+    _mm512_storeu_si512(eq + e, _mm512_movm_epi8(q));
+  }
+  for (; e < m; ++e) eq[e] = s[e] == s[e + C] ? 0xFF : 0;
+  std::memset(eq + m, 0, pad + 64);
+  int span = 1;
+  for (; 2 * span <= 2 * r; span *= 2)
+    for (int i = 0; i < m; i += 64)
+      _mm512_storeu_si512(eq + i, _mm512_and_si512(_mm512_loadu_si512(eq + i),
+                                                   _mm512_loadu_si512(eq + i + span * C)));
+  const int rest = (2 * r - span) * C;
+  for (int i = r * C; i < len - r * C; i += 64) {
+    const __mmask64 k = TailMask(len - r * C - i);
+    const __m512i v = _mm512_and_si512(_mm512_loadu_si512(eq + i - r * C), _mm512_loadu_si512(eq + i - r * C + rest));
+    _mm512_mask_storeu_epi8(flat + i, k, v);
+  }
+}
+
+// Thread-kept buffers of the fast passes.
+struct FastBuffers {
+  std::vector<float> floats;
+  std::vector<BYTE> eq, flat;
+  std::vector<std::uint16_t> runs;
+  std::vector<BYTE> bytes;
+};
+FastBuffers& Buffers() {
+  thread_local FastBuffers b;
+  return b;
+}
+
+IMAGING_AVX512 void HorizontalRowsFast(const BYTE* source, BYTE* work, int W, int C, const FastKernel& f,
+                                       const double* weight, int y0, int y1) {
+  const int len = W * C, r = f.r, rc = r * C;
+  FastBuffers& b = Buffers();
+  const size_t padded = static_cast<size_t>(len) + 2 * static_cast<size_t>(rc) + 2 * kBlock;
+  if (b.floats.size() < padded) b.floats.resize(padded);
+  if (b.eq.size() < padded) b.eq.resize(padded), b.flat.resize(padded);
+  float* row = b.floats.data();
+  std::fill(b.floats.begin(), b.floats.begin() + padded, 0.0f);
+  float* centre = row + rc;
+  const __m512 E = _mm512_set1_ps(f.E);
   for (int y = y0; y < y1; ++y) {
     const BYTE* s = source + static_cast<size_t>(y) * len;
     BYTE* o = work + static_cast<size_t>(y) * len;
-    int e = 0;
-    for (; e + 8 <= len; e += 8) _mm512_storeu_pd(centre + e, Bytes8Avx(s + e));
-    for (; e < len; ++e) centre[e] = s[e];
-    for (int e = 0; e < len; e += kStrip) {
-      __m512d a[kAcc];
-      for (int m = 0; m < kAcc; ++m) a[m] = _mm512_setzero_pd();
-      const double* base = row.data() + e;
-      for (int t = 0; t <= 2 * r; ++t, base += C) {
-        const __m512d k = _mm512_set1_pd(K[t]);
-        for (int m = 0; m < kAcc; ++m) a[m] = _mm512_add_pd(a[m], _mm512_mul_pd(_mm512_loadu_pd(base + 8 * m), k));
+    for (int e = 0; e < len; e += 16) {
+      const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e)), s + e);
+      _mm512_storeu_ps(centre + e, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
+    }
+    FlatWindows(s, len, C, r, b.eq.data(), b.flat.data());
+    for (int e = 0; e < len; e += kBlock) {
+      __m512 a[8];
+      for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
+      const float* base = row + e;
+      for (int t = 0; t < f.n; ++t, base += C) {
+        const __m512 k = _mm512_set1_ps(f.Kf[t]);
+        for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
       }
-      if (e < interiorBegin || e + kStrip > interiorEnd)
-        for (int m = 0; m < kAcc; ++m) a[m] = _mm512_div_pd(a[m], _mm512_loadu_pd(weight + e + 8 * m));
-      BYTE* out = e + kStrip <= len ? o + e : tail;
-      for (int m = 0; m < kAcc; m += 4) StoreAvx(a[m], a[m + 1], a[m + 2], a[m + 3], out + 8 * m);
-      if (out == tail) std::memcpy(o + e, tail, len - e);
+      for (int half = 0; half < 2; ++half) {
+        const int eb = e + 64 * half;
+        if (eb >= len) break;
+        const __m512i fl = _mm512_loadu_si512(b.flat.data() + eb);
+        const __mmask64 flat = _mm512_test_epi8_mask(fl, fl);
+        __m512i g[4];
+        for (int q = 0; q < 4; ++q) {
+          const int eg = eb + 16 * q;
+          const __m512 acc = a[4 * half + q];
+          g[q] = _mm512_cvttps_epi32(acc);
+          if (eg >= len) continue;
+          if (eg < rc || eg + 16 > len - rc) {
+            g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
+          } else if (Unsure(acc, E) & ~static_cast<__mmask16>(flat >> (16 * q))) {
+            g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
+          }
+        }
+        __m512i bytes = Pack64(g);
+        const __mmask64 tail = TailMask(len - eb);
+        if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
+        _mm512_mask_storeu_epi8(o + eb, tail, bytes);
+      }
     }
   }
 }
 
-IMAGING_AVX512 void VerticalStripsAvx512(const BYTE* work, BYTE* destination, int H, int len,
-                                         const double* K, int r, const double* rowWeight, int s0,
-                                         int s1) {
-  std::vector<double>& strip = Scratch(static_cast<size_t>(H) * kStrip);
-  BYTE tail[kStrip];
+IMAGING_AVX512 void VerticalStripsFast(const BYTE* work, BYTE* destination, int H, int len, const FastKernel& f,
+                                       const double* rowWeight, int s0, int s1) {
+  const int r = f.r;
+  FastBuffers& b = Buffers();
+  const size_t rows = static_cast<size_t>(H) + 2 * static_cast<size_t>(r) + 1;
+  if (b.floats.size() < rows * kBlock) b.floats.resize(rows * kBlock);
+  if (b.runs.size() < static_cast<size_t>(H) * kBlock)
+    b.runs.resize(static_cast<size_t>(H) * kBlock), b.bytes.resize(static_cast<size_t>(H) * kBlock);
+  float* strip = b.floats.data();
+  BYTE* stripBytes = b.bytes.data();  // the strip's bytes, row after row
+  std::uint16_t* runs = b.runs.data();
+  // r rows of zeros above and below the picture's rows.
+  std::fill(strip, strip + static_cast<size_t>(r) * kBlock, 0.0f);
+  std::fill(strip + static_cast<size_t>(H + r) * kBlock, strip + rows * kBlock, 0.0f);
+  const __m512 E = _mm512_set1_ps(f.E);
+  const __m512i span = _mm512_set1_epi16(static_cast<short>(2 * r));
+  const __m512i one = _mm512_set1_epi16(1);
   for (int s = s0; s < s1; ++s) {
-    const int e0 = s * kStrip;
-    const int width = std::min(kStrip, len - e0);
+    const int e0 = s * kBlock;
+    const int width = std::min(kBlock, len - e0);
+    const __mmask64 tail0 = TailMask(width), tail1 = TailMask(width - 64);
+    // The strip in floats, and per element the count of equal rows just above each row.
+    __m512i prev0 = _mm512_setzero_si512(), prev1 = _mm512_setzero_si512();
+    __m512i run[4];
+    for (int m = 0; m < 4; ++m) run[m] = _mm512_setzero_si512();
     for (int y = 0; y < H; ++y) {
       const BYTE* src = work + static_cast<size_t>(y) * len + e0;
-      double* d = strip.data() + static_cast<size_t>(y) * kStrip;
-      if (width == kStrip) {
-        for (int m = 0; m < kStrip; m += 8) _mm512_storeu_pd(d + m, Bytes8Avx(src + m));
-      } else {
-        for (int m = 0; m < width; ++m) d[m] = src[m];
-        for (int m = width; m < kStrip; ++m) d[m] = 0;
+      // Rows a screen apart do not stream through the prefetcher: ask for them ahead.
+      _mm_prefetch(reinterpret_cast<const char*>(src + 8 * static_cast<size_t>(len)), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(src + 8 * static_cast<size_t>(len) + 64), _MM_HINT_T0);
+      const __m512i b0 = _mm512_maskz_loadu_epi8(tail0, src), b1 = _mm512_maskz_loadu_epi8(tail1, src + 64);
+      _mm512_storeu_si512(stripBytes + static_cast<size_t>(y) * kBlock, b0);
+      _mm512_storeu_si512(stripBytes + static_cast<size_t>(y) * kBlock + 64, b1);
+      float* d = strip + static_cast<size_t>(y + r) * kBlock;
+      const __m128i parts[8] = {_mm512_extracti32x4_epi32(b0, 0), _mm512_extracti32x4_epi32(b0, 1),
+                                _mm512_extracti32x4_epi32(b0, 2), _mm512_extracti32x4_epi32(b0, 3),
+                                _mm512_extracti32x4_epi32(b1, 0), _mm512_extracti32x4_epi32(b1, 1),
+                                _mm512_extracti32x4_epi32(b1, 2), _mm512_extracti32x4_epi32(b1, 3)};
+      for (int m = 0; m < 8; ++m) _mm512_storeu_ps(d + 16 * m, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(parts[m])));
+      const __mmask64 eq0 = y ? _mm512_cmpeq_epi8_mask(b0, prev0) : 0, eq1 = y ? _mm512_cmpeq_epi8_mask(b1, prev1) : 0;
+      const __mmask32 eqs[4] = {static_cast<__mmask32>(eq0), static_cast<__mmask32>(eq0 >> 32),
+                                static_cast<__mmask32>(eq1), static_cast<__mmask32>(eq1 >> 32)};
+      std::uint16_t* runRow = runs + static_cast<size_t>(y) * kBlock;
+      for (int m = 0; m < 4; ++m) {
+        run[m] = _mm512_maskz_adds_epu16(eqs[m], run[m], one);
+        _mm512_storeu_si512(runRow + 32 * m, run[m]);
       }
+      prev0 = b0, prev1 = b1;
     }
     for (int y = 0; y < H; ++y) {
-      const int jlo = std::max(-r, -y), jhi = std::min(r, H - 1 - y);
-      __m512d a[kAcc];
-      for (int m = 0; m < kAcc; ++m) a[m] = _mm512_setzero_pd();
-      const double* base = strip.data() + static_cast<size_t>(y + jlo) * kStrip;
-      for (int j = jlo; j <= jhi; ++j, base += kStrip) {
-        const __m512d k = _mm512_set1_pd(K[j + r]);
-        for (int m = 0; m < kAcc; ++m) a[m] = _mm512_add_pd(a[m], _mm512_mul_pd(_mm512_loadu_pd(base + 8 * m), k));
+      __m512 a[8];
+      for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
+      const float* base = strip + static_cast<size_t>(y) * kBlock;
+      for (int t = 0; t < f.n; ++t, base += kBlock) {
+        const __m512 k = _mm512_set1_ps(f.Kf[t]);
+        for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
       }
-      if (jlo != -r || jhi != r) {
-        const __m512d w = _mm512_set1_pd(rowWeight[y]);
-        for (int m = 0; m < kAcc; ++m) a[m] = _mm512_div_pd(a[m], w);
+      const bool clipped = y < r || y >= H - r;
+      __mmask64 flat[2] = {0, 0};
+      if (!clipped) {
+        const std::uint16_t* runRow = runs + static_cast<size_t>(y + r) * kBlock;
+        for (int m = 0; m < 4; ++m) {
+          const __mmask64 k = _mm512_cmpge_epu16_mask(_mm512_loadu_si512(runRow + 32 * m), span);
+          flat[m / 2] |= k << (32 * (m % 2));
+        }
       }
+      const __m512d w = _mm512_set1_pd(rowWeight[y]);
+      const BYTE* centre = stripBytes + static_cast<size_t>(y) * kBlock;
       BYTE* o = destination + static_cast<size_t>(y) * len + e0;
-      BYTE* out = width == kStrip ? o : tail;
-      for (int m = 0; m < kAcc; m += 4) StoreAvx(a[m], a[m + 1], a[m + 2], a[m + 3], out + 8 * m);
-      if (out == tail) std::memcpy(o, tail, width);
+      if (y + 8 < H) {
+        _mm_prefetch(reinterpret_cast<const char*>(o + 8 * static_cast<size_t>(len)), _MM_HINT_ET0);
+        _mm_prefetch(reinterpret_cast<const char*>(o + 8 * static_cast<size_t>(len) + 64), _MM_HINT_ET0);
+      }
+      for (int half = 0; half < 2; ++half) {
+        const int eb = 64 * half;
+        if (eb >= width) break;
+        __m512i g[4];
+        for (int q = 0; q < 4; ++q) {
+          const __m512 acc = a[4 * half + q];
+          g[q] = _mm512_cvttps_epi32(acc);
+          if (eb + 16 * q >= width) continue;
+          const float* at = strip + static_cast<size_t>(y) * kBlock + eb + 16 * q;
+          if (clipped)
+            g[q] = ExactGroup(at, kBlock, f, w, w, true);
+          else if (Unsure(acc, E) & ~static_cast<__mmask16>(flat[half] >> (16 * q)))
+            g[q] = ExactGroup(at, kBlock, f, w, w, false);
+        }
+        __m512i bytes = Pack64(g);
+        const __mmask64 tail = half ? tail1 : tail0;
+        if (flat[half])
+          bytes = _mm512_mask_blend_epi8(flat[half], bytes, FlatBytes(f, _mm512_loadu_si512(centre + eb)));
+        _mm512_mask_storeu_epi8(o + eb, tail, bytes);
+      }
     }
   }
 }
 
 bool UseAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                          __builtin_cpu_supports("avx512vbmi");
   return has && !g_portableOnly;
 }
 #else
@@ -265,6 +444,10 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
                const double* kernel, int r) {
   if (width <= 0 || height <= 0) return;
   const int len = width * channels;
+  if (r == 0 && kernel[0] == 1.0) {  // the single weight 1 keeps every byte
+    if (destination != source) std::memmove(destination, source, static_cast<size_t>(len) * height);
+    return;
+  }
   // Every byte of the work copy is written by the first pass: no need to clear it. It is kept
   // by the calling thread for the next blur.
   thread_local std::vector<BYTE> workBuffer;
@@ -279,10 +462,16 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
     const double w = WindowWeight(kernel, r, jlo, jhi);
     for (int c = 0; c < channels; ++c) weight[x * channels + c] = w;
   }
-  const bool avx512 = UseAvx512();
+#if defined(__x86_64__) && !defined(__clang__)
+  const bool fast = UseAvx512() && 2 * r + 1 <= kMaxFastTaps;
+  FastKernel fastKernel;
+  if (fast) MakeFastKernel(fastKernel, kernel, r);
+#else
+  const bool fast = false;
+#endif
   imaging::ParallelRows(height, len * taps, [&](int b, int e) {
 #if defined(__x86_64__) && !defined(__clang__)
-    if (avx512) return HorizontalRowsAvx512(source, work, width, channels, kernel, r, weight.data(), b, e);
+    if (fast) return HorizontalRowsFast(source, work, width, channels, fastKernel, weight.data(), b, e);
 #endif
     HorizontalRows(source, work, width, channels, kernel, r, weight.data(), b, e);
   });
@@ -291,11 +480,17 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
     const int jlo = std::max(-r, -y), jhi = std::min(r, height - 1 - y);
     if (jlo != -r || jhi != r) rowWeight[y] = WindowWeight(kernel, r, jlo, jhi);
   }
+#if defined(__x86_64__) && !defined(__clang__)
+  if (fast) {
+    const int blocks = (len + kBlock - 1) / kBlock;
+    imaging::ParallelRows(blocks, kBlock * height * taps, [&](int b, int e) {
+      VerticalStripsFast(work, destination, height, len, fastKernel, rowWeight.data(), b, e);
+    });
+    return;
+  }
+#endif
   const int strips = (len + kStrip - 1) / kStrip;
   imaging::ParallelRows(strips, kStrip * height * taps, [&](int b, int e) {
-#if defined(__x86_64__) && !defined(__clang__)
-    if (avx512) return VerticalStripsAvx512(work, destination, height, len, kernel, r, rowWeight.data(), b, e);
-#endif
     VerticalStrips(work, destination, height, len, kernel, r, rowWeight.data(), b, e);
   });
 }

@@ -97,6 +97,51 @@ TEST(GaussianBlur, MatchesTheDefinition) {
   gaussian::g_portableOnly = false;
 }
 
+// Pictures where window sums land on or next to whole numbers: flat areas, exact ramps (a
+// symmetric kernel returns their centre value), steps, and noise, for the single-precision
+// vector loops that settle such windows apart.
+Pixels Structured(int w, int h, int kind, std::uint32_t seed) {
+  imaging_test::Noise noise(seed);
+  Pixels p(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int v = 0;
+        switch ((kind + c) % 6) {
+          case 0: v = 255; break;
+          case 1: v = (x * (c + 1) + y) % 256; break;                     // ramps along x
+          case 2: v = (3 * y + 2 * x + c * 40) % 256; break;              // ramps in both
+          case 3: v = ((x / 5 + y / 3) % 2) ? 200 : noise.Below(3); break;  // steps, near-flat
+          case 4: v = noise.Below(256); break;
+          default: v = 128 + ((x + y) % 2 ? 1 : -1) * ((x % 3) - 1); break;  // point symmetric
+        }
+        p[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>(v);
+      }
+  return p;
+}
+
+TEST(GaussianBlur, VectorLoopsMatchTheDefinitionOnManyPictures) {
+  const double sigmas[] = {0.3, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 5.0, 8.0, 10.0};
+  int kind = 0;
+  for (double sigma : sigmas)
+    for (int size : {0, 1}) {
+      const int w = size ? 173 : 67, h = size ? 61 : 70;
+      for (int k = 0; k < 6; ++k, ++kind) {
+        const Pixels src = Structured(w, h, kind, 1000 + kind);
+        Pixels fast(src.size());
+        gaussian::BlurPixels(fast.data(), src.data(), w, h, sigma);
+        ASSERT_EQ(fast, ReferenceBlur(src, w, h, sigma, false)) << w << "x" << h << " s" << sigma << " kind " << kind;
+        gaussian::BlurAlphaPixels(fast.data(), src.data(), w, h, sigma);
+        ASSERT_EQ(fast, ReferenceBlur(src, w, h, sigma, true)) << w << "x" << h << " s" << sigma << " kind " << kind;
+      }
+    }
+  // The benchmark's radius 90 once, on a picture just larger than the kernel.
+  const Pixels src = Structured(190, 185, 2, 5);
+  Pixels fast(src.size());
+  gaussian::BlurPixels(fast.data(), src.data(), 190, 185, 30.0);
+  EXPECT_EQ(fast, ReferenceBlur(src, 190, 185, 30.0, false));
+}
+
 TEST(GaussianBlur, ShrunkKernelIsTheMiddleOfTheFullOne) {
   const Pixels src = MakePicture(20, 100, 3, AlphaKind::Random);
   Pixels a(src.size()), b(src.size());
