@@ -333,7 +333,9 @@ std::vector<Preset> BuiltInPresetFiles() {
   };
   // Drawn brows: the number is the brow shape; the picture brow named beside it is its nearest look.
   auto brow = [](int shape, PresetColour c, int strength) {
-    return PresetComponent{3, std::to_string(shape), ThumbnailName(SeriesByStem("MeiMaoYi"), shape), 1, {c}, strength};
+    static const int nearest[] = {0, 5, 3, 2};  // straight, crescent, arched, willow pictures
+    return PresetComponent{3, std::to_string(shape), ThumbnailName(SeriesByStem("MeiMaoYi"), nearest[shape % 4]), 1, {c},
+                           strength};
   };
   auto plain = [](int style, int number, std::vector<PresetColour> colours, int strength) {
     return PresetComponent{style, std::to_string(number), "", -1, colours, strength};
