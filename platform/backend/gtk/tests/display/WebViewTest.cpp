@@ -3,6 +3,7 @@
 #include <fstream>
 #include "Display.h"
 #include "platform/core/CodePage.h"
+#include "platform/net/tests/LocalServer.h"
 
 namespace display {
 namespace {
@@ -49,6 +50,27 @@ TEST_F(WebView, ALocalPageShowsOverItsHostAndFollowsIt) {
   EXPECT_TRUE(RunUntil([&] { return !Dialogs().Page(host, &page); }));
   DestroyWindow(top);
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(WebView, AnHttpPageLoadsFromTheLocalServer) {
+  if (!platform::gtk::GtkDialogs::WebViewsAvailable()) GTEST_SKIP() << "built without the web view library";
+  LocalServer server([](int fd, const std::string&, int) {
+    const std::string body = "<html><head><meta charset=\"utf-8\"><title>网上的页面</title></head><body>x</body></html>";
+    LocalServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  });
+  Recorder& rec = NewRecorder();
+  const HWND top = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  CWebBrowser2 browser;
+  ASSERT_TRUE(browser.Create(CWnd::FromHandle(top), 1043, CRect(10, 10, 290, 190)));
+  browser.Navigate(platform::Utf8ToWide(server.base() + "/tips/today.html").c_str());
+  platform::gtk::PageState page;
+  EXPECT_TRUE(RunUntil(
+      [&] { return Dialogs().Page(browser.m_hWnd, &page) && page.finished && page.title == L"网上的页面"; }, 120000))
+      << page.address << " failed " << page.failed;
+  ASSERT_FALSE(server.requests().empty());
+  EXPECT_EQ(server.requests().front().rfind("GET /tips/today.html ", 0), 0u);
+  DestroyWindow(top);
 }
 
 }  // namespace
