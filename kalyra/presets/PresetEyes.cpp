@@ -1,0 +1,143 @@
+// The eye components: eye shadow, eyeliner, eyelashes and coloured lenses, built at template size
+// from the material library's part pictures; the drawing stretches them into the eye boxes.
+#include <memory>
+#include <vector>
+
+#include "foundation/imaging/MirrorMarker.h"
+#include "foundation/imaging/PixelOps.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/presets/PresetMaterials.h"
+#include "kalyra/presets/PresetPixels.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
+constexpr int kTemplateWidth = 71, kTemplateHeight = 47;
+
+// A part picture, or null when the file is missing or unreadable.
+BitmapPtr LoadPart(const CString& path) {
+  BitmapPtr loaded(Gdiplus::Bitmap::FromFile(path.GetString()));
+  if (!loaded || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) return nullptr;
+  return BitmapPtr(CloneWholeBitmap(loaded.get()));
+}
+
+void DrawStretched(Gdiplus::Bitmap* target, Gdiplus::Bitmap* part) {
+  Gdiplus::Graphics g(target);
+  g.DrawImage(part, Gdiplus::Rect(0, 0, static_cast<INT>(target->GetWidth()), static_cast<INT>(target->GetHeight())));
+}
+
+BitmapPtr Mirrored(Gdiplus::Bitmap* bitmap) {
+  BitmapPtr mirror(CloneWholeBitmap(bitmap));
+  MirrorHorizontal(mirror.get(), bitmap);
+  return mirror;
+}
+
+void KeepScaledAlpha(MakeupLayer& layer, int percent) {
+  ReplaceBitmap(layer.sourceImage, CloneWholeBitmap(layer.image));
+  CopyAlphaScaled(layer.image, layer.sourceImage, percent);
+}
+
+// Left layer from the composed template, right layer from its mirror, each with its eye box.
+void FillPair(PresetRun& run, MakeupLayer& left, MakeupLayer& right, Gdiplus::Bitmap* composed,
+              const wchar_t* leftKey, const wchar_t* rightKey, const CString& number) {
+  const int w = static_cast<int>(composed->GetWidth()), h = static_cast<int>(composed->GetHeight());
+  FillMakeupLayer(left, composed, run.leftBox.Place(w, h), 0, 100, -1, 1, run.Text(leftKey) + number);
+  BitmapPtr mirror = Mirrored(left.image);
+  FillMakeupLayer(right, mirror.get(), run.rightBox.Place(w, h), 0, 100, -1, 1, run.Text(rightKey) + number);
+}
+
+struct LensSide {
+  int cx, cy;
+  POINT clip[4];
+};
+constexpr LensSide kLeftLens{48, 26, {{29, 28}, {46, 21}, {65, 31}, {46, 34}}};
+constexpr LensSide kRightLens{24, 26, {{6, 31}, {25, 21}, {42, 28}, {25, 34}}};
+
+Gdiplus::Bitmap* LensImage(Gdiplus::Bitmap* lens, int r, const LensSide& side, bool tint, COLORREF color) {
+  Gdiplus::Bitmap* image = NewLayerBitmap(kTemplateWidth, kTemplateHeight);
+  if (r > 0) {
+    Gdiplus::Graphics g(image);
+    g.DrawImage(lens, Gdiplus::Rect(side.cx - r, side.cy - r, 2 * r, 2 * r));
+  }
+  std::unique_ptr<Gdiplus::Region> clip(ClosedCurveRegion(side.clip, 4));
+  ClearAlphaOutside(image, clip.get());
+  if (!tint) return image;
+  Gdiplus::Bitmap* tinted = TintToColor(image, color, 0, 50);
+  delete image;
+  return tinted;
+}
+
+}  // namespace
+
+void RenderPresetEyeShadow(PresetRun& run, const PresetComponent& c) {
+  MakeupLayer& left = run.records[PresetSlot::EyeShadowLeft];
+  MakeupLayer& right = run.records[PresetSlot::EyeShadowRight];
+  left.materialName = right.materialName = c.materialName;
+  std::vector<BitmapPtr> parts;
+  for (const CString& path : EyeShadowPartPaths(c.materialName)) parts.push_back(LoadPart(path));
+
+  BitmapPtr composed(NewLayerBitmap(kTemplateWidth, kTemplateHeight));
+  for (const BitmapPtr& part : parts)
+    if (part) DrawStretched(composed.get(), part.get());
+  FillPair(run, left, right, composed.get(), L"KYDlgFullMakeupTip25", L"KYDlgFullMakeupTip26", c.numberText);
+  left.strength = right.strength = c.strength;
+
+  ReplaceBitmap(left.image, NewLayerBitmap(kTemplateWidth, kTemplateHeight));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i]) continue;
+    if (c.recolor) {
+      const COLORREF color = c.colors[i];
+      FillBitmapColor(parts[i].get(), color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    }
+    DrawStretched(left.image, parts[i].get());
+  }
+  ReplaceBitmap(right.image, Mirrored(left.image).release());
+  KeepScaledAlpha(left, c.strength);
+  KeepScaledAlpha(right, c.strength);
+}
+
+void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c) {
+  const bool liner = c.kind == static_cast<int>(PresetComponentKind::Eyeliner);
+  MakeupLayer& left = run.records[liner ? PresetSlot::EyelinerLeft : PresetSlot::EyelashLeft];
+  MakeupLayer& right = run.records[liner ? PresetSlot::EyelinerRight : PresetSlot::EyelashRight];
+  left.materialName = right.materialName = c.materialName;
+  std::vector<BitmapPtr> parts;
+  for (const CString& path : liner ? EyelinerPartPaths(c.materialName) : EyelashPartPaths(c.materialName))
+    parts.push_back(LoadPart(path));
+
+  // Without its first part the material has no size: the layers are not built.
+  if (parts[0]) {
+    BitmapPtr composed(NewLayerBitmap(static_cast<int>(parts[0]->GetWidth()), static_cast<int>(parts[0]->GetHeight())));
+    for (const BitmapPtr& part : parts)
+      if (part) DrawStretched(composed.get(), part.get());
+    FillPair(run, left, right, composed.get(), liner ? L"KYDlgFullMakeupTip27" : L"KYDlgFullMakeupTip29",
+             liner ? L"KYDlgFullMakeupTip28" : L"KYDlgFullMakeupTip30", c.numberText);
+  }
+  left.colors[0] = right.colors[0] = c.colors[0];
+  left.strength = right.strength = c.strength;
+  if (!left.image) return;
+  const COLORREF color = c.recolor ? c.colors[0] : 0;
+  for (MakeupLayer* l : {&left, &right}) {
+    if (!l->image) continue;
+    FillBitmapColor(l->image, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    KeepScaledAlpha(*l, c.strength);
+  }
+}
+
+void RenderPresetPupil(PresetRun& run, const PresetComponent& c) {
+  MakeupLayer& left = run.records[PresetSlot::LensLeft];
+  MakeupLayer& right = run.records[PresetSlot::LensRight];
+  left.materialName = c.materialName;
+  left.colors[0] = right.colors[0] = c.colors[0];
+  left.strength = right.strength = c.strength;
+  BitmapPtr lens = LoadPart(LensPicturePath(c.materialName));
+  if (!lens) return;
+  const int r = LensRadius(run.in.settings.lensSizePosition);
+  ReplaceBitmap(left.image, LensImage(lens.get(), r, kLeftLens, c.recolor != 0, left.colors[0]));
+  ReplaceBitmap(right.image, LensImage(lens.get(), r, kRightLens, c.recolor != 0, left.colors[0]));
+  KeepScaledAlpha(left, left.strength);
+  KeepScaledAlpha(right, right.strength);
+}

@@ -1,0 +1,143 @@
+// The foundation component: powder areas and liquid foundation built on the face image. Every
+// shape is mapped into the image by the rendering's own scale and offset, so a thumbnail's
+// foundation lands on the thumbnail's face, and the liquid layer's origin is the rendering's own.
+#include <memory>
+#include <vector>
+
+#include "foundation/imaging/GaussianBlur.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/presets/PresetPixels.h"
+#include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Region.h"
+#include "platform/gdiplus/SpanSet.h"
+
+namespace {
+
+// Caption keys of the areas 0 to 7; areas 2 to 5 add the first side's mark.
+constexpr const wchar_t* kAreaKeys[kPowderAreaCount] = {
+    L"KYDlgFullMakeupTip19", L"KYDlgFullMakeupTip18", L"KYDlgFullMakeupTip17", L"KYDlgFullMakeupTip16",
+    L"KYDlgFullMakeupTip15", L"KYDlgFullMakeupTip14", L"KYDlgFullMakeupTip13", L"KYDlgFullMakeupTip12"};
+constexpr const wchar_t* kLiquidKeys[4] = {L"KYDlgFullMakeupTip22", L"KYDlgFullMakeupTip23", L"KYDlgFullMakeupTip24",
+                                           L"KYDlgFullMakeupTip241"};
+constexpr int kAnchorGroups[6][2] = {{0, 6}, {6, 6}, {12, 10}, {22, 6}, {28, 6}, {34, 4}};
+
+// An open curve's region is its figure closed by a straight line.
+Gdiplus::Region* AreaRegion(const std::vector<POINT>& points, bool open) {
+  if (!open) return ClosedCurveRegion(points.data(), static_cast<int>(points.size()));
+  std::vector<Gdiplus::Point> pts;
+  for (const POINT& p : points) pts.emplace_back(p.x, p.y);
+  Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
+  path.AddCurve(pts.data(), static_cast<INT>(pts.size()));
+  return new Gdiplus::Region(&path);
+}
+
+// Region, empty bitmap and rect of one side of an area; a box without width or height leaves
+// the record without an image.
+void PlaceArea(PresetRun& run, MakeupLayer& layer, int area, bool mirror) {
+  bool open = false;
+  const std::vector<POINT> points = PowderAreaPoints(area, mirror, run.in.face, run.frame, &open);
+  ReplaceRegion(layer.region, AreaRegion(points, open));
+  const RECT box = PowderAreaIsWide(area) ? WideBox(points, run.imageWidth, run.imageHeight)
+                                          : NarrowBox(points, run.imageWidth, run.imageHeight);
+  ReplaceBitmap(layer.image, NewLayerBitmap(box.right - box.left, box.bottom - box.top));
+  ReplaceBitmap(layer.sourceImage, CloneWholeBitmap(layer.image));
+  layer.rect = layer.image ? box : RECT{0, 0, 0, 0};
+}
+
+void ColorArea(MakeupLayer& layer, COLORREF color, double sigma) {
+  if (!layer.image) return;
+  FillRegionAlpha(layer.image, color, layer.visible == 1 ? layer.region : nullptr, -layer.rect.left, -layer.rect.top,
+                  static_cast<BYTE>(layer.strength & 0xFF));
+  if (Gdiplus::Bitmap* blurred = GaussianBlur(layer.image, sigma)) ReplaceBitmap(layer.image, blurred);
+}
+
+}  // namespace
+
+void CChildDlgFullMakeup::RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L,
+                                                 int type, int mode) {
+  const CString first = run.Text(L"KYDlgFullMakeupTip20"), second = run.Text(L"KYDlgFullMakeupTip21");
+  for (int i = 0; i < kPowderAreaCount; ++i) {
+    A[i].link = M[i].link = 0;
+    const CString caption = run.Text(kAreaKeys[i]) + (i >= 2 && i <= 5 ? first : CString());
+    A[i].name = caption;
+    M[i].name = caption + second;
+  }
+  if (mode == 0) {
+    BuildPresetLiquidRegion(run, L);
+    RenderPresetLiquidLayer(run, L, type);
+    L.link = 0;
+    if (type >= 0 && type <= 3) L.name = run.Text(kLiquidKeys[type]);
+  } else if (mode == 1) {
+    if (type < 0 || type >= kPowderAreaCount) return;
+    if (type == 0) {
+      for (int a = 1; a <= 6; ++a) BuildPresetPowderRegion(run, A, M, a);
+      for (int a = 1; a <= 6; ++a) RenderPresetPowderArea(run, A, M, a);
+    } else {
+      BuildPresetPowderRegion(run, A, M, type);
+      RenderPresetPowderArea(run, A, M, type);
+    }
+  }
+}
+
+void CChildDlgFullMakeup::BuildPresetPowderRegion(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int area) {
+  if (area < 1 || area >= kPowderAreaCount) return;
+  PlaceArea(run, A[area], area, false);
+  ReplaceRegion(M[area].region, nullptr);
+  if (area >= 2 && area <= 5) PlaceArea(run, M[area], area, true);
+}
+
+void CChildDlgFullMakeup::RenderPresetPowderArea(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int area) {
+  if (area < 1 || area >= kPowderAreaCount) return;
+  const double s = run.frame.s;
+  const double sigma = (area == 1 || area == 4 || area == 5 ? 8.0 : 3.0) * s;
+  ColorArea(A[area], A[area].colors[0], sigma);
+  if (area != 7) ColorArea(M[area], A[area].colors[0], sigma);
+}
+
+void CChildDlgFullMakeup::BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {
+  std::vector<POINT> face(run.sp, run.sp + 9);
+  const RECT box = NarrowBox(face, run.imageWidth, run.imageHeight);
+  Gdiplus::Bitmap* image = NewLayerBitmap(box.right - box.left, box.bottom - box.top);
+  // A face outline without width or height gives no layer.
+  if (!image) {
+    ReplaceBitmap(L.image, nullptr);
+    return;
+  }
+  ControlPointSet mapped{};
+  for (int i = 0; i < kControlPointCount; ++i) mapped[i] = run.sp[i];
+  Gdiplus::Region* region = ClosedCurveRegion(face.data(), 9);
+  ExcludeEyesBrowsMouth(region, mapped);
+  region->Translate(static_cast<INT>(-box.left), static_cast<INT>(-box.top));
+  ReplaceRegion(L.region, region);
+  ReplaceBitmap(L.image, image);
+  run.liquidOrigin = POINT{box.left, box.top};
+  // The rect carries the origin into the store, where applying a preset finds it.
+  L.rect = box;
+}
+
+void CChildDlgFullMakeup::RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) {
+  if (!L.image) return;
+  const int w = static_cast<int>(L.image->GetWidth()), h = static_cast<int>(L.image->GetHeight());
+  POINT anchors[kMakeupAnchorCount];
+  ComputeMakeupAnchors(run.in.face.cp.data(), anchors, run.frame.dx, run.frame.dy, run.frame.s);
+  const Gdiplus::Rect whole(0, 0, w, h);
+  const Gdiplus::SpanSet skin = L.region ? L.region->GetSpans(whole) : Gdiplus::SpanSet();
+  Gdiplus::SpanSet strong, middle;
+  for (int g = 0; g < 6; ++g) {
+    std::unique_ptr<Gdiplus::Region> area(ClosedCurveRegion(&anchors[kAnchorGroups[g][0]], kAnchorGroups[g][1]));
+    area->Translate(static_cast<INT>(-run.liquidOrigin.x), static_cast<INT>(-run.liquidOrigin.y));
+    Gdiplus::SpanSet& into = g < 2 ? strong : middle;
+    into = Gdiplus::SpanSet::Combine(into, area->GetSpans(whole), Gdiplus::CombineModeUnion);
+  }
+  strong = Gdiplus::SpanSet::Combine(strong, skin, Gdiplus::CombineModeIntersect);
+  middle = Gdiplus::SpanSet::Combine(middle, skin, Gdiplus::CombineModeIntersect);
+  const LiquidAlphas alphas = LiquidAlphasOf(type);
+  // Later sets win: the first two anchor groups come first in the order that decides.
+  FillLayerSpans(L.image, L.colors[0], {{&skin, alphas.face}, {&middle, alphas.middle}, {&strong, alphas.strong}});
+  if (Gdiplus::Bitmap* blurred = GaussianBlur(L.image, 3.0 * run.frame.s)) ReplaceBitmap(L.image, blurred);
+  ReplaceBitmap(L.sourceImage, CloneWholeBitmap(L.image));
+}

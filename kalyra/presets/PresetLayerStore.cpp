@@ -1,0 +1,50 @@
+#include "kalyra/presets/PresetLayerStore.h"
+
+PresetLayerStore::PresetLayerStore()
+    : powder_(kPresetCapacity * kPowderAreaCount), powderSecond_(kPresetCapacity * kPowderAreaCount) {
+  for (auto& slot : single_) slot = std::vector<MakeupLayer>(kPresetCapacity);
+}
+
+MakeupLayer* PresetLayerStore::Record(PresetSlot slot, int index) {
+  if (index < 0 || index >= kPresetCapacity) return nullptr;
+  return &single_[static_cast<int>(slot)][index];
+}
+
+MakeupLayer* PresetLayerStore::Powder(int index, int area, bool second) {
+  if (index < 0 || index >= kPresetCapacity || area < 0 || area >= kPowderAreaCount) return nullptr;
+  return &(second ? powderSecond_ : powder_)[index * kPowderAreaCount + area];
+}
+
+void PresetLayerStore::Keep(MakeupLayer& from, std::vector<MakeupLayer>& records, MakeupLayerList& list,
+                            size_t position) {
+  MakeupLayer& to = records[position];
+  // A record stored before (an earlier photo, or the preset saved again) is freed, not leaked.
+  ResetMakeupLayer(to);
+  InitMakeupLayer(to);
+  if (from.image && from.sourceImage) CopyMakeupLayerScaled(from, to, 1.0);
+  // The list is read by preset number, so a preset rendered again keeps its entry and one
+  // rendered out of turn does not shift the others.
+  while (list.size() <= position) list.push_back(&records[list.size()]);
+}
+
+void PresetLayerStore::Store(int index, PresetRecords& records) {
+  if (index < 0 || index >= kPresetCapacity) return;
+  for (int slot = 0; slot < kPresetSlotCount; ++slot)
+    Keep(records.single[slot], single_[slot], lists_[slot], static_cast<size_t>(index));
+  for (int a = 0; a < kPowderAreaCount; ++a) {
+    const size_t at = static_cast<size_t>(index) * kPowderAreaCount + a;
+    Keep(records.powder[a], powder_, powderList_, at);
+    Keep(records.powderSecond[a], powderSecond_, powderSecondList_, at);
+  }
+}
+
+void PresetLayerStore::Clear() {
+  for (int slot = 0; slot < kPresetSlotCount; ++slot) {
+    for (MakeupLayer& l : single_[slot]) ResetMakeupLayer(l), InitMakeupLayer(l);
+    lists_[slot].clear();
+  }
+  for (auto* area : {&powder_, &powderSecond_})
+    for (MakeupLayer& l : *area) ResetMakeupLayer(l), InitMakeupLayer(l);
+  powderList_.clear();
+  powderSecondList_.clear();
+}

@@ -1,0 +1,127 @@
+// The lip components: the lip outline's regions, the fill of a lip mode and the lip texture.
+#include <memory>
+
+#include "foundation/imaging/GaussianBlur.h"
+#include "foundation/imaging/RunLengthBlur.h"
+#include "foundation/imaging/ToneFilters.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/presets/PresetPixels.h"
+#include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
+
+void AddLipCurves(Gdiplus::GraphicsPath& path, const std::vector<POINT>& points) {
+  Gdiplus::Point p[9];
+  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(points[i % 8].x, points[i % 8].y);
+  path.AddCurve(p, 5);
+  path.AddCurve(p + 4, 5);
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The photo under the ring's rect seen through the ring layer, tinted and blended back.
+Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& ring, const LipColor& c) {
+  const RECT& r = ring.rect;
+  BitmapPtr crop(CBarLeft::CopyBitmapBlock(photo, r.left, r.top, ring.image, 0, 0, Width(r), Height(r),
+                                           BlockCopyMode::ColorWhereOpaque));
+  if (!crop) return nullptr;
+  if (c.red == c.green && c.green == c.blue) {
+    BitmapPtr templ(CloneWholeBitmap(crop.get()));
+    ShiftColorToTarget(crop.get(), templ.get(), c.red, c.green, c.blue);
+    return crop.release();
+  }
+  BitmapPtr tinted(CKalyraView::ColorizeBitmap(crop.get(), TintHueDegrees(c.red, c.green, c.blue), 0, 50));
+  Gdiplus::Bitmap* blended = CBarLeft::BlendLayer(tinted.get(), 0, 0, photo, r.left, r.top, Width(r), Height(r),
+                                                  BlendMode::Normal, true, nullptr);
+  if (blended) StretchLevels(blended, 50, 200);
+  return blended;
+}
+
+}  // namespace
+
+void CChildDlgFullMakeup::RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLayer& N, int mode,
+                                           int texture) {
+  const bool ringMode = run.in.settings.lipShapeMode == 1;
+  if (C.points.size() != 8 || (ringMode && R.points.size() != 8)) return;
+  Gdiplus::Bitmap* image = run.image;
+  const double s = run.frame.s;
+
+  Gdiplus::GraphicsPath outer;
+  AddLipCurves(outer, C.points);
+  ReplaceRegion(C.region, new Gdiplus::Region(&outer));
+  ReplaceRegion(C.region2, WidenedPathRegion(outer, 8.0f));
+  ReplaceRegion(N.region, WidenedPathRegion(outer, 3.0f));
+  if (ringMode) {
+    Gdiplus::GraphicsPath inner;
+    AddLipCurves(inner, R.points);
+    Gdiplus::Region* ring = new Gdiplus::Region(&outer);
+    ring->Exclude(&inner);
+    ReplaceRegion(R.region, ring);
+  }
+  const LipBox box = LipBoxOf(C.points);
+  const int w = box.maxX - box.minX, h = box.maxY - box.minY;
+  MakeupLayer& filled = ringMode ? R : C;
+
+  if (mode == 0 || mode == 3) {
+    const RECT block = LipColorBlock(box, run.imageWidth, run.imageHeight);
+    if (Width(block) <= 0 || Height(block) <= 0) return;
+    ReplaceBitmap(C.image, NewLayerBitmap(Width(block), Height(block)));
+    ReplaceBitmap(R.image, NewLayerBitmap(Width(block), Height(block)));
+    C.rect = R.rect = block;
+    FillRegionAlpha(filled.image, C.colors[0], filled.region, -block.left, -block.top, 255);
+  } else if (mode == 1 || mode == 2) {
+    // Lips without width or height give no liner and no lipstick.
+    if (w <= 0 || h <= 0) return;
+    const RECT block = LipPaintBlock(box);
+    if (mode == 1) {
+      BitmapPtr flat(NewLayerBitmap(Width(block), Height(block)));
+      FillRegionAlpha(flat.get(), C.colors[0], N.region, -block.left, -block.top, 200);
+      ReplaceBitmap(N.image, GaussianBlur(flat.get(), 1.5 * s));
+      N.rect = block;
+    } else {
+      ReplaceBitmap(C.image, NewLayerBitmap(Width(block), Height(block)));
+      ReplaceBitmap(R.image, NewLayerBitmap(Width(block), Height(block)));
+      C.rect = R.rect = block;
+      FillRegionAlpha(filled.image, C.colors[0], filled.region, -block.left, -block.top,
+                      static_cast<BYTE>(filled.strength & 0xFF));
+      ReplaceBitmap(filled.image, GaussianBlur(filled.image, 3.0 * s));
+    }
+  }
+
+  MakeupLayer* K = (mode == 0 || mode == 3) ? (ringMode ? (R.image ? &R : nullptr) : &C) : nullptr;
+  if (K) {
+    const LipColor color = LipColorFrom(K == &C ? C.colors[0] : R.colors[0]);
+    const RECT& r = K->rect;
+    BitmapPtr piece;
+    if (texture == 1) {
+      piece.reset(CBarLeft::BlendLayer(K->image, 0, 0, image, r.left, r.top, Width(r), Height(r),
+                                       static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)),
+                                       true, nullptr));
+    } else if (texture == 3 && K == &R) {
+      piece.reset(RingTexturePiece(image, R, color));
+    } else {
+      // Textures 0, 2 and 3 as the lip renderer makes them; others keep the photo as it is.
+      piece.reset(LipTexturePiece(image, r, nullptr, texture, color, K == &R));
+    }
+    if (piece) {
+      BitmapPtr mask(CloneWholeBitmap(piece.get()));
+      std::unique_ptr<Gdiplus::Region> shape(K->region ? K->region->Clone() : nullptr);
+      if (shape) shape->Translate(static_cast<INT>(-r.left), static_cast<INT>(-r.top));
+      CBarLeft::MaskFromRegion(mask.get(), shape.get());
+      GaussianBlurBitmap(mask.get(), 5.0, 5.0);
+      CBarLeft::MultiplyAlphaByMask(mask.get(), piece.get());
+      ReplaceBitmap(K->image, piece.release());
+      ReplaceBitmap(K->sourceImage, CloneWholeBitmap(K->image));
+    }
+  }
+  if (N.image) ReplaceBitmap(N.sourceImage, CloneWholeBitmap(N.image));
+}

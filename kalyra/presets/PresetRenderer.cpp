@@ -1,0 +1,238 @@
+// The preset renderer: reads a stored preset section by section into its own records, draws them
+// onto the face image in a fixed order, and keeps the full rendering's records in the store.
+#include "kalyra/presets/PresetRenderer.h"
+
+#include <memory>
+
+#include "foundation/imaging/PixelOps.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/presets/PresetPixels.h"
+#include "platform/core/Path.h"
+#include "platform/core/Profile.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+CString LanguageFileText(const wchar_t* key) {
+  wchar_t buffer[kPresetTextSize] = {};
+  const std::wstring file = platform::ProgramFolder() + L"Language\\Language.ini";
+  GetPrivateProfileString(L"Simplified", key, L"", buffer, kPresetTextSize, file.c_str());
+  return CString(buffer);
+}
+
+int LipBlendModeForChoice(int choice) {
+  switch (choice) {
+    case 0:
+      return static_cast<int>(BlendMode::SoftLight);
+    case 1:
+      return static_cast<int>(BlendMode::Normal);
+    case 2:
+      return static_cast<int>(BlendMode::ColorReplace);
+    default:
+      return -1;
+  }
+}
+
+LiquidAlphas LiquidAlphasOf(int type) {
+  if (type == 1) return {90, 120, 110};
+  if (type == 2) return {60, 90, 80};
+  return {30, 60, 50};
+}
+
+PresetInputs ReadPresetInputs() {
+  PresetInputs in;
+  in.text = LanguageFileText;
+  if (const CKalyraView* view = GetKalyraView()) {
+    in.face.cp = view->controlPoints;
+    in.face.lm = view->landmarks;
+    in.face.kp = view->keyPoints;
+    // The clean photo the presets are rendered on has the loaded photo's size.
+    if (Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto : view->workPhoto) {
+      in.settings.photoWidth = static_cast<int>(photo->GetWidth());
+      in.settings.photoHeight = static_cast<int>(photo->GetHeight());
+    }
+  }
+  if (const CBarLeft* bar = GetLeftBar()) {
+    in.settings.blushFillMode = bar->blushColorMode;
+    if (bar->blushPanel) in.settings.gradientAngle = bar->blushPanel->angleSlider.GetPos();
+    if (bar->browPanel) in.settings.browTab = bar->browPanel->currentTab;
+    if (bar->lipsPanel) {
+      in.settings.lipShapeMode = bar->lipsPanel->useInnerOutline;
+      in.settings.lipTextureChoice = bar->lipsPanel->colorStyle;
+    }
+  }
+  return in;
+}
+
+PresetRun::PresetRun(const PresetInputs& inputs, Gdiplus::Bitmap* target, double scale, int dx, int dy)
+    : in(inputs), image(target) {
+  frame.s = scale;
+  frame.dx = dx;
+  frame.dy = dy;
+  imageWidth = static_cast<int>(image->GetWidth());
+  imageHeight = static_cast<int>(image->GetHeight());
+  photoWidth = inputs.settings.photoWidth > 0 ? inputs.settings.photoWidth : imageWidth;
+  photoHeight = inputs.settings.photoHeight > 0 ? inputs.settings.photoHeight : imageHeight;
+  for (int i = 0; i < kControlPointCount; ++i) sp[i] = frame.Map(inputs.face.cp[i]);
+  leftBox = LeftEyeBox(inputs.face.cp, frame);
+  rightBox = RightEyeBox(inputs.face.cp, frame);
+}
+
+namespace {
+
+void RenderFoundation(CChildDlgFullMakeup& panel, PresetRun& run, const PresetComponent& c) {
+  PresetRecords& r = run.records;
+  MakeupLayer& liquid = r[PresetSlot::LiquidFoundation];
+  const int code = c.number;
+  if (code < 0) {
+    liquid.colors[0] = c.colors[0];
+    liquid.strength = c.strength;
+    if (code >= -4) panel.liquidType = -code - 1;
+    CChildDlgFullMakeup::RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, panel.liquidType, 0);
+    // The second pass with type 0 sets the alphas the layer keeps.
+    CChildDlgFullMakeup::RenderPresetLiquidLayer(run, liquid, 0);
+    if (liquid.image && liquid.sourceImage) CopyAlphaScaled(liquid.image, liquid.sourceImage, liquid.strength);
+    return;
+  }
+  // The powder table has eight records per side.
+  if (code >= kPowderAreaCount) return;
+  r.powder[code].colors[0] = c.colors[0];
+  r.powder[code].strength = c.strength;
+  CChildDlgFullMakeup::RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, code, 1);
+  CChildDlgFullMakeup::RenderPresetPowderArea(run, r.powder, r.powderSecond, code);
+}
+
+void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
+  PresetRecords& r = run.records;
+  MakeupLayer& color = r[PresetSlot::LipColor];
+  MakeupLayer& ring = r[PresetSlot::LipRing];
+  MakeupLayer& linerLayer = r[PresetSlot::LipLiner];
+  const KeyPointSet& kp = run.in.face.kp;
+  const int w = kp[4].x - kp[3].x;
+  color.points.assign(run.sp + 48, run.sp + 56);
+  ring.points = InnerLipPoints(run.frame.Map(kp[3]), run.frame.Map(kp[4]), w, run.frame.s, !liner);
+  color.colors[0] = c.colors[0];
+  color.strength = c.strength;
+  if (!liner) {
+    // The ring is coloured with the preset's colour as well, not with a default one.
+    ring.colors[0] = c.colors[0];
+    color.styleIndex = ring.styleIndex = c.number;
+    CChildDlgFullMakeup::RenderPresetLips(run, color, ring, linerLayer, 0, c.number);
+    for (MakeupLayer* l : {&color, &ring})
+      if (l->image && l->sourceImage) CopyAlphaScaled(l->image, l->sourceImage, l->strength);
+    return;
+  }
+  linerLayer.colors[0] = c.colors[0];
+  linerLayer.strength = c.strength;
+  ring.styleIndex = c.number;
+  CChildDlgFullMakeup::RenderPresetLips(run, color, ring, linerLayer, 1, 0);
+  if (linerLayer.image && linerLayer.sourceImage)
+    CopyAlphaScaled(linerLayer.image, linerLayer.sourceImage, linerLayer.strength);
+}
+
+}  // namespace
+
+Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPreset(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy,
+                                                   int full) {
+  const PresetInputs inputs = ReadPresetInputs();
+  return RenderPresetWith(inputs, image, index, scale, dx, dy, full);
+}
+
+Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPresetWith(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
+                                                       double scale, int dx, int dy, int full) {
+  if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || !(scale > 0)) return CloneWholeBitmap(image);
+  PresetRun run(inputs, image, scale, dx, dy);
+  const CString file = PresetFilePath(index);
+  const int total = PresetComponentCount(file);
+  for (int k = 0; k < total; ++k) {
+    const PresetComponent c = ReadPresetComponent(file, k);
+    switch (static_cast<PresetComponentKind>(c.kind)) {
+      case PresetComponentKind::EyeShadow:
+        RenderPresetEyeShadow(run, c);
+        break;
+      case PresetComponentKind::Eyeliner:
+      case PresetComponentKind::Eyelashes:
+        RenderPresetEyeLayers(run, c);
+        break;
+      case PresetComponentKind::ColoredPupil:
+        RenderPresetPupil(run, c);
+        break;
+      case PresetComponentKind::Eyebrows:
+        RenderPresetBrows(run, c);
+        break;
+      case PresetComponentKind::Blush:
+        RenderPresetBlush(run, c);
+        break;
+      case PresetComponentKind::LipColor:
+        RenderLips(run, c, false);
+        break;
+      case PresetComponentKind::LipLiner:
+        RenderLips(run, c, true);
+        break;
+      case PresetComponentKind::Foundation:
+        RenderFoundation(*this, run, c);
+        break;
+      default:
+        break;
+    }
+  }
+  if (full) presetLayers.Store(index, run.records);
+  DrawPresetLayers(run);
+  return CloneWholeBitmap(image);
+}
+
+void DrawPresetLayers(PresetRun& run) {
+  PresetRecords& r = run.records;
+  const PresetSettings& set = run.in.settings;
+  const double s = run.frame.s;
+  Gdiplus::Graphics g(run.image);
+  g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  auto draw = [&](const MakeupLayer& l, int x, int y, int w, int h) {
+    if (l.image && w > 0 && h > 0) g.DrawImage(l.image, Gdiplus::Rect(x, y, w, h));
+  };
+  auto atRect = [&](const MakeupLayer& l) {
+    draw(l, l.rect.left, l.rect.top, l.rect.right - l.rect.left, l.rect.bottom - l.rect.top);
+  };
+  auto inBox = [&](const MakeupLayer& l, const EyeBox& box, double grow) {
+    if (!l.image) return;
+    const int w = static_cast<int>(l.image->GetWidth()), h = static_cast<int>(l.image->GetHeight());
+    draw(l, Trunc(box.x - grow), Trunc(box.y - grow), Trunc(w * box.unitX + 2 * grow), Trunc(h * box.unitY + 2 * grow));
+  };
+
+  const MakeupLayer& liquid = r[PresetSlot::LiquidFoundation];
+  if (liquid.visible == 1 && liquid.image)
+    draw(liquid, run.liquidOrigin.x, run.liquidOrigin.y, static_cast<int>(liquid.image->GetWidth()),
+         static_cast<int>(liquid.image->GetHeight()));
+  inBox(r[PresetSlot::LensLeft], run.leftBox, 0);
+  inBox(r[PresetSlot::LensRight], run.rightBox, 0);
+  if (set.eyeShadowTab == 0) {
+    inBox(r[PresetSlot::EyeShadowLeft], run.leftBox, 0);
+    inBox(r[PresetSlot::EyeShadowRight], run.rightBox, 0);
+  } else if (set.eyeShadowTab == 1) {
+    atRect(r[PresetSlot::CustomEyeShadowLeft]);
+    atRect(r[PresetSlot::CustomEyeShadowRight]);
+  }
+  const double grow = set.linerGrowPixels * s;
+  inBox(r[PresetSlot::EyelinerLeft], run.leftBox, grow);
+  inBox(r[PresetSlot::EyelinerRight], run.rightBox, grow);
+  inBox(r[PresetSlot::EyelashLeft], run.leftBox, 0);
+  inBox(r[PresetSlot::EyelashRight], run.rightBox, 0);
+  if (set.browTab == 0 || set.browTab == 1) {
+    const double b = set.browGrowPixels * s;
+    for (PresetSlot slot : {PresetSlot::EyebrowLeft, PresetSlot::EyebrowRight}) {
+      const MakeupLayer& l = r[slot];
+      draw(l, l.rect.left, Trunc(l.rect.top - b), l.rect.right - l.rect.left,
+           Trunc(l.rect.bottom - l.rect.top + 2 * b));
+    }
+  }
+  atRect(r[PresetSlot::BlushLeft]);
+  if (r[PresetSlot::BlushRight].visible == 1) atRect(r[PresetSlot::BlushRight]);
+  atRect(set.lipShapeMode == 1 ? r[PresetSlot::LipRing] : r[PresetSlot::LipColor]);
+  atRect(r[PresetSlot::LipLiner]);
+  for (const MakeupLayer& l : r.powder) atRect(l);
+  for (const MakeupLayer& l : r.powderSecond) atRect(l);
+}

@@ -1,0 +1,72 @@
+// What one preset rendering reads and works on. A rendering copies the face model and the panel
+// settings it needs when it starts, so a rendering on the preset-thumbnail worker never reads the
+// view or the panels while the user-interface thread changes them.
+#pragma once
+#include <functional>
+
+#include "kalyra/presets/PresetFile.h"
+#include "kalyra/presets/PresetGeometry.h"
+#include "kalyra/presets/PresetLayerStore.h"
+#include "kalyra/renderer/BlendModes.h"
+
+namespace Gdiplus { class Bitmap; }
+
+struct PresetSettings {
+  int eyeShadowTab = 0;        // 0 template shadows are drawn, 1 custom ones, other none
+  int linerGrowPixels = 0;     // eyeliner drawn larger on every side
+  int browTab = 0;             // brows drawn for 0 and 1 only
+  int browGrowPixels = 0;      // brows drawn taller above and below
+  int blushFillMode = 1;       // 1 one colour, 2 two-colour gradient, other no fill
+  int gradientAngle = 0;       // blush gradient-angle slider, 0 to 360
+  int lensSizePosition = 100;  // lens-size slider, 10 to 190
+  int lipShapeMode = 0;        // 1: the lip colour is drawn in the ring between the lip outlines
+  int lipTextureChoice = -1;   // the lips panel's texture choice
+  int photoWidth = 0, photoHeight = 0;  // the clean photo's size; 0 takes the image's
+};
+
+struct PresetInputs {
+  PresetFace face;
+  PresetSettings settings;
+  // The text of a language key (empty when the file has none).
+  std::function<CString(const wchar_t*)> text;
+};
+
+// The face, settings and texts of the main window's view, left bar and panels now.
+PresetInputs ReadPresetInputs();
+// The text of a key in the program's language file, section "Simplified".
+CString LanguageFileText(const wchar_t* key);
+// The lips panel's texture choice as a blend mode: 0 SoftLight, 1 Normal, 2 ColorReplace, else none.
+int LipBlendModeForChoice(int choice);
+// Liquid-foundation alphas of a type: face only, the anchors 0 to 11, the other anchors.
+struct LiquidAlphas {
+  BYTE face, strong, middle;
+};
+LiquidAlphas LiquidAlphasOf(int type);
+
+// One rendering: the image drawn on, its frame on the photo, the mapped control points, the eye
+// boxes, and the records it fills.
+struct PresetRun {
+  PresetRun(const PresetInputs& inputs, Gdiplus::Bitmap* image, double scale, int dx, int dy);
+
+  const PresetInputs& in;
+  Gdiplus::Bitmap* image;
+  PresetFrame frame;
+  int imageWidth = 0, imageHeight = 0;
+  int photoWidth = 0, photoHeight = 0;
+  POINT sp[kControlPointCount];
+  EyeBox leftBox, rightBox;
+  PresetRecords records;
+  // Top-left corner, in image pixels, of the liquid-foundation bitmap of this rendering.
+  POINT liquidOrigin{0, 0};
+
+  CString Text(const wchar_t* key) const { return in.text ? in.text(key) : CString(); }
+};
+
+// The component steps of the eyes, brows and blush; the renderer dispatches to them.
+void RenderPresetEyeShadow(PresetRun& run, const PresetComponent& c);
+void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c);  // eyeliner and eyelashes
+void RenderPresetPupil(PresetRun& run, const PresetComponent& c);
+void RenderPresetBrows(PresetRun& run, const PresetComponent& c);
+void RenderPresetBlush(PresetRun& run, const PresetComponent& c);
+// Draws the records onto the run's image in the fixed order.
+void DrawPresetLayers(PresetRun& run);

@@ -1,0 +1,589 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "foundation/imaging/ToneFilters.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/presets/PresetMaterials.h"
+#include "kalyra/renderer/LipRendering.h"
+#include "kalyra/presets/PresetRenderer.h"
+#include "kalyra/presets/tests/PresetFixture.h"
+
+namespace {
+
+Keys Component(int kind, const std::wstring& number, int strength, int red, int green, int blue) {
+  return {{L"CZSTYLE", std::to_wstring(kind)}, {L"CZNUM", number},          {L"colorA", std::to_wstring(strength)},
+          {L"color0_0", std::to_wstring(red)}, {L"color1_0", std::to_wstring(green)}, {L"color2_0", std::to_wstring(blue)},
+          {L"color_num", L"1"}};
+}
+
+size_t ListTotal(const PresetLayerStore& store) {
+  size_t n = 0;
+  for (int s = 0; s < kPresetSlotCount; ++s) n += store.List(static_cast<PresetSlot>(s)).size();
+  return n;
+}
+
+// Centre of the pixels that differ between two images of one size, or (-1, -1).
+std::pair<double, double> ChangedCentre(Gdiplus::Bitmap* before, Gdiplus::Bitmap* after) {
+  PackedPixels p, q;
+  ReadPixels(before, p);
+  ReadPixels(after, q);
+  double sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (std::memcmp(p.At(x, y), q.At(x, y), 3) != 0) sx += x, sy += y, ++n;
+  return n ? std::make_pair(sx / n, sy / n) : std::make_pair(-1.0, -1.0);
+}
+
+class PresetRendering : public PresetFixture {};
+
+TEST_F(PresetRendering, PresetWithoutComponentsLeavesTheImageAndFillsEveryStoreSlot) {
+  WritePreset(0, {});
+  BitmapPtr photo = Photo(), before = Photo();
+  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 0, 1.0, 0, 0, 1));
+  EXPECT_TRUE(SamePixels(out.get(), before.get()));
+  EXPECT_TRUE(SamePixels(photo.get(), before.get()));
+  for (int s = 0; s < kPresetSlotCount; ++s) {
+    ASSERT_EQ(panel.presetLayers.List(static_cast<PresetSlot>(s)).size(), 1u);
+    const MakeupLayer* r = panel.presetLayers.List(static_cast<PresetSlot>(s))[0];
+    EXPECT_EQ(r->image, nullptr);
+    EXPECT_EQ(r->strength, 100);
+  }
+  EXPECT_EQ(panel.presetLayers.PowderList(false).size(), 8u);
+  EXPECT_EQ(panel.presetLayers.PowderList(true).size(), 8u);
+
+  // A missing file and a thumbnail are the same plain copy; the thumbnail stores nothing.
+  BitmapPtr missing(panel.RenderPresetWith(inputs, photo.get(), 7, 0.4, 100, 50, 0));
+  EXPECT_TRUE(SamePixels(missing.get(), before.get()));
+  EXPECT_EQ(ListTotal(panel.presetLayers), static_cast<size_t>(kPresetSlotCount));
+}
+
+TEST_F(PresetRendering, UnknownKindsAreSkipped) {
+  WritePreset(1, {Component(9, L"0", 100, 255, 0, 0), Component(-1, L"0", 100, 255, 0, 0)});
+  BitmapPtr photo = Photo(), before = Photo();
+  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 1, 1.0, 0, 0, 0));
+  EXPECT_TRUE(SamePixels(out.get(), before.get()));
+}
+
+TEST_F(PresetRendering, StoreIsIndexedByPresetAndFreedForANewPhoto) {
+  WritePreset(2, {Component(8, L"7", 80, 200, 150, 120)});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 2, 1.0, 0, 0, 1);
+  // Rendered out of turn: entries 0 and 1 point at their own (empty) records.
+  const MakeupLayerList& areas = panel.presetLayers.PowderList(false);
+  ASSERT_EQ(areas.size(), 24u);
+  EXPECT_EQ(areas[2 * 8 + 7], panel.presetLayers.Powder(2, 7, false));
+  ASSERT_NE(areas[2 * 8 + 7]->image, nullptr);
+  EXPECT_EQ(areas[2 * 8 + 7]->strength, 80);
+  EXPECT_EQ(areas[0]->image, nullptr);
+
+  // The same preset again replaces its records (the old images are freed) and adds no entry.
+  delete panel.RenderPresetWith(inputs, photo.get(), 2, 1.0, 0, 0, 1);
+  EXPECT_EQ(panel.presetLayers.PowderList(false).size(), 24u);
+  EXPECT_EQ(panel.presetLayers.List(PresetSlot::LipColor).size(), 3u);
+
+  panel.presetLayers.Clear();
+  EXPECT_EQ(ListTotal(panel.presetLayers), 0u);
+  EXPECT_TRUE(panel.presetLayers.PowderList(false).empty());
+  EXPECT_EQ(panel.presetLayers.Powder(2, 7, false)->image, nullptr);
+  // Preset numbers beyond the store are drawn but not kept.
+  WritePreset(50, {Component(8, L"7", 80, 200, 150, 120)});
+  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 50, 1.0, 0, 0, 1));
+  EXPECT_NE(out.get(), nullptr);
+  EXPECT_EQ(ListTotal(panel.presetLayers), 0u);
+}
+
+TEST_F(PresetRendering, PowderCodeZeroDrawsAreasOneToSixWithTheirOwnValues) {
+  WritePreset(3, {Component(8, L"0", 60, 250, 10, 10)});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 3, 1.0, 0, 0, 1);
+  PresetLayerStore& store = panel.presetLayers;
+  EXPECT_EQ(store.Powder(3, 0, false)->image, nullptr);
+  EXPECT_EQ(store.Powder(3, 7, false)->image, nullptr);
+  EXPECT_EQ(store.Powder(3, 7, true)->image, nullptr);
+  for (int a = 1; a <= 6; ++a) {
+    SCOPED_TRACE(a);
+    const MakeupLayer* first = store.Powder(3, a, false);
+    ASSERT_NE(first->image, nullptr);
+    // Only area 0 received the preset's colour and strength.
+    EXPECT_EQ(first->strength, 100);
+    EXPECT_EQ(first->colors[0], kLayerColor0New);
+    EXPECT_LE(MaxAlpha(first->image), 100);
+    EXPECT_GT(MaxAlpha(first->image), 0);
+    const bool mirrored = a >= 2 && a <= 5;
+    EXPECT_EQ(store.Powder(3, a, true)->image != nullptr, mirrored);
+  }
+  // Area 0 has no image and so is stored as a default record.
+  EXPECT_EQ(store.Powder(3, 0, false)->strength, 100);
+}
+
+TEST_F(PresetRendering, SingleAreaTakesThePresetValuesAndAreaSevenHasNoMirror) {
+  WritePreset(4, {Component(8, L"7", 40, 250, 10, 10), Component(8, L"3", 70, 10, 250, 10)});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 4, 1.0, 0, 0, 1);
+  const MakeupLayer* seven = panel.presetLayers.Powder(4, 7, false);
+  ASSERT_NE(seven->image, nullptr);
+  EXPECT_EQ(seven->strength, 40);
+  // The area's alpha is the strength (the blur's truncation may take a little off).
+  EXPECT_NEAR(MaxAlpha(seven->image), 40, 3);
+  EXPECT_EQ(panel.presetLayers.Powder(4, 7, true)->image, nullptr);
+  const MakeupLayer* three = panel.presetLayers.Powder(4, 3, false);
+  const MakeupLayer* threeMirror = panel.presetLayers.Powder(4, 3, true);
+  ASSERT_NE(three->image, nullptr);
+  ASSERT_NE(threeMirror->image, nullptr);
+  EXPECT_EQ(three->colors[0], 0x0AFA0Au);
+  // The mirror side takes the first side's colour and keeps its own strength.
+  EXPECT_EQ(threeMirror->strength, 100);
+  EXPECT_NEAR(MaxAlpha(threeMirror->image), 100, 3);
+}
+
+TEST_F(PresetRendering, LiquidFoundationAlphaFollowsTheSecondPassAndSetsTheType) {
+  struct Case {
+    int code, type;
+    const wchar_t* name;
+  } cases[] = {{-1, 0, L"KYDlgFullMakeupTip22"}, {-2, 1, L"KYDlgFullMakeupTip23"}, {-3, 2, L"KYDlgFullMakeupTip24"},
+               {-4, 3, L"KYDlgFullMakeupTip241"}};
+  int index = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    WritePreset(index, {Component(8, std::to_wstring(c.code), 100, 230, 200, 180)});
+    BitmapPtr photo = Photo();
+    delete panel.RenderPresetWith(inputs, photo.get(), index, 1.0, 0, 0, 1);
+    EXPECT_EQ(panel.liquidType, c.type);
+    const MakeupLayer* liquid = panel.presetLayers.Record(PresetSlot::LiquidFoundation, index);
+    ASSERT_NE(liquid->image, nullptr);
+    // Type 0 alphas whatever the code: the largest area (face only) at 30, nothing above 60.
+    std::map<int, int> counts;
+    PackedPixels p;
+    ReadPixels(liquid->image, p);
+    for (size_t i = 0; i < p.Count(); ++i)
+      if (p.bytes[i * 4 + 3]) ++counts[p.bytes[i * 4 + 3]];
+    int commonest = 0;
+    for (const auto& [alpha, n] : counts)
+      if (n > counts[commonest]) commonest = alpha;
+    EXPECT_EQ(commonest, 30);
+    EXPECT_EQ(counts.rbegin()->first, 60);
+    EXPECT_EQ(liquid->name, CString(c.name));
+    ++index;
+  }
+  // An unknown liquid code leaves the type as it was.
+  WritePreset(index, {Component(8, L"-5", 100, 230, 200, 180)});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), index, 1.0, 0, 0, 0);
+  EXPECT_EQ(panel.liquidType, 3);
+}
+
+TEST_F(PresetRendering, LiquidFillFollowsTheTypeTable) {
+  struct Case {
+    int type, commonest, highest;
+  } cases[] = {{0, 30, 60}, {1, 90, 120}, {2, 60, 90}, {3, 30, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    BitmapPtr photo = Photo();
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    MakeupLayer& liquid = run.records[PresetSlot::LiquidFoundation];
+    CChildDlgFullMakeup::BuildPresetLiquidRegion(run, liquid);
+    CChildDlgFullMakeup::RenderPresetLiquidLayer(run, liquid, c.type);
+    std::map<int, int> counts;
+    PackedPixels p;
+    ASSERT_TRUE(ReadPixels(liquid.image, p));
+    for (size_t i = 0; i < p.Count(); ++i)
+      if (p.bytes[i * 4 + 3]) ++counts[p.bytes[i * 4 + 3]];
+    int commonest = 0;
+    for (const auto& [alpha, n] : counts)
+      if (n > counts[commonest]) commonest = alpha;
+    EXPECT_EQ(commonest, c.commonest);
+    EXPECT_EQ(counts.rbegin()->first, c.highest);
+  }
+}
+
+TEST_F(PresetRendering, ThumbnailFoundationSitsAtTheThumbnailsOwnOrigin) {
+  // Alpha-weighted centre of a layer placed at (x, y) of its image.
+  auto centre = [](Gdiplus::Bitmap* b, int x, int y) {
+    PackedPixels p;
+    ReadPixels(b, p);
+    double sx = 0, sy = 0, n = 0;
+    for (int j = 0; j < p.height; ++j)
+      for (int i = 0; i < p.width; ++i) {
+        const int a = p.At(i, j)[3];
+        sx += a * (i + x), sy += a * (j + y), n += a;
+      }
+    return std::make_pair(sx / n, sy / n);
+  };
+  BitmapPtr photo = Photo();
+  PresetRun full(inputs, photo.get(), 1.0, 0, 0);
+  BitmapPtr crop = SolidBitmap(320, 400, 120, 140, 170, 255);
+  // The crop leaves room above the forehead, so no blur is cut at its edge.
+  const int dx = 150, dy = 120;
+  const double s = 0.5;
+  PresetRun thumb(inputs, crop.get(), s, dx, dy);
+  for (PresetRun* run : {&full, &thumb}) {
+    PresetRecords& r = run->records;
+    CChildDlgFullMakeup::RenderPresetFoundation(*run, r.powder, r.powderSecond, r[PresetSlot::LiquidFoundation], 0, 0);
+    CChildDlgFullMakeup::RenderPresetFoundation(*run, r.powder, r.powderSecond, r[PresetSlot::LiquidFoundation], 0, 1);
+  }
+  const MakeupLayer& fl = full.records[PresetSlot::LiquidFoundation];
+  const MakeupLayer& tl = thumb.records[PresetSlot::LiquidFoundation];
+  ASSERT_NE(tl.image, nullptr);
+  const auto [fx, fy] = centre(fl.image, full.liquidOrigin.x, full.liquidOrigin.y);
+  const auto [tx, ty] = centre(tl.image, thumb.liquidOrigin.x, thumb.liquidOrigin.y);
+  EXPECT_NEAR(tx, (fx - dx) * s, 2);
+  EXPECT_NEAR(ty, (fy - dy) * s, 2);
+  // The record's rect carries the origin.
+  EXPECT_EQ(tl.rect.left, thumb.liquidOrigin.x);
+  EXPECT_EQ(tl.rect.top, thumb.liquidOrigin.y);
+  // Powder areas follow the same offset.
+  for (int a : {1, 2, 6}) {
+    SCOPED_TRACE(a);
+    const MakeupLayer& fa = full.records.powder[a];
+    const MakeupLayer& ta = thumb.records.powder[a];
+    ASSERT_NE(ta.image, nullptr);
+    const auto [ax, ay] = centre(fa.image, fa.rect.left, fa.rect.top);
+    const auto [bx, by] = centre(ta.image, ta.rect.left, ta.rect.top);
+    EXPECT_NEAR(bx, (ax - dx) * s, 2);
+    EXPECT_NEAR(by, (ay - dy) * s, 2);
+  }
+}
+
+TEST_F(PresetRendering, EyeComponentsLandOnTheSameSpotsInAThumbnail) {
+  BitmapPtr part = SolidBitmap(71, 47, 40, 40, 200, 255);
+  WriteMaterial("Yanying/png/ys-d-001-1.png", part.get());
+  WriteMaterial("Yanying/png/ys-d-001-2.png", part.get());
+  Keys shadow = Component(0, L"1", 100, 20, 200, 20);
+  shadow[L"CZNAME"] = L"ys-d-001.jpg";
+  WritePreset(8, {shadow});
+
+  BitmapPtr photo = Photo(), clean = Photo();
+  BitmapPtr full(panel.RenderPresetWith(inputs, photo.get(), 8, 1.0, 0, 0, 1));
+  const auto [fx, fy] = ChangedCentre(clean.get(), full.get());
+  ASSERT_GT(fx, 0);
+  const int dx = 150, dy = 200;
+  const double s = 0.4;
+  BitmapPtr crop = SolidBitmap(200, 240, 120, 140, 170, 255), cleanCrop = SolidBitmap(200, 240, 120, 140, 170, 255);
+  BitmapPtr thumb(panel.RenderPresetWith(inputs, crop.get(), 8, s, dx, dy, 0));
+  const auto [tx, ty] = ChangedCentre(cleanCrop.get(), thumb.get());
+  EXPECT_NEAR(tx, (fx - dx) * s, 2.0);
+  EXPECT_NEAR(ty, (fy - dy) * s, 2.0);
+  // The image given is drawn on as well.
+  EXPECT_TRUE(SamePixels(crop.get(), thumb.get()));
+
+  // With the custom eye-shadow tab nothing is drawn, although the store keeps the pair.
+  inputs.settings.eyeShadowTab = 1;
+  BitmapPtr again = Photo();
+  BitmapPtr none(panel.RenderPresetWith(inputs, again.get(), 8, 1.0, 0, 0, 1));
+  EXPECT_TRUE(SamePixels(none.get(), clean.get()));
+  const MakeupLayer* left = panel.presetLayers.Record(PresetSlot::EyeShadowLeft, 8);
+  const MakeupLayer* right = panel.presetLayers.Record(PresetSlot::EyeShadowRight, 8);
+  ASSERT_NE(left->image, nullptr);
+  ASSERT_NE(right->image, nullptr);
+  EXPECT_EQ(left->materialName, CString(L"ys-d-001.jpg"));
+  EXPECT_EQ(left->name, CString(L"KYDlgFullMakeupTip251"));
+}
+
+TEST_F(PresetRendering, EyeShadowPartsAreRecolouredAndMirrored) {
+  // Part 1 covers the left half, part 2 the right; recolouring paints them colours 0 and 1.
+  BitmapPtr half1 = SolidBitmap(71, 47, 0, 0, 0, 0), half2 = SolidBitmap(71, 47, 0, 0, 0, 0);
+  {
+    PackedPixels p, q;
+    ReadPixels(half1.get(), p);
+    ReadPixels(half2.get(), q);
+    for (int y = 0; y < 47; ++y)
+      for (int x = 0; x < 71; ++x) (x < 30 ? p : q).At(x, y)[3] = 255;
+    WritePixels(half1.get(), p);
+    WritePixels(half2.get(), q);
+  }
+  WriteMaterial("Yanying/png/e-d-2-1.png", half1.get());
+  WriteMaterial("Yanying/png/e-d-2-2.png", half2.get());
+  Keys shadow = Component(0, L"2", 50, 255, 0, 0);
+  shadow[L"CZNAME"] = L"e-d-2.jpg";
+  shadow[L"color0_1"] = L"0";
+  shadow[L"color1_1"] = L"0";
+  shadow[L"color2_1"] = L"255";
+  shadow[L"color_num"] = L"2";
+  shadow[L"Bcolor_change"] = L"1";
+  WritePreset(9, {shadow});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 9, 1.0, 0, 0, 1);
+  const MakeupLayer* left = panel.presetLayers.Record(PresetSlot::EyeShadowLeft, 9);
+  const MakeupLayer* right = panel.presetLayers.Record(PresetSlot::EyeShadowRight, 9);
+  PackedPixels l, r;
+  ASSERT_TRUE(ReadPixels(left->image, l));
+  ASSERT_TRUE(ReadPixels(right->image, r));
+  EXPECT_EQ(l.At(10, 20)[2], 255);  // red part
+  EXPECT_EQ(l.At(60, 20)[0], 255);  // blue part
+  EXPECT_EQ(l.At(10, 20)[3], 127);  // 255 at strength 50
+  EXPECT_EQ(left->strength, 50);
+  for (int y = 0; y < 47; y += 5)
+    for (int x = 0; x < 71; x += 5)
+      for (int c = 0; c < 4; ++c) ASSERT_EQ(l.At(x, y)[c], r.At(70 - x, y)[c]);
+}
+
+TEST_F(PresetRendering, LinerAndLashesStackTheirPartsInBlackWithoutRecolour) {
+  BitmapPtr part = SolidBitmap(60, 30, 0, 0, 255, 0);
+  BitmapPtr stroke = SolidBitmap(60, 30, 0, 0, 255, 200);
+  WriteMaterial("Yanxian/LayerYanXian/yx5-1-l.png", part.get());
+  WriteMaterial("Yanxian/LayerYanXian/yx5-4-l.png", stroke.get());
+  WriteMaterial("Jiemaogao/LayerJieMao/jm5-1-l.png", part.get());
+  WriteMaterial("Jiemaogao/LayerJieMao/jm5-3-l.png", stroke.get());  // not a lash part
+  Keys liner = Component(1, L"5", 100, 255, 0, 0);
+  liner[L"CZNAME"] = L"yx5-l.jpg";
+  Keys lashes = Component(2, L"5", 100, 255, 0, 0);
+  lashes[L"CZNAME"] = L"jm5-l.jpg";
+  WritePreset(10, {liner, lashes});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 10, 1.0, 0, 0, 1);
+  const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::EyelinerLeft, 10);
+  const MakeupLayer* lash = panel.presetLayers.Record(PresetSlot::EyelashRight, 10);
+  ASSERT_NE(line->image, nullptr);
+  ASSERT_NE(lash->image, nullptr);
+  EXPECT_EQ(line->image->GetWidth(), 60u);
+  EXPECT_EQ(AlphaAt(line->image, 30, 15), 200);  // part 4 stacked
+  EXPECT_EQ(MaxAlpha(lash->image), 0);           // part 3 is not a lash part
+  PackedPixels p;
+  ReadPixels(line->image, p);
+  EXPECT_EQ(p.At(30, 15)[2], 0);  // black without the recolour flag
+  EXPECT_EQ(line->colors[0], 0x0000FFu);
+}
+
+TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
+  BitmapPtr lens = SolidBitmap(64, 64, 200, 100, 30, 255);
+  WriteMaterial("Tongkong/tk1.png", lens.get());
+  Keys pupil = Component(6, L"1", 100, 0, 0, 0);
+  pupil[L"CZNAME"] = L"tk1.png";
+  WritePreset(11, {pupil});
+  BitmapPtr photo = Photo();
+  struct Case {
+    int position;
+    int alphaAt35, alphaAtCentre;
+  } cases[] = {{190, 255, 255}, {100, 0, 255}, {10, 0, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    inputs.settings.lensSizePosition = c.position;
+    PresetRun again(inputs, photo.get(), 1.0, 0, 0);
+    RenderPresetPupil(again, ReadPresetComponent(PresetFilePath(11), 0));
+    Gdiplus::Bitmap* left = again.records[PresetSlot::LensLeft].image;
+    Gdiplus::Bitmap* right = again.records[PresetSlot::LensRight].image;
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->GetWidth(), 71u);
+    EXPECT_EQ(AlphaAt(left, 35, 27), c.alphaAt35);
+    EXPECT_EQ(AlphaAt(left, 47, 25), c.alphaAtCentre);
+    EXPECT_EQ(AlphaAt(right, 23, 25), c.alphaAtCentre);
+    // Nothing outside the clip shape.
+    EXPECT_EQ(AlphaAt(left, 48, 8), 0);
+    EXPECT_EQ(AlphaAt(left, 20, 26), 0);
+  }
+  // At position 10 the lens is a 2 x 2 square.
+  PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+  RenderPresetPupil(run, ReadPresetComponent(PresetFilePath(11), 0));
+  PackedPixels p;
+  ReadPixels(run.records[PresetSlot::LensLeft].image, p);
+  int lit = 0;
+  for (size_t i = 0; i < p.Count(); ++i) lit += p.bytes[i * 4 + 3] != 0;
+  EXPECT_LE(lit, 4);
+  EXPECT_GE(lit, 1);
+}
+
+TEST_F(PresetRendering, GreyLensColourShiftsInsteadOfColorizing) {
+  BitmapPtr lens = SolidBitmap(64, 64, 30, 60, 200, 255);
+  WriteMaterial("Tongkong/tk2.png", lens.get());
+  Keys pupil = Component(6, L"1", 100, 128, 128, 128);
+  pupil[L"CZNAME"] = L"tk2.png";
+  WritePreset(12, {pupil});
+  pupil[L"Bcolor_change"] = L"1";
+  WritePreset(13, {pupil});
+  BitmapPtr photo = Photo();
+  PresetRun plain(inputs, photo.get(), 1.0, 0, 0), grey(inputs, photo.get(), 1.0, 0, 0);
+  RenderPresetPupil(plain, ReadPresetComponent(PresetFilePath(12), 0));
+  RenderPresetPupil(grey, ReadPresetComponent(PresetFilePath(13), 0));
+  Gdiplus::Bitmap* before = plain.records[PresetSlot::LensLeft].image;
+  BitmapPtr expected(CloneWholeBitmap(before));
+  BitmapPtr templ(CloneWholeBitmap(before));
+  ShiftColorToTarget(expected.get(), templ.get(), 128, 128, 128);
+  EXPECT_TRUE(SamePixels(grey.records[PresetSlot::LensLeft].image, expected.get()));
+}
+
+TEST_F(PresetRendering, BrowAlphaCountsTheStrengthTwice) {
+  struct Case {
+    int strength, alpha;
+  } cases[] = {{100, 100}, {50, 25}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strength);
+    BitmapPtr photo = Photo();
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    PresetComponent brow;
+    brow.kind = 3;
+    brow.number = 7;  // no reshaping: the new brow covers the natural one
+    brow.strength = c.strength;
+    brow.colors[0] = 0x203040;
+    RenderPresetBrows(run, brow);
+    for (PresetSlot slot : {PresetSlot::EyebrowLeft, PresetSlot::EyebrowRight}) {
+      const MakeupLayer& e = run.records[slot];
+      ASSERT_NE(e.image, nullptr);
+      EXPECT_EQ(MaxAlpha(e.image), c.alpha);
+      EXPECT_EQ(e.strength, c.strength);
+      EXPECT_EQ(e.rect.right - e.rect.left, static_cast<LONG>(e.image->GetWidth()));
+    }
+  }
+}
+
+TEST_F(PresetRendering, BrowsAreSkippedWithoutLandmarksAndClampedAtTheBorder) {
+  BitmapPtr photo = Photo();
+  PresetComponent brow;
+  brow.kind = 3;
+  brow.strength = 100;
+  brow.colors[0] = 0x112233;
+  PresetFace saved = inputs.face;
+  inputs.face.lm[38].y = -1;
+  {
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    RenderPresetBrows(run, brow);
+    EXPECT_EQ(run.records[PresetSlot::EyebrowLeft].image, nullptr);
+    EXPECT_EQ(run.records[PresetSlot::EyebrowLeft].colors[0], 0x112233u);
+  }
+  inputs.face = saved;
+  // A crop whose corner lies inside the left brow: the box starts at 0 and stays in the image.
+  const POINT corner = inputs.face.lm[38];
+  BitmapPtr crop = SolidBitmap(300, 300, 120, 140, 170, 255);
+  PresetRun run(inputs, crop.get(), 1.0, corner.x, corner.y);
+  RenderPresetBrows(run, brow);
+  const MakeupLayer& e = run.records[PresetSlot::EyebrowLeft];
+  ASSERT_NE(e.image, nullptr);
+  EXPECT_EQ(e.rect.left, 0);
+  EXPECT_EQ(e.rect.top, 0);
+  EXPECT_LE(e.rect.right, 300);
+}
+
+TEST_F(PresetRendering, BlushTintsColoursAndFillsGreys) {
+  struct Case {
+    int red, green, blue;
+    bool flat;
+  } cases[] = {{200, 100, 120, false}, {150, 150, 150, true}};
+  // Photo (170, 140, 120) colorized to the blush hue at lightness -30 and saturation 100.
+  BitmapPtr sample = Photo();
+  BitmapPtr tinted(CKalyraView::ColorizeBitmap(sample.get(), TintHueDegrees(200, 100, 120), -30, 100));
+  PackedPixels t;
+  ReadPixels(tinted.get(), t);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.red);
+    BitmapPtr photo = Photo();
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    PresetComponent blush;
+    blush.kind = 7;
+    blush.number = 1;
+    blush.colorCount = 1;
+    blush.colors[0] = static_cast<COLORREF>(c.red | c.green << 8 | c.blue << 16);
+    blush.strength = 100;
+    RenderPresetBlush(run, blush);
+    const MakeupLayer& first = run.records[PresetSlot::BlushLeft];
+    const MakeupLayer& second = run.records[PresetSlot::BlushRight];
+    ASSERT_NE(first.image, nullptr);
+    ASSERT_NE(second.image, nullptr);
+    EXPECT_EQ(first.strength, 100);
+    EXPECT_EQ(second.strength, 255);
+    EXPECT_EQ(first.points.size(), 5u);
+    // Both cheeks: alpha halved (strength 100 · 0.5), source alpha halved.
+    EXPECT_LE(MaxAlpha(first.image), 127);
+    EXPECT_GT(MaxAlpha(first.image), 60);
+    EXPECT_EQ(MaxAlpha(second.image), MaxAlpha(second.sourceImage));
+    PackedPixels p;
+    ReadPixels(first.image, p);
+    const int cx = p.width / 2, cy = p.height / 2;
+    if (c.flat) {
+      EXPECT_EQ(p.At(cx, cy)[2], 150);
+    } else {
+      // The tinted photo, not the flat colour.
+      for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(p.At(cx, cy)[ch], t.At(0, 0)[ch]);
+    }
+  }
+}
+
+TEST_F(PresetRendering, FlatBlushOutlineIsSkipped) {
+  for (int i = 0; i < kControlPointCount; ++i) inputs.face.cp[i] = POINT{400, 500};
+  BitmapPtr photo = Photo();
+  // Shape 0 on a face without height and shape 1 on one point are flat.
+  for (int shape : {0, 1}) {
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    PresetComponent blush;
+    blush.kind = 7;
+    blush.number = shape;
+    blush.strength = 100;
+    RenderPresetBlush(run, blush);
+    EXPECT_EQ(run.records[PresetSlot::BlushLeft].image, nullptr) << shape;
+    EXPECT_EQ(run.records[PresetSlot::BlushRight].image, nullptr) << shape;
+  }
+}
+
+TEST_F(PresetRendering, BlushGradientAnglesOfBothCheeks) {
+  inputs.settings.blushFillMode = 2;
+  struct Case {
+    int position;
+  } cases[] = {{90}, {0}};
+  for (const Case& c : cases) {
+    inputs.settings.gradientAngle = c.position;
+    BitmapPtr photo = Photo();
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    PresetComponent blush;
+    blush.kind = 7;
+    blush.number = 1;
+    blush.colorCount = 2;
+    blush.colors[0] = 0x000000;
+    blush.colors[1] = 0xFFFFFF;
+    blush.strength = 100;
+    RenderPresetBlush(run, blush);
+    PackedPixels a, b;
+    ASSERT_TRUE(ReadPixels(run.records[PresetSlot::BlushLeft].image, a));
+    ASSERT_TRUE(ReadPixels(run.records[PresetSlot::BlushRight].image, b));
+    const int ax = a.width / 2, bx = b.width / 2;
+    if (c.position == 90) {
+      // 90 and 180 - 90: both run from top (dark) to bottom (light).
+      EXPECT_LT(a.At(ax, a.height / 4)[0], a.At(ax, 3 * a.height / 4)[0]);
+      EXPECT_LT(b.At(bx, b.height / 4)[0], b.At(bx, 3 * b.height / 4)[0]);
+    } else {
+      // 0 and 180: the first cheek darkens to the left, the second to the right.
+      EXPECT_LT(a.At(a.width / 4, a.height / 2)[0], a.At(3 * a.width / 4, a.height / 2)[0]);
+      EXPECT_GT(b.At(b.width / 4, b.height / 2)[0], b.At(3 * b.width / 4, b.height / 2)[0]);
+    }
+  }
+}
+
+TEST_F(PresetRendering, LipColourFillsTheMouthOrTheRing) {
+  Keys lips = Component(4, L"7", 100, 200, 30, 60);  // texture 7: the photo crop unchanged
+  WritePreset(13, {lips});
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    inputs.settings.lipShapeMode = mode;
+    BitmapPtr photo = Photo();
+    delete panel.RenderPresetWith(inputs, photo.get(), 13, 1.0, 0, 0, 1);
+    const MakeupLayer* colour = panel.presetLayers.Record(PresetSlot::LipColor, 13);
+    const MakeupLayer* ring = panel.presetLayers.Record(PresetSlot::LipRing, 13);
+    EXPECT_EQ(colour->styleIndex, mode == 0 ? 7 : -1);
+    // Only the layer that was filled and textured is kept; the other stays a default record.
+    const MakeupLayer* filled = mode == 0 ? colour : ring;
+    const MakeupLayer* other = mode == 0 ? ring : colour;
+    ASSERT_NE(filled->image, nullptr);
+    EXPECT_EQ(MaxAlpha(filled->image), 255);
+    EXPECT_EQ(filled->styleIndex, 7);
+    EXPECT_EQ(other->image, nullptr);
+  }
+}
+
+TEST_F(PresetRendering, LipLinerUsesTheLipColourRecordsColour) {
+  Keys liner = Component(5, L"0", 100, 10, 200, 30);
+  WritePreset(14, {liner});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 14, 1.0, 0, 0, 1);
+  const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
+  ASSERT_NE(line->image, nullptr);
+  EXPECT_GT(MaxAlpha(line->image), 100);
+  EXPECT_LE(MaxAlpha(line->image), 200);
+  PackedPixels p;
+  ReadPixels(line->image, p);
+  bool found = false;
+  for (size_t i = 0; i < p.Count() && !found; ++i)
+    if (p.bytes[i * 4 + 3] > 100) found = p.bytes[i * 4 + 1] == 200 && p.bytes[i * 4 + 2] == 10;
+  EXPECT_TRUE(found);
+  // The liner is a paint block of twice the lips' width.
+  EXPECT_EQ(panel.presetLayers.Record(PresetSlot::LipColor, 14)->image, nullptr);
+}
+
+}  // namespace
