@@ -25,11 +25,15 @@ void OnResponse(GtkDialog*, gint id, gpointer data) {
   a->done = true;
 }
 
+// A dialog that goes with its owner's window counts as cancelled.
+void OnGone(GtkWidget*, gpointer data) { static_cast<Answer*>(data)->done = true; }
+
 // Runs a GTK dialog modally over its owner on the kit's own nested loop, so that the program's
 // timers and posted calls keep running meanwhile.
 int RunModal(GtkWidget* dialog, HWND owner) {
   Answer answer;
   const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &answer);
+  const gulong gone = g_signal_connect(dialog, "destroy", G_CALLBACK(OnGone), &answer);
   const HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   const bool disable = top && IsWindowEnabled(top);
   if (disable) EnableWindow(top, FALSE);
@@ -37,7 +41,8 @@ int RunModal(GtkWidget* dialog, HWND owner) {
   gtk_widget_show(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
   platform::win::RunNestedLoop([&] { return answer.done; });
-  g_signal_handler_disconnect(dialog, handler);
+  for (gulong h : {handler, gone})
+    if (g_signal_handler_is_connected(dialog, h)) g_signal_handler_disconnect(dialog, h);
   if (disable && IsWindow(top)) EnableWindow(top, TRUE);
   return answer.done ? answer.response : GTK_RESPONSE_CANCEL;
 }
@@ -70,6 +75,7 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
   GtkWidget* dialog = gtk_dialog_new_with_buttons(open ? "打开" : "另存为", OwnerWindow(desktop_, owner),
                                                   GTK_DIALOG_DESTROY_WITH_PARENT, "取消", GTK_RESPONSE_CANCEL,
                                                   open ? "打开" : "保存", GTK_RESPONSE_ACCEPT, nullptr);
+  g_object_ref(dialog);  // kept until the answer is read, even when the owner's window goes first
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   gtk_window_set_default_size(GTK_WINDOW(dialog), 720, 480);
   GtkWidget* widget = gtk_file_chooser_widget_new(open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE);
@@ -120,11 +126,13 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
     break;
   }
   gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
   return chosen;
 }
 
 bool GtkDialogs::ChooseColor(HWND owner, const ColorDialogRequest& request, COLORREF* color) {
   GtkWidget* dialog = gtk_color_chooser_dialog_new("颜色", OwnerWindow(desktop_, owner));
+  g_object_ref(dialog);
   GtkColorChooser* chooser = GTK_COLOR_CHOOSER(dialog);
   gtk_color_chooser_set_use_alpha(chooser, FALSE);
   const GdkRGBA initial{GetRValue(request.initial) / 255.0, GetGValue(request.initial) / 255.0,
@@ -140,6 +148,7 @@ bool GtkDialogs::ChooseColor(HWND owner, const ColorDialogRequest& request, COLO
     chosen = true;
   }
   gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
   return chosen;
 }
 

@@ -105,6 +105,19 @@ TEST_F(CommonDialogs, TheOpenChooserFiltersWithoutLetterCaseAndMayBeCancelled) {
   EXPECT_FALSE(matchesOther);
 }
 
+TEST_F(CommonDialogs, AChooserWhoseOwnerGoesEndsAsCancelled) {
+  Recorder& rec = NewRecorder();
+  static HWND owner = nullptr;
+  owner = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{50, 50, 250, 150});
+  CFileDialog dlg(TRUE, nullptr, nullptr, 0, nullptr, CWnd::FromHandle(owner));
+  AnswerWhenShown(GTK_TYPE_DIALOG, [](GtkDialog*) {
+    DestroyWindow(owner);
+    return true;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_FALSE(IsWindow(owner));
+}
+
 TEST_F(CommonDialogs, TheColourChooserStartsFromTheGivenColourAndReturnsTheChosenOne) {
   CColorDialog dlg(RGB(10, 20, 30), CC_FULLOPEN);
   static GdkRGBA initial{};
