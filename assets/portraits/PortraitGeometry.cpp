@@ -18,25 +18,35 @@ bool Similarity::Invert(Similarity& out) const {
   return true;
 }
 
-bool FitSimilarity(std::span<const PointD> from, std::span<const PointD> to, Similarity& out) {
+bool FitSimilarity(std::span<const PointD> from, std::span<const PointD> to, Similarity& out,
+                   std::span<const double> weights) {
   const size_t n = from.size();
-  if (n < 2 || to.size() != n) return false;
+  if (n < 2 || to.size() != n || (!weights.empty() && weights.size() != n)) return false;
+  const auto weight = [&](size_t i) { return weights.empty() ? 1.0 : weights[i]; };
+  double total = 0;
   PointD mf, mt;
   for (size_t i = 0; i < n; ++i) {
-    mf.x += from[i].x / n;
-    mf.y += from[i].y / n;
-    mt.x += to[i].x / n;
-    mt.y += to[i].y / n;
+    const double w = weight(i);
+    if (!(w >= 0)) return false;
+    total += w;
+    mf.x += w * from[i].x;
+    mf.y += w * from[i].y;
+    mt.x += w * to[i].x;
+    mt.y += w * to[i].y;
   }
+  if (!(total > 0)) return false;
+  mf = {mf.x / total, mf.y / total};
+  mt = {mt.x / total, mt.y / total};
   double sxx = 0, sa = 0, sb = 0;
   for (size_t i = 0; i < n; ++i) {
+    const double w = weight(i);
     const double x = from[i].x - mf.x, y = from[i].y - mf.y;
     const double u = to[i].x - mt.x, v = to[i].y - mt.y;
-    sxx += x * x + y * y;
-    sa += x * u + y * v;
-    sb += x * v - y * u;
+    sxx += w * (x * x + y * y);
+    sa += w * (x * u + y * v);
+    sb += w * (x * v - y * u);
   }
-  if (!(sxx > 1e-12)) return false;
+  if (!(sxx > 1e-12 * total)) return false;
   out.a = sa / sxx;
   out.b = sb / sxx;
   out.tx = mt.x - (out.a * mf.x - out.b * mf.y);

@@ -21,9 +21,11 @@ struct Similarity {
   bool Invert(Similarity& out) const;
 };
 
-// The similarity that takes from[i] closest to to[i] in the least-squares sense. False when the
-// lists differ in length, hold fewer than two points, or the source points coincide.
-bool FitSimilarity(std::span<const PointD> from, std::span<const PointD> to, Similarity& out);
+// The similarity that takes from[i] closest to to[i] in the weighted least-squares sense (no
+// weights: all equal). False when the lists differ in length, hold fewer than two points, a weight
+// is negative, or the weighted source points coincide.
+bool FitSimilarity(std::span<const PointD> from, std::span<const PointD> to, Similarity& out,
+                   std::span<const double> weights = {});
 
 // Straight BGRA, rows top to bottom, stride width * 4.
 struct BgraImage {

@@ -1,13 +1,34 @@
 #include "assets/portraits/PortraitPlan.h"
 
+#include <utility>
+
 #include "kalyra/renderer/LandmarkModel.h"
 
 namespace assets {
 namespace {
 
-// Found by eye on enlarged crops of the photos (pupils between the eye corners, lip corners).
-const SourceFace kAstronaut{512, 512, {203.5, 100.8}, {247.0, 103.0}, {203.1, 139.8}, {244.4, 140.6}};
-const SourceFace kHopper{512, 600, {223.0, 190.0}, {304.0, 186.0}, {227.5, 281.3}, {304.2, 276.7}};
+// Found by eye on enlarged crops of the photos.
+const SourceFace kAstronaut{512,
+                            512,
+                            {{{203.2, 100.2},
+                              {246.2, 102.8},
+                              {199.5, 89.0},
+                              {248.5, 92.0},
+                              {203.0, 139.9},
+                              {243.5, 141.0},
+                              {223.0, 145.7}}}};
+// Her brows are half hidden by the rim of her glasses; they count little in the fit anyway.
+const SourceFace kHopper{512,
+                         600,
+                         {{{223.0, 190.0},
+                           {304.0, 186.0},
+                           {222.0, 164.0},
+                           {304.0, 161.0},
+                           {227.5, 281.3},
+                           {304.2, 276.7},
+                           {268.0, 278.5}}}};
+
+constexpr double kWeights[kFacePointCount] = {4, 4, 0.5, 0.5, 0.25, 0.25, 1};
 
 const PortraitSpec kSpecs[] = {
     {"model-default.jpg", PortraitSource::Astronaut, false, 400, 500, true, 1.0, 0.0},
@@ -17,13 +38,14 @@ const PortraitSpec kSpecs[] = {
     {"model-4.jpg", PortraitSource::Hopper, true, 480, 600, false, 0.95, 0.38},
 };
 
-PointD Mean(const LandmarkSet& set, int first, int count) {
+PointD Mean(const LandmarkSet& set, LandmarkGroup group) {
+  const LandmarkGroupInfo& g = GetLandmarkGroupInfo(group);
   PointD m;
-  for (int i = first; i < first + count; ++i) {
+  for (int i = g.landmarkFirst; i < g.landmarkFirst + g.landmarkCount; ++i) {
     m.x += set[i].x;
     m.y += set[i].y;
   }
-  return {m.x / count, m.y / count};
+  return {m.x / g.landmarkCount, m.y / g.landmarkCount};
 }
 
 PointD At(const LandmarkSet& set, int i) { return {static_cast<double>(set[i].x), static_cast<double>(set[i].y)}; }
@@ -34,39 +56,57 @@ const SourceFace& SourceFaceOf(PortraitSource source) {
   return source == PortraitSource::Astronaut ? kAstronaut : kHopper;
 }
 
+std::span<const double> FacePointWeights() { return kWeights; }
+
 std::span<const PortraitSpec> PortraitSpecs() { return kSpecs; }
 
-std::array<PointD, 4> TemplateFacePoints() {
+FacePoints TemplateFacePoints() {
   const LandmarkSet& t = kDefaultLandmarkTemplate;
-  const LandmarkGroupInfo& leftEye = GetLandmarkGroupInfo(LandmarkGroup::LeftEye);
-  const LandmarkGroupInfo& rightEye = GetLandmarkGroupInfo(LandmarkGroup::RightEye);
   const LandmarkGroupInfo& mouth = GetLandmarkGroupInfo(LandmarkGroup::Mouth);
-  // Mouth: the left corner first, the right corner half way round the outline.
-  return {Mean(t, leftEye.landmarkFirst, leftEye.landmarkCount), Mean(t, rightEye.landmarkFirst, rightEye.landmarkCount),
-          At(t, mouth.landmarkFirst), At(t, mouth.landmarkFirst + mouth.landmarkCount / 2)};
+  FacePoints p;
+  p[kLeftEye] = Mean(t, LandmarkGroup::LeftEye);
+  p[kRightEye] = Mean(t, LandmarkGroup::RightEye);
+  p[kLeftBrow] = Mean(t, LandmarkGroup::LeftBrow);
+  p[kRightBrow] = Mean(t, LandmarkGroup::RightBrow);
+  // The left corner first, the right corner half way round the outline.
+  p[kLeftMouth] = At(t, mouth.landmarkFirst);
+  p[kRightMouth] = At(t, mouth.landmarkFirst + mouth.landmarkCount / 2);
+  p[kMouthCentre] = Mean(t, LandmarkGroup::Mouth);
+  return p;
 }
 
-std::array<PointD, 4> TargetFacePoints(const PortraitSpec& spec) {
-  std::array<PointD, 4> points = TemplateFacePoints();
+FacePoints TargetFacePoints(const PortraitSpec& spec) {
+  FacePoints points = TemplateFacePoints();
   const double unit = spec.width / 400.0;
-  PointD centre;
-  for (const PointD& p : points) {
-    centre.x += p.x / 4;
-    centre.y += p.y / 4;
+  if (spec.templateAligned) {
+    for (PointD& p : points) p = {p.x * unit, p.y * unit};
+    return points;
   }
-  const double scale = spec.templateAligned ? unit : unit * spec.zoom;
-  const PointD to = spec.templateAligned ? PointD{centre.x * unit, centre.y * unit}
-                                         : PointD{spec.width / 2.0, spec.centreY * spec.height};
+  PointD centre;
+  for (FacePoint f : {kLeftEye, kRightEye, kLeftMouth, kRightMouth}) {
+    centre.x += points[f].x / 4;
+    centre.y += points[f].y / 4;
+  }
+  const double scale = unit * spec.zoom;
+  const PointD to{spec.width / 2.0, spec.centreY * spec.height};
   for (PointD& p : points) p = {to.x + (p.x - centre.x) * scale, to.y + (p.y - centre.y) * scale};
   return points;
 }
 
-std::array<PointD, 4> SourceFacePoints(const PortraitSpec& spec) {
+FacePoints SourceFacePoints(const PortraitSpec& spec) {
   const SourceFace& f = SourceFaceOf(spec.source);
-  if (!spec.mirror) return {f.leftEye, f.rightEye, f.leftMouth, f.rightMouth};
-  const auto flip = [&](PointD p) { return PointD{f.width - 1 - p.x, p.y}; };
-  // The person's right eye becomes the image's left one.
-  return {flip(f.rightEye), flip(f.leftEye), flip(f.rightMouth), flip(f.leftMouth)};
+  FacePoints p = f.points;
+  if (!spec.mirror) return p;
+  for (PointD& q : p) q.x = f.width - 1 - q.x;
+  // The person's right eye, brow and mouth corner become the image's left ones.
+  std::swap(p[kLeftEye], p[kRightEye]);
+  std::swap(p[kLeftBrow], p[kRightBrow]);
+  std::swap(p[kLeftMouth], p[kRightMouth]);
+  return p;
+}
+
+bool PortraitTransform(const PortraitSpec& spec, Similarity& out) {
+  return FitSimilarity(SourceFacePoints(spec), TargetFacePoints(spec), out, FacePointWeights());
 }
 
 }  // namespace assets

@@ -10,34 +10,50 @@ namespace assets {
 
 enum class PortraitSource { Astronaut, Hopper };
 
-// Face points in the source photo, left and right as sides of the image: eye centres and mouth corners.
+// The face points a portrait is fitted by; left and right are sides of the image.
+enum FacePoint : int { kLeftEye, kRightEye, kLeftBrow, kRightBrow, kLeftMouth, kRightMouth, kMouthCentre, kFacePointCount };
+using FacePoints = std::array<PointD, kFacePointCount>;
+
+// Face points in the source photo, in pixel coordinates (a pixel's centre is its integer position):
+// iris centres, the middle of each brow line, the mouth corners and the centre of the lips (half way
+// between the top of the upper lip and the bottom of the lower one).
 struct SourceFace {
   int width, height;
-  PointD leftEye, rightEye, leftMouth, rightMouth;
+  FacePoints points;
 };
 const SourceFace& SourceFaceOf(PortraitSource source);
+
+// Weights of the face points in the fit. No similarity puts a real face's eyes, brows and mouth all
+// on the template's, so the eyes, where lenses and eye makeup go, are weighed most; a smiling
+// mouth's corners are wider and higher than the template's and count least.
+std::span<const double> FacePointWeights();
 
 struct PortraitSpec {
   const char* fileName;  // below "Default Pic"
   PortraitSource source;
   bool mirror;
   int width, height;
-  // Template-aligned: the face lands exactly where the default landmark template puts it for this
-  // width. Otherwise the template's face is scaled by zoom and centred at (width / 2, centreY * height).
+  // Template-aligned: the face lands where the default landmark template puts it for this width.
+  // Otherwise the template's face is scaled by zoom and the middle of its eyes and mouth corners
+  // is put at (width / 2, centreY * height).
   bool templateAligned;
   double zoom;
   double centreY;
 };
 std::span<const PortraitSpec> PortraitSpecs();
 
-// Eye centres (mean of each eye's eight landmarks) and mouth corners of the default landmark
-// template, for a photo 400 pixels wide.
-std::array<PointD, 4> TemplateFacePoints();
+// The default landmark template's face points, for a photo 400 pixels wide: eye and brow centres
+// (means of each group's eight landmarks), mouth corners (landmarks 73 and 79) and the mean of the
+// mouth's outline.
+FacePoints TemplateFacePoints();
 
-// Where a portrait puts the four face points.
-std::array<PointD, 4> TargetFacePoints(const PortraitSpec& spec);
+// Where a portrait puts the face points.
+FacePoints TargetFacePoints(const PortraitSpec& spec);
 
-// The four source points of a portrait, after mirroring when the portrait is mirrored.
-std::array<PointD, 4> SourceFacePoints(const PortraitSpec& spec);
+// The source points of a portrait, after mirroring when the portrait is mirrored.
+FacePoints SourceFacePoints(const PortraitSpec& spec);
+
+// The transform from the (mirrored) source photo to the portrait; false when it is degenerate.
+bool PortraitTransform(const PortraitSpec& spec, Similarity& out);
 
 }  // namespace assets

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "assets/portraits/PortraitGeometry.h"
@@ -26,6 +28,34 @@ TEST(FitSimilarity, RecoversAKnownTransform) {
   }
 }
 
+TEST(FitSimilarity, WeighsThePoints) {
+  // A true transform for three points and one stray point: the stray one pulls an equal-weight fit
+  // away, weight 0 ignores it, and a heavy pair of points is met almost exactly.
+  const Similarity want{2.0, 0.3, -50, 20};
+  const std::vector<PointD> from = {{100, 100}, {140, 102}, {120, 140}, {121, 150}};
+  std::vector<PointD> to;
+  for (const PointD& p : from) to.push_back(want.Apply(p));
+  to[3].y += 30;
+  struct Case {
+    std::vector<double> weights;
+    double maxMissOfFirstTwo;
+  };
+  const Case cases[] = {{{}, 30}, {{1, 1, 1, 0}, 1e-6}, {{100, 100, 1, 1}, 0.5}};
+  for (const Case& c : cases) {
+    Similarity got;
+    ASSERT_TRUE(FitSimilarity(from, to, got, c.weights));
+    double miss = 0;
+    for (int i = 0; i < 2; ++i) {
+      const PointD p = got.Apply(from[i]);
+      miss = std::max(miss, std::hypot(p.x - to[i].x, p.y - to[i].y));
+    }
+    EXPECT_LT(miss, c.maxMissOfFirstTwo) << c.weights.size();
+    if (c.weights.empty()) {
+      EXPECT_GT(miss, 2.0) << "the stray point should pull an unweighted fit";
+    }
+  }
+}
+
 TEST(FitSimilarity, RefusesDegeneratePoints) {
   Similarity out;
   const std::vector<PointD> same = {{5, 5}, {5, 5}, {5, 5}};
@@ -34,6 +64,12 @@ TEST(FitSimilarity, RefusesDegeneratePoints) {
   const std::vector<PointD> one = {{1, 1}}, two = {{1, 1}, {2, 2}};
   EXPECT_FALSE(FitSimilarity(one, one, out));
   EXPECT_FALSE(FitSimilarity(to, two, out));
+  // Weights: wrong count, negative, all zero, or only on one point.
+  const std::vector<PointD> from = {{0, 0}, {10, 0}, {0, 10}};
+  for (const std::vector<double>& w : std::vector<std::vector<double>>{{1, 1}, {1, -1, 1}, {0, 0, 0}, {0, 3, 0}}) {
+    EXPECT_FALSE(FitSimilarity(from, to, out, w)) << w.size();
+  }
+  EXPECT_TRUE(FitSimilarity(from, to, out, std::vector<double>{0, 1, 1}));
   const Similarity flat{0, 0, 3, 4};
   EXPECT_FALSE(flat.Invert(out));
 }
@@ -86,19 +122,23 @@ TEST(MirrorHorizontal, SwapsColumns) {
   EXPECT_EQ(m.pixels[(1 * 5 + 1) * 4], src.pixels[(1 * 5 + 3) * 4]);
 }
 
-// The hand-found face points must fit the template's: a typo in them shows as a large residual (a
-// smiling mouth is wider than the template's, so some remains), and a portrait that reaches past
-// its photo shows smeared edges.
+double Distance(PointD a, PointD b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The hand-found face points must fit the template's: a typo in them shows as a large residual, and
+// a portrait that reaches past its photo shows smeared edges. The eyes are met closely in every
+// portrait; the rest only as well as one similarity allows (a smiling mouth is wider and its
+// corners higher than the template's, and real brows sit closer to the eyes).
 TEST(PortraitPlan, FacePointsFitTheTargetsAndStayInsideTheirPhotos) {
   for (const PortraitSpec& spec : PortraitSpecs()) {
-    const auto from = SourceFacePoints(spec);
-    const auto to = TargetFacePoints(spec);
+    const FacePoints from = SourceFacePoints(spec);
+    const FacePoints to = TargetFacePoints(spec);
     Similarity s;
-    ASSERT_TRUE(FitSimilarity(from, to, s)) << spec.fileName;
-    const double eyeDistance = std::hypot(to[1].x - to[0].x, to[1].y - to[0].y);
-    for (size_t i = 0; i < from.size(); ++i) {
-      const PointD p = s.Apply(from[i]);
-      EXPECT_LT(std::hypot(p.x - to[i].x, p.y - to[i].y), 0.16 * eyeDistance) << spec.fileName << " point " << i;
+    ASSERT_TRUE(PortraitTransform(spec, s)) << spec.fileName;
+    // Largest miss of each point, in eye distances.
+    constexpr double kAllowed[kFacePointCount] = {0.03, 0.03, 0.15, 0.15, 0.2, 0.2, 0.06};
+    const double eyeDistance = Distance(to[kLeftEye], to[kRightEye]);
+    for (int i = 0; i < kFacePointCount; ++i) {
+      EXPECT_LT(Distance(s.Apply(from[i]), to[i]), kAllowed[i] * eyeDistance) << spec.fileName << " point " << i;
     }
     EXPECT_LT(std::abs(std::atan2(s.b, s.a)), 0.1) << spec.fileName << ": the face should stay upright";
 
@@ -116,18 +156,59 @@ TEST(PortraitPlan, FacePointsFitTheTargetsAndStayInsideTheirPhotos) {
   }
 }
 
+// The default portrait is what the program shows with the template unchanged: the photo's irises,
+// carried into it, lie under the template's eye centres, its lips under the template's mouth.
+TEST(PortraitPlan, DefaultPortraitPutsTheFaceUnderTheTemplate) {
+  const PortraitSpec& spec = PortraitSpecs()[0];
+  ASSERT_TRUE(spec.templateAligned);
+  Similarity s;
+  ASSERT_TRUE(PortraitTransform(spec, s));
+  const FacePoints from = SourceFacePoints(spec);
+  const FacePoints to = TargetFacePoints(spec);
+  struct Case {
+    FacePoint point;
+    double maxMiss;
+  };
+  const Case cases[] = {{kLeftEye, 2.0},    {kRightEye, 2.0},   {kMouthCentre, 3.0},
+                        {kLeftBrow, 12.0},  {kRightBrow, 12.0}, {kLeftMouth, 17.0}, {kRightMouth, 17.0}};
+  for (const Case& c : cases) {
+    const PointD p = s.Apply(from[c.point]);
+    EXPECT_LT(Distance(p, to[c.point]), c.maxMiss)
+        << "point " << c.point << ": photo (" << p.x << ", " << p.y << "), template (" << to[c.point].x << ", "
+        << to[c.point].y << ")";
+  }
+  // The template's brows lie above the photo's thin ones, never below.
+  EXPECT_LT(to[kLeftBrow].y, s.Apply(from[kLeftBrow]).y);
+  EXPECT_LT(to[kRightBrow].y, s.Apply(from[kRightBrow]).y);
+}
+
 TEST(PortraitPlan, DefaultPortraitUsesTheTemplateAsItStands) {
   const PortraitSpec& spec = PortraitSpecs()[0];
   ASSERT_STREQ(spec.fileName, "model-default.jpg");
-  const auto target = TargetFacePoints(spec);
-  const auto tpl = TemplateFacePoints();
-  for (size_t i = 0; i < 4; ++i) {
+  const FacePoints target = TargetFacePoints(spec);
+  const FacePoints tpl = TemplateFacePoints();
+  for (size_t i = 0; i < tpl.size(); ++i) {
     EXPECT_NEAR(target[i].x, tpl[i].x * spec.width / 400.0, 1e-9);
     EXPECT_NEAR(target[i].y, tpl[i].y * spec.width / 400.0, 1e-9);
   }
-  // Mouth corners are the template's landmarks 73 and 79.
-  EXPECT_EQ(tpl[2].x, 170);
-  EXPECT_EQ(tpl[3].x, 240);
+  // Mouth corners are the template's landmarks 73 and 79; the left eye is the mean of 44-51.
+  EXPECT_EQ(tpl[kLeftMouth].x, 170);
+  EXPECT_EQ(tpl[kRightMouth].x, 240);
+  EXPECT_NEAR(tpl[kLeftEye].x, 155.125, 1e-9);
+  EXPECT_NEAR(tpl[kLeftEye].y, 200.125, 1e-9);
+}
+
+TEST(PortraitPlan, MirroredPortraitsSwapTheSides) {
+  const PortraitSpec plain{"a", PortraitSource::Astronaut, false, 480, 600, false, 1, 0.4};
+  PortraitSpec mirrored = plain;
+  mirrored.mirror = true;
+  const FacePoints a = SourceFacePoints(plain), m = SourceFacePoints(mirrored);
+  const int w = SourceFaceOf(PortraitSource::Astronaut).width;
+  for (auto [left, right] : {std::pair{kLeftEye, kRightEye}, std::pair{kLeftBrow, kRightBrow},
+                             std::pair{kLeftMouth, kRightMouth}, std::pair{kMouthCentre, kMouthCentre}}) {
+    EXPECT_DOUBLE_EQ(m[left].x, w - 1 - a[right].x) << left;
+    EXPECT_DOUBLE_EQ(m[left].y, a[right].y) << left;
+  }
 }
 
 }  // namespace

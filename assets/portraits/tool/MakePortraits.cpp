@@ -1,6 +1,8 @@
 // Cuts the sample portraits from the source photos:
 //   make_portraits <astronaut.png> <grace_hopper.jpg> <output folder> [<overlay.png>]
-// The overlay, when asked for, is the default portrait with the default landmark template drawn on it.
+// The overlay, when asked for, is the default portrait with the default landmark template drawn on it
+// (green) and the photo's hand-found face points carried into the portrait (red).
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -69,12 +71,12 @@ bool Save(const BgraImage& image, const fs::path& path, bool png) {
   return !ec;
 }
 
-void DrawCross(BgraImage& image, int cx, int cy) {
+void DrawCross(BgraImage& image, int cx, int cy, bool green) {
   for (int d = -3; d <= 3; ++d) {
     for (auto [x, y] : {std::pair{cx + d, cy}, std::pair{cx, cy + d}}) {
       if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
       std::uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-      p[0] = 0, p[1] = 255, p[2] = 0, p[3] = 255;
+      p[0] = 0, p[1] = green ? 255 : 0, p[2] = green ? 0 : 255, p[3] = 255;
     }
   }
 }
@@ -106,10 +108,8 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const PortraitSpec& spec : PortraitSpecs()) {
     const BgraImage& photo = sources[static_cast<int>(spec.source)];
-    const auto from = SourceFacePoints(spec);
-    const auto to = TargetFacePoints(spec);
     Similarity transform;
-    if (!FitSimilarity(from, to, transform)) {
+    if (!PortraitTransform(spec, transform)) {
       std::fprintf(stderr, "make_portraits: degenerate face points for %s\n", spec.fileName);
       ++failures;
       continue;
@@ -124,7 +124,11 @@ int main(int argc, char** argv) {
     if (argc == 5 && spec.templateAligned) {
       const double unit = spec.width / 400.0;
       for (const POINT& p : kDefaultLandmarkTemplate) {
-        DrawCross(portrait, static_cast<int>(p.x * unit), static_cast<int>(p.y * unit));
+        DrawCross(portrait, static_cast<int>(p.x * unit), static_cast<int>(p.y * unit), true);
+      }
+      for (const PointD& p : SourceFacePoints(spec)) {
+        const PointD q = transform.Apply(p);
+        DrawCross(portrait, static_cast<int>(std::lround(q.x)), static_cast<int>(std::lround(q.y)), false);
       }
       if (!Save(portrait, argv[4], true)) ++failures;
     }
