@@ -144,6 +144,8 @@ std::unique_ptr<GtkDesktop> GtkDesktop::Open() {
 GtkDesktop::GtkDesktop() {
   g_desktop = this;
   im_ = gtk_im_multicontext_new();
+  // Edits draw only committed text: the input method shows what is being composed itself.
+  gtk_im_context_set_use_preedit(im_, FALSE);
   g_signal_connect(im_, "commit", G_CALLBACK(OnImCommit), nullptr);
   platform::win::SetClock(nullptr);
   platform::win::SetBackend(this);
@@ -159,6 +161,8 @@ GtkDesktop::~GtkDesktop() {
     if (t->image) cairo_surface_destroy(t->image);
   }
   tops_.clear();
+  for (auto& [name, c] : cursors_)
+    if (c) g_object_unref(c);
   g_object_unref(im_);
   Flush();
   g_desktop = nullptr;
@@ -424,9 +428,10 @@ void GtkDesktop::SurfaceChanged(HWND h, const RECT& dirty) {
 void GtkDesktop::ApplyCursor(TopWindow* t) {
   GdkWindow* gw = gtk_widget_get_window(t->area);
   if (!gw) return;
-  GdkCursor* c = gdk_cursor_new_from_name(gdk_display_get_default(), CursorName(cursor_));
-  gdk_window_set_cursor(gw, c);
-  if (c) g_object_unref(c);
+  const char* name = CursorName(cursor_);
+  auto it = cursors_.find(name);
+  if (it == cursors_.end()) it = cursors_.emplace(name, gdk_cursor_new_from_name(gdk_display_get_default(), name)).first;
+  gdk_window_set_cursor(gw, static_cast<GdkCursor*>(it->second));
 }
 
 void GtkDesktop::CursorChanged(HCURSOR cursor) {

@@ -81,6 +81,7 @@ class GtkDesktop : public platform::win::Backend {
   GtkIMContext* im_ = nullptr;
   bool imActive_ = false;
   HCURSOR cursor_ = nullptr;
+  std::map<const char*, void*> cursors_;  // GdkCursor by name, made once
   std::optional<RECT> clip_;
   bool syncing_ = false;  // the kit follows GTK: its changes are not sent back
   unsigned lastTime_ = 0;  // of the last input event, for the window manager's drags

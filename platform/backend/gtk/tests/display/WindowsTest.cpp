@@ -1,4 +1,5 @@
 #include <X11/keysym.h>
+#include <gtk/gtk.h>
 #include <thread>
 #include "Display.h"
 #include "platform/core/CodePage.h"
@@ -251,6 +252,27 @@ TEST_F(Windows, AConfinedPointerIsPutBackIntoItsRectangle) {
     p = PointerOnScreen();
     return p.x == 380 && p.y == 280;
   }));
+  DestroyWindow(h);
+}
+
+TEST_F(Windows, TheKitsCursorShowsOverItsWindows) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 200});
+  ASSERT_TRUE(ShownOnScreen(h));
+  GtkWidget* overlay = gtk_bin_get_child(GTK_BIN(Gtk().WindowOf(h)));
+  GtkWidget* area = gtk_bin_get_child(GTK_BIN(overlay));
+  GdkWindow* surface = gtk_widget_get_window(area);
+  ASSERT_NE(surface, nullptr);
+  std::vector<GdkCursor*> seen;
+  for (LPCWSTR id : {IDC_HAND, IDC_SIZEWE, IDC_ARROW, IDC_HAND}) {
+    SetCursor(LoadCursor(nullptr, id));
+    seen.push_back(gdk_window_get_cursor(surface));
+    ASSERT_NE(seen.back(), nullptr);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]);
+  EXPECT_NE(seen[0], seen[2]);
+  EXPECT_EQ(seen[3], seen[0]);
   DestroyWindow(h);
 }
 
