@@ -40,7 +40,12 @@ float Smoothstep(float a, float b, float x) {
 
 Canvas BrowPicture(BrowStyle style, Rgb colour, std::uint64_t seed) {
   constexpr int W = kBrowWidth, H = kBrowHeight;
-  const BrowShape s = ShapeOf(style);
+  // The picture is stretched into the brow's box grown by a margin, so the brow fills most of its
+  // height: shapes are designed around y 28 and drawn taller.
+  BrowShape s = ShapeOf(style);
+  auto lift = [](float y) { return 28.f + (y - 28.f) * 1.45f; };
+  s.tailY = lift(s.tailY), s.archY = lift(s.archY), s.headY = lift(s.headY);
+  s.headHalf *= 1.45f, s.archHalf *= 1.45f;
   const float tailX = 12, headX = 149, archX = tailX + (headX - tailX) * s.archX;
   // Centre line from the tail (t = 0) to the head (t = 1).
   const std::vector<PointF> centre =
@@ -51,7 +56,6 @@ Canvas BrowPicture(BrowStyle style, Rgb colour, std::uint64_t seed) {
   };
   Gdiplus::GraphicsPath outline;
   AddTaperedStroke(outline, centre, half);
-  outline.AddEllipse(headX - s.headHalf * 1.2f, s.headY - s.headHalf, s.headHalf * 1.6f, s.headHalf * 2.f);
   Mask shape = FillMask(W, H, outline);
   Mask soft = shape;
   soft.Blur(1.4);
@@ -69,7 +73,7 @@ Canvas BrowPicture(BrowStyle style, Rgb colour, std::uint64_t seed) {
   Gdiplus::GraphicsPath dark, light;
   dark.SetFillMode(Gdiplus::FillModeWinding);
   light.SetFillMode(Gdiplus::FillModeWinding);
-  const int hairs = static_cast<int>(110 + 45 * s.headHalf);
+  const int hairs = static_cast<int>(110 + 40 * s.headHalf);
   for (int i = 0; i < hairs; ++i) {
     const float t = std::pow(rng.Uniform(), 0.8f);
     const size_t idx = std::min(centre.size() - 2, static_cast<size_t>(t * static_cast<float>(centre.size() - 1)));
@@ -84,7 +88,7 @@ Canvas BrowPicture(BrowStyle style, Rgb colour, std::uint64_t seed) {
     const float up = s.brushUp * Smoothstep(0.7f, 1.f, t) * 1.2f;
     float angle = std::atan2(ty, tx) + (across > 0 ? -0.22f : 0.3f) * std::fabs(across) + rng.Normal() * s.messy;
     angle += (tx < 0 ? -1.f : 1.f) * up;
-    const float hairLen = (5.f + 5.f * rng.Uniform()) * (0.6f + 0.4f * Smoothstep(0.f, 0.4f, t));
+    const float hairLen = (6.f + 6.f * rng.Uniform()) * (0.6f + 0.4f * Smoothstep(0.f, 0.4f, t));
     const PointF dir(std::cos(angle), std::sin(angle));
     const PointF mid(root.X + dir.X * hairLen * 0.5f, root.Y + dir.Y * hairLen * 0.5f - 0.3f);
     const PointF tip(root.X + dir.X * hairLen, root.Y + dir.Y * hairLen);
