@@ -59,7 +59,10 @@ PresetInputs ReadPresetInputs() {
   if (const CBarLeft* bar = GetLeftBar()) {
     in.settings.blushFillMode = bar->blushColorMode;
     if (bar->blushPanel) in.settings.gradientAngle = bar->blushPanel->angleSlider.GetPos();
-    if (bar->browPanel) in.settings.browTab = bar->browPanel->currentTab;
+    if (bar->browPanel) {
+      in.settings.browTab = bar->browPanel->currentTab;
+      in.settings.browGrowPixels = bar->browPanel->growPixels;
+    }
     if (bar->lipsPanel) {
       in.settings.lipShapeMode = bar->lipsPanel->useInnerOutline;
       in.settings.lipTextureChoice = bar->lipsPanel->colorStyle;

@@ -4,6 +4,11 @@
 
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/presets/PresetRenderer.h"
@@ -584,6 +589,107 @@ TEST_F(PresetRendering, LipLinerUsesTheLipColourRecordsColour) {
   EXPECT_TRUE(found);
   // The liner is a paint block of twice the lips' width.
   EXPECT_EQ(panel.presetLayers.Record(PresetSlot::LipColor, 14)->image, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Bounding box of the pixels that differ between two images of one size.
+RECT ChangedBox(Gdiplus::Bitmap* before, Gdiplus::Bitmap* after) {
+  PackedPixels p, q;
+  ReadPixels(before, p);
+  ReadPixels(after, q);
+  RECT box{p.width, p.height, -1, -1};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (std::memcmp(p.At(x, y), q.At(x, y), 3) != 0) {
+        box.left = std::min<LONG>(box.left, x), box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x), box.bottom = std::max<LONG>(box.bottom, y);
+      }
+  return box;
+}
+
+TEST_F(PresetRendering, EyelinerAndBrowsAreDrawnLargerByTheirPanelsGrowth) {
+  BitmapPtr stroke = SolidBitmap(71, 47, 0, 0, 0, 255);
+  WriteMaterial("Yanxian/LayerYanXian/yx9-1-l.png", stroke.get());
+  Keys liner = Component(1, L"9", 100, 0, 0, 0);
+  liner[L"CZNAME"] = L"yx9-l.jpg";
+  WritePreset(15, {liner});
+  WritePreset(16, {Component(3, L"7", 100, 20, 20, 20)});
+  struct Case {
+    int preset;
+    bool brows;
+  } cases[] = {{15, false}, {16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    auto render = [&](int grow) {
+      PresetInputs in = inputs;
+      (c.brows ? in.settings.browGrowPixels : in.settings.linerGrowPixels) = grow;
+      BitmapPtr photo = Photo(), clean = Photo();
+      BitmapPtr out(panel.RenderPresetWith(in, photo.get(), c.preset, 0.5, 0, 0, 0));
+      return ChangedBox(clean.get(), out.get());
+    };
+    const RECT plain = render(0), grown = render(4);
+    ASSERT_GE(plain.right, 0);
+    // Four pixels at scale 0.5: two more on each grown side.
+    EXPECT_NEAR(plain.top - grown.top, 2, 1);
+    EXPECT_NEAR(grown.bottom - plain.bottom, 2, 1);
+    if (c.brows) {
+      EXPECT_EQ(grown.left, plain.left);
+    } else {
+      EXPECT_NEAR(plain.left - grown.left, 2, 1);
+    }
+  }
+  // Brows are drawn for the template and computed tabs only.
+  PresetInputs in = inputs;
+  in.settings.browTab = 2;
+  BitmapPtr photo = Photo(), clean = Photo();
+  BitmapPtr out(panel.RenderPresetWith(in, photo.get(), 16, 1.0, 0, 0, 0));
+  EXPECT_TRUE(SamePixels(out.get(), clean.get()));
+}
+
+TEST_F(PresetRendering, InputsAreCopiedFromTheViewAndThePanels) {
+  CKalyraView view;
+  CMainFrame frame;
+  CBarLeft bar;
+  CChildDlgMeiMao brows;
+  CChildDlgMouth lips;
+  CChildDlgSaiHong blush;
+  frame.view = &view;
+  frame.barLeft = &bar;
+  bar.browPanel = &brows;
+  bar.lipsPanel = &lips;
+  bar.blushPanel = &blush;
+  view.controlPoints = inputs.face.cp;
+  view.keyPoints = inputs.face.kp;
+  view.landmarks = inputs.face.lm;
+  view.originalPhoto = SolidBitmap(640, 480, 0, 0, 0, 255).release();
+  brows.currentTab = 1;
+  brows.growPixels = 3;
+  lips.useInnerOutline = 1;
+  lips.colorStyle = 2;
+  blush.angleSlider.SetPos(135);
+  bar.blushColorMode = 2;
+  SetMainFrame(&frame);
+  const PresetInputs read = ReadPresetInputs();
+  SetMainFrame(nullptr);
+  EXPECT_EQ(read.face.cp[13].x, inputs.face.cp[13].x);
+  EXPECT_EQ(read.face.kp[4].y, inputs.face.kp[4].y);
+  EXPECT_EQ(read.face.lm[40].x, inputs.face.lm[40].x);
+  EXPECT_EQ(read.settings.photoWidth, 640);
+  EXPECT_EQ(read.settings.photoHeight, 480);
+  EXPECT_EQ(read.settings.browTab, 1);
+  EXPECT_EQ(read.settings.browGrowPixels, 3);
+  EXPECT_EQ(read.settings.lipShapeMode, 1);
+  EXPECT_EQ(read.settings.lipTextureChoice, 2);
+  EXPECT_EQ(read.settings.gradientAngle, 135);
+  EXPECT_EQ(read.settings.blushFillMode, 2);
+  EXPECT_EQ(read.settings.lensSizePosition, 100);
+  // Without a main window the defaults stand.
+  const PresetInputs none = ReadPresetInputs();
+  EXPECT_EQ(none.settings.blushFillMode, 1);
+  EXPECT_EQ(none.settings.photoWidth, 0);
 }
 
 }  // namespace
