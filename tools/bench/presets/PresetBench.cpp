@@ -1,0 +1,95 @@
+// The preset renderer on the program folder's built-in presets: one full rendering on a 900 x 1200
+// photo, and the thumbnails of all eight presets on a 120-pixel-wide face crop, with the default
+// face model scaled to the photo.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "foundation/imaging/Resample.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
+constexpr int kBuiltInPresets = 8;
+
+Gdiplus::Bitmap* Skin(int w, int h) {
+  PackedPixels p;
+  p.width = w;
+  p.height = h;
+  p.bytes.resize(p.Count() * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      BYTE* q = p.At(x, y);
+      q[0] = static_cast<BYTE>(120 + (x * 7 + y * 3) % 30);
+      q[1] = static_cast<BYTE>(140 + (x * 3 + y * 5) % 30);
+      q[2] = static_cast<BYTE>(190 + (x + y) % 40);
+      q[3] = 255;
+    }
+  return NewBitmapFromPixels(p);
+}
+
+// The default face on a 900 x 1200 photo, as the photo loader sets it up.
+struct Face {
+  Face() {
+    platform::SetProgramFolderForTesting(platform::ProgramPath(BENCH_PROGRAM_FOLDER "/"));
+    frame.view = &view;
+    SetMainFrame(&frame);
+    CPopOutCZOpenFileNew wizard;
+    wizard.landmarks = kDefaultLandmarkTemplate;
+    wizard.ScaleLandmarks(900 / 400.0);
+    wizard.DeriveLandmarksFromDetected();
+    photo.reset(Skin(900, 1200));
+    view.originalPhoto = CloneWholeBitmap(photo.get());
+    inputs = ReadPresetInputs();
+    SetMainFrame(nullptr);
+  }
+  bool HasPresets() const { return PresetComponentCount(PresetFilePath(0)) > 0; }
+
+  CKalyraView view;
+  CMainFrame frame;
+  BitmapPtr photo;
+  PresetInputs inputs;
+};
+
+void BM_FullPreset(benchmark::State& state) {
+  Face face;
+  if (!face.HasPresets()) state.SkipWithError("no built-in presets in the program folder");
+  CChildDlgFullMakeup panel;
+  const int index = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    BitmapPtr image(CloneWholeBitmap(face.photo.get()));
+    BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), index, 1.0, 0, 0, 1));
+    benchmark::DoNotOptimize(out.get());
+  }
+}
+BENCHMARK(BM_FullPreset)->DenseRange(0, kBuiltInPresets - 1)->Unit(benchmark::kMillisecond);
+
+void BM_AllThumbnails(benchmark::State& state) {
+  Face face;
+  if (!face.HasPresets()) state.SkipWithError("no built-in presets in the program folder");
+  // The face and brows with a margin, 120 pixels wide.
+  const int left = 200, top = 280, width = 500, height = 620;
+  BitmapPtr cut(face.photo->Clone(left, top, width, height, PixelFormat32bppARGB));
+  const double scale = 120.0 / width;
+  BitmapPtr crop(ResampleBitmap(120, static_cast<int>(height * scale), cut.get()));
+  CChildDlgFullMakeup panel;
+  for (auto _ : state) {
+    for (int n = 0; n < kBuiltInPresets; ++n) {
+      BitmapPtr image(CloneWholeBitmap(crop.get()));
+      BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), n, scale, left, top, 0));
+      benchmark::DoNotOptimize(out.get());
+    }
+  }
+}
+BENCHMARK(BM_AllThumbnails)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
