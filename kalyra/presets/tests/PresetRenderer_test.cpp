@@ -693,3 +693,26 @@ TEST_F(PresetRendering, InputsAreCopiedFromTheViewAndThePanels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetRendering, LipRingIsTintedWithThePresetsColour) {
+  // Texture 0 tints the photo under the ring towards the colour's hue: green here, where the
+  // records' default colour is a pink.
+  WritePreset(17, {Component(4, L"0", 100, 30, 200, 30)});
+  inputs.settings.lipShapeMode = 1;
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 17, 1.0, 0, 0, 1);
+  const MakeupLayer* ring = panel.presetLayers.Record(PresetSlot::LipRing, 17);
+  ASSERT_NE(ring->image, nullptr);
+  EXPECT_EQ(ring->colors[0], 0x1EC81Eu);
+  PackedPixels p;
+  ASSERT_TRUE(ReadPixels(ring->image, p));
+  int green = 0, opaque = 0;
+  for (size_t i = 0; i < p.Count(); ++i)
+    if (p.bytes[i * 4 + 3] > 200) ++opaque, green += p.bytes[i * 4 + 1] > p.bytes[i * 4 + 2];
+  ASSERT_GT(opaque, 0);
+  EXPECT_EQ(green, opaque);
+}
+
+}  // namespace
