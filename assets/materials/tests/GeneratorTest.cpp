@@ -31,7 +31,7 @@ TEST(MaterialGenerator, RedrawsTheLibraryTheBuildWroteByteForByte) {
     if (ext != ".png" && ext != ".jpg" && ext != ".JPG" && ext != ".bmp" && ext != ".gif") continue;
     const fs::path rel = fs::relative(e.path(), again);
     ASSERT_TRUE(fs::exists(built / rel)) << rel;
-    EXPECT_EQ(Bytes(e.path()), Bytes(built / rel)) << rel;
+    EXPECT_TRUE(Bytes(e.path()) == Bytes(built / rel)) << rel;
     ++compared;
   }
   fs::remove_all(again);
