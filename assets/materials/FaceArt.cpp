@@ -31,8 +31,6 @@ std::vector<PointF> Mirrored(const std::vector<PointF>& p) {
   return out;
 }
 
-Canvas Downsample(const Canvas& big, int, int) { return big.Downscaled(kSuper); }
-
 // Lips on the 66 x 80 grid, centred at (33, 40): outer outline and the mouth line.
 std::vector<PointF> UpperLip() {
   return {{8, 41}, {16, 35}, {25, 30.5f}, {30.5f, 31}, {33, 33}, {35.5f, 31}, {41, 30.5f}, {50, 35}, {58, 41},
@@ -131,7 +129,7 @@ Canvas FaceSketch(int w, int h, const FaceLook& look, const std::function<void(C
   // Lips at a third of the lips grid's size, centred at (33, 59).
   const float lu = u * 0.36f;
   PaintLips(c, lu, ox + 33 * u - 33 * lu, oy + 59 * u - 41.5f * lu, look.lips ? *look.lips : Rgb{214, 132, 136}, 0.9f, 0.35f);
-  return Downsample(c, w, h);
+  return c.Downscaled(kSuper);
 }
 
 Canvas BlushThumbnail(int w, int h, int shape, Rgb colour) {
@@ -209,7 +207,7 @@ Canvas FoundationThumbnail(int w, int h, Rgb colour, float cover, bool dewy) {
   c.Paint(ClosedCurveMask(W, H, P({{24, 11.5f}, {36, 11}, {36, 13.5f}, {24, 13.5f}}), 0.1f), {40, 36, 40});
   Mask capShine = ClosedCurveMask(W, H, P({{28.5f, 18}, {30, 18}, {30, 25}, {28.5f, 25}}), 0.1f);
   c.Paint(capShine, {255, 255, 255}, 0.3f);
-  return Downsample(c, w, h);
+  return c.Downscaled(kSuper);
 }
 
 Canvas PowderThumbnail(int w, int h, int area, Rgb colour) {
@@ -270,7 +268,7 @@ Canvas LipThumbnail(int w, int h, Rgb colour, LipFinish finish) {
     case LipFinish::Vivid: PaintLips(c, u, ox, oy, colour, 1.f, 0.3f); break;
     case LipFinish::Intense: PaintLips(c, u, ox, oy, Darker(colour, 0.1f), 1.f, 0.18f); break;
   }
-  return Downsample(c, w, h);
+  return c.Downscaled(kSuper);
 }
 
 Canvas LipLinerThumbnail(int w, int h, Rgb colour, float width, bool blurred) {
@@ -288,7 +286,7 @@ Canvas LipLinerThumbnail(int w, int h, Rgb colour, float width, bool blurred) {
   Mask m = FillMask(W, H, ring);
   m.Blur((blurred ? 1.0 : 0.25) * u);
   c.Paint(m, colour, blurred ? 0.8f : 0.95f);
-  return Downsample(c, w, h);
+  return c.Downscaled(kSuper);
 }
 
 Canvas LipstickThumbnail(int w, int h, Rgb colour) {
@@ -312,7 +310,7 @@ Canvas LipstickThumbnail(int w, int h, Rgb colour) {
   Mask shine = ClosedCurveMask(W, H, P({{29, 30}, {29, 17}, {30.5f, 14}, {31, 30}}), 0.2f);
   shine.Blur(0.5 * u);
   c.Paint(shine, {255, 255, 255}, 0.45f);
-  return Downsample(c, w, h);
+  return c.Downscaled(kSuper);
 }
 
 Canvas PearlHighlight(int n, int size) {

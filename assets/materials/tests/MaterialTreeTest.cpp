@@ -118,9 +118,13 @@ TEST_F(MaterialTree, EveryThumbnailFolderHoldsItsCountOfSlotSizedPictures) {
   for (const Folder& f : folders) {
     SCOPED_TRACE(f.folder);
     const std::vector<std::string> taken = Taken(f.folder);
-    if (f.exact) EXPECT_EQ(static_cast<int>(taken.size()), f.exact);
+    if (f.exact) {
+      EXPECT_EQ(static_cast<int>(taken.size()), f.exact);
+    }
     EXPECT_GE(static_cast<int>(taken.size()), f.atLeast);
-    if (f.tipStem) EXPECT_EQ(taken.size(), assets::SeriesByStem(f.tipStem).items.size()) << "one tip key per item";
+    if (f.tipStem) {
+      EXPECT_EQ(taken.size(), assets::SeriesByStem(f.tipStem).items.size()) << "one tip key per item";
+    }
     for (const std::string& name : taken) {
       SCOPED_TRACE(name);
       EXPECT_TRUE(fs::is_regular_file(Local(std::string(f.folder) + "\\" + name)));
