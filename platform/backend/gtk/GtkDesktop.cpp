@@ -25,6 +25,8 @@ struct TopWindow {
   // After a move or resize the window manager ran, the kit follows what GTK reports until the
   // program places the window itself again.
   bool followWm = false;
+  int dragHit = 0;        // the hit code of a running window-manager drag
+  unsigned dragWatch = 0;  // the GLib source that watches for its end
 };
 
 namespace {
@@ -113,6 +115,26 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void OnImCommit(GtkIMContext*, const gchar* text, gpointer) { g_desktop->OnCommit(text); }
 
+// The window manager tells nobody when its drag ends; the pointer's button does.
+gboolean WatchDrag(gpointer data) {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkModifierType mask = static_cast<GdkModifierType>(0);
+  if (pointer) gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &mask);
+  if (pointer && (mask & GDK_BUTTON1_MASK)) return G_SOURCE_CONTINUE;
+  g_desktop->EndDrag(static_cast<TopWindow*>(data));
+  return G_SOURCE_REMOVE;
+}
+
+// The size limits the window asks for when the user sizes it.
+MINMAXINFO TrackLimits(HWND h, SIZE screen) {
+  MINMAXINFO mmi{};
+  mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+  mmi.ptMaxTrackSize = POINT{screen.cx + 12, screen.cy + 12};
+  SendMessage(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return mmi;
+}
+
 gboolean WaitTimeout(gpointer fired) {
   *static_cast<bool*>(fired) = true;
   return G_SOURCE_REMOVE;
@@ -157,6 +179,7 @@ GtkDesktop::~GtkDesktop() {
   platform::win::SetBackend(nullptr);
   for (auto& [h, t] : tops_) {
     if (topLevelGone_) topLevelGone_(h);
+    if (t->dragWatch) g_source_remove(t->dragWatch);
     gtk_widget_destroy(t->window);
     if (t->image) cairo_surface_destroy(t->image);
   }
@@ -280,6 +303,7 @@ void GtkDesktop::WindowDestroyed(HWND h) {
   for (auto& [oh, o] : tops_)
     if (o.get() != t && gtk_window_get_transient_for(GTK_WINDOW(o->window)) == GTK_WINDOW(t->window))
       gtk_window_set_transient_for(GTK_WINDOW(o->window), nullptr);
+  if (t->dragWatch) g_source_remove(t->dragWatch);
   gtk_widget_destroy(t->window);
   if (t->image) cairo_surface_destroy(t->image);
   if (presented_ == h) presented_ = nullptr;
@@ -497,24 +521,62 @@ bool GtkDesktop::StartMoveSize(HWND h, int hit, POINT screen) {
     case HTBOTTOMRIGHT: edge = GDK_WINDOW_EDGE_SOUTH_EAST; break;
     default: return false;
   }
+  if (t->dragWatch) {  // the last drag's end was not seen yet: it is over now
+    g_source_remove(t->dragWatch);
+    EndDrag(t);
+    if (!Find(h)) return true;
+  }
+  SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+  if (!Find(h)) return true;
   if (hit == HTCAPTION)
     gtk_window_begin_move_drag(GTK_WINDOW(t->window), 1, screen.x, screen.y, lastTime_);
   else
     gtk_window_begin_resize_drag(GTK_WINDOW(t->window), edge, 1, screen.x, screen.y, lastTime_);
   t->followWm = true;
+  t->dragHit = hit;
+  t->dragWatch = g_timeout_add(30, WatchDrag, t);
   // The window manager takes the release that ends the drag.
   platform::win::Desk().buttons[0] = false;
   return true;
 }
 
+void GtkDesktop::EndDrag(TopWindow* t) {
+  t->dragWatch = 0;
+  t->dragHit = 0;
+  SendMessage(t->hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+// What the window manager made of the window. During a drag the program sees the proposed
+// rectangle first (WM_MOVING, WM_SIZING) and its size limits hold; where they change the
+// rectangle, the window manager is told.
 void GtkDesktop::OnConfigure(TopWindow* t, int x, int y, int width, int height) {
   if (!t->followWm) return;
-  RECT r{};
-  GetWindowRect(t->hwnd, &r);
-  if (r.left == x && r.top == y && r.right - r.left == width && r.bottom - r.top == height) return;
+  const HWND h = t->hwnd;
+  const RECT given{x, y, x + width, y + height};
+  RECT r = given, now{};
+  GetWindowRect(h, &now);
+  if (EqualRect(&r, &now)) return;
+  const int hit = t->dragHit;
+  if (hit == HTCAPTION) {
+    SendMessage(h, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+  } else if (hit) {
+    SendMessage(h, WM_SIZING, static_cast<WPARAM>(hit - 9), reinterpret_cast<LPARAM>(&r));
+    if (!Find(h)) return;
+    const MINMAXINFO mmi = TrackLimits(h, ScreenSize());
+    const int cx = std::clamp<int>(r.right - r.left, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+    const int cy = std::clamp<int>(r.bottom - r.top, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+    if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left = r.right - cx;
+    else r.right = r.left + cx;
+    if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = r.bottom - cy;
+    else r.bottom = r.top + cy;
+  }
+  if (!Find(h)) return;
   syncing_ = true;
-  SetWindowPos(t->hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   syncing_ = false;
+  if (!Find(h) || EqualRect(&r, &given)) return;
+  gtk_window_move(GTK_WINDOW(t->window), r.left, r.top);
+  gtk_window_resize(GTK_WINDOW(t->window), std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
 }
 
 void GtkDesktop::OnFocusIn(TopWindow* t) {

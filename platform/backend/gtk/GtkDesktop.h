@@ -64,6 +64,8 @@ class GtkDesktop : public platform::win::Backend {
   void OnConfigure(TopWindow* t, int x, int y, int width, int height);
   void OnFocusIn(TopWindow* t);
   void OnIconified(TopWindow* t, bool iconified);
+  // The button that started a window-manager drag is up: the drag is over.
+  void EndDrag(TopWindow* t);
 
  private:
   GtkDesktop();

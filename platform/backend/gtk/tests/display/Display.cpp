@@ -33,6 +33,10 @@ LRESULT RecorderProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (msg == WM_ERASEBKGND) return 1;
+  if (msg == WM_GETMINMAXINFO && rec && rec->minTrack.cx) {
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{rec->minTrack.cx, rec->minTrack.cy};
+    return 0;
+  }
   return DefWindowProc(h, msg, wParam, lParam);
 }
 }  // namespace

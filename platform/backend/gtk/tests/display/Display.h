@@ -18,6 +18,7 @@ namespace display {
 struct Recorder {
   std::vector<MSG> seen;
   COLORREF left = RGB(200, 30, 30), right = RGB(30, 30, 200);
+  SIZE minTrack{};  // answered to WM_GETMINMAXINFO when set
   int Count(UINT message) const;
   const MSG* Last(UINT message) const;
 };

@@ -131,6 +131,30 @@ TEST_F(Windows, CaptionDragsAndBorderDragsGoThroughTheWindowManager) {
   })) << s.right - s.left << "x" << s.bottom - s.top;
   EXPECT_EQ(s.left, 200);
   EXPECT_TRUE(ShownOnScreen(h));
+  // Dragged far inwards, the corner stops at the size the window asks for at least.
+  rec.minTrack = SIZE{240, 150};
+  MoveTo(s.right - 2, s.bottom - 2);
+  const int movesNow = rec.Count(WM_NCMOUSEMOVE);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_NCMOUSEMOVE) > movesNow; }));
+  const int pressesNow = rec.Count(WM_NCLBUTTONDOWN);
+  Button(1, true);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_NCLBUTTONDOWN) > pressesNow; }));
+  for (int i = 1; i <= 5; ++i) {
+    MoveTo(s.right - 2 - 40 * i, s.bottom - 2 - 30 * i);
+    Gtk().WaitForEvents(10);
+  }
+  Button(1, false);
+  Settle();
+  RECT small{};
+  EXPECT_TRUE(RunUntil([&] {
+    GetWindowRect(h, &small);
+    return small.right - small.left == 240 && small.bottom - small.top == 150 && rec.Count(WM_EXITSIZEMOVE) == 3;
+  })) << small.right - small.left << "x" << small.bottom - small.top << " exits " << rec.Count(WM_EXITSIZEMOVE) << " enters " << rec.Count(WM_ENTERSIZEMOVE);
+  EXPECT_TRUE(ShownOnScreen(h));
+  // Each drag was announced and closed; the program saw the rectangles proposed on the way.
+  EXPECT_EQ(rec.Count(WM_ENTERSIZEMOVE), 3);
+  EXPECT_GT(rec.Count(WM_MOVING), 0);
+  EXPECT_GT(rec.Count(WM_SIZING), 0);
   // The kit's own buttons are up again: a later click is an ordinary click.
   EXPECT_EQ(GetKeyState(VK_LBUTTON), 0);
   DestroyWindow(h);
