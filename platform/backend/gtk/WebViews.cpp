@@ -92,10 +92,17 @@ void WebViews::Navigate(HWND host, const std::wstring& url) {
   }
   View* v = slot.get();
   v->state.address = WebAddress(url);
+  Load(v);
+  Follow();
+}
+
+// Shows the view's address in a web view in the overlay of the host's top-level window, made
+// anew when there is none or the host now lives in another GTK window.
+void WebViews::Load(View* v) {
   v->state.finished = v->state.failed = false;
   v->state.title.clear();
 #ifdef KALYRA_HAVE_WEBKIT
-  const HWND top = GetAncestor(host, GA_ROOT);
+  const HWND top = GetAncestor(v->host, GA_ROOT);
   GtkWidget* overlay = desktop_.OverlayOf(top);
   if (v->widget && v->overlay != overlay) {
     gtk_widget_destroy(v->widget);
@@ -119,7 +126,6 @@ void WebViews::Navigate(HWND host, const std::wstring& url) {
   }
   if (!v->state.address.empty()) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(v->widget), v->state.address.c_str());
 #endif
-  Follow();
 }
 
 void WebViews::Follow() {
@@ -131,6 +137,8 @@ void WebViews::Follow() {
       continue;
     }
     ++it;
+    // A view whose GTK window was made anew (another visual) loads its page again there.
+    if (!v->widget && !v->state.address.empty() && desktop_.OverlayOf(GetAncestor(v->host, GA_ROOT))) Load(v);
     if (!v->widget) continue;
     RECT r{};
     const bool shown = HostPlace(v->host, v->top, &r) && !v->state.address.empty();

@@ -22,6 +22,7 @@ class WebViews {
   struct View;
 
  private:
+  void Load(View* v);
   GtkDesktop& desktop_;
   std::map<HWND, std::unique_ptr<View>> views_;
 };

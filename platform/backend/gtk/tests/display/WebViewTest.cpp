@@ -35,6 +35,16 @@ TEST_F(WebView, ALocalPageShowsOverItsHostAndFollowsIt) {
     return s.At(100 + 120, 100 + 95) == green && s.At(100 + 219, 100 + 169) == green &&
            s.At(100 + 221, 100 + 95) == rec.left && s.At(100 + 10, 100 + 10) == rec.left;
   }));
+  // A window that turns translucent gets another GTK window; the page comes back in it.
+  if (Gtk().Composited()) {
+    SetWindowLong(top, GWL_EXSTYLE, GetWindowLong(top, GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(top, 0, 255, LWA_ALPHA);
+    EXPECT_TRUE(RunUntil([&] {
+      const auto s = Screen();
+      return Dialogs().Page(browser.m_hWnd, &page) && page.finished && s.At(100 + 120, 100 + 95) == green &&
+             s.At(100 + 10, 100 + 10) == rec.left;
+    }, 120000));
+  }
   // The view follows its host's place, size and visibility.
   browser.MoveWindow(50, 40, 300, 200);
   EXPECT_TRUE(RunUntil([&] {
