@@ -65,6 +65,22 @@ TEST_F(Windows, PointerWheelAndKeysArriveAsTheKitsMessages) {
   DestroyWindow(h);
 }
 
+TEST_F(Windows, LeavingEveryWindowEndsHoverTracking) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 250});
+  ASSERT_TRUE(ShownOnScreen(h));
+  MoveTo(150, 150);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_MOUSEMOVE) > 0; }));
+  TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE | TME_HOVER, h, 100};
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  EXPECT_TRUE(RunUntil([&] { return rec.Count(WM_MOUSEHOVER) == 1; }));
+  tme.dwFlags = TME_LEAVE;
+  TrackMouseEvent(&tme);
+  MoveTo(700, 600);  // out over the bare screen
+  EXPECT_TRUE(RunUntil([&] { return rec.Count(WM_MOUSELEAVE) == 1; }));
+  DestroyWindow(h);
+}
+
 TEST_F(Windows, TextTypedThroughTheInputMethodReachesAnEdit) {
   Recorder& rec = NewRecorder();
   const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 200});
