@@ -71,6 +71,10 @@ int main(int argc, char** argv) {
     if (kind != "eye" && kind != "nose" && kind != "mouth") return Usage();
     s.section = kind == "eye" ? 0 : kind == "nose" ? 1 : 2;
     if (s.section == 0) s.windowWidth = 24, s.windowHeight = 16;
+    // Eye and nose stages keep 99 % of their positives, which keeps those cascades short and the
+    // location fast; mouth corners, the most varied windows in the largest search boxes, lose
+    // accuracy that way and keep 99.5 %.
+    s.stageHitRate = s.section == 2 ? 0.995 : 0.99;
     s.seed = argc == 6 ? static_cast<unsigned>(std::stoul(argv[5])) : 1;
     const char* threads = std::getenv("LANKOR_TRAIN_THREADS");
     s.threads = threads ? std::max(1, std::atoi(threads)) : 3;
