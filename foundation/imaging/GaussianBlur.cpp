@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
@@ -67,6 +68,16 @@ std::vector<double>& Scratch(size_t n) {
 double WindowWeight(const double* K, int r, int jlo, int jhi) {
   double w = 0;
   for (int j = jlo; j <= jhi; ++j) w += K[j + r];
+  return w;
+}
+
+// Per position along a side of `count`: 1 where the window is whole, else its clipped weight.
+std::vector<double> ClippedWeights(const double* K, int r, int count) {
+  std::vector<double> w(count, 1.0);
+  for (int p = 0; p < count; ++p) {
+    const int jlo = std::max(-r, -p), jhi = std::min(r, count - 1 - p);
+    if (jlo != -r || jhi != r) w[p] = WindowWeight(K, r, jlo, jhi);
+  }
   return w;
 }
 
@@ -244,66 +255,219 @@ IMAGING_AVX512 void FlatWindows(const BYTE* s, int len, int C, int r, BYTE* eq, 
   }
 }
 
+// Whole cache lines per vector load: a load across two lines costs two.
+template <class T>
+struct LineAligned {
+  using value_type = T;
+  LineAligned() = default;
+  template <class U>
+  LineAligned(const LineAligned<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
+  bool operator==(const LineAligned&) const { return true; }
+};
+template <class T>
+using LineVector = std::vector<T, LineAligned<T>>;
+
 // Thread-kept buffers of the fast passes.
 struct FastBuffers {
-  std::vector<float> floats;
-  std::vector<BYTE> eq, flat;
-  std::vector<std::uint16_t> runs;
-  std::vector<BYTE> bytes;
+  LineVector<float> floats;
+  LineVector<BYTE> eq, flat;
+  LineVector<std::uint16_t> runs;
+  LineVector<BYTE> bytes;
 };
 FastBuffers& Buffers() {
   thread_local FastBuffers b;
   return b;
 }
 
+// Floats of a row buffer: the row, rC zeros on each side, a block to spare.
+inline size_t PaddedRow(int len, int rc) {
+  return (static_cast<size_t>(len) + 2 * static_cast<size_t>(rc) + 2 * kBlock + 15) / 16 * 16;
+}
+
+constexpr int kMaxFusedTaps = 32;
+
+// One row of the horizontal pass into bytes `o` and, when given, the same values as floats in
+// `of` (zeros past the row up to the next block). `row` holds rC zero floats before the row's
+// place and zeros after it.
+IMAGING_AVX512 void HorizontalRowFast(const BYTE* s, BYTE* o, float* of, int len, int C, const FastKernel& f,
+                                      const double* weight, float* row, BYTE* eqBuf, BYTE* flatBuf) {
+  const int rc = f.r * C;
+  const __m512 E = _mm512_set1_ps(f.E);
+  float* centre = row + rc;
+  for (int e = 0; e < len; e += 16) {
+    const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e)), s + e);
+    _mm512_storeu_ps(centre + e, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
+  }
+  FlatWindows(s, len, C, f.r, eqBuf, flatBuf);
+  for (int e = 0; e < len; e += kBlock) {
+    __m512 a[8];
+    for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
+    const float* base = row + e;
+    for (int t = 0; t < f.n; ++t, base += C) {
+      const __m512 k = _mm512_set1_ps(f.Kf[t]);
+      for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
+    }
+    for (int half = 0; half < 2; ++half) {
+      const int eb = e + 64 * half;
+      if (eb >= len) {
+        if (of) std::memset(of + eb, 0, 64 * sizeof(float));
+        continue;
+      }
+      const __m512i fl = _mm512_loadu_si512(flatBuf + eb);
+      const __mmask64 flat = _mm512_test_epi8_mask(fl, fl);
+      __m512i g[4];
+      for (int q = 0; q < 4; ++q) {
+        const int eg = eb + 16 * q;
+        const __m512 acc = a[4 * half + q];
+        g[q] = _mm512_cvttps_epi32(acc);
+        if (eg >= len) continue;
+        if (eg < rc || eg + 16 > len - rc) {
+          g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
+        } else if (Unsure(acc, E) & ~static_cast<__mmask16>(flat >> (16 * q))) {
+          g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
+        }
+      }
+      const __mmask64 tail = TailMask(len - eb);
+      __m512i bytes = Pack64(g);
+      if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
+      _mm512_mask_storeu_epi8(o + eb, tail, bytes);
+      if (of) {
+        bytes = _mm512_maskz_mov_epi8(tail, bytes);
+        _mm512_storeu_ps(of + eb, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 0))));
+        _mm512_storeu_ps(of + eb + 16, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 1))));
+        _mm512_storeu_ps(of + eb + 32, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 2))));
+        _mm512_storeu_ps(of + eb + 48, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, 3))));
+      }
+    }
+  }
+}
+
 IMAGING_AVX512 void HorizontalRowsFast(const BYTE* source, BYTE* work, int W, int C, const FastKernel& f,
                                        const double* weight, int y0, int y1) {
-  const int len = W * C, r = f.r, rc = r * C;
+  const int len = W * C, rc = f.r * C;
   FastBuffers& b = Buffers();
-  const size_t padded = static_cast<size_t>(len) + 2 * static_cast<size_t>(rc) + 2 * kBlock;
+  const size_t padded = PaddedRow(len, rc);
   if (b.floats.size() < padded) b.floats.resize(padded);
   if (b.eq.size() < padded) b.eq.resize(padded), b.flat.resize(padded);
-  float* row = b.floats.data();
   std::fill(b.floats.begin(), b.floats.begin() + padded, 0.0f);
-  float* centre = row + rc;
+  for (int y = y0; y < y1; ++y)
+    HorizontalRowFast(source + static_cast<size_t>(y) * len, work + static_cast<size_t>(y) * len, nullptr, len, C,
+                      f, weight, b.floats.data(), b.eq.data(), b.flat.data());
+}
+
+// Sixteen windows down the rows given per tap, as ExactGroup.
+IMAGING_AVX512 __m512i ExactGroupRows(const float* const* taps, int offset, const FastKernel& f, __m512d w,
+                                      bool divide) {
+  __m512d lo = _mm512_setzero_pd(), hi = _mm512_setzero_pd();
+  for (int t = 0; t < f.n; ++t) {
+    const __m512d k = _mm512_set1_pd(f.K[t]);
+    const float* p = taps[t] + offset;
+    lo = _mm512_add_pd(lo, _mm512_mul_pd(_mm512_cvtps_pd(_mm256_loadu_ps(p)), k));
+    hi = _mm512_add_pd(hi, _mm512_mul_pd(_mm512_cvtps_pd(_mm256_loadu_ps(p + 8)), k));
+  }
+  if (divide) lo = _mm512_div_pd(lo, w), hi = _mm512_div_pd(hi, w);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)), _mm512_cvttpd_epi32(hi), 1);
+}
+
+constexpr int kBatch = 8;  // output rows per block sweep
+
+struct FusedBuffers {
+  LineVector<float> ring;  // 2r + kBatch rows of horizontal results, then a row of zeros
+  LineVector<BYTE> bytes;
+  LineVector<std::uint16_t> runs;  // per element, the count of equal rows just above
+};
+
+// Both passes over output rows y0..y1 at once: horizontal rows go into a ring kept in cache and
+// the vertical pass reads them there, a few output rows per sweep so that each block of the
+// ring is loaded once for several rows.
+IMAGING_AVX512 void FusedRowsFast(const BYTE* source, BYTE* destination, int H, int len, int C,
+                                  const FastKernel& f, const double* weight, const double* rowWeight, int y0,
+                                  int y1) {
+  const int r = f.r, n = f.n;
+  const size_t stride = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
+  const int R = 2 * r + kBatch;
+  FastBuffers& b = Buffers();
+  const size_t padded = PaddedRow(len, r * C);
+  if (b.floats.size() < padded) b.floats.resize(padded);
+  if (b.eq.size() < padded) b.eq.resize(padded), b.flat.resize(padded);
+  std::fill(b.floats.begin(), b.floats.begin() + padded, 0.0f);
+  thread_local FusedBuffers fb;
+  if (fb.ring.size() < (R + 1) * stride) fb.ring.resize((R + 1) * stride);
+  if (fb.bytes.size() < R * stride) fb.bytes.resize(R * stride), fb.runs.resize(R * stride);
+  float* const zero = fb.ring.data() + R * stride;
+  std::fill(zero, zero + stride, 0.0f);
   const __m512 E = _mm512_set1_ps(f.E);
-  for (int y = y0; y < y1; ++y) {
-    const BYTE* s = source + static_cast<size_t>(y) * len;
-    BYTE* o = work + static_cast<size_t>(y) * len;
-    for (int e = 0; e < len; e += 16) {
-      const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e)), s + e);
-      _mm512_storeu_ps(centre + e, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
-    }
-    FlatWindows(s, len, C, r, b.eq.data(), b.flat.data());
-    for (int e = 0; e < len; e += kBlock) {
-      __m512 a[8];
-      for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
-      const float* base = row + e;
-      for (int t = 0; t < f.n; ++t, base += C) {
-        const __m512 k = _mm512_set1_ps(f.Kf[t]);
-        for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
+  const __m512i span = _mm512_set1_epi16(static_cast<short>(2 * r));
+  const __m512i one = _mm512_set1_epi16(1);
+  const int first = std::max(0, y0 - r);
+  int next = first;
+  const auto slot = [R, stride](int y) { return static_cast<size_t>(y % R) * stride; };
+  const float* taps[kBatch][kMaxFusedTaps];
+  for (int yb = y0; yb < y1; yb += kBatch) {
+    const int ye = std::min(y1, yb + kBatch);
+    for (; next <= std::min(H - 1, ye - 1 + r); ++next) {
+      const size_t at = slot(next);
+      BYTE* bytes = fb.bytes.data() + at;
+      HorizontalRowFast(source + static_cast<size_t>(next) * len, bytes, fb.ring.data() + at, len, C, f, weight,
+                        b.floats.data(), b.eq.data(), b.flat.data());
+      std::uint16_t* run = fb.runs.data() + at;
+      if (next == first) {
+        std::memset(run, 0, stride * sizeof(std::uint16_t));
+        continue;
       }
-      for (int half = 0; half < 2; ++half) {
-        const int eb = e + 64 * half;
-        if (eb >= len) break;
-        const __m512i fl = _mm512_loadu_si512(b.flat.data() + eb);
-        const __mmask64 flat = _mm512_test_epi8_mask(fl, fl);
-        __m512i g[4];
-        for (int q = 0; q < 4; ++q) {
-          const int eg = eb + 16 * q;
-          const __m512 acc = a[4 * half + q];
-          g[q] = _mm512_cvttps_epi32(acc);
-          if (eg >= len) continue;
-          if (eg < rc || eg + 16 > len - rc) {
-            g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
-          } else if (Unsure(acc, E) & ~static_cast<__mmask16>(flat >> (16 * q))) {
-            g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
-          }
+      const size_t above = slot(next - 1);
+      for (size_t e = 0; e < stride; e += 32) {
+        const __mmask32 same = _mm256_cmpeq_epi8_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + e)),
+                                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fb.bytes.data() + above + e)));
+        _mm512_storeu_si512(run + e, _mm512_maskz_adds_epu16(same, _mm512_loadu_si512(fb.runs.data() + above + e), one));
+      }
+    }
+    for (int y = yb; y < ye; ++y)
+      for (int t = 0; t < n; ++t) {
+        const int yy = y + t - r;
+        taps[y - yb][t] = yy < 0 || yy >= H ? zero : fb.ring.data() + slot(yy);
+      }
+    for (int e = 0; e < len; e += kBlock) {
+      for (int y = yb; y < ye; ++y) {
+        const float* const* tp = taps[y - yb];
+        __m512 a[8];
+        for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
+        for (int t = 0; t < n; ++t) {
+          const __m512 k = _mm512_set1_ps(f.Kf[t]);
+          const float* base = tp[t] + e;
+          for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
         }
-        __m512i bytes = Pack64(g);
-        const __mmask64 tail = TailMask(len - eb);
-        if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
-        _mm512_mask_storeu_epi8(o + eb, tail, bytes);
+        const bool clipped = y < r || y >= H - r;
+        const __m512d w = _mm512_set1_pd(rowWeight[y]);
+        const BYTE* centre = fb.bytes.data() + slot(y) + e;
+        BYTE* o = destination + static_cast<size_t>(y) * len + e;
+        for (int half = 0; half < 2; ++half) {
+          const int eb = 64 * half;
+          if (e + eb >= len) break;
+          __mmask64 flat = 0;
+          if (!clipped) {
+            const std::uint16_t* run = fb.runs.data() + slot(y + r) + e + eb;
+            flat = _mm512_cmpge_epu16_mask(_mm512_loadu_si512(run), span) |
+                   static_cast<__mmask64>(_mm512_cmpge_epu16_mask(_mm512_loadu_si512(run + 32), span)) << 32;
+          }
+          __m512i g[4];
+          for (int q = 0; q < 4; ++q) {
+            const __m512 acc = a[4 * half + q];
+            g[q] = _mm512_cvttps_epi32(acc);
+            const int off = e + eb + 16 * q;
+            if (off >= len) continue;
+            if (clipped)
+              g[q] = ExactGroupRows(tp, off, f, w, true);
+            else if (Unsure(acc, E) & ~static_cast<__mmask16>(flat >> (16 * q)))
+              g[q] = ExactGroupRows(tp, off, f, w, false);
+          }
+          __m512i bytes = Pack64(g);
+          const __mmask64 tail = TailMask(len - e - eb);
+          if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_loadu_si512(centre + eb)));
+          _mm512_mask_storeu_epi8(o + eb, tail, bytes);
+        }
       }
     }
   }
@@ -448,11 +612,6 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
     if (destination != source) std::memmove(destination, source, static_cast<size_t>(len) * height);
     return;
   }
-  // Every byte of the work copy is written by the first pass: no need to clear it. It is kept
-  // by the calling thread for the next blur.
-  thread_local std::vector<BYTE> workBuffer;
-  if (workBuffer.size() < static_cast<size_t>(len) * height) workBuffer.resize(static_cast<size_t>(len) * height);
-  BYTE* const work = workBuffer.data();
   const double taps = 2.0 * r + 1;
   // Weights of each element's window: 1 where it is whole, else the sum over its clipped taps.
   std::vector<double> weight((len + kStrip - 1) / kStrip * kStrip, 1.0);
@@ -466,20 +625,35 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
   const bool fast = UseAvx512() && 2 * r + 1 <= kMaxFastTaps;
   FastKernel fastKernel;
   if (fast) MakeFastKernel(fastKernel, kernel, r);
+  const size_t bytes = static_cast<size_t>(len) * height;
+  const bool apart = destination + bytes <= source || source + bytes <= destination;
+  // Writing rows while later source rows are still to be read needs separate buffers.
+  if (fast && 2 * r + 1 <= kMaxFusedTaps && apart) {
+    const std::vector<double> rowWeight = ClippedWeights(kernel, r, height);
+    // Bands of rows per thread; each band computes r rows above and below it twice.
+    const int bandRows = std::max(64, 8 * r);
+    const int bands = (height + bandRows - 1) / bandRows;
+    imaging::ParallelRows(bands, bandRows * (len * taps), [&](int b, int e) {
+      FusedRowsFast(source, destination, height, len, channels, fastKernel, weight.data(), rowWeight.data(),
+                    b * bandRows, std::min(height, e * bandRows));
+    });
+    return;
+  }
 #else
   const bool fast = false;
 #endif
+  // Every byte of the work copy is written by the first pass: no need to clear it. It is kept
+  // by the calling thread for the next blur.
+  thread_local std::vector<BYTE> workBuffer;
+  if (workBuffer.size() < static_cast<size_t>(len) * height) workBuffer.resize(static_cast<size_t>(len) * height);
+  BYTE* const work = workBuffer.data();
   imaging::ParallelRows(height, len * taps, [&](int b, int e) {
 #if defined(__x86_64__) && !defined(__clang__)
     if (fast) return HorizontalRowsFast(source, work, width, channels, fastKernel, weight.data(), b, e);
 #endif
     HorizontalRows(source, work, width, channels, kernel, r, weight.data(), b, e);
   });
-  std::vector<double> rowWeight(height, 1.0);
-  for (int y = 0; y < height; ++y) {
-    const int jlo = std::max(-r, -y), jhi = std::min(r, height - 1 - y);
-    if (jlo != -r || jhi != r) rowWeight[y] = WindowWeight(kernel, r, jlo, jhi);
-  }
+  const std::vector<double> rowWeight = ClippedWeights(kernel, r, height);
 #if defined(__x86_64__) && !defined(__clang__)
   if (fast) {
     const int blocks = (len + kBlock - 1) / kBlock;
@@ -515,14 +689,22 @@ void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int heigh
   BYTE* const a = alpha.data();
   BYTE* const b = blurred.data();
   const size_t row = static_cast<size_t>(width);
+  // Whole pixels as 32-bit words (alpha in the top byte), which the compiler turns into vector
+  // loops.
   imaging::ParallelRows(height, width * 2.0, [&](int y0, int y1) {
-    for (size_t p = y0 * row; p < y1 * row; ++p) a[p] = source[p * 4 + 3];
+    for (size_t p = y0 * row; p < y1 * row; ++p) {
+      std::uint32_t px;
+      std::memcpy(&px, source + p * 4, 4);
+      a[p] = static_cast<BYTE>(px >> 24);
+    }
   });
   BlurPlane(b, a, width, height, 1, K.data(), r);
   imaging::ParallelRows(height, width * 4.0, [&](int y0, int y1) {
     for (size_t p = y0 * row; p < y1 * row; ++p) {
-      if (destination != source) std::memcpy(destination + p * 4, source + p * 4, 3);
-      destination[p * 4 + 3] = b[p];
+      std::uint32_t px;
+      std::memcpy(&px, source + p * 4, 4);
+      px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(b[p]) << 24;
+      std::memcpy(destination + p * 4, &px, 4);
     }
   });
 }

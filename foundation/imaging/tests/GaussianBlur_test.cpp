@@ -140,6 +140,17 @@ TEST(GaussianBlur, VectorLoopsMatchTheDefinitionOnManyPictures) {
   Pixels fast(src.size());
   gaussian::BlurPixels(fast.data(), src.data(), 190, 185, 30.0);
   EXPECT_EQ(fast, ReferenceBlur(src, 190, 185, 30.0, false));
+  // Tall enough for several bands of rows on several threads, and in place.
+  for (double sigma : {1.0, 2.0, 5.0}) {
+    const Pixels tall = Structured(300, 330, 4, 9);
+    const Pixels expected = ReferenceBlur(tall, 300, 330, sigma, false);
+    Pixels out(tall.size());
+    gaussian::BlurPixels(out.data(), tall.data(), 300, 330, sigma);
+    EXPECT_EQ(out, expected) << sigma;
+    out = tall;
+    gaussian::BlurPixels(out.data(), out.data(), 300, 330, sigma);
+    EXPECT_EQ(out, expected) << sigma << " in place";
+  }
 }
 
 TEST(GaussianBlur, ShrunkKernelIsTheMiddleOfTheFullOne) {
