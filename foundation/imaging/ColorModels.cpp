@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && !defined(__clang__)
+// GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wpsabi"
+#include <immintrin.h>
+#endif
+
 void ColorizeFilter::SetImage(int width, int height, int bytesPerPixel, const BYTE* source,
                               BYTE* destination) {
   width_ = width;
@@ -219,4 +226,144 @@ void HsvToRgb(float hue, float saturation, float value, float& red, float& green
     case 4: red = u; green = p; blue = value; break;
     default: red = value; green = p; blue = q; break;
   }
+}
+
+namespace {
+
+void RgbToHslRowScalar(const BYTE* px, int count, BYTE* hue, BYTE* lightness, BYTE* saturation) {
+  for (int i = 0; i < count; ++i, px += 4) {
+    int r = px[2], g = px[1], b = px[0];
+    RgbToHslInt(r, g, b);
+    hue[i] = static_cast<BYTE>(r), lightness[i] = static_cast<BYTE>(g), saturation[i] = static_cast<BYTE>(b);
+  }
+}
+
+void HslToRgbRowScalar(const BYTE* hue, const BYTE* lightness, const BYTE* saturation, int count, BYTE* px) {
+  for (int i = 0; i < count; ++i, px += 4) {
+    int r = hue[i], g = lightness[i], b = saturation[i];
+    HslToRgbInt(r, g, b);
+    px[2] = static_cast<BYTE>(r), px[1] = static_cast<BYTE>(g), px[0] = static_cast<BYTE>(b);
+  }
+}
+
+#if defined(__x86_64__) && !defined(__clang__)
+// Eight pixels per register: every lane takes the same double operations in the same order as
+// the scalar forms, the branches becoming selections, so the bytes are the same.
+#define HSL_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
+
+HSL_AVX512 inline __m512d Pd(__m256i v) { return _mm512_cvtepi32_pd(v); }
+HSL_AVX512 inline __m512d Select(__mmask8 k, __m512d yes, __m512d no) { return _mm512_mask_blend_pd(k, no, yes); }
+HSL_AVX512 inline __m256i Select(__mmask8 k, __m256i yes, __m256i no) { return _mm256_mask_blend_epi32(k, no, yes); }
+HSL_AVX512 inline __m256i Load8(const BYTE* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+HSL_AVX512 inline void Store8(BYTE* out, __m256i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_cvtepi32_epi8(v)); }
+
+HSL_AVX512 void RgbToHslRowAvx512(const BYTE* px, int count, BYTE* hue, BYTE* lightness, BYTE* saturation) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m512d half = _mm512_set1_pd(0.5);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + 4 * i));
+    const __m256i b = _mm256_and_si256(p, byte), g = _mm256_and_si256(_mm256_srli_epi32(p, 8), byte);
+    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(p, 16), byte);
+    const __m256i max = _mm256_max_epi32(r, _mm256_max_epi32(g, b)), min = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
+    const __m256i sum = _mm256_add_epi32(max, min), delta0 = _mm256_sub_epi32(max, min);
+    const __mmask8 grey = _mm256_cmpeq_epi32_mask(max, min);
+    const __m256i delta = Select(grey, _mm256_set1_epi32(1), delta0);
+    const __m512d l = _mm512_div_pd(Pd(sum), _mm512_set1_pd(2.0));
+    const __mmask8 dark = _mm512_cmp_pd_mask(l, _mm512_set1_pd(128), _CMP_LT_OQ);
+    __m256i denom = Select(dark, sum, _mm256_sub_epi32(_mm256_set1_epi32(511), sum));
+    denom = Select(grey, _mm256_set1_epi32(1), denom);
+    __m512d s = _mm512_div_pd(_mm512_mul_pd(_mm512_set1_pd(255.0), Pd(delta)), Pd(denom));
+    const __mmask8 rMax = _mm256_cmpeq_epi32_mask(r, max);
+    const __mmask8 gMax = static_cast<__mmask8>(~rMax & _mm256_cmpeq_epi32_mask(g, max));
+    __m256i num = _mm256_sub_epi32(r, g);
+    num = Select(gMax, _mm256_sub_epi32(b, r), num);
+    num = Select(rMax, _mm256_sub_epi32(g, b), num);
+    __m512d h = _mm512_div_pd(Pd(num), Pd(delta));
+    // 0 + x is x for the red sector (num is a whole number, never -0).
+    const __m512d base = Select(rMax, _mm512_setzero_pd(), Select(gMax, _mm512_set1_pd(2.0), _mm512_set1_pd(4.0)));
+    h = _mm512_mul_pd(_mm512_add_pd(base, h), _mm512_set1_pd(42.5));
+    const __mmask8 below = _mm512_cmp_pd_mask(h, _mm512_setzero_pd(), _CMP_LT_OQ);
+    const __mmask8 above = _mm512_cmp_pd_mask(h, _mm512_set1_pd(255.0), _CMP_GT_OQ);
+    h = _mm512_mask_add_pd(h, below, h, _mm512_set1_pd(255.0));
+    h = _mm512_mask_sub_pd(h, above, h, _mm512_set1_pd(255.0));
+    h = _mm512_maskz_mov_pd(static_cast<__mmask8>(~grey), h);
+    s = _mm512_maskz_mov_pd(static_cast<__mmask8>(~grey), s);
+    Store8(hue + i, _mm512_cvttpd_epi32(_mm512_add_pd(h, half)));
+    Store8(lightness + i, _mm512_cvttpd_epi32(_mm512_add_pd(l, half)));
+    Store8(saturation + i, _mm512_cvttpd_epi32(_mm512_add_pd(s, half)));
+  }
+  RgbToHslRowScalar(px + 4 * i, count - i, hue + i, lightness + i, saturation + i);
+}
+
+HSL_AVX512 inline __m256i ChannelAvx512(__m512d m1, __m512d m2, __m512d hue) {
+  const __m512d full = _mm512_set1_pd(255.0);
+  const __mmask8 over = _mm512_cmp_pd_mask(hue, full, _CMP_GT_OQ);
+  const __mmask8 under = _mm512_cmp_pd_mask(hue, _mm512_setzero_pd(), _CMP_LT_OQ);
+  hue = _mm512_mask_sub_pd(hue, over, hue, full);
+  hue = _mm512_mask_add_pd(hue, under, hue, full);
+  const __mmask8 rising = _mm512_cmp_pd_mask(hue, _mm512_set1_pd(42.5), _CMP_LT_OQ);
+  const __mmask8 top = _mm512_cmp_pd_mask(hue, _mm512_set1_pd(127.5), _CMP_LT_OQ);
+  const __mmask8 falling = _mm512_cmp_pd_mask(hue, _mm512_set1_pd(170.0), _CMP_LT_OQ);
+  const __m512d x = Select(rising, hue, _mm512_sub_pd(_mm512_set1_pd(170.0), hue));
+  const __m512d ramp = _mm512_add_pd(m1, _mm512_div_pd(_mm512_mul_pd(_mm512_sub_pd(m2, m1), x), _mm512_set1_pd(42.5)));
+  const __m512d value = Select(rising, ramp, Select(top, m2, Select(falling, ramp, m1)));
+  return _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(value, full), _mm512_set1_pd(0.5)));
+}
+
+HSL_AVX512 void HslToRgbRowAvx512(const BYTE* hue, const BYTE* lightness, const BYTE* saturation, int count,
+                                  BYTE* px) {
+  const __m512d full = _mm512_set1_pd(255.0);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i hi = Load8(hue + i), li = Load8(lightness + i), si = Load8(saturation + i);
+    const __m512d h = Pd(hi), l = Pd(li), s = Pd(si);
+    const __m512d m2dark = _mm512_div_pd(_mm512_mul_pd(l, _mm512_add_pd(s, full)), _mm512_set1_pd(65025.0));
+    const __m512d m2light =
+        _mm512_div_pd(_mm512_sub_pd(_mm512_add_pd(l, s), _mm512_div_pd(_mm512_mul_pd(l, s), full)), full);
+    const __m512d m2 = Select(_mm512_cmp_pd_mask(l, _mm512_set1_pd(128), _CMP_LT_OQ), m2dark, m2light);
+    const __m512d m1 = _mm512_sub_pd(_mm512_div_pd(l, _mm512_set1_pd(127.5)), m2);
+    const __m512d third = _mm512_set1_pd(85.0);
+    const __mmask8 grey = _mm256_cmpeq_epi32_mask(si, _mm256_setzero_si256());
+    const __m256i r = Select(grey, li, ChannelAvx512(m1, m2, _mm512_add_pd(h, third)));
+    const __m256i g = Select(grey, li, ChannelAvx512(m1, m2, h));
+    const __m256i b = Select(grey, li, ChannelAvx512(m1, m2, _mm512_sub_pd(h, third)));
+    // Results lie in 0..255 for byte inputs; alpha is kept.
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + 4 * i));
+    const __m256i bgr = _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi32(g, 8)), _mm256_slli_epi32(r, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + 4 * i),
+                        _mm256_or_si256(_mm256_and_si256(old, _mm256_set1_epi32(static_cast<int>(0xFF000000u))), bgr));
+  }
+  HslToRgbRowScalar(hue + i, lightness + i, saturation + i, count - i, px + 4 * i);
+}
+
+bool HslAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+#endif
+
+}  // namespace
+
+namespace colormodels {
+bool g_portableOnly = false;
+}
+
+void RgbToHslRow(const BYTE* pixels, int count, BYTE* hue, BYTE* lightness, BYTE* saturation) {
+  if (count <= 0) return;
+#if defined(__x86_64__) && !defined(__clang__)
+  if (HslAvx512() && !colormodels::g_portableOnly) return RgbToHslRowAvx512(pixels, count, hue, lightness, saturation);
+#endif
+  RgbToHslRowScalar(pixels, count, hue, lightness, saturation);
+}
+
+void HslToRgbRow(const BYTE* hue, const BYTE* lightness, const BYTE* saturation, int count, BYTE* pixels) {
+  if (count <= 0) return;
+#if defined(__x86_64__) && !defined(__clang__)
+  if (HslAvx512() && !colormodels::g_portableOnly) return HslToRgbRowAvx512(hue, lightness, saturation, count, pixels);
+#endif
+  HslToRgbRowScalar(hue, lightness, saturation, count, pixels);
 }

@@ -63,6 +63,17 @@ void RgbToHslInt(int& red, int& green, int& blue);
 void HslToRgbInt(int& hue, int& lightness, int& saturation);
 int HslValueInt(double m1, double m2, double hue);
 
+// Row forms of the two above, the same numbers pixel by pixel (vector loops where the processor
+// has them). RgbToHslRow reads blue, green, red, alpha pixels into hue, lightness and saturation
+// bytes; HslToRgbRow writes bytes 0..2 of each pixel and keeps byte 3.
+void RgbToHslRow(const BYTE* pixels, int count, BYTE* hue, BYTE* lightness, BYTE* saturation);
+void HslToRgbRow(const BYTE* hue, const BYTE* lightness, const BYTE* saturation, int count, BYTE* pixels);
+
+namespace colormodels {
+// Tests set this to run the scalar loops where the processor would take its vector ones.
+extern bool g_portableOnly;
+}  // namespace colormodels
+
 // Channels 0..1; hue in degrees, not wrapped (-60..300).
 void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value);
 void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);

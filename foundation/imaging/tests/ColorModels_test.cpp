@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -202,6 +203,50 @@ TEST(ColorModels, HsvConversions) {
         EXPECT_NEAR(gg, g / 10.0f, 1e-5);
         EXPECT_NEAR(bb, b / 10.0f, 1e-5);
       }
+}
+
+// Every 24-bit colour through the row forms against the per-pixel forms, both ways (the second
+// way reads the three bytes as hue, lightness and saturation), and the portable row loops on a
+// slice with a ragged end.
+TEST(ColorModels, RowFormsMatchThePerPixelFormsForEveryColour) {
+  constexpr int kSlice = 1 << 16;
+  std::vector<BYTE> pixels(4 * kSlice), back(4 * kSlice), h(kSlice), l(kSlice), s(kSlice);
+  for (bool portable : {false, true}) {
+    colormodels::g_portableOnly = portable;
+    const int slices = portable ? 1 : 256;
+    for (int top = 0; top < slices; ++top) {
+      const int count = portable ? kSlice - 3 : kSlice;
+      for (int i = 0; i < count; ++i) {
+        pixels[4 * i] = static_cast<BYTE>(i), pixels[4 * i + 1] = static_cast<BYTE>(i >> 8);
+        pixels[4 * i + 2] = static_cast<BYTE>(top), pixels[4 * i + 3] = static_cast<BYTE>(i * 7);
+      }
+      RgbToHslRow(pixels.data(), count, h.data(), l.data(), s.data());
+      // Hue, lightness, saturation taken from red, green, blue of the same colours.
+      std::vector<BYTE> hh(count), ll(count), ss(count);
+      for (int i = 0; i < count; ++i) hh[i] = pixels[4 * i + 2], ll[i] = pixels[4 * i + 1], ss[i] = pixels[4 * i];
+      back = pixels;
+      HslToRgbRow(hh.data(), ll.data(), ss.data(), count, back.data());
+      int wrong = 0;
+      for (int i = 0; i < count && wrong < 5; ++i) {
+        int r = pixels[4 * i + 2], g = pixels[4 * i + 1], b = pixels[4 * i];
+        RgbToHslInt(r, g, b);
+        if (h[i] != r || l[i] != g || s[i] != b) {
+          ++wrong;
+          ADD_FAILURE() << "rgb " << int(pixels[4 * i + 2]) << "," << int(pixels[4 * i + 1]) << ","
+                        << int(pixels[4 * i]) << " gives " << int(h[i]) << "," << int(l[i]) << "," << int(s[i]);
+        }
+        int hue = hh[i], light = ll[i], sat = ss[i];
+        HslToRgbInt(hue, light, sat);
+        if (back[4 * i + 2] != hue || back[4 * i + 1] != light || back[4 * i] != sat || back[4 * i + 3] != pixels[4 * i + 3]) {
+          ++wrong;
+          ADD_FAILURE() << "hls " << int(hh[i]) << "," << int(ll[i]) << "," << int(ss[i]) << " gives "
+                        << int(back[4 * i + 2]) << "," << int(back[4 * i + 1]) << "," << int(back[4 * i]);
+        }
+      }
+      ASSERT_EQ(wrong, 0) << "slice " << top;
+    }
+  }
+  colormodels::g_portableOnly = false;
 }
 
 }  // namespace

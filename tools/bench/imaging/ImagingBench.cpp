@@ -63,7 +63,21 @@ void OursColorize(benchmark::State& state) {
   }
 }
 
+// The row forms, row by row as the renderer's colour blend takes them.
 void OursHslRoundTrip(benchmark::State& state) {
+  const auto& src = Photo();
+  std::vector<std::uint8_t> dst(src), h(900), l(900), s(900);
+  for (auto _ : state) {
+    for (size_t y = 0; y < 1200; ++y) {
+      RgbToHslRow(src.data() + y * 3600, 900, h.data(), l.data(), s.data());
+      HslToRgbRow(h.data(), l.data(), s.data(), 900, dst.data() + y * 3600);
+    }
+    benchmark::DoNotOptimize(dst.data());
+  }
+}
+
+// The per-pixel forms, for comparison.
+void PerPixelHslRoundTrip(benchmark::State& state) {
   const auto& src = Photo();
   std::vector<std::uint8_t> dst(src.size());
   for (auto _ : state) {
@@ -131,6 +145,7 @@ BENCHMARK(OpenCVArea)->Name("OpenCVArea/resample")->DenseRange(0, 2)->Unit(bench
 BENCHMARK(OpenCVLinear)->Name("OpenCVLinear/resample")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursColorize)->Name("Colorize/photo900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursHslRoundTrip)->Name("Ours/hsl-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PerPixelHslRoundTrip)->Name("PerPixel/hsl-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCVHlsRoundTrip)->Name("OpenCV/hsl-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursHsvRoundTrip)->Name("Ours/hsv-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCVHsvRoundTrip)->Name("OpenCV/hsv-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
