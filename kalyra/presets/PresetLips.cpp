@@ -11,19 +11,11 @@
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
-
-void AddLipCurves(Gdiplus::GraphicsPath& path, const std::vector<POINT>& points) {
-  Gdiplus::Point p[9];
-  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(points[i % 8].x, points[i % 8].y);
-  path.AddCurve(p, 5);
-  path.AddCurve(p + 4, 5);
-}
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -55,18 +47,7 @@ void CChildDlgFullMakeup::RenderPresetLips(PresetRun& run, MakeupLayer& C, Makeu
   Gdiplus::Bitmap* image = run.image;
   const double s = run.frame.s;
 
-  Gdiplus::GraphicsPath outer;
-  AddLipCurves(outer, C.points);
-  ReplaceRegion(C.region, new Gdiplus::Region(&outer));
-  ReplaceRegion(C.region2, WidenedPathRegion(outer, 8.0f));
-  ReplaceRegion(N.region, WidenedPathRegion(outer, 3.0f));
-  if (ringMode) {
-    Gdiplus::GraphicsPath inner;
-    AddLipCurves(inner, R.points);
-    Gdiplus::Region* ring = new Gdiplus::Region(&outer);
-    ring->Exclude(&inner);
-    ReplaceRegion(R.region, ring);
-  }
+  BuildLipRegions(C, R, N, ringMode);
   const LipBox box = LipBoxOf(C.points);
   const int w = box.maxX - box.minX, h = box.maxY - box.minY;
   MakeupLayer& filled = ringMode ? R : C;

@@ -145,19 +145,7 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
   return blended;
 }
 
-void CBarLeft::RenderLips(int kind) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto) return;
-  MakeupLayer& lip = view->lipLayer;
-  MakeupLayer& open = view->lipLayer2;
-  MakeupLayer& liner = view->lipLinerLayer;
-  const bool openMouth = lipsPanel && lipsPanel->useInnerOutline == 1;
-  if (lip.points.size() != 8 || (openMouth && open.points.size() != 8)) return;
-  const int photoW = static_cast<int>(view->workPhoto->GetWidth());
-  const int photoH = static_cast<int>(view->workPhoto->GetHeight());
-
-  // Shape: the lip area, its 8-pixel edge band, the 3-pixel liner band and, for an open mouth,
-  // the lip area without the opening.
+void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bool openMouth) {
   Gdiplus::GraphicsPath outer;
   AddLipCurves(outer, lip.points);
   Replace(lip.region, new Gdiplus::Region(&outer));
@@ -170,6 +158,20 @@ void CBarLeft::RenderLips(int kind) {
     area->Exclude(&inner);
     Replace(open.region, area);
   }
+}
+
+void CBarLeft::RenderLips(int kind) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto) return;
+  MakeupLayer& lip = view->lipLayer;
+  MakeupLayer& open = view->lipLayer2;
+  MakeupLayer& liner = view->lipLinerLayer;
+  const bool openMouth = lipsPanel && lipsPanel->useInnerOutline == 1;
+  if (lip.points.size() != 8 || (openMouth && open.points.size() != 8)) return;
+  const int photoW = static_cast<int>(view->workPhoto->GetWidth());
+  const int photoH = static_cast<int>(view->workPhoto->GetHeight());
+
+  BuildLipRegions(lip, open, liner, openMouth);
   const LipBox box = LipBoxOf(lip.points);
   const int w = box.maxX - box.minX, h = box.maxY - box.minY;
 

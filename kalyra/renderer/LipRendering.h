@@ -10,6 +10,7 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 class CKalyraView;
+struct MakeupLayer;
 class CChildDlgMouth;
 
 struct LipBox {
@@ -19,6 +20,10 @@ struct LipColor {
   BYTE red, green, blue;
 };
 
+// The lip shape from the points of the outer outline (lip) and of the opening (open): the lip area
+// and its 8-pixel edge band on lip, the 3-pixel liner band on liner and, for an open mouth, the
+// lip area without the opening on open. The regions these held are deleted.
+void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bool openMouth);
 // The box of the first eight points.
 LipBox LipBoxOf(const std::vector<POINT>& points);
 // The lip colour block: half the lip width beside the lips, twice the lip height above and below,

@@ -9,25 +9,7 @@
 #include "kalyra/tools/PhotoEffectList.h"
 #include "platform/core/CodePage.h"
 #include "platform/gdiplus/Gdiplus.h"
-
-namespace {
-
-bool PngEncoder(Gdiplus::CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::string buffer(size, '\0');
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == L"image/png") {
-      *clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
+#include "tools/common/ToolImages.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -42,7 +24,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(argv[2], error);
   Gdiplus::CLSID png;
-  if (!PngEncoder(&png)) {
+  if (!ImageEncoder(L"image/png", &png)) {
     std::fprintf(stderr, "fx-demo: no PNG encoder\n");
     return 1;
   }

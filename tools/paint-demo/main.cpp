@@ -14,26 +14,7 @@
 #include "foundation/imaging/BrushStroke.h"
 #include "platform/core/CodePage.h"
 #include "platform/gdiplus/Gdiplus.h"
-
-namespace {
-
-bool PngEncoder(Gdiplus::CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  if (count == 0) return false;
-  std::string buffer(size, '\0');
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == L"image/png") {
-      *clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
+#include "tools/common/ToolImages.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -93,7 +74,7 @@ int main(int argc, char** argv) {
   PaintCoreDestroy();
 
   Gdiplus::CLSID png;
-  if (!PngEncoder(&png) || photo.Save(platform::Utf8ToWide(argv[3]).c_str(), &png) != Gdiplus::Ok) {
+  if (!ImageEncoder(L"image/png", &png) || photo.Save(platform::Utf8ToWide(argv[3]).c_str(), &png) != Gdiplus::Ok) {
     std::fprintf(stderr, "paint-demo: cannot write %s\n", argv[3]);
     return 1;
   }

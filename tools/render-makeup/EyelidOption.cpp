@@ -12,8 +12,8 @@
 
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
 #include "kalyra/renderer/PackedPixels.h"
-#include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "tools/common/ToolImages.h"
 #include "tools/render-makeup/RenderMakeup.h"
 
 namespace {
@@ -95,15 +95,7 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
     if (!templ) return false;
     folder = fs::temp_directory_path() / ("render-makeup-eyelid-" + std::to_string(::getpid()));
     fs::create_directories(folder / "SkinBag" / "Default");
-    Gdiplus::CLSID bmp{};
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::string buffer(size, '\0');
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i)
-      if (std::wstring(codecs[i].MimeType) == L"image/bmp") bmp = codecs[i].Clsid;
-    templ->Save(platform::Utf8ToWide((folder / "SkinBag" / "Default" / "x.bmp").string()).c_str(), &bmp);
+    SaveImageFile(templ.get(), (folder / "SkinBag" / "Default" / "x.bmp").string(), L"image/bmp");
     platform::SetProgramFolderForTesting(platform::ProgramPath(folder.string() + "/"));
   } else {
     platform::SetProgramFolderForTesting(platform::ProgramPath(std::string(RENDER_MAKEUP_PROGRAM_FOLDER) + "/"));

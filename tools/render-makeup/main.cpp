@@ -5,22 +5,16 @@
 // the order given and writes the photo with the built layers drawn over it. When the landmark
 // location fails, the built-in default landmark template is used: it fits the program's default
 // model photo ("Default Pic/model-default.jpg" in the program folder), not other portraits.
-#include <opencv2/core/core_c.h>
-#include <opencv2/imgproc/imgproc_c.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "foundation/imaging/BitmapConversions.h"
-#include "foundation/imaging/Resample.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
-#include "kalyra/renderer/FaceBridge.h"
-#include "platform/core/CodePage.h"
-#include "platform/gdiplus/GraphicsPath.h"
-#include "platform/gdiplus/Region.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "tools/common/ToolFace.h"
+#include "tools/common/ToolImages.h"
 #include "tools/render-makeup/RenderMakeup.h"
 
 namespace {
@@ -30,63 +24,10 @@ std::vector<MakeupOption>& Registry() {
   return options;
 }
 
-bool PngEncoder(Gdiplus::CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::string buffer(size, '\0');
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == L"image/png") {
-      *clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
 void Usage() {
   std::fprintf(stderr, "usage: render-makeup PHOTO [OPTIONS] OUT.png\n");
   for (const MakeupOption& o : MakeupOptions())
     std::fprintf(stderr, "  %s%s%s\n      %s\n", o.name, o.argument ? " " : "", o.argument ? o.argument : "", o.help);
-}
-
-// Landmarks from the face bridge on the program's grey copy; false when no face was located.
-bool LocateLandmarks(Gdiplus::Bitmap* photo, LandmarkSet& landmarks) {
-  const int width = static_cast<int>(photo->GetWidth()), height = static_cast<int>(photo->GetHeight());
-  const int greyHeight = height * 400 / width;
-  if (greyHeight < 1 || greyHeight > LANKOR_MAX_IMAGE_HEIGHT) return false;
-  IplImage* colour = BitmapToIplImage(photo);
-  if (!colour) return false;
-  IplImage* small = cvCreateImage(cvSize(400, greyHeight), IPL_DEPTH_8U, colour->nChannels);
-  cvResize(colour, small, CV_INTER_LINEAR);
-  IplImage* grey = cvCreateImage(cvSize(400, greyHeight), IPL_DEPTH_8U, 1);
-  cvCvtColor(small, grey, small->nChannels == 4 ? CV_BGRA2GRAY : CV_BGR2GRAY);
-
-  // The libraries read "lankor.dat" from the working folder, as the program's do.
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof(cwd))) cwd[0] = 0;
-  const std::string folder = RENDER_MAKEUP_PROGRAM_FOLDER "/";
-  const bool moved = chdir(folder.c_str()) == 0;
-  const bool started = FaceEngineInit();
-  if (moved && cwd[0] && chdir(cwd) != 0) std::fprintf(stderr, "render-makeup: cannot return to %s\n", cwd);
-  int rect[4] = {};
-  const bool found = started && LocateFacePoints(grey, landmarks, rect) == 0;
-  if (!started) std::fprintf(stderr, "render-makeup: the face libraries did not start (no usable %slankor.dat)\n",
-                             folder.c_str());
-  cvReleaseImage(&grey);
-  cvReleaseImage(&small);
-  cvReleaseImage(&colour);
-  return found;
-}
-
-// The photo loaders' face region stands in as the area inside the face outline and forehead.
-Gdiplus::Region* FaceRegionFromLandmarks(const LandmarkSet& landmarks) {
-  Gdiplus::Point points[28];
-  for (int i = 0; i < 28; ++i) points[i] = Gdiplus::Point(landmarks[i].x, landmarks[i].y);
-  Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
-  path.AddClosedCurve(points, 28);
-  return new Gdiplus::Region(&path);
 }
 
 }  // namespace
@@ -105,15 +46,9 @@ void MakeupSession::AddOverlay(Gdiplus::Bitmap* image, const RECT& rect) {
 }
 
 Gdiplus::Bitmap* LoadBitmapFile(const std::string& path) {
-  auto* bitmap = Gdiplus::Bitmap::FromFile(platform::Utf8ToWide(path).c_str());
-  if (bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0) {
-    Gdiplus::Bitmap* argb = CloneWholeBitmap(bitmap);
-    delete bitmap;
-    return argb;
-  }
-  delete bitmap;
-  std::fprintf(stderr, "render-makeup: cannot read %s\n", path.c_str());
-  return nullptr;
+  Gdiplus::Bitmap* bitmap = LoadArgbBitmap(path);
+  if (!bitmap) std::fprintf(stderr, "render-makeup: cannot read %s\n", path.c_str());
+  return bitmap;
 }
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
@@ -163,24 +98,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Gdiplus::Bitmap> photo(LoadBitmapFile(argv[1]));
   if (!photo) return 1;
-  if (photo->GetHeight() > 900) {
-    const int w = static_cast<int>(photo->GetWidth() * 900 / photo->GetHeight());
-    photo.reset(ResampleBitmap(std::max(w, 10), 900, photo.get()));
-    if (!photo) return 1;
-  }
-  const int width = static_cast<int>(photo->GetWidth());
+  if (!FitPhotoHeight(photo)) return 1;
 
   CPopOutCZOpenFileNew wizard;
-  if (!LocateLandmarks(photo.get(), wizard.landmarks)) {
-    std::fprintf(stderr,
-                 "render-makeup: no face located in %s; using the default landmark template, which fits "
-                 "\"Default Pic/model-default.jpg\" only\n",
-                 argv[1]);
-    wizard.BuildDefaultLandmarkTemplate(wizard.landmarks, 1.0);
-  }
-  wizard.ScaleLandmarks(width / 400.0);
-  wizard.DeriveLandmarksFromDetected();
-  s.view.faceRegion = FaceRegionFromLandmarks(s.view.landmarks);
+  SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "render-makeup", argv[1]);
+  // The photo loaders' face region stands in as the area inside the face outline and forehead.
+  s.view.faceRegion = ClosedCurveRegion(s.view.landmarks.data(), 28);
   s.view.originalPhoto = CloneWholeBitmap(photo.get());
   s.view.workPhoto = photo.release();
 
@@ -195,8 +118,7 @@ int main(int argc, char** argv) {
                                                o.rect.bottom - o.rect.top));
   }
   SetMainFrame(nullptr);
-  Gdiplus::CLSID png;
-  if (!PngEncoder(&png) || out->Save(platform::Utf8ToWide(argv[argc - 1]).c_str(), &png) != Gdiplus::Ok) {
+  if (!SaveImageFile(out.get(), argv[argc - 1])) {
     std::fprintf(stderr, "render-makeup: cannot write %s\n", argv[argc - 1]);
     return 1;
   }

@@ -5,10 +5,6 @@
 // a small crop of the face, to OUT-thumb.png beside it. The photo is brought to 900 pixels high
 // when taller and its face model found as render-makeup finds it: with the face bridge, or else
 // with the built-in default landmark template, which fits "Default Pic/model-default.jpg" only.
-#include <opencv2/core/core_c.h>
-#include <opencv2/imgproc/imgproc_c.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,58 +17,16 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
-#include "kalyra/renderer/FaceBridge.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
+#include "tools/common/ToolImages.h"
 
 namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 constexpr int kThumbnailWidth = 120;
-
-BitmapPtr Load(const std::string& path) {
-  BitmapPtr loaded(Gdiplus::Bitmap::FromFile(platform::Utf8ToWide(path).c_str()));
-  if (!loaded || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) return nullptr;
-  return BitmapPtr(CloneWholeBitmap(loaded.get()));
-}
-
-bool SavePng(Gdiplus::Bitmap* bitmap, const std::string& path) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::string buffer(size, '\0');
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i)
-    if (std::wstring(codecs[i].MimeType) == L"image/png")
-      return bitmap->Save(platform::Utf8ToWide(path).c_str(), &codecs[i].Clsid) == Gdiplus::Ok;
-  return false;
-}
-
-// Landmarks from the face bridge on the 400-pixel-wide grey copy; false when no face was located.
-bool LocateLandmarks(Gdiplus::Bitmap* photo, LandmarkSet& landmarks) {
-  const int width = static_cast<int>(photo->GetWidth()), height = static_cast<int>(photo->GetHeight());
-  const int greyHeight = height * 400 / width;
-  if (greyHeight < 1 || greyHeight > LANKOR_MAX_IMAGE_HEIGHT) return false;
-  IplImage* colour = BitmapToIplImage(photo);
-  if (!colour) return false;
-  IplImage* small = cvCreateImage(cvSize(400, greyHeight), IPL_DEPTH_8U, colour->nChannels);
-  cvResize(colour, small, CV_INTER_LINEAR);
-  IplImage* grey = cvCreateImage(cvSize(400, greyHeight), IPL_DEPTH_8U, 1);
-  cvCvtColor(small, grey, small->nChannels == 4 ? CV_BGRA2GRAY : CV_BGR2GRAY);
-  // The libraries read "lankor.dat" from the working folder.
-  char cwd[4096];
-  if (!getcwd(cwd, sizeof(cwd))) cwd[0] = 0;
-  const bool moved = chdir(RENDER_PRESET_PROGRAM_FOLDER) == 0;
-  const bool started = FaceEngineInit();
-  if (moved && cwd[0] && chdir(cwd) != 0) std::fprintf(stderr, "render-preset: cannot return to %s\n", cwd);
-  int rect[4] = {};
-  const bool found = started && LocateFacePoints(grey, landmarks, rect) == 0;
-  cvReleaseImage(&grey);
-  cvReleaseImage(&small);
-  cvReleaseImage(&colour);
-  return found;
-}
 
 // The face crop of a thumbnail: the face and brows with a margin, scaled to the thumbnail width.
 struct FaceCrop {
@@ -127,31 +81,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render-preset: %s has no components; the photo is written unchanged\n",
                  platform::WideToUtf8(file.GetString()).c_str());
 
-  BitmapPtr photo = Load(argv[1]);
+  BitmapPtr photo(LoadArgbBitmap(argv[1]));
   if (!photo) {
     std::fprintf(stderr, "render-preset: cannot read %s\n", argv[1]);
     return 1;
   }
-  if (photo->GetHeight() > 900) {
-    const int w = static_cast<int>(photo->GetWidth() * 900 / photo->GetHeight());
-    photo.reset(ResampleBitmap(std::max(w, 10), 900, photo.get()));
-    if (!photo) return 1;
-  }
+  if (!FitPhotoHeight(photo)) return 1;
 
   CKalyraView view;
   CMainFrame frame;
   frame.view = &view;
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard;
-  if (!LocateLandmarks(photo.get(), wizard.landmarks)) {
-    std::fprintf(stderr,
-                 "render-preset: no face located in %s; using the default landmark template, which fits "
-                 "\"Default Pic/model-default.jpg\" only\n",
-                 argv[1]);
-    wizard.BuildDefaultLandmarkTemplate(wizard.landmarks, 1.0);
-  }
-  wizard.ScaleLandmarks(photo->GetWidth() / 400.0);
-  wizard.DeriveLandmarksFromDetected();
+  SetUpFaceModel(wizard, photo.get(), RENDER_PRESET_PROGRAM_FOLDER, "render-preset", argv[1]);
   view.originalPhoto = CloneWholeBitmap(photo.get());
 
   CChildDlgFullMakeup panel;
@@ -164,7 +106,7 @@ int main(int argc, char** argv) {
   BitmapPtr full(panel.RenderPreset(photo.get(), static_cast<int>(index), 1.0, 0, 0, 1));
   SetMainFrame(nullptr);
   const std::string out = argv[3], thumbOut = ThumbnailPath(out);
-  if (!full || !SavePng(full.get(), out) || !thumb || !SavePng(thumb.get(), thumbOut)) {
+  if (!SaveImageFile(full.get(), out) || !SaveImageFile(thumb.get(), thumbOut)) {
     std::fprintf(stderr, "render-preset: cannot write %s\n", out.c_str());
     return 1;
   }

@@ -17,6 +17,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolImages.h"
 
 using Keys = std::map<std::wstring, std::wstring>;
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
@@ -102,14 +103,7 @@ class PresetFixture : public ::testing::Test {
   void WriteMaterial(const std::string& relative, Gdiplus::Bitmap* bitmap) {
     const std::filesystem::path path = folder / "Shangzhuang" / relative;
     std::filesystem::create_directories(path.parent_path());
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::string buffer(size, '\0');
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i)
-      if (std::wstring(codecs[i].MimeType) == L"image/png")
-        ASSERT_EQ(bitmap->Save(platform::ProgramPath(path.string()).c_str(), &codecs[i].Clsid), Gdiplus::Ok);
+    ASSERT_TRUE(SaveImageFile(bitmap, path.string()));
   }
 
   // A grey photo of the face's size.

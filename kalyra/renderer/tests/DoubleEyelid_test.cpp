@@ -9,6 +9,7 @@
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
 #include "kalyra/renderer/tests/PaintFixture.h"
 #include "platform/core/Path.h"
+#include "tools/common/ToolImages.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ class DoubleEyelidViewTest : public PaintTest {
     platform::SetProgramFolderForTesting(platform::ProgramPath(folder.string() + "/"));
     auto templ = MakeBitmap(60, 10, {60, 60, 60, 255});
     Gdiplus::CLSID bmp;
-    ASSERT_TRUE(Encoder(L"image/bmp", &bmp));
+    ASSERT_TRUE(ImageEncoder(L"image/bmp", &bmp));
     ASSERT_EQ(templ->Save(platform::ProgramPath((folder / "SkinBag/Default/x.bmp").string()).c_str(), &bmp),
               Gdiplus::Ok);
     const POINT first[5] = {{40, 50}, {60, 44}, {80, 50}, {-1, -1}, {-1, -1}};
@@ -141,19 +142,6 @@ class DoubleEyelidViewTest : public PaintTest {
     platform::SetProgramFolderForTesting(L"");
     fs::remove_all(folder);
     PaintTest::TearDown();
-  }
-  static bool Encoder(const wchar_t* mime, Gdiplus::CLSID* clsid) {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::string buffer(size, '\0');
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i)
-      if (std::wstring(codecs[i].MimeType) == mime) {
-        *clsid = codecs[i].Clsid;
-        return true;
-      }
-    return false;
   }
 };
 

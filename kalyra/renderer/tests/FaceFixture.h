@@ -7,6 +7,7 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
+#include "tools/common/ToolFace.h"
 
 class ViewFixture : public ::testing::Test {
  protected:
@@ -19,12 +20,7 @@ class ViewFixture : public ::testing::Test {
   void TearDown() override { SetMainFrame(nullptr); }
 
   // The default template's face at `scale` times its 400-pixel-wide size.
-  void UseDefaultFace(double scale) {
-    for (int i = 0; i < kLandmarkCount; ++i)
-      view.landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
-                                static_cast<int>(kDefaultLandmarkTemplate[i].y * scale)};
-    DeriveControlPoints(view.landmarks, view.controlPoints);
-  }
+  void UseDefaultFace(double scale) { DefaultFace(scale, view.landmarks, view.controlPoints); }
 
   CMainFrame frame;
   CKalyraView view;

@@ -13,27 +13,13 @@
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolImages.h"
 
 namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 constexpr int kBuiltInPresets = 8;
 
-Gdiplus::Bitmap* Skin(int w, int h) {
-  PackedPixels p;
-  p.width = w;
-  p.height = h;
-  p.bytes.resize(p.Count() * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      BYTE* q = p.At(x, y);
-      q[0] = static_cast<BYTE>(120 + (x * 7 + y * 3) % 30);
-      q[1] = static_cast<BYTE>(140 + (x * 3 + y * 5) % 30);
-      q[2] = static_cast<BYTE>(190 + (x + y) % 40);
-      q[3] = 255;
-    }
-  return NewBitmapFromPixels(p);
-}
 
 // The default face on a 900 x 1200 photo, as the photo loader sets it up.
 struct Face {
@@ -45,7 +31,7 @@ struct Face {
     wizard.landmarks = kDefaultLandmarkTemplate;
     wizard.ScaleLandmarks(900 / 400.0);
     wizard.DeriveLandmarksFromDetected();
-    photo.reset(Skin(900, 1200));
+    photo.reset(SkinPattern(900, 1200));
     view.originalPhoto = CloneWholeBitmap(photo.get());
     inputs = ReadPresetInputs();
     SetMainFrame(nullptr);

@@ -11,9 +11,10 @@
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
-#include "platform/gdiplus/GraphicsPath.h"
+#include "tools/common/ToolFace.h"
 
 namespace {
 
@@ -54,16 +55,8 @@ struct Portrait {
     frame.barColor = &colorBar;
     bar.blushPanel = &panel;
     SetMainFrame(&frame);
-    const double scale = 720 / 400.0;
-    for (int i = 0; i < kLandmarkCount; ++i)
-      view.landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
-                                static_cast<int>(kDefaultLandmarkTemplate[i].y * scale)};
-    DeriveControlPoints(view.landmarks, view.controlPoints);
-    Gdiplus::Point outline[28];
-    for (int i = 0; i < 28; ++i) outline[i] = Gdiplus::Point(view.landmarks[i].x, view.landmarks[i].y);
-    Gdiplus::GraphicsPath path;
-    path.AddClosedCurve(outline, 28);
-    view.faceRegion = new Gdiplus::Region(&path);
+    DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
+    view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
     view.workPhoto = Pattern(720, 900, 0).release();
     POINT anchors[kMakeupAnchorCount];
     bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);

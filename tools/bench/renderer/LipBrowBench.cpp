@@ -18,26 +18,13 @@
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Codecs.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
+#include "tools/common/ToolImages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-Gdiplus::Bitmap* Skin(int w, int h) {
-  PackedPixels p;
-  p.width = w;
-  p.height = h;
-  p.bytes.resize(p.Count() * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      BYTE* q = p.At(x, y);
-      q[0] = static_cast<BYTE>(120 + (x * 7 + y * 3) % 30);
-      q[1] = static_cast<BYTE>(140 + (x * 3 + y * 5) % 30);
-      q[2] = static_cast<BYTE>(190 + (x + y) % 40);
-      q[3] = 255;
-    }
-  return NewBitmapFromPixels(p);
-}
 
 // 256 x 128 highlights: a soft band of alpha across the middle.
 void WriteHighlights(const fs::path& folder) {
@@ -77,13 +64,9 @@ struct LipPortrait {
     colorBar.currentRed[0] = 190;
     colorBar.currentGreen[0] = 45;
     colorBar.currentBlue[0] = 75;
-    const double scale = 720 / 400.0;
-    for (int i = 0; i < kLandmarkCount; ++i)
-      view.landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
-                                static_cast<int>(kDefaultLandmarkTemplate[i].y * scale)};
-    DeriveControlPoints(view.landmarks, view.controlPoints);
-    view.workPhoto = Skin(720, 900);
-    view.originalPhoto = Skin(720, 900);
+    DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
+    view.workPhoto = SkinPattern(720, 900);
+    view.originalPhoto = SkinPattern(720, 900);
     // The outer lip: corners 73 and 79 of the mouth landmarks, three points of each edge between.
     for (int i : {73, 75, 76, 77, 79, 81, 82, 83}) view.lipLayer.points.push_back(view.landmarks[i]);
     // An opening inside the lips: each point halfway to the line between the corners.

@@ -14,10 +14,10 @@
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
-#include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
+#include "tools/common/ToolImages.h"
 
 namespace {
 
@@ -102,15 +102,7 @@ void BM_RenderDoubleEyelid(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / ("bench-eyelid-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "SkinBag" / "Default");
   std::unique_ptr<Gdiplus::Bitmap> templ(Photo(320, 40));
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::string buffer(size, '\0');
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i)
-    if (std::wstring(codecs[i].MimeType) == L"image/bmp")
-      templ->Save(platform::Utf8ToWide((folder / "SkinBag" / "Default" / "x.bmp").string()).c_str(),
-                  &codecs[i].Clsid);
+  SaveImageFile(templ.get(), (folder / "SkinBag" / "Default" / "x.bmp").string(), L"image/bmp");
   platform::SetProgramFolderForTesting(platform::ProgramPath(folder.string() + "/"));
   for (auto _ : state) s.view.RenderDoubleEyelid();
   platform::SetProgramFolderForTesting(L"");

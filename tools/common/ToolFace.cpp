@@ -1,0 +1,62 @@
+#include "tools/common/ToolFace.h"
+
+#include <opencv2/core/core_c.h>
+#include <opencv2/imgproc/imgproc_c.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "foundation/imaging/BitmapConversions.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/renderer/FaceBridge.h"
+
+bool StartFaceLibraries(const std::string& folder) {
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof(cwd))) cwd[0] = 0;
+  const bool moved = chdir(folder.c_str()) == 0;
+  const bool started = FaceEngineInit();
+  if (moved && cwd[0] && chdir(cwd) != 0) std::fprintf(stderr, "cannot return to %s\n", cwd);
+  return started;
+}
+
+bool LocateLandmarks(Gdiplus::Bitmap* photo, LandmarkSet& landmarks, int rect[4]) {
+  const int width = static_cast<int>(photo->GetWidth()), height = static_cast<int>(photo->GetHeight());
+  const int greyHeight = height * 400 / width;
+  if (greyHeight < 1 || greyHeight > LANKOR_MAX_IMAGE_HEIGHT) return false;
+  IplImage* colour = BitmapToIplImage(photo);
+  if (!colour) return false;
+  IplImage* small = cvCreateImage(cvSize(400, greyHeight), IPL_DEPTH_8U, colour->nChannels);
+  cvResize(colour, small, CV_INTER_LINEAR);
+  IplImage* grey = cvCreateImage(cvSize(400, greyHeight), IPL_DEPTH_8U, 1);
+  cvCvtColor(small, grey, small->nChannels == 4 ? CV_BGRA2GRAY : CV_BGR2GRAY);
+  const bool found = LocateFacePoints(grey, landmarks, rect) == 0;
+  cvReleaseImage(&grey);
+  cvReleaseImage(&small);
+  cvReleaseImage(&colour);
+  return found;
+}
+
+void SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const std::string& programFolder,
+                    const char* tool, const std::string& photoPath) {
+  int rect[4] = {};
+  const bool started = StartFaceLibraries(programFolder);
+  if (!started)
+    std::fprintf(stderr, "%s: the face libraries did not start (no usable %s/lankor.dat)\n", tool,
+                 programFolder.c_str());
+  if (!started || !LocateLandmarks(photo, wizard.landmarks, rect)) {
+    std::fprintf(stderr,
+                 "%s: no face located in %s; using the default landmark template, which fits "
+                 "\"Default Pic/model-default.jpg\" only\n",
+                 tool, photoPath.c_str());
+    wizard.BuildDefaultLandmarkTemplate(wizard.landmarks, 1.0);
+  }
+  wizard.ScaleLandmarks(photo->GetWidth() / 400.0);
+  wizard.DeriveLandmarksFromDetected();
+}
+
+void DefaultFace(double scale, LandmarkSet& landmarks, ControlPointSet& controlPoints) {
+  for (int i = 0; i < kLandmarkCount; ++i)
+    landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
+                         static_cast<int>(kDefaultLandmarkTemplate[i].y * scale)};
+  DeriveControlPoints(landmarks, controlPoints);
+}
