@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     // location fast; mouth corners, the most varied windows in the largest search boxes, lose
     // accuracy that way and keep 99.5 %.
     s.stageHitRate = s.section == 2 ? 0.995 : 0.99;
-    s.seed = argc == 6 ? static_cast<unsigned>(std::stoul(argv[5])) : 1;
+    s.seed = argc == 6 ? static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)) : 1;
     const char* threads = std::getenv("LANKOR_TRAIN_THREADS");
     s.threads = threads ? std::max(1, std::atoi(threads)) : 3;
     lankor::DetectorBlockData block;
