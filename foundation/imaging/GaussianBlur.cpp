@@ -13,6 +13,7 @@
 #if defined(__x86_64__) && !defined(__clang__)
 // GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #endif
 
@@ -191,7 +192,7 @@ void MakeFastKernel(FastKernel& f, const double* K, int r) {
 // Sixteen windows in double, tap by tap as defined; taps run over `stride` floats holding
 // bytes (zeros beyond the image add +0 and change no sum), divided by their window weights
 // where given.
-IMAGING_AVX512 __m512i ExactGroup(const float* base, ptrdiff_t stride, const FastKernel& f,
+__attribute__((noinline)) IMAGING_AVX512 __m512i ExactGroup(const float* base, ptrdiff_t stride, const FastKernel& f,
                                   __m512d w0, __m512d w1, bool divide) {
   __m512d lo = _mm512_setzero_pd(), hi = _mm512_setzero_pd();
   for (int t = 0; t < f.n; ++t, base += stride) {
@@ -296,9 +297,12 @@ IMAGING_AVX512 void HorizontalRowFast(const BYTE* s, BYTE* o, float* of, int len
   const int rc = f.r * C;
   const __m512 E = _mm512_set1_ps(f.E);
   float* centre = row + rc;
-  for (int e = 0; e < len; e += 16) {
-    const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e)), s + e);
-    _mm512_storeu_ps(centre + e, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
+  int e0 = 0;
+  for (; e0 + 16 <= len; e0 += 16)
+    _mm512_storeu_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e0)))));
+  if (e0 < len) {
+    const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e0)), s + e0);
+    _mm512_storeu_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
   }
   FlatWindows(s, len, C, f.r, eqBuf, flatBuf);
   for (int e = 0; e < len; e += kBlock) {
@@ -318,15 +322,21 @@ IMAGING_AVX512 void HorizontalRowFast(const BYTE* s, BYTE* o, float* of, int len
       const __m512i fl = _mm512_loadu_si512(flatBuf + eb);
       const __mmask64 flat = _mm512_test_epi8_mask(fl, fl);
       __m512i g[4];
+      std::uint64_t unsure = 0;
       for (int q = 0; q < 4; ++q) {
-        const int eg = eb + 16 * q;
-        const __m512 acc = a[4 * half + q];
-        g[q] = _mm512_cvttps_epi32(acc);
-        if (eg >= len) continue;
-        if (eg < rc || eg + 16 > len - rc) {
-          g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
-        } else if (Unsure(acc, E) & ~static_cast<__mmask16>(flat >> (16 * q))) {
-          g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
+        g[q] = _mm512_cvttps_epi32(a[4 * half + q]);
+        unsure |= static_cast<std::uint64_t>(Unsure(a[4 * half + q], E)) << (16 * q);
+      }
+      unsure &= ~flat;
+      // Rare: windows near a whole number, and the clipped ones at both ends of the row.
+      if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0)) {
+        for (int q = 0; q < 4; ++q) {
+          const int eg = eb + 16 * q;
+          if (eg >= len) continue;
+          if (eg < rc || eg + 16 > len - rc)
+            g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
+          else if (static_cast<__mmask16>(unsure >> (16 * q)))
+            g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
         }
       }
       const __mmask64 tail = TailMask(len - eb);
@@ -358,7 +368,7 @@ IMAGING_AVX512 void HorizontalRowsFast(const BYTE* source, BYTE* work, int W, in
 }
 
 // Sixteen windows down the rows given per tap, as ExactGroup.
-IMAGING_AVX512 __m512i ExactGroupRows(const float* const* taps, int offset, const FastKernel& f, __m512d w,
+__attribute__((noinline)) IMAGING_AVX512 __m512i ExactGroupRows(const float* const* taps, int offset, const FastKernel& f, __m512d w,
                                       bool divide) {
   __m512d lo = _mm512_setzero_pd(), hi = _mm512_setzero_pd();
   for (int t = 0; t < f.n; ++t) {
@@ -453,15 +463,21 @@ IMAGING_AVX512 void FusedRowsFast(const BYTE* source, BYTE* destination, int H, 
                    static_cast<__mmask64>(_mm512_cmpge_epu16_mask(_mm512_loadu_si512(run + 32), span)) << 32;
           }
           __m512i g[4];
+          std::uint64_t unsure = 0;
           for (int q = 0; q < 4; ++q) {
-            const __m512 acc = a[4 * half + q];
-            g[q] = _mm512_cvttps_epi32(acc);
-            const int off = e + eb + 16 * q;
-            if (off >= len) continue;
-            if (clipped)
-              g[q] = ExactGroupRows(tp, off, f, w, true);
-            else if (Unsure(acc, E) & ~static_cast<__mmask16>(flat >> (16 * q)))
-              g[q] = ExactGroupRows(tp, off, f, w, false);
+            g[q] = _mm512_cvttps_epi32(a[4 * half + q]);
+            unsure |= static_cast<std::uint64_t>(Unsure(a[4 * half + q], E)) << (16 * q);
+          }
+          unsure &= ~flat;
+          if (__builtin_expect(unsure != 0 || clipped, 0)) {
+            for (int q = 0; q < 4; ++q) {
+              const int off = e + eb + 16 * q;
+              if (off >= len) continue;
+              if (clipped)
+                g[q] = ExactGroupRows(tp, off, f, w, true);
+              else if (static_cast<__mmask16>(unsure >> (16 * q)))
+                g[q] = ExactGroupRows(tp, off, f, w, false);
+            }
           }
           __m512i bytes = Pack64(g);
           const __mmask64 tail = TailMask(len - e - eb);
