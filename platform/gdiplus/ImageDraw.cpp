@@ -6,7 +6,14 @@
 
 #include "platform/gdiplus/Compositing.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Gdiplus::draw {
+
+bool g_portableOnly = false;
+
 namespace {
 
 // Positions that land on an edge within this distance count as on it (left/top in, right/bottom out),
@@ -118,6 +125,206 @@ inline int Nearest(double u, int lo, int hi) {
   return std::clamp(i, lo, hi);
 }
 
+#if defined(__x86_64__)
+// Eight target pixels at a time on AVX2. Every step computes what the per-pixel code above does,
+// to the bit: the same branches of Bilerp chosen lane by lane, the same integer rounding, and the
+// divisions either in the same double operations or in single precision where the operands are
+// whole numbers below 2^24 and the quotient's floor is provably the same.
+#define DRAW_AVX2 __attribute__((target("avx2")))
+
+DRAW_AVX2 inline __m256i Set(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+
+// Lerp on eight packed pixels; f and g = 256 - f repeated in both 16-bit halves of each lane.
+// Each 16-bit half holds one channel product below 2^16, so 16-bit multiplies are exact.
+DRAW_AVX2 inline __m256i Lerp8(__m256i a, __m256i b, __m256i f, __m256i g) {
+  const __m256i m = Set(0xFF00FF), r = Set(0x800080);
+  const __m256i rb = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), g), _mm256_mullo_epi16(_mm256_and_si256(b, m), f)), r);
+  const __m256i ag = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), g),
+                                                       _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), f)),
+                                      r);
+  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rb, 8), m), _mm256_and_si256(ag, Set(0xFF00FF00)));
+}
+
+// One 8-bit channel of eight packed pixels.
+DRAW_AVX2 inline __m256i Channel(__m256i p, __m128i shift) { return _mm256_and_si256(_mm256_srl_epi32(p, shift), Set(0xFF)); }
+
+// Unsigned 32-bit lanes (four of them, from the low or high half) to doubles, exactly.
+DRAW_AVX2 inline __m256d U32ToDouble(__m128i v) {
+  return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(v, _mm_set1_epi32(INT32_MIN))), _mm256_set1_pd(2147483648.0));
+}
+
+// The general branch of Bilerp: alpha-weighted mean, one reciprocal of the weight sum per pixel.
+DRAW_AVX2 inline __m256i BilerpWeighted8(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i fx,
+                                         __m256i fy) {
+  const __m256i gy = _mm256_sub_epi32(Set(256), fy);
+  const __m256i w01 = _mm256_mullo_epi32(fx, gy), w11 = _mm256_mullo_epi32(fx, fy);
+  const __m256i w00 = _mm256_sub_epi32(_mm256_slli_epi32(gy, 8), w01), w10 = _mm256_sub_epi32(_mm256_slli_epi32(fy, 8), w11);
+  const __m256i q00 = _mm256_mullo_epi32(w00, _mm256_srli_epi32(p00, 24));
+  const __m256i q01 = _mm256_mullo_epi32(w01, _mm256_srli_epi32(p01, 24));
+  const __m256i q10 = _mm256_mullo_epi32(w10, _mm256_srli_epi32(p10, 24));
+  const __m256i q11 = _mm256_mullo_epi32(w11, _mm256_srli_epi32(p11, 24));
+  const __m256i A = _mm256_add_epi32(_mm256_add_epi32(q00, q01), _mm256_add_epi32(q10, q11));
+  const __m256i half = _mm256_srli_epi32(A, 1);
+  const __m256d one = _mm256_set1_pd(1.0), nudge = _mm256_set1_pd(1e-9);
+  const __m256d invLo = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_castsi256_si128(A)));
+  const __m256d invHi = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_extracti128_si256(A, 1)));
+  const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(A, Set(32768)), 16);
+  __m256i out = _mm256_slli_epi32(alpha, 24);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    const __m256i c = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi32(Channel(p00, sh), q00), _mm256_mullo_epi32(Channel(p01, sh), q01)),
+        _mm256_add_epi32(_mm256_mullo_epi32(Channel(p10, sh), q10), _mm256_mullo_epi32(Channel(p11, sh), q11)));
+    // c + half stays below 2^32 (c <= 255 A and A < 2^24).
+    const __m256i n = _mm256_add_epi32(c, half);
+    const __m128i lo = _mm256_cvttpd_epi32(
+        _mm256_add_pd(_mm256_mul_pd(U32ToDouble(_mm256_castsi256_si128(n)), invLo), nudge));
+    const __m128i hi = _mm256_cvttpd_epi32(
+        _mm256_add_pd(_mm256_mul_pd(U32ToDouble(_mm256_extracti128_si256(n, 1)), invHi), nudge));
+    out = _mm256_or_si256(out, _mm256_sll_epi32(_mm256_set_m128i(hi, lo), sh));
+  }
+  // Below half a unit of alpha the pixel is transparent black.
+  return _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()), out);
+}
+
+// Bilerp on eight lanes: one of four neighbours equal everywhere, equal alphas, or the weighted mean.
+DRAW_AVX2 inline __m256i Bilerp8(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i fx, __m256i fy) {
+  const __m256i same = _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(p00, p01), _mm256_cmpeq_epi32(p00, p10)),
+                                        _mm256_cmpeq_epi32(p00, p11));
+  const __m256i a00 = _mm256_srli_epi32(p00, 24);
+  const __m256i sameAlpha =
+      _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(a00, _mm256_srli_epi32(p01, 24)),
+                                        _mm256_cmpeq_epi32(a00, _mm256_srli_epi32(p10, 24))),
+                       _mm256_cmpeq_epi32(a00, _mm256_srli_epi32(p11, 24)));
+  const __m256i lerpLanes = _mm256_andnot_si256(same, sameAlpha);
+  const __m256i ones = _mm256_set1_epi32(-1);
+  __m256i out = p00;
+  if (!_mm256_testz_si256(lerpLanes, ones)) {
+    const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+    const __m256i g256 = Set(0x01000100);
+    const __m256i gx2 = _mm256_sub_epi16(g256, fx2), gy2 = _mm256_sub_epi16(g256, fy2);
+    __m256i l = Lerp8(Lerp8(p00, p01, fx2, gx2), Lerp8(p10, p11, fx2, gx2), fy2, gy2);
+    l = _mm256_andnot_si256(_mm256_cmpeq_epi32(a00, _mm256_setzero_si256()), l);
+    out = _mm256_blendv_epi8(out, l, lerpLanes);
+  }
+  const __m256i mixed = _mm256_andnot_si256(_mm256_or_si256(same, sameAlpha), ones);
+  if (!_mm256_testz_si256(mixed, ones)) out = _mm256_blendv_epi8(out, BilerpWeighted8(p00, p01, p10, p11, fx, fy), mixed);
+  return out;
+}
+
+// Straight-alpha source over on eight lanes, as BlendOver: with k = da (255 - sa), s = 255 sa and
+// A = s + k, colour = (source s + destination k + A / 2) / A and alpha = (A + 127) / 255. That one
+// formula gives BlendOver's shortcuts exactly (sa = 255 or da = 0: the source; da = 255: the
+// division by 255), and the numerators stay below 2^24, so single precision holds them exactly and
+// its correctly rounded quotient (A <= 65025) truncates to the true floor.
+DRAW_AVX2 inline __m256i Over8(__m256i d, __m256i px) {
+  const __m256i sa = _mm256_srli_epi32(px, 24), da = _mm256_srli_epi32(d, 24);
+  const __m256i k = _mm256_mullo_epi16(da, _mm256_sub_epi32(Set(255), sa));
+  const __m256i s = _mm256_sub_epi32(_mm256_slli_epi32(sa, 8), sa);
+  const __m256i A = _mm256_add_epi32(s, k);
+  const __m256 Af = _mm256_cvtepi32_ps(A), sf = _mm256_cvtepi32_ps(s), kf = _mm256_cvtepi32_ps(k);
+  const __m256 half = _mm256_cvtepi32_ps(_mm256_srli_epi32(A, 1));
+  __m256i out = _mm256_slli_epi32(
+      _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(A, Set(127))), _mm256_set1_ps(255.0f))), 24);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    const __m256 sc = _mm256_cvtepi32_ps(Channel(px, sh)), dc = _mm256_cvtepi32_ps(Channel(d, sh));
+    const __m256 n = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sc, sf), _mm256_mul_ps(dc, kf)), half);
+    out = _mm256_or_si256(out, _mm256_sll_epi32(_mm256_cvttps_epi32(_mm256_div_ps(n, Af)), sh));
+  }
+  // Source alpha 0 leaves the destination as it is (its colour too).
+  return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
+}
+
+// Lanes 0..n-1 of eight.
+DRAW_AVX2 inline __m256i FirstLanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Composites (or copies) eight computed pixels into d[0..n), n <= 8.
+DRAW_AVX2 inline void Store8(std::uint32_t* d, int n, __m256i px, bool copy, bool opaque) {
+  if (copy) {
+    if (opaque) px = _mm256_or_si256(px, Set(0xFF000000u));
+    if (n == 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), px);
+    else
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(d), FirstLanes(n), px);
+    return;
+  }
+  if (n == 8) {
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Over8(old, px));
+  } else {
+    const __m256i lanes = FirstLanes(n);
+    const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, Over8(old, px));
+  }
+}
+
+// The four 32-bit halves of two 4 x 64-bit vectors: the low words of lanes 0..7 and the high words.
+DRAW_AVX2 inline void SplitWords(__m256i a, __m256i b, __m256i& lo, __m256i& hi) {
+  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i x = _mm256_permutevar8x32_epi32(a, order), y = _mm256_permutevar8x32_epi32(b, order);
+  lo = _mm256_permute2x128_si256(x, y, 0x20);
+  hi = _mm256_permute2x128_si256(x, y, 0x31);
+}
+
+// One axis of the clamped sample position: whole part i0, next i1 and weight f (0 where clamped).
+DRAW_AVX2 inline void Clamp8(__m256i i, __m256i frac, int c0, int c1, __m256i& i0, __m256i& i1, __m256i& f) {
+  const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(c0), i);
+  const __m256i above = _mm256_andnot_si256(below, _mm256_cmpgt_epi32(i, _mm256_set1_epi32(c1 - 1)));
+  const __m256i lo = _mm256_set1_epi32(c0), hi = _mm256_set1_epi32(c1);
+  i0 = _mm256_blendv_epi8(_mm256_blendv_epi8(i, hi, above), lo, below);
+  i1 = _mm256_blendv_epi8(_mm256_blendv_epi8(_mm256_add_epi32(i, _mm256_set1_epi32(1)), hi, above), lo, below);
+  f = _mm256_andnot_si256(_mm256_or_si256(below, above), frac);
+}
+
+// The bilinear loop of DrawMapped over n target pixels from d, positions u, v in 32.32 fixed point.
+DRAW_AVX2 void BilinearRunAvx2(std::uint32_t* d, int n, const std::uint32_t* s, int sw, std::int64_t u,
+                               std::int64_t v, std::int64_t du, std::int64_t dv, const ImageMapping& m, bool copy,
+                               bool opaque) {
+  __m256i u03 = _mm256_add_epi64(_mm256_set1_epi64x(u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du));
+  __m256i v03 = _mm256_add_epi64(_mm256_set1_epi64x(v), _mm256_setr_epi64x(0, dv, 2 * dv, 3 * dv));
+  const __m256i du4 = _mm256_set1_epi64x(4 * du), dv4 = _mm256_set1_epi64x(4 * dv);
+  const __m256i du8 = _mm256_set1_epi64x(8 * du), dv8 = _mm256_set1_epi64x(8 * dv);
+  __m256i u47 = _mm256_add_epi64(u03, du4), v47 = _mm256_add_epi64(v03, dv4);
+  const __m256i swv = _mm256_set1_epi32(sw), alphaBits = Set(0xFF000000u);
+  const int* base = reinterpret_cast<const int*>(s);
+  for (int x = 0; x < n; x += 8) {
+    __m256i ulo, uhi, vlo, vhi;
+    SplitWords(u03, u47, ulo, uhi);
+    SplitWords(v03, v47, vlo, vhi);
+    u03 = _mm256_add_epi64(u03, du8);
+    u47 = _mm256_add_epi64(u47, du8);
+    v03 = _mm256_add_epi64(v03, dv8);
+    v47 = _mm256_add_epi64(v47, dv8);
+    __m256i x0, x1, fx, y0, y1, fy;
+    Clamp8(uhi, _mm256_srli_epi32(ulo, 24), m.clampX0, m.clampX1, x0, x1, fx);
+    Clamp8(vhi, _mm256_srli_epi32(vlo, 24), m.clampY0, m.clampY1, y0, y1, fy);
+    const __m256i row0 = _mm256_mullo_epi32(y0, swv), row1 = _mm256_mullo_epi32(y1, swv);
+    const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, x0), 4);
+    const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, x1), 4);
+    const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, x0), 4);
+    const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, x1), 4);
+    // Four transparent neighbours everywhere: nothing to blend.
+    if (!copy &&
+        _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(p00, p01), _mm256_or_si256(p10, p11)), alphaBits))
+      continue;
+    Store8(d + x, std::min(8, n - x), Bilerp8(p00, p01, p10, p11, fx, fy), copy, opaque);
+  }
+}
+
+bool UseAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !g_portableOnly;
+}
+#else
+bool UseAvx2() { return false; }
+void BilinearRunAvx2(std::uint32_t*, int, const std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t,
+                     std::int64_t, const ImageMapping&, bool, bool) {}
+#endif
+
 }  // namespace
 
 std::uint32_t SampleBilinear(const Source& src, const ImageMapping& m, double u, double v) {
@@ -138,6 +345,8 @@ void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, cons
   // Whole-pixel translation: every sample is exactly one source pixel.
   const bool direct = m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 && m.u0 == std::floor(m.u0) &&
                       m.v0 == std::floor(m.v0);
+  // Sample indices go through 32-bit lanes.
+  const bool vector = UseAvx2() && static_cast<std::int64_t>(src.width) * src.height < (std::int64_t{1} << 31);
   const int yTop = std::max(0, clip.Top()), yEnd = std::min(dst.height, clip.Bottom());
   for (int y = yTop; y < yEnd; ++y) {
     const auto& runs = clip.Row(y);
@@ -168,6 +377,11 @@ void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, cons
       const std::int64_t du = std::llround(m.ux * 4294967296.0), dv = std::llround(m.vx * 4294967296.0);
       const int cx0 = m.clampX0, cx1 = m.clampX1, cy0 = m.clampY0, cy1 = m.clampY1;
       const int sw = src.width;
+      if (vector) {
+        BilinearRunAvx2(reinterpret_cast<std::uint32_t*>(drow) + r0, r1 - r0, s, sw, u, v, du, dv, m, copy,
+                        dst.opaque);
+        return;
+      }
       for (int x = r0; x < r1; ++x, u += du, v += dv) {
         int x0 = static_cast<int>(u >> 32), y0 = static_cast<int>(v >> 32);
         std::uint32_t fx = static_cast<std::uint32_t>(u >> 24) & 0xFF, fy = static_cast<std::uint32_t>(v >> 24) & 0xFF;

@@ -26,6 +26,9 @@ struct Source {
   int width = 0, height = 0;
 };
 
+// Keeps DrawMapped on its portable per-pixel loops (tests compare the vector loops against them).
+extern bool g_portableOnly;
+
 // Draws through the clip (target pixels). bilinear: else nearest. copy: replace instead of blend.
 void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, const ImageMapping& map, bool bilinear,
                 bool copy);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/gdiplus/Compositing.h"
+#include "platform/gdiplus/ImageDraw.h"
 #include "platform/gdiplus/tests/TestImages.h"
 
 using namespace Gdiplus;
@@ -284,4 +285,106 @@ TEST(DrawImage, OntoAnOpaqueBitmapKeepsItOpaque) {
   g.DrawImage(&src, 0, 0);
   EXPECT_EQ(At(dst, 1, 1), 0xFFFF0000u);
   EXPECT_EQ(At(dst, 0, 0), 0xFF000000u);
+}
+
+namespace {
+
+// A layer of one of the kinds drawn: 0 noise, 1 one colour under varying alpha, 2 a mix of
+// transparent, opaque and partial pixels, 3 patches from a small palette (whole neighbourhoods equal).
+void FillLayer(Bitmap& b, int kind, std::mt19937& rng) {
+  const int w = int(b.GetWidth()), h = int(b.GetHeight());
+  std::uint32_t palette[4];
+  for (auto& c : palette) c = rng();
+  palette[0] &= 0x00FFFFFFu;
+  palette[1] |= 0xFF000000u;
+  const std::uint32_t tint = rng() & 0xFFFFFFu;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v = rng();
+      if (kind == 1) v = tint | ((rng() % 4 == 0 ? 0u : v) & 0xFF000000u);
+      if (kind == 2) {
+        const unsigned k = rng() % 3;
+        v = (v & 0xFFFFFFu) | (k == 0 ? 0u : k == 1 ? 0xFF000000u : (v & 0xFF000000u));
+      }
+      if (kind == 3) v = palette[((x / 3) + (y / 2) * 7 + (rng() % 8 == 0)) % 4];
+      Pixels(b)[y * w + x] = v;
+    }
+}
+
+}  // namespace
+
+// The vector loops against the per-pixel loops, bit for bit: random layers and targets (transparent,
+// opaque, partial; an opaque format), sizes, parallelograms, source parts, offsets, clips and both
+// compositing modes, the rectangle one pixel short of the size among them.
+TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
+  std::mt19937 rng(2024);
+  auto real = [&](double a, double b) { return REAL(std::uniform_real_distribution<double>(a, b)(rng)); };
+  int compared = 0;
+  for (int iter = 0; iter < 400; ++iter) {
+    const bool big = iter % 50 == 0;
+    const int sw = 1 + int(rng() % (big ? 300 : 40)), sh = 1 + int(rng() % (big ? 200 : 40));
+    Bitmap src(sw, sh);
+    FillLayer(src, iter % 4, rng);
+    const int dw = 1 + int(rng() % (big ? 340 : 70)), dh = 1 + int(rng() % (big ? 240 : 60));
+    const bool opaqueTarget = iter % 7 == 3;
+    const PixelFormat format = opaqueTarget ? PixelFormat24bppRGB : PixelFormat32bppARGB;
+    Bitmap perPixel(dw, dh, format), vector(dw, dh, format);
+    const unsigned targetKind = rng() % 3;
+    for (int i = 0; i < dw * dh; ++i) {
+      std::uint32_t v = rng();
+      if (opaqueTarget || targetKind == 1) v |= 0xFF000000u;
+      if (targetKind == 2) v = rng() % 3 == 0 ? 0u : (v & 0xFFFFFFu) | (rng() % 2 ? 0xFF000000u : v & 0xFF000000u);
+      Pixels(perPixel)[i] = Pixels(vector)[i] = v;
+    }
+    // Where the source's corners go.
+    PointF p[3];
+    const float x0 = real(-10, dw), y0 = real(-10, dh);
+    const unsigned shape = rng() % 5;
+    if (shape == 0) {  // the (W-1) x (H-1) rectangle at a whole position
+      p[0] = PointF(float(int(x0)), float(int(y0)));
+      p[1] = PointF(p[0].X + sw - 1, p[0].Y);
+      p[2] = PointF(p[0].X, p[0].Y + sh - 1);
+    } else if (shape == 1) {  // scaled rectangle
+      p[0] = PointF(x0, y0);
+      p[1] = PointF(x0 + real(0.3, 2.5) * sw, y0);
+      p[2] = PointF(x0, y0 + real(0.3, 2.5) * sh);
+    } else if (shape == 2) {  // turned, as eye templates are placed
+      const double a = real(-3.2, 3.2), k = real(0.5, 2.0);
+      p[0] = PointF(x0, y0);
+      p[1] = PointF(float(x0 + k * sw * std::cos(a)), float(y0 + k * sw * std::sin(a)));
+      p[2] = PointF(float(x0 - k * sh * std::sin(a)), float(y0 + k * sh * std::cos(a)));
+    } else {  // any parallelogram, mirrored ones included
+      for (auto& q : p) q = PointF(real(-20, dw + 20), real(-20, dh + 20));
+    }
+    float sx = 0, sy = 0, sww = float(sw), shh = float(sh);
+    if (rng() % 3 == 0) {
+      sx = real(0, sw / 2.0);
+      sy = real(0, sh / 2.0);
+      sww = real(0.5, sw - sx);
+      shh = real(0.5, sh - sy);
+      if (rng() % 4 == 0) sx = float(int(sx));
+    }
+    const bool copy = rng() % 5 == 0, half = rng() % 4 == 0, clipped = rng() % 3 == 0;
+    const Rect clip(int(rng() % dw), int(rng() % dh), 1 + int(rng() % dw), 1 + int(rng() % dh));
+    const Rect hole(int(rng() % dw), int(rng() % dh), 1 + int(rng() % 9), 1 + int(rng() % 9));
+    for (Bitmap* target : {&perPixel, &vector}) {
+      draw::g_portableOnly = target == &perPixel;
+      Graphics g(target);
+      if (copy) g.SetCompositingMode(CompositingModeSourceCopy);
+      if (half) g.SetPixelOffsetMode(PixelOffsetModeHalf);
+      if (clipped) {
+        g.SetClip(clip);
+        g.ExcludeClip(hole);
+      }
+      ASSERT_EQ(g.DrawImage(&src, p, 3, sx, sy, sww, shh, UnitPixel), Ok);
+    }
+    draw::g_portableOnly = false;
+    for (int i = 0; i < dw * dh; ++i) {
+      ASSERT_EQ(Pixels(vector)[i], Pixels(perPixel)[i])
+          << "case " << iter << " pixel " << i % dw << "," << i / dw << " of " << dw << "x" << dh << " shape " << shape
+          << (copy ? " copy" : " over");
+      compared += Pixels(perPixel)[i] != 0;
+    }
+  }
+  EXPECT_GT(compared, 100000);
 }
