@@ -13,6 +13,7 @@
 namespace Gdiplus::draw {
 
 bool g_portableOnly = false;
+bool g_noAvx512 = false;
 
 namespace {
 
@@ -281,7 +282,7 @@ DRAW_AVX2 inline void Clamp8(__m256i i, __m256i frac, int c0, int c1, __m256i& i
 }
 
 // The bilinear loop of DrawMapped over n target pixels from d, positions u, v in 32.32 fixed point.
-DRAW_AVX2 void BilinearRunAvx2(std::uint32_t* d, int n, const std::uint32_t* s, int sw, std::int64_t u,
+DRAW_AVX2 __attribute__((always_inline)) inline void BilinearRun8(std::uint32_t* d, int n, const std::uint32_t* s, int sw, std::int64_t u,
                                std::int64_t v, std::int64_t du, std::int64_t dv, const ImageMapping& m, bool copy,
                                bool opaque) {
   __m256i u03 = _mm256_add_epi64(_mm256_set1_epi64x(u), _mm256_setr_epi64x(0, du, 2 * du, 3 * du));
@@ -315,14 +316,35 @@ DRAW_AVX2 void BilinearRunAvx2(std::uint32_t* d, int n, const std::uint32_t* s, 
   }
 }
 
-bool UseAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && !g_portableOnly;
+DRAW_AVX2 void BilinearRunAvx2(std::uint32_t* d, int n, const std::uint32_t* s, int sw, std::int64_t u,
+                               std::int64_t v, std::int64_t du, std::int64_t dv, const ImageMapping& m, bool copy,
+                               bool opaque) {
+  BilinearRun8(d, n, s, sw, u, v, du, dv, m, copy, opaque);
+}
+
+// The same eight-lane code where AVX-512 is present: twice the registers (no spills) and
+// single-instruction blends.
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"))) void BilinearRunAvx512(
+    std::uint32_t* d, int n, const std::uint32_t* s, int sw, std::int64_t u, std::int64_t v, std::int64_t du,
+    std::int64_t dv, const ImageMapping& m, bool copy, bool opaque) {
+  BilinearRun8(d, n, s, sw, u, v, du, dv, m, copy, opaque);
+}
+
+using BilinearRun = void (*)(std::uint32_t*, int, const std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t,
+                             std::int64_t, const ImageMapping&, bool, bool);
+
+// The vector loop this processor takes, or none.
+BilinearRun VectorRun() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  if (g_portableOnly || !avx2) return nullptr;
+  return avx512 && !g_noAvx512 ? BilinearRunAvx512 : BilinearRunAvx2;
 }
 #else
-bool UseAvx2() { return false; }
-void BilinearRunAvx2(std::uint32_t*, int, const std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t,
-                     std::int64_t, const ImageMapping&, bool, bool) {}
+using BilinearRun = void (*)(std::uint32_t*, int, const std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t,
+                             std::int64_t, const ImageMapping&, bool, bool);
+BilinearRun VectorRun() { return nullptr; }
 #endif
 
 }  // namespace
@@ -346,7 +368,8 @@ void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, cons
   const bool direct = m.ux == 1 && m.uy == 0 && m.vx == 0 && m.vy == 1 && m.u0 == std::floor(m.u0) &&
                       m.v0 == std::floor(m.v0);
   // Sample indices go through 32-bit lanes.
-  const bool vector = UseAvx2() && static_cast<std::int64_t>(src.width) * src.height < (std::int64_t{1} << 31);
+  const BilinearRun vector =
+      static_cast<std::int64_t>(src.width) * src.height < (std::int64_t{1} << 31) ? VectorRun() : nullptr;
   const int yTop = std::max(0, clip.Top()), yEnd = std::min(dst.height, clip.Bottom());
   for (int y = yTop; y < yEnd; ++y) {
     const auto& runs = clip.Row(y);
@@ -378,7 +401,7 @@ void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, cons
       const int cx0 = m.clampX0, cx1 = m.clampX1, cy0 = m.clampY0, cy1 = m.clampY1;
       const int sw = src.width;
       if (vector) {
-        BilinearRunAvx2(reinterpret_cast<std::uint32_t*>(drow) + r0, r1 - r0, s, sw, u, v, du, dv, m, copy,
+        vector(reinterpret_cast<std::uint32_t*>(drow) + r0, r1 - r0, s, sw, u, v, du, dv, m, copy,
                         dst.opaque);
         return;
       }

@@ -28,6 +28,8 @@ struct Source {
 
 // Keeps DrawMapped on its portable per-pixel loops (tests compare the vector loops against them).
 extern bool g_portableOnly;
+// Keeps the vector loops on their AVX2 form where AVX-512 is present (so tests reach both).
+extern bool g_noAvx512;
 
 // Draws through the clip (target pixels). bilinear: else nearest. copy: replace instead of blend.
 void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, const ImageMapping& map, bool bilinear,

@@ -328,13 +328,13 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
     const int dw = 1 + int(rng() % (big ? 340 : 70)), dh = 1 + int(rng() % (big ? 240 : 60));
     const bool opaqueTarget = iter % 7 == 3;
     const PixelFormat format = opaqueTarget ? PixelFormat24bppRGB : PixelFormat32bppARGB;
-    Bitmap perPixel(dw, dh, format), vector(dw, dh, format);
+    Bitmap perPixel(dw, dh, format), vector(dw, dh, format), avx2(dw, dh, format);
     const unsigned targetKind = rng() % 3;
     for (int i = 0; i < dw * dh; ++i) {
       std::uint32_t v = rng();
       if (opaqueTarget || targetKind == 1) v |= 0xFF000000u;
       if (targetKind == 2) v = rng() % 3 == 0 ? 0u : (v & 0xFFFFFFu) | (rng() % 2 ? 0xFF000000u : v & 0xFF000000u);
-      Pixels(perPixel)[i] = Pixels(vector)[i] = v;
+      Pixels(perPixel)[i] = Pixels(vector)[i] = Pixels(avx2)[i] = v;
     }
     // Where the source's corners go.
     PointF p[3];
@@ -367,8 +367,9 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
     const bool copy = rng() % 5 == 0, half = rng() % 4 == 0, clipped = rng() % 3 == 0;
     const Rect clip(int(rng() % dw), int(rng() % dh), 1 + int(rng() % dw), 1 + int(rng() % dh));
     const Rect hole(int(rng() % dw), int(rng() % dh), 1 + int(rng() % 9), 1 + int(rng() % 9));
-    for (Bitmap* target : {&perPixel, &vector}) {
+    for (Bitmap* target : {&perPixel, &vector, &avx2}) {
       draw::g_portableOnly = target == &perPixel;
+      draw::g_noAvx512 = target == &avx2;
       Graphics g(target);
       if (copy) g.SetCompositingMode(CompositingModeSourceCopy);
       if (half) g.SetPixelOffsetMode(PixelOffsetModeHalf);
@@ -378,11 +379,12 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
       }
       ASSERT_EQ(g.DrawImage(&src, p, 3, sx, sy, sww, shh, UnitPixel), Ok);
     }
-    draw::g_portableOnly = false;
+    draw::g_portableOnly = draw::g_noAvx512 = false;
     for (int i = 0; i < dw * dh; ++i) {
       ASSERT_EQ(Pixels(vector)[i], Pixels(perPixel)[i])
           << "case " << iter << " pixel " << i % dw << "," << i / dw << " of " << dw << "x" << dh << " shape " << shape
           << (copy ? " copy" : " over");
+      ASSERT_EQ(Pixels(avx2)[i], Pixels(perPixel)[i]) << "AVX2, case " << iter << " pixel " << i;
       compared += Pixels(perPixel)[i] != 0;
     }
   }
