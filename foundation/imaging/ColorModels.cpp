@@ -186,48 +186,6 @@ void HslToRgbInt(int& hue, int& lightness, int& saturation) {
   saturation = HslValueInt(m1, m2, h - 85);
 }
 
-void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value) {
-  const float max = std::max(red, std::max(green, blue));
-  const float min = std::min(red, std::min(green, blue));
-  value = max;
-  // A grey has no hue; 0 keeps the result a number (callers pass it back with saturation 0).
-  if (max == 0.0f || max == min) {
-    saturation = max == 0.0f ? 0.0f : (max - min) / max;
-    hue = 0.0f;
-    return;
-  }
-  const float spread = max - min;
-  saturation = spread / max;
-  float h;
-  if (red == max) h = (green - blue) / spread;
-  else if (green == max) h = (blue - red) / spread + 2.0f;
-  else h = (red - green) / spread + 4.0f;
-  hue = 60.0f * h;
-}
-
-void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue) {
-  if (saturation == 0.0f) {
-    red = green = blue = value;
-    return;
-  }
-  const float t = hue / 60.0f;
-  const float fi = std::floor(t);
-  const float f = t - fi;
-  const float p = value * (1.0f - saturation);
-  const float q = value * (1.0f - saturation * f);
-  const float u = value * (1.0f - saturation * (1.0f - f));
-  // Hues outside -60..360 land in the last sector; convert only a value an int can hold.
-  const int i = (fi >= -1.0f && fi <= 5.0f) ? static_cast<int>(fi) : 5;
-  switch (i) {
-    case 0: red = value; green = u; blue = p; break;
-    case 1: red = q; green = value; blue = p; break;
-    case 2: red = p; green = value; blue = u; break;
-    case 3: red = p; green = q; blue = value; break;
-    case 4: red = u; green = p; blue = value; break;
-    default: red = value; green = p; blue = q; break;
-  }
-}
-
 namespace {
 
 void RgbToHslRowScalar(const BYTE* px, int count, BYTE* hue, BYTE* lightness, BYTE* saturation) {
@@ -339,6 +297,64 @@ HSL_AVX512 void HslToRgbRowAvx512(const BYTE* hue, const BYTE* lightness, const 
   HslToRgbRowScalar(hue + i, lightness + i, saturation + i, count - i, px + 4 * i);
 }
 
+// Sixteen pixels per register for the HSV forms, the same float operations per lane.
+HSL_AVX512 void RgbToHsvRowAvx512(const BYTE* px, int count, float* hue, float* saturation, float* value) {
+  const __m512i byte = _mm512_set1_epi32(0xFF);
+  const __m512 full = _mm512_set1_ps(255.0f), zero = _mm512_setzero_ps();
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m512i p = _mm512_loadu_si512(px + 4 * i);
+    const __m512 b = _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_and_si512(p, byte)), full);
+    const __m512 g = _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(p, 8), byte)), full);
+    const __m512 r = _mm512_div_ps(_mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(p, 16), byte)), full);
+    const __m512 max = _mm512_max_ps(r, _mm512_max_ps(g, b)), min = _mm512_min_ps(r, _mm512_min_ps(g, b));
+    const __mmask16 coloured = _mm512_cmp_ps_mask(max, zero, _CMP_NEQ_UQ) & _mm512_cmp_ps_mask(max, min, _CMP_NEQ_UQ);
+    const __m512 spread = _mm512_sub_ps(max, min);
+    const __mmask16 rMax = _mm512_cmp_ps_mask(r, max, _CMP_EQ_OQ);
+    const __mmask16 gMax = static_cast<__mmask16>(~rMax & _mm512_cmp_ps_mask(g, max, _CMP_EQ_OQ));
+    __m512 num = _mm512_sub_ps(r, g);
+    num = _mm512_mask_blend_ps(gMax, num, _mm512_sub_ps(b, r));
+    num = _mm512_mask_blend_ps(rMax, num, _mm512_sub_ps(g, b));
+    // x + 0 is x for the red sector (the numerator is never -0).
+    const __m512 base = _mm512_mask_blend_ps(rMax, _mm512_mask_blend_ps(gMax, _mm512_set1_ps(4.0f), _mm512_set1_ps(2.0f)), zero);
+    const __m512 h = _mm512_add_ps(_mm512_maskz_div_ps(coloured, num, spread), base);
+    _mm512_storeu_ps(value + i, max);
+    _mm512_storeu_ps(saturation + i, _mm512_maskz_div_ps(coloured, spread, max));
+    _mm512_storeu_ps(hue + i, _mm512_maskz_mul_ps(coloured, _mm512_set1_ps(60.0f), h));
+  }
+  for (; i < count; ++i)
+    RgbToHsv(px[4 * i + 2] / 255.0f, px[4 * i + 1] / 255.0f, px[4 * i] / 255.0f, hue[i], saturation[i], value[i]);
+}
+
+HSL_AVX512 void HsvToRgbRowAvx512(const float* hue, const float* saturation, const float* value, int count,
+                                  float* red, float* green, float* blue) {
+  const __m512 one = _mm512_set1_ps(1.0f);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m512 h = _mm512_loadu_ps(hue + i), s = _mm512_loadu_ps(saturation + i), v = _mm512_loadu_ps(value + i);
+    const __m512 t = _mm512_div_ps(h, _mm512_set1_ps(60.0f));
+    const __m512 fi = _mm512_roundscale_ps(t, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m512 f = _mm512_sub_ps(t, fi);
+    const __m512 p = _mm512_mul_ps(v, _mm512_sub_ps(one, s));
+    const __m512 q = _mm512_mul_ps(v, _mm512_sub_ps(one, _mm512_mul_ps(s, f)));
+    const __m512 u = _mm512_mul_ps(v, _mm512_sub_ps(one, _mm512_mul_ps(s, _mm512_sub_ps(one, f))));
+    __mmask16 sector[5];
+    for (int k = 0; k < 5; ++k) sector[k] = _mm512_cmp_ps_mask(fi, _mm512_set1_ps(static_cast<float>(k)), _CMP_EQ_OQ);
+    // The last sector (5, -1, or out of range) first, then the others over it.
+    __m512 r = v, g = p, b = q;
+    r = _mm512_mask_mov_ps(r, sector[0], v), g = _mm512_mask_mov_ps(g, sector[0], u), b = _mm512_mask_mov_ps(b, sector[0], p);
+    r = _mm512_mask_mov_ps(r, sector[1], q), g = _mm512_mask_mov_ps(g, sector[1], v), b = _mm512_mask_mov_ps(b, sector[1], p);
+    r = _mm512_mask_mov_ps(r, sector[2], p), g = _mm512_mask_mov_ps(g, sector[2], v), b = _mm512_mask_mov_ps(b, sector[2], u);
+    r = _mm512_mask_mov_ps(r, sector[3], p), g = _mm512_mask_mov_ps(g, sector[3], q), b = _mm512_mask_mov_ps(b, sector[3], v);
+    r = _mm512_mask_mov_ps(r, sector[4], u), g = _mm512_mask_mov_ps(g, sector[4], p), b = _mm512_mask_mov_ps(b, sector[4], v);
+    const __mmask16 grey = _mm512_cmp_ps_mask(s, _mm512_setzero_ps(), _CMP_EQ_OQ);
+    _mm512_storeu_ps(red + i, _mm512_mask_mov_ps(r, grey, v));
+    _mm512_storeu_ps(green + i, _mm512_mask_mov_ps(g, grey, v));
+    _mm512_storeu_ps(blue + i, _mm512_mask_mov_ps(b, grey, v));
+  }
+  for (; i < count; ++i) HsvToRgb(hue[i], saturation[i], value[i], red[i], green[i], blue[i]);
+}
+
 bool HslAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
@@ -366,4 +382,24 @@ void HslToRgbRow(const BYTE* hue, const BYTE* lightness, const BYTE* saturation,
   if (HslAvx512() && !colormodels::g_portableOnly) return HslToRgbRowAvx512(hue, lightness, saturation, count, pixels);
 #endif
   HslToRgbRowScalar(hue, lightness, saturation, count, pixels);
+}
+
+void RgbToHsvRow(const BYTE* pixels, int count, float* hue, float* saturation, float* value) {
+  if (count <= 0) return;
+#if defined(__x86_64__) && !defined(__clang__)
+  if (HslAvx512() && !colormodels::g_portableOnly) return RgbToHsvRowAvx512(pixels, count, hue, saturation, value);
+#endif
+  for (int i = 0; i < count; ++i)
+    RgbToHsv(pixels[4 * i + 2] / 255.0f, pixels[4 * i + 1] / 255.0f, pixels[4 * i] / 255.0f, hue[i], saturation[i],
+             value[i]);
+}
+
+void HsvToRgbRow(const float* hue, const float* saturation, const float* value, int count, float* red, float* green,
+                 float* blue) {
+  if (count <= 0) return;
+#if defined(__x86_64__) && !defined(__clang__)
+  if (HslAvx512() && !colormodels::g_portableOnly)
+    return HsvToRgbRowAvx512(hue, saturation, value, count, red, green, blue);
+#endif
+  for (int i = 0; i < count; ++i) HsvToRgb(hue[i], saturation[i], value[i], red[i], green[i], blue[i]);
 }

@@ -2,6 +2,9 @@
 // scale for the blend modes, and HSV in floats for the photo effects. Rounding is part of the
 // contract: layer colours and thumbnails must come out the same everywhere.
 #pragma once
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/WinTypes.h"
 
 // Channels in 0..1.
@@ -74,6 +77,52 @@ namespace colormodels {
 extern bool g_portableOnly;
 }  // namespace colormodels
 
-// Channels 0..1; hue in degrees, not wrapped (-60..300).
-void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value);
-void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue);
+// Channels 0..1; hue in degrees, not wrapped (-60..300). Inline: the photo effects call them
+// for every pixel.
+inline void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value) {
+  const float max = std::max(red, std::max(green, blue));
+  const float min = std::min(red, std::min(green, blue));
+  value = max;
+  // A grey has no hue; 0 keeps the result a number (callers pass it back with saturation 0).
+  if (max == 0.0f || max == min) {
+    saturation = max == 0.0f ? 0.0f : (max - min) / max;
+    hue = 0.0f;
+    return;
+  }
+  const float spread = max - min;
+  saturation = spread / max;
+  float h;
+  if (red == max) h = (green - blue) / spread;
+  else if (green == max) h = (blue - red) / spread + 2.0f;
+  else h = (red - green) / spread + 4.0f;
+  hue = 60.0f * h;
+}
+
+inline void HsvToRgb(float hue, float saturation, float value, float& red, float& green, float& blue) {
+  if (saturation == 0.0f) {
+    red = green = blue = value;
+    return;
+  }
+  const float t = hue / 60.0f;
+  const float fi = std::floor(t);
+  const float f = t - fi;
+  const float p = value * (1.0f - saturation);
+  const float q = value * (1.0f - saturation * f);
+  const float u = value * (1.0f - saturation * (1.0f - f));
+  // Hues outside -60..360 land in the last sector; convert only a value an int can hold.
+  const int i = (fi >= -1.0f && fi <= 5.0f) ? static_cast<int>(fi) : 5;
+  switch (i) {
+    case 0: red = value; green = u; blue = p; break;
+    case 1: red = q; green = value; blue = p; break;
+    case 2: red = p; green = value; blue = u; break;
+    case 3: red = p; green = q; blue = value; break;
+    case 4: red = u; green = p; blue = value; break;
+    default: red = value; green = p; blue = q; break;
+  }
+}
+
+// Row forms of the two above, the same numbers pixel by pixel: RgbToHsvRow reads blue, green,
+// red, alpha pixels (each byte / 255); HsvToRgbRow writes three planes.
+void RgbToHsvRow(const BYTE* pixels, int count, float* hue, float* saturation, float* value);
+void HsvToRgbRow(const float* hue, const float* saturation, const float* value, int count, float* red, float* green,
+                 float* blue);

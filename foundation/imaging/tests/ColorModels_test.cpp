@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -241,6 +242,47 @@ TEST(ColorModels, RowFormsMatchThePerPixelFormsForEveryColour) {
           ++wrong;
           ADD_FAILURE() << "hls " << int(hh[i]) << "," << int(ll[i]) << "," << int(ss[i]) << " gives "
                         << int(back[4 * i + 2]) << "," << int(back[4 * i + 1]) << "," << int(back[4 * i]);
+        }
+      }
+      ASSERT_EQ(wrong, 0) << "slice " << top;
+    }
+  }
+  colormodels::g_portableOnly = false;
+}
+
+// Every 24-bit colour to HSV and back through the row forms against the per-pixel forms, bit for
+// bit, plus hues outside a turn, sector edges and greys on the way back.
+TEST(ColorModels, HsvRowFormsMatchThePerPixelFormsForEveryColour) {
+  constexpr int kSlice = 1 << 16;
+  std::vector<BYTE> pixels(4 * kSlice);
+  std::vector<float> h(kSlice), s(kSlice), v(kSlice), r(kSlice), g(kSlice), b(kSlice);
+  const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  for (bool portable : {false, true}) {
+    colormodels::g_portableOnly = portable;
+    for (int top = 0; top < (portable ? 1 : 256); ++top) {
+      const int count = portable ? kSlice - 5 : kSlice;
+      for (int i = 0; i < count; ++i) {
+        pixels[4 * i] = static_cast<BYTE>(i), pixels[4 * i + 1] = static_cast<BYTE>(i >> 8);
+        pixels[4 * i + 2] = static_cast<BYTE>(top), pixels[4 * i + 3] = 255;
+      }
+      RgbToHsvRow(pixels.data(), count, h.data(), s.data(), v.data());
+      if (top == 7) {  // odd hues and greys in place of some colours
+        const float hues[] = {-60.0f, -30.0f, -0.5f, 0.0f, 59.99f, 60.0f, 120.0f, 180.0f, 240.0f, 299.9f, 300.0f, 359.0f, 360.0f, 420.0f, 1e9f, -1e9f};
+        for (int i = 0; i < 4096; ++i) h[i] = hues[i % 16] + (i / 16) * 0.37f, s[i] = (i % 5) * 0.25f;
+      }
+      HsvToRgbRow(h.data(), s.data(), v.data(), count, r.data(), g.data(), b.data());
+      int wrong = 0;
+      for (int i = 0; i < count && wrong < 5; ++i) {
+        float hh, ss, vv, rr, gg, bb;
+        RgbToHsv(pixels[4 * i + 2] / 255.0f, pixels[4 * i + 1] / 255.0f, pixels[4 * i] / 255.0f, hh, ss, vv);
+        if (!(top == 7 && i < 4096) && (!same(hh, h[i]) || !same(ss, s[i]) || !same(vv, v[i]))) {
+          ++wrong;
+          ADD_FAILURE() << "rgb " << int(pixels[4 * i + 2]) << "," << int(pixels[4 * i + 1]) << "," << int(pixels[4 * i]);
+        }
+        HsvToRgb(h[i], s[i], v[i], rr, gg, bb);
+        if (!same(rr, r[i]) || !same(gg, g[i]) || !same(bb, b[i])) {
+          ++wrong;
+          ADD_FAILURE() << "hsv " << h[i] << "," << s[i] << "," << v[i] << " gives " << r[i] << "," << g[i] << "," << b[i];
         }
       }
       ASSERT_EQ(wrong, 0) << "slice " << top;

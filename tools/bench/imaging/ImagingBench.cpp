@@ -103,7 +103,21 @@ void OpenCVHlsRoundTrip(benchmark::State& state) {
   }
 }
 
+// The row forms into three planes.
 void OursHsvRoundTrip(benchmark::State& state) {
+  const auto& src = Photo();
+  std::vector<float> h(900), s(900), v(900), red(900 * 1200), green(900 * 1200), blue(900 * 1200);
+  for (auto _ : state) {
+    for (size_t y = 0; y < 1200; ++y) {
+      RgbToHsvRow(src.data() + y * 3600, 900, h.data(), s.data(), v.data());
+      HsvToRgbRow(h.data(), s.data(), v.data(), 900, red.data() + y * 900, green.data() + y * 900, blue.data() + y * 900);
+    }
+    benchmark::DoNotOptimize(red.data());
+  }
+}
+
+// The per-pixel forms, for comparison.
+void PerPixelHsvRoundTrip(benchmark::State& state) {
   const auto& src = Photo();
   std::vector<float> dst(src.size());
   for (auto _ : state) {
@@ -148,6 +162,7 @@ BENCHMARK(OursHslRoundTrip)->Name("Ours/hsl-roundtrip-900x1200")->Unit(benchmark
 BENCHMARK(PerPixelHslRoundTrip)->Name("PerPixel/hsl-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCVHlsRoundTrip)->Name("OpenCV/hsl-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursHsvRoundTrip)->Name("Ours/hsv-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PerPixelHsvRoundTrip)->Name("PerPixel/hsv-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCVHsvRoundTrip)->Name("OpenCV/hsv-roundtrip-900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursAutoLevels)->Name("AutoLevels/photo900x1200")->Unit(benchmark::kMillisecond)->UseRealTime();
 
