@@ -155,9 +155,11 @@ DRAW_AVX2 inline __m256d U32ToDouble(__m128i v) {
   return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(v, _mm_set1_epi32(INT32_MIN))), _mm256_set1_pd(2147483648.0));
 }
 
-// The general branch of Bilerp: alpha-weighted mean, one reciprocal of the weight sum per pixel.
+// The general branch of Bilerp for the lanes in `lanes`: alpha-weighted mean, one reciprocal of the
+// weight sum per pixel. Where all four neighbours have one colour that mean is the colour itself
+// (as Bilerp's own shortcut for layers of one colour), so only alpha needs mixing.
 DRAW_AVX2 inline __m256i BilerpWeighted8(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i fx,
-                                         __m256i fy) {
+                                         __m256i fy, __m256i lanes) {
   const __m256i gy = _mm256_sub_epi32(Set(256), fy);
   const __m256i w01 = _mm256_mullo_epi32(fx, gy), w11 = _mm256_mullo_epi32(fx, fy);
   const __m256i w00 = _mm256_sub_epi32(_mm256_slli_epi32(gy, 8), w01), w10 = _mm256_sub_epi32(_mm256_slli_epi32(fy, 8), w11);
@@ -166,11 +168,18 @@ DRAW_AVX2 inline __m256i BilerpWeighted8(__m256i p00, __m256i p01, __m256i p10, 
   const __m256i q10 = _mm256_mullo_epi32(w10, _mm256_srli_epi32(p10, 24));
   const __m256i q11 = _mm256_mullo_epi32(w11, _mm256_srli_epi32(p11, 24));
   const __m256i A = _mm256_add_epi32(_mm256_add_epi32(q00, q01), _mm256_add_epi32(q10, q11));
+  const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(A, Set(32768)), 16);
+  // Below half a unit of alpha the pixel is transparent black.
+  const __m256i visible = _mm256_xor_si256(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
+  const __m256i colours = _mm256_and_si256(
+      _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(p00, p01), _mm256_xor_si256(p00, p10)), _mm256_xor_si256(p00, p11)),
+      Set(0xFFFFFF));
+  if (_mm256_testz_si256(lanes, colours))
+    return _mm256_and_si256(visible, _mm256_or_si256(_mm256_and_si256(p00, Set(0xFFFFFF)), _mm256_slli_epi32(alpha, 24)));
   const __m256i half = _mm256_srli_epi32(A, 1);
   const __m256d one = _mm256_set1_pd(1.0), nudge = _mm256_set1_pd(1e-9);
   const __m256d invLo = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_castsi256_si128(A)));
   const __m256d invHi = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm256_extracti128_si256(A, 1)));
-  const __m256i alpha = _mm256_srli_epi32(_mm256_add_epi32(A, Set(32768)), 16);
   __m256i out = _mm256_slli_epi32(alpha, 24);
   for (int shift = 0; shift < 24; shift += 8) {
     const __m128i sh = _mm_cvtsi32_si128(shift);
@@ -185,8 +194,7 @@ DRAW_AVX2 inline __m256i BilerpWeighted8(__m256i p00, __m256i p01, __m256i p10, 
         _mm256_add_pd(_mm256_mul_pd(U32ToDouble(_mm256_extracti128_si256(n, 1)), invHi), nudge));
     out = _mm256_or_si256(out, _mm256_sll_epi32(_mm256_set_m128i(hi, lo), sh));
   }
-  // Below half a unit of alpha the pixel is transparent black.
-  return _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, _mm256_setzero_si256()), out);
+  return _mm256_and_si256(visible, out);
 }
 
 // Bilerp on eight lanes: one of four neighbours equal everywhere, equal alphas, or the weighted mean.
@@ -210,7 +218,7 @@ DRAW_AVX2 inline __m256i Bilerp8(__m256i p00, __m256i p01, __m256i p10, __m256i 
     out = _mm256_blendv_epi8(out, l, lerpLanes);
   }
   const __m256i mixed = _mm256_andnot_si256(_mm256_or_si256(same, sameAlpha), ones);
-  if (!_mm256_testz_si256(mixed, ones)) out = _mm256_blendv_epi8(out, BilerpWeighted8(p00, p01, p10, p11, fx, fy), mixed);
+  if (!_mm256_testz_si256(mixed, ones)) out = _mm256_blendv_epi8(out, BilerpWeighted8(p00, p01, p10, p11, fx, fy, mixed), mixed);
   return out;
 }
 
@@ -221,6 +229,11 @@ DRAW_AVX2 inline __m256i Bilerp8(__m256i p00, __m256i p01, __m256i p10, __m256i 
 // its correctly rounded quotient (A <= 65025) truncates to the true floor.
 DRAW_AVX2 inline __m256i Over8(__m256i d, __m256i px) {
   const __m256i sa = _mm256_srli_epi32(px, 24), da = _mm256_srli_epi32(d, 24);
+  // Source alpha 0 leaves the destination as it is (its colour too); an opaque source or a
+  // transparent destination gives the source.
+  const __m256i keep = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
+  const __m256i take = _mm256_or_si256(_mm256_cmpeq_epi32(sa, Set(255)), _mm256_cmpeq_epi32(da, _mm256_setzero_si256()));
+  if (_mm256_testc_si256(_mm256_or_si256(keep, take), _mm256_set1_epi32(-1))) return _mm256_blendv_epi8(px, d, keep);
   const __m256i k = _mm256_mullo_epi16(da, _mm256_sub_epi32(Set(255), sa));
   const __m256i s = _mm256_sub_epi32(_mm256_slli_epi32(sa, 8), sa);
   const __m256i A = _mm256_add_epi32(s, k);
@@ -234,8 +247,7 @@ DRAW_AVX2 inline __m256i Over8(__m256i d, __m256i px) {
     const __m256 n = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sc, sf), _mm256_mul_ps(dc, kf)), half);
     out = _mm256_or_si256(out, _mm256_sll_epi32(_mm256_cvttps_epi32(_mm256_div_ps(n, Af)), sh));
   }
-  // Source alpha 0 leaves the destination as it is (its colour too).
-  return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
+  return _mm256_blendv_epi8(out, d, keep);
 }
 
 // Lanes 0..n-1 of eight.
@@ -333,18 +345,56 @@ __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"))) void Bilinear
 using BilinearRun = void (*)(std::uint32_t*, int, const std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t,
                              std::int64_t, const ImageMapping&, bool, bool);
 
+// Whole-pixel translation: s[0..n) onto d[0..n).
+DRAW_AVX2 __attribute__((always_inline)) inline void DirectRun8(std::uint32_t* d, int n, const std::uint32_t* s,
+                                                                bool copy, bool opaque) {
+  for (int x = 0; x < n; x += 8) {
+    const int k = std::min(8, n - x);
+    const __m256i px = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x))
+                              : _mm256_maskload_epi32(reinterpret_cast<const int*>(s + x), FirstLanes(k));
+    if (!copy && _mm256_testz_si256(px, Set(0xFF000000u))) continue;
+    Store8(d + x, k, px, copy, opaque);
+  }
+}
+
+DRAW_AVX2 void DirectRunAvx2(std::uint32_t* d, int n, const std::uint32_t* s, bool copy, bool opaque) {
+  DirectRun8(d, n, s, copy, opaque);
+}
+
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"))) void DirectRunAvx512(
+    std::uint32_t* d, int n, const std::uint32_t* s, bool copy, bool opaque) {
+  DirectRun8(d, n, s, copy, opaque);
+}
+
+using DirectRun = void (*)(std::uint32_t*, int, const std::uint32_t*, bool, bool);
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !g_portableOnly;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  return HasAvx2() && has && !g_noAvx512;
+}
+
+DirectRun VectorDirectRun() {
+  if (!HasAvx2()) return nullptr;
+  return HasAvx512() ? DirectRunAvx512 : DirectRunAvx2;
+}
+
 // The vector loop this processor takes, or none.
 BilinearRun VectorRun() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
-  if (g_portableOnly || !avx2) return nullptr;
-  return avx512 && !g_noAvx512 ? BilinearRunAvx512 : BilinearRunAvx2;
+  if (!HasAvx2()) return nullptr;
+  return HasAvx512() ? BilinearRunAvx512 : BilinearRunAvx2;
 }
 #else
 using BilinearRun = void (*)(std::uint32_t*, int, const std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t,
                              std::int64_t, const ImageMapping&, bool, bool);
+using DirectRun = void (*)(std::uint32_t*, int, const std::uint32_t*, bool, bool);
 BilinearRun VectorRun() { return nullptr; }
+DirectRun VectorDirectRun() { return nullptr; }
 #endif
 
 }  // namespace
@@ -370,6 +420,7 @@ void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, cons
   // Sample indices go through 32-bit lanes.
   const BilinearRun vector =
       static_cast<std::int64_t>(src.width) * src.height < (std::int64_t{1} << 31) ? VectorRun() : nullptr;
+  const DirectRun vectorDirect = VectorDirectRun();
   const int yTop = std::max(0, clip.Top()), yEnd = std::min(dst.height, clip.Bottom());
   for (int y = yTop; y < yEnd; ++y) {
     const auto& runs = clip.Row(y);
@@ -381,7 +432,10 @@ void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, cons
       if (direct) {
         const int sy = static_cast<int>(m.v0) + y;
         const std::uint32_t* srow = s + static_cast<size_t>(sy) * src.width + static_cast<int>(m.u0);
-        for (int x = r0; x < r1; ++x) Put(drow + x * 4, srow[x], copy, dst.opaque);
+        if (vectorDirect)
+          vectorDirect(reinterpret_cast<std::uint32_t*>(drow) + r0, r1 - r0, srow + r0, copy, dst.opaque);
+        else
+          for (int x = r0; x < r1; ++x) Put(drow + x * 4, srow[x], copy, dst.opaque);
         return;
       }
       const double cu = m.uy * y + m.u0, cv = m.vy * y + m.v0;

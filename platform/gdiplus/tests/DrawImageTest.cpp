@@ -315,7 +315,7 @@ void FillLayer(Bitmap& b, int kind, std::mt19937& rng) {
 
 // The vector loops against the per-pixel loops, bit for bit: random layers and targets (transparent,
 // opaque, partial; an opaque format), sizes, parallelograms, source parts, offsets, clips and both
-// compositing modes, the rectangle one pixel short of the size among them.
+// compositing modes, the rectangle one pixel short of the size and 1:1 draws among them.
 TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
   std::mt19937 rng(2024);
   auto real = [&](double a, double b) { return REAL(std::uniform_real_distribution<double>(a, b)(rng)); };
@@ -339,8 +339,12 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
     // Where the source's corners go.
     PointF p[3];
     const float x0 = real(-10, dw), y0 = real(-10, dh);
-    const unsigned shape = rng() % 5;
-    if (shape == 0) {  // the (W-1) x (H-1) rectangle at a whole position
+    const unsigned shape = rng() % 6;
+    if (shape == 5) {  // 1:1 at a whole position
+      p[0] = PointF(float(int(x0)), float(int(y0)));
+      p[1] = PointF(p[0].X + sw, p[0].Y);
+      p[2] = PointF(p[0].X, p[0].Y + sh);
+    } else if (shape == 0) {  // the (W-1) x (H-1) rectangle at a whole position
       p[0] = PointF(float(int(x0)), float(int(y0)));
       p[1] = PointF(p[0].X + sw - 1, p[0].Y);
       p[2] = PointF(p[0].X, p[0].Y + sh - 1);
@@ -357,7 +361,7 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
       for (auto& q : p) q = PointF(real(-20, dw + 20), real(-20, dh + 20));
     }
     float sx = 0, sy = 0, sww = float(sw), shh = float(sh);
-    if (rng() % 3 == 0) {
+    if (rng() % 3 == 0 && shape != 5) {
       sx = real(0, sw / 2.0);
       sy = real(0, sh / 2.0);
       sww = real(0.5, sw - sx);
