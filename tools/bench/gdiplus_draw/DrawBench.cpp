@@ -1,6 +1,7 @@
 // Drawing a full-photo layer (900 x 1200) into the overlay: into a parallelogram, into a
 // rectangle and 1:1 with source-over, each next to a naive scalar loop doing the same work
-// (per-pixel double inverse map, double bilinear, double compositing) for the ratio.
+// (per-pixel double inverse map, double bilinear, double compositing) for the ratio. The
+// "_per_pixel" cases run the portable per-pixel loops the vector loops stand in for.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <random>
 
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/ImageDraw.h"
 
 using namespace Gdiplus;
 
@@ -94,7 +96,9 @@ const PointF kPara[3] = {PointF(30, 10), PointF(30 + 860 * 0.9962f, 10 + 860 * 0
                          PointF(30 - 1150 * 0.0872f, 10 + 1150 * 0.9962f)};
 const PointF kOne[3] = {PointF(0, 0), PointF(kW, 0), PointF(0, kH)};
 
-void BM_Draw(benchmark::State& state, const PointF* p, bool naive, bool noisy, bool fresh = false) {
+void BM_Draw(benchmark::State& state, const PointF* p, bool naive, bool noisy, bool fresh = false,
+             bool perPixel = false) {
+  draw::g_portableOnly = perPixel;
   auto layer = noisy ? NoisyLayer(1) : TintLayer();
   auto overlay = Overlay(fresh);
   auto dst = Overlay(fresh);
@@ -110,20 +114,28 @@ void BM_Draw(benchmark::State& state, const PointF* p, bool naive, bool noisy, b
     }
     benchmark::DoNotOptimize(dst->PixelBytes());
   }
+  draw::g_portableOnly = false;
 }
 
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Draw, parallelogram, kPara, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, parallelogram_per_pixel, kPara, false, false, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, parallelogram_naive, kPara, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, rectangle, kRect, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, rectangle_per_pixel, kRect, false, false, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, rectangle_naive, kRect, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, one_to_one, kOne, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, one_to_one_per_pixel, kOne, false, false, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, one_to_one_naive, kOne, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, parallelogram_noisy, kPara, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, parallelogram_noisy_per_pixel, kPara, false, true, false, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, parallelogram_noisy_naive, kPara, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, one_to_one_noisy, kOne, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, parallelogram_fresh, kPara, false, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, parallelogram_fresh_per_pixel, kPara, false, false, true, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Draw, parallelogram_fresh_naive, kPara, true, false, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
