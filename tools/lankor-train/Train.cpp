@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
     const std::string kind = argv[3];
     if (kind != "eye" && kind != "nose" && kind != "mouth") return Usage();
     s.section = kind == "eye" ? 0 : kind == "nose" ? 1 : 2;
+    // The eye window is wide and low; the mouth corner's takes in more of the lips and cheek than
+    // the nose tip's, which placed the corners better on photos.
     if (s.section == 0) s.windowWidth = 24, s.windowHeight = 16;
+    if (s.section == 2) s.windowWidth = 24, s.windowHeight = 24;
     // Eye and nose stages keep 99 % of their positives, which keeps those cascades short and the
     // location fast; mouth corners, the most varied windows in the largest search boxes, lose
     // accuracy that way and keep 99.5 %.
