@@ -7,6 +7,8 @@
 #include "platform/gdiplus/Compositing.h"
 
 #if defined(__x86_64__)
+// GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #endif
 
@@ -334,12 +336,152 @@ DRAW_AVX2 void BilinearRunAvx2(std::uint32_t* d, int n, const std::uint32_t* s, 
   BilinearRun8(d, n, s, sw, u, v, du, dv, m, copy, opaque);
 }
 
-// The same eight-lane code where AVX-512 is present: twice the registers (no spills) and
-// single-instruction blends.
-__attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"))) void BilinearRunAvx512(
-    std::uint32_t* d, int n, const std::uint32_t* s, int sw, std::int64_t u, std::int64_t v, std::int64_t du,
-    std::int64_t dv, const ImageMapping& m, bool copy, bool opaque) {
-  BilinearRun8(d, n, s, sw, u, v, du, dv, m, copy, opaque);
+// The same loop sixteen lanes wide on AVX-512, step for step as the eight-lane one.
+#define DRAW_AVX512 __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
+
+DRAW_AVX512 inline __m512i Set16(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
+
+DRAW_AVX512 inline __m512i Lerp16(__m512i a, __m512i b, __m512i f, __m512i g) {
+  const __m512i m = Set16(0xFF00FF), r = Set16(0x800080);
+  const __m512i rb = _mm512_add_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(a, m), g), _mm512_mullo_epi16(_mm512_and_si512(b, m), f)), r);
+  const __m512i ag = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(a, 8), m), g),
+                                                       _mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(b, 8), m), f)),
+                                      r);
+  return _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(rb, 8), m), _mm512_and_si512(ag, Set16(0xFF00FF00)));
+}
+
+DRAW_AVX512 inline __m512i Channel16(__m512i p, __m128i shift) {
+  return _mm512_and_si512(_mm512_srl_epi32(p, shift), Set16(0xFF));
+}
+
+DRAW_AVX512 inline __m512i BilerpWeighted16(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i fx,
+                                            __m512i fy, __mmask16 lanes) {
+  const __m512i gy = _mm512_sub_epi32(Set16(256), fy);
+  const __m512i w01 = _mm512_mullo_epi32(fx, gy), w11 = _mm512_mullo_epi32(fx, fy);
+  const __m512i w00 = _mm512_sub_epi32(_mm512_slli_epi32(gy, 8), w01), w10 = _mm512_sub_epi32(_mm512_slli_epi32(fy, 8), w11);
+  const __m512i q00 = _mm512_mullo_epi32(w00, _mm512_srli_epi32(p00, 24));
+  const __m512i q01 = _mm512_mullo_epi32(w01, _mm512_srli_epi32(p01, 24));
+  const __m512i q10 = _mm512_mullo_epi32(w10, _mm512_srli_epi32(p10, 24));
+  const __m512i q11 = _mm512_mullo_epi32(w11, _mm512_srli_epi32(p11, 24));
+  const __m512i A = _mm512_add_epi32(_mm512_add_epi32(q00, q01), _mm512_add_epi32(q10, q11));
+  const __m512i alpha = _mm512_srli_epi32(_mm512_add_epi32(A, Set16(32768)), 16);
+  const __mmask16 visible = _mm512_test_epi32_mask(alpha, alpha);
+  const __m512i colours = _mm512_and_si512(
+      _mm512_or_si512(_mm512_or_si512(_mm512_xor_si512(p00, p01), _mm512_xor_si512(p00, p10)), _mm512_xor_si512(p00, p11)),
+      Set16(0xFFFFFF));
+  if ((_mm512_test_epi32_mask(colours, colours) & lanes) == 0)
+    return _mm512_maskz_mov_epi32(visible,
+                                  _mm512_or_si512(_mm512_and_si512(p00, Set16(0xFFFFFF)), _mm512_slli_epi32(alpha, 24)));
+  const __m512i half = _mm512_srli_epi32(A, 1);
+  const __m512d one = _mm512_set1_pd(1.0), nudge = _mm512_set1_pd(1e-9);
+  const __m512d invLo = _mm512_div_pd(one, _mm512_cvtepi32_pd(_mm512_castsi512_si256(A)));
+  const __m512d invHi = _mm512_div_pd(one, _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(A, 1)));
+  __m512i out = _mm512_slli_epi32(alpha, 24);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    const __m512i c = _mm512_add_epi32(
+        _mm512_add_epi32(_mm512_mullo_epi32(Channel16(p00, sh), q00), _mm512_mullo_epi32(Channel16(p01, sh), q01)),
+        _mm512_add_epi32(_mm512_mullo_epi32(Channel16(p10, sh), q10), _mm512_mullo_epi32(Channel16(p11, sh), q11)));
+    const __m512i n = _mm512_add_epi32(c, half);
+    const __m256i lo = _mm512_cvttpd_epu32(
+        _mm512_add_pd(_mm512_mul_pd(_mm512_cvtepu32_pd(_mm512_castsi512_si256(n)), invLo), nudge));
+    const __m256i hi = _mm512_cvttpd_epu32(
+        _mm512_add_pd(_mm512_mul_pd(_mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(n, 1)), invHi), nudge));
+    out = _mm512_or_si512(out, _mm512_sll_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1), sh));
+  }
+  return _mm512_maskz_mov_epi32(visible, out);
+}
+
+DRAW_AVX512 inline __m512i Bilerp16(__m512i p00, __m512i p01, __m512i p10, __m512i p11, __m512i fx, __m512i fy) {
+  const __mmask16 same = _mm512_cmpeq_epi32_mask(p00, p01) & _mm512_cmpeq_epi32_mask(p00, p10) &
+                         _mm512_cmpeq_epi32_mask(p00, p11);
+  const __m512i a00 = _mm512_srli_epi32(p00, 24);
+  const __mmask16 sameAlpha = _mm512_cmpeq_epi32_mask(a00, _mm512_srli_epi32(p01, 24)) &
+                              _mm512_cmpeq_epi32_mask(a00, _mm512_srli_epi32(p10, 24)) &
+                              _mm512_cmpeq_epi32_mask(a00, _mm512_srli_epi32(p11, 24));
+  const __mmask16 lerpLanes = sameAlpha & static_cast<__mmask16>(~same);
+  __m512i out = p00;
+  if (lerpLanes) {
+    const __m512i fx2 = _mm512_or_si512(fx, _mm512_slli_epi32(fx, 16)), fy2 = _mm512_or_si512(fy, _mm512_slli_epi32(fy, 16));
+    const __m512i g256 = Set16(0x01000100);
+    const __m512i gx2 = _mm512_sub_epi16(g256, fx2), gy2 = _mm512_sub_epi16(g256, fy2);
+    const __m512i l = Lerp16(Lerp16(p00, p01, fx2, gx2), Lerp16(p10, p11, fx2, gx2), fy2, gy2);
+    out = _mm512_mask_mov_epi32(out, lerpLanes, _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(a00, a00), l));
+  }
+  const __mmask16 mixed = static_cast<__mmask16>(~(same | sameAlpha));
+  if (mixed) out = _mm512_mask_mov_epi32(out, mixed, BilerpWeighted16(p00, p01, p10, p11, fx, fy, mixed));
+  return out;
+}
+
+DRAW_AVX512 inline __m512i Over16(__m512i d, __m512i px) {
+  const __m512i sa = _mm512_srli_epi32(px, 24), da = _mm512_srli_epi32(d, 24);
+  const __mmask16 keep = _mm512_testn_epi32_mask(sa, sa);
+  const __mmask16 take = _mm512_cmpeq_epi32_mask(sa, Set16(255)) | _mm512_testn_epi32_mask(da, da);
+  if (static_cast<__mmask16>(keep | take) == 0xFFFF) return _mm512_mask_mov_epi32(px, keep, d);
+  const __m512i k = _mm512_mullo_epi16(da, _mm512_sub_epi32(Set16(255), sa));
+  const __m512i s = _mm512_sub_epi32(_mm512_slli_epi32(sa, 8), sa);
+  const __m512i A = _mm512_add_epi32(s, k);
+  const __m512 Af = _mm512_cvtepi32_ps(A), sf = _mm512_cvtepi32_ps(s), kf = _mm512_cvtepi32_ps(k);
+  const __m512 half = _mm512_cvtepi32_ps(_mm512_srli_epi32(A, 1));
+  __m512i out = _mm512_slli_epi32(
+      _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(_mm512_add_epi32(A, Set16(127))), _mm512_set1_ps(255.0f))), 24);
+  for (int shift = 0; shift < 24; shift += 8) {
+    const __m128i sh = _mm_cvtsi32_si128(shift);
+    const __m512 sc = _mm512_cvtepi32_ps(Channel16(px, sh)), dc = _mm512_cvtepi32_ps(Channel16(d, sh));
+    const __m512 n = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(sc, sf), _mm512_mul_ps(dc, kf)), half);
+    out = _mm512_or_si512(out, _mm512_sll_epi32(_mm512_cvttps_epi32(_mm512_div_ps(n, Af)), sh));
+  }
+  return _mm512_mask_mov_epi32(out, keep, d);
+}
+
+DRAW_AVX512 inline void Clamp16(__m512i i, __m512i frac, int c0, int c1, __m512i& i0, __m512i& i1, __m512i& f) {
+  const __m512i lo = _mm512_set1_epi32(c0), hi = _mm512_set1_epi32(c1);
+  const __mmask16 below = _mm512_cmplt_epi32_mask(i, lo);
+  const __mmask16 above = static_cast<__mmask16>(~below) & _mm512_cmpgt_epi32_mask(i, _mm512_set1_epi32(c1 - 1));
+  i0 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(i, above, hi), below, lo);
+  i1 = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(_mm512_add_epi32(i, _mm512_set1_epi32(1)), above, hi), below, lo);
+  f = _mm512_maskz_mov_epi32(static_cast<__mmask16>(~(below | above)), frac);
+}
+
+DRAW_AVX512 void BilinearRunAvx512(std::uint32_t* d, int n, const std::uint32_t* s, int sw, std::int64_t u,
+                                   std::int64_t v, std::int64_t du, std::int64_t dv, const ImageMapping& m, bool copy,
+                                   bool opaque) {
+  const __m512i steps = _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+  __m512i u07 = _mm512_add_epi64(_mm512_set1_epi64(u), _mm512_mullo_epi64(steps, _mm512_set1_epi64(du)));
+  __m512i v07 = _mm512_add_epi64(_mm512_set1_epi64(v), _mm512_mullo_epi64(steps, _mm512_set1_epi64(dv)));
+  __m512i u8f = _mm512_add_epi64(u07, _mm512_set1_epi64(8 * du)), v8f = _mm512_add_epi64(v07, _mm512_set1_epi64(8 * dv));
+  const __m512i du16 = _mm512_set1_epi64(16 * du), dv16 = _mm512_set1_epi64(16 * dv);
+  const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  const __m512i swv = _mm512_set1_epi32(sw), alphaBits = Set16(0xFF000000u);
+  for (int x = 0; x < n; x += 16) {
+    const __m512i ulo = _mm512_permutex2var_epi32(u07, even, u8f), uhi = _mm512_permutex2var_epi32(u07, odd, u8f);
+    const __m512i vlo = _mm512_permutex2var_epi32(v07, even, v8f), vhi = _mm512_permutex2var_epi32(v07, odd, v8f);
+    u07 = _mm512_add_epi64(u07, du16);
+    u8f = _mm512_add_epi64(u8f, du16);
+    v07 = _mm512_add_epi64(v07, dv16);
+    v8f = _mm512_add_epi64(v8f, dv16);
+    __m512i x0, x1, fx, y0, y1, fy;
+    Clamp16(uhi, _mm512_srli_epi32(ulo, 24), m.clampX0, m.clampX1, x0, x1, fx);
+    Clamp16(vhi, _mm512_srli_epi32(vlo, 24), m.clampY0, m.clampY1, y0, y1, fy);
+    const __m512i row0 = _mm512_mullo_epi32(y0, swv), row1 = _mm512_mullo_epi32(y1, swv);
+    const __m512i p00 = _mm512_i32gather_epi32(_mm512_add_epi32(row0, x0), s, 4);
+    const __m512i p01 = _mm512_i32gather_epi32(_mm512_add_epi32(row0, x1), s, 4);
+    const __m512i p10 = _mm512_i32gather_epi32(_mm512_add_epi32(row1, x0), s, 4);
+    const __m512i p11 = _mm512_i32gather_epi32(_mm512_add_epi32(row1, x1), s, 4);
+    if (!copy && !_mm512_test_epi32_mask(_mm512_or_si512(_mm512_or_si512(p00, p01), _mm512_or_si512(p10, p11)), alphaBits))
+      continue;
+    __m512i px = Bilerp16(p00, p01, p10, p11, fx, fy);
+    const int k = std::min(16, n - x);
+    const __mmask16 lanes = static_cast<__mmask16>((1u << k) - 1);
+    if (copy) {
+      if (opaque) px = _mm512_or_si512(px, alphaBits);
+    } else {
+      px = Over16(_mm512_maskz_loadu_epi32(lanes, d + x), px);
+    }
+    _mm512_mask_storeu_epi32(d + x, lanes, px);
+  }
 }
 
 using BilinearRun = void (*)(std::uint32_t*, int, const std::uint32_t*, int, std::int64_t, std::int64_t, std::int64_t,
@@ -361,8 +503,8 @@ DRAW_AVX2 void DirectRunAvx2(std::uint32_t* d, int n, const std::uint32_t* s, bo
   DirectRun8(d, n, s, copy, opaque);
 }
 
-__attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"))) void DirectRunAvx512(
-    std::uint32_t* d, int n, const std::uint32_t* s, bool copy, bool opaque) {
+// The eight-lane code built for AVX-512: twice the registers and single-instruction blends.
+DRAW_AVX512 void DirectRunAvx512(std::uint32_t* d, int n, const std::uint32_t* s, bool copy, bool opaque) {
   DirectRun8(d, n, s, copy, opaque);
 }
 

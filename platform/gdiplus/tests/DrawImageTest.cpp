@@ -290,7 +290,8 @@ TEST(DrawImage, OntoAnOpaqueBitmapKeepsItOpaque) {
 namespace {
 
 // A layer of one of the kinds drawn: 0 noise, 1 one colour under varying alpha, 2 a mix of
-// transparent, opaque and partial pixels, 3 patches from a small palette (whole neighbourhoods equal).
+// transparent, opaque and partial pixels, 3 patches from a small palette (whole neighbourhoods equal),
+// 4 one colour but for a single varying channel.
 void FillLayer(Bitmap& b, int kind, std::mt19937& rng) {
   const int w = int(b.GetWidth()), h = int(b.GetHeight());
   std::uint32_t palette[4];
@@ -307,6 +308,10 @@ void FillLayer(Bitmap& b, int kind, std::mt19937& rng) {
         v = (v & 0xFFFFFFu) | (k == 0 ? 0u : k == 1 ? 0xFF000000u : (v & 0xFF000000u));
       }
       if (kind == 3) v = palette[((x / 3) + (y / 2) * 7 + (rng() % 8 == 0)) % 4];
+      if (kind == 4) {
+        const int shift = 8 * int(tint % 3);
+        v = (v & 0xFF000000u) | (tint & ~(0xFFu << shift)) | (((v >> 3) & 0x3u) << shift);
+      }
       Pixels(b)[y * w + x] = v;
     }
 }
@@ -324,7 +329,7 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
     const bool big = iter % 50 == 0;
     const int sw = 1 + int(rng() % (big ? 300 : 40)), sh = 1 + int(rng() % (big ? 200 : 40));
     Bitmap src(sw, sh);
-    FillLayer(src, iter % 4, rng);
+    FillLayer(src, iter % 5, rng);
     const int dw = 1 + int(rng() % (big ? 340 : 70)), dh = 1 + int(rng() % (big ? 240 : 60));
     const bool opaqueTarget = iter % 7 == 3;
     const PixelFormat format = opaqueTarget ? PixelFormat24bppRGB : PixelFormat32bppARGB;
