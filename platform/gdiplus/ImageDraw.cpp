@@ -277,7 +277,7 @@ DRAW_AVX2 inline void Store8(std::uint32_t* d, int n, __m256i px, bool copy, boo
   }
 }
 
-// The four 32-bit halves of two 4 x 64-bit vectors: the low words of lanes 0..7 and the high words.
+// The 32-bit halves of two vectors of four 64-bit lanes: the low words of lanes 0..7 and the high words.
 DRAW_AVX2 inline void SplitWords(__m256i a, __m256i b, __m256i& lo, __m256i& hi) {
   const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i x = _mm256_permutevar8x32_epi32(a, order), y = _mm256_permutevar8x32_epi32(b, order);
