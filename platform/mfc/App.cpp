@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <map>
 #include <memory>
+#include <thread>
 #include "platform/core/CodePage.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Dialog.h"
@@ -449,6 +450,8 @@ HINSTANCE ShellExecute(HWND, LPCTSTR verb, LPCTSTR file, LPCTSTR, LPCTSTR, int) 
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(arg.c_str()), nullptr};
     pid_t pid = 0;
     ok = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+    // Reaped on the side so that no finished handler stays behind as a zombie.
+    if (ok) std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   }
   return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(ok ? 33 : 2));
 }
