@@ -155,11 +155,12 @@ void VerticalStrips(const BYTE* work, BYTE* destination, int H, int len, const d
 
 #if defined(__x86_64__) && !defined(__clang__)
 // The two passes on AVX-512 in single precision, proven equal to the double definition lane by
-// lane. Inputs of both passes are whole bytes, so the double result d of a window lies within
-// E of the single-precision sum a: the float weights are off by at most 2^-24 relatively, each
-// fused step rounds by at most 2^-17 (partial sums stay below 256), the double sum by at most
-// 2^-43 a step. When no integer lies within E of a, d truncates to the same byte as a. The
-// other lanes are settled exactly: flat windows from a table of the double sums of c x kernel,
+// lane. The kernel is symmetric, so a window is summed folded: w0 x0 + sum over k of
+// wk (x-k + xk). Inputs of both passes are whole bytes, so each pair sum is exact in float and
+// the double result d of a window lies within E of the single-precision sum a: the float
+// weights are off by at most 2^-24 relatively, the centre product and each of the r fused steps
+// round by at most 2^-17 (partial sums stay below 256), the double sum by at most 2^-43 a step.
+// When no integer lies within E of a, d truncates to the same byte as a. The other lanes are settled exactly: flat windows from a table of the double sums of c x kernel,
 // the rest (and every clipped window) by the double sum itself, taken tap by tap in order.
 #define IMAGING_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi")))
 
@@ -179,7 +180,7 @@ void MakeFastKernel(FastKernel& f, const double* K, int r) {
   f.r = r;
   f.n = 2 * r + 1;
   f.Kf.assign(K, K + f.n);
-  const double E = f.n * std::ldexp(1.0, -17) + std::ldexp(1.0, -16) + f.n * std::ldexp(1.0, -43) +
+  const double E = (r + 1) * std::ldexp(1.0, -17) + std::ldexp(1.0, -16) + f.n * std::ldexp(1.0, -43) +
                    std::ldexp(1.0, -22);
   f.E = std::nextafter(static_cast<float>(E), 1.0f);
   for (int c = 0; c < 256; ++c) {
@@ -307,11 +308,15 @@ IMAGING_AVX512 void HorizontalRowFast(const BYTE* s, BYTE* o, float* of, int len
   FlatWindows(s, len, C, f.r, eqBuf, flatBuf);
   for (int e = 0; e < len; e += kBlock) {
     __m512 a[8];
-    for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
-    const float* base = row + e;
-    for (int t = 0; t < f.n; ++t, base += C) {
-      const __m512 k = _mm512_set1_ps(f.Kf[t]);
-      for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
+    const float* mid = row + e + rc;
+    const __m512 kc = _mm512_set1_ps(f.Kf[f.r]);
+    for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_loadu_ps(mid + 16 * m), kc);
+    for (int d = 1; d <= f.r; ++d) {
+      const __m512 k = _mm512_set1_ps(f.Kf[f.r + d]);
+      const float* lo = mid - d * C;
+      const float* hi = mid + d * C;
+      for (int m = 0; m < 8; ++m)
+        a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_loadu_ps(lo + 16 * m), _mm512_loadu_ps(hi + 16 * m)), k, a[m]);
     }
     for (int half = 0; half < 2; ++half) {
       const int eb = e + 64 * half;
@@ -443,11 +448,14 @@ IMAGING_AVX512 void FusedRowsFast(const BYTE* source, BYTE* destination, int H, 
       for (int y = yb; y < ye; ++y) {
         const float* const* tp = taps[y - yb];
         __m512 a[8];
-        for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
-        for (int t = 0; t < n; ++t) {
-          const __m512 k = _mm512_set1_ps(f.Kf[t]);
-          const float* base = tp[t] + e;
-          for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
+        const __m512 kc = _mm512_set1_ps(f.Kf[r]);
+        for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_loadu_ps(tp[r] + e + 16 * m), kc);
+        for (int d = 1; d <= r; ++d) {
+          const __m512 k = _mm512_set1_ps(f.Kf[r + d]);
+          const float* lo = tp[r - d] + e;
+          const float* hi = tp[r + d] + e;
+          for (int m = 0; m < 8; ++m)
+            a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_loadu_ps(lo + 16 * m), _mm512_loadu_ps(hi + 16 * m)), k, a[m]);
         }
         const bool clipped = y < r || y >= H - r;
         const __m512d w = _mm512_set1_pd(rowWeight[y]);
@@ -540,11 +548,15 @@ IMAGING_AVX512 void VerticalStripsFast(const BYTE* work, BYTE* destination, int 
     }
     for (int y = 0; y < H; ++y) {
       __m512 a[8];
-      for (int m = 0; m < 8; ++m) a[m] = _mm512_setzero_ps();
-      const float* base = strip + static_cast<size_t>(y) * kBlock;
-      for (int t = 0; t < f.n; ++t, base += kBlock) {
-        const __m512 k = _mm512_set1_ps(f.Kf[t]);
-        for (int m = 0; m < 8; ++m) a[m] = _mm512_fmadd_ps(_mm512_loadu_ps(base + 16 * m), k, a[m]);
+      const float* mid = strip + static_cast<size_t>(y + r) * kBlock;
+      const __m512 kc = _mm512_set1_ps(f.Kf[r]);
+      for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_loadu_ps(mid + 16 * m), kc);
+      for (int d = 1; d <= r; ++d) {
+        const __m512 k = _mm512_set1_ps(f.Kf[r + d]);
+        const float* lo = mid - static_cast<size_t>(d) * kBlock;
+        const float* hi = mid + static_cast<size_t>(d) * kBlock;
+        for (int m = 0; m < 8; ++m)
+          a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_loadu_ps(lo + 16 * m), _mm512_loadu_ps(hi + 16 * m)), k, a[m]);
       }
       const bool clipped = y < r || y >= H - r;
       __mmask64 flat[2] = {0, 0};
@@ -638,7 +650,10 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
     for (int c = 0; c < channels; ++c) weight[x * channels + c] = w;
   }
 #if defined(__x86_64__) && !defined(__clang__)
-  const bool fast = UseAvx512() && 2 * r + 1 <= kMaxFastTaps;
+  // The fast loops fold the kernel around its centre.
+  bool symmetric = true;
+  for (int d = 1; d <= r; ++d) symmetric = symmetric && kernel[r - d] == kernel[r + d];
+  const bool fast = UseAvx512() && 2 * r + 1 <= kMaxFastTaps && symmetric;
   FastKernel fastKernel;
   if (fast) MakeFastKernel(fastKernel, kernel, r);
   const size_t bytes = static_cast<size_t>(len) * height;

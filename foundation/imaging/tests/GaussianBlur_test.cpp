@@ -162,6 +162,18 @@ TEST(GaussianBlur, ShrunkKernelIsTheMiddleOfTheFullOne) {
   EXPECT_EQ(a, b);
 }
 
+// The vector loops fold a kernel around its centre; an uneven one must not be folded.
+TEST(GaussianBlur, UnevenKernelIsNotFolded) {
+  const Pixels src = MakePicture(40, 30, 4, AlphaKind::Random);
+  const std::vector<double> K = {0.05, 0.1, 0.4, 0.3, 0.15};
+  Pixels vector(src.size()), portable(src.size());
+  gaussian::BlurPlane(vector.data(), src.data(), 40, 30, 4, K.data(), 2);
+  gaussian::g_portableOnly = true;
+  gaussian::BlurPlane(portable.data(), src.data(), 40, 30, 4, K.data(), 2);
+  gaussian::g_portableOnly = false;
+  EXPECT_EQ(vector, portable);
+}
+
 TEST(GaussianBlur, SigmaZeroIsTheIdentity) {
   const Pixels src = MakePicture(33, 17, 4, AlphaKind::Random);
   Pixels out(src.size());
