@@ -30,7 +30,7 @@ const SourceFace kHopper{512,
 
 constexpr double kWeights[kFacePointCount] = {4, 4, 0.5, 0.5, 0.25, 0.25, 1};
 
-const PortraitSpec kSpecs[] = {
+const PortraitCut kCuts[] = {
     {"model-default.jpg", PortraitSource::Astronaut, false, 400, 500, true, 1.0, 0.0},
     {"model-1.jpg", PortraitSource::Astronaut, false, 480, 600, false, 0.70, 0.32},
     {"model-2.jpg", PortraitSource::Hopper, false, 480, 600, false, 0.90, 0.40},
@@ -58,7 +58,7 @@ const SourceFace& SourceFaceOf(PortraitSource source) {
 
 std::span<const double> FacePointWeights() { return kWeights; }
 
-std::span<const PortraitSpec> PortraitSpecs() { return kSpecs; }
+std::span<const PortraitCut> PortraitCuts() { return kCuts; }
 
 FacePoints TemplateFacePoints() {
   const LandmarkSet& t = kDefaultLandmarkTemplate;
@@ -75,10 +75,10 @@ FacePoints TemplateFacePoints() {
   return p;
 }
 
-FacePoints TargetFacePoints(const PortraitSpec& spec) {
+FacePoints TargetFacePoints(const PortraitCut& cut) {
   FacePoints points = TemplateFacePoints();
-  const double unit = spec.width / 400.0;
-  if (spec.templateAligned) {
+  const double unit = cut.width / 400.0;
+  if (cut.templateAligned) {
     for (PointD& p : points) p = {p.x * unit, p.y * unit};
     return points;
   }
@@ -87,16 +87,16 @@ FacePoints TargetFacePoints(const PortraitSpec& spec) {
     centre.x += points[f].x / 4;
     centre.y += points[f].y / 4;
   }
-  const double scale = unit * spec.zoom;
-  const PointD to{spec.width / 2.0, spec.centreY * spec.height};
+  const double scale = unit * cut.zoom;
+  const PointD to{cut.width / 2.0, cut.centreY * cut.height};
   for (PointD& p : points) p = {to.x + (p.x - centre.x) * scale, to.y + (p.y - centre.y) * scale};
   return points;
 }
 
-FacePoints SourceFacePoints(const PortraitSpec& spec) {
-  const SourceFace& f = SourceFaceOf(spec.source);
+FacePoints SourceFacePoints(const PortraitCut& cut) {
+  const SourceFace& f = SourceFaceOf(cut.source);
   FacePoints p = f.points;
-  if (!spec.mirror) return p;
+  if (!cut.mirror) return p;
   for (PointD& q : p) q.x = f.width - 1 - q.x;
   // The person's right eye, brow and mouth corner become the image's left ones.
   std::swap(p[kLeftEye], p[kRightEye]);
@@ -105,8 +105,8 @@ FacePoints SourceFacePoints(const PortraitSpec& spec) {
   return p;
 }
 
-bool PortraitTransform(const PortraitSpec& spec, Similarity& out) {
-  return FitSimilarity(SourceFacePoints(spec), TargetFacePoints(spec), out, FacePointWeights());
+bool PortraitTransform(const PortraitCut& cut, Similarity& out) {
+  return FitSimilarity(SourceFacePoints(cut), TargetFacePoints(cut), out, FacePointWeights());
 }
 
 }  // namespace assets

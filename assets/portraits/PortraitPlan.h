@@ -28,7 +28,7 @@ const SourceFace& SourceFaceOf(PortraitSource source);
 // mouth's corners are wider and higher than the template's and count least.
 std::span<const double> FacePointWeights();
 
-struct PortraitSpec {
+struct PortraitCut {
   const char* fileName;  // below "Default Pic"
   PortraitSource source;
   bool mirror;
@@ -40,7 +40,7 @@ struct PortraitSpec {
   double zoom;
   double centreY;
 };
-std::span<const PortraitSpec> PortraitSpecs();
+std::span<const PortraitCut> PortraitCuts();
 
 // The default landmark template's face points, for a photo 400 pixels wide: eye and brow centres
 // (means of each group's eight landmarks), mouth corners (landmarks 73 and 79) and the mean of the
@@ -48,12 +48,12 @@ std::span<const PortraitSpec> PortraitSpecs();
 FacePoints TemplateFacePoints();
 
 // Where a portrait puts the face points.
-FacePoints TargetFacePoints(const PortraitSpec& spec);
+FacePoints TargetFacePoints(const PortraitCut& cut);
 
 // The source points of a portrait, after mirroring when the portrait is mirrored.
-FacePoints SourceFacePoints(const PortraitSpec& spec);
+FacePoints SourceFacePoints(const PortraitCut& cut);
 
 // The transform from the (mirrored) source photo to the portrait; false when it is degenerate.
-bool PortraitTransform(const PortraitSpec& spec, Similarity& out);
+bool PortraitTransform(const PortraitCut& cut, Similarity& out);
 
 }  // namespace assets

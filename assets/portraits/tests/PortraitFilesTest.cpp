@@ -68,30 +68,30 @@ class PortraitFiles : public ::testing::Test {
 TEST_F(PortraitFiles, EveryPortraitShowsOneFrontalFace) {
   cv::CascadeClassifier cascade;
   if (!cascade.load(kCascade)) GTEST_SKIP() << "no cascade at " << kCascade;
-  for (const PortraitSpec& spec : PortraitSpecs()) {
-    const cv::Mat grey = LoadGrey(kFolder / spec.fileName);
-    ASSERT_FALSE(grey.empty()) << spec.fileName;
-    EXPECT_EQ(grey.cols, spec.width) << spec.fileName;
-    EXPECT_EQ(grey.rows, spec.height) << spec.fileName;
+  for (const PortraitCut& cut : PortraitCuts()) {
+    const cv::Mat grey = LoadGrey(kFolder / cut.fileName);
+    ASSERT_FALSE(grey.empty()) << cut.fileName;
+    EXPECT_EQ(grey.cols, cut.width) << cut.fileName;
+    EXPECT_EQ(grey.rows, cut.height) << cut.fileName;
     std::vector<cv::Rect> faces;
     cascade.detectMultiScale(grey, faces, 1.1, 3, 0, cv::Size(60, 60));
-    ASSERT_EQ(faces.size(), 1u) << spec.fileName;
+    ASSERT_EQ(faces.size(), 1u) << cut.fileName;
     // The face holds the four points where the portrait put them.
-    for (const PointD& p : TargetFacePoints(spec)) {
+    for (const PointD& p : TargetFacePoints(cut)) {
       EXPECT_TRUE(faces[0].contains(cv::Point(static_cast<int>(p.x), static_cast<int>(p.y))))
-          << spec.fileName << " (" << p.x << ", " << p.y << ")";
+          << cut.fileName << " (" << p.x << ", " << p.y << ")";
     }
   }
 }
 
 TEST_F(PortraitFiles, DefaultPortraitHasItsEyesUnderTheTemplatesEyes) {
-  const PortraitSpec& spec = PortraitSpecs()[0];
-  const cv::Mat grey = LoadGrey(kFolder / spec.fileName);
+  const PortraitCut& cut = PortraitCuts()[0];
+  const cv::Mat grey = LoadGrey(kFolder / cut.fileName);
   ASSERT_FALSE(grey.empty());
   const auto mean = [&](double x, double y, int r) {
     return cv::mean(grey(cv::Rect(static_cast<int>(x) - r, static_cast<int>(y) - r, 2 * r + 1, 2 * r + 1)))[0];
   };
-  const auto points = TargetFacePoints(spec);
+  const auto points = TargetFacePoints(cut);
   // Irises are dark against the skin just below each eye.
   for (int eye = 0; eye < 2; ++eye) {
     EXPECT_LT(mean(points[eye].x, points[eye].y, 3) + 40, mean(points[eye].x, points[eye].y + 25, 4)) << eye;
@@ -115,16 +115,16 @@ TEST_F(PortraitFiles, DefaultPortraitHasItsEyesUnderTheTemplatesEyes) {
   // The mouth the smile detector finds is centred on the template's mouth.
   cv::CascadeClassifier smile;
   if (!smile.load(kSmileCascade)) GTEST_SKIP() << "no cascade at " << kSmileCascade;
-  const cv::Mat lowerFace = grey(cv::Rect(0, spec.height / 2, spec.width, spec.height / 2));
+  const cv::Mat lowerFace = grey(cv::Rect(0, cut.height / 2, cut.width, cut.height / 2));
   std::vector<cv::Rect> mouths;
   smile.detectMultiScale(lowerFace, mouths, 1.1, 20, 0, cv::Size(40, 15));
   const cv::Point centre(static_cast<int>(points[kMouthCentre].x),
-                         static_cast<int>(points[kMouthCentre].y) - spec.height / 2);
+                         static_cast<int>(points[kMouthCentre].y) - cut.height / 2);
   double nearest = 1e9;
   for (const cv::Rect& m : mouths) {
     nearest = std::min(nearest, std::hypot(m.x + m.width / 2.0 - centre.x, m.y + m.height / 2.0 - centre.y));
   }
-  EXPECT_LT(nearest, 0.02 * spec.width) << mouths.size() << " mouths found";
+  EXPECT_LT(nearest, 0.02 * cut.width) << mouths.size() << " mouths found";
 }
 
 TEST_F(PortraitFiles, TemplateOverlayWasDrawn) {

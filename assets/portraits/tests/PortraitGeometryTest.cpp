@@ -129,29 +129,29 @@ double Distance(PointD a, PointD b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // portrait; the rest only as well as one similarity allows (a smiling mouth is wider and its
 // corners higher than the template's, and real brows sit closer to the eyes).
 TEST(PortraitPlan, FacePointsFitTheTargetsAndStayInsideTheirPhotos) {
-  for (const PortraitSpec& spec : PortraitSpecs()) {
-    const FacePoints from = SourceFacePoints(spec);
-    const FacePoints to = TargetFacePoints(spec);
+  for (const PortraitCut& cut : PortraitCuts()) {
+    const FacePoints from = SourceFacePoints(cut);
+    const FacePoints to = TargetFacePoints(cut);
     Similarity s;
-    ASSERT_TRUE(PortraitTransform(spec, s)) << spec.fileName;
+    ASSERT_TRUE(PortraitTransform(cut, s)) << cut.fileName;
     // Largest miss of each point, in eye distances.
     constexpr double kAllowed[kFacePointCount] = {0.03, 0.03, 0.15, 0.15, 0.2, 0.2, 0.06};
     const double eyeDistance = Distance(to[kLeftEye], to[kRightEye]);
     for (int i = 0; i < kFacePointCount; ++i) {
-      EXPECT_LT(Distance(s.Apply(from[i]), to[i]), kAllowed[i] * eyeDistance) << spec.fileName << " point " << i;
+      EXPECT_LT(Distance(s.Apply(from[i]), to[i]), kAllowed[i] * eyeDistance) << cut.fileName << " point " << i;
     }
-    EXPECT_LT(std::abs(std::atan2(s.b, s.a)), 0.1) << spec.fileName << ": the face should stay upright";
+    EXPECT_LT(std::abs(std::atan2(s.b, s.a)), 0.1) << cut.fileName << ": the face should stay upright";
 
     Similarity back;
     ASSERT_TRUE(s.Invert(back));
-    const SourceFace& face = SourceFaceOf(spec.source);
-    for (PointD corner : {PointD{0, 0}, PointD{spec.width - 1.0, 0}, PointD{0, spec.height - 1.0},
-                          PointD{spec.width - 1.0, spec.height - 1.0}}) {
+    const SourceFace& face = SourceFaceOf(cut.source);
+    for (PointD corner : {PointD{0, 0}, PointD{cut.width - 1.0, 0}, PointD{0, cut.height - 1.0},
+                          PointD{cut.width - 1.0, cut.height - 1.0}}) {
       const PointD p = back.Apply(corner);
-      EXPECT_GE(p.x, -2) << spec.fileName;
-      EXPECT_GE(p.y, -2) << spec.fileName;
-      EXPECT_LE(p.x, face.width + 1) << spec.fileName;
-      EXPECT_LE(p.y, face.height + 1) << spec.fileName;
+      EXPECT_GE(p.x, -2) << cut.fileName;
+      EXPECT_GE(p.y, -2) << cut.fileName;
+      EXPECT_LE(p.x, face.width + 1) << cut.fileName;
+      EXPECT_LE(p.y, face.height + 1) << cut.fileName;
     }
   }
 }
@@ -159,12 +159,12 @@ TEST(PortraitPlan, FacePointsFitTheTargetsAndStayInsideTheirPhotos) {
 // The default portrait is what the program shows with the template unchanged: the photo's irises,
 // carried into it, lie under the template's eye centres, its lips under the template's mouth.
 TEST(PortraitPlan, DefaultPortraitPutsTheFaceUnderTheTemplate) {
-  const PortraitSpec& spec = PortraitSpecs()[0];
-  ASSERT_TRUE(spec.templateAligned);
+  const PortraitCut& cut = PortraitCuts()[0];
+  ASSERT_TRUE(cut.templateAligned);
   Similarity s;
-  ASSERT_TRUE(PortraitTransform(spec, s));
-  const FacePoints from = SourceFacePoints(spec);
-  const FacePoints to = TargetFacePoints(spec);
+  ASSERT_TRUE(PortraitTransform(cut, s));
+  const FacePoints from = SourceFacePoints(cut);
+  const FacePoints to = TargetFacePoints(cut);
   struct Case {
     FacePoint point;
     double maxMiss;
@@ -183,13 +183,13 @@ TEST(PortraitPlan, DefaultPortraitPutsTheFaceUnderTheTemplate) {
 }
 
 TEST(PortraitPlan, DefaultPortraitUsesTheTemplateAsItStands) {
-  const PortraitSpec& spec = PortraitSpecs()[0];
-  ASSERT_STREQ(spec.fileName, "model-default.jpg");
-  const FacePoints target = TargetFacePoints(spec);
+  const PortraitCut& cut = PortraitCuts()[0];
+  ASSERT_STREQ(cut.fileName, "model-default.jpg");
+  const FacePoints target = TargetFacePoints(cut);
   const FacePoints tpl = TemplateFacePoints();
   for (size_t i = 0; i < tpl.size(); ++i) {
-    EXPECT_NEAR(target[i].x, tpl[i].x * spec.width / 400.0, 1e-9);
-    EXPECT_NEAR(target[i].y, tpl[i].y * spec.width / 400.0, 1e-9);
+    EXPECT_NEAR(target[i].x, tpl[i].x * cut.width / 400.0, 1e-9);
+    EXPECT_NEAR(target[i].y, tpl[i].y * cut.width / 400.0, 1e-9);
   }
   // Mouth corners are the template's landmarks 73 and 79; the left eye is the mean of 44-51.
   EXPECT_EQ(tpl[kLeftMouth].x, 170);
@@ -199,8 +199,8 @@ TEST(PortraitPlan, DefaultPortraitUsesTheTemplateAsItStands) {
 }
 
 TEST(PortraitPlan, MirroredPortraitsSwapTheSides) {
-  const PortraitSpec plain{"a", PortraitSource::Astronaut, false, 480, 600, false, 1, 0.4};
-  PortraitSpec mirrored = plain;
+  const PortraitCut plain{"a", PortraitSource::Astronaut, false, 480, 600, false, 1, 0.4};
+  PortraitCut mirrored = plain;
   mirrored.mirror = true;
   const FacePoints a = SourceFacePoints(plain), m = SourceFacePoints(mirrored);
   const int w = SourceFaceOf(PortraitSource::Astronaut).width;

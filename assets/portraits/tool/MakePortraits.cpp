@@ -106,27 +106,27 @@ int main(int argc, char** argv) {
   fs::create_directories(folder, ec);
 
   int failures = 0;
-  for (const PortraitSpec& spec : PortraitSpecs()) {
-    const BgraImage& photo = sources[static_cast<int>(spec.source)];
+  for (const PortraitCut& cut : PortraitCuts()) {
+    const BgraImage& photo = sources[static_cast<int>(cut.source)];
     Similarity transform;
-    if (!PortraitTransform(spec, transform)) {
-      std::fprintf(stderr, "make_portraits: degenerate face points for %s\n", spec.fileName);
+    if (!PortraitTransform(cut, transform)) {
+      std::fprintf(stderr, "make_portraits: degenerate face points for %s\n", cut.fileName);
       ++failures;
       continue;
     }
-    BgraImage portrait = WarpSimilarity(spec.mirror ? MirrorHorizontal(photo) : photo, transform, spec.width, spec.height);
+    BgraImage portrait = WarpSimilarity(cut.mirror ? MirrorHorizontal(photo) : photo, transform, cut.width, cut.height);
     for (size_t i = 3; i < portrait.pixels.size(); i += 4) portrait.pixels[i] = 255;
-    if (!Save(portrait, folder / spec.fileName, false)) {
-      std::fprintf(stderr, "make_portraits: cannot write %s\n", (folder / spec.fileName).c_str());
+    if (!Save(portrait, folder / cut.fileName, false)) {
+      std::fprintf(stderr, "make_portraits: cannot write %s\n", (folder / cut.fileName).c_str());
       ++failures;
       continue;
     }
-    if (argc == 5 && spec.templateAligned) {
-      const double unit = spec.width / 400.0;
+    if (argc == 5 && cut.templateAligned) {
+      const double unit = cut.width / 400.0;
       for (const POINT& p : kDefaultLandmarkTemplate) {
         DrawCross(portrait, static_cast<int>(p.x * unit), static_cast<int>(p.y * unit), true);
       }
-      for (const PointD& p : SourceFacePoints(spec)) {
+      for (const PointD& p : SourceFacePoints(cut)) {
         const PointD q = transform.Apply(p);
         DrawCross(portrait, static_cast<int>(std::lround(q.x)), static_cast<int>(std::lround(q.y)), false);
       }
