@@ -281,24 +281,10 @@ std::vector<std::uint8_t> Canvas::ToBgra() const {
 
 namespace {
 
-bool EncoderFor(const wchar_t* mime, Gdiplus::CLSID& clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<Gdiplus::ImageCodecInfo> encoders(count);
-  if (count == 0 || Gdiplus::GetImageEncoders(count, size, encoders.data()) != Gdiplus::Ok) return false;
-  for (const auto& e : encoders) {
-    if (e.MimeType && std::wstring(e.MimeType) == mime) {
-      clsid = e.Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool Save(std::vector<std::uint8_t> bgra, int w, int h, const std::filesystem::path& path, const wchar_t* mime,
           int quality) {
   Gdiplus::CLSID clsid;
-  if (!EncoderFor(mime, clsid)) return false;
+  if (!Gdiplus::FindEncoderByMime(mime, &clsid)) return false;
   Gdiplus::Bitmap bitmap(w, h, w * 4, PixelFormat32bppARGB, bgra.data());
   ULONG q = static_cast<ULONG>(quality);
   Gdiplus::EncoderParameters params;

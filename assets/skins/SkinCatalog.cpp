@@ -37,20 +37,6 @@ bool IsJpeg(const fs::path& path) {
   return ext == ".jpg" || ext == ".jpeg";
 }
 
-bool EncoderFor(const wchar_t* mime, CLSID& clsid) {
-  UINT count = 0, size = 0;
-  GetImageEncodersSize(&count, &size);
-  std::vector<ImageCodecInfo> encoders(count);
-  if (count == 0 || GetImageEncoders(count, size, encoders.data()) != Ok) return false;
-  for (const auto& e : encoders) {
-    if (e.MimeType && std::wstring(e.MimeType) == mime) {
-      clsid = e.Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 std::unique_ptr<Bitmap> PaintSkin(const SkinFile& file) {
@@ -63,7 +49,7 @@ std::unique_ptr<Bitmap> PaintSkin(const SkinFile& file) {
 bool SaveBitmap(Bitmap& bitmap, const fs::path& path) {
   const bool jpeg = IsJpeg(path);
   CLSID clsid;
-  if (!EncoderFor(jpeg ? L"image/jpeg" : L"image/png", clsid)) return false;
+  if (!FindEncoderByMime(jpeg ? L"image/jpeg" : L"image/png", &clsid)) return false;
   ULONG quality = 95;
   EncoderParameters params;
   params.Count = 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "platform/core/File.h"
 #include "platform/gdiplus/Codecs.h"
@@ -111,6 +112,17 @@ Status GetImageEncodersSize(UINT* numEncoders, UINT* size) {
   *numEncoders = kEncoderCount;
   *size = kEncoderCount * sizeof(ImageCodecInfo);
   return Ok;
+}
+
+bool FindEncoderByMime(const WCHAR* mime, CLSID* clsid) {
+  if (mime == nullptr || clsid == nullptr) return false;
+  for (const EncoderEntry& e : kEncoders) {
+    if (std::wstring_view(e.mime) == mime) {
+      *clsid = e.clsid;
+      return true;
+    }
+  }
+  return false;
 }
 
 Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders) {

@@ -63,6 +63,8 @@ extern const GUID ImageFormatGIF;
 // The encoders: BMP, JPEG and PNG, found by MIME type ("image/bmp", "image/jpeg", "image/png").
 Status GetImageEncodersSize(UINT* numEncoders, UINT* size);
 Status GetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders);
+// Our own shortcut for the lookup every saver would otherwise repeat: the encoder of a MIME type.
+bool FindEncoderByMime(const WCHAR* mime, CLSID* clsid);
 
 // Start-up and shut-down have nothing to do; they exist because the program calls them.
 struct GdiplusStartupInput {

@@ -7,24 +7,9 @@
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/core/CodePage.h"
 
-bool ImageEncoder(const wchar_t* mime, Gdiplus::CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::string buffer(size, '\0');
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == mime) {
-      *clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool SaveImageFile(Gdiplus::Bitmap* bitmap, const std::string& path, const wchar_t* mime) {
   Gdiplus::CLSID clsid;
-  return bitmap && ImageEncoder(mime, &clsid) &&
+  return bitmap && Gdiplus::FindEncoderByMime(mime, &clsid) &&
          bitmap->Save(platform::Utf8ToWide(path).c_str(), &clsid) == Gdiplus::Ok;
 }
 

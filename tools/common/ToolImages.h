@@ -5,8 +5,6 @@
 
 #include "platform/gdiplus/Gdiplus.h"
 
-// The class id of the encoder for a type such as L"image/png"; false when no encoder writes it.
-bool ImageEncoder(const wchar_t* mime, Gdiplus::CLSID* clsid);
 // Writes the bitmap to a UTF-8 path in that type; false when it could not be written.
 bool SaveImageFile(Gdiplus::Bitmap* bitmap, const std::string& path, const wchar_t* mime = L"image/png");
 // A 32-bit ARGB copy of an image file; null when the file cannot be read or holds no pixels.

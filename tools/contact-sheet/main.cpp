@@ -49,14 +49,7 @@ int main(int argc, char** argv) {
     Gdiplus::Bitmap* b = pictures[i].get();
     g.DrawImage(b, x, y, static_cast<int>(b->GetWidth() * scale), static_cast<int>(b->GetHeight() * scale));
   }
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<Gdiplus::ImageCodecInfo> encoders(count);
-  Gdiplus::GetImageEncoders(count, size, encoders.data());
-  for (const auto& e : encoders) {
-    if (e.MimeType && std::wstring(e.MimeType) == L"image/png") {
-      return sheet.Save(fs::path(argv[2]).wstring().c_str(), &e.Clsid) == Gdiplus::Ok ? 0 : 1;
-    }
-  }
-  return 1;
+  Gdiplus::CLSID png;
+  if (!Gdiplus::FindEncoderByMime(L"image/png", &png)) return 1;
+  return sheet.Save(fs::path(argv[2]).wstring().c_str(), &png) == Gdiplus::Ok ? 0 : 1;
 }

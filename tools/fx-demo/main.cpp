@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(argv[2], error);
   Gdiplus::CLSID png;
-  if (!ImageEncoder(L"image/png", &png)) {
+  if (!Gdiplus::FindEncoderByMime(L"image/png", &png)) {
     std::fprintf(stderr, "fx-demo: no PNG encoder\n");
     return 1;
   }

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   PaintCoreDestroy();
 
   Gdiplus::CLSID png;
-  if (!ImageEncoder(L"image/png", &png) || photo.Save(platform::Utf8ToWide(argv[3]).c_str(), &png) != Gdiplus::Ok) {
+  if (!Gdiplus::FindEncoderByMime(L"image/png", &png) || photo.Save(platform::Utf8ToWide(argv[3]).c_str(), &png) != Gdiplus::Ok) {
     std::fprintf(stderr, "paint-demo: cannot write %s\n", argv[3]);
     return 1;
   }

@@ -37,24 +37,10 @@ bool Load(const fs::path& path, BgraImage& out) {
   return true;
 }
 
-bool EncoderFor(const wchar_t* mime, Gdiplus::CLSID& clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  std::vector<Gdiplus::ImageCodecInfo> encoders(count);
-  if (count == 0 || Gdiplus::GetImageEncoders(count, size, encoders.data()) != Gdiplus::Ok) return false;
-  for (const auto& e : encoders) {
-    if (e.MimeType && std::wstring(e.MimeType) == mime) {
-      clsid = e.Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
 // Writes beside the target and renames, so a failed run never leaves a broken picture.
 bool Save(const BgraImage& image, const fs::path& path, bool png) {
   Gdiplus::CLSID clsid;
-  if (!EncoderFor(png ? L"image/png" : L"image/jpeg", clsid)) return false;
+  if (!Gdiplus::FindEncoderByMime(png ? L"image/png" : L"image/jpeg", &clsid)) return false;
   std::vector<std::uint8_t> pixels = image.pixels;
   Gdiplus::Bitmap bitmap(image.width, image.height, image.width * 4, PixelFormat32bppARGB, pixels.data());
   ULONG quality = 92;

@@ -130,7 +130,7 @@ class DoubleEyelidViewTest : public PaintTest {
     platform::SetProgramFolderForTesting(platform::ProgramPath(folder.string() + "/"));
     auto templ = MakeBitmap(60, 10, {60, 60, 60, 255});
     Gdiplus::CLSID bmp;
-    ASSERT_TRUE(ImageEncoder(L"image/bmp", &bmp));
+    ASSERT_TRUE(Gdiplus::FindEncoderByMime(L"image/bmp", &bmp));
     ASSERT_EQ(templ->Save(platform::ProgramPath((folder / "SkinBag/Default/x.bmp").string()).c_str(), &bmp),
               Gdiplus::Ok);
     const POINT first[5] = {{40, 50}, {60, 44}, {80, 50}, {-1, -1}, {-1, -1}};

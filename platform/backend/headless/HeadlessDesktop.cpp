@@ -20,13 +20,8 @@ BYTE Image::AlphaAt(int x, int y) const {
 bool Image::SavePng(const std::wstring& path) const {
   if (width <= 0 || height <= 0) return false;
   Gdiplus::Bitmap bmp(width, height, width * 4, PixelFormat32bppARGB, const_cast<BYTE*>(bgra.data()));
-  UINT n = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&n, &size);
-  std::vector<Gdiplus::ImageCodecInfo> codecs(n);
-  Gdiplus::GetImageEncoders(n, size, codecs.data());
-  for (const auto& c : codecs)
-    if (c.MimeType && std::wstring(c.MimeType) == L"image/png") return bmp.Save(path.c_str(), &c.Clsid) == Gdiplus::Ok;
-  return false;
+  Gdiplus::CLSID png;
+  return Gdiplus::FindEncoderByMime(L"image/png", &png) && bmp.Save(path.c_str(), &png) == Gdiplus::Ok;
 }
 
 HeadlessDesktop::HeadlessDesktop(int width, int height, int taskbarHeight)

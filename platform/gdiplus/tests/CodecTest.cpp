@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -236,4 +238,18 @@ TEST(Codecs, SavingIntoAMissingFolderFails) {
   EXPECT_EQ(b.Save(L"/nonexistent-folder/x/a.png", &info[2].Clsid), Win32Error);
   CLSID unknown;
   EXPECT_EQ(b.Save(L"/tmp/a.xyz", &unknown), FileNotFound);
+}
+
+TEST(Codecs, FindEncoderByMimeAgreesWithTheEncoderList) {
+  for (const wchar_t* mime : {L"image/png", L"image/jpeg", L"image/bmp"}) {
+    CLSID found{};
+    ASSERT_TRUE(FindEncoderByMime(mime, &found)) << Wide(mime);
+    const CLSID listed = EncoderFor(mime);
+    EXPECT_EQ(std::memcmp(&found, &listed, sizeof(CLSID)), 0) << Wide(mime);
+  }
+  CLSID unused{};
+  EXPECT_FALSE(FindEncoderByMime(L"image/gif", &unused));  // decoded, never written
+  EXPECT_FALSE(FindEncoderByMime(L"image/PNG", &unused));
+  EXPECT_FALSE(FindEncoderByMime(nullptr, &unused));
+  EXPECT_FALSE(FindEncoderByMime(L"image/png", nullptr));
 }
