@@ -1,11 +1,13 @@
 #include "foundation/imaging/GaussianBlur.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
@@ -288,8 +290,6 @@ inline size_t PaddedRow(int len, int rc) {
   return (static_cast<size_t>(len) + 2 * static_cast<size_t>(rc) + 2 * kBlock + 15) / 16 * 16;
 }
 
-constexpr int kMaxFusedTaps = 32;
-
 // One row of the horizontal pass into bytes `o` and, when given, the same values as floats in
 // `of` (zeros past the row up to the next block). `row` holds rC zero floats before the row's
 // place and zeros after it.
@@ -389,98 +389,173 @@ __attribute__((noinline)) IMAGING_AVX512 __m512i ExactGroupRows(const float* con
 constexpr int kBatch = 8;  // output rows per block sweep
 
 struct FusedBuffers {
+  LineVector<float> row;   // the source row in floats between zeros, its first element on a line
   LineVector<float> ring;  // 2r + kBatch rows of horizontal results, then a row of zeros
-  LineVector<BYTE> bytes;
-  LineVector<std::uint16_t> runs;  // per element, the count of equal rows just above
+  LineVector<BYTE> bytes;  // the same rows as bytes
+  LineVector<BYTE> runs;   // per element, the count of equal rows just above (saturating)
+  LineVector<BYTE> eq, flat;
 };
+
+// One horizontal row of the fused passes into a ring row: bytes, floats and the run counts
+// against the row above (none for the first row). `centre` holds the row's floats on whole
+// lines with zeros around them.
+template <int r, int C>
+IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKernel& f, const double* weight,
+                                           float* centre, BYTE* eqBuf, BYTE* flatBuf, float* outF, BYTE* outB,
+                                           BYTE* outRuns, const BYTE* aboveB, const BYTE* aboveRuns) {
+  constexpr int rc = r * C;
+  const __m512 E = _mm512_set1_ps(f.E);
+  int e0 = 0;
+  for (; e0 + 16 <= len; e0 += 16)
+    _mm512_store_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e0)))));
+  if (e0 < len) {
+    const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e0)), s + e0);
+    _mm512_store_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
+  }
+  FlatWindows(s, len, C, r, eqBuf, flatBuf);
+  __m512 k[r + 1];
+  for (int d = 0; d <= r; ++d) k[d] = _mm512_set1_ps(f.Kf[r + d]);
+  const __m512i one = _mm512_set1_epi8(1);
+  for (int e = 0; e < len; e += kBlock) {
+    __m512 a[8];
+    const float* mid = centre + e;
+#pragma GCC unroll 8
+    for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_load_ps(mid + 16 * m), k[0]);
+#pragma GCC unroll 16
+    for (int d = 1; d <= r; ++d)
+#pragma GCC unroll 8
+      for (int m = 0; m < 8; ++m)
+        a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_loadu_ps(mid + 16 * m - d * C), _mm512_loadu_ps(mid + 16 * m + d * C)),
+                               k[d], a[m]);
+#pragma GCC unroll 2
+    for (int half = 0; half < 2; ++half) {
+      const int eb = e + 64 * half;
+      if (eb >= len) break;
+      const __m512i fl = _mm512_load_si512(flatBuf + eb);
+      const __mmask64 flat = _mm512_test_epi8_mask(fl, fl);
+      __m512i g[4];
+      __mmask16 u[4];
+#pragma GCC unroll 4
+      for (int q = 0; q < 4; ++q) g[q] = _mm512_cvttps_epi32(a[4 * half + q]), u[q] = Unsure(a[4 * half + q], E);
+      const __mmask64 unsure =
+          _kandn_mask64(flat, _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0])));
+      // Rare: windows near a whole number, and the clipped ones at both ends of the row.
+      if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0)) {
+        for (int q = 0; q < 4; ++q) {
+          const int eg = eb + 16 * q;
+          if (eg >= len) break;
+          if (eg < rc || eg + 16 > len - rc)
+            g[q] = ExactGroup(centre - rc + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
+          else if (static_cast<__mmask16>(unsure >> (16 * q)))
+            g[q] = ExactGroup(centre - rc + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
+        }
+      }
+      const __mmask64 tail = TailMask(len - eb);
+      __m512i bytes = Pack64(g);
+      if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
+      bytes = _mm512_maskz_mov_epi8(tail, bytes);
+      _mm512_store_si512(outB + eb, bytes);
+      __m512i runs = _mm512_setzero_si512();
+      if (aboveB)
+        runs = _mm512_maskz_adds_epu8(_mm512_cmpeq_epi8_mask(bytes, _mm512_load_si512(aboveB + eb)),
+                                      _mm512_load_si512(aboveRuns + eb), one);
+      _mm512_store_si512(outRuns + eb, runs);
+#pragma GCC unroll 4
+      for (int q = 0; q < 4; ++q)
+        _mm512_store_ps(outF + eb + 16 * q,
+                        _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(outB + eb + 16 * q)))));
+    }
+  }
+}
 
 // Both passes over output rows y0..y1 at once: horizontal rows go into a ring kept in cache and
 // the vertical pass reads them there, a few output rows per sweep so that each block of the
-// ring is loaded once for several rows.
-IMAGING_AVX512 void FusedRowsFast(const BYTE* source, BYTE* destination, int H, int len, int C,
-                                  const FastKernel& f, const double* weight, const double* rowWeight, int y0,
-                                  int y1) {
-  const int r = f.r, n = f.n;
-  const size_t stride = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
-  const int R = 2 * r + kBatch;
-  FastBuffers& b = Buffers();
-  const size_t padded = PaddedRow(len, r * C);
-  if (b.floats.size() < padded) b.floats.resize(padded);
-  if (b.eq.size() < padded) b.eq.resize(padded), b.flat.resize(padded);
-  std::fill(b.floats.begin(), b.floats.begin() + padded, 0.0f);
+// ring is loaded once for several rows. The radius and the channel count are constants here,
+// so that the tap loops unroll and the sums stay in registers.
+template <int r, int C>
+IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int len, const FastKernel& f,
+                              const double* weight, const double* rowWeight, int y0, int y1) {
+  constexpr int n = 2 * r + 1, rc = r * C;
+  constexpr int P = (rc + 15) / 16 * 16;  // zeros before the row's first float, on whole lines
+  constexpr int R = 2 * r + kBatch;
+  const size_t S = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
   thread_local FusedBuffers fb;
-  if (fb.ring.size() < (R + 1) * stride) fb.ring.resize((R + 1) * stride);
-  if (fb.bytes.size() < R * stride) fb.bytes.resize(R * stride), fb.runs.resize(R * stride);
-  float* const zero = fb.ring.data() + R * stride;
-  std::fill(zero, zero + stride, 0.0f);
+  const size_t rowSize = P + S + rc + 64;
+  if (fb.row.size() < rowSize) fb.row.resize(rowSize);
+  if (fb.ring.size() < (R + 1) * S) fb.ring.resize((R + 1) * S);
+  if (fb.bytes.size() < R * S) fb.bytes.resize(R * S), fb.runs.resize(R * S);
+  const size_t flatSize = static_cast<size_t>(len) + 2 * rc + 2 * kBlock + 64;
+  if (fb.eq.size() < flatSize) fb.eq.resize(flatSize), fb.flat.resize(flatSize);
+  float* const centre = fb.row.data() + P;
+  std::fill(fb.row.begin(), fb.row.begin() + rowSize, 0.0f);
+  float* const ring = fb.ring.data();
+  BYTE* const ringBytes = fb.bytes.data();
+  BYTE* const ringRuns = fb.runs.data();
+  BYTE* const eqBuf = fb.eq.data();
+  BYTE* const flatBuf = fb.flat.data();
+  float* const zero = ring + R * S;
+  std::fill(zero, zero + S, 0.0f);
+  // Past the row's end every ring row stays zero.
+  for (int j = 0; j < R; ++j) {
+    std::fill(ring + j * S + len / 64 * 64, ring + (j + 1) * S, 0.0f);
+    std::memset(ringBytes + j * S + len / 64 * 64, 0, S - len / 64 * 64);
+    std::memset(ringRuns + j * S + len / 64 * 64, 0, S - len / 64 * 64);
+  }
   const __m512 E = _mm512_set1_ps(f.E);
-  const __m512i span = _mm512_set1_epi16(static_cast<short>(2 * r));
-  const __m512i one = _mm512_set1_epi16(1);
+  const __m512i span = _mm512_set1_epi8(static_cast<char>(2 * r));
+  __m512 k[r + 1];
+  for (int d = 0; d <= r; ++d) k[d] = _mm512_set1_ps(f.Kf[r + d]);
   const int first = std::max(0, y0 - r);
+  const auto slot = [&](int y) { return static_cast<size_t>((y - first) % R) * S; };
   int next = first;
-  const auto slot = [R, stride](int y) { return static_cast<size_t>(y % R) * stride; };
-  const float* taps[kBatch][kMaxFusedTaps];
+  const float* taps[kBatch][n];
   for (int yb = y0; yb < y1; yb += kBatch) {
     const int ye = std::min(y1, yb + kBatch);
     for (; next <= std::min(H - 1, ye - 1 + r); ++next) {
-      const size_t at = slot(next);
-      BYTE* bytes = fb.bytes.data() + at;
-      HorizontalRowFast(source + static_cast<size_t>(next) * len, bytes, fb.ring.data() + at, len, C, f, weight,
-                        b.floats.data(), b.eq.data(), b.flat.data());
-      std::uint16_t* run = fb.runs.data() + at;
-      if (next == first) {
-        std::memset(run, 0, stride * sizeof(std::uint16_t));
-        continue;
-      }
-      const size_t above = slot(next - 1);
-      for (size_t e = 0; e < stride; e += 32) {
-        const __mmask32 same = _mm256_cmpeq_epi8_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + e)),
-                                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fb.bytes.data() + above + e)));
-        _mm512_storeu_si512(run + e, _mm512_maskz_adds_epu16(same, _mm512_loadu_si512(fb.runs.data() + above + e), one));
-      }
+      const size_t at = slot(next), above = next == first ? 0 : slot(next - 1);
+      FusedHorizontal<r, C>(source + static_cast<size_t>(next) * len, len, f, weight, centre, eqBuf, flatBuf,
+                            ring + at, ringBytes + at, ringRuns + at, next == first ? nullptr : ringBytes + above,
+                            ringRuns + above);
     }
     for (int y = yb; y < ye; ++y)
       for (int t = 0; t < n; ++t) {
         const int yy = y + t - r;
-        taps[y - yb][t] = yy < 0 || yy >= H ? zero : fb.ring.data() + slot(yy);
+        taps[y - yb][t] = yy < 0 || yy >= H ? zero : ring + slot(yy);
       }
     for (int e = 0; e < len; e += kBlock) {
       for (int y = yb; y < ye; ++y) {
         const float* const* tp = taps[y - yb];
         __m512 a[8];
-        const __m512 kc = _mm512_set1_ps(f.Kf[r]);
-        for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_loadu_ps(tp[r] + e + 16 * m), kc);
+#pragma GCC unroll 8
+        for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_load_ps(tp[r] + e + 16 * m), k[0]);
+#pragma GCC unroll 16
         for (int d = 1; d <= r; ++d) {
-          const __m512 k = _mm512_set1_ps(f.Kf[r + d]);
           const float* lo = tp[r - d] + e;
           const float* hi = tp[r + d] + e;
+#pragma GCC unroll 8
           for (int m = 0; m < 8; ++m)
-            a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_loadu_ps(lo + 16 * m), _mm512_loadu_ps(hi + 16 * m)), k, a[m]);
+            a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_load_ps(lo + 16 * m), _mm512_load_ps(hi + 16 * m)), k[d], a[m]);
         }
         const bool clipped = y < r || y >= H - r;
-        const __m512d w = _mm512_set1_pd(rowWeight[y]);
-        const BYTE* centre = fb.bytes.data() + slot(y) + e;
+        const BYTE* runs = clipped ? nullptr : ringRuns + slot(y + r) + e;
+        const BYTE* centreBytes = ringBytes + slot(y) + e;
         BYTE* o = destination + static_cast<size_t>(y) * len + e;
+#pragma GCC unroll 2
         for (int half = 0; half < 2; ++half) {
           const int eb = 64 * half;
           if (e + eb >= len) break;
-          __mmask64 flat = 0;
-          if (!clipped) {
-            const std::uint16_t* run = fb.runs.data() + slot(y + r) + e + eb;
-            flat = _mm512_cmpge_epu16_mask(_mm512_loadu_si512(run), span) |
-                   static_cast<__mmask64>(_mm512_cmpge_epu16_mask(_mm512_loadu_si512(run + 32), span)) << 32;
-          }
+          const __mmask64 flat = runs ? _mm512_cmpge_epu8_mask(_mm512_load_si512(runs + eb), span) : 0;
           __m512i g[4];
-          std::uint64_t unsure = 0;
-          for (int q = 0; q < 4; ++q) {
-            g[q] = _mm512_cvttps_epi32(a[4 * half + q]);
-            unsure |= static_cast<std::uint64_t>(Unsure(a[4 * half + q], E)) << (16 * q);
-          }
-          unsure &= ~flat;
+          __mmask16 u[4];
+#pragma GCC unroll 4
+          for (int q = 0; q < 4; ++q) g[q] = _mm512_cvttps_epi32(a[4 * half + q]), u[q] = Unsure(a[4 * half + q], E);
+          const __mmask64 unsure =
+              _kandn_mask64(flat, _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0])));
           if (__builtin_expect(unsure != 0 || clipped, 0)) {
+            const __m512d w = _mm512_set1_pd(rowWeight[y]);
             for (int q = 0; q < 4; ++q) {
               const int off = e + eb + 16 * q;
-              if (off >= len) continue;
+              if (off >= len) break;
               if (clipped)
                 g[q] = ExactGroupRows(tp, off, f, w, true);
               else if (static_cast<__mmask16>(unsure >> (16 * q)))
@@ -488,13 +563,31 @@ IMAGING_AVX512 void FusedRowsFast(const BYTE* source, BYTE* destination, int H, 
             }
           }
           __m512i bytes = Pack64(g);
-          const __mmask64 tail = TailMask(len - e - eb);
-          if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_loadu_si512(centre + eb)));
-          _mm512_mask_storeu_epi8(o + eb, tail, bytes);
+          if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_load_si512(centreBytes + eb)));
+          _mm512_mask_storeu_epi8(o + eb, TailMask(len - e - eb), bytes);
         }
       }
     }
   }
+}
+
+using FusedFn = void (*)(const BYTE*, BYTE*, int, int, const FastKernel&, const double*, const double*, int, int);
+
+template <int C, int... rs>
+constexpr std::array<FusedFn, sizeof...(rs)> FusedTable(std::integer_sequence<int, rs...>) {
+  return {&FusedBand<rs + 1, C>...};
+}
+
+constexpr int kMaxFusedRadius = 15;
+
+// The fused passes for radius 1..15 and one or four channels; null for others.
+FusedFn FusedFor(int r, int C) {
+  static constexpr auto four = FusedTable<4>(std::make_integer_sequence<int, kMaxFusedRadius>());
+  static constexpr auto one = FusedTable<1>(std::make_integer_sequence<int, kMaxFusedRadius>());
+  if (r < 1 || r > kMaxFusedRadius) return nullptr;
+  if (C == 4) return four[r - 1];
+  if (C == 1) return one[r - 1];
+  return nullptr;
 }
 
 IMAGING_AVX512 void VerticalStripsFast(const BYTE* work, BYTE* destination, int H, int len, const FastKernel& f,
@@ -659,14 +752,15 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
   const size_t bytes = static_cast<size_t>(len) * height;
   const bool apart = destination + bytes <= source || source + bytes <= destination;
   // Writing rows while later source rows are still to be read needs separate buffers.
-  if (fast && 2 * r + 1 <= kMaxFusedTaps && apart) {
+  const FusedFn fused = fast && apart ? FusedFor(r, channels) : nullptr;
+  if (fused) {
     const std::vector<double> rowWeight = ClippedWeights(kernel, r, height);
     // Bands of rows per thread; each band computes r rows above and below it twice.
     const int bandRows = std::max(64, 8 * r);
     const int bands = (height + bandRows - 1) / bandRows;
     imaging::ParallelRows(bands, bandRows * (len * taps), [&](int b, int e) {
-      FusedRowsFast(source, destination, height, len, channels, fastKernel, weight.data(), rowWeight.data(),
-                    b * bandRows, std::min(height, e * bandRows));
+      fused(source, destination, height, len, fastKernel, weight.data(), rowWeight.data(), b * bandRows,
+            std::min(height, e * bandRows));
     });
     return;
   }
