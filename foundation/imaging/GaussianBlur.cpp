@@ -174,6 +174,7 @@ struct FastKernel {
   std::vector<float> Kf;
   int r = 0, n = 0;
   float E = 0;            // the bound above, rounded up
+  float Eu = 0;           // the same for sums taken tap by tap, unfolded: n fused steps
   alignas(64) BYTE flat[256];  // byte of a whole window of equal values c
 };
 
@@ -185,6 +186,9 @@ void MakeFastKernel(FastKernel& f, const double* K, int r) {
   const double E = (r + 1) * std::ldexp(1.0, -17) + std::ldexp(1.0, -16) + f.n * std::ldexp(1.0, -43) +
                    std::ldexp(1.0, -22);
   f.E = std::nextafter(static_cast<float>(E), 1.0f);
+  const double Eu = f.n * std::ldexp(1.0, -17) + std::ldexp(1.0, -16) + f.n * std::ldexp(1.0, -43) +
+                    std::ldexp(1.0, -22);
+  f.Eu = std::nextafter(static_cast<float>(Eu), 1.0f);
   for (int c = 0; c < 256; ++c) {
     double v = 0;
     for (int t = 0; t < f.n; ++t) v = v + c * K[t];
@@ -211,6 +215,12 @@ __attribute__((noinline)) IMAGING_AVX512 __m512i ExactGroup(const float* base, p
 IMAGING_AVX512 inline __mmask16 Unsure(__m512 a, __m512 E) {
   const __m512 off = _mm512_abs_ps(_mm512_reduce_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
   return _mm512_cmp_ps_mask(off, E, _CMP_LE_OQ);
+}
+
+// The same for a sum a started at Eu instead of 0: its double definition lies in [a - 2Eu, a],
+// so it truncates like a unless a's fraction is below 2Eu.
+IMAGING_AVX512 inline __mmask16 UnsureRaised(__m512 a, __m512 twoE) {
+  return _mm512_cmp_ps_mask(_mm512_reduce_ps(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), twoE, _CMP_LT_OQ);
 }
 
 // Four groups of sixteen ints 0..255 to 64 bytes in order.
@@ -396,6 +406,34 @@ struct FusedBuffers {
   LineVector<BYTE> eq, flat;
 };
 
+// Loads once into a register a value several steps use: the compiler would otherwise fold the
+// load into each step and repeat it.
+IMAGING_AVX512 inline void KeepInRegister(__m512& v) { asm("" : "+v"(v)); }
+
+// Eight groups of sixteen window sums starting at mid, each started at Eu and taken tap by tap
+// (groups lie sixteen elements apart, taps C elements apart). A tap vector shared by several
+// groups, as with four channels, is loaded once for all of them.
+template <int r, int C>
+IMAGING_AVX512 inline void BlockSums(const float* mid, const __m512* k, __m512 start, __m512* a) {
+  constexpr int step = 16 / C;
+#pragma GCC unroll 8
+  for (int q = 0; q < 8; ++q) a[q] = start;
+#pragma GCC unroll 256
+  for (int j = -r; j <= 7 * step + r; ++j) {
+    bool used = false;
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) used = used || (j - step * q >= -r && j - step * q <= r);
+    if (!used) continue;
+    __m512 v = _mm512_loadu_ps(mid + j * C);
+    KeepInRegister(v);
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) {
+      const int d = j - step * q;
+      if (d >= -r && d <= r) a[q] = _mm512_fmadd_ps(v, k[d < 0 ? -d : d], a[q]);
+    }
+  }
+}
+
 // One horizontal row of the fused passes into a ring row: bytes, floats and the run counts
 // against the row above (none for the first row). `centre` holds the row's floats on whole
 // lines with zeros around them.
@@ -404,7 +442,7 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
                                            float* centre, BYTE* eqBuf, BYTE* flatBuf, float* outF, BYTE* outB,
                                            BYTE* outRuns, const BYTE* aboveB, const BYTE* aboveRuns) {
   constexpr int rc = r * C;
-  const __m512 E = _mm512_set1_ps(f.E);
+  const __m512 E = _mm512_set1_ps(f.Eu), twoE = _mm512_set1_ps(2 * f.Eu);
   int e0 = 0;
   for (; e0 + 16 <= len; e0 += 16)
     _mm512_store_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e0)))));
@@ -418,15 +456,7 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
   const __m512i one = _mm512_set1_epi8(1);
   for (int e = 0; e < len; e += kBlock) {
     __m512 a[8];
-    const float* mid = centre + e;
-#pragma GCC unroll 8
-    for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_load_ps(mid + 16 * m), k[0]);
-#pragma GCC unroll 16
-    for (int d = 1; d <= r; ++d)
-#pragma GCC unroll 8
-      for (int m = 0; m < 8; ++m)
-        a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_loadu_ps(mid + 16 * m - d * C), _mm512_loadu_ps(mid + 16 * m + d * C)),
-                               k[d], a[m]);
+    BlockSums<r, C>(centre + e, k, E, a);
 #pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
       const int eb = e + 64 * half;
@@ -436,7 +466,7 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
       __m512i g[4];
       __mmask16 u[4];
 #pragma GCC unroll 4
-      for (int q = 0; q < 4; ++q) g[q] = _mm512_cvttps_epi32(a[4 * half + q]), u[q] = Unsure(a[4 * half + q], E);
+      for (int q = 0; q < 4; ++q) g[q] = _mm512_cvttps_epi32(a[4 * half + q]), u[q] = UnsureRaised(a[4 * half + q], twoE);
       const __mmask64 unsure =
           _kandn_mask64(flat, _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0])));
       // Rare: windows near a whole number, and the clipped ones at both ends of the row.
@@ -469,13 +499,13 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
 }
 
 // Both passes over output rows y0..y1 at once: horizontal rows go into a ring kept in cache and
-// the vertical pass reads them there, a few output rows per sweep so that each block of the
-// ring is loaded once for several rows. The radius and the channel count are constants here,
-// so that the tap loops unroll and the sums stay in registers.
+// the vertical pass reads them there, kBatch output rows per sweep so that each tap row is loaded
+// once for all of them. The radius and the channel count are constants here, so that the tap
+// loops unroll and the sums stay in registers.
 template <int r, int C>
 IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int len, const FastKernel& f,
                               const double* weight, const double* rowWeight, int y0, int y1) {
-  constexpr int n = 2 * r + 1, rc = r * C;
+  constexpr int rc = r * C;
   constexpr int P = (rc + 15) / 16 * 16;  // zeros before the row's first float, on whole lines
   constexpr int R = 2 * r + kBatch;
   const size_t S = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
@@ -501,14 +531,15 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
     std::memset(ringBytes + j * S + len / 64 * 64, 0, S - len / 64 * 64);
     std::memset(ringRuns + j * S + len / 64 * 64, 0, S - len / 64 * 64);
   }
-  const __m512 E = _mm512_set1_ps(f.E);
+  const __m512 E = _mm512_set1_ps(f.Eu), twoE = _mm512_set1_ps(2 * f.Eu);
   const __m512i span = _mm512_set1_epi8(static_cast<char>(2 * r));
   __m512 k[r + 1];
   for (int d = 0; d <= r; ++d) k[d] = _mm512_set1_ps(f.Kf[r + d]);
   const int first = std::max(0, y0 - r);
   const auto slot = [&](int y) { return static_cast<size_t>((y - first) % R) * S; };
   int next = first;
-  const float* taps[kBatch][n];
+  const float* rows[kBatch + 2 * r];  // the tap rows of the sweep, from yb - r down
+  alignas(64) float stage[kBatch][64];
   for (int yb = y0; yb < y1; yb += kBatch) {
     const int ye = std::min(y1, yb + kBatch);
     for (; next <= std::min(H - 1, ye - 1 + r); ++next) {
@@ -517,55 +548,58 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
                             ring + at, ringBytes + at, ringRuns + at, next == first ? nullptr : ringBytes + above,
                             ringRuns + above);
     }
-    for (int y = yb; y < ye; ++y)
-      for (int t = 0; t < n; ++t) {
-        const int yy = y + t - r;
-        taps[y - yb][t] = yy < 0 || yy >= H ? zero : ring + slot(yy);
-      }
-    for (int e = 0; e < len; e += kBlock) {
-      for (int y = yb; y < ye; ++y) {
-        const float* const* tp = taps[y - yb];
-        __m512 a[8];
-#pragma GCC unroll 8
-        for (int m = 0; m < 8; ++m) a[m] = _mm512_mul_ps(_mm512_load_ps(tp[r] + e + 16 * m), k[0]);
-#pragma GCC unroll 16
-        for (int d = 1; d <= r; ++d) {
-          const float* lo = tp[r - d] + e;
-          const float* hi = tp[r + d] + e;
-#pragma GCC unroll 8
-          for (int m = 0; m < 8; ++m)
-            a[m] = _mm512_fmadd_ps(_mm512_add_ps(_mm512_load_ps(lo + 16 * m), _mm512_load_ps(hi + 16 * m)), k[d], a[m]);
-        }
-        const bool clipped = y < r || y >= H - r;
-        const BYTE* runs = clipped ? nullptr : ringRuns + slot(y + r) + e;
-        const BYTE* centreBytes = ringBytes + slot(y) + e;
-        BYTE* o = destination + static_cast<size_t>(y) * len + e;
-#pragma GCC unroll 2
-        for (int half = 0; half < 2; ++half) {
-          const int eb = 64 * half;
-          if (e + eb >= len) break;
-          const __mmask64 flat = runs ? _mm512_cmpge_epu8_mask(_mm512_load_si512(runs + eb), span) : 0;
-          __m512i g[4];
-          __mmask16 u[4];
+    // Rows outside the picture read as zeros; so do rows only the sweep's unused outputs need.
+    for (int t = 0; t < kBatch + 2 * r; ++t) {
+      const int yy = yb - r + t;
+      rows[t] = yy < 0 || yy >= H || yy > ye - 1 + r ? zero : ring + slot(yy);
+    }
+    for (int e = 0; e < len; e += 64) {
 #pragma GCC unroll 4
-          for (int q = 0; q < 4; ++q) g[q] = _mm512_cvttps_epi32(a[4 * half + q]), u[q] = Unsure(a[4 * half + q], E);
-          const __mmask64 unsure =
-              _kandn_mask64(flat, _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0])));
-          if (__builtin_expect(unsure != 0 || clipped, 0)) {
-            const __m512d w = _mm512_set1_pd(rowWeight[y]);
-            for (int q = 0; q < 4; ++q) {
-              const int off = e + eb + 16 * q;
-              if (off >= len) break;
-              if (clipped)
-                g[q] = ExactGroupRows(tp, off, f, w, true);
-              else if (static_cast<__mmask16>(unsure >> (16 * q)))
-                g[q] = ExactGroupRows(tp, off, f, w, false);
-            }
+      for (int col = 0; col < 4; ++col) {
+        __m512 acc[kBatch];
+#pragma GCC unroll 8
+        for (int b = 0; b < kBatch; ++b) acc[b] = E;
+#pragma GCC unroll 64
+        for (int t = 0; t < kBatch + 2 * r; ++t) {
+          __m512 v = _mm512_load_ps(rows[t] + e + 16 * col);
+          KeepInRegister(v);
+#pragma GCC unroll 8
+          for (int b = 0; b < kBatch; ++b) {
+            const int d = t - b - r;
+            if (d >= -r && d <= r) acc[b] = _mm512_fmadd_ps(v, k[d < 0 ? -d : d], acc[b]);
           }
-          __m512i bytes = Pack64(g);
-          if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_load_si512(centreBytes + eb)));
-          _mm512_mask_storeu_epi8(o + eb, TailMask(len - e - eb), bytes);
         }
+#pragma GCC unroll 8
+        for (int b = 0; b < kBatch; ++b) _mm512_store_ps(stage[b] + 16 * col, acc[b]);
+      }
+      for (int y = yb; y < ye; ++y) {
+        const float* a = stage[y - yb];
+        const bool clipped = y < r || y >= H - r;
+        const __mmask64 flat =
+            clipped ? 0 : _mm512_cmpge_epu8_mask(_mm512_load_si512(ringRuns + slot(y + r) + e), span);
+        __m512i g[4];
+        __mmask16 u[4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+          const __m512 v = _mm512_load_ps(a + 16 * q);
+          g[q] = _mm512_cvttps_epi32(v), u[q] = UnsureRaised(v, twoE);
+        }
+        const __mmask64 unsure =
+            _kandn_mask64(flat, _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0])));
+        if (__builtin_expect(unsure != 0 || clipped, 0)) {
+          const __m512d w = _mm512_set1_pd(rowWeight[y]);
+          for (int q = 0; q < 4; ++q) {
+            const int off = e + 16 * q;
+            if (off >= len) break;
+            if (clipped)
+              g[q] = ExactGroupRows(rows + (y - yb), off, f, w, true);
+            else if (static_cast<__mmask16>(unsure >> (16 * q)))
+              g[q] = ExactGroupRows(rows + (y - yb), off, f, w, false);
+          }
+        }
+        __m512i bytes = Pack64(g);
+        if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_load_si512(ringBytes + slot(y) + e)));
+        _mm512_mask_storeu_epi8(destination + static_cast<size_t>(y) * len + e, TailMask(len - e), bytes);
       }
     }
   }
