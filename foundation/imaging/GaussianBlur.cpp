@@ -837,6 +837,30 @@ void BlurPixels(BYTE* destination, const BYTE* source, int width, int height, do
   BlurPlane(destination, source, width, height, 4, K.data(), r);
 }
 
+namespace {
+// Whole pixels as 32-bit words (alpha in the top byte) through local pointers, which the
+// compiler turns into vector loops.
+IMAGING_CLONES
+void TakeAlpha(const BYTE* source, BYTE* __restrict alpha, size_t p0, size_t p1) {
+  for (size_t p = p0; p < p1; ++p) {
+    std::uint32_t px;
+    std::memcpy(&px, source + p * 4, 4);
+    alpha[p] = static_cast<BYTE>(px >> 24);
+  }
+}
+
+// The destination may be the source itself.
+IMAGING_CLONES
+void PutAlpha(BYTE* destination, const BYTE* source, const BYTE* __restrict alpha, size_t p0, size_t p1) {
+  for (size_t p = p0; p < p1; ++p) {
+    std::uint32_t px;
+    std::memcpy(&px, source + p * 4, 4);
+    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha[p]) << 24;
+    std::memcpy(destination + p * 4, &px, 4);
+  }
+}
+}  // namespace
+
 void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma) {
   if (width <= 0 || height <= 0) return;
   // Taps beyond both ends are clipped anyway; the bound only keeps the kernel finite.
@@ -848,23 +872,10 @@ void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int heigh
   BYTE* const a = alpha.data();
   BYTE* const b = blurred.data();
   const size_t row = static_cast<size_t>(width);
-  // Whole pixels as 32-bit words (alpha in the top byte), which the compiler turns into vector
-  // loops.
-  imaging::ParallelRows(height, width * 2.0, [&](int y0, int y1) {
-    for (size_t p = y0 * row; p < y1 * row; ++p) {
-      std::uint32_t px;
-      std::memcpy(&px, source + p * 4, 4);
-      a[p] = static_cast<BYTE>(px >> 24);
-    }
-  });
+  imaging::ParallelRows(height, width * 2.0, [&](int y0, int y1) { TakeAlpha(source, a, y0 * row, y1 * row); });
   BlurPlane(b, a, width, height, 1, K.data(), r);
   imaging::ParallelRows(height, width * 4.0, [&](int y0, int y1) {
-    for (size_t p = y0 * row; p < y1 * row; ++p) {
-      std::uint32_t px;
-      std::memcpy(&px, source + p * 4, 4);
-      px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(b[p]) << 24;
-      std::memcpy(destination + p * 4, &px, 4);
-    }
+    PutAlpha(destination, source, b, y0 * row, y1 * row);
   });
 }
 
