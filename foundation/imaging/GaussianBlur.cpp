@@ -403,7 +403,6 @@ struct FusedBuffers {
   LineVector<float> ring;  // 2r + kBatch rows of horizontal results, then a row of zeros
   LineVector<BYTE> bytes;  // the same rows as bytes
   LineVector<BYTE> runs;   // per element, the count of equal rows just above (saturating)
-  LineVector<BYTE> eq, flat;
 };
 
 // Loads once into a register a value several steps use: the compiler would otherwise fold the
@@ -434,12 +433,34 @@ IMAGING_AVX512 inline void BlockSums(const float* mid, const __m512* k, __m512 s
   }
 }
 
+// Lanes e of eb..eb+63 whose whole window (taps C bytes apart) lies in the row and holds one
+// value. Taps reaching outside the row are not read.
+template <int r, int C>
+IMAGING_AVX512 inline __mmask64 FlatLanes(const BYTE* s, int eb, int len) {
+  constexpr int rc = r * C;
+  const bool inside = eb >= rc && eb + 64 <= len - rc;
+  const auto in = [len, eb](int shift) { return TailMask(len - eb - shift) & ~TailMask(-eb - shift); };
+  const __m512i c = _mm512_maskz_loadu_epi8(TailMask(len - eb), s + eb);
+  // OR of (tap XOR centre) over the taps on each side: zero where every tap equals the centre.
+  __m512i lo = _mm512_setzero_si512(), hi = _mm512_setzero_si512();
+#pragma GCC unroll 16
+  for (int d = 1; d <= r; ++d) {
+    const __m512i a = inside ? _mm512_loadu_si512(s + eb - d * C) : _mm512_maskz_loadu_epi8(in(-d * C), s + eb - d * C);
+    const __m512i b = inside ? _mm512_loadu_si512(s + eb + d * C) : _mm512_maskz_loadu_epi8(in(d * C), s + eb + d * C);
+    lo = _mm512_ternarylogic_epi32(lo, a, c, 0xF6);
+    hi = _mm512_ternarylogic_epi32(hi, b, c, 0xF6);
+  }
+  __mmask64 flat = _mm512_testn_epi8_mask(_mm512_or_si512(lo, hi), _mm512_or_si512(lo, hi));
+  if (!inside) flat &= in(0) & TailMask(len - rc - eb) & ~TailMask(rc - eb);
+  return flat;
+}
+
 // One horizontal row of the fused passes into a ring row: bytes, floats and the run counts
 // against the row above (none for the first row). `centre` holds the row's floats on whole
 // lines with zeros around them.
 template <int r, int C>
 IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKernel& f, const double* weight,
-                                           float* centre, BYTE* eqBuf, BYTE* flatBuf, float* outF, BYTE* outB,
+                                           float* centre, float* outF, BYTE* outB,
                                            BYTE* outRuns, const BYTE* aboveB, const BYTE* aboveRuns) {
   constexpr int rc = r * C;
   const __m512 E = _mm512_set1_ps(f.Eu), twoE = _mm512_set1_ps(2 * f.Eu);
@@ -450,7 +471,6 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
     const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e0)), s + e0);
     _mm512_store_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
   }
-  FlatWindows(s, len, C, r, eqBuf, flatBuf);
   __m512 k[r + 1];
   for (int d = 0; d <= r; ++d) k[d] = _mm512_set1_ps(f.Kf[r + d]);
   const __m512i one = _mm512_set1_epi8(1);
@@ -461,14 +481,14 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
     for (int half = 0; half < 2; ++half) {
       const int eb = e + 64 * half;
       if (eb >= len) break;
-      const __m512i fl = _mm512_load_si512(flatBuf + eb);
-      const __mmask64 flat = _mm512_test_epi8_mask(fl, fl);
       __m512i g[4];
       __mmask16 u[4];
 #pragma GCC unroll 4
       for (int q = 0; q < 4; ++q) g[q] = _mm512_cvttps_epi32(a[4 * half + q]), u[q] = UnsureRaised(a[4 * half + q], twoE);
-      const __mmask64 unsure =
-          _kandn_mask64(flat, _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0])));
+      __mmask64 unsure = _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0]));
+      // Whole windows of one value are settled from the table; only unsure lanes need to know.
+      const __mmask64 flat = unsure ? unsure & FlatLanes<r, C>(s, eb, len) : 0;
+      unsure &= ~flat;
       // Rare: windows near a whole number, and the clipped ones at both ends of the row.
       if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0)) {
         for (int q = 0; q < 4; ++q) {
@@ -514,15 +534,11 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
   if (fb.row.size() < rowSize) fb.row.resize(rowSize);
   if (fb.ring.size() < (R + 1) * S) fb.ring.resize((R + 1) * S);
   if (fb.bytes.size() < R * S) fb.bytes.resize(R * S), fb.runs.resize(R * S);
-  const size_t flatSize = static_cast<size_t>(len) + 2 * rc + 2 * kBlock + 64;
-  if (fb.eq.size() < flatSize) fb.eq.resize(flatSize), fb.flat.resize(flatSize);
   float* const centre = fb.row.data() + P;
   std::fill(fb.row.begin(), fb.row.begin() + rowSize, 0.0f);
   float* const ring = fb.ring.data();
   BYTE* const ringBytes = fb.bytes.data();
   BYTE* const ringRuns = fb.runs.data();
-  BYTE* const eqBuf = fb.eq.data();
-  BYTE* const flatBuf = fb.flat.data();
   float* const zero = ring + R * S;
   std::fill(zero, zero + S, 0.0f);
   // Past the row's end every ring row stays zero.
@@ -544,7 +560,7 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
     const int ye = std::min(y1, yb + kBatch);
     for (; next <= std::min(H - 1, ye - 1 + r); ++next) {
       const size_t at = slot(next), above = next == first ? 0 : slot(next - 1);
-      FusedHorizontal<r, C>(source + static_cast<size_t>(next) * len, len, f, weight, centre, eqBuf, flatBuf,
+      FusedHorizontal<r, C>(source + static_cast<size_t>(next) * len, len, f, weight, centre,
                             ring + at, ringBytes + at, ringRuns + at, next == first ? nullptr : ringBytes + above,
                             ringRuns + above);
     }
