@@ -398,12 +398,17 @@ __attribute__((noinline)) IMAGING_AVX512 __m512i ExactGroupRows(const float* con
 
 constexpr int kBatch = 8;  // output rows per block sweep
 
+// Kept by each thread for its next blur, whatever the radius.
 struct FusedBuffers {
   LineVector<float> row;   // the source row in floats between zeros, its first element on a line
   LineVector<float> ring;  // 2r + kBatch rows of horizontal results, then a row of zeros
   LineVector<BYTE> bytes;  // the same rows as bytes
   LineVector<BYTE> runs;   // per element, the count of equal rows just above (saturating)
 };
+FusedBuffers& ThreadFusedBuffers() {
+  thread_local FusedBuffers buffers;
+  return buffers;
+}
 
 // Loads once into a register a value several steps use: the compiler would otherwise fold the
 // load into each step and repeat it.
@@ -529,7 +534,7 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
   constexpr int P = (rc + 15) / 16 * 16;  // zeros before the row's first float, on whole lines
   constexpr int R = 2 * r + kBatch;
   const size_t S = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
-  thread_local FusedBuffers fb;
+  FusedBuffers& fb = ThreadFusedBuffers();
   const size_t rowSize = P + S + rc + 64;
   if (fb.row.size() < rowSize) fb.row.resize(rowSize);
   if (fb.ring.size() < (R + 1) * S) fb.ring.resize((R + 1) * S);
