@@ -211,6 +211,22 @@ __attribute__((noinline)) IMAGING_AVX512 __m512i ExactGroup(const float* base, p
   return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(lo)), _mm512_cvttpd_epi32(hi), 1);
 }
 
+// The groups of sixteen among elements eb..eb+63 of a row that take their double sums: those
+// with clipped windows at either end of the row, divided by their weights, and those with
+// unsure lanes. `row` holds rC zero floats before the row.
+IMAGING_AVX512 inline void SettleRowGroups(__m512i* g, const float* row, int eb, int len, int C, const FastKernel& f,
+                                           const double* weight, std::uint64_t unsure) {
+  const int rc = f.r * C;
+  for (int q = 0; q < 4; ++q) {
+    const int eg = eb + 16 * q;
+    if (eg >= len) break;
+    if (eg < rc || eg + 16 > len - rc)
+      g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
+    else if (static_cast<__mmask16>(unsure >> (16 * q)))
+      g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
+  }
+}
+
 // Lanes whose window sum may truncate differently from its double definition.
 IMAGING_AVX512 inline __mmask16 Unsure(__m512 a, __m512 E) {
   const __m512 off = _mm512_abs_ps(_mm512_reduce_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
@@ -344,16 +360,8 @@ IMAGING_AVX512 void HorizontalRowFast(const BYTE* s, BYTE* o, float* of, int len
       }
       unsure &= ~flat;
       // Rare: windows near a whole number, and the clipped ones at both ends of the row.
-      if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0)) {
-        for (int q = 0; q < 4; ++q) {
-          const int eg = eb + 16 * q;
-          if (eg >= len) continue;
-          if (eg < rc || eg + 16 > len - rc)
-            g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
-          else if (static_cast<__mmask16>(unsure >> (16 * q)))
-            g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
-        }
-      }
+      if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0))
+        SettleRowGroups(g, row, eb, len, C, f, weight, unsure);
       const __mmask64 tail = TailMask(len - eb);
       __m512i bytes = Pack64(g);
       if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
@@ -495,16 +503,8 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
       const __mmask64 flat = unsure ? unsure & FlatLanes<r, C>(s, eb, len) : 0;
       unsure &= ~flat;
       // Rare: windows near a whole number, and the clipped ones at both ends of the row.
-      if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0)) {
-        for (int q = 0; q < 4; ++q) {
-          const int eg = eb + 16 * q;
-          if (eg >= len) break;
-          if (eg < rc || eg + 16 > len - rc)
-            g[q] = ExactGroup(centre - rc + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
-          else if (static_cast<__mmask16>(unsure >> (16 * q)))
-            g[q] = ExactGroup(centre - rc + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
-        }
-      }
+      if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0))
+        SettleRowGroups(g, centre - rc, eb, len, C, f, weight, unsure);
       const __mmask64 tail = TailMask(len - eb);
       __m512i bytes = Pack64(g);
       if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
