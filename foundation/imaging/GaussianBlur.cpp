@@ -157,13 +157,15 @@ void VerticalStrips(const BYTE* work, BYTE* destination, int H, int len, const d
 
 #if defined(__x86_64__) && !defined(__clang__)
 // The two passes on AVX-512 in single precision, proven equal to the double definition lane by
-// lane. The kernel is symmetric, so a window is summed folded: w0 x0 + sum over k of
-// wk (x-k + xk). Inputs of both passes are whole bytes, so each pair sum is exact in float and
-// the double result d of a window lies within E of the single-precision sum a: the float
-// weights are off by at most 2^-24 relatively, the centre product and each of the r fused steps
-// round by at most 2^-17 (partial sums stay below 256), the double sum by at most 2^-43 a step.
-// When no integer lies within E of a, d truncates to the same byte as a. The other lanes are settled exactly: flat windows from a table of the double sums of c x kernel,
-// the rest (and every clipped window) by the double sum itself, taken tap by tap in order.
+// lane. Inputs of both passes are whole bytes, and the double result d of a window lies within E
+// of the single-precision sum a: the float weights are off by at most 2^-24 relatively, each
+// fused step rounds by at most 2^-17 (partial sums stay below 256), the double sum by at most
+// 2^-43 a step. Long kernels are summed folded, w0 x0 + sum over k of wk (x-k + xk) with exact
+// pair sums: r + 1 rounding steps. Short ones (the fused passes) are summed tap by tap: n steps,
+// each tap vector loaded once for every window it serves. When no integer lies within E of a,
+// d truncates to the same byte as a. The other lanes are settled exactly: windows of one value
+// c from a table of the double sums of c x kernel, the rest (and every clipped window) by the
+// double sum itself, taken tap by tap in order.
 #define IMAGING_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi")))
 
 constexpr int kBlock = 128;       // elements per block: eight accumulators of sixteen floats
