@@ -582,7 +582,7 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
         __m512 acc[kBatch];
 #pragma GCC unroll 8
         for (int b = 0; b < kBatch; ++b) acc[b] = E;
-#pragma GCC unroll 64
+#pragma GCC unroll 128
         for (int t = 0; t < kBatch + 2 * r; ++t) {
           __m512 v = _mm512_load_ps(rows[t] + e + 16 * col);
           KeepInRegister(v);
@@ -635,9 +635,9 @@ constexpr std::array<FusedFn, sizeof...(rs)> FusedTable(std::integer_sequence<in
   return {&FusedBand<rs + 1, C>...};
 }
 
-constexpr int kMaxFusedRadius = 15;
+constexpr int kMaxFusedRadius = 30;
 
-// The fused passes for radius 1..15 and one or four channels; null for others.
+// The fused passes for radius 1..30 and one or four channels; null for others.
 FusedFn FusedFor(int r, int C) {
   static constexpr auto four = FusedTable<4>(std::make_integer_sequence<int, kMaxFusedRadius>());
   static constexpr auto one = FusedTable<1>(std::make_integer_sequence<int, kMaxFusedRadius>());
