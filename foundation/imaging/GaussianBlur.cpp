@@ -17,6 +17,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
+#include <unistd.h>
 #endif
 
 namespace gaussian {
@@ -636,9 +637,28 @@ constexpr std::array<FusedFn, sizeof...(rs)> FusedTable(std::integer_sequence<in
 }
 
 constexpr int kMaxFusedRadius = 30;
+constexpr int kAlwaysFusedRadius = 15;  // up to here fusing wins even with the ring out of cache
 
-// The fused passes for radius 1..30 and one or four channels; null for others.
-FusedFn FusedFor(int r, int C) {
+// Bytes of the ring of horizontal rows the fused passes keep for rows of `len` elements.
+size_t FusedRingBytes(int r, int len) {
+  const size_t S = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
+  return (2 * static_cast<size_t>(r) + kBatch + 1) * S * (sizeof(float) + 2);
+}
+
+// The processor's second-level cache per core, 1 MiB where the system does not say.
+size_t SecondLevelCache() {
+  static const size_t bytes = [] {
+    const long reported = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    return reported > 0 ? static_cast<size_t>(reported) : size_t{1} << 20;
+  }();
+  return bytes;
+}
+
+// The fused passes for radius 1..30 and one or four channels; null for others. Beyond
+// kAlwaysFusedRadius they pay only while their ring stays in the second-level cache: the two
+// passes apart keep their working sets small whatever the width.
+FusedFn FusedFor(int r, int C, int len) {
+  if (r > kAlwaysFusedRadius && FusedRingBytes(r, len) > SecondLevelCache() / 4 * 3) return nullptr;
   static constexpr auto four = FusedTable<4>(std::make_integer_sequence<int, kMaxFusedRadius>());
   static constexpr auto one = FusedTable<1>(std::make_integer_sequence<int, kMaxFusedRadius>());
   if (r < 1 || r > kMaxFusedRadius) return nullptr;
@@ -809,7 +829,7 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
   const size_t bytes = static_cast<size_t>(len) * height;
   const bool apart = destination + bytes <= source || source + bytes <= destination;
   // Writing rows while later source rows are still to be read needs separate buffers.
-  const FusedFn fused = fast && apart ? FusedFor(r, channels) : nullptr;
+  const FusedFn fused = fast && apart ? FusedFor(r, channels, len) : nullptr;
   if (fused) {
     const std::vector<double> rowWeight = ClippedWeights(kernel, r, height);
     // Bands of rows per thread; each band computes r rows above and below it twice.
