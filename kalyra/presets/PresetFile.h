@@ -19,6 +19,8 @@ enum class PresetComponentKind : int {
 
 constexpr int kPresetTextSize = 522;
 constexpr int kPresetCapacity = 50;
+// No preset holds more component sections than this.
+constexpr int kPresetComponentLimit = 1000;
 
 struct PresetComponent {
   int kind = 0;
@@ -33,7 +35,10 @@ struct PresetComponent {
 
 // AppFolderPath + "Shangzhuang\quanzhuang\QuanZhuangFile\zr" + "%.3d" + ".zr".
 CString PresetFilePath(int index);
-// "totalnum" of section "TotalNum"; 0 for a missing file, section or key.
+// "totalnum" of section "TotalNum"; 0 for a missing file, section or key. Never more than one past
+// the highest "CZ_k" section the file holds.
 int PresetComponentCount(const CString& file);
-// Section "CZ_k" with the defaults of missing keys.
+// Section "CZ_k" with the defaults of missing keys. Numbers are clamped to their ranges (colour
+// channels 0-255, strength 0-100 percent, up to 3 colours); a material name that is not a plain
+// file name reads as empty.
 PresetComponent ReadPresetComponent(const CString& file, int k);
