@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   CHttpGet::GetContentLength(header.c_str());
 
   platform::net::HeaderValue(text, "Content-Length");
-  std::string data;
-  platform::net::DecodeChunked(text, &data);
+  std::string decoded;
+  platform::net::DecodeChunked(text, &decoded);
   platform::net::UrlParts parts;
   platform::net::SplitHttpUrl(text, &parts);
   CString host, path, file;
