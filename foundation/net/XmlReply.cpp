@@ -35,9 +35,11 @@ ReplyErrorHandler g_errorHandler;
 
 // The DOM and its readers (text content, teardown) recurse once per level, so a reply nested
 // thousands deep would overflow the stack after it parsed; counting as the elements arrive
-// stops such a reply, and one with a flood of elements, before its tree is built.
+// stops such a reply, and one with a flood of elements or of text (entities repeat their text
+// wherever they are used), before its tree is built.
 constexpr int kMaxDepth = 256;
 constexpr long kMaxElements = 50000;
+constexpr XMLSize_t kMaxTextUnits = XMLSize_t{4} << 20;
 
 struct ReplyTooLarge {};
 
@@ -55,15 +57,22 @@ class BoundedDomParser : public XercesDOMParser {
     --depth_;
     XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
   }
+  void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override {
+    text_ += length;
+    if (text_ > kMaxTextUnits) throw ReplyTooLarge();
+    XercesDOMParser::docCharacters(chars, length, cdataSection);
+  }
   void startDocument() override {
     depth_ = 0;
     elements_ = 0;
+    text_ = 0;
     XercesDOMParser::startDocument();
   }
 
  private:
   int depth_ = 0;
   long elements_ = 0;
+  XMLSize_t text_ = 0;
 };
 
 std::u16string ToXml(const CString& text) {

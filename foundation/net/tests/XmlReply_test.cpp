@@ -124,9 +124,14 @@ TEST(XmlReply, DeepOrHugeRepliesAreRefusedWithoutCrashing) {
   // An entity's elements count where it is used.
   const std::wstring viaEntity = L"<?xml version=\"1.0\"?><!DOCTYPE root [<!ENTITY d \"" + repeat(L"<a>", 300) +
                                  repeat(L"</a>", 300) + L"\">]><root><ver>9&d;</ver></root>";
-  CString text;
-  EXPECT_EQ(GetXmlElementText(CString(viaEntity), L"ver", text), 0);
-  EXPECT_TRUE(text.IsEmpty());
+  // Text repeated through an entity: 100 uses of 50,000 characters.
+  const std::wstring amplified = L"<?xml version=\"1.0\"?><!DOCTYPE root [<!ENTITY t \"" + repeat(L"t", 50000) +
+                                 L"\">]><root><ver>" + repeat(L"&t;", 100) + L"</ver></root>";
+  for (const std::wstring* reply : {&viaEntity, &amplified}) {
+    CString text;
+    EXPECT_EQ(GetXmlElementText(CString(*reply), L"ver", text), 0);
+    EXPECT_TRUE(text.IsEmpty());
+  }
 }
 
 }  // namespace
