@@ -217,7 +217,7 @@ int CUT_HTTPClient::Exchange(const char* method, const wchar_t* url, CUT_DataSou
   request += "\r\n";
 
   const long long deadline = NowMs() + requestDeadline_ * 1000LL;
-  int rc = OpenConnection(parts.host, parts.port, static_cast<int>(std::min<long long>(connectTimeout_, requestDeadline_) * 1000));
+  int rc = OpenConnection(parts.host, parts.port, std::min(connectTimeout_, requestDeadline_) * 1000);
   if (rc != KitSuccess) return rc;
   if (!SendBytes(request.data(), request.size()) || !SendBytes(content.data(), content.size())) {
     CloseConnection();
@@ -241,7 +241,8 @@ int CUT_HTTPClient::ReadResponse(long long deadlineMs) {
   for (;;) {
     const long long left = deadlineMs - NowMs();
     if (left <= 0) return KitReceiveTimeout;
-    const int n = ReceiveBytes(block, sizeof(block), static_cast<int>(std::min<long long>(left, receiveTimeout_ * 1000LL)));
+    const int wait = static_cast<int>(std::min<long long>(left, receiveTimeout_ * 1000LL));
+    const int n = ReceiveBytes(block, sizeof(block), wait);
     if (n == -2) return KitReceiveTimeout;
     if (n < 0) return KitReceiveFailed;
     if (n == 0) break;

@@ -327,15 +327,16 @@ TEST_F(HttpDownloadTest, AFileNameFromTheUrlStaysInTheTargetFolder) {
 
 TEST_F(HttpDownloadTest, ADrippingServerHoldsARequestOrAPartOnlyUntilItsDeadline) {
   const std::string body(2000, 'd');
-  // Drips one byte every 50 ms for at most six seconds; `header` says whether the header too.
+  // One byte every 50 ms for at most six seconds.
   auto drip = [](int fd, const std::string& bytes) {
     for (size_t i = 0; i < bytes.size() && i < 120; ++i) {
       if (send(fd, bytes.data() + i, 1, MSG_NOSIGNAL) != 1) return;
       usleep(50000);
     }
   };
-  const std::string head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-1999/2000\r\nContent-Length: 2000\r\n"
-                           "ETag: \"v1\"\r\n\r\n";
+  const std::string head =
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-1999/2000\r\nContent-Length: 2000\r\n"
+      "ETag: \"v1\"\r\n\r\n";
   for (const bool header : {true, false}) {
     LocalServer server([&](int fd, const std::string&, int index) {
       if (header) return drip(fd, head);
@@ -354,7 +355,9 @@ TEST_F(HttpDownloadTest, ADrippingServerHoldsARequestOrAPartOnlyUntilItsDeadline
     EXPECT_FALSE(Exists("pkg.zip"));
     if (!header) {
       // What arrived stays for the next attempt.
-      EXPECT_LT(Read("pkg.zip_0").size(), body.size());
+      const size_t kept = Read("pkg.zip_0").size();
+      EXPECT_GT(kept, 0u);
+      EXPECT_LT(kept, body.size());
       EXPECT_TRUE(Exists("pkg.zip_0_cfg"));
     }
   }
