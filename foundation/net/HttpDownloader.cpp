@@ -1,4 +1,5 @@
 // The resumable multi-part downloader.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -101,6 +102,7 @@ int DownloadPart(CHttpGet& get, const HttpPart& part) {
     return 0;
   }
 
+  const DWORD started = GetTickCount();
   FILE* file = theMyFile.OpenReadWrite(part.partFile);
   if (!file) return 1;
   const SOCKET s = part.viaProxy ? get.ConnectProxy(part.proxyHost, part.proxyPort, part.host)
@@ -125,7 +127,8 @@ int DownloadPart(CHttpGet& get, const HttpPart& part) {
   DWORD t0 = GetTickCount();
   char buffer[kBlock];
   while (!error && received < wanted) {
-    if (platform::net::WaitReadable(s, get.receiveTimeoutMs) != 1) {
+    const int left = get.partDeadlineMs - static_cast<int>(GetTickCount() - started);
+    if (left <= 0 || platform::net::WaitReadable(s, std::min(left, get.receiveTimeoutMs)) != 1) {
       error = true;
       break;
     }
@@ -280,7 +283,11 @@ bool HttpDownload(const CString& url, CString target, std::atomic<int>*& counter
   if (partCount < 1 || partCount > CHttpGet::kMaxParts) return false;
   CString host, path, fileName;
   SplitUrl(url, host, path, fileName);
-  if (!target.IsEmpty() && target.GetAt(target.GetLength() - 1) == L'\\') target += fileName;
+  if (!target.IsEmpty() && target.GetAt(target.GetLength() - 1) == L'\\') {
+    // The name comes from the server's side: it may only name a file in that folder.
+    if (fileName.IsEmpty() || fileName == L"." || fileName == L".." || fileName.FindOneOf(L"\\/") >= 0) return false;
+    target += fileName;
+  }
   get.rate = rate;
   const std::string host8 = CStringToUtf8(host), path8 = CStringToUtf8(path), file8 = CStringToUtf8(fileName);
   if (!proxyHost.IsEmpty()) return get.DownloadViaProxy(proxyHost, proxyPort, host8, path8, file8, target, partCount, size);

@@ -30,7 +30,8 @@ class CDealSocket {
   CDealSocket();
   ~CDealSocket();
   // A connected socket or INVALID_SOCKET. A host written "name:port" connects to that port.
-  SOCKET Connect(const std::string& host, int port);
+  // timeoutMs <= 0 waits as long as the system does.
+  SOCKET Connect(const std::string& host, int port, int timeoutMs = 0);
 };
 
 // The downloader's file tests over program paths.
@@ -65,6 +66,8 @@ class CHttpGet {
  public:
   static constexpr int kHeaderBuffer = 1025;
   static constexpr int kMaxParts = 50;
+  static constexpr int kRequestDeadlineMs = 30000;
+  static constexpr int kPartDeadlineMs = 300000;
 
   CHttpGet() = default;
   CHttpGet(const CHttpGet&) = delete;
@@ -76,11 +79,14 @@ class CHttpGet {
   SOCKET ConnectProxy(const CString& proxyHost, int proxyPort, const std::string& host);
   static bool SendText(SOCKET s, const std::string& bytes);
   // Reads the reply header one byte at a time, never taking a body byte. Returns the bytes read,
-  // or -1 when no complete header (ending in an empty line) arrived within the buffer.
-  static int ReceiveHeader(SOCKET s, char* buffer);
+  // or -1 when no complete header (ending in an empty line) arrived within the buffer and the
+  // deadline.
+  static int ReceiveHeader(SOCKET s, char* buffer, int deadlineMs = kRequestDeadlineMs);
   // Sends the range request from firstByte and reads the reply header into `header`. True only
   // for the status the request expects: 206 whose Content-Range starts at firstByte, or 200 when
-  // firstByte is 0.
+  // firstByte is 0 and the reply says its length. A reply in a transfer coding, or with a
+  // Content-Length that is no plain number, is refused: the downloader takes body bytes as they
+  // come.
   bool SendRequest(SOCKET s, const std::string& host, const std::string& path, const std::string& fileName,
                    int firstByte, HttpReplyHeader& header);
   static void ParseHeader(const char* header, HttpReplyHeader& out);
@@ -102,6 +108,11 @@ class CHttpGet {
 
   int rate = 50;  // bytes per millisecond; 0 or less: not throttled
   int receiveTimeoutMs = 10000;
+  // A server that sends a byte now and then holds no request, and no part, past these: connect
+  // and reply header of one request, and the body of one part (a part stopped there resumes on
+  // the next download).
+  int requestDeadlineMs = kRequestDeadlineMs;
+  int partDeadlineMs = kPartDeadlineMs;
 
  private:
   friend int DownloadPart(CHttpGet& get, const HttpPart& part);
@@ -120,7 +131,8 @@ extern std::atomic<int> g_receivedBytes;
 // One part worker: 0 when the part is complete on disk, 1 otherwise.
 int DownloadPart(CHttpGet& get, const HttpPart& part);
 
-// A target ending in a backslash is a folder and gets the URL's file name. partCount 1..50.
+// A target ending in a backslash is a folder and gets the URL's file name, which must then be a
+// plain name (no separator, not "." or ".."). partCount 1..50.
 bool HttpDownload(const CString& url, CString target, std::atomic<int>*& counter, int& size, const CString& proxyHost,
                   int proxyPort, int partCount, int rate);
 // Creates the target's folder (one level) when missing, then downloads without proxy.

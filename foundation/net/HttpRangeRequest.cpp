@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "foundation/util/TextConversions.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "platform/core/Time.h"
 
 CDealSocket theDealSocket;
 CMyFile theMyFile;
@@ -62,6 +64,13 @@ int StatusOf(const char* header) {
 }
 
 CString Ansi(const std::string& bytes) { return CString(bytes.c_str()); }
+
+std::string Trimmed(const std::string& value) {
+  size_t a = 0, b = value.size();
+  while (a < b && (value[a] == ' ' || value[a] == '\t')) ++a;
+  while (b > a && (value[b - 1] == ' ' || value[b - 1] == '\t')) --b;
+  return value.substr(a, b - a);
+}
 }  // namespace
 
 // ---- global objects ----
@@ -73,10 +82,10 @@ CDealSocket::CDealSocket() {
 
 CDealSocket::~CDealSocket() { WSACleanup(); }
 
-SOCKET CDealSocket::Connect(const std::string& host, int port) {
+SOCKET CDealSocket::Connect(const std::string& host, int port, int timeoutMs) {
   std::string name;
   SplitHostPort(host, name, port);
-  return platform::net::ConnectTcp(name, port, 0);
+  return platform::net::ConnectTcp(name, port, timeoutMs);
 }
 
 bool CMyFile::Exists(const CString& path) const {
@@ -110,10 +119,12 @@ void SplitUrl(CString url, CString& host, CString& path, CString& fileName) {
 
 CHttpGet::~CHttpGet() { delete[] parts_; }
 
-SOCKET CHttpGet::ConnectServer(const std::string& host, int port) { return theDealSocket.Connect(host, port); }
+SOCKET CHttpGet::ConnectServer(const std::string& host, int port) {
+  return theDealSocket.Connect(host, port, requestDeadlineMs);
+}
 
 SOCKET CHttpGet::ConnectProxy(const CString& proxyHost, int proxyPort, const std::string& host) {
-  const SOCKET s = theDealSocket.Connect(platform::WideToGbk(proxyHost.str()), proxyPort);
+  const SOCKET s = theDealSocket.Connect(platform::WideToGbk(proxyHost.str()), proxyPort, requestDeadlineMs);
   if (s == INVALID_SOCKET) return INVALID_SOCKET;
   std::string name;
   int port = kDefaultPort;
@@ -122,7 +133,7 @@ SOCKET CHttpGet::ConnectProxy(const CString& proxyHost, int proxyPort, const std
       "CONNECT " + name + ":" + std::to_string(port) + " HTTP/1.1\r\nUser-Agent:\t\t           MyApp/0.1\r\n\r\n";
   char reply[kHeaderBuffer];
   // Either HTTP version of "200 Connection established" opens the tunnel.
-  if (!SendText(s, request) || ReceiveHeader(s, reply) < 0 || StatusOf(reply) != 200 ||
+  if (!SendText(s, request) || ReceiveHeader(s, reply, requestDeadlineMs) < 0 || StatusOf(reply) != 200 ||
       !std::strstr(reply, " 200 Connection established")) {
     closesocket(s);
     return INVALID_SOCKET;
@@ -135,11 +146,13 @@ bool CHttpGet::SendText(SOCKET s, const std::string& bytes) {
   return platform::net::SendAll(s, bytes.data(), bytes.size());
 }
 
-int CHttpGet::ReceiveHeader(SOCKET s, char* buffer) {
+int CHttpGet::ReceiveHeader(SOCKET s, char* buffer, int deadlineMs) {
   int n = 0;
   buffer[0] = 0;
+  const DWORD start = GetTickCount();
   while (n < kHeaderBuffer - 1) {
-    if (platform::net::WaitReadable(s, 10000) != 1) break;
+    const int left = deadlineMs - static_cast<int>(GetTickCount() - start);
+    if (left <= 0 || platform::net::WaitReadable(s, std::min(left, 10000)) != 1) break;
     char c;
     if (recv(s, &c, 1, 0) != 1) break;
     buffer[n++] = c;
@@ -189,13 +202,17 @@ bool CHttpGet::SendRequest(SOCKET s, const std::string& host, const std::string&
   for (const std::string& line : lines)
     if (!SendText(s, line)) return false;
   char buffer[kHeaderBuffer];
-  if (ReceiveHeader(s, buffer) < 0) {
+  if (ReceiveHeader(s, buffer, requestDeadlineMs) < 0) {
     header = HttpReplyHeader();
     return false;
   }
   ParseHeader(buffer, header);
   if (header.contentLength < 0) return false;
-  if (header.status == 200) return firstByte == 0;
+  if (!Trimmed(RawHeaderValue(buffer, "Transfer-Encoding:")).empty()) return false;
+  const std::string length = Trimmed(RawHeaderValue(buffer, "Content-Length:"));
+  if (!std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  // Without its length a whole-file reply gives no size to split, and an empty file would pass.
+  if (header.status == 200) return firstByte == 0 && !length.empty();
   if (header.status != 206) return false;
   const std::string range = platform::WideToGbk(header.contentRange.str());
   size_t i = 0;

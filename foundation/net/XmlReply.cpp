@@ -33,6 +33,48 @@ class ReplyErrorHandler : public HandlerBase {
 };
 ReplyErrorHandler g_errorHandler;
 
+// The DOM and its readers (text content, teardown) recurse once per level, so a reply nested
+// thousands deep would overflow the stack after it parsed; counting as the elements arrive
+// stops such a reply, and one with a flood of elements or of text (entities repeat their text
+// wherever they are used), before its tree is built.
+constexpr int kMaxDepth = 256;
+constexpr long kMaxElements = 50000;
+constexpr XMLSize_t kMaxTextUnits = XMLSize_t{4} << 20;
+
+struct ReplyTooLarge {};
+
+class BoundedDomParser : public XercesDOMParser {
+ public:
+  void startElement(const XMLElementDecl& decl, const unsigned int urlId, const XMLCh* const prefix,
+                    const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
+                    const bool isRoot) override {
+    if (++depth_ > kMaxDepth || ++elements_ > kMaxElements) throw ReplyTooLarge();
+    // An empty element ends inside this call, through endElement.
+    XercesDOMParser::startElement(decl, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
+  }
+  void endElement(const XMLElementDecl& decl, const unsigned int urlId, const bool isRoot,
+                  const XMLCh* const prefix) override {
+    --depth_;
+    XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+  }
+  void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override {
+    text_ += length;
+    if (text_ > kMaxTextUnits) throw ReplyTooLarge();
+    XercesDOMParser::docCharacters(chars, length, cdataSection);
+  }
+  void startDocument() override {
+    depth_ = 0;
+    elements_ = 0;
+    text_ = 0;
+    XercesDOMParser::startDocument();
+  }
+
+ private:
+  int depth_ = 0;
+  long elements_ = 0;
+  XMLSize_t text_ = 0;
+};
+
 std::u16string ToXml(const CString& text) {
   std::u16string out;
   for (wchar_t c : text.str()) {
@@ -75,7 +117,7 @@ int CXercesParseXml::Init() {
   } catch (const XMLException&) {
     return 0;
   }
-  parser_ = new XercesDOMParser;
+  parser_ = new BoundedDomParser;
   parser_->setValidationScheme(XercesDOMParser::Val_Always);
   parser_->setDoNamespaces(false);
   parser_->setDoSchema(false);
@@ -109,7 +151,8 @@ int CXercesParseXml::Parse(const CString& text, bool isText) {
     }
     document_ = parser_->getDocument();
   } catch (...) {
-    // XMLException, a fatal SAXParseException, DOM and memory errors: no document.
+    // XMLException, a fatal SAXParseException, DOM and memory errors, a reply over the bounds:
+    // no document.
     parser_->resetDocumentPool();
     document_ = nullptr;
     return 0;

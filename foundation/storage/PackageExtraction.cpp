@@ -11,7 +11,10 @@
 #include "platform/core/Path.h"
 
 bool ZipExtractor::ExtractAll(const wchar_t* zipPath, const wchar_t* folder) {
+  // Every failure leaves its code, so a caller can tell a missing or foreign file from the rest.
+  lastCode_ = kZipArgs;
   if (!folder || !*folder || !zipPath || !*zipPath) return false;
+  lastCode_ = kZipNoFile;
   if (!PathFileExists(zipPath)) return false;
   if (!FolderExists(folder) && !CreateFolderPath(folder)) return false;
   archive_ = ZipOpenFile(zipPath, nullptr);

@@ -6,9 +6,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <minizip/unzip.h>
@@ -26,6 +29,27 @@ bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
 bool IsAbsolute(const std::wstring& p) { return (!p.empty() && IsSep(p[0])) || (p.size() >= 2 && p[1] == L':'); }
 
 int MinizipCode(int err) { return err == UNZ_ERRNO ? kZipRead : kZipCorrupt; }
+
+// Bytes of a regular file from `offset` on; 0 when unknown.
+std::uint64_t FileBytesFrom(std::FILE* f, long offset) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < offset) return 0;
+  return static_cast<std::uint64_t>(st.st_size - offset);
+}
+
+// A new, empty file in the folder of `native` (mode 0644 less the umask), for an entry's bytes
+// until they are complete.
+int CreateSibling(const std::string& native, std::string* sibling) {
+  static std::atomic<unsigned> serial{0};
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *sibling = folder + ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    const int fd = ::open(sibling->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
 
 // A zero time means "leave this time as it is", as the platform's file-time call reads it.
 timespec ToTimespec(const FILETIME& t) {
@@ -131,6 +155,8 @@ class ZipEntryStream {
           return kZipFlate;
         }
       }
+      // Checked before the caller takes the bytes, so a small declared entry cannot fill a disk.
+      if (*count > expectedSize_ - produced_) return kZipCorrupt;
       crc_ = static_cast<std::uint32_t>(crc32(crc_, out, *count));
       produced_ += *count;
     }
@@ -173,6 +199,8 @@ int ZipReader::Open(const void* source, std::uint32_t length, int kind) {
   baseFolder_ = cwd;
   if (baseFolder_.empty() || !IsSep(baseFolder_.back())) baseFolder_ += L'\\';
 
+  produced_ = 0;
+  archiveBytes_ = 0;
   auto* in = new ZipInput;
   switch (kind) {
     case kZipSourceHandle: {
@@ -190,6 +218,7 @@ int ZipReader::Open(const void* source, std::uint32_t length, int kind) {
       in->file = f;
       in->canSeek = true;
       in->initialOffset = pos;
+      archiveBytes_ = FileBytesFrom(f, pos);
       break;
     }
     case kZipSourcePath: {
@@ -205,6 +234,7 @@ int ZipReader::Open(const void* source, std::uint32_t length, int kind) {
       const long pos = std::ftell(f);
       in->canSeek = pos >= 0;
       in->initialOffset = pos < 0 ? 0 : pos;
+      archiveBytes_ = FileBytesFrom(f, in->initialOffset);
       break;
     }
     case kZipSourceMemory:
@@ -214,6 +244,7 @@ int ZipReader::Open(const void* source, std::uint32_t length, int kind) {
       }
       in->block = static_cast<const std::uint8_t*>(source);
       in->length = length;
+      archiveBytes_ = length;
       break;
     default:
       delete in;
@@ -255,6 +286,18 @@ int ZipReader::SetBaseFolder(const wchar_t* folder) {
   baseFolder_ = folder ? folder : L"";
   if (baseFolder_.empty() || !IsSep(baseFolder_.back())) baseFolder_ += L'\\';
   return kZipOk;
+}
+
+int ZipReader::SetExtractionBudget(std::uint64_t bytes) {
+  budget_ = bytes;
+  return kZipOk;
+}
+
+std::uint64_t ZipReader::Allowance() const {
+  const std::uint64_t byRatio =
+      archiveBytes_ > kZipRatioFreeBytes / kZipMaxRatio ? archiveBytes_ * kZipMaxRatio : kZipRatioFreeBytes;
+  const std::uint64_t limit = std::min(budget_, byRatio);
+  return produced_ < limit ? limit - produced_ : 0;
 }
 
 int ZipReader::PositionOn(int index) {
@@ -346,6 +389,7 @@ int ZipReader::OpenEntry(int index) {
   unz_file_info fi{};
   const int err = unzGetCurrentFileInfo(zf, &fi, nullptr, 0, nullptr, 0, nullptr, 0);
   if (err != UNZ_OK) return MinizipCode(err);
+  if (fi.uncompressed_size > Allowance()) return kZipFlate;
   auto stream = std::make_unique<ZipEntryStream>();
   code = stream->Open(zf, fi, password_.get());
   if (code != kZipOk) return code;
@@ -366,6 +410,7 @@ int ZipReader::StreamToFile(std::FILE* out) {
     bool end = false;
     const int code = stream_->Read(buffer_.get(), kBufferSize, &count, &end);
     if (code != kZipOk) return code;
+    produced_ += count;
     if (count > 0 && std::fwrite(buffer_.get(), 1, count, out) != count) return kZipWrite;
     if (end) return kZipOk;
   }
@@ -378,6 +423,7 @@ int ZipReader::StreamToMemory(std::uint8_t* target, std::uint32_t length) {
     bool end = false;
     const int code = stream_->Read(target + filled, length - filled, &count, &end);
     if (code != kZipOk) return code;
+    produced_ += count;
     filled += count;
     if (end) return kZipOk;
   }
@@ -462,10 +508,16 @@ int ZipReader::ExtractEntry(int index, void* target, std::uint32_t length, int k
     CloseEntry();
     return kZipNoFile;
   }
-  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The bytes go to a file beside the target that replaces it only when the entry is complete:
+  // a failed entry leaves neither a partial file nor a damaged older one.
+  std::string partial;
+  const int fd = CreateSibling(native, &partial);
   std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(partial.c_str());
+    }
     CloseEntry();
     return kZipNoFile;
   }
@@ -478,6 +530,8 @@ int ZipReader::ExtractEntry(int index, void* target, std::uint32_t length, int k
     if (info.attributes & kZipAttrReadOnly) fchmod(fileno(f), 0444);
   }
   if (std::fclose(f) != 0 && code == kZipOk) code = kZipWrite;
+  if (code == kZipOk && std::rename(partial.c_str(), native.c_str()) != 0) code = kZipNoFile;
+  if (code != kZipOk) ::unlink(partial.c_str());
   return code;
 }
 
@@ -528,6 +582,12 @@ int ZipSetBaseFolder(ZipHandle* handle, const wchar_t* folder) {
   ZipReader* r = nullptr;
   const int code = ReaderOf(handle, &r);
   return code != kZipOk ? code : r->SetBaseFolder(folder);
+}
+
+int ZipSetExtractionBudget(ZipHandle* handle, std::uint64_t bytes) {
+  ZipReader* r = nullptr;
+  const int code = ReaderOf(handle, &r);
+  return code != kZipOk ? code : r->SetExtractionBudget(bytes);
 }
 
 int ZipGetEntry(ZipHandle* handle, int index, ZipEntryInfo* out) {

@@ -33,6 +33,15 @@ constexpr int kZipTargetMemory = 3;
 
 class ZipEntryStream;
 
+// What the extractions of one open archive may produce together: at most the budget (set per
+// handle), and past kZipRatioFreeBytes at most kZipMaxRatio bytes per byte of archive, so that
+// entries sharing one compressed stream cannot multiply it. An entry declaring more than what
+// remains fails with kZipFlate before any byte is written; one inflating past its declared size
+// fails with kZipCorrupt.
+constexpr std::uint64_t kZipDefaultBudget = std::uint64_t{1} << 30;
+constexpr std::uint64_t kZipMaxRatio = 100;
+constexpr std::uint64_t kZipRatioFreeBytes = std::uint64_t{16} << 20;
+
 class ZipReader {
  public:
   static constexpr size_t kBufferSize = 16384;
@@ -44,6 +53,7 @@ class ZipReader {
 
   int Open(const void* source, std::uint32_t length, int kind);
   int SetBaseFolder(const wchar_t* folder);
+  int SetExtractionBudget(std::uint64_t bytes);
   int GetEntry(int index, ZipEntryInfo* out);
   int ExtractEntry(int index, void* target, std::uint32_t length, int kind);
   int Close();
@@ -55,6 +65,7 @@ class ZipReader {
   void CloseEntry();
   int StreamToFile(std::FILE* out);
   int StreamToMemory(std::uint8_t* target, std::uint32_t length);
+  std::uint64_t Allowance() const;
 
   bool open_ = false;
   void* archive_ = nullptr;  // minizip's unzFile; null for an archive without entries
@@ -67,6 +78,9 @@ class ZipReader {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::wstring baseFolder_;
   std::unique_ptr<ZipEntryStream> stream_;
+  std::uint64_t archiveBytes_ = 0;
+  std::uint64_t budget_ = kZipDefaultBudget;
+  std::uint64_t produced_ = 0;  // by every extraction since Open
 };
 
 struct ZipHandle {
@@ -77,6 +91,7 @@ struct ZipHandle {
 ZipHandle* ZipOpen(const void* source, std::uint32_t length, int kind, const char* password);
 ZipHandle* ZipOpenFile(const wchar_t* path, const char* password);
 int ZipSetBaseFolder(ZipHandle* handle, const wchar_t* folder);
+int ZipSetExtractionBudget(ZipHandle* handle, std::uint64_t bytes);
 int ZipGetEntry(ZipHandle* handle, int index, ZipEntryInfo* out);
 int ZipExtractEntryTo(ZipHandle* handle, int index, void* target, std::uint32_t length, int kind);
 int ZipExtractEntry(ZipHandle* handle, int index, const wchar_t* fileName);

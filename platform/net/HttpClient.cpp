@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 #include "platform/core/CodePage.h"
@@ -11,6 +12,11 @@
 using namespace platform::net;
 
 namespace {
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 bool StartsWithNoCase(const std::string& s, size_t at, const std::string& prefix) {
   if (s.size() - at < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)
@@ -61,6 +67,32 @@ std::string HeaderValue(const std::string& headerBlock, const std::string& name)
     line = end + 1;
   }
   return std::string();
+}
+
+bool DecodeChunked(const std::string& coded, std::string* data) {
+  data->clear();
+  size_t at = 0;
+  for (;;) {
+    const size_t lineEnd = coded.find('\n', at);
+    if (lineEnd == std::string::npos) return false;
+    // Hex size, then optional extensions after ';'.
+    size_t size = 0, digits = 0;
+    for (; at < lineEnd && std::isxdigit(static_cast<unsigned char>(coded[at])); ++at, ++digits) {
+      if (digits == 8) return false;  // beyond any response this kit takes
+      const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(coded[at])));
+      size = size * 16 + static_cast<size_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    while (at < lineEnd && (coded[at] == ' ' || coded[at] == '\t')) ++at;
+    if (digits == 0 || (at < lineEnd && coded[at] != ';' && coded[at] != '\r')) return false;
+    at = lineEnd + 1;
+    if (size == 0) return true;  // trailers, if any, are not needed
+    if (coded.size() - at < size) return false;
+    data->append(coded, at, size);
+    at += size;
+    if (coded.compare(at, 2, "\r\n") == 0) at += 2;
+    else if (coded.compare(at, 1, "\n") == 0) at += 1;
+    else return false;
+  }
 }
 
 }  // namespace platform::net
@@ -139,6 +171,12 @@ int CUT_WSClient::SetReceiveTimeout(int seconds) {
   return KitSuccess;
 }
 
+int CUT_WSClient::SetRequestDeadline(int seconds) {
+  if (seconds < 1) return KitInvalidValue;
+  requestDeadline_ = seconds;
+  return KitSuccess;
+}
+
 // ---- HTTP ----
 
 int CUT_HTTPClient::Get(const wchar_t* url) { return Exchange("GET", url, nullptr); }
@@ -178,7 +216,8 @@ int CUT_HTTPClient::Exchange(const char* method, const wchar_t* url, CUT_DataSou
   }
   request += "\r\n";
 
-  int rc = OpenConnection(parts.host, parts.port, connectTimeout_ * 1000);
+  const long long deadline = NowMs() + requestDeadline_ * 1000LL;
+  int rc = OpenConnection(parts.host, parts.port, std::min(connectTimeout_, requestDeadline_) * 1000);
   if (rc != KitSuccess) return rc;
   if (!SendBytes(request.data(), request.size()) || !SendBytes(content.data(), content.size())) {
     CloseConnection();
@@ -188,18 +227,22 @@ int CUT_HTTPClient::Exchange(const char* method, const wchar_t* url, CUT_DataSou
     CloseConnection();
     return KitAborted;
   }
-  rc = ReadResponse();
+  rc = ReadResponse(deadline);
   CloseConnection();
   return rc;
 }
 
-int CUT_HTTPClient::ReadResponse() {
+int CUT_HTTPClient::ReadResponse(long long deadlineMs) {
   std::string raw;
   char block[4096];
   size_t headerEnd = std::string::npos;
   long expected = -1;  // body bytes announced by Content-Length
+  bool chunked = false;
   for (;;) {
-    const int n = ReceiveBytes(block, sizeof(block), receiveTimeout_ * 1000);
+    const long long left = deadlineMs - NowMs();
+    if (left <= 0) return KitReceiveTimeout;
+    const int wait = static_cast<int>(std::min<long long>(left, receiveTimeout_ * 1000LL));
+    const int n = ReceiveBytes(block, sizeof(block), wait);
     if (n == -2) return KitReceiveTimeout;
     if (n < 0) return KitReceiveFailed;
     if (n == 0) break;
@@ -209,9 +252,18 @@ int CUT_HTTPClient::ReadResponse() {
       headerEnd = raw.find("\r\n\r\n");
       if (headerEnd != std::string::npos) {
         headerEnd += 4;
-        const std::string length = HeaderValue(raw.substr(0, headerEnd), "Content-Length");
-        if (!length.empty() && std::all_of(length.begin(), length.end(), ::isdigit) && length.size() < 10)
+        const std::string head = raw.substr(0, headerEnd);
+        const std::string coding = HeaderValue(head, "Transfer-Encoding");
+        // A chunked body runs to its last chunk, whatever a Content-Length says.
+        chunked = StartsWithNoCase(coding, 0, "chunked") && coding.size() == 7;
+        if (!coding.empty() && !chunked) return KitBadResponse;
+        const std::string length = HeaderValue(head, "Content-Length");
+        if (!chunked && !length.empty()) {
+          if (!std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return KitBadResponse;
+          if (length.size() > 9 || std::stoul(length) > kMaxResponse) return KitResponseTooLarge;
           expected = std::stol(length);
+        }
       }
     }
     if (OnTransferStatus(static_cast<long>(headerEnd == std::string::npos ? 0 : raw.size() - headerEnd)) == 0)
@@ -232,6 +284,16 @@ int CUT_HTTPClient::ReadResponse() {
   const size_t firstLineEnd = raw.find("\r\n");
   headers_ = raw.substr(firstLineEnd + 2, headerEnd - firstLineEnd - 2);
   body_ = raw.substr(headerEnd, expected >= 0 ? static_cast<size_t>(expected) : std::string::npos);
+  if (chunked) {
+    std::string data;
+    if (!DecodeChunked(body_, &data)) {
+      status_ = 0;
+      headers_.clear();
+      body_.clear();
+      return KitBadResponse;
+    }
+    body_ = std::move(data);
+  }
   size_t line = 0;
   while (line < body_.size()) {
     size_t end = body_.find('\n', line);

@@ -84,17 +84,24 @@ class CUT_WSClient : public CUT_Socket {
   int GetConnectTimeout() const { return connectTimeout_; }
   int SetReceiveTimeout(int seconds);
   int GetReceiveTimeout() const { return receiveTimeout_; }
+  // The whole exchange (connect, send, response) ends within this many seconds, however slowly
+  // the server keeps sending; values below 1 are refused as above.
+  int SetRequestDeadline(int seconds);
+  int GetRequestDeadline() const { return requestDeadline_; }
   // Called after every block sent or received with the running byte count; 0 aborts.
   virtual int OnTransferStatus(long bytesTransferred) { return 1; }
 
  protected:
   int connectTimeout_ = 5;
   int receiveTimeout_ = 30;
+  int requestDeadline_ = 60;
 };
 
 class CUT_HTTPClient : public CUT_WSClient {
  public:
-  // Both return 0 when a complete response was read; its status and body are then available.
+  // Both return 0 when a complete response was read; its status and body are then available. A
+  // chunked body is decoded; a body in any other transfer coding, or with a Content-Length that
+  // is no plain number, is a bad response.
   int Get(const wchar_t* url);
   int Post(const wchar_t* url, CUT_DataSource& body);
   int GetStatusCode() const { return status_; }
@@ -110,7 +117,7 @@ class CUT_HTTPClient : public CUT_WSClient {
 
  private:
   int Exchange(const char* method, const wchar_t* url, CUT_DataSource* body);
-  int ReadResponse();
+  int ReadResponse(long long deadlineMs);
 
   int status_ = 0;
   std::string headers_;
@@ -129,4 +136,7 @@ bool SplitHttpUrl(const std::string& url, UrlParts* parts);
 // The value of header `name` in a header block (lines after the status line), compared without
 // regard to case; leading and trailing blanks removed. Empty when absent.
 std::string HeaderValue(const std::string& headerBlock, const std::string& name);
+// The data of a body in the chunked transfer coding; false when it is malformed or cut off
+// before its last chunk.
+bool DecodeChunked(const std::string& coded, std::string* data);
 }  // namespace platform::net

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the reply-header parsers and the URL splitters.
+// Feeds arbitrary bytes to the reply-header parsers, the chunked-body decoder and the URL
+// splitters.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   CHttpGet::GetContentLength(header.c_str());
 
   platform::net::HeaderValue(text, "Content-Length");
+  std::string decoded;
+  platform::net::DecodeChunked(text, &decoded);
   platform::net::UrlParts parts;
   platform::net::SplitHttpUrl(text, &parts);
   CString host, path, file;

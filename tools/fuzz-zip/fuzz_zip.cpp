@@ -1,9 +1,12 @@
-// Feeds arbitrary bytes to the zip reader as an in-memory archive: list every entry and read
-// it to memory, with and without a password. Nothing is written to disk.
+// Feeds arbitrary bytes to the zip reader as an in-memory archive: list every entry, read it to
+// memory and stream it to an open (memory) file under a small extraction budget, with and
+// without a password. Nothing is written to disk.
 // Build with clang (CC=clang CXX=clang++ cmake ... -DKALYRA_SANITIZE=ON) and run
 // `fuzz_zip CORPUS_DIR -max_total_time=60`; any zip files make a good starting corpus.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "foundation/storage/ZipReader.h"
@@ -13,6 +16,8 @@ namespace {
 void ReadAll(const std::uint8_t* data, size_t size, const char* password) {
   ZipHandle* h = ZipOpen(data, static_cast<std::uint32_t>(size), kZipSourceMemory, password);
   if (!h) return;
+  // Small, so that an input inflating hugely, or entries sharing one stream, end the run early.
+  ZipSetExtractionBudget(h, 1 << 20);
   ZipEntryInfo e{};
   if (ZipGetEntry(h, -1, &e) == kZipOk) {
     const int count = e.index < 64 ? e.index : 64;
@@ -26,6 +31,13 @@ void ReadAll(const std::uint8_t* data, size_t size, const char* password) {
             kZipMore)
           break;
       }
+      char* bytes = nullptr;
+      size_t length = 0;
+      if (std::FILE* f = open_memstream(&bytes, &length)) {
+        ZipExtractEntryTo(h, i, f, 0, kZipTargetHandle);
+        std::fclose(f);
+      }
+      std::free(bytes);
     }
     ZipGetEntry(h, 0, &e);  // back to the first entry after the walk
   }

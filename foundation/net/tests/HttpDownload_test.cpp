@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -273,6 +275,92 @@ TEST_F(HttpDownloadTest, ThroughATunnellingProxy) {
   });
   EXPECT_FALSE(HttpDownload(CString(platform::Utf8ToWide(files.Url())), CString(folder.Program("other.zip")), counter,
                             size, L"127.0.0.1", refusing.port(), 1, 50));
+}
+
+TEST_F(HttpDownloadTest, RepliesWithoutAUsableLengthAreNoDownload) {
+  const std::string body = "0123456789";
+  const char* range = "Content-Range: bytes 0-9/10\r\n";
+  const struct {
+    std::string head;
+    bool ok;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n", true},
+      {"HTTP/1.1 200 OK\r\nETag: \"v\"\r\n", false},  // no length: the size is unknown
+      {"HTTP/1.1 200 OK\r\nContent-Length: -10\r\n", false},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 10x\r\n", false},
+      {std::string("HTTP/1.1 206 Partial Content\r\n") + range + "Content-Length: -1\r\n", false},
+      {std::string("HTTP/1.1 206 Partial Content\r\n") + range, true},
+      // The chunk framing would land in the file as data.
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n", false},
+      {std::string("HTTP/1.1 206 Partial Content\r\n") + range + "transfer-encoding:  Chunked\r\n", false},
+  };
+  for (const auto& c : cases) {
+    const bool chunked = c.head.find("ncoding") != std::string::npos;
+    LocalServer server([&](int fd, const std::string&, int) {
+      LocalServer::Send(fd, c.head + "\r\n" + (chunked ? "a\r\n" + body + "\r\n0\r\n\r\n" : body));
+    });
+    std::filesystem::remove(folder.path() / "pkg.zip");
+    EXPECT_EQ(Download(server.base() + "/dl/pkg.zip", "pkg.zip", 1), c.ok) << c.head;
+    if (c.ok) EXPECT_EQ(Read("pkg.zip"), body) << c.head;
+    else EXPECT_FALSE(Exists("pkg.zip")) << c.head;
+  }
+}
+
+TEST_F(HttpDownloadTest, AFileNameFromTheUrlStaysInTheTargetFolder) {
+  FileServer files(Pattern(16));
+  LocalServer any([&](int fd, const std::string&, int) {
+    LocalServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nevil");
+  });
+  std::filesystem::create_directories(folder.path() / "a/b");
+  for (const char* name : {"..\\..\\x", "..", ".", "", "c\\x"}) {
+    std::atomic<int>* counter = nullptr;
+    int size = 0;
+    EXPECT_FALSE(HttpDownload(CString(platform::Utf8ToWide(any.base() + "/dl/" + name)),
+                              CString(folder.Program("a/b") + L"\\"), counter, size, CString(), 0, 1, 50))
+        << name;
+  }
+  EXPECT_FALSE(Exists("x"));
+  EXPECT_FALSE(Exists("a/b/c/x"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "a/b"));
+  EXPECT_TRUE(any.requests().empty());
+}
+
+TEST_F(HttpDownloadTest, ADrippingServerHoldsARequestOrAPartOnlyUntilItsDeadline) {
+  const std::string body(2000, 'd');
+  // One byte every 50 ms for at most six seconds.
+  auto drip = [](int fd, const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size() && i < 120; ++i) {
+      if (send(fd, bytes.data() + i, 1, MSG_NOSIGNAL) != 1) return;
+      usleep(50000);
+    }
+  };
+  const std::string head =
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-1999/2000\r\nContent-Length: 2000\r\n"
+      "ETag: \"v1\"\r\n\r\n";
+  for (const bool header : {true, false}) {
+    LocalServer server([&](int fd, const std::string&, int index) {
+      if (header) return drip(fd, head);
+      LocalServer::Send(fd, head);
+      if (index > 0) drip(fd, body);
+    });
+    CHttpGet get;
+    get.requestDeadlineMs = 1000;
+    get.partDeadlineMs = 1000;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    int size = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(get.DownloadDirect(host, "http://" + host + "/dl/", "pkg.zip", CString(folder.Program("pkg.zip")), 1,
+                                    size));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << header;
+    EXPECT_FALSE(Exists("pkg.zip"));
+    if (!header) {
+      // What arrived stays for the next attempt.
+      const size_t kept = Read("pkg.zip_0").size();
+      EXPECT_GT(kept, 0u);
+      EXPECT_LT(kept, body.size());
+      EXPECT_TRUE(Exists("pkg.zip_0_cfg"));
+    }
+  }
 }
 
 TEST(RangeRequest, ParsesHeaderValues) {

@@ -93,3 +93,45 @@ TEST(XmlReply, ReaderSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlReply, DeepOrHugeRepliesAreRefusedWithoutCrashing) {
+  auto repeat = [](const wchar_t* part, int n) {
+    std::wstring s;
+    for (int i = 0; i < n; ++i) s += part;
+    return s;
+  };
+  const struct {
+    std::wstring reply;
+    const char* what;
+    int result;
+    const wchar_t* text;
+  } cases[] = {
+      // Reading the text of a deep element recursed once per level.
+      {L"<root><ver>9" + repeat(L"<a>", 200000) + repeat(L"</a>", 200000) + L"</ver></root>", "200,000 deep", 0, L""},
+      {L"<root>" + repeat(L"<a>", 300) + repeat(L"</a>", 300) + L"<ver>9</ver></root>", "300 deep", 0, L""},
+      {L"<root>" + repeat(L"<b/>", 300000) + L"<ver>9</ver></root>", "300,000 elements", 0, L""},
+      {L"<root>" + repeat(L"<a>", 100) + L"<ver>9</ver>" + repeat(L"</a>", 100) + L"</root>", "100 deep", 1, L"9"},
+      {L"<root>" + repeat(L"<b/>", 1000) + repeat(L"<c></c>", 1000) + L"<ver>9</ver></root>", "siblings", 1, L"9"},
+  };
+  for (const auto& c : cases) {
+    CString text(L"previous");
+    EXPECT_EQ(GetXmlElementText(CString(c.reply), L"ver", text), c.result) << c.what;
+    EXPECT_EQ(text, CString(c.text)) << c.what;
+  }
+
+  // An entity's elements count where it is used.
+  const std::wstring viaEntity = L"<?xml version=\"1.0\"?><!DOCTYPE root [<!ENTITY d \"" + repeat(L"<a>", 300) +
+                                 repeat(L"</a>", 300) + L"\">]><root><ver>9&d;</ver></root>";
+  // Text repeated through an entity: 100 uses of 50,000 characters.
+  const std::wstring amplified = L"<?xml version=\"1.0\"?><!DOCTYPE root [<!ENTITY t \"" + repeat(L"t", 50000) +
+                                 L"\">]><root><ver>" + repeat(L"&t;", 100) + L"</ver></root>";
+  for (const std::wstring* reply : {&viaEntity, &amplified}) {
+    CString text;
+    EXPECT_EQ(GetXmlElementText(CString(*reply), L"ver", text), 0);
+    EXPECT_TRUE(text.IsEmpty());
+  }
+}
+
+}  // namespace

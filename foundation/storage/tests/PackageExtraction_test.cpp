@@ -55,6 +55,32 @@ TEST(PackageExtractionTest, FailingEntryStopsTheUnpacking) {
   EXPECT_FALSE(Exists(target + "/third.txt"));
 }
 
+TEST(PackageExtractionTest, HostilePackagesFailWithTheirCode) {
+  TempDir dir;
+  const std::string notZip = dir / "not.zip";
+  platform::WriteFileBytes(W(notZip).c_str(), "<html>not found</html>", 22);
+  const std::string liar = dir / "liar.zip";
+  const std::string real(1 << 20, 'x');
+  WriteRawZip(liar, {{.name = "a.txt", .deflated = RawDeflate("a"), .declaredSize = 1, .crc = Crc("a")},
+                     {.name = "page.html", .deflated = RawDeflate(real), .declaredSize = 100, .crc = Crc(real)}});
+  const struct {
+    std::string zip;
+    int code;
+  } cases[] = {{notZip, kZipNoFile}, {liar, kZipCorrupt}};
+  for (const auto& c : cases) {
+    const std::string target = dir / "out";
+    std::filesystem::create_directories(target);
+    platform::WriteFileBytes(W(target + "/page.html").c_str(), "old", 3);
+    ZipExtractor ex;
+    EXPECT_FALSE(ex.ExtractAll(W(c.zip).c_str(), W(target).c_str())) << c.zip;
+    EXPECT_EQ(ex.LastCode(), c.code) << c.zip;
+    EXPECT_TRUE(Slurp(target + "/page.html") == "old") << c.zip;
+    size_t items = 0;
+    for ([[maybe_unused]] const auto& item : std::filesystem::directory_iterator(target)) ++items;
+    EXPECT_EQ(items, c.code == kZipNoFile ? 1u : 2u) << "only page.html and a.txt";
+  }
+}
+
 TEST(PackageExtractionTest, TraversalEntryRefusesThePackage) {
   TempDir dir;
   const std::string zip = dir / "pkg.zip";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <ctime>
 
@@ -368,6 +370,102 @@ TEST_F(ZipReaderTest, InconsistentLocalHeaderIsCorrupt) {
   ZipEntryInfo e{};
   EXPECT_EQ(ZipGetEntry(h, 0, &e), kZipCorrupt);
   ZipClose(h);
+}
+
+std::vector<std::string> FolderListing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ZipReaderTest, AnEntryThatInflatesPastItsDeclaredSizeStopsThere) {
+  const std::string zip = dir_ / "liar.zip";
+  const std::string real(4 << 20, '\0');
+  WriteRawZip(zip, {{.name = "liar.bin", .deflated = RawDeflate(real), .declaredSize = 100, .crc = Crc(real)}});
+  const std::string out = dir_ / "out";
+  std::filesystem::create_directories(out);
+
+  ZipHandle* h = OpenAt(zip, out);
+  ASSERT_NE(h, nullptr);
+  // To a path: no file, and nothing beside it.
+  EXPECT_EQ(ZipExtractEntry(h, 0, L"liar.bin"), kZipCorrupt);
+  EXPECT_TRUE(FolderListing(out).empty());
+  // To an open file: no more than the declared bytes reach it.
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ZipExtractEntryTo(h, 0, f, 0, kZipTargetHandle), kZipCorrupt);
+  EXPECT_LE(std::ftell(f), 100);
+  std::fclose(f);
+  // To memory.
+  std::vector<char> buffer(1 << 16);
+  EXPECT_EQ(ZipExtractEntryTo(h, 0, buffer.data(), static_cast<std::uint32_t>(buffer.size()), kZipTargetMemory),
+            kZipCorrupt);
+  ZipClose(h);
+}
+
+TEST_F(ZipReaderTest, AFailedEntryLeavesTheFileItWouldReplace) {
+  const std::string zip = dir_ / "liar.zip";
+  const std::string real(1 << 20, 'x');
+  WriteRawZip(zip, {{.name = "keep.txt", .deflated = RawDeflate(real), .declaredSize = 10, .crc = Crc(real)}});
+  const std::string out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  platform::WriteFileBytes(W(out + "/keep.txt").c_str(), "old", 3);
+  ZipHandle* h = OpenAt(zip, out);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(ZipExtractEntry(h, 0, L"keep.txt"), kZipCorrupt);
+  ZipClose(h);
+  EXPECT_TRUE(Slurp(out + "/keep.txt") == "old");
+  EXPECT_EQ(FolderListing(out), std::vector<std::string>{"keep.txt"});
+}
+
+// Reads an entry to memory in 1 MiB steps; the last code.
+int DrainToMemory(ZipHandle* h, int index) {
+  static std::vector<char> buffer(1 << 20);
+  int code;
+  do code = ZipExtractEntryTo(h, index, buffer.data(), static_cast<std::uint32_t>(buffer.size()), kZipTargetMemory);
+  while (code == kZipMore);
+  return code;
+}
+
+TEST_F(ZipReaderTest, APackageMayNotInflateToManyTimesItsSize) {
+  // One 17 MiB entry of zeros: a few kilobytes of archive.
+  const std::string big = Make({{.name = "zeros.bin", .data = std::string(17 << 20, '\0')}}, "big.zip");
+  ZipHandle* h = ZipOpenFile(W(big).c_str(), nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(DrainToMemory(h, 0), kZipFlate);
+  ZipClose(h);
+
+  // Twenty entries that share one 1 MiB stream of zeros: the first sixteen fit the allowance.
+  std::vector<std::uint8_t> shared = ReadAll(Make({{.name = "a0.bin", .data = std::string(1 << 20, '\0')}}, "s.zip"));
+  ShareFirstStream(shared, 19);
+  h = ZipOpen(shared.data(), static_cast<std::uint32_t>(shared.size()), kZipSourceMemory, nullptr);
+  ASSERT_NE(h, nullptr);
+  ZipEntryInfo e{};
+  ASSERT_EQ(ZipGetEntry(h, -1, &e), kZipOk);
+  ASSERT_EQ(e.index, 20);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(DrainToMemory(h, i), i < 16 ? kZipOk : kZipFlate) << i;
+  ZipClose(h);
+}
+
+TEST_F(ZipReaderTest, EntriesSharingAStreamStopAtThePackageBudget) {
+  std::string text;
+  for (int i = 0; text.size() < (1 << 20); ++i) text += std::to_string(i * 7919 % 100003) + ",";
+  text.resize(1 << 20);
+  std::vector<std::uint8_t> bytes = ReadAll(Make({{.name = "a0.bin", .data = text}}, "s.zip"));
+  ShareFirstStream(bytes, 3);
+  const std::string zip = dir_ / "shared.zip";
+  platform::WriteFileBytes(W(zip).c_str(), bytes.data(), bytes.size());
+  const std::string out = dir_ / "out";
+  ZipHandle* h = OpenAt(zip, out);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(ZipSetExtractionBudget(h, 5 * (1 << 19)), kZipOk);
+  const wchar_t* names[] = {L"a0.bin", L"a1.bin", L"a2.bin", L"a3.bin"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ZipExtractEntry(h, i, names[i]), i < 2 ? kZipOk : kZipFlate) << i;
+  ZipClose(h);
+  EXPECT_TRUE(Slurp(out + "/a1.bin") == text);
+  EXPECT_EQ(FolderListing(out), (std::vector<std::string>{"a0.bin", "a1.bin"}));
+  EXPECT_EQ(ZipSetExtractionBudget(nullptr, 1), kZipArgs);
 }
 
 }  // namespace

@@ -78,6 +78,62 @@ inline void WriteZip(const std::string& path, const std::vector<EntrySpec>& entr
   zipClose(zf, nullptr);
 }
 
+// An entry whose deflated bytes and declared size and CRC are written as given, true or not.
+struct RawEntry {
+  std::string name;
+  std::vector<unsigned char> deflated;
+  unsigned long declaredSize;
+  unsigned long crc = 0;
+};
+
+inline void WriteRawZip(const std::string& path, const std::vector<RawEntry>& entries) {
+  zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  for (const RawEntry& e : entries) {
+    zip_fileinfo zi{};
+    zi.dosDate = 0x5A8C6000;
+    zi.external_fa = 0x20;
+    zipOpenNewFileInZip2(zf, e.name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                         Z_DEFAULT_COMPRESSION, 1);
+    zipWriteInFileInZip(zf, e.deflated.data(), static_cast<unsigned>(e.deflated.size()));
+    zipCloseFileInZipRaw(zf, e.declaredSize, e.crc);
+  }
+  zipClose(zf, nullptr);
+}
+
+inline unsigned long Crc(const std::string& data) {
+  return crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+}
+
+// Adds `copies` central-directory records that point at the first entry's data, so that the
+// archive lists copies + 1 entries sharing one compressed stream. The first entry's name ends in
+// a digit before its last four characters ("a0.bin"); the copies count it up.
+inline void ShareFirstStream(std::vector<std::uint8_t>& zip, int copies) {
+  auto u16 = [&](size_t at) { return static_cast<unsigned>(zip[at] | zip[at + 1] << 8); };
+  auto u32 = [&](size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+  auto put16 = [&](size_t at, unsigned v) {
+    zip[at] = static_cast<std::uint8_t>(v);
+    zip[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  const size_t end = zip.size() - 22;  // no archive comment
+  const std::uint32_t cdSize = u32(end + 12), cdOffset = u32(end + 16);
+  const size_t recordSize = 46 + u16(cdOffset + 28) + u16(cdOffset + 30) + u16(cdOffset + 32);
+  const std::vector<std::uint8_t> record(zip.begin() + cdOffset, zip.begin() + cdOffset + recordSize);
+  std::vector<std::uint8_t> added;
+  for (int i = 1; i <= copies; ++i) {
+    std::vector<std::uint8_t> copy = record;
+    copy[46 + u16(cdOffset + 28) - 5] = static_cast<std::uint8_t>('0' + i % 10);
+    copy[46 + u16(cdOffset + 28) - 6] = static_cast<std::uint8_t>('a' + i / 10);
+    added.insert(added.end(), copy.begin(), copy.end());
+  }
+  zip.insert(zip.begin() + end, added.begin(), added.end());
+  const size_t newEnd = end + added.size();
+  put16(newEnd + 8, u16(newEnd + 8) + copies);
+  put16(newEnd + 10, u16(newEnd + 10) + copies);
+  const std::uint32_t newSize = cdSize + static_cast<std::uint32_t>(added.size());
+  put16(newEnd + 12, newSize & 0xFFFF);
+  put16(newEnd + 14, newSize >> 16);
+}
+
 inline std::vector<std::uint8_t> ReadAll(const std::string& path) {
   auto bytes = platform::ReadFileBytes(platform::Utf8ToWide(path).c_str());
   return bytes ? *bytes : std::vector<std::uint8_t>{};

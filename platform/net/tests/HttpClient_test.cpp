@@ -1,6 +1,9 @@
 #include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "platform/core/CodePage.h"
 #include "platform/net/tests/LocalServer.h"
@@ -118,4 +121,60 @@ TEST(WinSockShim, StartsVersionOneOne) {
   EXPECT_EQ(platform::net::ConnectTcp("127.0.0.1", 0, 100), INVALID_SOCKET);
   EXPECT_EQ(platform::net::ConnectTcp("127.0.0.1", ClosedPort(), 100), INVALID_SOCKET);
 }
+}  // namespace
+
+namespace {
+
+TEST(HttpClientKit, ChunkedBodiesAreDecodedAndOtherCodingsRefused) {
+  const struct {
+    const char* reply;
+    int code;
+    const char* body;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=1\r\n world\r\n0\r\nT: v\r\n\r\n",
+       platform::net::KitSuccess, "hello world"},
+      {"HTTP/1.0 200 OK\r\ntransfer-encoding: CHUNKED\r\nContent-Length: 3\r\n\r\nA\r\n<r>\n</r>\r\n\r\n0\r\n\r\n",
+       platform::net::KitSuccess, "<r>\n</r>\r\n"},
+      {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", platform::net::KitBadResponse, ""},
+      {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", platform::net::KitBadResponse, ""},
+      {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", platform::net::KitBadResponse,
+       ""},
+      {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n123456789\r\nx\r\n0\r\n\r\n",
+       platform::net::KitBadResponse, ""},
+      {"HTTP/1.0 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n", platform::net::KitBadResponse,
+       ""},
+      {"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nhello", platform::net::KitBadResponse, ""},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\nhello", platform::net::KitResponseTooLarge, ""},
+  };
+  for (const auto& c : cases) {
+    LocalServer server([&](int fd, const std::string&, int) { LocalServer::Send(fd, c.reply); });
+    CUT_HTTPClient client;
+    EXPECT_EQ(client.Get(platform::Utf8ToWide(server.base() + "/r").c_str()), c.code) << c.reply;
+    EXPECT_EQ(client.GetBody(), c.body) << c.reply;
+    EXPECT_EQ(client.GetStatusCode(), c.code == platform::net::KitSuccess ? 200 : 0) << c.reply;
+  }
+}
+
+TEST(HttpClientKit, ADrippingServerHoldsARequestOnlyUntilItsDeadline) {
+  CUT_HTTPClient client;
+  EXPECT_EQ(client.GetRequestDeadline(), 60);
+  EXPECT_NE(client.SetRequestDeadline(0), 0);
+  ASSERT_EQ(client.SetRequestDeadline(1), 0);
+  // One byte every 50 ms, well inside the receive time-out, for at most six seconds.
+  const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x');
+  for (const size_t promptly : {size_t{0}, reply.size() - 100}) {
+    LocalServer server([&](int fd, const std::string&, int) {
+      LocalServer::Send(fd, reply.substr(0, promptly));
+      for (size_t i = promptly; i < reply.size() && i < promptly + 120; ++i) {
+        if (send(fd, reply.data() + i, 1, MSG_NOSIGNAL) != 1) return;
+        usleep(50000);
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.Get(platform::Utf8ToWide(server.base() + "/slow").c_str()), platform::net::KitReceiveTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << promptly;
+    EXPECT_EQ(client.GetStatusCode(), 0);
+  }
+}
+
 }  // namespace
