@@ -88,13 +88,16 @@ void DecipherRead(PageCodec& codec, std::uint32_t page, unsigned char* buf, int 
 // The first block of page 1 must read as the engine's header under the connection's key (plainly
 // without one). The engine cannot tell a wrong key from a damaged file, and it would roll a hot
 // journal back with pages deciphered to noise: their checksums fail, playback stops early and the
-// file is cut to its old size. An empty file has nothing to check.
+// file is cut to its old size. An empty file, or one whose first page was never written (a first
+// transaction that died), has nothing to check.
 bool KeyFitsFile(sqlite3_file* real, const std::shared_ptr<PageCodec>& codec) {
   static constexpr char kHeader[16] = "SQLite format 3";
+  static constexpr unsigned char kUnwritten[16] = {};
   sqlite3_int64 size = 0;
   if (real->pMethods->xFileSize(real, &size) != SQLITE_OK || size < 16) return true;
   unsigned char block[16];
   if (real->pMethods->xRead(real, block, 16, 0) != SQLITE_OK) return true;  // the engine reports it
+  if (std::memcmp(block, kUnwritten, 16) == 0) return true;
   if (codec && codec->encrypted && codec->hasReadKey) {
     // A copy, so that the connection's own cipher state is never touched from here.
     PageCodec check;
