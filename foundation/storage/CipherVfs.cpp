@@ -85,6 +85,28 @@ void DecipherRead(PageCodec& codec, std::uint32_t page, unsigned char* buf, int 
   if (usable > 0) codec.DecryptPage(page, buf, usable);
 }
 
+// The first block of page 1 must read as the engine's header under the connection's key (plainly
+// without one). The engine cannot tell a wrong key from a damaged file, and it would roll a hot
+// journal back with pages deciphered to noise: their checksums fail, playback stops early and the
+// file is cut to its old size. An empty file, or one whose first page was never written (a first
+// transaction that died), has nothing to check.
+bool KeyFitsFile(sqlite3_file* real, const std::shared_ptr<PageCodec>& codec) {
+  static constexpr char kHeader[16] = "SQLite format 3";
+  static constexpr unsigned char kUnwritten[16] = {};
+  sqlite3_int64 size = 0;
+  if (real->pMethods->xFileSize(real, &size) != SQLITE_OK || size < 16) return true;
+  unsigned char block[16];
+  if (real->pMethods->xRead(real, block, 16, 0) != SQLITE_OK) return true;  // the engine reports it
+  if (std::memcmp(block, kUnwritten, 16) == 0) return true;
+  if (codec && codec->encrypted && codec->hasReadKey) {
+    // A copy, so that the connection's own cipher state is never touched from here.
+    PageCodec check;
+    check.CopyFrom(*codec);
+    check.DecryptPage(1, block, 16);
+  }
+  return std::memcmp(block, kHeader, 16) == 0;
+}
+
 int xClose(sqlite3_file* f) {
   auto* cf = reinterpret_cast<CipherFile*>(f);
   int rc = SQLITE_OK;
@@ -206,10 +228,10 @@ const sqlite3_io_methods kMethods = {1,
                                      nullptr,
                                      nullptr};
 
-std::shared_ptr<CipherSlot> SlotOfMain(const char* dbName) {
+CipherFile* MainOf(const char* dbName) {
   std::lock_guard<std::mutex> guard(g_openLock);
   for (CipherFile* p = g_openMains; p; p = p->next)
-    if (p->dbName == dbName) return p->slot;
+    if (p->dbName == dbName) return p;
   return nullptr;
 }
 
@@ -222,7 +244,15 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
 
   std::shared_ptr<CipherSlot> mainSlot;
   if ((flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) && name) {
-    mainSlot = SlotOfMain(sqlite3_filename_database(name));
+    // The pager holds its database file open while it opens the journal or WAL.
+    CipherFile* main = MainOf(sqlite3_filename_database(name));
+    if (main) mainSlot = main->slot;
+    // The journal is opened before any rollback: under a key that does not fit, refuse it, and
+    // with it the rollback, so that nothing on disk changes.
+    if (main && (flags & SQLITE_OPEN_MAIN_JOURNAL) && !KeyFitsFile(main->real, mainSlot->Get())) {
+      cf->slot.~shared_ptr();
+      return SQLITE_NOTADB;
+    }
     if (flags & SQLITE_OPEN_WAL) {
       std::shared_ptr<PageCodec> codec = mainSlot ? mainSlot->Get() : nullptr;
       if (codec && codec->encrypted) {
@@ -305,6 +335,16 @@ const char* CipherVfsName() {
     sqlite3_vfs_register(&g_vfs, 0);
   });
   return g_vfs.zName;
+}
+
+bool CipherKeyFits(sqlite3* db) {
+  if (!db) return true;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file) return true;
+  if (file->pMethods != &kMethods) return true;
+  auto* cf = reinterpret_cast<CipherFile*>(file);
+  if (cf->kind != Kind::MainDb || !cf->real->pMethods) return true;
+  return KeyFitsFile(cf->real, cf->slot ? cf->slot->Get() : nullptr);
 }
 
 std::shared_ptr<CipherSlot> CipherSlotOf(sqlite3* db, int index) {

@@ -30,6 +30,10 @@ class CipherSlot {
   std::shared_ptr<PageCodec> codec_;
 };
 
+// False when the main database's first page does not read as a database under the connection's
+// key (or plainly, unkeyed): the key is wrong. An empty or unreadable file counts as fitting.
+bool CipherKeyFits(sqlite3* db);
+
 // The slot of database `index` (0 = main) of a connection, or null when that database is not a
 // file of this layer.
 std::shared_ptr<CipherSlot> CipherSlotOf(sqlite3* db, int index);

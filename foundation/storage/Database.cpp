@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/storage/CipherVfs.h"
@@ -29,6 +30,19 @@ namespace SQLite {
 
 namespace {
 [[noreturn]] void Throw(int code, const char* message) { throw CADOException(code, const_cast<char*>(message), false); }
+
+// The engine says "file is not a database" for a key that does not fit as well; the cipher can
+// tell the two apart on a keyed connection.
+bool WrongKey(sqlite3* db, int code) {
+  if (code != SQLITE_NOTADB || !db) return false;
+  std::shared_ptr<CipherSlot> slot = CipherSlotOf(db, 0);
+  std::shared_ptr<PageCodec> codec = slot ? slot->Get() : nullptr;
+  return codec && codec->encrypted && !CipherKeyFits(db);
+}
+
+[[noreturn]] void ThrowEngineError(sqlite3* db, int code, const char* message) {
+  Throw(code, WrongKey(db, code) ? "wrong key" : message);
+}
 }  // namespace
 
 CADOException::CADOException(int code, char* message, bool release) : code_(code) {
@@ -102,14 +116,14 @@ void CADORecordSet::Finalize() {
   if (!statement_ || !owns_) return;
   const int rc = sqlite3_finalize(statement_);
   statement_ = nullptr;
-  if (rc != SQLITE_OK) Throw(rc, sqlite3_errmsg(db_));
+  if (rc != SQLITE_OK) ThrowEngineError(db_, rc, sqlite3_errmsg(db_));
 }
 
 void CADORecordSet::FailStep() {
   const int rc = sqlite3_finalize(statement_);
   statement_ = nullptr;
   end_ = true;
-  Throw(rc != SQLITE_OK ? rc : SQLITE_ERROR, sqlite3_errmsg(db_));
+  ThrowEngineError(db_, rc != SQLITE_OK ? rc : SQLITE_ERROR, sqlite3_errmsg(db_));
 }
 
 void CADORecordSet::NextRow() {
@@ -201,7 +215,13 @@ int CADODatabase::Execute(const wchar_t* statement) {
   const UTF8MBSTR utf8(statement);
   char* error = nullptr;
   const int rc = sqlite3_exec(db_, utf8, nullptr, nullptr, &error);
-  if (rc != SQLITE_OK) throw CADOException(rc, error, true);
+  if (rc != SQLITE_OK) {
+    if (WrongKey(db_, rc)) {
+      sqlite3_free(error);
+      Throw(rc, "wrong key");
+    }
+    throw CADOException(rc, error, true);
+  }
   return 1;
 }
 
@@ -224,7 +244,7 @@ sqlite3_stmt* CADODatabase::Compile(const wchar_t* statement) {
   const UTF8MBSTR utf8(statement);
   sqlite3_stmt* compiled = nullptr;
   const int rc = sqlite3_prepare_v2(db_, utf8, -1, &compiled, nullptr);
-  if (rc != SQLITE_OK) Throw(rc, nullptr);
+  if (rc != SQLITE_OK) ThrowEngineError(db_, rc, nullptr);
   return compiled;
 }
 
@@ -236,7 +256,7 @@ CADORecordSet CADODatabase::Query(const wchar_t* statement) {
   if (rc == SQLITE_DONE) return CADORecordSet(db_, compiled, true, true);
   if (rc == SQLITE_ROW) return CADORecordSet(db_, compiled, false, true);
   const int finalized = sqlite3_finalize(compiled);
-  Throw(finalized != SQLITE_OK ? finalized : rc, sqlite3_errmsg(db_));
+  ThrowEngineError(db_, finalized != SQLITE_OK ? finalized : rc, sqlite3_errmsg(db_));
 }
 
 CADOTable::~CADOTable() { sqlite3_free_table(results_); }

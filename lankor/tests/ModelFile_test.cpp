@@ -2,9 +2,13 @@
 // files without a crash while keeping the tables read before.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 #include "lankor/src/engine/HaarScan.h"
 #include "lankor/src/engine/LandmarkLibrary.h"
 #include "lankor/testing/Fixtures.h"
@@ -30,15 +34,29 @@ class ModelFileTest : public ::testing::Test {
     w.MutableBytes() = bytes;
     return Save(w);
   }
-  // A full model whose detectors carry reference distance `d` (to tell two files apart).
-  static ModelFileWriter Model(double d, size_t padding = 0) {
+  // A full model whose detectors carry reference distance `d` and whose mean face lies `shift`
+  // pixels further right (to tell two files apart).
+  static ModelFileWriter Model(double d, size_t padding = 0, int shift = 0) {
     ModelFileWriter w;
     for (int section : {0, 0, 1, 1, 2, 2}) {
       w.AddDetectorBlock(DarkSpotBlock(section, d));
       if (padding) w.AddPadding(padding);
     }
-    w.AddShapeBlock(SyntheticShapeBlock());
+    ShapeBlockData shape = SyntheticShapeBlock();
+    for (auto& p : shape.meanShape) p[0] += shift;
+    w.AddShapeBlock(shape);
     return w;
+  }
+  // The 103 points a location on the synthetic portrait gives.
+  static std::vector<std::pair<int, int>> Locate(LandmarkLibrary& lib) {
+    const fixtures::Portrait p = fixtures::SyntheticPortrait();
+    int count = 0;
+    if (lib.LocateLandmarks(p.pixels.data(), p.width, p.height, 8, p.face, count) != 1) return {};
+    LANDMARKINFO out[kPointCount];
+    lib.GetLandmarks(out, count);
+    std::vector<std::pair<int, int>> points;
+    for (const LANDMARKINFO& l : out) points.emplace_back(l.x, l.y);
+    return points;
   }
   std::unique_ptr<LandmarkLibrary> lib_ = std::make_unique<LandmarkLibrary>();
   std::vector<std::string> paths_;
@@ -62,14 +80,15 @@ TEST_F(ModelFileTest, PaddedChainLoadsEveryBlock) {
   EXPECT_EQ(lib_->ShapeModel().Data().eigenvalues[0], 9.0f);
 }
 
-TEST_F(ModelFileTest, MarkerZeroFailsAfterTheSixDetectors) {
+TEST_F(ModelFileTest, MarkerZeroFailsTheLoadAndKeepsNoDetectorTables) {
   ModelFileWriter w;
   for (int section : {0, 0, 1, 1, 2, 2}) w.AddDetectorBlock(DarkSpotBlock(section));
   ShapeBlockData shape = SyntheticShapeBlock();
   shape.marker = 0;
   w.AddShapeBlock(shape);
   EXPECT_EQ(lib_->Initialize(Save(w).c_str(), 1), 0);
-  for (int k = 0; k < 6; ++k) EXPECT_TRUE(lib_->Detector(k).HasTables()) << k;
+  // The six detector blocks were sound, but a refused file installs none of them.
+  for (int k = 0; k < 6; ++k) EXPECT_FALSE(lib_->Detector(k).HasTables()) << k;
   EXPECT_FALSE(lib_->ShapeModel().HasData());
   EXPECT_FALSE(lib_->Ready());
 }
@@ -133,14 +152,111 @@ TEST_F(ModelFileTest, BadCountsAndSizesFailTheLoadAndKeepTheEarlierTables) {
     if (c.isDouble) w.PutDouble(at, c.value);
     else w.PutInt32(at, static_cast<std::int32_t>(c.value));
     EXPECT_EQ(lib->Initialize(Save(w).c_str(), 1), 0);
-    // Detector 0 read the new file; the refused block did not touch detector 1.
-    const bool nextOffsetCase = c.at == 0;
-    EXPECT_DOUBLE_EQ(lib->Detector(0).ReferenceDistance(), 50.0);
-    EXPECT_DOUBLE_EQ(lib->Detector(1).ReferenceDistance(), nextOffsetCase ? 50.0 : 30.0);
+    // Detector 0 read a sound block of the refused file, but none of it was installed.
+    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(lib->Detector(k).ReferenceDistance(), 30.0) << k;
     EXPECT_EQ(lib->Detector(1).Section(0).windowWidth, 20);
     EXPECT_EQ(lib->Detector(1).Section(0).stageCount, 2);
     EXPECT_TRUE(lib->Ready());
   }
+}
+
+// One value patched into a good file (reference distance 50, mean face moved): block 1 is the
+// second detector block, block 6 the shape block.
+struct PatchedValue {
+  const char* name;
+  size_t block;
+  size_t at;  // offset within the block
+  enum { Int, Float, Double } type;
+  double value;
+};
+
+void Patch(ModelFileWriter& w, const PatchedValue& v) {
+  const size_t at = w.BlockOffset(v.block) + v.at;
+  if (v.type == PatchedValue::Double) {
+    w.PutDouble(at, v.value);
+  } else if (v.type == PatchedValue::Float) {
+    const float f = static_cast<float>(v.value);
+    std::int32_t bits;
+    std::memcpy(&bits, &f, 4);
+    w.PutInt32(at, bits);
+  } else {
+    w.PutInt32(at, static_cast<std::int32_t>(v.value));
+  }
+}
+
+// Offsets in a dark-spot block (two stages, then 68-byte features) and in the shape block.
+constexpr size_t kFeature0 = 32 + 2 * 12;
+constexpr size_t kFeature1 = kFeature0 + 68;
+size_t MatrixAt(size_t matrix, int row, int col) { return matrix + 4 * (static_cast<size_t>(row) * kMatrixDim + col); }
+
+TEST_F(ModelFileTest, NonFiniteOrUnusableValuesAreRefusedAndTheTablesInUseStayWhole) {
+  using V = PatchedValue;
+  const V cases[] = {
+      {"stage threshold NaN", 1, 32 + 4, V::Double, NAN},
+      {"stage threshold infinite", 1, 32 + 12 + 4, V::Double, INFINITY},
+      {"feature threshold NaN", 1, kFeature0 + 36, V::Float, NAN},
+      {"feature threshold 1e30 (flipped exponent)", 1, kFeature1 + 36, V::Float, 1e30},
+      {"weight NaN", 1, kFeature0 + 60, V::Double, NAN},
+      {"weight 1e300", 1, kFeature1 + 60, V::Double, 1e300},
+      {"x1 of 2^30", 1, kFeature0, V::Int, 1 << 30},
+      {"y1 negative", 1, kFeature0 + 4, V::Int, -1},
+      {"second rectangle past the window", 1, kFeature1 + 8, V::Int, 15},
+      {"width 2^30", 1, kFeature1 + 16, V::Int, 1 << 30},
+      {"negative height", 1, kFeature0 + 20, V::Int, -6},
+      {"mean point of 2^30", 6, kShapeMeanOffset + 96 * 8, V::Int, 1 << 30},
+      {"mean point of -2^31", 6, kShapeMeanOffset + 97 * 8, V::Int, INT32_MIN},
+      {"mean profile NaN", 6, kShapeProfileOffset + 4 * 7, V::Float, NAN},
+      {"eigenvalue infinite", 6, MatrixAt(kShapeEigenOffset, 3, 3), V::Float, INFINITY},
+      {"mode NaN", 6, MatrixAt(kShapeModesOffset, 10, 2), V::Float, NAN},
+      {"transposed mode 1e20", 6, MatrixAt(kShapeModesTOffset, 24, 205), V::Float, 1e20},
+      {"weight off the diagonal NaN", 6, MatrixAt(kShapeWeightsOffset, 5, 6), V::Float, NAN},
+      {"inverse covariance NaN", 6, kShapeCovarianceOffset + 4 * (102 * 144 + 143), V::Float, NAN},
+  };
+  auto lib = std::make_unique<LandmarkLibrary>();
+  ASSERT_EQ(lib->Initialize(Save(Model(30.0)).c_str(), 1), 1);
+  const auto before = Locate(*lib);
+  ASSERT_EQ(before.size(), static_cast<size_t>(kPointCount));
+  const int meanX = lib->ShapeModel().Data().mean[0][0];
+  for (const V& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFileWriter w = Model(50.0, 0, 7);
+    Patch(w, c);
+    EXPECT_EQ(lib->Initialize(Save(w).c_str(), 1), 0);
+    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(lib->Detector(k).ReferenceDistance(), 30.0) << k;
+    EXPECT_EQ(lib->ShapeModel().Data().mean[0][0], meanX);
+    EXPECT_EQ(Locate(*lib), before);
+  }
+}
+
+TEST_F(ModelFileTest, ValuesTheModelNeverReadsMayHoldAnything) {
+  using V = PatchedValue;
+  const V cases[] = {
+      {"unused floats NaN", 6, kShapeUnusedOffset + 4 * 100, V::Float, NAN},
+      {"weight diagonal NaN (replaced at every fit)", 6, MatrixAt(kShapeWeightsOffset, 5, 5), V::Float, NAN},
+      {"mode 25 NaN", 6, MatrixAt(kShapeModesOffset, 0, 25), V::Float, NAN},
+      {"profile of slot 103 NaN", 6, kShapeProfileOffset + 4 * 103 * 12, V::Float, INFINITY},
+      {"weights beyond 206 NaN", 6, MatrixAt(kShapeWeightsOffset, 206, 0), V::Float, NAN},
+      {"kind 9 feature (a constant)", 1, kFeature0 + 28, V::Int, 9},
+  };
+  auto clean = std::make_unique<LandmarkLibrary>();
+  ASSERT_EQ(clean->Initialize(Save(Model(50.0)).c_str(), 1), 1);
+  const auto expected = Locate(*clean);
+  for (const V& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lib = std::make_unique<LandmarkLibrary>();
+    ModelFileWriter w = Model(50.0);
+    Patch(w, c);
+    ASSERT_EQ(lib->Initialize(Save(w).c_str(), 1), 1);
+    if (c.block == 6) {
+      EXPECT_EQ(Locate(*lib), expected);
+    }
+  }
+}
+
+TEST_F(ModelFileTest, ShippedModelPassesTheChecks) {
+  const std::string model = std::string(KALYRA_SOURCE_DIR) + "/lankor/model/lankor.dat";
+  ASSERT_EQ(lib_->Initialize(model.c_str(), 1), 1);
+  EXPECT_TRUE(lib_->Ready());
 }
 
 TEST_F(ModelFileTest, TruncatedFilesAreRefusedWithoutACrash) {

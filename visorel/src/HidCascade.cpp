@@ -132,8 +132,9 @@ void cvCreateHidHaarClassifierCascade1(const CvHaarClassifierCascade* cascade, c
       }
       for (int l = 0; l < c.count; ++l) {
         const CvHaarFeature& f = c.haar_feature[l];
+        // Every rectangle, whatever its weight: the evaluation reads the corners of each one
+        // up to the first of width 0, so one outside the window would read outside the image.
         for (int k = 0; k < 3; ++k) {
-          if (f.rect[k].weight == 0) continue;
           if (!RectFits(f.rect[k].r, f.tilted != 0, window)) {
             std::snprintf(msg, sizeof msg,
                           "%d-%s rectangle of %d-%s classifier of %d-%s stage classifier is invalid or is outside "
@@ -142,7 +143,7 @@ void cvCreateHidHaarClassifierCascade1(const CvHaarClassifierCascade* cascade, c
             CV1_ERROR(cv1::StsNullPtr, kCreate, msg);
             return;
           }
-          if (f.tilted) hasTilted = true;
+          if (f.tilted && f.rect[k].weight != 0) hasTilted = true;
         }
       }
       classifiers += 1;

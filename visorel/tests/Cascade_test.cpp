@@ -216,15 +216,35 @@ TEST(EvaluationForm, BuilderRefusesInvalidCascades) {
     EXPECT_EQ(cv1::GetErrStatus(), c.status);
     EXPECT_EQ(cv1::LastError().message, c.message);
   }
-  // A zero weight is not validated, and the node keeps such a rectangle unless it is the third.
-  LoadedCascade zero = Parse({"1 1 2 0 0 4 4 0 1 50 50 2 2 0 0 haar 0.2 0 -1 1 2 7"});
+  // A zero weight is validated too (the evaluation reads its corners), and the node keeps such a
+  // rectangle unless it is the third.
+  const Case zeroWeight[] = {
+      {"1 1 2 0 0 4 4 0 1 50 50 2 2 0 0 haar 0.2 0 -1 1 2 7", 20, 1.0, -27,
+       "1-st rectangle of 0-th classifier of 0-th stage classifier is invalid or is outside the original window"},
+      {"1 1 3 0 0 4 4 0 1 2 2 2 2 0 1 1000000 0 3 3 0 0 haar 0.2 0 -1 1 2 7", 20, 1.0, -27,
+       "2-nd rectangle of 0-th classifier of 0-th stage classifier is invalid or is outside the original window"},
+      {"1 1 2 4 0 4 4 0 1 -2147483648 -1 2 2 0 0 tilted 0.2 0 -1 1 2 7", 20, 1.0, -27,
+       "1-st rectangle of 0-th classifier of 0-th stage classifier is invalid or is outside the original window"},
+  };
+  for (const Case& c : zeroWeight) {
+    SCOPED_TRACE(c.text);
+    LoadedCascade loaded = Parse({c.text}, c.width, 20);
+    ASSERT_TRUE(loaded);
+    std::vector<unsigned char> buffer(HidCascadeSize(loaded.get()) + 160);
+    cv1::SetErrStatus(0);
+    cvCreateHidHaarClassifierCascade1(loaded.get(), nullptr, nullptr, nullptr, 1.0, buffer.data());
+    EXPECT_EQ(cv1::GetErrStatus(), c.status);
+    EXPECT_EQ(cv1::LastError().message, c.message);
+  }
+  cv1::SetErrStatus(0);
+  LoadedCascade zero = Parse({"1 1 3 0 0 4 4 0 1 10 10 2 2 0 0 3 3 2 2 0 0 haar 0.2 0 -1 1 2 7"});
   HidBuffer hid(zero.get());
+  EXPECT_EQ(cv1::GetErrStatus(), 0);
   EXPECT_EQ(hid.get()->headerSize, 160);
-  EXPECT_EQ(HidAt<CvHaarFeature>(hid.get(), HidAt<CvHidHaarClassifier>(hid.get(), HidStages(hid.get())[0].classifier)
-                                                ->orig_feature)
-                ->rect[1]
-                .r.x,
-            50);
+  const CvHaarFeature* node = HidAt<CvHaarFeature>(
+      hid.get(), HidAt<CvHidHaarClassifier>(hid.get(), HidStages(hid.get())[0].classifier)->orig_feature);
+  EXPECT_EQ(node->rect[1].r.x, 10);
+  EXPECT_EQ(node->rect[2].r.x, 0);
   const char* none = nullptr;
   LoadedCascade stage0(ParseCartCascade(&none, 0, 20, 20));
   ASSERT_TRUE(stage0);

@@ -106,6 +106,9 @@ TEST_F(EncryptedDatabase, ReopenWithKeyAndRefuseOtherwise) {
     } catch (const SQLite::CADOException& e) {
       EXPECT_EQ(e.errorCode(), SQLITE_NOTADB);
       EXPECT_EQ(std::string(e.errorMessage()).rfind("UNKNOWN_ERROR[26]: ", 0), 0u) << e.errorMessage();
+      if (*key) {
+          EXPECT_STREQ(e.errorMessage(), "UNKNOWN_ERROR[26]: wrong key");
+        }
     }
   }
 }
@@ -208,6 +211,80 @@ TEST_F(EncryptedDatabase, HotJournalOfAKilledWriterIsRolledBack) {
   int unchanged = 0;
   rows.GetIntField(0, unchanged, 0);
   EXPECT_EQ(unchanged, 60);
+  rows.Finalize();
+  rows = db.Query(L"pragma integrity_check");
+  CString ok;
+  rows.GetStringField(0, ok, L"");
+  EXPECT_EQ(ok, CString(L"ok"));
+}
+
+TEST_F(EncryptedDatabase, WrongOrMissingKeyLeavesAHotJournalAndTheFileUntouched) {
+  {
+    SQLite::CADODatabase db;
+    ASSERT_EQ(db.Open(path.c_str(), kKey), 0);
+    Fill(db, 2000);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SQLite::CADODatabase db;
+    if (db.Open(path.c_str(), kKey) != 0) _exit(2);
+    try {
+      db.Execute(L"pragma cache_size=2");
+      db.Execute(L"begin");
+      db.Execute(L"update t set body = 'overwritten by a writer that died'");
+      db.Execute(L"delete from t where id > 1000");
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const auto file = folder.Bytes("test.db");
+  const auto journal = folder.Bytes("test.db-journal");
+  ASSERT_GT(journal.size(), 4096u) << "the writer left no hot journal";
+
+  // Neither a read nor a write may roll the journal back under a key that does not fit.
+  for (const wchar_t* key : {L"wrong key", L""}) {
+    SCOPED_TRACE(platform::WideToUtf8(key));
+    SQLite::CADODatabase db;
+    ASSERT_EQ(db.Open(path.c_str(), key), 0);
+    for (const wchar_t* statement : {L"select count(*) from t", L"insert into t (body) values ('x')"}) {
+      try {
+        db.Query(statement);
+        ADD_FAILURE() << "ran without the key";
+      } catch (const SQLite::CADOException& e) {
+        EXPECT_EQ(e.errorCode(), SQLITE_NOTADB) << e.errorMessage();
+        if (*key) {
+          EXPECT_STREQ(e.errorMessage(), "UNKNOWN_ERROR[26]: wrong key");
+        }
+      }
+    }
+    try {
+      db.Execute(L"delete from t");
+      ADD_FAILURE() << "ran without the key";
+    } catch (const SQLite::CADOException& e) {
+      EXPECT_EQ(e.errorCode(), SQLITE_NOTADB) << e.errorMessage();
+      if (*key) {
+          EXPECT_STREQ(e.errorMessage(), "UNKNOWN_ERROR[26]: wrong key");
+        }
+    }
+    db.Close();
+    EXPECT_TRUE(folder.Bytes("test.db") == file) << "the database file changed";
+    EXPECT_TRUE(folder.Bytes("test.db-journal") == journal) << "the journal changed";
+  }
+
+  // The right key still rolls the dead writer back: every row as it was.
+  SQLite::CADODatabase db;
+  ASSERT_EQ(db.Open(path.c_str(), kKey), 0);
+  SQLite::CADORecordSet rows;
+  rows = db.Query(L"select count(*) from t where body like 'PLAINTEXT-MARKER-%'");
+  int unchanged = 0;
+  rows.GetIntField(0, unchanged, 0);
+  EXPECT_EQ(unchanged, 2000);
   rows.Finalize();
   rows = db.Query(L"pragma integrity_check");
   CString ok;

@@ -20,6 +20,32 @@ bool ReadFloats(ByteCursor& c, std::vector<float>& out, size_t count) {
   return c.Floats(out.data(), count);
 }
 
+// Finite and within kMaxModelMagnitude: damaged values beyond it would carry the fit's float
+// matrices out of range and move every point.
+bool Usable(float v) { return std::fabs(v) <= kMaxModelMagnitude; }
+
+// Checks the parts of the block the model reads: the first 103 point slots, the first 25 modes,
+// the top-left 206 x 206 of the weights (its diagonal is replaced at every fit). The rest of
+// the block is never read and may hold anything.
+bool UsableShapeData(const ShapeModelData& d) {
+  for (const auto& p : d.mean)
+    for (std::int32_t v : p)
+      if (v < -kMaxMeanCoordinate || v > kMaxMeanCoordinate) return false;
+  for (int i = 0; i < kPointCount * kProfileLength; ++i)
+    if (!Usable(d.meanProfiles[static_cast<size_t>(i)])) return false;
+  for (int i = 0; i < kPointCount * kProfileLength * kProfileLength; ++i)
+    if (!Usable(d.inverseCovariances[static_cast<size_t>(i)])) return false;
+  for (int j = 0; j < kModeCount; ++j) {
+    if (!Usable(d.eigenvalues[At(j, j)])) return false;
+    for (int i = 0; i < kShapeLength; ++i)
+      if (!Usable(d.modes[At(i, j)]) || !Usable(d.modesTransposed[At(j, i)])) return false;
+  }
+  for (int r = 0; r < kShapeLength; ++r)
+    for (int c = 0; c < kShapeLength; ++c)
+      if (r != c && !Usable(d.weights[At(r, c)])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool ReadShapeBlock(ModelBytes bytes, std::int64_t& offset, ShapeModelData& out) {
@@ -40,7 +66,7 @@ bool ReadShapeBlock(ModelBytes bytes, std::int64_t& offset, ShapeModelData& out)
             ReadFloats(c, d.unused, kUnusedFloats) && ReadFloats(c, d.modes, kMatrixFloats) &&
             ReadFloats(c, d.modesTransposed, kMatrixFloats) && ReadFloats(c, d.weights, kMatrixFloats) &&
             ReadFloats(c, d.inverseCovariances, kCovarianceFloats);
-  if (!ok) return false;
+  if (!ok || !UsableShapeData(d)) return false;
   out = std::move(d);
   offset = next;
   return true;

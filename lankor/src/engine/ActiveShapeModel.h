@@ -23,8 +23,11 @@ struct ShapeModelData {
   std::vector<float> meanProfiles, eigenvalues, unused, modes, modesTransposed, weights, inverseCovariances;
 };
 
-// Reads the shape-model block at `offset`; false (and `out` untouched) when the block is short
-// or its marker is not -1.
+// Mean-shape coordinates beyond this are damage, and their differences would overflow an int.
+constexpr int kMaxMeanCoordinate = 65535;
+
+// Reads the shape-model block at `offset`; false (and `out` untouched) when the block is short,
+// its marker is not -1, or a value the model reads is not finite or out of range.
 bool ReadShapeBlock(ModelBytes bytes, std::int64_t& offset, ShapeModelData& out);
 
 class ActiveShapeModel {

@@ -9,6 +9,30 @@
 #include "lankor/src/engine/Numeric.h"
 
 namespace lankor {
+namespace {
+
+bool Usable(double v) { return std::fabs(v) <= kMaxModelMagnitude; }
+
+bool RectInside(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int windowWidth, int windowHeight) {
+  return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= windowWidth && y + h <= windowHeight;
+}
+
+}  // namespace
+
+bool FeatureFits(const FeatureRecord& f, int windowWidth, int windowHeight) {
+  switch (f.kind & 0xFF) {
+    case 2: {
+      const std::int32_t w2 = f.transposed ? f.h : f.w, h2 = f.transposed ? f.w : f.h;
+      return RectInside(f.x1, f.y1, f.w, f.h, windowWidth, windowHeight) &&
+             RectInside(f.x2, f.y2, w2, h2, windowWidth, windowHeight);
+    }
+    case 3:
+    case 4:
+      return RectInside(f.x1, f.y1, f.w, f.h, windowWidth, windowHeight);
+    default:
+      return true;  // evaluates to a constant and reads no rectangle
+  }
+}
 
 bool ReadDetectorBlock(ModelBytes bytes, std::int64_t& offset, int expectedSection, SectionModel& out) {
   ByteCursor c(bytes, offset);
@@ -36,7 +60,7 @@ bool ReadDetectorBlock(ModelBytes bytes, std::int64_t& offset, int expectedSecti
     c.Int32(count);
     c.Double(threshold);
     // The stages take the features in file order and must not run past them.
-    if (count < 0 || count > features - first) return false;
+    if (count < 0 || count > features - first || !Usable(threshold)) return false;
     s.stageFeatureCounts.push_back(count);
     s.stageFirstFeature.push_back(first);
     s.stageThresholds.push_back(threshold);
@@ -51,6 +75,7 @@ bool ReadDetectorBlock(ModelBytes bytes, std::int64_t& offset, int expectedSecti
     std::memcpy(&r, fields, sizeof(r));
     r.kind &= 0xFF;
     c.Double(s.weights[static_cast<size_t>(i)]);
+    if (!FeatureFits(r, ww, wh) || !Usable(r.threshold) || !Usable(s.weights[static_cast<size_t>(i)])) return false;
   }
   PrescaleFeatures(s);
   out = std::move(s);

@@ -37,8 +37,13 @@ struct SectionModel {
   const FeatureRecord* Block(int scale) const { return features.data() + static_cast<size_t>(scale) * featureCount; }
 };
 
-// Reads the detector block at `offset` into `out` when it is whole and sane and its section
-// index is `expectedSection`; the offset then names the next block. Nothing changes on failure.
+// True when every rectangle a feature reads lies inside the base window (kinds 2, 3, 4; other
+// kinds read none), so that no prescaled coordinate can overflow in the scan.
+bool FeatureFits(const FeatureRecord& f, int windowWidth, int windowHeight);
+
+// Reads the detector block at `offset` into `out` when it is whole and sane (counts, sizes,
+// finite thresholds and weights, features inside the window) and its section index is
+// `expectedSection`; the offset then names the next block. Nothing changes on failure.
 bool ReadDetectorBlock(ModelBytes bytes, std::int64_t& offset, int expectedSection, SectionModel& out);
 
 struct WindowSizes {

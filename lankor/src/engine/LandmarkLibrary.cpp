@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 #include "lankor/src/engine/FileVersionReader.h"
 #include "lankor/src/engine/Numeric.h"
@@ -61,11 +62,20 @@ int LandmarkLibrary::Initialize(const char* modelFile, int reserved) {
   if (!modelFile) return 0;
   auto file = ReadModelFile(modelFile);
   if (!file) return 0;
-  const ModelBytes bytes{file->data(), file->size()};
+  return LoadModel({file->data(), file->size()}) ? 1 : 0;
+}
+
+bool LandmarkLibrary::LoadModel(ModelBytes bytes) {
+  // Everything is read aside first, so that a refused file leaves the tables in use whole.
+  std::array<PointDetector, kSlotCount> detectors;
+  ShapeModelData shape;
   std::int64_t offset = 0;
   for (int k = 0; k < kSlotCount; ++k)
-    if (!detectors_[k].Load(kDetectorFlags[k], bytes, offset)) return 0;
-  return shape_->Load(bytes, offset) ? 1 : 0;
+    if (!detectors[k].Load(kDetectorFlags[k], bytes, offset)) return false;
+  if (!ReadShapeBlock(bytes, offset, shape)) return false;
+  detectors_ = std::move(detectors);
+  shape_->SetData(std::move(shape));
+  return true;
 }
 
 int LandmarkLibrary::ValidateFD(const char* detectorAlgId, int detectorVersion) {

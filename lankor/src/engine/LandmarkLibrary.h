@@ -46,7 +46,10 @@ class LandmarkLibrary {
  public:
   LandmarkLibrary();
 
+  // 1 when the whole file was read and kept; 0 leaves the library as it was.
   int Initialize(const char* modelFile, int reserved);
+  // The model file's bytes, read whole and installed only when all seven blocks are sound.
+  bool LoadModel(ModelBytes bytes);
   int ValidateFD(const char* detectorAlgId, int detectorVersion);
   int SetAccuracy(double accuracy, double& applied);
   int SetSpeed(double speed, double& applied);

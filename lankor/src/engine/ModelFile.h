@@ -14,6 +14,10 @@ struct ModelBytes {
   size_t size = 0;
 };
 
+// Largest magnitude of a threshold, weight or shape-model value the reader accepts. Trained
+// values stay far below it; NaN, infinities and flipped exponent bits do not.
+constexpr double kMaxModelMagnitude = 1e9;
+
 // Reads the file whole; none when it cannot be opened or is implausibly large.
 std::optional<std::vector<std::uint8_t>> ReadModelFile(const char* path);
 

@@ -26,6 +26,10 @@ class PointDetector {
   static constexpr float kHeightFractions[kSlotCount] = {0.20f, 0.20f, 0.30f, 0.30f, 0.25f, 0.25f};
 
   PointDetector() { ResetPoints(); }
+  PointDetector(const PointDetector&) = default;
+  PointDetector(PointDetector&&) = default;
+  PointDetector& operator=(const PointDetector&) = default;
+  PointDetector& operator=(PointDetector&&) = default;
   virtual ~PointDetector() = default;
 
   // Reads one detector block per set flag bit (1, 2, 4) at the running offset. The detector
