@@ -57,7 +57,7 @@ BOOL CKalyraApp::InitInstance() {
   if (m_appName.IsEmpty()) m_appName = CString(std::wstring(modulePath).substr(AppFolderPath.GetLength()).c_str());
 
   if (!FaceEngineInit()) {
-    startupProblems_ += L"人脸识别库无法启动（缺少 lankor.dat 或它已损坏），自动定位脸部不可用。\n";
+    startupProblems_ += L"人脸识别库无法启动（lankor.dat 或人脸库缺失、损坏），自动定位脸部不可用。\n";
   }
   INITCOMMONCONTROLSEX controls{8, 0xFF};
   InitCommonControlsEx(&controls);
@@ -135,7 +135,7 @@ void CKalyraApp::LoadDefaultModel(CPopOutCZOpenFileNew& landmarkObject) {
   if (!view) return;
   CString problem;
   if (!GiveViewDefaultModel(*view, landmarkObject, AppFolderPath, &problem))
-    startupProblems_ += problem + L"\n程序以空白视图继续，请从文件打开一张照片。\n";
+    startupProblems_ += problem + L"\n程序以空白视图继续。\n";
 }
 
 void CKalyraApp::ReportStartupProblems() {

@@ -6,6 +6,8 @@
 
 #include "foundation/imaging/Resample.h"
 #include "foundation/storage/ConfigStore.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 CString ProgramFolderOf(const CString& modulePath) {
@@ -53,7 +55,7 @@ Gdiplus::Bitmap* LoadDefaultModelPicture(const CString& appFolder, CString* prob
   } else {
     why = L"默认模特图片无法缩放：";
   }
-  if (problem) *problem = why + path;
+  if (problem) *problem = why + CString(platform::Utf8ToWide(platform::NativePath(path.str())).c_str());
   return nullptr;
 }
 
