@@ -12,6 +12,9 @@
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/renderer/FaceBridge.h"
+#include "kalyra/ui/LanguageText.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
 #include "platform/core/Path.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/Time.h"
@@ -55,6 +58,11 @@ BOOL CKalyraApp::InitInstance() {
   // Data files named without a folder ("lankor.dat") are found in the program folder.
   SetCurrentDirectory(AppFolderPath);
   if (m_appName.IsEmpty()) m_appName = CString(std::wstring(modulePath).substr(AppFolderPath.GetLength()).c_str());
+
+  CreateSkinResources();
+  LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+  LoadCrosshairImage(AppFolderPath + L"\\Res Folder\\");
 
   if (!FaceEngineInit()) {
     startupProblems_ += L"人脸识别库无法启动（lankor.dat 或人脸库缺失、损坏），自动定位脸部不可用。\n";
@@ -136,6 +144,14 @@ void CKalyraApp::LoadDefaultModel(CPopOutCZOpenFileNew& landmarkObject) {
   CString problem;
   if (!GiveViewDefaultModel(*view, landmarkObject, AppFolderPath, &problem))
     startupProblems_ += problem + L"\n程序以空白视图继续。\n";
+}
+
+CString CKalyraApp::GetLanguageText(const CString& key) {
+  return ReadLanguageString(LanguageSection(LanguageType), key, L"");
+}
+
+CString CKalyraApp::ReadLanguageString(const CString& section, const CString& key, const CString& defaultText) {
+  return ReadLanguageText(AppFolderPath, section, key, defaultText);
 }
 
 void CKalyraApp::ReportStartupProblems() {

@@ -27,12 +27,15 @@ class CKalyraApp : public CWinApp {
   bool OpenSettingsDatabase();
   // Gives the main frame's view the default model picture when it has no photo.
   void LoadDefaultModel(CPopOutCZOpenFileNew& landmarkObject);
+  // The text of a key in the current language, empty when the key is missing.
+  CString GetLanguageText(const CString& key);
+  CString ReadLanguageString(const CString& section, const CString& key, const CString& defaultText);
 
   Gdiplus::GdiplusStartupInput gdiplusInput;
   UINT_PTR gdiplusToken = 0;
   CString databaseKey;
   CString version = L"1.0";
-  int LanguageType = 0;
+  int LanguageType = 0;  // 0 Simplified, 1 Traditional, 2 English: the section of the language file
   int sameDayStart = 0;
   // Where the single-instance lock lives (empty: the user's runtime folder); tests point it elsewhere.
   std::string instanceLockFolder;
