@@ -52,12 +52,17 @@ BOOL CKalyraApp::InitInstance() {
     return FALSE;
   }
 
-  wchar_t modulePath[4096] = {};
-  GetModuleFileName(nullptr, modulePath, 4096);
-  AppFolderPath = ProgramFolderOf(modulePath);
+  // The folder of the program file with its backslash, taken as it stands (a "%" stays a "%").
+  AppFolderPath = CString(platform::ProgramFolder().c_str());
   // Data files named without a folder ("lankor.dat") are found in the program folder.
   SetCurrentDirectory(AppFolderPath);
-  if (m_appName.IsEmpty()) m_appName = CString(std::wstring(modulePath).substr(AppFolderPath.GetLength()).c_str());
+  if (m_appName.IsEmpty()) {
+    // Without a name of its own the program goes by its file's name.
+    wchar_t modulePath[4096] = {};
+    GetModuleFileName(nullptr, modulePath, 4096);
+    const std::wstring path = modulePath;
+    m_appName = CString(path.substr(path.find_last_of(L'\\') + 1).c_str());
+  }
 
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
@@ -108,6 +113,13 @@ BOOL CKalyraApp::InitInstance() {
   sameDayStart = RecordStartDate(now.wMonth, now.wDay);
   ReportStartupProblems();
   return TRUE;
+}
+
+int CKalyraApp::ExitInstance() {
+  // The view went with the frame.
+  g_frameLinks.view = nullptr;
+  if (GetMainFrame() == &g_frameLinks) SetMainFrame(nullptr);
+  return CWinApp::ExitInstance();
 }
 
 BOOL CKalyraApp::EnsureSingleInstance() {

@@ -21,6 +21,7 @@ class CKalyraApp : public CWinApp {
   ~CKalyraApp() override;
 
   BOOL InitInstance() override;
+  int ExitInstance() override;
   // TRUE when no other instance runs; otherwise the running one is asked to come to the front.
   BOOL EnsureSingleInstance();
   // Opens and keys the global database; false when the database refused.

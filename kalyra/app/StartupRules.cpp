@@ -10,13 +10,6 @@
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
-CString ProgramFolderOf(const CString& modulePath) {
-  const std::wstring& path = modulePath.str();
-  const std::size_t slash = path.find_last_of(L'\\');
-  if (slash == std::wstring::npos) return CString();
-  return CString(path.substr(0, slash + 1).c_str());
-}
-
 bool EnsureFirstRunDefaults(const CString& version) {
   CString initialised;
   if (ReadConfigValue(L"ShopInfo", L"bInit", initialised, L"") && initialised == CString(L"1")) return false;

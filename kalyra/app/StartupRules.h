@@ -1,6 +1,6 @@
-// The rules of start-up that need no window: the program folder, the settings written on the first
-// run and on each day's first start, the default model picture, and the face box and blush angle
-// derived from a face's control points.
+// The rules of start-up that need no window: the settings written on the first run and on each
+// day's first start, the default model picture, and the face box and blush angle derived from a
+// face's control points.
 #pragma once
 #include "kalyra/renderer/LandmarkModel.h"
 #include "platform/core/CString.h"
@@ -8,10 +8,6 @@
 namespace Gdiplus {
 class Bitmap;
 }
-
-// The folder of a program path, cut after its last backslash (which stays), character for
-// character; a path without a backslash gives an empty folder.
-CString ProgramFolderOf(const CString& modulePath);
 
 // Writes the first-run settings and the version when the store does not yet say it was set up.
 // True when it wrote them.

@@ -15,19 +15,6 @@ CString Stored(const wchar_t* section, const wchar_t* key) {
   return value;
 }
 
-TEST(ProgramFolder, IsCutAfterTheLastBackslashCharacterForCharacter) {
-  struct Case {
-    const wchar_t* path;
-    const wchar_t* folder;
-  } cases[] = {
-      {L"\\opt\\kalyra\\kalyra", L"\\opt\\kalyra\\"},
-      {L"\\home\\a%sb%d\\100%\\kalyra", L"\\home\\a%sb%d\\100%\\"},  // no format expansion
-      {L"\\kalyra", L"\\"},
-      {L"kalyra", L""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ProgramFolderOf(c.path), CString(c.folder)) << platform::WideToUtf8(c.path);
-}
-
 class SettingsAtStart : public ::testing::Test {
  protected:
   StoreTestFolder folder;
