@@ -41,6 +41,13 @@ CKalyraApp::~CKalyraApp() {
 }
 
 BOOL CKalyraApp::InitInstance() {
+  if (m_appName.IsEmpty()) {
+    // Without a name of its own the program goes by its file's name (message box captions).
+    wchar_t modulePath[4096] = {};
+    GetModuleFileName(nullptr, modulePath, 4096);
+    const std::wstring path = modulePath;
+    m_appName = CString(path.substr(path.find_last_of(L'\\') + 1).c_str());
+  }
   CString languageType;
   ReadConfigValue(L"Language", L"Type", languageType, L"");
   LanguageType = static_cast<int>(std::wcstol(languageType, nullptr, 10));
@@ -56,13 +63,6 @@ BOOL CKalyraApp::InitInstance() {
   AppFolderPath = CString(platform::ProgramFolder().c_str());
   // Data files named without a folder ("lankor.dat") are found in the program folder.
   SetCurrentDirectory(AppFolderPath);
-  if (m_appName.IsEmpty()) {
-    // Without a name of its own the program goes by its file's name.
-    wchar_t modulePath[4096] = {};
-    GetModuleFileName(nullptr, modulePath, 4096);
-    const std::wstring path = modulePath;
-    m_appName = CString(path.substr(path.find_last_of(L'\\') + 1).c_str());
-  }
 
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
