@@ -26,16 +26,17 @@ TEST_F(SettingsAtStart, FirstRunDefaultsAreWrittenOnceAndKeepLaterChanges) {
   EXPECT_EQ(Stored(L"Language", L"Type"), CString(L"0"));
   EXPECT_EQ(Stored(L"ShopInfo", L"Version"), CString(L"1.0"));
   // Start-up then stores the running version; a later start must not put the first-run one back.
-  WriteConfigValue(L"ShopInfo", L"Version", L"3.1");
-  WriteConfigValue(L"Language", L"Type", L"2");
+  ASSERT_TRUE(WriteConfigValue(L"ShopInfo", L"Version", L"3.1"));
+  ASSERT_TRUE(WriteConfigValue(L"Language", L"Type", L"2"));
   EXPECT_FALSE(EnsureFirstRunDefaults(L"1.0"));
   EXPECT_EQ(Stored(L"ShopInfo", L"Version"), CString(L"3.1"));
   EXPECT_EQ(Stored(L"Language", L"Type"), CString(L"2"));
 }
 
 TEST_F(SettingsAtStart, AStoreNotMarkedAsSetUpGetsTheDefaultsAgain) {
-  WriteConfigValue(L"ShopInfo", L"bInit", L"0");  // the table exists, the mark says "not yet"
-  WriteConfigValue(L"ShopInfo", L"Version", L"2.0");
+  InitConfigTable();
+  ASSERT_TRUE(WriteConfigValue(L"ShopInfo", L"bInit", L"0"));  // the table exists, the mark says "not yet"
+  ASSERT_TRUE(WriteConfigValue(L"ShopInfo", L"Version", L"2.0"));
   EXPECT_TRUE(EnsureFirstRunDefaults(L"1.0"));
   EXPECT_EQ(Stored(L"ShopInfo", L"bInit"), CString(L"1"));
   EXPECT_EQ(Stored(L"ShopInfo", L"Version"), CString(L"1.0"));
@@ -61,8 +62,8 @@ TEST(StartDate, Bookkeeping) {
   for (const Case& c : cases) {
     StoreTestFolder fresh;
     InitConfigTable();
-    if (c.storedMonth) WriteConfigValue(L"TimeInfo", L"CurMonth", c.storedMonth);
-    if (c.storedDay) WriteConfigValue(L"TimeInfo", L"CurDay", c.storedDay);
+    if (c.storedMonth) ASSERT_TRUE(WriteConfigValue(L"TimeInfo", L"CurMonth", c.storedMonth));
+    if (c.storedDay) ASSERT_TRUE(WriteConfigValue(L"TimeInfo", L"CurDay", c.storedDay));
     const std::string what = std::to_string(c.month) + "/" + std::to_string(c.day) + " after " +
                              (c.storedMonth ? platform::WideToUtf8(c.storedMonth) : "-") + "/" +
                              (c.storedDay ? platform::WideToUtf8(c.storedDay) : "-");
