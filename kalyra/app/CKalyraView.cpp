@@ -15,4 +15,9 @@ CKalyraView::~CKalyraView() {
     delete eyelidSource[i];
   }
   delete makeupOverlay;
+  delete loadedPhoto;
+  delete basePhoto;
+  delete beforePhoto;
+  delete presetPhoto;
+  delete contourBand;
 }

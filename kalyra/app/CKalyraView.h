@@ -3,13 +3,17 @@
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
+#include <vector>
+#include "platform/mfc/Frame.h"
 
 namespace Gdiplus {
 class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CKalyraView {
+class CKalyraView : public CView {
+  DECLARE_DYNCREATE(CKalyraView)
+
  public:
   LandmarkSet landmarks{};
   ControlPointSet controlPoints{};
@@ -19,7 +23,7 @@ class CKalyraView {
 
   // The view owns its photos, the face region and the layer slots; copies would double-free.
   CKalyraView() = default;
-  ~CKalyraView();
+  ~CKalyraView() override;
   CKalyraView(const CKalyraView&) = delete;
   CKalyraView& operator=(const CKalyraView&) = delete;
 
@@ -27,6 +31,19 @@ class CKalyraView {
   Gdiplus::Bitmap* workPhotoCopy = nullptr;  // the working photo before lenses, or null
   Gdiplus::Bitmap* originalPhoto = nullptr;  // the photo as loaded
   Gdiplus::Bitmap* makeupOverlay = nullptr;  // every visible layer composed (work photo size), or null
+  Gdiplus::Bitmap* loadedPhoto = nullptr;    // the photo as its loader left it
+  Gdiplus::Bitmap* basePhoto = nullptr;      // the unmade-up photo of the current work
+  Gdiplus::Bitmap* beforePhoto = nullptr;    // shown beside the split when comparing
+  Gdiplus::Bitmap* presetPhoto = nullptr;    // clean photo the preset renders draw on
+  int faceRect[4] = {0, 0, 0, 0};            // face box in photo pixels: x, y, width, height
+  std::vector<POINT> contourPoints;          // face contour, photo pixels
+  Gdiplus::Region* contourBand = nullptr;    // the contour curve widened by an 8-pixel pen
+  int editMode = 0;
+  int editHandlesShown = 0;
+
+  // Makes a copy of photo (kept by the caller) the working photo and drops the per-photo state.
+  void SetPhoto(Gdiplus::Bitmap* photo);
+  void OnDraw(CDC* dc) override;
 
   // Layer slots; [0] is the image's left side, [1] its right.
   MakeupLayer lensLayer[2];

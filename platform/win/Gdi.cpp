@@ -69,6 +69,7 @@ struct Dc : HDC__ {
   HWND hwnd = nullptr;
   bool whole = false;
   std::optional<RECT> paintClip;  // client coordinates
+  bool graphicsDrawn = false;     // a Graphics drew on it: the backend hears of it when it is released
   DcState s;
   std::vector<DcState> saved;
 };
@@ -499,6 +500,8 @@ bool ResolveForGraphics(HDC hdc, Gdiplus::DeviceTarget* out) {
   out->origin = Gdiplus::Point(t.origin.x, t.origin.y);
   out->clip = Gdiplus::Rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
   Touched(t, box);
+  // The Graphics draws after this; what it drew is reported again when the DC goes.
+  dc->graphicsDrawn = !dc->memory;
   return true;
 }
 
@@ -541,6 +544,7 @@ HDC GetWindowDC(HWND hwnd) { return hwnd ? MakeWindowDc(hwnd, true, nullptr) : N
 int ReleaseDC(HWND, HDC dc) {
   Dc* d = AsDc(dc);
   if (!d || d->memory) return 0;
+  if (Target t; d->graphicsDrawn && Resolve(d, &t)) Touched(t, t.clip.Box());
   g_dcs.erase(dc);
   return 1;
 }

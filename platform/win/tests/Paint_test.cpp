@@ -195,6 +195,52 @@ TEST_F(Paint, RoundRegionsClipTheWindow) {
   EXPECT_EQ(WindowFromPoint(POINT{50, 50}), child);
 }
 
+namespace {
+// Copies what a real backend would show: the surface's pixel at (x, y) each time it hears of a change.
+struct ShowingBackend : platform::win::Backend {
+  SIZE ScreenSize() override { return SIZE{800, 600}; }
+  RECT WorkArea() override { return RECT{0, 0, 800, 560}; }
+  bool WaitForEvents(int) override { return false; }
+  void SurfaceChanged(HWND top, const RECT& dirty) override {
+    platform::win::TopLevelView v;
+    if (!platform::win::DescribeTopLevel(top, &v) || x < dirty.left || x >= dirty.right || y < dirty.top ||
+        y >= dirty.bottom)
+      return;
+    const std::uint8_t* p = v.bgra + (static_cast<std::size_t>(y) * v.width + x) * 4;
+    shown = RGB(p[2], p[1], p[0]);
+  }
+  int x = 0, y = 0;
+  COLORREF shown = CLR_INVALID;
+};
+}  // namespace
+
+// A backend converts the pixels it is told about at once, so a Graphics that draws after taking the
+// DC must be reported again: else the window keeps showing what was there before it drew.
+TEST_F(Paint, WhatAGraphicsDrewInAPaintReachesTheBackend) {
+  ShowingBackend backend;
+  backend.x = 30;
+  backend.y = 40;
+  platform::win::SetBackend(&backend);
+  HWND top = Make(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100}, nullptr,
+                  [](HWND h, UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
+                    if (m != WM_PAINT) return 0;
+                    *handled = true;
+                    PAINTSTRUCT ps;
+                    HDC dc = BeginPaint(h, &ps);
+                    {
+                      Gdiplus::Graphics g(dc);
+                      Gdiplus::SolidBrush green(Gdiplus::Color(255, 0, 200, 0));
+                      g.FillRectangle(&green, 0, 0, 100, 100);
+                    }
+                    EndPaint(h, &ps);
+                    return 0;
+                  });
+  InvalidateRect(top, nullptr, TRUE);
+  UpdateWindow(top);
+  platform::win::SetBackend(nullptr);
+  EXPECT_EQ(backend.shown, RGB(0, 200, 0));
+}
+
 TEST_F(Paint, AGraphicsOverAWindowDcDrawsIntoTheSurface) {
   HWND top = Make(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
   HWND child = Make(WS_CHILD | WS_VISIBLE, {20, 30, 60, 70}, top);

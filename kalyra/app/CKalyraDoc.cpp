@@ -1,0 +1,3 @@
+#include "kalyra/app/CKalyraDoc.h"
+
+IMPLEMENT_DYNCREATE(CKalyraDoc, CDocument)

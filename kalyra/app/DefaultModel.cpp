@@ -1,0 +1,66 @@
+#include "kalyra/app/DefaultModel.h"
+
+#include <memory>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/StartupRules.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/GraphicsPath.h"
+#include "platform/gdiplus/Pen.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+Gdiplus::Bitmap* CopyOf(Gdiplus::Bitmap* photo) {
+  return photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
+                      PixelFormat32bppARGB);
+}
+
+void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) {
+  delete slot;
+  slot = bitmap;
+}
+}  // namespace
+
+void RebuildFaceContour(CKalyraView& view) {
+  delete view.faceRegion;
+  delete view.contourBand;
+  view.faceRegion = view.contourBand = nullptr;
+  view.contourPoints.assign(view.controlPoints.begin(), view.controlPoints.begin() + 9);
+  Gdiplus::Point curve[9];
+  for (int i = 0; i < 9; ++i) curve[i] = Gdiplus::Point(view.contourPoints[i].x, view.contourPoints[i].y);
+  Gdiplus::GraphicsPath inside;
+  inside.AddClosedCurve(curve, 9);
+  view.faceRegion = new Gdiplus::Region(&inside);
+  Gdiplus::GraphicsPath band;
+  band.AddClosedCurve(curve, 9);
+  const Gdiplus::Pen pen(Gdiplus::Color(0, 0, 0, 0), 8.0f);
+  band.Widen(&pen, nullptr, 0.25f);
+  view.contourBand = new Gdiplus::Region(&band);
+}
+
+bool GiveViewDefaultModel(CKalyraView& view, CPopOutCZOpenFileNew& landmarkObject, const CString& appFolder,
+                          CString* problem) {
+  if (view.workPhoto) return true;
+  std::unique_ptr<Gdiplus::Bitmap> model(LoadDefaultModelPicture(appFolder, problem));
+  if (!model) return false;
+  const int width = static_cast<int>(model->GetWidth()), height = static_cast<int>(model->GetHeight());
+
+  landmarkObject.BuildDefaultLandmarkTemplate(landmarkObject.landmarks, 1.0);
+  landmarkObject.ScaleLandmarks(width / 400.0);
+  landmarkObject.DeriveLandmarksFromDetected();
+  Replace(view.presetPhoto, CopyOf(model.get()));
+
+  Replace(view.basePhoto, CopyOf(model.get()));
+  Replace(view.loadedPhoto, CopyOf(model.get()));
+  ComputeFaceRect(&view.controlPoints[0], width, height, view.faceRect);
+  Replace(view.beforePhoto, CopyOf(view.basePhoto));
+  view.SetPhoto(view.basePhoto);
+
+  RebuildFaceContour(view);
+  view.ComposeMakeupLayers();
+  view.editHandlesShown = 0;
+  view.editMode = 0;
+  if (view.m_hWnd) view.Invalidate();
+  return true;
+}

@@ -1,0 +1,16 @@
+// The program's entry: opens the display and runs the application object.
+#include <cstdio>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "platform/backend/gtk/Desktop.h"
+
+int main() {
+  auto desktop = platform::gtk::Desktop::Start();
+  if (!desktop->Real()) {
+    std::fprintf(stderr, "kalyra: no display could be opened (is DISPLAY set?)\n");
+    return 1;
+  }
+  // The application object is built before main; the class library's entry runs it.
+  if (AfxGetApp() != &theApp) return 1;
+  return AfxWinMain();
+}
