@@ -1,7 +1,10 @@
 #include "platform/core/Profile.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,17 +26,26 @@ struct IniFile {
 };
 
 // Every file is read, changed and written under one lock so writers on two threads never
-// interleave their read-modify-write.
+// interleave their read-modify-write; the cache of parsed files is kept under it too.
 std::mutex g_lock;
 
-std::wstring Trim(std::wstring_view s) {
+// No INI file of the program comes near this; a larger one is not read.
+constexpr std::uint64_t kMaxIniBytes = 64ull << 20;
+
+std::wstring_view TrimView(std::wstring_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == L' ' || s[b] == L'\t')) ++b;
   while (e > b && (s[e - 1] == L' ' || s[e - 1] == L'\t' || s[e - 1] == L'\r')) --e;
-  return std::wstring(s.substr(b, e - b));
+  return s.substr(b, e - b);
 }
+std::wstring Trim(std::wstring_view s) { return std::wstring(TrimView(s)); }
 
-bool SameName(std::wstring_view a, std::wstring_view b) { return ToLowerWide(a) == ToLowerWide(b); }
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ToLowerWide(a[i]) != ToLowerWide(b[i])) return false;
+  return true;
+}
 
 std::wstring DecodeUtf16Le(const std::uint8_t* p, size_t n) {
   std::wstring out;
@@ -73,8 +85,8 @@ std::string EncodeUtf16Le(const std::wstring& s) {
   return out;
 }
 
-std::optional<IniFile> Load(LPCWSTR fileName) {
-  auto bytes = platform::ReadFileBytes(fileName);
+std::optional<IniFile> Load(LPCWSTR fileName, platform::FileStamp* stamp = nullptr) {
+  auto bytes = platform::ReadFileBytes(fileName, kMaxIniBytes, stamp);
   if (!bytes) return std::nullopt;
   IniFile f;
   const auto& b = *bytes;
@@ -119,22 +131,33 @@ bool Save(const IniFile& f, LPCWSTR fileName) {
 }
 
 // A section header gives its name; other lines give nothing.
-std::optional<std::wstring> SectionName(const std::wstring& line) {
-  const std::wstring t = Trim(line);
+std::optional<std::wstring_view> SectionNameView(std::wstring_view line) {
+  const std::wstring_view t = TrimView(line);
   if (t.size() < 2 || t[0] != L'[') return std::nullopt;
   const size_t close = t.find(L']');
-  if (close == std::wstring::npos) return std::nullopt;
-  return Trim(std::wstring_view(t).substr(1, close - 1));
+  if (close == std::wstring_view::npos) return std::nullopt;
+  return TrimView(t.substr(1, close - 1));
+}
+std::optional<std::wstring> SectionName(const std::wstring& line) {
+  if (auto v = SectionNameView(line)) return std::wstring(*v);
+  return std::nullopt;
+}
+
+// A key line gives its key and the raw value after the '='; other lines give nothing.
+std::optional<std::pair<std::wstring_view, std::wstring_view>> KeyView(std::wstring_view line) {
+  const std::wstring_view t = TrimView(line);
+  if (t.empty() || t[0] == L';' || t[0] == L'[') return std::nullopt;
+  const size_t eq = t.find(L'=');
+  if (eq == std::wstring_view::npos) return std::nullopt;
+  return std::pair{TrimView(t.substr(0, eq)), TrimView(t.substr(eq + 1))};
 }
 
 struct KeyLine { std::wstring key; std::wstring value; };
 
 std::optional<KeyLine> ParseKey(const std::wstring& line) {
-  const std::wstring t = Trim(line);
-  if (t.empty() || t[0] == L';' || t[0] == L'[') return std::nullopt;
-  const size_t eq = t.find(L'=');
-  if (eq == std::wstring::npos) return std::nullopt;
-  KeyLine k{Trim(std::wstring_view(t).substr(0, eq)), Trim(std::wstring_view(t).substr(eq + 1))};
+  const auto kv = KeyView(line);
+  if (!kv) return std::nullopt;
+  KeyLine k{std::wstring(kv->first), std::wstring(kv->second)};
   // A value in matching quotes loses them, as on the platform.
   if (k.value.size() >= 2 && (k.value.front() == L'"' || k.value.front() == L'\'') &&
       k.value.back() == k.value.front()) {
@@ -186,29 +209,165 @@ DWORD CopyValue(const std::wstring& value, LPWSTR buffer, DWORD size) {
   return static_cast<DWORD>(n);
 }
 
+// Names compare without regard to case: hash them the same way.
+std::uint64_t NameHash(std::wstring_view name) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (wchar_t c : name) h = (h ^ static_cast<std::uint32_t>(ToLowerWide(c))) * 1099511628211ull;
+  return h;
+}
+
+// A parsed file ready for lookups: the hash of every section and key name with its line, sorted,
+// so that finding the first section of a name and the first key in it (the platform's
+// first-match rule) costs no pass over the file.
+class IniIndex {
+ public:
+  explicit IniIndex(IniFile f) : file(std::move(f)) {
+    for (size_t i = 0; i < file.lines.size(); ++i) {
+      if (auto name = SectionNameView(file.lines[i])) {
+        headers_.push_back(i);
+        sections_.push_back({NameHash(*name), i});
+      } else if (auto kv = KeyView(file.lines[i])) {
+        keys_.push_back({NameHash(kv->first), i});
+      }
+    }
+    std::sort(sections_.begin(), sections_.end());
+    std::sort(keys_.begin(), keys_.end());
+  }
+
+  // [header, end) of the first section of this name.
+  bool FindSection(std::wstring_view name, size_t& header, size_t& end) const {
+    const std::uint64_t h = NameHash(name);
+    for (auto it = std::lower_bound(sections_.begin(), sections_.end(), Entry{h, 0}); it != sections_.end() && it->hash == h;
+         ++it) {
+      if (!SameName(*SectionNameView(file.lines[it->line]), name)) continue;
+      header = it->line;
+      const auto next = std::upper_bound(headers_.begin(), headers_.end(), header);
+      end = next == headers_.end() ? file.lines.size() : *next;
+      return true;
+    }
+    return false;
+  }
+
+  // The line of the first key of this name in [from, end), or end.
+  size_t FindKey(std::wstring_view key, size_t from, size_t end) const {
+    const std::uint64_t h = NameHash(key);
+    for (auto it = std::lower_bound(keys_.begin(), keys_.end(), Entry{h, from});
+         it != keys_.end() && it->hash == h && it->line < end; ++it)
+      if (SameName(KeyView(file.lines[it->line])->first, key)) return it->line;
+    return end;
+  }
+
+  const std::vector<size_t>& headers() const { return headers_; }
+
+  IniFile file;
+
+ private:
+  struct Entry {
+    std::uint64_t hash;
+    size_t line;
+    bool operator<(const Entry& o) const { return hash != o.hash ? hash < o.hash : line < o.line; }
+  };
+  std::vector<size_t> headers_;  // every section header, in file order
+  std::vector<Entry> sections_;
+  std::vector<Entry> keys_;
+};
+
+// Parsed files kept between calls while their stamp on disk stays the same.
+struct CacheEntry {
+  std::wstring name;
+  platform::FileStamp stamp;
+  std::unique_ptr<const IniIndex> index;
+};
+std::vector<CacheEntry> g_cache;  // least recently used first
+constexpr size_t kCacheFiles = 16;
+constexpr std::int64_t kCacheBytes = 32ll << 20;
+
+std::int64_t NowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A change in the same clock tick as the stamp would leave the stamp as it was, so a file is only
+// trusted to the cache when its last change is clearly older than the read. File systems that keep
+// whole seconds (both times on a second) get a margin of two seconds, the others a tenth.
+bool SafeToCache(const platform::FileStamp& st, std::int64_t readStartNs) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  const bool coarse = st.modifiedNs % kSecond == 0 && st.changedNs % kSecond == 0;
+  const std::int64_t settled = readStartNs - (coarse ? 2 * kSecond : kSecond / 10);
+  return st.changedNs < settled && st.modifiedNs < settled;
+}
+
+void Forget(std::wstring_view name) {
+  std::erase_if(g_cache, [&](const CacheEntry& e) { return e.name == name; });
+}
+
+// The parsed file for a read, null when it cannot be read. A file that may still be changing is
+// parsed into `scratch` and not kept.
+const IniIndex* ForReading(LPCWSTR fileName, std::unique_ptr<const IniIndex>& scratch) {
+  const std::optional<platform::FileStamp> now = platform::StatFile(fileName);
+  auto it = std::find_if(g_cache.begin(), g_cache.end(), [&](const CacheEntry& e) { return e.name == fileName; });
+  if (it != g_cache.end()) {
+    if (now && *now == it->stamp) {
+      std::rotate(it, it + 1, g_cache.end());  // most recently used last
+      return g_cache.back().index.get();
+    }
+    g_cache.erase(it);
+  }
+  if (!now) return nullptr;
+  const std::int64_t readStart = NowNs();
+  platform::FileStamp stamp;
+  std::optional<IniFile> f = Load(fileName, &stamp);
+  if (!f) return nullptr;
+  auto index = std::make_unique<const IniIndex>(std::move(*f));
+  if (!SafeToCache(stamp, readStart) || stamp.size > kCacheBytes) {
+    scratch = std::move(index);
+    return scratch.get();
+  }
+  std::int64_t total = stamp.size;
+  for (const auto& e : g_cache) total += e.stamp.size;
+  while (!g_cache.empty() && (g_cache.size() >= kCacheFiles || total > kCacheBytes)) {
+    total -= g_cache.front().stamp.size;
+    g_cache.erase(g_cache.begin());
+  }
+  g_cache.push_back({fileName, stamp, std::move(index)});
+  return g_cache.back().index.get();
+}
+
+// Saves and drops the file's cached parse: the next read takes what is on disk.
+bool SaveAndForget(const IniFile& f, LPCWSTR fileName) {
+  Forget(fileName);
+  return Save(f, fileName);
+}
+
+// A line break would end the line early: what follows would be read back as keys or sections of
+// their own.
+bool HasLineBreak(std::wstring_view s) { return s.find_first_of(L"\r\n") != std::wstring_view::npos; }
+
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                               LPCWSTR fileName) {
   std::lock_guard<std::mutex> guard(g_lock);
-  std::optional<IniFile> f = fileName ? Load(fileName) : std::nullopt;
+  std::unique_ptr<const IniIndex> scratch;
+  const IniIndex* f = fileName ? ForReading(fileName, scratch) : nullptr;
   if (!section) {
     std::vector<std::wstring> names;
-    if (f) for (const auto& l : f->lines) if (auto n = SectionName(l)) names.push_back(*n);
+    if (f) for (size_t i : f->headers()) names.push_back(*SectionName(f->file.lines[i]));
     return CopyList(names, buffer, size);
   }
   size_t header = 0, end = 0;
-  const bool has = f && FindSection(*f, section, header, end);
+  const bool has = f && f->FindSection(section, header, end);
   if (!key) {
     std::vector<std::wstring> keys;
-    if (has) for (size_t i = header + 1; i < end; ++i) if (auto k = ParseKey(f->lines[i])) keys.push_back(k->key);
+    if (has)
+      for (size_t i = header + 1; i < end; ++i)
+        if (auto k = ParseKey(f->file.lines[i])) keys.push_back(k->key);
     return CopyList(keys, buffer, size);
   }
   if (has) {
-    for (size_t i = header + 1; i < end; ++i) {
-      auto k = ParseKey(f->lines[i]);
-      if (k && SameName(k->key, key)) return CopyValue(k->value, buffer, size);
-    }
+    const size_t line = f->FindKey(key, header + 1, end);
+    if (line < end) return CopyValue(ParseKey(f->file.lines[line])->value, buffer, size);
   }
   // The platform trims trailing blanks from the default.
   std::wstring def = defaultValue ? defaultValue : L"";
@@ -236,6 +395,9 @@ UINT GetPrivateProfileInt(LPCWSTR section, LPCWSTR key, int defaultValue, LPCWST
 
 BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
   if (!section || !fileName) return FALSE;
+  // Names that cannot stay on their one line (or a key that would split at its own '=') are
+  // refused; a value keeps its first line, which is all the platform would read back of it.
+  if (HasLineBreak(section) || (key && (HasLineBreak(key) || std::wcschr(key, L'=')))) return FALSE;
   std::lock_guard<std::mutex> guard(g_lock);
   std::optional<IniFile> loaded = Load(fileName);
   const bool existed = loaded.has_value();
@@ -248,7 +410,7 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
     if (!has) return TRUE;
     f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(header),
                   f.lines.begin() + static_cast<std::ptrdiff_t>(end));
-    return Save(f, fileName) ? TRUE : FALSE;
+    return SaveAndForget(f, fileName) ? TRUE : FALSE;
   }
   if (!value) {
     if (!has) return TRUE;
@@ -256,12 +418,13 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
       auto k = ParseKey(f.lines[i]);
       if (k && SameName(k->key, key)) {
         f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(i));
-        return Save(f, fileName) ? TRUE : FALSE;
+        return SaveAndForget(f, fileName) ? TRUE : FALSE;
       }
     }
     return TRUE;
   }
-  const std::wstring line = std::wstring(key) + L"=" + value;
+  const std::wstring_view firstLine = std::wstring_view(value).substr(0, std::wstring_view(value).find_first_of(L"\r\n"));
+  const std::wstring line = std::wstring(key) + L"=" + std::wstring(firstLine);
   if (has) {
     size_t lastKey = header;
     for (size_t i = header + 1; i < end; ++i) {
@@ -269,7 +432,7 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
       if (!k) continue;
       if (SameName(k->key, key)) {
         f.lines[i] = line;
-        return Save(f, fileName) ? TRUE : FALSE;
+        return SaveAndForget(f, fileName) ? TRUE : FALSE;
       }
       lastKey = i;
     }
@@ -280,7 +443,7 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
     f.lines.push_back(line);
     f.endsWithNewline = true;
   }
-  return Save(f, fileName) ? TRUE : FALSE;
+  return SaveAndForget(f, fileName) ? TRUE : FALSE;
 }
 
 DWORD GetPrivateProfileSectionNames(LPWSTR buffer, DWORD size, LPCWSTR fileName) {
@@ -291,13 +454,13 @@ DWORD GetPrivateProfileSection(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWS
   std::lock_guard<std::mutex> guard(g_lock);
   std::vector<std::wstring> items;
   if (section && fileName) {
-    if (auto f = Load(fileName)) {
-      size_t header = 0, end = 0;
-      if (FindSection(*f, section, header, end)) {
-        for (size_t i = header + 1; i < end; ++i) {
-          const std::wstring t = Trim(f->lines[i]);
-          if (!t.empty() && t[0] != L';') items.push_back(t);
-        }
+    std::unique_ptr<const IniIndex> scratch;
+    const IniIndex* f = ForReading(fileName, scratch);
+    size_t header = 0, end = 0;
+    if (f && f->FindSection(section, header, end)) {
+      for (size_t i = header + 1; i < end; ++i) {
+        const std::wstring t = Trim(f->file.lines[i]);
+        if (!t.empty() && t[0] != L';') items.push_back(t);
       }
     }
   }
