@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <mutex>
@@ -18,11 +19,28 @@ namespace {
 
 enum class Encoding { Utf16Le, Utf8Bom, Gbk };
 
+// The file's lines, decoded, beside the bytes each line had on disk. A save writes the bytes of
+// every line it did not change as they were, so text that does not survive decoding (a stray
+// byte, a mixed line end) in one line is never rewritten by a change to another.
 struct IniFile {
   Encoding encoding = Encoding::Utf8Bom;
   std::wstring newline = L"\r\n";
   bool endsWithNewline = true;
   std::vector<std::wstring> lines;
+  std::vector<std::optional<std::string>> raw;  // a line's bytes as read, without its '\n'
+
+  void Set(size_t i, std::wstring text) {
+    lines[i] = std::move(text);
+    raw[i].reset();
+  }
+  void Insert(size_t i, std::wstring text) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), std::move(text));
+    raw.insert(raw.begin() + static_cast<std::ptrdiff_t>(i), std::nullopt);
+  }
+  void Erase(size_t from, size_t to) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to));
+    raw.erase(raw.begin() + static_cast<std::ptrdiff_t>(from), raw.begin() + static_cast<std::ptrdiff_t>(to));
+  }
 };
 
 // Every file is read, changed and written under one lock so writers on two threads never
@@ -85,47 +103,103 @@ std::string EncodeUtf16Le(const std::wstring& s) {
   return out;
 }
 
-std::optional<IniFile> Load(LPCWSTR fileName, platform::FileStamp* stamp = nullptr) {
+std::string Encode(Encoding e, const std::wstring& text) {
+  switch (e) {
+    case Encoding::Utf16Le: return EncodeUtf16Le(text);
+    case Encoding::Utf8Bom: return platform::WideToUtf8(text);
+    case Encoding::Gbk: break;
+  }
+  return platform::WideToGbk(text);
+}
+
+std::wstring Decode(Encoding e, std::string_view bytes) {
+  switch (e) {
+    case Encoding::Utf16Le: return DecodeUtf16Le(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    case Encoding::Utf8Bom: return platform::Utf8ToWide(bytes);
+    case Encoding::Gbk: break;
+  }
+  return platform::GbkToWide(bytes);
+}
+
+// keepBytes: also keep each line's bytes, for a save.
+std::optional<IniFile> Load(LPCWSTR fileName, bool keepBytes, platform::FileStamp* stamp = nullptr) {
   auto bytes = platform::ReadFileBytes(fileName, kMaxIniBytes, stamp);
   if (!bytes) return std::nullopt;
   IniFile f;
-  const auto& b = *bytes;
-  std::wstring text;
-  if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+  std::string_view b(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  size_t unit = 1;  // bytes per code unit: lines end at a '\n' unit
+  if (b.size() >= 2 && b.substr(0, 2) == "\xFF\xFE") {
     f.encoding = Encoding::Utf16Le;
-    text = DecodeUtf16Le(b.data() + 2, b.size() - 2);
-  } else if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    b.remove_prefix(2);
+    unit = 2;
+  } else if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") {
     f.encoding = Encoding::Utf8Bom;
-    text = platform::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(b.data()) + 3, b.size() - 3));
+    b.remove_prefix(3);
   } else {
+    // Neither UTF-8 nor GBK has a '\n' byte inside a character: lines split before decoding.
     f.encoding = Encoding::Gbk;
-    text = platform::GbkToWide(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
   }
-  if (text.find(L"\r\n") == std::wstring::npos && text.find(L'\n') != std::wstring::npos) f.newline = L"\n";
-  f.endsWithNewline = text.empty() || text.back() == L'\n';
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find(L'\n', i);
-    if (j == std::wstring::npos) j = text.size();
-    std::wstring line = text.substr(i, j - i);
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
+  // The next line end at or after `at`, on a unit boundary; b.size() when there is none.
+  auto nextNewline = [&](size_t at) {
+    if (unit == 1) {
+      const void* hit = std::memchr(b.data() + at, '\n', b.size() - at);
+      return hit ? static_cast<size_t>(static_cast<const char*>(hit) - b.data()) : b.size();
+    }
+    for (; at + 1 < b.size(); at += 2)
+      if (b[at] == '\n' && b[at + 1] == '\0') return at;
+    return b.size();
+  };
+  bool sawCrLf = false, sawLf = false;
+  if (!keepBytes) {
+    // Decoded whole, which is quicker; a '\n' unit never decodes into or out of another
+    // character in any of the three encodings, so the lines are the same.
+    const std::wstring text = Decode(f.encoding, b);
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find(L'\n', at);
+      if (end == std::wstring::npos) end = text.size();
+      const bool cr = end > at && text[end - 1] == L'\r';
+      if (end < text.size()) (cr ? sawCrLf : sawLf) = true;
+      f.lines.emplace_back(text, at, end - at - (cr ? 1 : 0));
+      at = end + 1;
+    }
+  }
+  size_t i = keepBytes ? 0 : b.size();
+  while (i < b.size()) {
+    const size_t j = nextNewline(i);
+    const std::string_view rawLine = b.substr(i, j - i);
+    std::wstring line = Decode(f.encoding, rawLine);
+    const bool cr = !line.empty() && line.back() == L'\r';
+    if (cr) line.pop_back();
+    if (j < b.size()) (cr ? sawCrLf : sawLf) = true;
     f.lines.push_back(std::move(line));
-    i = j + 1;
+    if (keepBytes) f.raw.emplace_back(rawLine);
+    i = j + unit;
   }
+  if (!sawCrLf && sawLf) f.newline = L"\n";
+  f.endsWithNewline = b.empty() || (b.size() % unit == 0 && nextNewline(b.size() - unit) == b.size() - unit);
   return f;
 }
 
 bool Save(const IniFile& f, LPCWSTR fileName) {
-  std::wstring text;
-  for (size_t i = 0; i < f.lines.size(); ++i) {
-    text += f.lines[i];
-    if (i + 1 < f.lines.size() || f.endsWithNewline) text += f.newline;
-  }
   std::string bytes;
   switch (f.encoding) {
-    case Encoding::Utf16Le: bytes = "\xFF\xFE" + EncodeUtf16Le(text); break;
-    case Encoding::Utf8Bom: bytes = "\xEF\xBB\xBF" + platform::WideToUtf8(text); break;
-    case Encoding::Gbk: bytes = platform::WideToGbk(text); break;
+    case Encoding::Utf16Le: bytes = "\xFF\xFE"; break;
+    case Encoding::Utf8Bom: bytes = "\xEF\xBB\xBF"; break;
+    case Encoding::Gbk: break;
+  }
+  const std::string lf = Encode(f.encoding, L"\n"), newline = Encode(f.encoding, f.newline);
+  for (size_t i = 0; i < f.lines.size(); ++i) {
+    const bool last = i + 1 == f.lines.size();
+    // A line kept as read ends as it did (its '\r' is part of its bytes); a new one with the
+    // file's line end.
+    if (f.raw[i]) {
+      bytes += *f.raw[i];
+      if (!last || f.endsWithNewline) bytes += lf;
+    } else {
+      bytes += Encode(f.encoding, f.lines[i]);
+      if (!last || f.endsWithNewline) bytes += newline;
+    }
   }
   return platform::WriteFileBytes(fileName, bytes.data(), bytes.size());
 }
@@ -317,7 +391,7 @@ const IniIndex* ForReading(LPCWSTR fileName, std::unique_ptr<const IniIndex>& sc
   if (!now) return nullptr;
   const std::int64_t readStart = NowNs();
   platform::FileStamp stamp;
-  std::optional<IniFile> f = Load(fileName, &stamp);
+  std::optional<IniFile> f = Load(fileName, false, &stamp);
   if (!f) return nullptr;
   auto index = std::make_unique<const IniIndex>(std::move(*f));
   if (!SafeToCache(stamp, readStart) || stamp.size > kCacheBytes) {
@@ -399,17 +473,16 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
   // refused; a value keeps its first line, which is all the platform would read back of it.
   if (HasLineBreak(section) || (key && (HasLineBreak(key) || std::wcschr(key, L'=')))) return FALSE;
   std::lock_guard<std::mutex> guard(g_lock);
-  std::optional<IniFile> loaded = Load(fileName);
+  std::optional<IniFile> loaded = Load(fileName, true);
   const bool existed = loaded.has_value();
   IniFile f = existed ? std::move(*loaded) : IniFile{};
-  if (f.lines.size() == 1 && f.lines[0].empty()) f.lines.clear();
+  if (f.lines.size() == 1 && f.lines[0].empty()) f.Erase(0, 1);
 
   size_t header = 0, end = 0;
   const bool has = FindSection(f, section, header, end);
   if (!key) {
     if (!has) return TRUE;
-    f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(header),
-                  f.lines.begin() + static_cast<std::ptrdiff_t>(end));
+    f.Erase(header, end);
     return SaveAndForget(f, fileName) ? TRUE : FALSE;
   }
   if (!value) {
@@ -417,7 +490,7 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
     for (size_t i = header + 1; i < end; ++i) {
       auto k = ParseKey(f.lines[i]);
       if (k && SameName(k->key, key)) {
-        f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(i));
+        f.Erase(i, i + 1);
         return SaveAndForget(f, fileName) ? TRUE : FALSE;
       }
     }
@@ -431,16 +504,16 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
       auto k = ParseKey(f.lines[i]);
       if (!k) continue;
       if (SameName(k->key, key)) {
-        f.lines[i] = line;
+        f.Set(i, line);
         return SaveAndForget(f, fileName) ? TRUE : FALSE;
       }
       lastKey = i;
     }
     // New keys go after the section's last key, ahead of any blank lines that separate sections.
-    f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), line);
+    f.Insert(lastKey + 1, line);
   } else {
-    f.lines.push_back(L"[" + std::wstring(section) + L"]");
-    f.lines.push_back(line);
+    f.Insert(f.lines.size(), L"[" + std::wstring(section) + L"]");
+    f.Insert(f.lines.size(), line);
     f.endsWithNewline = true;
   }
   return SaveAndForget(f, fileName) ? TRUE : FALSE;

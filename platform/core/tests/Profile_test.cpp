@@ -226,6 +226,25 @@ TEST_F(ProfileTest, ReadersAndAWriterOnSeveralThreads) {
   EXPECT_EQ(Get(file, L"Other", L"Key"), L"49");
 }
 
+// Text that does not survive decoding, and line ends of another kind, stay as they were in every
+// line a write does not change.
+TEST(ProfileBytesTest, LinesAWriteDoesNotTouchKeepTheirBytes) {
+  TempDir dir;
+  struct Case { const char* name; std::string before; std::string after; } cases[] = {
+      {"gbk.ini", "[A]\r\nK=\xFF\xFF\x81\r\n[\xFE\xFF" "B]\nL=1\r\n", "[A]\r\nK=\xFF\xFF\x81\r\nN=v\r\n[\xFE\xFF" "B]\nL=1\r\n"},
+      {"utf8.ini", "\xEF\xBB\xBF[A]\nK=\xC3\x28\xED\xA0\x80\n", "\xEF\xBB\xBF[A]\nK=\xC3\x28\xED\xA0\x80\nN=v\n"},
+      {"utf16.ini", std::string("\xFF\xFE[\0A\0]\0\n\0\x01", 12), std::string("\xFF\xFE[\0A\0]\0\n\0N\0=\0v\0\n\0\x01", 20)},
+  };
+  for (const auto& c : cases) {
+    WriteAll(dir.path() / c.name, c.before);
+    const std::wstring file = dir.program() + platform::Utf8ToWide(c.name);
+    const std::vector<std::wstring> sections = List(file, nullptr);
+    ASSERT_TRUE(WritePrivateProfileString(L"A", L"N", L"v", file.c_str())) << c.name;
+    EXPECT_EQ(ReadAll(dir.path() / c.name), c.after) << c.name;
+    EXPECT_EQ(List(file, nullptr), sections) << c.name;
+  }
+}
+
 TEST(ProfileEncodingTest, EachEncodingIsReadAndKeptOnWrite) {
   TempDir dir;
   const std::wstring chinese = L"彩妆软件";
