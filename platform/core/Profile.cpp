@@ -131,6 +131,7 @@ std::optional<IniFile> Load(LPCWSTR fileName, bool keepBytes, platform::FileStam
   if (b.size() >= 2 && b.substr(0, 2) == "\xFF\xFE") {
     f.encoding = Encoding::Utf16Le;
     b.remove_prefix(2);
+    b.remove_suffix(b.size() % 2);  // half a character at the end is no text
     unit = 2;
   } else if (b.size() >= 3 && b.substr(0, 3) == "\xEF\xBB\xBF") {
     f.encoding = Encoding::Utf8Bom;
@@ -150,34 +151,32 @@ std::optional<IniFile> Load(LPCWSTR fileName, bool keepBytes, platform::FileStam
     return b.size();
   };
   bool sawCrLf = false, sawLf = false;
-  if (!keepBytes) {
+  auto addLine = [&](std::wstring line, bool endsInNewline) {
+    const bool cr = !line.empty() && line.back() == L'\r';
+    if (cr) line.pop_back();
+    if (endsInNewline) (cr ? sawCrLf : sawLf) = true;
+    f.lines.push_back(std::move(line));
+  };
+  if (keepBytes) {
+    for (size_t i = 0; i < b.size();) {
+      const size_t j = nextNewline(i);
+      addLine(Decode(f.encoding, b.substr(i, j - i)), j < b.size());
+      f.raw.emplace_back(b.substr(i, j - i));
+      i = j + unit;
+    }
+  } else {
     // Decoded whole, which is quicker; a '\n' unit never decodes into or out of another
     // character in any of the three encodings, so the lines are the same.
     const std::wstring text = Decode(f.encoding, b);
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t end = text.find(L'\n', at);
-      if (end == std::wstring::npos) end = text.size();
-      const bool cr = end > at && text[end - 1] == L'\r';
-      if (end < text.size()) (cr ? sawCrLf : sawLf) = true;
-      f.lines.emplace_back(text, at, end - at - (cr ? 1 : 0));
-      at = end + 1;
+    for (size_t i = 0; i < text.size();) {
+      size_t j = text.find(L'\n', i);
+      if (j == std::wstring::npos) j = text.size();
+      addLine(text.substr(i, j - i), j < text.size());
+      i = j + 1;
     }
   }
-  size_t i = keepBytes ? 0 : b.size();
-  while (i < b.size()) {
-    const size_t j = nextNewline(i);
-    const std::string_view rawLine = b.substr(i, j - i);
-    std::wstring line = Decode(f.encoding, rawLine);
-    const bool cr = !line.empty() && line.back() == L'\r';
-    if (cr) line.pop_back();
-    if (j < b.size()) (cr ? sawCrLf : sawLf) = true;
-    f.lines.push_back(std::move(line));
-    if (keepBytes) f.raw.emplace_back(rawLine);
-    i = j + unit;
-  }
   if (!sawCrLf && sawLf) f.newline = L"\n";
-  f.endsWithNewline = b.empty() || (b.size() % unit == 0 && nextNewline(b.size() - unit) == b.size() - unit);
+  f.endsWithNewline = b.empty() || nextNewline(b.size() - unit) == b.size() - unit;
   return f;
 }
 

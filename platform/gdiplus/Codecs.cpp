@@ -411,10 +411,8 @@ namespace {
 constexpr size_t kMaxGifFrames = 4096;
 
 struct GifLayout {
-  std::int64_t screenW = 0, screenH = 0;
-  // The canvas every frame fits on: the logical screen, widened by frames that stick out.
-  std::int64_t canvasW = 0, canvasH = 0;
-  std::uint64_t frameArea = 0;  // the frames' own areas summed
+  std::int64_t screenW = 0, screenH = 0;  // the logical screen: the picture's size
+  std::uint64_t frameArea = 0;            // the frames' own areas summed
   std::vector<ULONG> delays;    // one per frame, 1/100 s from the control extension before it
   size_t end = 0;               // just past the last frame kept
 };
@@ -422,8 +420,8 @@ struct GifLayout {
 // Walks the GIF blocks up to maxFrames frames; false for a malformed block structure.
 bool WalkGif(const std::uint8_t* d, size_t n, size_t maxFrames, GifLayout& g) {
   if (n < 13) return false;
-  g.screenW = g.canvasW = Le16(d + 6);
-  g.screenH = g.canvasH = Le16(d + 8);
+  g.screenW = Le16(d + 6);
+  g.screenH = Le16(d + 8);
   size_t at = 13;
   if (d[10] & 0x80) at += 3u * (2u << (d[10] & 7));
   ULONG pending = 0;
@@ -448,8 +446,9 @@ bool WalkGif(const std::uint8_t* d, size_t n, size_t maxFrames, GifLayout& g) {
       if (flags & 0x80) at += 3u * (2u << (flags & 7));
       ++at;  // LZW minimum code size
       if (at > n || !skipSubBlocks()) return false;
-      g.canvasW = std::max(g.canvasW, left + w);
-      g.canvasH = std::max(g.canvasH, top + h);
+      // An empty frame, or one that starts off its screen, is damage (and gdk-pixbuf would
+      // composite the latter out of bounds); one that sticks out is clipped.
+      if (w == 0 || h == 0 || left >= g.screenW || top >= g.screenH) return false;
       g.frameArea += static_cast<std::uint64_t>(w * h);
       g.delays.push_back(pending);
       pending = 0;
@@ -469,7 +468,7 @@ bool DecodeGif(const std::uint8_t* data, size_t size, Decoded& out) {
   GifLayout layout;
   if (!WalkGif(data, size, kMaxGifFrames, layout) || layout.delays.empty()) return false;
   const auto frameCount = static_cast<std::int64_t>(layout.delays.size());
-  if (!WithinBudget(layout.canvasW, layout.canvasH, frameCount) || layout.frameArea > kMaxDecodedPixels) return false;
+  if (!WithinBudget(layout.screenW, layout.screenH, frameCount) || layout.frameArea > kMaxDecodedPixels) return false;
 
   using GObjectPtr = std::unique_ptr<void, void (*)(gpointer)>;
   GObjectPtr loaderRef(gdk_pixbuf_loader_new_with_type("gif", nullptr), g_object_unref);

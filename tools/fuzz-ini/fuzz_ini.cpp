@@ -70,15 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }
 
   if (tail) {
-    const std::wstring value = platform::GbkToWide(
-        std::string_view(reinterpret_cast<const char*>(data) + size - tail, tail));
+    // Characters every encoding of the file can hold, line breaks and blanks among them.
+    std::wstring value;
+    for (size_t i = size - tail; i < size; ++i) {
+      const std::uint8_t c = data[i];
+      const bool kept = (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t';
+      value += c >= 0x80 ? L'\x5986' : kept ? static_cast<wchar_t>(c) : L'x';
+    }
     const wchar_t* target = sections.empty() ? L"Fuzz" : sections[0].c_str();
     if (WritePrivateProfileString(target, L"FuzzKey", value.c_str(), file)) {
       std::vector<std::wstring> names = sections;
       if (sections.empty()) names.push_back(L"Fuzz");
       if (List(nullptr) != names) std::abort();  // a value made or lost a section
       // Read back: the value's first line, trimmed, without matching quotes.
-      std::wstring want = value.c_str();
+      std::wstring want = value;
       want = want.substr(0, want.find_first_of(L"\r\n"));
       want.erase(0, want.find_first_not_of(L" \t"));
       want.erase(want.find_last_not_of(L" \t") + 1);

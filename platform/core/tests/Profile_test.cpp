@@ -233,7 +233,8 @@ TEST(ProfileBytesTest, LinesAWriteDoesNotTouchKeepTheirBytes) {
   struct Case { const char* name; std::string before; std::string after; } cases[] = {
       {"gbk.ini", "[A]\r\nK=\xFF\xFF\x81\r\n[\xFE\xFF" "B]\nL=1\r\n", "[A]\r\nK=\xFF\xFF\x81\r\nN=v\r\n[\xFE\xFF" "B]\nL=1\r\n"},
       {"utf8.ini", "\xEF\xBB\xBF[A]\nK=\xC3\x28\xED\xA0\x80\n", "\xEF\xBB\xBF[A]\nK=\xC3\x28\xED\xA0\x80\nN=v\n"},
-      {"utf16.ini", std::string("\xFF\xFE[\0A\0]\0\n\0\x01", 12), std::string("\xFF\xFE[\0A\0]\0\n\0N\0=\0v\0\n\0\x01", 20)},
+      {"utf16.ini", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\n\0", 18),
+       std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\n\0N\0=\0v\0\r\0\n\0", 28)},
   };
   for (const auto& c : cases) {
     WriteAll(dir.path() / c.name, c.before);

@@ -21,15 +21,18 @@ void Put16(std::vector<std::uint8_t>& v, unsigned x) {
   v.push_back(static_cast<std::uint8_t>(x >> 8));
 }
 
-// A GIF with a two-colour table and `frames` frames of fw x fh at the top left, each one
-// pixel of colour 0 (the rest of a larger frame is left to the decoder's filler).
-std::vector<std::uint8_t> Gif(unsigned screenW, unsigned screenH, int frames, unsigned fw = 1, unsigned fh = 1) {
+// A GIF with a two-colour table and `frames` frames of fw x fh at (left, 0), each one pixel of
+// colour 0 (the rest of a larger frame is left to the decoder's filler).
+std::vector<std::uint8_t> Gif(unsigned screenW, unsigned screenH, int frames, unsigned fw = 1, unsigned fh = 1,
+                              unsigned left = 0) {
   std::vector<std::uint8_t> g = {'G', 'I', 'F', '8', '9', 'a'};
   Put16(g, screenW);
   Put16(g, screenH);
   g.insert(g.end(), {0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF});
   for (int i = 0; i < frames; ++i) {
-    g.insert(g.end(), {0x21, 0xF9, 0x04, 0x00, 0x05, 0x00, 0x00, 0x00, 0x2C, 0, 0, 0, 0});
+    g.insert(g.end(), {0x21, 0xF9, 0x04, 0x00, 0x05, 0x00, 0x00, 0x00, 0x2C});
+    Put16(g, left);
+    Put16(g, 0);
     Put16(g, fw);
     Put16(g, fh);
     g.insert(g.end(), {0x00, 0x02, 0x02, 0x44, 0x01, 0x00});
@@ -99,6 +102,8 @@ TEST(HostileImages, OversizedOrShortFilesFailWithoutAllocatingWhatTheyClaim) {
       {"screen20000.gif", Gif(20000, 20000, 1)},     // 400 M pixels, under the side limit
       {"frames.gif", Gif(4096, 4096, 5)},            // 16 M pixels a frame, five frames over the budget
       {"frame.gif", Gif(1, 1, 1, 65535, 65535)},     // one frame far larger than its screen
+      {"offscreen.gif", Gif(19, 190, 2, 3, 2, 39)},  // frames that start right of the screen
+      {"empty.gif", Gif(4, 4, 1, 0, 0)},             // a frame of no pixels
       {"claims30000.jpg", JpegClaiming(30000, 6666)},  // 200 M pixels of grey filler
       {"claims4000.jpg", JpegClaiming(4000, 4000)},    // within budget, but the scan ends at once
       {"claims9000.png", PngClaiming(9000, 9000)},     // over budget, no data
