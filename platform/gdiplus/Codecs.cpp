@@ -413,8 +413,8 @@ constexpr size_t kMaxGifFrames = 4096;
 struct GifLayout {
   std::int64_t screenW = 0, screenH = 0;  // the logical screen: the picture's size
   std::uint64_t frameArea = 0;            // the frames' own areas summed
-  std::vector<ULONG> delays;    // one per frame, 1/100 s from the control extension before it
-  size_t end = 0;               // just past the last frame kept
+  std::vector<ULONG> delays;              // one per frame, 1/100 s, from the control extension before it
+  size_t end = 0;                         // just past the last frame kept
 };
 
 // Walks the GIF blocks up to maxFrames frames; false for a malformed block structure.

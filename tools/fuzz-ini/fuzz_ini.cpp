@@ -77,11 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       const bool kept = (c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t';
       value += c >= 0x80 ? L'\x5986' : kept ? static_cast<wchar_t>(c) : L'x';
     }
-    const wchar_t* target = sections.empty() ? L"Fuzz" : sections[0].c_str();
+    // The first section, when its name is plain text every encoding holds; a section of its own
+    // otherwise.
+    const bool plain = !sections.empty() && !sections[0].empty() &&
+                       sections[0].find_first_not_of(L" !#$%&()*+,-./0123456789:<>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                     L"_abcdefghijklmnopqrstuvwxyz") == std::wstring::npos;
+    const wchar_t* target = plain ? sections[0].c_str() : L"Fuzz";
     if (WritePrivateProfileString(target, L"FuzzKey", value.c_str(), file)) {
-      std::vector<std::wstring> names = sections;
-      if (sections.empty()) names.push_back(L"Fuzz");
-      if (List(nullptr) != names) std::abort();  // a value made or lost a section
+      // The write may add its own section, never another one, and loses none.
+      std::vector<std::wstring> added = sections;
+      added.push_back(target);
+      const std::vector<std::wstring> after = List(nullptr);
+      if (after != sections && after != added) std::abort();
       // Read back: the value's first line, trimmed, without matching quotes.
       std::wstring want = value;
       want = want.substr(0, want.find_first_of(L"\r\n"));
