@@ -19,9 +19,17 @@
 
 namespace {
 
+const std::filesystem::path& FilePath() {
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kalyra_fuzz_ini_" + std::to_string(getpid()) + ".ini");
+  // Registered once the path exists, so it runs before the path is destroyed.
+  static const bool removedAtExit = std::atexit([] { std::filesystem::remove(FilePath()); }) == 0;
+  (void)removedAtExit;
+  return path;
+}
+
 const std::wstring& FileName() {
-  static const std::wstring name = platform::Utf8ToWide(
-      (std::filesystem::temp_directory_path() / ("kalyra_fuzz_ini_" + std::to_string(getpid()) + ".ini")).string());
+  static const std::wstring name = platform::Utf8ToWide(FilePath().string());
   return name;
 }
 
