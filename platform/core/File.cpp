@@ -8,12 +8,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 
 namespace {
 std::string N(LPCWSTR p) { return p ? platform::NativePath(p) : std::string(); }
+
+platform::FileStamp StampOf(const struct stat& st) {
+  platform::FileStamp s;
+  s.device = static_cast<std::uint64_t>(st.st_dev);
+  s.inode = static_cast<std::uint64_t>(st.st_ino);
+  s.size = static_cast<std::int64_t>(st.st_size);
+  s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  s.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  return s;
+}
 }  // namespace
 
 BOOL PathFileExists(LPCWSTR path) {
@@ -65,9 +76,43 @@ BOOL DeleteFile(LPCWSTR path) {
 BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
   if (!from || !to) return FALSE;
   if (failIfExists && PathFileExists(to)) return FALSE;
-  auto data = platform::ReadFileBytes(from);
-  if (!data) return FALSE;
-  return platform::WriteFileBytes(to, data->data(), data->size()) ? TRUE : FALSE;
+  // Copied in pieces, so a file of any size copies without being held in memory.
+  const int in = open(N(from).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return FALSE;
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return FALSE;
+  }
+  const std::string target = N(to);
+  const std::string tmp = target + ".tmp" + std::to_string(getpid());
+  const int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    close(in);
+    return FALSE;
+  }
+  bool ok = true;
+  std::uint8_t buf[65536];
+  while (ok) {
+    const ssize_t n = read(in, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+  }
+  close(in);
+  if (close(out) != 0 || !ok || rename(tmp.c_str(), target.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL MoveFile(LPCWSTR from, LPCWSTR to) {
@@ -83,31 +128,50 @@ BOOL MoveFile(LPCWSTR from, LPCWSTR to) {
 
 namespace platform {
 
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(LPCWSTR path) {
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(LPCWSTR path, std::uint64_t maxBytes, FileStamp* stamp) {
   if (!path) return std::nullopt;
   const std::string p = N(path);
-  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a pipe does not wait for a writer; refused below anyway.
+  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
     close(fd);
     return std::nullopt;
   }
+  if (stamp) *stamp = StampOf(st);
   std::vector<std::uint8_t> out;
-  out.reserve(static_cast<size_t>(st.st_size));
-  std::uint8_t buf[65536];
-  while (true) {
-    const ssize_t n = read(fd, buf, sizeof(buf));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      return std::nullopt;
+  try {
+    out.reserve(static_cast<size_t>(st.st_size));
+    std::uint8_t buf[65536];
+    while (true) {
+      const ssize_t n = read(fd, buf, sizeof(buf));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        close(fd);
+        return std::nullopt;
+      }
+      if (n == 0) break;
+      // A file that grows while it is read is held to the cap too.
+      if (out.size() + static_cast<size_t>(n) > maxBytes) {
+        close(fd);
+        return std::nullopt;
+      }
+      out.insert(out.end(), buf, buf + n);
     }
-    if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    return std::nullopt;
   }
   close(fd);
   return out;
+}
+
+std::optional<FileStamp> StatFile(LPCWSTR path) {
+  if (!path) return std::nullopt;
+  struct stat st;
+  if (stat(N(path).c_str(), &st) != 0) return std::nullopt;
+  return StampOf(st);
 }
 
 bool WriteFileBytes(LPCWSTR path, const void* data, size_t size) {

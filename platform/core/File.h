@@ -21,7 +21,22 @@ BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 BOOL MoveFile(LPCWSTR from, LPCWSTR to);
 
 namespace platform {
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(LPCWSTR path);
+// What a file's content is known by: every write, by any writer, changes the change time at least.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> StatFile(LPCWSTR path);
+
+// Files are read whole only up to a cap; only regular files are read (a device such as
+// /dev/zero or a pipe would never end). stamp: the file's stamp as it was read.
+constexpr std::uint64_t kMaxReadFileBytes = 512ull << 20;
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(LPCWSTR path, std::uint64_t maxBytes = kMaxReadFileBytes,
+                                                       FileStamp* stamp = nullptr);
 bool WriteFileBytes(LPCWSTR path, const void* data, size_t size);
 std::optional<std::int64_t> FileSize(LPCWSTR path);
 // Creates every missing folder on the way.

@@ -1,9 +1,12 @@
 #include "platform/gdiplus/Codecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -15,12 +18,13 @@
 namespace Gdiplus::codec {
 namespace {
 
-// Refuse sizes whose buffers would not fit in memory or an int stride.
+// Refuse sizes whose buffers would not fit the budget or an int stride.
 constexpr int kMaxSide = 30000;
-constexpr std::uint64_t kMaxPixels = 200'000'000ull;
 
-bool SizeAcceptable(std::int64_t w, std::int64_t h) {
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && static_cast<std::uint64_t>(w * h) <= kMaxPixels;
+bool WithinBudget(std::int64_t w, std::int64_t h, std::int64_t frames = 1) {
+  if (w <= 0 || h <= 0 || frames <= 0 || w > kMaxSide || h > kMaxSide) return false;
+  const auto area = static_cast<std::uint64_t>(w * h);
+  return static_cast<std::uint64_t>(frames) <= kMaxDecodedPixels / area;
 }
 
 std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -42,11 +46,17 @@ void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
 bool Decode(const std::uint8_t* data, size_t size, Decoded& out) {
   out = Decoded{};
   if (data == nullptr || size < 8) return false;
-  if (std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(data, size, out);
-  if (data[0] == 0xFF && data[1] == 0xD8) return DecodeJpeg(data, size, out);
-  if (data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out);
-  if (std::memcmp(data, "GIF8", 4) == 0) return DecodeGif(data, size, out);
-  return false;
+  bool ok = false;
+  try {
+    if (std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) ok = DecodePng(data, size, out);
+    else if (data[0] == 0xFF && data[1] == 0xD8) ok = DecodeJpeg(data, size, out);
+    else if (data[0] == 'B' && data[1] == 'M') ok = DecodeBmp(data, size, out);
+    else if (std::memcmp(data, "GIF8", 4) == 0) ok = DecodeGif(data, size, out);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) out = Decoded{};
+  return ok;
 }
 
 // ---- PNG (libpng's simplified interface) ----
@@ -56,17 +66,16 @@ bool DecodePng(const std::uint8_t* data, size_t size, Decoded& out) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+  // Frees libpng's state on every way out, a failed allocation included (a no-op once freed).
+  struct Free {
+    png_image* image;
+    ~Free() { png_image_free(image); }
+  } free{&image};
   bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-  if (!SizeAcceptable(image.width, image.height)) {
-    png_image_free(&image);
-    return false;
-  }
+  if (!WithinBudget(image.width, image.height)) return false;
   image.format = PNG_FORMAT_BGRA;
   std::vector<BYTE> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   out.format = hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
@@ -106,7 +115,6 @@ namespace {
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
-  bool truncated = false;
 };
 
 void JpegFail(j_common_ptr cinfo) {
@@ -114,45 +122,82 @@ void JpegFail(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-void JpegMessage(j_common_ptr cinfo, int level) {
-  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-  // A file that ends early decodes to grey filler: treat it as unreadable.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) err->truncated = true;
+// Warnings that mean scan data is missing or damaged; libjpeg would go on and fill the rest of
+// the picture with grey. Extraneous bytes before a marker harm nothing and are let through.
+bool DamageWarning(int code) {
+  switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
 }
-}  // namespace
 
-bool DecodeJpeg(const std::uint8_t* data, size_t size, Decoded& out) {
+void JpegMessage(j_common_ptr cinfo, int level) {
+  // Stop at the first sign of damage rather than decode the rest as filler.
+  if (level < 0 && DamageWarning(cinfo->err->msg_code)) JpegFail(cinfo);
+}
+
+// A progressive file may repeat scans without end, each one a pass over the whole picture.
+constexpr int kMaxJpegScans = 1000;
+// libjpeg's own buffers (a progressive picture keeps every coefficient); beyond this it fails.
+constexpr long kMaxJpegWorkMemory = 512L << 20;
+
+void JpegProgress(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+    JpegFail(cinfo);
+}
+
+// Everything the decode changes lives here, outside the frame that calls setjmp, so nothing the
+// long jump returns to is left indeterminate; the destructor frees libjpeg on every way out.
+struct JpegDecoder {
   jpeg_decompress_struct cinfo;
   JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegFail;
-  err.mgr.emit_message = JpegMessage;
+  jpeg_progress_mgr progress;
+  bool created = false;
   std::vector<BYTE> pixels;
   std::vector<BYTE> row;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
+  ~JpegDecoder() {
+    if (created) jpeg_destroy_decompress(&cinfo);
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !SizeAcceptable(cinfo.image_width, cinfo.image_height)) {
-    jpeg_destroy_decompress(&cinfo);
+};
+
+bool RunJpeg(JpegDecoder& j, const std::uint8_t* data, size_t size) {
+  j_decompress_ptr cinfo = &j.cinfo;
+  cinfo->err = jpeg_std_error(&j.err.mgr);
+  j.err.mgr.error_exit = JpegFail;
+  j.err.mgr.emit_message = JpegMessage;
+  if (setjmp(j.err.jump)) return false;
+  jpeg_create_decompress(cinfo);
+  j.created = true;
+  cinfo->mem->max_memory_to_use = kMaxJpegWorkMemory;
+  j.progress.progress_monitor = JpegProgress;
+  cinfo->progress = &j.progress;
+  jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK || !WithinBudget(cinfo->image_width, cinfo->image_height))
     return false;
-  }
-  bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  jpeg_start_decompress(&cinfo);
-  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
-  pixels.resize(static_cast<size_t>(w) * h * 4);
-  row.resize(static_cast<size_t>(w) * 4);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    BYTE* dst = &pixels[static_cast<size_t>(cinfo.output_scanline) * w * 4];
-    JSAMPROW rows[1] = {cmyk ? row.data() : dst};
-    jpeg_read_scanlines(&cinfo, rows, 1);
+  const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  jpeg_start_decompress(cinfo);
+  const size_t w = cinfo->output_width, h = cinfo->output_height;
+  if (!WithinBudget(static_cast<std::int64_t>(w), static_cast<std::int64_t>(h))) return false;
+  // Reserved, not filled: a stream that stops early never touches the rows it did not reach.
+  j.pixels.reserve(w * h * 4);
+  j.row.resize(w * 4);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    j.pixels.resize(j.pixels.size() + w * 4);
+    BYTE* dst = j.pixels.data() + j.pixels.size() - w * 4;
+    JSAMPROW rows[1] = {cmyk ? j.row.data() : dst};
+    if (jpeg_read_scanlines(cinfo, rows, 1) != 1) return false;
     if (cmyk) {
       // Adobe writes CMYK inverted: each channel times K gives the colour directly.
-      for (int x = 0; x < w; ++x) {
-        const BYTE* s = &row[x * 4];
+      for (size_t x = 0; x < w; ++x) {
+        const BYTE* s = &j.row[x * 4];
         dst[x * 4 + 0] = static_cast<BYTE>(s[2] * s[3] / 255);
         dst[x * 4 + 1] = static_cast<BYTE>(s[1] * s[3] / 255);
         dst[x * 4 + 2] = static_cast<BYTE>(s[0] * s[3] / 255);
@@ -160,14 +205,20 @@ bool DecodeJpeg(const std::uint8_t* data, size_t size, Decoded& out) {
       }
     }
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  if (err.truncated) return false;
-  out.width = w;
-  out.height = h;
+  // Reads on to the end marker: a file cut after the last row still fails here.
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
+}  // namespace
+
+bool DecodeJpeg(const std::uint8_t* data, size_t size, Decoded& out) {
+  JpegDecoder j;
+  if (!RunJpeg(j, data, size)) return false;
+  out.width = static_cast<int>(j.cinfo.output_width);
+  out.height = static_cast<int>(j.cinfo.output_height);
   out.format = PixelFormat24bppRGB;
   out.rawFormat = ImageFormatJPEG;
-  out.frames.push_back(std::move(pixels));
+  out.frames.push_back(std::move(j.pixels));
   out.delays.push_back(0);
   return true;
 }
@@ -263,7 +314,7 @@ bool DecodeBmp(const std::uint8_t* data, size_t size, Decoded& out) {
   }
   const bool topDown = h < 0;
   if (topDown) h = -h;
-  if (planes != 1 || !SizeAcceptable(w, h)) return false;
+  if (planes != 1 || !WithinBudget(w, h)) return false;
   if (!(compression == 0 || ((compression == 3 || compression == 6) && (bpp == 16 || bpp == 32)))) return false;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
 
@@ -356,70 +407,86 @@ bool EncodeBmp24(const BYTE* bgra, int width, int height, std::vector<std::uint8
 // ---- GIF (gdk-pixbuf composes the frames) ----
 
 namespace {
-// Walks the GIF blocks: the number of frames and each frame's delay (1/100 s) from the control
-// extension before it. Returns -1 for a malformed block structure.
-int WalkGif(const std::uint8_t* d, size_t n, std::vector<ULONG>* delays) {
-  if (n < 13) return -1;
+// More frames than this are dropped; the program shows a few dozen at most.
+constexpr size_t kMaxGifFrames = 4096;
+
+struct GifLayout {
+  std::int64_t screenW = 0, screenH = 0;  // the logical screen: the picture's size
+  std::uint64_t frameArea = 0;            // the frames' own areas summed
+  std::vector<ULONG> delays;              // one per frame, 1/100 s, from the control extension before it
+  size_t end = 0;                         // just past the last frame kept
+};
+
+// Walks the GIF blocks up to maxFrames frames; false for a malformed block structure.
+bool WalkGif(const std::uint8_t* d, size_t n, size_t maxFrames, GifLayout& g) {
+  if (n < 13) return false;
+  g.screenW = Le16(d + 6);
+  g.screenH = Le16(d + 8);
   size_t at = 13;
   if (d[10] & 0x80) at += 3u * (2u << (d[10] & 7));
-  int frames = 0;
   ULONG pending = 0;
   auto skipSubBlocks = [&]() {
     while (at < n && d[at] != 0) at += 1 + d[at];
     ++at;
     return at <= n;
   };
-  while (at < n) {
+  while (at < n && g.delays.size() < maxFrames) {
     const std::uint8_t tag = d[at++];
     if (tag == 0x3B) break;
     if (tag == 0x21) {
-      if (at >= n) return -1;
+      if (at >= n) return false;
       const std::uint8_t label = d[at++];
       if (label == 0xF9 && at + 5 <= n && d[at] >= 4) pending = Le16(d + at + 2);
-      if (!skipSubBlocks()) return -1;
+      if (!skipSubBlocks()) return false;
     } else if (tag == 0x2C) {
-      if (at + 9 > n) return -1;
+      if (at + 9 > n) return false;
+      const std::int64_t left = Le16(d + at), top = Le16(d + at + 2), w = Le16(d + at + 4), h = Le16(d + at + 6);
       const std::uint8_t flags = d[at + 8];
       at += 9;
       if (flags & 0x80) at += 3u * (2u << (flags & 7));
       ++at;  // LZW minimum code size
-      if (at > n || !skipSubBlocks()) return -1;
-      ++frames;
-      if (delays) delays->push_back(pending);
+      if (at > n || !skipSubBlocks()) return false;
+      // An empty frame, or one that starts off its screen, is damage (and gdk-pixbuf would
+      // composite the latter out of bounds); one that sticks out is clipped.
+      if (w == 0 || h == 0 || left >= g.screenW || top >= g.screenH) return false;
+      g.frameArea += static_cast<std::uint64_t>(w * h);
+      g.delays.push_back(pending);
       pending = 0;
+      g.end = at;
     } else {
-      return -1;
+      return false;
     }
   }
-  return frames;
-}
-
-int CountGifFrames(const std::uint8_t* d, size_t n) { return std::min(WalkGif(d, n, nullptr), 4096); }
-
-void ReadGifDelays(const std::uint8_t* d, size_t n, std::vector<ULONG>& delays) {
-  delays.clear();
-  WalkGif(d, n, &delays);
+  return true;
 }
 }  // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 bool DecodeGif(const std::uint8_t* data, size_t size, Decoded& out) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("gif", nullptr);
+  // Sizes come from the file itself, before gdk-pixbuf allocates anything for it.
+  GifLayout layout;
+  if (!WalkGif(data, size, kMaxGifFrames, layout) || layout.delays.empty()) return false;
+  const auto frameCount = static_cast<std::int64_t>(layout.delays.size());
+  if (!WithinBudget(layout.screenW, layout.screenH, frameCount) || layout.frameArea > kMaxDecodedPixels) return false;
+
+  using GObjectPtr = std::unique_ptr<void, void (*)(gpointer)>;
+  GObjectPtr loaderRef(gdk_pixbuf_loader_new_with_type("gif", nullptr), g_object_unref);
+  auto* loader = static_cast<GdkPixbufLoader*>(loaderRef.get());
   if (loader == nullptr) return false;
-  bool ok = gdk_pixbuf_loader_write(loader, data, size, nullptr) && gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbufAnimation* anim = ok ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
-  if (anim == nullptr) {
-    if (!ok) gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
-    return false;
-  }
+  // Frames beyond the last one kept never reach the loader.
+  static const guchar kTrailer = 0x3B;
+  const bool written = gdk_pixbuf_loader_write(loader, data, layout.end, nullptr) &&
+                       gdk_pixbuf_loader_write(loader, &kTrailer, 1, nullptr);
+  // Closed in every case, so the loader is never dropped while open.
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbufAnimation* anim = written && closed ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
+  if (anim == nullptr) return false;
   const int w = gdk_pixbuf_animation_get_width(anim), h = gdk_pixbuf_animation_get_height(anim);
-  if (!SizeAcceptable(w, h)) {
-    g_object_unref(loader);
-    return false;
-  }
-  auto takeFrame = [&](GdkPixbuf* pb, ULONG delay) {
+  const bool still = gdk_pixbuf_animation_is_static_image(anim) || frameCount <= 1;
+  if (!WithinBudget(w, h, still ? 1 : frameCount)) return false;
+  auto takeFrame = [&](GdkPixbuf* pb) {
+    if (pb == nullptr) return false;
     std::vector<BYTE> pixels(static_cast<size_t>(w) * h * 4, 0);
     const int pw = std::min(w, gdk_pixbuf_get_width(pb)), ph = std::min(h, gdk_pixbuf_get_height(pb));
     const int n = gdk_pixbuf_get_n_channels(pb), rs = gdk_pixbuf_get_rowstride(pb);
@@ -434,28 +501,27 @@ bool DecodeGif(const std::uint8_t* data, size_t size, Decoded& out) {
         d[3] = n == 4 ? s[3] : 255;
       }
     out.frames.push_back(std::move(pixels));
-    out.delays.push_back(delay);
+    return true;
   };
-  const int frameCount = CountGifFrames(data, size);
-  if (gdk_pixbuf_animation_is_static_image(anim) || frameCount <= 1) {
-    takeFrame(gdk_pixbuf_animation_get_static_image(anim), 0);
+  if (still) {
+    if (!takeFrame(gdk_pixbuf_animation_get_static_image(anim))) return false;
+    out.delays.push_back(0);
   } else {
     // The iterator may update one pixbuf in place: copy each frame as it comes round.
     GTimeVal t = {0, 0};
-    GdkPixbufAnimationIter* it = gdk_pixbuf_animation_get_iter(anim, &t);
-    for (int i = 0; i < frameCount; ++i) {
+    GObjectPtr iterRef(gdk_pixbuf_animation_get_iter(anim, &t), g_object_unref);
+    auto* it = static_cast<GdkPixbufAnimationIter*>(iterRef.get());
+    for (std::int64_t i = 0; i < frameCount; ++i) {
       const int delay = gdk_pixbuf_animation_iter_get_delay_time(it);
-      takeFrame(gdk_pixbuf_animation_iter_get_pixbuf(it), 0);
+      if (!takeFrame(gdk_pixbuf_animation_iter_get_pixbuf(it))) return false;
       if (delay < 0 || i + 1 == frameCount) break;
       g_time_val_add(&t, static_cast<glong>(delay) * 1000);
       gdk_pixbuf_animation_iter_advance(it, &t);
     }
-    g_object_unref(it);
     // Delays as the file states them (the iterator stretches very short ones).
-    ReadGifDelays(data, size, out.delays);
+    out.delays = layout.delays;
     out.delays.resize(out.frames.size(), 0);
   }
-  g_object_unref(loader);
   out.width = w;
   out.height = h;
   out.format = PixelFormat8bppIndexed;

@@ -17,7 +17,14 @@ struct Decoded {
   std::vector<ULONG> delays;
 };
 
-// Recognises the format by its signature; false for unknown, corrupt or truncated data.
+// One budget for every decoder, frames counted: larger images are refused before any pixel
+// buffer is allocated.
+constexpr std::uint64_t kMaxDecodedPixels = 64ull << 20;
+// Image files are read whole; none that fits the budget needs more than this.
+constexpr std::uint64_t kMaxImageFileBytes = kMaxDecodedPixels * 8 + (1u << 20);
+
+// Recognises the format by its signature; false for unknown, corrupt, truncated or oversized data.
+// Never throws: running out of memory is a failed decode too.
 bool Decode(const std::uint8_t* data, size_t size, Decoded& out);
 bool DecodePng(const std::uint8_t* data, size_t size, Decoded& out);
 bool DecodeJpeg(const std::uint8_t* data, size_t size, Decoded& out);

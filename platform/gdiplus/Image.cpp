@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "platform/core/File.h"
@@ -155,21 +156,24 @@ void GdiplusShutdown(UINT_PTR) {}
 Status LoadImageFile(Image& image, const WCHAR* filename) {
   image.Reset(0, 0, PixelFormat32bppARGB);
   if (filename == nullptr) return image.SetStatus(InvalidParameter);
-  auto bytes = platform::ReadFileBytes(filename);
+  auto bytes = platform::ReadFileBytes(filename, codec::kMaxImageFileBytes);
   if (!bytes) return image.SetStatus(Win32Error);
   codec::Decoded d;
   if (!codec::Decode(bytes->data(), bytes->size(), d)) return image.SetStatus(OutOfMemory);
+  bytes.reset();
+  try {
+    // A still image hands its one frame over; an animation keeps every frame and shows a copy.
+    if (d.frames.size() == 1) image.pixels_ = std::move(d.frames[0]);
+    else image.pixels_ = d.frames[0];
+  } catch (const std::bad_alloc&) {
+    return image.SetStatus(OutOfMemory);
+  }
   image.width_ = d.width;
   image.height_ = d.height;
   image.format_ = d.format;
   image.rawFormat_ = d.rawFormat;
-  image.pixels_ = d.frames[0];
-  if (d.frames.size() > 1) {
-    image.frames_ = std::move(d.frames);
-    image.frameDelays_ = std::move(d.delays);
-  } else {
-    image.frameDelays_ = std::move(d.delays);
-  }
+  if (d.frames.size() > 1) image.frames_ = std::move(d.frames);
+  image.frameDelays_ = std::move(d.delays);
   return image.SetStatus(Ok);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "TempDir.h"
@@ -68,6 +70,20 @@ TEST(FileTest, ReadWriteCopyMoveDelete) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, L"a.bin");
   EXPECT_TRUE(entries[1].isDirectory);
+}
+
+TEST(FileTest, ReadingStopsAtTheCapAndRefusesWhatIsNoRegularFile) {
+  TempDir dir;
+  const std::wstring a = dir.program() + L"a.bin";
+  ASSERT_TRUE(platform::WriteFileBytes(a.c_str(), "hello", 5));
+  EXPECT_TRUE(platform::ReadFileBytes(a.c_str(), 5));
+  EXPECT_FALSE(platform::ReadFileBytes(a.c_str(), 4));
+  // A device never ends and a pipe waits for a writer: neither is read, neither blocks.
+  ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  for (const std::wstring& path : {std::wstring(L"/dev/zero"), dir.program() + L"pipe", dir.program()})
+    EXPECT_FALSE(platform::ReadFileBytes(path.c_str())) << platform::WideToUtf8(path);
+  EXPECT_FALSE(CopyFile(L"/dev/zero", (dir.program() + L"z.bin").c_str(), FALSE));
+  EXPECT_FALSE(PathFileExists((dir.program() + L"z.bin").c_str()));
 }
 
 }  // namespace

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -127,6 +134,116 @@ TEST_F(ProfileTest, DeletingKeysAndSections) {
   EXPECT_TRUE(WritePrivateProfileString(L"Gone", nullptr, nullptr, file.c_str()));
   EXPECT_TRUE(WritePrivateProfileString(L"Main", L"Gone", nullptr, file.c_str()));
   EXPECT_EQ(ReadAll(dir.path() / "test.ini"), before);
+}
+
+TEST_F(ProfileTest, LineBreaksNeverMakeNewSectionsOrKeys) {
+  const std::string before = ReadAll(dir.path() / "test.ini");
+  // A value keeps its first line, which is what would be read back of it.
+  struct Case { const wchar_t* value; const wchar_t* want; } values[] = {
+      {L"first\r\n[Injected]\r\nKey=1", L"first"},
+      {L"a\nInjected=1", L"a"},
+      {L"b\rInjected=1", L"b"},
+      {L"\r\n[Injected]", L""},
+  };
+  for (const auto& c : values) {
+    ASSERT_TRUE(WritePrivateProfileString(L"Main", L"Evil", c.value, file.c_str()));
+    EXPECT_EQ(Get(file, L"Main", L"Evil"), c.want);
+    EXPECT_EQ(Get(file, L"Main", L"Injected"), L"DEF");
+  }
+  EXPECT_EQ(List(file, nullptr), (std::vector<std::wstring>{L"Main", L"Other", L"main"}));
+  EXPECT_EQ(Get(file, L"Injected", L"Key"), L"DEF");
+  // Names that cannot stay on their line are refused and change nothing.
+  ASSERT_TRUE(WritePrivateProfileString(L"Main", L"Evil", nullptr, file.c_str()));
+  const std::string kept = ReadAll(dir.path() / "test.ini");
+  struct Name { const wchar_t* section; const wchar_t* key; } names[] = {
+      {L"Main]\r\n[Injected", L"K"}, {L"Main", L"K\nInjected"}, {L"Main", L"Injected=1\rK"}, {L"Main", L"Injected=1"},
+  };
+  for (const auto& n : names) {
+    EXPECT_FALSE(WritePrivateProfileString(n.section, n.key, L"v", file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString(n.section, n.key, nullptr, file.c_str()));
+  }
+  EXPECT_FALSE(WritePrivateProfileString(L"Main\n[Injected]", nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(ReadAll(dir.path() / "test.ini"), kept);
+  EXPECT_EQ(kept, before);
+}
+
+// Reads are served from a parse kept while the file is unchanged: every kind of change shows.
+TEST_F(ProfileTest, ReadsSeeEveryChangeOfTheFile) {
+  const auto path = dir.path() / "test.ini";
+  // Files changed a moment ago are read afresh each time; let this one settle so it is kept.
+  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+  auto sameSizeRewrite = [&](const char* from, const char* to) {
+    std::string text = ReadAll(path);
+    text.replace(text.find(from), std::strlen(from), to);
+    return text;
+  };
+  settle();
+  ASSERT_EQ(Get(file, L"Other", L"Key"), L"1");
+  // Our own writer.
+  ASSERT_TRUE(WritePrivateProfileString(L"Other", L"Key", L"2", file.c_str()));
+  EXPECT_EQ(Get(file, L"Other", L"Key"), L"2");
+  settle();
+  ASSERT_EQ(Get(file, L"Other", L"Key"), L"2");
+  // Another writer, in place, same size.
+  WriteAll(path, sameSizeRewrite("Key=2", "Key=3"));
+  EXPECT_EQ(Get(file, L"Other", L"Key"), L"3");
+  settle();
+  ASSERT_EQ(Get(file, L"Other", L"Key"), L"3");
+  // Another writer that puts the old modification time back: the change time still moves.
+  struct stat st{};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  WriteAll(path, sameSizeRewrite("Key=3", "Key=4"));
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_EQ(Get(file, L"Other", L"Key"), L"4");
+  settle();
+  ASSERT_EQ(Get(file, L"Other", L"Key"), L"4");
+  // Replaced by another file of the same size.
+  WriteAll(dir.path() / "other.ini", sameSizeRewrite("Key=4", "Key=5"));
+  std::filesystem::rename(dir.path() / "other.ini", path);
+  EXPECT_EQ(Get(file, L"Other", L"Key"), L"5");
+  settle();
+  ASSERT_EQ(Get(file, L"Other", L"Key"), L"5");
+  std::filesystem::remove(path);
+  EXPECT_EQ(Get(file, L"Other", L"Key"), L"DEF");
+  EXPECT_TRUE(List(file, nullptr).empty());
+}
+
+TEST_F(ProfileTest, ReadersAndAWriterOnSeveralThreads) {
+  std::atomic<bool> wrong{false};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        const std::wstring v = Get(file, L"Other", L"Key");
+        if (v.empty() || v.find_first_not_of(L"0123456789") != std::wstring::npos) wrong = true;
+        if (Get(file, L"Main", L"Text") != L"abc") wrong = true;
+      }
+    });
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(WritePrivateProfileString(L"Other", L"Key", std::to_wstring(i).c_str(), file.c_str()));
+  for (auto& r : readers) r.join();
+  EXPECT_FALSE(wrong);
+  EXPECT_EQ(Get(file, L"Other", L"Key"), L"49");
+}
+
+// Text that does not survive decoding, and line ends of another kind, stay as they were in every
+// line a write does not change.
+TEST(ProfileBytesTest, LinesAWriteDoesNotTouchKeepTheirBytes) {
+  TempDir dir;
+  struct Case { const char* name; std::string before; std::string after; } cases[] = {
+      {"gbk.ini", "[A]\r\nK=\xFF\xFF\x81\r\n[\xFE\xFF" "B]\nL=1\r\n", "[A]\r\nK=\xFF\xFF\x81\r\nN=v\r\n[\xFE\xFF" "B]\nL=1\r\n"},
+      {"utf8.ini", "\xEF\xBB\xBF[A]\nK=\xC3\x28\xED\xA0\x80\n", "\xEF\xBB\xBF[A]\nK=\xC3\x28\xED\xA0\x80\nN=v\n"},
+      {"utf16.ini", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\n\0", 18),
+       std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\n\0N\0=\0v\0\r\0\n\0", 28)},
+  };
+  for (const auto& c : cases) {
+    WriteAll(dir.path() / c.name, c.before);
+    const std::wstring file = dir.program() + platform::Utf8ToWide(c.name);
+    const std::vector<std::wstring> sections = List(file, nullptr);
+    ASSERT_TRUE(WritePrivateProfileString(L"A", L"N", L"v", file.c_str())) << c.name;
+    EXPECT_EQ(ReadAll(dir.path() / c.name), c.after) << c.name;
+    EXPECT_EQ(List(file, nullptr), sections) << c.name;
+  }
 }
 
 TEST(ProfileEncodingTest, EachEncodingIsReadAndKeptOnWrite) {
