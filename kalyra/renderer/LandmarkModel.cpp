@@ -3,9 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
 
 const LandmarkSet kDefaultLandmarkTemplate = {{
     // Face 0-27
@@ -83,32 +80,27 @@ void DeriveControlPoints(const LandmarkSet& lm, ControlPointSet& cp) {
   for (int i = 0; i < 7; ++i) cp[41 + i] = lm[60 + 2 * i];
 }
 
-CPopOutCZOpenFileNew::CPopOutCZOpenFileNew() { keyPoints.fill(kUnsetKeyPoint); }
-
-LandmarkSet& CPopOutCZOpenFileNew::BuildDefaultLandmarkTemplate(LandmarkSet& set, double divisor) {
+void DefaultLandmarkTemplate(LandmarkSet& set, double divisor) {
   for (int i = 0; i < kLandmarkCount; ++i) {
     set[i].x = Truncate(kDefaultLandmarkTemplate[i].x / divisor);
     set[i].y = Truncate(kDefaultLandmarkTemplate[i].y / divisor);
   }
-  return set;
 }
 
-void CPopOutCZOpenFileNew::ScaleLandmarks(double factor) {
+void ScaleFaceModel(LandmarkSet& landmarks, ControlPointSet& controlPoints, KeyPointSet& keyPoints, double factor) {
   for (auto& p : landmarks) {
     p.x = Truncate(factor * p.x);
     p.y = Truncate(factor * p.y);
   }
   DeriveControlPoints(landmarks, controlPoints);
-  KeyPointSet derived{};
-  derived[0] = controlPoints[9];
-  derived[1] = controlPoints[21];
-  derived[2] = controlPoints[44];
-  derived[3] = landmarks[73];
-  derived[4] = landmarks[79];
-  if (CKalyraView* view = GetKalyraView()) view->keyPoints = derived;
+  keyPoints[0] = controlPoints[9];
+  keyPoints[1] = controlPoints[21];
+  keyPoints[2] = controlPoints[44];
+  keyPoints[3] = landmarks[73];
+  keyPoints[4] = landmarks[79];
 
-  const POINT left = KeyPointAt(derived, KeyPoint::LeftMouthCorner);
-  const POINT right = KeyPointAt(derived, KeyPoint::RightMouthCorner);
+  const POINT left = KeyPointAt(keyPoints, KeyPoint::LeftMouthCorner);
+  const POINT right = KeyPointAt(keyPoints, KeyPoint::RightMouthCorner);
   const int w = right.x - left.x;
   controlPoints[48] = left;
   controlPoints[52] = right;
@@ -117,22 +109,7 @@ void CPopOutCZOpenFileNew::ScaleLandmarks(double factor) {
   }
 }
 
-int CPopOutCZOpenFileNew::ResampleOutline(const POINT* in, int n, int m, POINT* out) {
-  return ResampleOutlinePoints(in, n, m, out);
-}
-
-void CPopOutCZOpenFileNew::DeriveLandmarksFromDetected() {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  view->landmarks = landmarks;
-  view->controlPoints = controlPoints;
-  view->eyeAngle[0] = view->eyeAngle[1] = 0.0;
-}
-
-void CPopOutCZOpenFileNew::DeriveLandmarksFromManual() {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  LandmarkSet& lm = view->landmarks;
+void LandmarksFromControlPoints(const ControlPointSet& controlPoints, LandmarkSet& lm) {
   ResampleOutlinePoints(&controlPoints[0], 9, 28, &lm[0]);
   for (int i = 0; i < 8; ++i) {
     lm[28 + i] = controlPoints[33 + i];
@@ -142,14 +119,4 @@ void CPopOutCZOpenFileNew::DeriveLandmarksFromManual() {
   }
   ResampleOutlinePoints(&controlPoints[41], 7, 13, &lm[60]);
   ResampleOutlinePoints(&controlPoints[48], 8, 12, &lm[73]);
-  view->keyPoints = keyPoints;
-  view->controlPoints = controlPoints;
-  view->eyeAngle[0] = view->eyeAngle[1] = 0.0;
-}
-
-void CPopOutCZOpenFileNew::ResetKeyPoints() {
-  keyPoints.fill(kUnsetKeyPoint);
-  placingKeyPoints = 0;
-  usedManualPositioning = 0;
-  manualStep = 0;
 }

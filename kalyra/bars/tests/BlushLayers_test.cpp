@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "kalyra/renderer/tests/FaceFixture.h"
+#include "kalyra/bars/tests/FaceFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
 

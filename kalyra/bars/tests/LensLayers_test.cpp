@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/imaging/Resample.h"
-#include "kalyra/renderer/tests/FaceFixture.h"
+#include "kalyra/bars/tests/FaceFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kalyra/renderer/RegionMask.h"
-#include "kalyra/renderer/tests/FaceFixture.h"
+#include "kalyra/bars/tests/FaceFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
 

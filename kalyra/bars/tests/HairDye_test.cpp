@@ -2,7 +2,7 @@
 
 #include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
-#include "kalyra/renderer/tests/PaintFixture.h"
+#include "kalyra/bars/tests/PaintFixture.h"
 
 namespace {
 
