@@ -99,16 +99,21 @@ void CKalyraView::RetintPaintedLayer(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitma
 
 PaintedLayerSet* CKalyraView::PaintedSetOf(int featureKind) {
   switch (featureKind) {
-    case 1: return &hairPaint;
-    case 4: return &eyeShadowPaint;
-    case 8: return &lipsPaint;
-    case 9: return &blushPaint;
-    default: return nullptr;
+    case 1:
+      return &hairPaint;
+    case 4:
+      return &eyeShadowPaint;
+    case 8:
+      return &lipsPaint;
+    case 9:
+      return &blushPaint;
+    default:
+      return nullptr;
   }
 }
 
-Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx,
-                                                 int by, int width, int height, int* changed, int polarity) {
+Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by,
+                                                 int width, int height, int* changed, int polarity) {
   return ::BuildDiffAlphaMask(a, ax, ay, b, bx, by, width, height, changed, polarity);
 }
 
@@ -119,9 +124,9 @@ void CKalyraView::RenderDoubleEyelid() {
   const std::wstring folder = platform::ProgramFolder();
   for (int which = 0; which < 2; ++which)
     if (settings->editedEyelid == 0 || settings->editedEyelid == which + 1)
-      RenderEyelidCrease(*settings, which, workPhoto, folder,
-                         {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which],
-                          paintMargin});
+      RenderEyelidCrease(
+          *settings, which, workPhoto, folder,
+          {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which], paintMargin});
 }
 
 void CKalyraView::ComposeMakeupLayers() {

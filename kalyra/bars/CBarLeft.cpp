@@ -38,11 +38,13 @@ void CBarLeft::ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int origin
 }
 
 void CBarLeft::ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape) {
-  if (const CKalyraView* view = GetKalyraView()) MoveBrowPoints(&view->landmarks[landmark::kRightBrow], out, shape, true);
+  if (const CKalyraView* view = GetKalyraView())
+    MoveBrowPoints(&view->landmarks[landmark::kRightBrow], out, shape, true);
 }
 
 void CBarLeft::ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape) {
-  if (const CKalyraView* view = GetKalyraView()) MoveBrowPoints(&view->landmarks[landmark::kLeftBrow], out, shape, false);
+  if (const CKalyraView* view = GetKalyraView())
+    MoveBrowPoints(&view->landmarks[landmark::kLeftBrow], out, shape, false);
 }
 
 void CBarLeft::ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape) {
@@ -82,17 +84,15 @@ Gdiplus::Bitmap* CBarLeft::CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX,
   return ::CopyBitmapBlock(source, sourceX, sourceY, target, targetX, targetY, width, height, mode);
 }
 
-Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base,
-                                      int baseX, int baseY, int width, int height, BlendMode mode, bool blockOnly,
-                                      RECT* outRect) {
+Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
+                                      int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect) {
   return ::BlendLayer(layer, layerX, layerY, base, baseX, baseY, width, height, mode, blockOnly, outRect);
 }
 
 // --- Coloured lenses.
 
 void CBarLeft::BlendPupilLayers(BlendMode mode) {
-  if (CKalyraView* view = GetKalyraView())
-    BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto, mode);
+  if (CKalyraView* view = GetKalyraView()) BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto, mode);
 }
 
 void CBarLeft::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
@@ -111,8 +111,7 @@ void CBarLeft::BuildFoundationRegion() {
 
 void CBarLeft::BuildFoundationLayer(int level) {
   if (CKalyraView* view = GetKalyraView())
-    ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion,
-                           level);
+    ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
 }
 
 void CBarLeft::BuildPowderAreaRegion(int area) {

@@ -44,9 +44,8 @@ Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPresetWith(const PresetInputs& input
   return RenderPresetOnImage(inputs, image, index, scale, dx, dy, full ? &presetLayers : nullptr, liquidType);
 }
 
-void CChildDlgFullMakeup::RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers,
-                                                 MakeupLayer* mirrorAreaLayers, MakeupLayer& liquidLayer, int type,
-                                                 int mode) {
+void CChildDlgFullMakeup::RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
+                                                 MakeupLayer& liquidLayer, int type, int mode) {
   ::RenderPresetFoundation(run, areaLayers, mirrorAreaLayers, liquidLayer, type, mode);
 }
 
@@ -55,8 +54,8 @@ void CChildDlgFullMakeup::BuildPresetPowderRegion(PresetRun& run, MakeupLayer* a
   ::BuildPresetPowderRegion(run, areaLayers, mirrorAreaLayers, area);
 }
 
-void CChildDlgFullMakeup::RenderPresetPowderArea(PresetRun& run, MakeupLayer* areaLayers,
-                                                 MakeupLayer* mirrorAreaLayers, int area) {
+void CChildDlgFullMakeup::RenderPresetPowderArea(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
+                                                 int area) {
   ::RenderPresetPowderArea(run, areaLayers, mirrorAreaLayers, area);
 }
 

@@ -7,10 +7,10 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/PresetRenderer.h"
+#include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/MaskPrimitives.h"
-#include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
@@ -25,9 +25,10 @@ constexpr const wchar_t* kAreaKeys[kPowderAreaCount] = {
     L"KYDlgFullMakeupTip15", L"KYDlgFullMakeupTip14", L"KYDlgFullMakeupTip13", L"KYDlgFullMakeupTip12"};
 constexpr const wchar_t* kLiquidKeys[4] = {L"KYDlgFullMakeupTip22", L"KYDlgFullMakeupTip23", L"KYDlgFullMakeupTip24",
                                            L"KYDlgFullMakeupTip241"};
-constexpr int kAnchorGroups[6][2] = {{anchor::kLeftCheek, anchor::kCheekCount}, {anchor::kRightCheek, anchor::kCheekCount},
-                                     {anchor::kForehead, anchor::kForeheadCount}, {anchor::kLeftEye, anchor::kEyeCount},
-                                     {anchor::kRightEye, anchor::kEyeCount},      {anchor::kMouth, anchor::kMouthCount}};
+constexpr int kAnchorGroups[6][2] = {
+    {anchor::kLeftCheek, anchor::kCheekCount},   {anchor::kRightCheek, anchor::kCheekCount},
+    {anchor::kForehead, anchor::kForeheadCount}, {anchor::kLeftEye, anchor::kEyeCount},
+    {anchor::kRightEye, anchor::kEyeCount},      {anchor::kMouth, anchor::kMouthCount}};
 
 // An open curve's region is its figure closed by a straight line.
 Gdiplus::Region* AreaRegion(const std::vector<POINT>& points, bool open) {
@@ -61,8 +62,7 @@ void ColorArea(MakeupLayer& layer, COLORREF color, double sigma) {
 
 }  // namespace
 
-void RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L,
-                                                 int type, int mode) {
+void RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L, int type, int mode) {
   const CString first = run.Text(L"KYDlgFullMakeupTip20"), second = run.Text(L"KYDlgFullMakeupTip21");
   for (int i = 0; i < kPowderAreaCount; ++i) {
     A[i].link = M[i].link = 0;

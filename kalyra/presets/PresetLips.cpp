@@ -8,9 +8,9 @@
 #include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/LayerTinting.h"
+#include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/MaskPrimitives.h"
-#include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
@@ -25,8 +25,8 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // The photo under the ring's rect seen through the ring layer, tinted and blended back.
 Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& ring, const LipColor& c) {
   const RECT& r = ring.rect;
-  BitmapPtr crop(CopyBitmapBlock(photo, r.left, r.top, ring.image, 0, 0, Width(r), Height(r),
-                                           BlockCopyMode::ColorWhereOpaque));
+  BitmapPtr crop(
+      CopyBitmapBlock(photo, r.left, r.top, ring.image, 0, 0, Width(r), Height(r), BlockCopyMode::ColorWhereOpaque));
   if (!crop) return nullptr;
   if (c.red == c.green && c.green == c.blue) {
     BitmapPtr templ(CloneWholeBitmap(crop.get()));
@@ -34,16 +34,15 @@ Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& rin
     return crop.release();
   }
   BitmapPtr tinted(ColorizeBitmap(crop.get(), TintHueDegrees(c.red, c.green, c.blue), 0, 50));
-  Gdiplus::Bitmap* blended = BlendLayer(tinted.get(), 0, 0, photo, r.left, r.top, Width(r), Height(r),
-                                                  BlendMode::Normal, true, nullptr);
+  Gdiplus::Bitmap* blended =
+      BlendLayer(tinted.get(), 0, 0, photo, r.left, r.top, Width(r), Height(r), BlendMode::Normal, true, nullptr);
   if (blended) StretchLevels(blended, 50, 200);
   return blended;
 }
 
 }  // namespace
 
-void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLayer& N, int mode,
-                                           int texture) {
+void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLayer& N, int mode, int texture) {
   const bool ringMode = run.in.settings.lipShapeMode == 1;
   if (C.points.size() != 8 || (ringMode && R.points.size() != 8)) return;
   Gdiplus::Bitmap* image = run.image;
@@ -87,8 +86,8 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
     BitmapPtr piece;
     if (texture == 1) {
       piece.reset(BlendLayer(K->image, 0, 0, image, r.left, r.top, Width(r), Height(r),
-                                       static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)),
-                                       true, nullptr));
+                             static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)), true,
+                             nullptr));
     } else if (texture == 3 && K == &R) {
       piece.reset(RingTexturePiece(image, R, color));
     } else {

@@ -4,11 +4,11 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ToneFilters.h"
+#include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
-#include "kalyra/renderer/BlendModes.h"
-#include "kalyra/renderer/LayerTinting.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 

@@ -1,3 +1,5 @@
+#include "kalyra/renderer/BlushLayers.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -5,7 +7,6 @@
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/RunLengthBlur.h"
-#include "kalyra/renderer/BlushLayers.h"
 #include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -117,10 +118,9 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
     const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
     if (x1 > x0 && y1 > y0 && !(red == green && green == blue)) {
       std::unique_ptr<Gdiplus::Bitmap> part(photo->Clone(x0, y0, x1 - x0, y1 - y0, PixelFormat32bppARGB));
-      std::unique_ptr<Gdiplus::Bitmap> tinted(
-          ColorizeBitmap(part.get(), TintHueDegrees(red, green, blue), -30, 100));
-      ReplaceImage(layer, CopyBitmapBlock(tinted.get(), 0, 0, layer.image, std::max(dx, 0),
-                                                    std::max(dy, 0), x1 - x0, y1 - y0, BlockCopyMode::Color));
+      std::unique_ptr<Gdiplus::Bitmap> tinted(ColorizeBitmap(part.get(), TintHueDegrees(red, green, blue), -30, 100));
+      ReplaceImage(layer, CopyBitmapBlock(tinted.get(), 0, 0, layer.image, std::max(dx, 0), std::max(dy, 0), x1 - x0,
+                                          y1 - y0, BlockCopyMode::Color));
     }
   }
   delete layer.sourceImage;

@@ -62,11 +62,11 @@ void SetBrowImage(MakeupLayer& layer, Gdiplus::Bitmap* image);
 // What the eyebrow panel keeps: its tab, the Auto removal of the photo's own brows and whether it
 // happened, the brows' extra height and the template points kept for the current photo.
 struct BrowOptions {
-  int currentTab = 0;        // 0 brow templates, 1 computed brows
-  int browMode = 0;          // 1 Auto: the photo's own brows are painted over
-  int leftBrowCovered = 0;   // the photo's own brow was already removed
+  int currentTab = 0;       // 0 brow templates, 1 computed brows
+  int browMode = 0;         // 1 Auto: the photo's own brows are painted over
+  int leftBrowCovered = 0;  // the photo's own brow was already removed
   int rightBrowCovered = 0;
-  int growPixels = 0;        // brows are drawn this many pixels taller above and below
+  int growPixels = 0;  // brows are drawn this many pixels taller above and below
   // The eight template points of each brow kept for the current photo.
   std::vector<POINT> leftBrowPoints;
   std::vector<POINT> rightBrowPoints;
@@ -77,8 +77,8 @@ struct BrowOptions {
 // photo's own brow is painted over in workPhoto and originalPhoto. Nothing while the brow's first
 // landmark is unset. options may be null.
 void DrawTemplateBrow(MakeupLayer& layer, const LandmarkSet& landmarks, const ControlPointSet& controlPoints,
-                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto,
-                      Gdiplus::Bitmap* originalPhoto, bool rightBrow);
+                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* originalPhoto,
+                      bool rightBrow);
 // Both brow layers' geometry from the brow control points ([0] left, [1] right); with removeBrows
 // the photo's own brows are painted over in photo, stopping at the first whose skin patch leaves it.
 void ShadeBrows(MakeupLayer brows[2], const ControlPointSet& controlPoints, bool removeBrows, Gdiplus::Bitmap* photo);

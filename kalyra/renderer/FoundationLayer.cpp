@@ -17,9 +17,10 @@
 namespace {
 
 // Anchor groups 1 to 6 as (first, count) in the anchor set.
-constexpr int kAnchorGroups[6][2] = {{anchor::kLeftCheek, anchor::kCheekCount}, {anchor::kRightCheek, anchor::kCheekCount},
-                                     {anchor::kForehead, anchor::kForeheadCount}, {anchor::kLeftEye, anchor::kEyeCount},
-                                     {anchor::kRightEye, anchor::kEyeCount},      {anchor::kMouth, anchor::kMouthCount}};
+constexpr int kAnchorGroups[6][2] = {
+    {anchor::kLeftCheek, anchor::kCheekCount},   {anchor::kRightCheek, anchor::kCheekCount},
+    {anchor::kForehead, anchor::kForeheadCount}, {anchor::kLeftEye, anchor::kEyeCount},
+    {anchor::kRightEye, anchor::kEyeCount},      {anchor::kMouth, anchor::kMouthCount}};
 
 struct CoverageLevel {
   uint8_t base, middle, high;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-
 const LandmarkSet kDefaultLandmarkTemplate = {{
     // Face 0-27
     {99, 201}, {99, 217}, {100, 235}, {103, 250}, {107, 267}, {112, 283}, {117, 300}, {125, 313}, {137, 326},
@@ -93,17 +92,17 @@ void ScaleFaceModel(LandmarkSet& landmarks, ControlPointSet& controlPoints, KeyP
     p.y = Truncate(factor * p.y);
   }
   DeriveControlPoints(landmarks, controlPoints);
-  keyPoints[0] = controlPoints[9];
-  keyPoints[1] = controlPoints[21];
-  keyPoints[2] = controlPoints[44];
-  keyPoints[3] = landmarks[73];
-  keyPoints[4] = landmarks[79];
+  KeyPointAt(keyPoints, KeyPoint::LeftEyeCorner) = controlPoints[control::kLeftEyeLeftCorner];
+  KeyPointAt(keyPoints, KeyPoint::RightEyeCorner) = controlPoints[control::kRightEyeRightCorner];
+  KeyPointAt(keyPoints, KeyPoint::NoseTip) = controlPoints[control::kNoseTip];
+  KeyPointAt(keyPoints, KeyPoint::LeftMouthCorner) = landmarks[landmark::kMouthLeftCorner];
+  KeyPointAt(keyPoints, KeyPoint::RightMouthCorner) = landmarks[landmark::kMouthRightCorner];
 
   const POINT left = KeyPointAt(keyPoints, KeyPoint::LeftMouthCorner);
   const POINT right = KeyPointAt(keyPoints, KeyPoint::RightMouthCorner);
   const int w = right.x - left.x;
-  controlPoints[48] = left;
-  controlPoints[52] = right;
+  controlPoints[control::kMouthLeftCorner] = left;
+  controlPoints[control::kMouthRightCorner] = right;
   for (const auto& s : kMouthSteps) {
     controlPoints[s.index] = POINT{left.x + w * s.kx / 263, left.y + w * s.ky / 263};
   }

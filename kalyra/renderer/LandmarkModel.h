@@ -23,6 +23,8 @@ constexpr int kOutlineCount = 9;
 // along the upper lid; add an offset to the eye's first point.
 constexpr int kLeftEye = 9, kRightEye = 17;
 constexpr int kEyeLeftCorner = 0, kEyeLowerLid = 2, kEyeRightCorner = 4, kEyeUpperLid = 6;
+constexpr int kLeftEyeLeftCorner = 9, kLeftEyeLowerLid = 11, kLeftEyeRightCorner = 13, kLeftEyeUpperLid = 15;
+constexpr int kRightEyeLeftCorner = 17, kRightEyeLowerLid = 19, kRightEyeRightCorner = 21, kRightEyeUpperLid = 23;
 // Each brow's eight points from its right end along the upper edge to the left end and back along
 // the lower edge.
 constexpr int kLeftBrow = 25, kRightBrow = 33;

@@ -52,8 +52,8 @@ std::optional<BlendArea> ClipBlendArea(int layerWidth, int layerHeight, int base
   return area;
 }
 
-Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
-                            int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect) {
+Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX, int baseY,
+                            int width, int height, BlendMode mode, bool blockOnly, RECT* outRect) {
   if (!layer || !base) return nullptr;
   const std::optional<BlendArea> area =
       ClipBlendArea(static_cast<int>(layer->GetWidth()), static_cast<int>(layer->GetHeight()),

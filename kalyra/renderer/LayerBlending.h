@@ -6,7 +6,9 @@
 #include "kalyra/renderer/BlendModes.h"
 #include "platform/core/Geometry.h"
 
-namespace Gdiplus { class Bitmap; }
+namespace Gdiplus {
+class Bitmap;
+}
 
 struct BlendArea {
   int layerX = 0;
@@ -27,5 +29,5 @@ std::optional<BlendArea> ClipBlendArea(int layerWidth, int layerHeight, int base
 // base with the block's colour written where the base is opaque. outRect (may be null) receives
 // the clipped area in layer coordinates. Null when nothing of the layer meets the base; the
 // result is the caller's.
-Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
-                            int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect);
+Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX, int baseY,
+                            int width, int height, BlendMode mode, bool blockOnly, RECT* outRect);

@@ -1,7 +1,9 @@
 // Tinting of layer pieces: the colorize filter and the colour tint rule the tinting layers share.
 #pragma once
 
-namespace Gdiplus { class Bitmap; }
+namespace Gdiplus {
+class Bitmap;
+}
 
 // The colorize of every pixel with that hue (degrees), lightness and saturation (percent),
 // alpha copied: a new bitmap owned by the caller.

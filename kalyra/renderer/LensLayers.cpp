@@ -26,9 +26,8 @@ void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, B
   if (!fitted) return;
   BitmapPtr base(CloneWholeBitmap(photo));
   RECT clipped{};
-  BitmapPtr block(BlendLayer(fitted.get(), 0, 0, base.get(), box.x, box.y,
-                                       static_cast<int>(fitted->GetWidth()), static_cast<int>(fitted->GetHeight()),
-                                       mode, true, &clipped));
+  BitmapPtr block(BlendLayer(fitted.get(), 0, 0, base.get(), box.x, box.y, static_cast<int>(fitted->GetWidth()),
+                             static_cast<int>(fitted->GetHeight()), mode, true, &clipped));
   if (block) {
     Gdiplus::Graphics g(fitted.get());
     g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -47,9 +46,8 @@ BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, Gdiplus::Bi
   if (!layer.image || !photo) return nullptr;
   BitmapPtr fitted = FitLens(layer.image, box);
   if (!fitted) return nullptr;
-  return BitmapPtr(BlendLayer(fitted.get(), 0, 0, photo, box.x, box.y,
-                                        static_cast<int>(fitted->GetWidth()),
-                                        static_cast<int>(fitted->GetHeight()), mode, false, nullptr));
+  return BitmapPtr(BlendLayer(fitted.get(), 0, 0, photo, box.x, box.y, static_cast<int>(fitted->GetWidth()),
+                              static_cast<int>(fitted->GetHeight()), mode, false, nullptr));
 }
 
 }  // namespace

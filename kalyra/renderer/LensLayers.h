@@ -3,7 +3,9 @@
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/LandmarkModel.h"
 
-namespace Gdiplus { class Bitmap; }
+namespace Gdiplus {
+class Bitmap;
+}
 struct MakeupLayer;
 
 struct LensBox {

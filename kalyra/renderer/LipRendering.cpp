@@ -119,10 +119,8 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
     default:
       break;
   }
-  BitmapPtr tinted(ColorizeBitmap(piece.get(), TintHueDegrees(c.red, c.green, c.blue), lightness,
-                                               saturation));
-  Gdiplus::Bitmap* blended =
-      BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
+  BitmapPtr tinted(ColorizeBitmap(piece.get(), TintHueDegrees(c.red, c.green, c.blue), lightness, saturation));
+  Gdiplus::Bitmap* blended = BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
   if (!blended) return nullptr;
   StretchLevels(blended, 50, high);
   return blended;

@@ -39,7 +39,7 @@ struct LipOptions {
 // The lip slots of the made-up photo the lip renderer builds.
 struct LipSlots {
   MakeupLayer& lip;
-  MakeupLayer& open;                 // drawn instead of lip while the inner outline is used
+  MakeupLayer& open;  // drawn instead of lip while the inner outline is used
   MakeupLayer& liner;
   Gdiplus::Bitmap*& highlight;       // the pearl highlights stacked over the lip colour
   Gdiplus::Bitmap*& highlightStack;  // the stack before the pearl transparency
@@ -47,12 +47,12 @@ struct LipSlots {
 
 // What a lip rendering takes besides the slots and the photo.
 struct LipRenderSettings {
-  int kind = 0;                 // 0 lip colour, 1 liner, 2 lipstick, 3 lip colour after a point drag
-  bool storedColors = false;    // the layers' own colours instead of selectedColor
-  COLORREF selectedColor = 0;   // the colour bar's active colour
-  int glossPosition = 50;       // the gloss-strength slider, 0 to 100
-  int pearlStrength = 50;       // the pearl-transparency slider, 0 to 100
-  std::wstring programFolder;   // where "Shangzhuang\Chuncai\Zhuguang" holds the highlight images
+  int kind = 0;                // 0 lip colour, 1 liner, 2 lipstick, 3 lip colour after a point drag
+  bool storedColors = false;   // the layers' own colours instead of selectedColor
+  COLORREF selectedColor = 0;  // the colour bar's active colour
+  int glossPosition = 50;      // the gloss-strength slider, 0 to 100
+  int pearlStrength = 50;      // the pearl-transparency slider, 0 to 100
+  std::wstring programFolder;  // where "Shangzhuang\Chuncai\Zhuguang" holds the highlight images
 };
 
 struct LipBox {

@@ -15,7 +15,7 @@ struct MakeupSlots {
   MakeupLayer lensLayer[2];
   MakeupLayer blushLayer[2];
   MakeupLayer lipLayer;
-  MakeupLayer lipLayer2;  // drawn instead of lipLayer while the inner lip outline is used
+  MakeupLayer lipLayer2;                     // drawn instead of lipLayer while the inner lip outline is used
   Gdiplus::Bitmap* lipHighlight = nullptr;   // lip highlights stacked over the lip colour
   Gdiplus::Bitmap* lipHighlight2 = nullptr;  // the stack before the pearl transparency
   MakeupLayer lipLinerLayer;
@@ -23,7 +23,7 @@ struct MakeupSlots {
   MakeupLayer powderLayer[8];   // first layer of powder areas 1 to 7; index 0 unused
   MakeupLayer powderLayer2[8];  // second layer of the same areas
   MakeupLayer foundationLayer;
-  POINT foundationOrigin{};     // photo position of the foundation image
+  POINT foundationOrigin{};  // photo position of the foundation image
 
   // Hand-painted features.
   PaintedLayerSet hairPaint;

@@ -4,8 +4,8 @@
 
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/LayerTinting.h"
-#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -92,8 +92,7 @@ Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int rad
   Gdiplus::Bitmap* block = mask->Clone(left, top, blockW, blockH, PixelFormat32bppARGB);
   if (!block) return CloneWholeBitmap(mask);
   GaussianBlurBitmap(block, radius, radius);
-  Gdiplus::Bitmap* result =
-      CopyBitmapBlock(block, 0, 0, mask, left, top, blockW, blockH, BlockCopyMode::ColorAlpha);
+  Gdiplus::Bitmap* result = CopyBitmapBlock(block, 0, 0, mask, left, top, blockW, blockH, BlockCopyMode::ColorAlpha);
   delete block;
   return result ? result : CloneWholeBitmap(mask);
 }
@@ -102,9 +101,8 @@ Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, cons
   if (!source || !blurredMask) return nullptr;
   Gdiplus::Bitmap* tinted = TintBitmapToColor(source, rgb[0], rgb[1], rgb[2]);
   if (!tinted) return nullptr;
-  Gdiplus::Bitmap* layer =
-      CopyBitmapBlock(tinted, 0, 0, blurredMask, 0, 0, static_cast<int>(blurredMask->GetWidth()),
-                                static_cast<int>(blurredMask->GetHeight()), BlockCopyMode::Color);
+  Gdiplus::Bitmap* layer = CopyBitmapBlock(tinted, 0, 0, blurredMask, 0, 0, static_cast<int>(blurredMask->GetWidth()),
+                                           static_cast<int>(blurredMask->GetHeight()), BlockCopyMode::Color);
   delete tinted;
   return layer;
 }

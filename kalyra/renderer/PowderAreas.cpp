@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "foundation/imaging/GaussianBlur.h"
-#include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"

@@ -119,16 +119,18 @@ struct TemplateBrowSide {
   int BrowOptions::*covered;
   const BrowRemovalPass &blendPass, &plainPass;
 };
-const TemplateBrowSide kRightSide{kRightBrowLandmark, kRightBrowControl, &BrowOptions::rightBrowPoints,
-                                  &BrowOptions::rightBrowCovered, kRightBrowBlendPass, kRightBrowPlainPass};
-const TemplateBrowSide kLeftSide{kLeftBrowLandmark, kLeftBrowControl, &BrowOptions::leftBrowPoints,
-                                 &BrowOptions::leftBrowCovered, kLeftBrowBlendPass, kLeftBrowPlainPass};
+const TemplateBrowSide kRightSide{
+    kRightBrowLandmark,  kRightBrowControl,  &BrowOptions::rightBrowPoints, &BrowOptions::rightBrowCovered,
+    kRightBrowBlendPass, kRightBrowPlainPass};
+const TemplateBrowSide kLeftSide{
+    kLeftBrowLandmark,  kLeftBrowControl,  &BrowOptions::leftBrowPoints, &BrowOptions::leftBrowCovered,
+    kLeftBrowBlendPass, kLeftBrowPlainPass};
 
 }  // namespace
 
 void DrawTemplateBrow(MakeupLayer& layer, const LandmarkSet& landmarks, const ControlPointSet& controlPoints,
-                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto,
-                      Gdiplus::Bitmap* originalPhoto, bool rightBrow) {
+                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* originalPhoto,
+                      bool rightBrow) {
   const TemplateBrowSide& side = rightBrow ? kRightSide : kLeftSide;
   if (landmarks[side.landmark].x < 0) return;
   const POINT* control = &controlPoints[side.control];

@@ -107,7 +107,7 @@ TEST_F(DoubleEyelidViewTest, SlidersRebuildBothCreasesOnceTheFirstExists) {
 }
 
 TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
-  panel.firstEyelidPoints[1] = {-1, -1};                 // one point
+  panel.firstEyelidPoints[1] = {-1, -1};                      // one point
   panel.secondEyelidPoints[1] = panel.secondEyelidPoints[0];  // coinciding points
   view.RenderDoubleEyelid();
   EXPECT_EQ(view.eyelidLayer[0], nullptr);

@@ -11,11 +11,11 @@
 
 #include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "kalyra/testing/ImageFiles.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "kalyra/testing/DefaultFace.h"
-#include "kalyra/testing/ImageFiles.h"
 
 using Keys = std::map<std::wstring, std::wstring>;
 

@@ -1,13 +1,14 @@
+#include "kalyra/presets/PresetRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/presets/PresetMaterials.h"
+#include "kalyra/presets/tests/PresetFixture.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
-#include "kalyra/presets/PresetRenderer.h"
-#include "kalyra/presets/tests/PresetFixture.h"
 
 namespace {
 

@@ -113,15 +113,13 @@ TEST(LayerBlendingTest, UnknownModeCopiesAndMissingAreaGivesNothing) {
   Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), true, nullptr));
   ASSERT_TRUE(block);
   EXPECT_EQ(PixelAt(block.get(), 0, 0), (Px{2, 0, 0, 255}));
-  Bmp whole(
-      BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), false, nullptr));
+  Bmp whole(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), false, nullptr));
   ASSERT_TRUE(whole);
   EXPECT_EQ(AllPixels(whole.get()), AllPixels(base.get()));
 
   RECT out{7, 7, 7, 7};
   EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), 8, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
-  EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), -9, 0, 4, 4, BlendMode::Normal, false, &out),
-            nullptr);
+  EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), -9, 0, 4, 4, BlendMode::Normal, false, &out), nullptr);
   EXPECT_EQ(out.left, 7);
   EXPECT_EQ(BlendLayer(nullptr, 0, 0, base.get(), 0, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
 }

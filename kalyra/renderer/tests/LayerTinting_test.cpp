@@ -1,9 +1,10 @@
+#include "kalyra/renderer/LayerTinting.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "foundation/imaging/ToneFilters.h"
-#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"

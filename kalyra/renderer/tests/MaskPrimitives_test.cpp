@@ -1,6 +1,7 @@
+#include "kalyra/renderer/MaskPrimitives.h"
+
 #include <gtest/gtest.h>
 
-#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
@@ -135,8 +136,7 @@ TEST(MaskPrimitivesTest, CopyBitmapBlockPlacesAndRefuses) {
       {"empty block", 0, 0, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
-    Bmp out(CopyBitmapBlock(source.get(), c.sx, c.sy, target.get(), c.tx, c.ty, c.w, c.h,
-                                      BlockCopyMode::ColorAlpha));
+    Bmp out(CopyBitmapBlock(source.get(), c.sx, c.sy, target.get(), c.tx, c.ty, c.w, c.h, BlockCopyMode::ColorAlpha));
     EXPECT_EQ(out == nullptr, c.refused) << c.name;
   }
 
