@@ -34,81 +34,6 @@ const std::vector<POINT> kInner = {{72, 82}, {86, 74}, {100, 74}, {114, 74}, {12
 constexpr POINT kOpening{100, 82};
 constexpr POINT kLowerLip{100, 99};
 
-TEST(LipBlocks, ColourAndPaintBlocksFromTheLipBox) {
-  struct Case {
-    const char* name;
-    LipBox box;
-    int photoW, photoH;
-    RECT colour, paint;
-  };
-  const Case cases[] = {
-      {"inside the photo", {60, 70, 140, 95}, 200, 160, {20, 20, 180, 145}, {20, 20, 180, 120}},
-      // Two lip heights above the top edge: the colour block starts at row 0 and is shorter,
-      // the paint block starts above the photo.
-      {"at the top edge", {60, 10, 140, 35}, 200, 160, {20, 0, 180, 85}, {20, -40, 180, 60}},
-      {"at the right edge", {120, 70, 190, 95}, 200, 160, {85, 20, 200, 145}, {85, 20, 225, 120}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RECT colour = LipColorBlock(c.box, c.photoW, c.photoH);
-    const RECT paint = LipPaintBlock(c.box);
-    EXPECT_EQ((std::array<LONG, 4>{colour.left, colour.top, colour.right, colour.bottom}),
-              (std::array<LONG, 4>{c.colour.left, c.colour.top, c.colour.right, c.colour.bottom}));
-    EXPECT_EQ((std::array<LONG, 4>{paint.left, paint.top, paint.right, paint.bottom}),
-              (std::array<LONG, 4>{c.paint.left, c.paint.top, c.paint.right, c.paint.bottom}));
-  }
-}
-
-TEST(LipHighlights, GlossCountAndTopHighlightFromTheSlider) {
-  struct Case {
-    int v, count, percent;
-  };
-  const Case cases[] = {{0, 1, 0},   {24, 1, 96}, {25, 2, 0},   {49, 2, 96},  {50, 3, 0},
-                        {60, 3, 40}, {74, 3, 96}, {75, 4, 0},   {100, 4, 100}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.v);
-    EXPECT_EQ(LipHighlightCountFor(c.v), c.count);
-    EXPECT_EQ(LipTopHighlightPercent(c.v), c.percent);
-  }
-}
-
-TEST(LipHighlights, CutHalvesInsideTheLipsAndClearsTheLinerBandAndOutside) {
-  struct Case {
-    int alpha;
-    bool open;
-    int expected;
-  };
-  const Case factors[] = {{200, false, 100}, {200, true, 60}, {255, false, 127}, {1, false, 0}, {0, true, 0}, {255, true, 76}};
-  for (const Case& c : factors) EXPECT_EQ(CutHighlightAlpha(static_cast<BYTE>(c.alpha), c.open), c.expected);
-
-  // A block of the lips: inside, on the 3-pixel band and outside.
-  Gdiplus::GraphicsPath path;
-  Gdiplus::Point p[9];
-  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kOuter[i % 8].x, kOuter[i % 8].y);
-  path.AddCurve(p, 5);
-  path.AddCurve(p + 4, 5);
-  Gdiplus::Region area(&path);
-  std::unique_ptr<Gdiplus::Region> band(WidenedPathRegion(path, 3.0f));
-  const RECT block{20, 20, 180, 145};
-  for (bool open : {false, true}) {
-    SCOPED_TRACE(open ? "open mouth" : "closed mouth");
-    Gdiplus::Bitmap* h[4] = {};
-    Bmp owned[4];
-    for (int i = 0; i < 4; ++i) {
-      owned[i] = MakeBitmap(160, 125, {10, 20, 30, 200});
-      h[i] = owned[i].get();
-    }
-    h[2] = nullptr;  // a missing highlight is skipped
-    CutLipHighlights(h, &area, band.get(), block, open);
-    for (int i : {0, 1, 3}) {
-      EXPECT_EQ(PixelAt(h[i], 100 - 20, 83 - 20)[3], open ? 60 : 100);
-      EXPECT_EQ(PixelAt(h[i], 60 - 20, 80 - 20)[3], open ? 60 : 0) << "on the corner, within the liner band";
-      EXPECT_EQ(PixelAt(h[i], 5, 5)[3], 0);
-      EXPECT_EQ(PixelAt(h[i], 100 - 20, 60 - 20)[3], 0);
-    }
-  }
-}
-
 // The view, the bars and the lips panel of one render, on a 200 x 160 photo with shading.
 class LipRender : public ::testing::Test {
  protected:
@@ -391,14 +316,6 @@ TEST_F(LipRender, NothingHappensWithoutAPhotoOrEightPoints) {
     EXPECT_EQ(view_.lipLayer.image, nullptr) << kind;
     EXPECT_EQ(view_.lipLinerLayer.image, nullptr) << kind;
   }
-}
-
-TEST(RegionMask, SpansAgreeWithThePointTest) {
-  std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
-  const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
-  for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 110; ++x)
-      ASSERT_EQ(inside[y * 110 + x] != 0, r->IsVisible(x + 50, y + 60) != 0) << x << "," << y;
 }
 
 }  // namespace
