@@ -69,14 +69,15 @@ int ResampleOutlinePoints(const POINT* in, int n, int m, POINT* out) {
 
 void DeriveControlPoints(const LandmarkSet& lm, ControlPointSet& cp) {
   constexpr int kFace[9] = {0, 5, 10, 15, 20, 24, 25, 26, 27};
-  for (int i = 0; i < 9; ++i) cp[i] = lm[kFace[i]];
-  for (int i = 0; i < 8; ++i) {
-    cp[9 + i] = lm[44 + i];
-    cp[17 + i] = lm[52 + i];
-    cp[25 + i] = lm[36 + i];
-    cp[33 + i] = lm[28 + i];
+  for (int i = 0; i < control::kOutlineCount; ++i) cp[i] = lm[kFace[i]];
+  for (LandmarkGroup g : {LandmarkGroup::LeftEye, LandmarkGroup::RightEye, LandmarkGroup::LeftBrow,
+                          LandmarkGroup::RightBrow}) {
+    const LandmarkGroupInfo& info = GetLandmarkGroupInfo(g);
+    for (int i = 0; i < info.controlCount; ++i) cp[info.controlFirst + i] = lm[info.landmarkFirst + i];
   }
-  for (int i = 0; i < 7; ++i) cp[41 + i] = lm[60 + 2 * i];
+  // Every second nose landmark.
+  const LandmarkGroupInfo& nose = GetLandmarkGroupInfo(LandmarkGroup::Nose);
+  for (int i = 0; i < nose.controlCount; ++i) cp[nose.controlFirst + i] = lm[nose.landmarkFirst + 2 * i];
 }
 
 void DefaultLandmarkTemplate(LandmarkSet& set, double divisor) {
@@ -109,13 +110,15 @@ void ScaleFaceModel(LandmarkSet& landmarks, ControlPointSet& controlPoints, KeyP
 }
 
 void LandmarksFromControlPoints(const ControlPointSet& controlPoints, LandmarkSet& lm) {
-  ResampleOutlinePoints(&controlPoints[0], 9, 28, &lm[0]);
-  for (int i = 0; i < 8; ++i) {
-    lm[28 + i] = controlPoints[33 + i];
-    lm[36 + i] = controlPoints[25 + i];
-    lm[44 + i] = controlPoints[9 + i];
-    lm[52 + i] = controlPoints[17 + i];
+  // The outlines of face, nose and mouth resampled to their landmark counts; eyes and brows copied.
+  for (LandmarkGroup g : {LandmarkGroup::Face, LandmarkGroup::Nose, LandmarkGroup::Mouth}) {
+    const LandmarkGroupInfo& info = GetLandmarkGroupInfo(g);
+    ResampleOutlinePoints(&controlPoints[info.controlFirst], info.controlCount, info.landmarkCount,
+                          &lm[info.landmarkFirst]);
   }
-  ResampleOutlinePoints(&controlPoints[41], 7, 13, &lm[60]);
-  ResampleOutlinePoints(&controlPoints[48], 8, 12, &lm[73]);
+  for (LandmarkGroup g : {LandmarkGroup::LeftBrow, LandmarkGroup::RightBrow, LandmarkGroup::LeftEye,
+                          LandmarkGroup::RightEye}) {
+    const LandmarkGroupInfo& info = GetLandmarkGroupInfo(g);
+    for (int i = 0; i < info.controlCount; ++i) lm[info.landmarkFirst + i] = controlPoints[info.controlFirst + i];
+  }
 }

@@ -8,18 +8,16 @@ int Mid(int u, int v) { return static_cast<int>((u + v) * 0.5); }
 
 void ComputeMakeupAnchors(const POINT cp[56], POINT a[kMakeupAnchorCount], int originX, int originY, double scale) {
   using namespace control;
-  constexpr int kLeftEyeLeft = kLeftEye + kEyeLeftCorner, kLeftEyeRight = kLeftEye + kEyeRightCorner;
-  constexpr int kRightEyeLeft = kRightEye + kEyeLeftCorner, kRightEyeRight = kRightEye + kEyeRightCorner;
   // Left cheek.
   a[0] = {cp[kLeftCheek].x + 2, cp[kNoseLeftSide].y - 6};
-  a[2] = {cp[kLeftEyeRight].x, cp[kNoseLeftSide].y};
+  a[2] = {cp[kLeftEyeRightCorner].x, cp[kNoseLeftSide].y};
   a[1] = {Mid(a[0].x, a[2].x), cp[kNoseLeftSide].y};
   a[3] = {cp[kNoseLeftWing].x - 10, cp[kNoseTip].y};
   a[5] = {a[0].x + 8, cp[kNoseTip].y};
   a[4] = {Mid(a[3].x, a[5].x), cp[kNoseTip].y + 12};
   // Right cheek.
   a[6] = {cp[kRightCheek].x - 10, cp[kNoseRightSide].y - 6};
-  a[8] = {cp[kRightEyeLeft].x + 4, cp[kNoseRightSide].y};
+  a[8] = {cp[kRightEyeLeftCorner].x + 4, cp[kNoseRightSide].y};
   a[7] = {Mid(a[6].x, a[8].x), cp[kNoseRightSide].y};
   a[9] = {cp[kNoseRightWing].x + 10, cp[kNoseTip].y};
   a[11] = {a[6].x - 8, cp[kNoseTip].y};
@@ -39,15 +37,15 @@ void ComputeMakeupAnchors(const POINT cp[56], POINT a[kMakeupAnchorCount], int o
   a[22] = {cp[kNoseBridgeLeft].x - 4, cp[kNoseBridgeLeft].y};
   a[23] = {cp[kLeftBrow + 7].x, cp[kLeftBrow + 7].y + 10};
   a[24] = {cp[kLeftBrow + 5].x, cp[kLeftBrow + 5].y + 8};
-  a[25] = {cp[kLeftEyeLeft].x - 10, cp[kLeftEyeLeft].y};
-  a[26] = {cp[kLeftEyeLeft].x, cp[kLeftEyeLeft].y + 10};
+  a[25] = {cp[kLeftEyeLeftCorner].x - 10, cp[kLeftEyeLeftCorner].y};
+  a[26] = {cp[kLeftEyeLeftCorner].x, cp[kLeftEyeLeftCorner].y + 10};
   a[27] = {cp[kLeftEye + 3].x + 2, cp[kLeftEye + 3].y + 10};
   // Around the right eye.
   a[28] = {cp[kNoseBridgeRight].x + 2, cp[kNoseBridgeLeft].y};
   a[29] = {cp[kRightBrow + 5].x, cp[kRightBrow + 5].y + 10};
   a[30] = {cp[kRightBrow + 7].x, cp[kRightBrow + 7].y + 8};
-  a[31] = {cp[kRightEyeRight].x + 10, cp[kRightEyeRight].y};
-  a[32] = {cp[kRightEyeRight].x, cp[kRightEyeRight].y + 10};
+  a[31] = {cp[kRightEyeRightCorner].x + 10, cp[kRightEyeRightCorner].y};
+  a[32] = {cp[kRightEyeRightCorner].x, cp[kRightEyeRightCorner].y + 10};
   a[33] = {cp[kRightEye + 1].x + 2, cp[kRightEye + 1].y + 10};
   // Around the mouth.
   a[34] = {cp[kMouthLeftCorner].x - 8, cp[kMouthLeftCorner].y};
