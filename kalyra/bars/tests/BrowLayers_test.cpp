@@ -1,5 +1,4 @@
-#include "kalyra/renderer/BrowLayers.h"
-
+// The left bar's computed brows take the stored colour while a preset is applied.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,8 +30,6 @@ std::array<POINT, 8> BrowAt(int x, int y) {
 void ExpectColour(const Px& p, const Px& bgr) {
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], bgr[c], 2) << "channel " << c;
 }
-
-std::array<LONG, 4> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // A 200 x 120 photo of even skin (200, 170, 150) with two dark brows (50, 40, 30).
 class Brows : public ::testing::Test {
@@ -90,63 +87,7 @@ class Brows : public ::testing::Test {
   CChildDlgFullMakeup preset_;
 };
 
-TEST_F(Brows, BrowRegionsFollowTheLandmarksAndTheShape) {
-  bar_.BuildBrowRegionRight();
-  bar_.BuildBrowRegionLeft();
-  EXPECT_EQ(Edges(view_.browLayer[0].rect), (std::array<LONG, 4>{22, 51, 78, 79}));
-  EXPECT_EQ(Edges(view_.browLayer[1].rect), (std::array<LONG, 4>{122, 51, 178, 79}));
-  ASSERT_NE(view_.browLayer[1].region, nullptr);
-  EXPECT_TRUE(view_.browLayer[1].region->IsVisible(150, 65));
-
-  // Shape 2 lifts the right brow's top points.
-  view_.browShape = 2;
-  bar_.BuildBrowRegionRight();
-  EXPECT_EQ(Edges(view_.browLayer[1].rect), (std::array<LONG, 4>{122, 47, 178, 77}));
-
-  // Without landmarks nothing changes.
-  view_.landmarks[kLeftBrowLandmark].x = -10;
-  Gdiplus::Bitmap* before = view_.browLayer[0].image;
-  bar_.BuildBrowRegionLeft();
-  EXPECT_EQ(view_.browLayer[0].image, before);
-}
-
-TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
-  struct Case {
-    const char* name;
-    int shape, strength;
-    bool skinVisible, browVisible;
-  };
-  // Shape 9 leaves the brow as it is: the new brow covers the old one exactly.
-  const Case cases[] = {{"same brow, no strength", 9, 0, false, false},
-                        {"same brow, strength 200", 9, 200, false, true},
-                        {"lifted brow", 2, 200, true, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    view_.browShape = c.shape;
-    view_.browLayer[1].strength = c.strength;
-    bar_.BuildBrowRegionRight();
-    bar_.CoverBrowRight();
-    const MakeupLayer& layer = view_.browLayer[1];
-    ASSERT_NE(layer.image, nullptr);
-    const auto pixels = AllPixels(layer.image);
-    const bool skin = std::any_of(pixels.begin(), pixels.end(), [](const Px& p) {
-      return p[3] > 100 && p[0] == kSkin[0] && p[1] == kSkin[1] && p[2] == kSkin[2];
-    });
-    EXPECT_EQ(skin, c.skinVisible);
-    const Px centre = PixelAt(layer.image, 150 - layer.rect.left, 63 - layer.rect.top);
-    if (c.browVisible) {
-      ExpectColour(centre, Px{40, 60, 90, 0});
-      EXPECT_NEAR(centre[3], 200, 12);
-    } else {
-      EXPECT_EQ(centre[3], 0);
-    }
-    // The brow mask is drawn one pixel narrower and lower: the last row gets no brow colour.
-    const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
-    for (int x = 0; x < w; ++x) ASSERT_EQ(PixelAt(layer.image, x, h - 1)[3], 0);
-  }
-}
-
-TEST_F(Brows, ComputedBrowColourAndSkinSample) {
+TEST_F(Brows, ComputedBrowsTakeTheStoredColourWhileAPresetApplies) {
   // While a preset is applied, both brows take the left brow's stored colour.
   preset_.useStoredColors = 1;
   view_.browLayer[0].colors[0] = RGB(1, 2, 3);
@@ -158,105 +99,6 @@ TEST_F(Brows, ComputedBrowColourAndSkinSample) {
   const MakeupLayer& r = view_.browLayer[1];
   ExpectColour(PixelAt(r.image, 150 - r.rect.left, 63 - r.rect.top), Px{3, 2, 1, 0});
 
-  // A skin sample outside the photo paints no black skin: only the new brow shows.
-  PlaceBrows(30, 60, 158, 60);
-  bar_.BuildBrowRegionRight();
-  bar_.CoverBrowRight();
-  for (const Px& p : AllPixels(view_.browLayer[1].image))
-    ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
-}
-
-TEST_F(Brows, BrowImagesAreScaledIntoTheLayerRectangle) {
-  bar_.BuildBrowRegionRight();
-  Bmp image = MakeBitmap(10, 5, {1, 2, 3, 255});
-  bar_.SetBrowLayerRight(image.get());
-  const MakeupLayer& layer = view_.browLayer[1];
-  ASSERT_NE(layer.image, nullptr);
-  EXPECT_EQ(layer.image->GetWidth(), 56u);
-  EXPECT_EQ(layer.image->GetHeight(), 28u);
-  EXPECT_EQ(PixelAt(layer.image, 28, 14), (Px{1, 2, 3, 255}));
-  ASSERT_NE(layer.sourceImage, nullptr);
-  EXPECT_EQ(AllPixels(layer.sourceImage), AllPixels(layer.image));
-}
-
-TEST_F(Brows, AutoModeRemovesEachBrowOncePerPhoto) {
-  const auto work = AllPixels(view_.workPhoto);
-  const auto original = AllPixels(view_.originalPhoto);
-  for (int mode : {0, 2}) {
-    panel_.browMode = mode;
-    bar_.DrawBrowRight();
-    bar_.DrawBrowLeft();
-    EXPECT_EQ(AllPixels(view_.workPhoto), work) << "mode " << mode;
-    EXPECT_EQ(AllPixels(view_.originalPhoto), original);
-    EXPECT_EQ(panel_.rightBrowCovered, 0);
-  }
-
-  panel_.browMode = 1;
-  bar_.DrawBrowRight();
-  EXPECT_EQ(panel_.rightBrowCovered, 1);
-  EXPECT_EQ(panel_.rightBrowPoints.size(), 8u);
-  EXPECT_NE(AllPixels(view_.workPhoto), work);
-  EXPECT_NE(AllPixels(view_.originalPhoto), original);
-  // The brow's middle is skin mixed with a little brow: 200 + (50 - 200) x 75 / 255 = 155 red and
-  // 131 green before the blur, on the original photo at full cover.
-  const Px middle = PixelAt(view_.originalPhoto, 150, 66);
-  EXPECT_NEAR(middle[2], 155, 3);
-  EXPECT_NEAR(middle[1], 131, 3);
-  // The working photo keeps a little more of the old brow (cover alpha 252).
-  EXPECT_LT(PixelAt(view_.workPhoto, 150, 66)[2], middle[2] + 1);
-  EXPECT_GT(PixelAt(view_.workPhoto, 150, 66)[2], 140);
-  EXPECT_EQ(PixelAt(view_.workPhoto, 50, 66), kDark) << "the left brow is not touched";
-
-  // Again for the same photo: the geometry follows a new shape, the photos stay.
-  const auto workAfter = AllPixels(view_.workPhoto);
-  const RECT before = view_.browLayer[1].rect;
-  view_.browShape = 2;
-  bar_.DrawBrowRight();
-  EXPECT_EQ(AllPixels(view_.workPhoto), workAfter);
-  EXPECT_NE(Edges(view_.browLayer[1].rect), Edges(before));
-
-  // Saved points win over control points for the rest of the photo.
-  view_.controlPoints[kRightBrowControl].x += 5;
-  bar_.DrawBrowRight();
-  EXPECT_EQ(view_.browLayer[1].points[0].x, 170);
-}
-
-TEST_F(Brows, ShadeBrowsStopsAtTheFirstPatchOutsideThePhoto) {
-  struct Case {
-    const char* name;
-    int rightY, leftY;
-    bool rightChanged, leftChanged;
-  };
-  // A brow near the top has its skin patch above the photo.
-  const Case cases[] = {{"both patches inside", 60, 60, true, true},
-                        {"left patch outside", 60, 12, false, false},
-                        {"right patch outside", 12, 60, false, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PlaceBrows(30, c.leftY, 130, c.rightY);
-    panel_.browMode = 1;
-    Bmp photo = PhotoWithBrows();
-    const Bmp clean(CloneWholeBitmap(photo.get()));
-    bar_.ShadeBrows(photo.get());
-    EXPECT_EQ(PixelAt(photo.get(), 150, c.rightY + 6) != PixelAt(clean.get(), 150, c.rightY + 6), c.rightChanged);
-    EXPECT_EQ(PixelAt(photo.get(), 50, c.leftY + 6) != PixelAt(clean.get(), 50, c.leftY + 6), c.leftChanged);
-    EXPECT_EQ(panel_.leftBrowCovered, 0) << "the covered flags are not ShadeBrows'";
-  }
-}
-
-TEST_F(Brows, BrowRectangleBeyondThePhotoIsClamped) {
-  // The left brow starts 2 pixels from the left edge: its rectangle reaches 6 pixels beyond it.
-  PlaceBrows(2, 60, 130, 60);
-  delete view_.workPhoto;
-  view_.workPhoto = PhotoWithBrows().release();
-  delete view_.originalPhoto;
-  view_.originalPhoto = PhotoWithBrows().release();
-  panel_.browMode = 1;
-  bar_.DrawBrowLeft();
-  EXPECT_EQ(view_.browLayer[0].rect.left, -6);
-  EXPECT_EQ(panel_.leftBrowCovered, 1);
-  EXPECT_GT(PixelAt(view_.workPhoto, 20, 66)[2], 120) << "the brow inside the photo is covered";
-  EXPECT_GT(PixelAt(view_.originalPhoto, 3, 66)[2], 120);
 }
 
 }  // namespace

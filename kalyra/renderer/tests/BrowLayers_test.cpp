@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/tests/FaceScene.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
 
@@ -20,6 +23,15 @@ std::array<POINT, 8> BrowAt(int x, int y) {
 }
 
 std::array<LONG, 4> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
+
+constexpr int kRightBrowLandmark = 28, kLeftBrowLandmark = 36;
+constexpr int kLeftBrowControl = 25, kRightBrowControl = 33;
+
+void ExpectColour(const Px& p, const Px& bgr) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], bgr[c], 2) << "channel " << c;
+}
 
 TEST(BrowGeometry, RectangleIsTheBoxWithAnEightPixelMargin) {
   struct Case {
@@ -59,6 +71,222 @@ TEST(BrowRemovalArithmetic, CoverMixesSkinAndBrowAndPatchesLieAboveTheBrow) {
   EXPECT_EQ(Edges(BrowSamplePatch(r, false)), (std::array<LONG, 4>{49, 60, 100, 80})) << "right: a width inward";
   EXPECT_EQ(Edges(ClampToPhoto(RECT{-8, 5, 60, 30}, 50, 100)), (std::array<LONG, 4>{0, 5, 50, 30}));
   EXPECT_EQ(Edges(ClampToPhoto(RECT{60, 5, 80, 30}, 50, 100)), (std::array<LONG, 4>{60, 5, 60, 30})) << "wholly outside: empty";
+}
+
+// A 200 x 120 photo of even skin (200, 170, 150) with two dark brows (50, 40, 30).
+class Brows : public ::testing::Test {
+ protected:
+  static constexpr Px kSkin{150, 170, 200, 255};
+  static constexpr Px kDark{30, 40, 50, 255};
+
+  void SetUp() override {
+    PlaceBrows(30, 60, 130, 60);  // left brow on the image's left, right brow on its right
+    scene_.browShape = 9;          // no shape: the brows as placed
+    scene_.workPhoto = PhotoWithBrows().release();
+    scene_.originalPhoto = PhotoWithBrows().release();
+  }
+
+  void PlaceBrows(int leftX, int leftY, int rightX, int rightY) {
+    const auto right = BrowAt(rightX, rightY), left = BrowAt(leftX, leftY);
+    for (int i = 0; i < 8; ++i) {
+      scene_.landmarks[kRightBrowLandmark + i] = right[i];
+      scene_.landmarks[kLeftBrowLandmark + i] = left[i];
+      scene_.controlPoints[kRightBrowControl + i] = right[i];
+      scene_.controlPoints[kLeftBrowControl + i] = left[i];
+    }
+  }
+
+  Bmp PhotoWithBrows() {
+    Bmp photo = MakeBitmap(200, 120, kSkin);
+    PackedPixels p;
+    ReadPixels(photo.get(), p);
+    for (int first : {kRightBrowLandmark, kLeftBrowLandmark}) {
+      const POINT* b = &scene_.landmarks[first];
+      for (int y = b[2].y; y <= b[6].y; ++y)
+        for (int x = b[4].x; x <= b[0].x; ++x)
+          if (x >= 0 && y >= 0 && x < 200 && y < 120)
+            for (int c = 0; c < 4; ++c) p.At(x, y)[c] = static_cast<BYTE>(kDark[c]);
+    }
+    WritePixels(photo.get(), p);
+    return photo;
+  }
+
+  void BuildRight() { BuildBrowRegion(scene_.browLayer[1], scene_.landmarks, scene_.browShape, true); }
+  void BuildLeft() { BuildBrowRegion(scene_.browLayer[0], scene_.landmarks, scene_.browShape, false); }
+  void CoverRight() { CoverBrow(scene_.browLayer[1], scene_.landmarks, scene_.workPhoto, true, browColour_); }
+  void SetImageRight(Gdiplus::Bitmap* image) { SetBrowImage(scene_.browLayer[1], image); }
+  void DrawRight() { DrawTemplate(true); }
+  void DrawLeft() { DrawTemplate(false); }
+  void DrawTemplate(bool right) {
+    DrawTemplateBrow(scene_.browLayer[right ? 1 : 0], scene_.landmarks, scene_.controlPoints, scene_.browShape,
+                     &panel_, scene_.workPhoto, scene_.originalPhoto, right);
+  }
+  void Shade(Gdiplus::Bitmap* photo) { ShadeBrows(scene_.browLayer, scene_.controlPoints, panel_.browMode == 1, photo); }
+
+  Scene scene_;
+  BrowOptions panel_;                  // the eyebrow panel's options
+  COLORREF browColour_ = RGB(90, 60, 40);  // the colour bar's active colour in the program
+};
+
+TEST_F(Brows, BrowRegionsFollowTheLandmarksAndTheShape) {
+  BuildRight();
+  BuildLeft();
+  EXPECT_EQ(Edges(scene_.browLayer[0].rect), (std::array<LONG, 4>{22, 51, 78, 79}));
+  EXPECT_EQ(Edges(scene_.browLayer[1].rect), (std::array<LONG, 4>{122, 51, 178, 79}));
+  ASSERT_NE(scene_.browLayer[1].region, nullptr);
+  EXPECT_TRUE(scene_.browLayer[1].region->IsVisible(150, 65));
+
+  // Shape 2 lifts the right brow's top points.
+  scene_.browShape = 2;
+  BuildRight();
+  EXPECT_EQ(Edges(scene_.browLayer[1].rect), (std::array<LONG, 4>{122, 47, 178, 77}));
+
+  // Without landmarks nothing changes.
+  scene_.landmarks[kLeftBrowLandmark].x = -10;
+  Gdiplus::Bitmap* before = scene_.browLayer[0].image;
+  BuildLeft();
+  EXPECT_EQ(scene_.browLayer[0].image, before);
+}
+
+TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
+  struct Case {
+    const char* name;
+    int shape, strength;
+    bool skinVisible, browVisible;
+  };
+  // Shape 9 leaves the brow as it is: the new brow covers the old one exactly.
+  const Case cases[] = {{"same brow, no strength", 9, 0, false, false},
+                        {"same brow, strength 200", 9, 200, false, true},
+                        {"lifted brow", 2, 200, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene_.browShape = c.shape;
+    scene_.browLayer[1].strength = c.strength;
+    BuildRight();
+    CoverRight();
+    const MakeupLayer& layer = scene_.browLayer[1];
+    ASSERT_NE(layer.image, nullptr);
+    const auto pixels = AllPixels(layer.image);
+    const bool skin = std::any_of(pixels.begin(), pixels.end(), [](const Px& p) {
+      return p[3] > 100 && p[0] == kSkin[0] && p[1] == kSkin[1] && p[2] == kSkin[2];
+    });
+    EXPECT_EQ(skin, c.skinVisible);
+    const Px centre = PixelAt(layer.image, 150 - layer.rect.left, 63 - layer.rect.top);
+    if (c.browVisible) {
+      ExpectColour(centre, Px{40, 60, 90, 0});
+      EXPECT_NEAR(centre[3], 200, 12);
+    } else {
+      EXPECT_EQ(centre[3], 0);
+    }
+    // The brow mask is drawn one pixel narrower and lower: the last row gets no brow colour.
+    const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
+    for (int x = 0; x < w; ++x) ASSERT_EQ(PixelAt(layer.image, x, h - 1)[3], 0);
+  }
+}
+
+TEST_F(Brows, BrowImagesAreScaledIntoTheLayerRectangle) {
+  BuildRight();
+  Bmp image = MakeBitmap(10, 5, {1, 2, 3, 255});
+  SetImageRight(image.get());
+  const MakeupLayer& layer = scene_.browLayer[1];
+  ASSERT_NE(layer.image, nullptr);
+  EXPECT_EQ(layer.image->GetWidth(), 56u);
+  EXPECT_EQ(layer.image->GetHeight(), 28u);
+  EXPECT_EQ(PixelAt(layer.image, 28, 14), (Px{1, 2, 3, 255}));
+  ASSERT_NE(layer.sourceImage, nullptr);
+  EXPECT_EQ(AllPixels(layer.sourceImage), AllPixels(layer.image));
+}
+
+TEST_F(Brows, AutoModeRemovesEachBrowOncePerPhoto) {
+  const auto work = AllPixels(scene_.workPhoto);
+  const auto original = AllPixels(scene_.originalPhoto);
+  for (int mode : {0, 2}) {
+    panel_.browMode = mode;
+    DrawRight();
+    DrawLeft();
+    EXPECT_EQ(AllPixels(scene_.workPhoto), work) << "mode " << mode;
+    EXPECT_EQ(AllPixels(scene_.originalPhoto), original);
+    EXPECT_EQ(panel_.rightBrowCovered, 0);
+  }
+
+  panel_.browMode = 1;
+  DrawRight();
+  EXPECT_EQ(panel_.rightBrowCovered, 1);
+  EXPECT_EQ(panel_.rightBrowPoints.size(), 8u);
+  EXPECT_NE(AllPixels(scene_.workPhoto), work);
+  EXPECT_NE(AllPixels(scene_.originalPhoto), original);
+  // The brow's middle is skin mixed with a little brow: 200 + (50 - 200) x 75 / 255 = 155 red and
+  // 131 green before the blur, on the original photo at full cover.
+  const Px middle = PixelAt(scene_.originalPhoto, 150, 66);
+  EXPECT_NEAR(middle[2], 155, 3);
+  EXPECT_NEAR(middle[1], 131, 3);
+  // The working photo keeps a little more of the old brow (cover alpha 252).
+  EXPECT_LT(PixelAt(scene_.workPhoto, 150, 66)[2], middle[2] + 1);
+  EXPECT_GT(PixelAt(scene_.workPhoto, 150, 66)[2], 140);
+  EXPECT_EQ(PixelAt(scene_.workPhoto, 50, 66), kDark) << "the left brow is not touched";
+
+  // Again for the same photo: the geometry follows a new shape, the photos stay.
+  const auto workAfter = AllPixels(scene_.workPhoto);
+  const RECT before = scene_.browLayer[1].rect;
+  scene_.browShape = 2;
+  DrawRight();
+  EXPECT_EQ(AllPixels(scene_.workPhoto), workAfter);
+  EXPECT_NE(Edges(scene_.browLayer[1].rect), Edges(before));
+
+  // Saved points win over control points for the rest of the photo.
+  scene_.controlPoints[kRightBrowControl].x += 5;
+  DrawRight();
+  EXPECT_EQ(scene_.browLayer[1].points[0].x, 170);
+}
+
+TEST_F(Brows, ShadeBrowsStopsAtTheFirstPatchOutsideThePhoto) {
+  struct Case {
+    const char* name;
+    int rightY, leftY;
+    bool rightChanged, leftChanged;
+  };
+  // A brow near the top has its skin patch above the photo.
+  const Case cases[] = {{"both patches inside", 60, 60, true, true},
+                        {"left patch outside", 60, 12, false, false},
+                        {"right patch outside", 12, 60, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceBrows(30, c.leftY, 130, c.rightY);
+    panel_.browMode = 1;
+    Bmp photo = PhotoWithBrows();
+    const Bmp clean(CloneWholeBitmap(photo.get()));
+    Shade(photo.get());
+    EXPECT_EQ(PixelAt(photo.get(), 150, c.rightY + 6) != PixelAt(clean.get(), 150, c.rightY + 6), c.rightChanged);
+    EXPECT_EQ(PixelAt(photo.get(), 50, c.leftY + 6) != PixelAt(clean.get(), 50, c.leftY + 6), c.leftChanged);
+    EXPECT_EQ(panel_.leftBrowCovered, 0) << "the covered flags are not ShadeBrows'";
+  }
+}
+
+TEST_F(Brows, BrowRectangleBeyondThePhotoIsClamped) {
+  // The left brow starts 2 pixels from the left edge: its rectangle reaches 6 pixels beyond it.
+  PlaceBrows(2, 60, 130, 60);
+  delete scene_.workPhoto;
+  scene_.workPhoto = PhotoWithBrows().release();
+  delete scene_.originalPhoto;
+  scene_.originalPhoto = PhotoWithBrows().release();
+  panel_.browMode = 1;
+  DrawLeft();
+  EXPECT_EQ(scene_.browLayer[0].rect.left, -6);
+  EXPECT_EQ(panel_.leftBrowCovered, 1);
+  EXPECT_GT(PixelAt(scene_.workPhoto, 20, 66)[2], 120) << "the brow inside the photo is covered";
+  EXPECT_GT(PixelAt(scene_.originalPhoto, 3, 66)[2], 120);
+}
+
+TEST_F(Brows, ComputedBrowSkinSampleOutsideThePhotoPaintsNoSkin) {
+  // Only the new brow shows, in its colour: no black skin.
+  browColour_ = RGB(1, 2, 3);
+  scene_.browLayer[1].strength = 255;
+  scene_.browShape = 2;
+  PlaceBrows(30, 60, 158, 60);
+  BuildRight();
+  CoverRight();
+  for (const Px& p : AllPixels(scene_.browLayer[1].image))
+    ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
 }
 
 }  // namespace

@@ -12,11 +12,14 @@ struct Scene : MakeupSlots {
   Scene() = default;
   ~Scene() {
     delete workPhoto;
+    delete originalPhoto;
     delete faceRegion;
   }
   LandmarkSet landmarks{};
   ControlPointSet controlPoints{};
+  int browShape = 0;
   Gdiplus::Bitmap* workPhoto = nullptr;
+  Gdiplus::Bitmap* originalPhoto = nullptr;  // the photo as loaded
   Gdiplus::Region* faceRegion = nullptr;  // the face area in photo coordinates, or null
 };
 
