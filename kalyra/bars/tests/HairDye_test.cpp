@@ -144,5 +144,4 @@ TEST_F(HairDyeTest, PreparingAgainCommitsThePaintedLayer) {
   EXPECT_GT(CountAlpha(painted), 0);
 }
 
-// The blur stays inside the box grown by the radius and clipped to the mask, wherever the box lies.
 }  // namespace

@@ -170,8 +170,12 @@ TEST_F(LipRender, TextureTemplatesRecolourThePhotosOwnLips) {
     EXPECT_EQ(got[3], 255) << "textured lips are opaque inside";
     EXPECT_EQ(At(lip.image, lip, POINT{30, 30})[3], 0);
     const Px rgb{got[0], got[1], got[2], 0};
-    if (c.expect == Case::Grey) EXPECT_EQ(rgb, (Px{grey[0], grey[1], grey[2], 0}));
-    if (c.expect == Case::Photo) EXPECT_EQ(rgb, (Px{photo[0], photo[1], photo[2], 0}));
+    if (c.expect == Case::Grey) {
+      EXPECT_EQ(rgb, (Px{grey[0], grey[1], grey[2], 0}));
+    }
+    if (c.expect == Case::Photo) {
+      EXPECT_EQ(rgb, (Px{photo[0], photo[1], photo[2], 0}));
+    }
     if (c.expect == Case::Red) {
       EXPECT_GT(got[2], got[1] + 30);
       EXPECT_GT(got[2], got[0] + 30);

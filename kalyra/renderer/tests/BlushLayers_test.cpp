@@ -1,8 +1,9 @@
+#include "kalyra/renderer/BlushLayers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "kalyra/renderer/BlushLayers.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/tests/FaceScene.h"

@@ -81,7 +81,7 @@ class Brows : public ::testing::Test {
 
   void SetUp() override {
     PlaceBrows(30, 60, 130, 60);  // left brow on the image's left, right brow on its right
-    scene_.browShape = 9;          // no shape: the brows as placed
+    scene_.browShape = 9;         // no shape: the brows as placed
     scene_.workPhoto = PhotoWithBrows().release();
     scene_.originalPhoto = PhotoWithBrows().release();
   }
@@ -118,13 +118,15 @@ class Brows : public ::testing::Test {
   void DrawRight() { DrawTemplate(true); }
   void DrawLeft() { DrawTemplate(false); }
   void DrawTemplate(bool right) {
-    DrawTemplateBrow(scene_.browLayer[right ? 1 : 0], scene_.landmarks, scene_.controlPoints, scene_.browShape,
-                     &panel_, scene_.workPhoto, scene_.originalPhoto, right);
+    DrawTemplateBrow(scene_.browLayer[right ? 1 : 0], scene_.landmarks, scene_.controlPoints, scene_.browShape, &panel_,
+                     scene_.workPhoto, scene_.originalPhoto, right);
   }
-  void Shade(Gdiplus::Bitmap* photo) { ShadeBrows(scene_.browLayer, scene_.controlPoints, panel_.browMode == 1, photo); }
+  void Shade(Gdiplus::Bitmap* photo) {
+    ShadeBrows(scene_.browLayer, scene_.controlPoints, panel_.browMode == 1, photo);
+  }
 
   Scene scene_;
-  BrowOptions panel_;                  // the eyebrow panel's options
+  BrowOptions panel_;                      // the eyebrow panel's options
   COLORREF browColour_ = RGB(90, 60, 40);  // the colour bar's active colour in the program
 };
 

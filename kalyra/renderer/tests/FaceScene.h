@@ -20,7 +20,7 @@ struct Scene : MakeupSlots {
   int browShape = 0;
   Gdiplus::Bitmap* workPhoto = nullptr;
   Gdiplus::Bitmap* originalPhoto = nullptr;  // the photo as loaded
-  Gdiplus::Region* faceRegion = nullptr;  // the face area in photo coordinates, or null
+  Gdiplus::Region* faceRegion = nullptr;     // the face area in photo coordinates, or null
 };
 
 class FaceScene : public ::testing::Test {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/FaceScene.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
@@ -83,8 +83,7 @@ TEST_F(FoundationTest, EyesBrowsAndMouthAreCutOut) {
     const POINT c = centre(first);
     EXPECT_FALSE(region->IsVisible(c.x, c.y)) << first;
   }
-  const POINT cheek = {(scene.controlPoints[2].x + scene.controlPoints[44].x) / 2 - ox,
-                       scene.controlPoints[44].y - oy};
+  const POINT cheek = {(scene.controlPoints[2].x + scene.controlPoints[44].x) / 2 - ox, scene.controlPoints[44].y - oy};
   EXPECT_TRUE(region->IsVisible(cheek.x, cheek.y));
 }
 

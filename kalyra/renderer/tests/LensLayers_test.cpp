@@ -36,7 +36,6 @@ TEST(LensBoxTest, UnitsAndOriginsFromTheEyeControlPoints) {
   EXPECT_EQ(right.y, 169);  // 196 - 27
 }
 
-
 const Px kGrey{100, 100, 100, 255};
 const Px kWorked{10, 200, 10, 255};
 const Px kRed{0, 0, 255, 255};

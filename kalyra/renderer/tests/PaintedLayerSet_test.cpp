@@ -38,6 +38,7 @@ TEST(PaintedMaskStepsTest, BinariseAndBound) {
   }
 }
 
+// The blur stays inside the box grown by the radius and clipped to the mask, wherever the box lies.
 TEST(PaintedMaskStepsTest, BlurredBlockIsClippedToTheMask) {
   struct Case {
     int x0, y0, x1, y1;  // painted [x0, x1) x [y0, y1)
@@ -54,8 +55,9 @@ TEST(PaintedMaskStepsTest, BlurredBlockIsClippedToTheMask) {
     EXPECT_GT(CountAlpha(blurred.get()), (c.x1 - c.x0) * (c.y1 - c.y0)) << c.x0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        if (x < box.minX - radius || y < box.minY - radius || x >= box.maxX + radius || y >= box.maxY + radius)
+        if (x < box.minX - radius || y < box.minY - radius || x >= box.maxX + radius || y >= box.maxY + radius) {
           ASSERT_EQ(PixelAt(blurred.get(), x, y)[3], 0) << x << "," << y;
+        }
   }
 }
 
@@ -66,8 +68,7 @@ TEST(DiffAlphaMaskTest, MarksWherePixelsDiffer) {
   SetPixelAt(b.get(), 3, 2, {10, 20, 30, 7});  // alpha alone is no difference
   for (int polarity : {1, 0}) {
     int changed = 0;
-    std::unique_ptr<Gdiplus::Bitmap> m(BuildDiffAlphaMask(a.get(), 0, 0, b.get(), 0, 0, 4, 3, &changed,
-                                                                        polarity));
+    std::unique_ptr<Gdiplus::Bitmap> m(BuildDiffAlphaMask(a.get(), 0, 0, b.get(), 0, 0, 4, 3, &changed, polarity));
     EXPECT_EQ(changed, 1);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 4; ++x) {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/FaceScene.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
