@@ -10,7 +10,7 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/app/StartupRules.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/app/FaceLandmarkObject.h"
 #include "kalyra/renderer/FaceBridge.h"
 #include "kalyra/ui/LanguageText.h"
 #include "kalyra/ui/SkinImages.h"
@@ -98,11 +98,8 @@ BOOL CKalyraApp::InitInstance() {
   SetMainFrame(&g_frameLinks);
   ::SetProp(m_pMainWnd->m_hWnd, kInstanceName, reinterpret_cast<HANDLE>(1));
 
-  {
-    // The open-photo wizard is not there yet: start-up goes on as after a cancel.
-    CPopOutCZOpenFileNew wizard;
-  }
-  CPopOutCZOpenFileNew landmarkObject;
+  if (runStartupWizard) runStartupWizard();
+  FaceLandmarkObject landmarkObject;
   LoadDefaultModel(landmarkObject);
 
   m_pMainWnd->ShowWindow(SW_SHOWNORMAL);
@@ -150,7 +147,7 @@ bool CKalyraApp::OpenSettingsDatabase() {
   return true;
 }
 
-void CKalyraApp::LoadDefaultModel(CPopOutCZOpenFileNew& landmarkObject) {
+void CKalyraApp::LoadDefaultModel(FaceLandmarkObject& landmarkObject) {
   CKalyraView* view = GetKalyraView();
   if (!view) return;
   CString problem;

@@ -1,6 +1,7 @@
 // The application object: brings the program up in a fixed order and keeps what the whole run
 // shares (the program folder, the global database, the language type, whether today saw a start).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,7 @@ class SingleInstance;
 namespace SQLite {
 class CADODatabase;
 }
-class CPopOutCZOpenFileNew;
+class FaceLandmarkObject;
 
 class CKalyraApp : public CWinApp {
  public:
@@ -27,7 +28,7 @@ class CKalyraApp : public CWinApp {
   // Opens and keys the global database; false when the database refused.
   bool OpenSettingsDatabase();
   // Gives the main frame's view the default model picture when it has no photo.
-  void LoadDefaultModel(CPopOutCZOpenFileNew& landmarkObject);
+  void LoadDefaultModel(FaceLandmarkObject& landmarkObject);
   // The text of a key in the current language, empty when the key is missing.
   CString GetLanguageText(const CString& key);
   CString ReadLanguageString(const CString& section, const CString& key, const CString& defaultText);
@@ -38,6 +39,9 @@ class CKalyraApp : public CWinApp {
   CString version = L"1.0";
   int LanguageType = 0;  // 0 Simplified, 1 Traditional, 2 English: the section of the language file
   int sameDayStart = 0;
+  // Runs the open-photo wizard at start-up; the intake layer sets it. Unset, start-up goes on as
+  // after a cancel.
+  std::function<void()> runStartupWizard;
   // Where the single-instance lock lives (empty: the user's runtime folder); tests point it elsewhere.
   std::string instanceLockFolder;
 

@@ -1,7 +1,10 @@
-// The view that holds the photo, its face model and the makeup layer slots.
+// The view that holds the photo, its face model and the makeup layer slots (its MakeupSlots). Its
+// operations gather that state and the bars' settings and call the renderer.
 #pragma once
 #include "kalyra/renderer/LandmarkModel.h"
+#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MakeupSlots.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
 #include <vector>
 #include "platform/mfc/Frame.h"
@@ -11,7 +14,7 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CKalyraView : public CView {
+class CKalyraView : public CView, public MakeupSlots {
   DECLARE_DYNCREATE(CKalyraView)
 
  public:
@@ -45,32 +48,9 @@ class CKalyraView : public CView {
   void SetPhoto(Gdiplus::Bitmap* photo);
   void OnDraw(CDC* dc) override;
 
-  // Layer slots; [0] is the image's left side, [1] its right.
-  MakeupLayer lensLayer[2];
-  MakeupLayer blushLayer[2];
-  MakeupLayer lipLayer;
-  MakeupLayer lipLayer2;  // drawn instead of lipLayer while the inner lip outline is used
-  Gdiplus::Bitmap* lipHighlight = nullptr;   // lip highlights stacked over the lip colour
-  Gdiplus::Bitmap* lipHighlight2 = nullptr;  // the stack before the pearl transparency
-  MakeupLayer lipLinerLayer;
-  MakeupLayer browLayer[2];
-  MakeupLayer powderLayer[8];   // first layer of powder areas 1 to 7; index 0 unused
-  MakeupLayer powderLayer2[8];  // second layer of the same areas
-  MakeupLayer foundationLayer;
-  POINT foundationOrigin{};     // photo position of the foundation image
-
-  // Hand-painted features; the stroke operations keep the work photo equal to a set's basePhoto.
-  PaintedLayerSet hairPaint;
+  // The stroke operations keep the work photo equal to a painted set's basePhoto.
   int brushState = 0;    // 1 after a panel prepared a set, 0 once a stroke was committed
   int paintMargin = 20;  // blur radius of the painted masks and the margin around a stroke, pixels
-  PaintedLayerSet eyeShadowPaint, blushPaint, lipsPaint;
-
-  // Double-eyelid creases: [0] first, [1] second.
-  Gdiplus::Bitmap* eyelidLayer[2] = {nullptr, nullptr};
-  Gdiplus::Bitmap* eyelidSource[2] = {nullptr, nullptr};
-  CRect eyelidLayerRect[2];  // where each layer lies on the photo
-  CRect eyelidRects[2];      // the points' box, 10 pixels taller above
-  int eyelidLayerVisible[2] = {0, 0};
 
   Gdiplus::Region* faceRegion = nullptr;  // the face area in photo coordinates
 
@@ -108,6 +88,3 @@ class CKalyraView : public CView {
   // The whole image tinted towards (red, green, blue); the region neither cuts nor fades it.
   Gdiplus::Bitmap* TintImageInRegion(Gdiplus::Bitmap* image, int red, int green, int blue, Gdiplus::Region* region);
 };
-
-// The colour tint rule shared by the tinting layers: a new bitmap of the source's size, alpha kept.
-Gdiplus::Bitmap* TintBitmapToColor(Gdiplus::Bitmap* source, int red, int green, int blue);

@@ -7,5 +7,5 @@ CMainFrame* g_mainFrame = nullptr;
 CMainFrame* GetMainFrame() { return g_mainFrame; }
 void SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
 CKalyraView* GetKalyraView() { return g_mainFrame ? g_mainFrame->view : nullptr; }
-CBarColor* GetColorBar() { return g_mainFrame ? g_mainFrame->barColor : nullptr; }
-CBarLeft* GetLeftBar() { return g_mainFrame ? g_mainFrame->barLeft : nullptr; }
+ColorBarLink* GetColorBar() { return g_mainFrame ? g_mainFrame->barColor : nullptr; }
+LeftBarLink* GetLeftBar() { return g_mainFrame ? g_mainFrame->barLeft : nullptr; }

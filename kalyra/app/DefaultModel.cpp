@@ -4,7 +4,7 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/StartupRules.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/app/FaceLandmarkObject.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Pen.h"
@@ -39,7 +39,7 @@ void RebuildFaceContour(CKalyraView& view) {
   view.contourBand = new Gdiplus::Region(&band);
 }
 
-bool GiveViewDefaultModel(CKalyraView& view, CPopOutCZOpenFileNew& landmarkObject, const CString& appFolder,
+bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject, const CString& appFolder,
                           CString* problem) {
   if (view.workPhoto) return true;
   std::unique_ptr<Gdiplus::Bitmap> model(LoadDefaultModelPicture(appFolder, problem));

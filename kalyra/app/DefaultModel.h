@@ -3,14 +3,14 @@
 #include "platform/core/CString.h"
 
 class CKalyraView;
-class CPopOutCZOpenFileNew;
+class FaceLandmarkObject;
 
 // Does nothing (true) when the view already has a photo. Otherwise loads the default model
 // picture below appFolder, places the template landmarks on it through the landmark object (a
 // wizard that is never shown), and hands the photo, its points, face box and contour to the view,
 // which must be the main frame's view. False with a message for the user when the picture cannot
 // be used; the view is then left without a photo.
-bool GiveViewDefaultModel(CKalyraView& view, CPopOutCZOpenFileNew& landmarkObject, const CString& appFolder,
+bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject, const CString& appFolder,
                           CString* problem);
 
 // The face contour of the view rebuilt from its nine face control points: the points, the region

@@ -1,8 +1,9 @@
-// The colour bar as the renderer reads it: its three current colours and the active one.
+// The colour bar as the view and the bars read it: its three current colours and the active one.
 #pragma once
+#include "kalyra/app/CMainFrame.h"
 #include "platform/core/WinTypes.h"
 
-class CBarColor {
+class CBarColor : public ColorBarLink {
  public:
   // Current colour k is (currentRed[k], currentGreen[k], currentBlue[k]).
   BYTE currentRed[3] = {};
@@ -11,9 +12,10 @@ class CBarColor {
   int activeColor = 0;  // 0 to 2
 
   // Current colour k as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
-  COLORREF CurrentColor(int k) const {
+  COLORREF CurrentColor(int k) const override {
     if (k < 0 || k > 2) k = 0;
     return static_cast<COLORREF>(currentRed[k]) | static_cast<COLORREF>(currentGreen[k]) << 8 |
            static_cast<COLORREF>(currentBlue[k]) << 16;
   }
+  int ActiveColor() const override { return activeColor; }
 };

@@ -1,25 +1,22 @@
-// The left bar: its feature tabs and the makeup builders that are its methods.
+// The left bar: its feature tabs and the makeup builders that are its methods. They gather the
+// view's photo, face model and layer slots and the panels' settings and call the renderer.
 #pragma once
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/panels/CChildDlgShuangYanPi.h"
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/MakeupAnchors.h"
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {
 class Bitmap;
 class Region;
 }  // namespace Gdiplus
-class CChildDlgShuangYanPi;
-class CChildDlgSaiHong;
-class CChildDlgMouth;
-class CChildDlgMeiMao;
-class CChildDlgFullMakeup;
 
-constexpr int kMakeupAnchorCount = 47;
-constexpr int kBrowPointCount = 8;
-
-// BrowShape: 0 to 3; other values leave brows unchanged.
-using BrowShape = int;
-
-class CBarLeft {
+class CBarLeft : public LeftBarLink {
  public:
   // Anchors from the view's control points; with an origin or a scale they are moved into that frame.
   void ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale);
@@ -110,9 +107,12 @@ class CBarLeft {
   // shadow, 8 lips, 9 blush pick the view's painted set).
   int currentFeature = 0;
   CChildDlgShuangYanPi* doubleEyelidPanel = nullptr;
-};
 
-// The shared arithmetic of the brow shapes and anchors, usable without a view.
-void MoveBrowPoints(const POINT brow[kBrowPointCount], POINT out[kBrowPointCount], BrowShape shape, bool rightBrow);
-void ComputeMakeupAnchors(const POINT controlPoints[56], POINT anchors[kMakeupAnchorCount], int originX, int originY,
-                          double scale);
+  // What the view and the panels read of the bar.
+  int CurrentFeatureKind() const override { return currentFeature; }
+  int BlushMode() const override { return blushColorMode; }
+  bool BlushAngle(int& angle) const override;
+  const LipOptions* LipsState() const override { return lipsPanel; }
+  const BrowOptions* BrowState() const override { return browPanel; }
+  const EyelidSettings* EyelidState() const override { return doubleEyelidPanel; }
+};

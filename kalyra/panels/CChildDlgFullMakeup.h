@@ -1,4 +1,5 @@
-// The full-makeup preset panel as the renderer reads it.
+// The full-makeup preset panel: the preset renderer's runs on the view's face with the bars'
+// settings, and the layers of its full renderings.
 #pragma once
 #include "kalyra/presets/PresetRenderer.h"
 
@@ -32,3 +33,6 @@ class CChildDlgFullMakeup {
   static void RenderPresetLips(PresetRun& run, MakeupLayer& colorLayer, MakeupLayer& ringLayer,
                                MakeupLayer& linerLayer, int mode, int texture);
 };
+
+// The face, settings and texts of the main window's view, left bar and panels now.
+PresetInputs ReadPresetInputs();

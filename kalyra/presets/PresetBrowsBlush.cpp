@@ -7,12 +7,14 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/PixelOps.h"
 #include "foundation/imaging/RunLengthBlur.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/presets/PresetPixels.h"
+#include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/MakeupAnchors.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -112,10 +114,10 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
     if (x1 > x0 && y1 > y0) {
       BitmapPtr crop(run.image->Clone(x0, y0, x1 - x0, y1 - y0, PixelFormat32bppARGB));
       const COLORREF c = F.colors[0];
-      BitmapPtr tinted(CKalyraView::ColorizeBitmap(crop.get(), TintHueDegrees(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF),
-                                                   -30, 100));
-      if (Gdiplus::Bitmap* colored = CBarLeft::CopyBitmapBlock(tinted.get(), 0, 0, F.image, 0, 0, x1 - x0, y1 - y0,
-                                                               BlockCopyMode::Color))
+      BitmapPtr tinted(
+          ColorizeBitmap(crop.get(), TintHueDegrees(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), -30, 100));
+      if (Gdiplus::Bitmap* colored =
+              CopyBitmapBlock(tinted.get(), 0, 0, F.image, 0, 0, x1 - x0, y1 - y0, BlockCopyMode::Color))
         ReplaceBitmap(F.image, colored);
     }
   }

@@ -5,9 +5,9 @@
 
 #include "foundation/imaging/MirrorMarker.h"
 #include "foundation/imaging/PixelOps.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/PresetPixels.h"
+#include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "foundation/imaging/GaussianBlur.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/presets/PresetPixels.h"
+#include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/MakeupAnchors.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
@@ -23,7 +25,10 @@ constexpr const wchar_t* kAreaKeys[kPowderAreaCount] = {
     L"KYDlgFullMakeupTip15", L"KYDlgFullMakeupTip14", L"KYDlgFullMakeupTip13", L"KYDlgFullMakeupTip12"};
 constexpr const wchar_t* kLiquidKeys[4] = {L"KYDlgFullMakeupTip22", L"KYDlgFullMakeupTip23", L"KYDlgFullMakeupTip24",
                                            L"KYDlgFullMakeupTip241"};
-constexpr int kAnchorGroups[6][2] = {{0, 6}, {6, 6}, {12, 10}, {22, 6}, {28, 6}, {34, 4}};
+constexpr int kAnchorGroups[6][2] = {
+    {anchor::kLeftCheek, anchor::kCheekCount},   {anchor::kRightCheek, anchor::kCheekCount},
+    {anchor::kForehead, anchor::kForeheadCount}, {anchor::kLeftEye, anchor::kEyeCount},
+    {anchor::kRightEye, anchor::kEyeCount},      {anchor::kMouth, anchor::kMouthCount}};
 
 // An open curve's region is its figure closed by a straight line.
 Gdiplus::Region* AreaRegion(const std::vector<POINT>& points, bool open) {
@@ -57,8 +62,7 @@ void ColorArea(MakeupLayer& layer, COLORREF color, double sigma) {
 
 }  // namespace
 
-void CChildDlgFullMakeup::RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L,
-                                                 int type, int mode) {
+void RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L, int type, int mode) {
   const CString first = run.Text(L"KYDlgFullMakeupTip20"), second = run.Text(L"KYDlgFullMakeupTip21");
   for (int i = 0; i < kPowderAreaCount; ++i) {
     A[i].link = M[i].link = 0;
@@ -83,14 +87,14 @@ void CChildDlgFullMakeup::RenderPresetFoundation(PresetRun& run, MakeupLayer* A,
   }
 }
 
-void CChildDlgFullMakeup::BuildPresetPowderRegion(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int area) {
+void BuildPresetPowderRegion(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int area) {
   if (area < 1 || area >= kPowderAreaCount) return;
   PlaceArea(run, A[area], area, false);
   ReplaceRegion(M[area].region, nullptr);
   if (area >= 2 && area <= 5) PlaceArea(run, M[area], area, true);
 }
 
-void CChildDlgFullMakeup::RenderPresetPowderArea(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int area) {
+void RenderPresetPowderArea(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int area) {
   if (area < 1 || area >= kPowderAreaCount) return;
   const double s = run.frame.s;
   const double sigma = (area == 1 || area == 4 || area == 5 ? 8.0 : 3.0) * s;
@@ -98,7 +102,7 @@ void CChildDlgFullMakeup::RenderPresetPowderArea(PresetRun& run, MakeupLayer* A,
   if (area != 7) ColorArea(M[area], A[area].colors[0], sigma);
 }
 
-void CChildDlgFullMakeup::BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {
+void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {
   std::vector<POINT> face(run.sp, run.sp + 9);
   const RECT box = NarrowBox(face, run.imageWidth, run.imageHeight);
   Gdiplus::Bitmap* image = NewLayerBitmap(box.right - box.left, box.bottom - box.top);
@@ -119,7 +123,7 @@ void CChildDlgFullMakeup::BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L
   L.rect = box;
 }
 
-void CChildDlgFullMakeup::RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) {
+void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) {
   if (!L.image) return;
   const int w = static_cast<int>(L.image->GetWidth()), h = static_cast<int>(L.image->GetHeight());
   POINT anchors[kMakeupAnchorCount];

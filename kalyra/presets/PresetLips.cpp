@@ -4,11 +4,13 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "foundation/imaging/ToneFilters.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/presets/PresetPixels.h"
+#include "kalyra/presets/PresetRenderer.h"
+#include "kalyra/renderer/LayerBlending.h"
+#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
@@ -23,25 +25,24 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // The photo under the ring's rect seen through the ring layer, tinted and blended back.
 Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& ring, const LipColor& c) {
   const RECT& r = ring.rect;
-  BitmapPtr crop(CBarLeft::CopyBitmapBlock(photo, r.left, r.top, ring.image, 0, 0, Width(r), Height(r),
-                                           BlockCopyMode::ColorWhereOpaque));
+  BitmapPtr crop(
+      CopyBitmapBlock(photo, r.left, r.top, ring.image, 0, 0, Width(r), Height(r), BlockCopyMode::ColorWhereOpaque));
   if (!crop) return nullptr;
   if (c.red == c.green && c.green == c.blue) {
     BitmapPtr templ(CloneWholeBitmap(crop.get()));
     ShiftColorToTarget(crop.get(), templ.get(), c.red, c.green, c.blue);
     return crop.release();
   }
-  BitmapPtr tinted(CKalyraView::ColorizeBitmap(crop.get(), TintHueDegrees(c.red, c.green, c.blue), 0, 50));
-  Gdiplus::Bitmap* blended = CBarLeft::BlendLayer(tinted.get(), 0, 0, photo, r.left, r.top, Width(r), Height(r),
-                                                  BlendMode::Normal, true, nullptr);
+  BitmapPtr tinted(ColorizeBitmap(crop.get(), TintHueDegrees(c.red, c.green, c.blue), 0, 50));
+  Gdiplus::Bitmap* blended =
+      BlendLayer(tinted.get(), 0, 0, photo, r.left, r.top, Width(r), Height(r), BlendMode::Normal, true, nullptr);
   if (blended) StretchLevels(blended, 50, 200);
   return blended;
 }
 
 }  // namespace
 
-void CChildDlgFullMakeup::RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLayer& N, int mode,
-                                           int texture) {
+void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLayer& N, int mode, int texture) {
   const bool ringMode = run.in.settings.lipShapeMode == 1;
   if (C.points.size() != 8 || (ringMode && R.points.size() != 8)) return;
   Gdiplus::Bitmap* image = run.image;
@@ -84,9 +85,9 @@ void CChildDlgFullMakeup::RenderPresetLips(PresetRun& run, MakeupLayer& C, Makeu
     const RECT& r = K->rect;
     BitmapPtr piece;
     if (texture == 1) {
-      piece.reset(CBarLeft::BlendLayer(K->image, 0, 0, image, r.left, r.top, Width(r), Height(r),
-                                       static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)),
-                                       true, nullptr));
+      piece.reset(BlendLayer(K->image, 0, 0, image, r.left, r.top, Width(r), Height(r),
+                             static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)), true,
+                             nullptr));
     } else if (texture == 3 && K == &R) {
       piece.reset(RingTexturePiece(image, R, color));
     } else {
@@ -97,9 +98,9 @@ void CChildDlgFullMakeup::RenderPresetLips(PresetRun& run, MakeupLayer& C, Makeu
       BitmapPtr mask(CloneWholeBitmap(piece.get()));
       std::unique_ptr<Gdiplus::Region> shape(K->region ? K->region->Clone() : nullptr);
       if (shape) shape->Translate(static_cast<INT>(-r.left), static_cast<INT>(-r.top));
-      CBarLeft::MaskFromRegion(mask.get(), shape.get());
+      MaskFromRegion(mask.get(), shape.get());
       GaussianBlurBitmap(mask.get(), 5.0, 5.0);
-      CBarLeft::MultiplyAlphaByMask(mask.get(), piece.get());
+      MultiplyAlphaByMask(mask.get(), piece.get());
       ReplaceBitmap(K->image, piece.release());
       ReplaceBitmap(K->sourceImage, CloneWholeBitmap(K->image));
     }

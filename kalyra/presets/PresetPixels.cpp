@@ -4,7 +4,8 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ToneFilters.h"
-#include "kalyra/app/CKalyraView.h"
+#include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -73,5 +74,5 @@ Gdiplus::Bitmap* TintToColor(Gdiplus::Bitmap* bitmap, COLORREF color, int lightn
     ShiftColorToTarget(shifted, templ.get(), red, green, blue);
     return shifted;
   }
-  return CKalyraView::ColorizeBitmap(bitmap, TintHueDegrees(red, green, blue), lightness, saturation);
+  return ColorizeBitmap(bitmap, TintHueDegrees(red, green, blue), lightness, saturation);
 }

@@ -5,14 +5,8 @@
 #include <memory>
 
 #include "foundation/imaging/PixelOps.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
-#include "kalyra/panels/CChildDlgMeiMao.h"
-#include "kalyra/panels/CChildDlgMouth.h"
-#include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/presets/PresetPixels.h"
+#include "kalyra/renderer/MakeupLayer.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -43,34 +37,6 @@ LiquidAlphas LiquidAlphasOf(int type) {
   return {30, 60, 50};
 }
 
-PresetInputs ReadPresetInputs() {
-  PresetInputs in;
-  in.text = LanguageFileText;
-  if (const CKalyraView* view = GetKalyraView()) {
-    in.face.cp = view->controlPoints;
-    in.face.lm = view->landmarks;
-    in.face.kp = view->keyPoints;
-    // The clean photo the presets are rendered on has the loaded photo's size.
-    if (Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto : view->workPhoto) {
-      in.settings.photoWidth = static_cast<int>(photo->GetWidth());
-      in.settings.photoHeight = static_cast<int>(photo->GetHeight());
-    }
-  }
-  if (const CBarLeft* bar = GetLeftBar()) {
-    in.settings.blushFillMode = bar->blushColorMode;
-    if (bar->blushPanel) in.settings.gradientAngle = bar->blushPanel->angleSlider.GetPos();
-    if (bar->browPanel) {
-      in.settings.browTab = bar->browPanel->currentTab;
-      in.settings.browGrowPixels = bar->browPanel->growPixels;
-    }
-    if (bar->lipsPanel) {
-      in.settings.lipShapeMode = bar->lipsPanel->useInnerOutline;
-      in.settings.lipTextureChoice = bar->lipsPanel->colorStyle;
-    }
-  }
-  return in;
-}
-
 PresetRun::PresetRun(const PresetInputs& inputs, Gdiplus::Bitmap* target, double scale, int dx, int dy)
     : in(inputs), image(target) {
   frame.s = scale;
@@ -87,17 +53,17 @@ PresetRun::PresetRun(const PresetInputs& inputs, Gdiplus::Bitmap* target, double
 
 namespace {
 
-void RenderFoundation(CChildDlgFullMakeup& panel, PresetRun& run, const PresetComponent& c) {
+void RenderFoundation(int& liquidType, PresetRun& run, const PresetComponent& c) {
   PresetRecords& r = run.records;
   MakeupLayer& liquid = r[PresetSlot::LiquidFoundation];
   const int code = c.number;
   if (code < 0) {
     liquid.colors[0] = c.colors[0];
     liquid.strength = c.strength;
-    if (code >= -4) panel.liquidType = -code - 1;
-    CChildDlgFullMakeup::RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, panel.liquidType, 0);
+    if (code >= -4) liquidType = -code - 1;
+    RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, liquidType, 0);
     // The second pass with type 0 sets the alphas the layer keeps.
-    CChildDlgFullMakeup::RenderPresetLiquidLayer(run, liquid, 0);
+    RenderPresetLiquidLayer(run, liquid, 0);
     if (liquid.image && liquid.sourceImage) CopyAlphaScaled(liquid.image, liquid.sourceImage, liquid.strength);
     return;
   }
@@ -105,8 +71,8 @@ void RenderFoundation(CChildDlgFullMakeup& panel, PresetRun& run, const PresetCo
   if (code >= kPowderAreaCount) return;
   r.powder[code].colors[0] = c.colors[0];
   r.powder[code].strength = c.strength;
-  CChildDlgFullMakeup::RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, code, 1);
-  CChildDlgFullMakeup::RenderPresetPowderArea(run, r.powder, r.powderSecond, code);
+  RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, code, 1);
+  RenderPresetPowderArea(run, r.powder, r.powderSecond, code);
 }
 
 void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
@@ -124,7 +90,7 @@ void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
     // The ring is coloured with the preset's colour as well, not with a default one.
     ring.colors[0] = c.colors[0];
     color.styleIndex = ring.styleIndex = c.number;
-    CChildDlgFullMakeup::RenderPresetLips(run, color, ring, linerLayer, 0, c.number);
+    RenderPresetLips(run, color, ring, linerLayer, 0, c.number);
     for (MakeupLayer* l : {&color, &ring})
       if (l->image && l->sourceImage) CopyAlphaScaled(l->image, l->sourceImage, l->strength);
     return;
@@ -132,21 +98,15 @@ void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
   linerLayer.colors[0] = c.colors[0];
   linerLayer.strength = c.strength;
   ring.styleIndex = c.number;
-  CChildDlgFullMakeup::RenderPresetLips(run, color, ring, linerLayer, 1, 0);
+  RenderPresetLips(run, color, ring, linerLayer, 1, 0);
   if (linerLayer.image && linerLayer.sourceImage)
     CopyAlphaScaled(linerLayer.image, linerLayer.sourceImage, linerLayer.strength);
 }
 
 }  // namespace
 
-Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPreset(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy,
-                                                   int full) {
-  const PresetInputs inputs = ReadPresetInputs();
-  return RenderPresetWith(inputs, image, index, scale, dx, dy, full);
-}
-
-Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPresetWith(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
-                                                       double scale, int dx, int dy, int full) {
+Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index, double scale,
+                                     int dx, int dy, PresetLayerStore* store, int& liquidType) {
   if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || !(scale > 0)) return CloneWholeBitmap(image);
   PresetRun run(inputs, image, scale, dx, dy);
   const CString file = PresetFilePath(index);
@@ -177,13 +137,13 @@ Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPresetWith(const PresetInputs& input
         RenderLips(run, c, true);
         break;
       case PresetComponentKind::Foundation:
-        RenderFoundation(*this, run, c);
+        RenderFoundation(liquidType, run, c);
         break;
       default:
         break;
     }
   }
-  if (full) presetLayers.Store(index, run.records);
+  if (store) store->Store(index, run.records);
   DrawPresetLayers(run);
   return CloneWholeBitmap(image);
 }

@@ -31,8 +31,6 @@ struct PresetInputs {
   std::function<CString(const wchar_t*)> text;
 };
 
-// The face, settings and texts of the main window's view, left bar and panels now.
-PresetInputs ReadPresetInputs();
 // The text of a key in the program's language file, section "Simplified".
 CString LanguageFileText(const wchar_t* key);
 // The lips panel's texture choice as a blend mode: 0 SoftLight, 1 Normal, 2 ColorReplace, else none.
@@ -70,3 +68,22 @@ void RenderPresetBrows(PresetRun& run, const PresetComponent& c);
 void RenderPresetBlush(PresetRun& run, const PresetComponent& c);
 // Draws the records onto the run's image in the fixed order.
 void DrawPresetLayers(PresetRun& run);
+
+// Foundation and lip components. Mode 0 liquid (type 0 to 3), 1 powder (type = area 0 to 7).
+void RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
+                            MakeupLayer& liquidLayer, int type, int mode);
+void BuildPresetPowderRegion(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers, int area);
+void RenderPresetPowderArea(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers, int area);
+void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& liquidLayer);
+void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& liquidLayer, int type);
+// Mode 0 or 3 lip colour, 1 liner, 2 lipstick; texture 0 to 3.
+void RenderPresetLips(PresetRun& run, MakeupLayer& colorLayer, MakeupLayer& ringLayer, MakeupLayer& linerLayer,
+                      int mode, int texture);
+
+// Draws stored preset `index` onto image (photo points p land at scale × (p − (dx, dy))) with the
+// face and settings given, and returns a new copy of it. With a store the rendering's layers are
+// kept there under the index; liquidType is the liquid-foundation type (0 to 3) of the last liquid
+// foundation rendered, read and updated. A preset that cannot be read gives a plain copy. The image
+// stays the caller's.
+Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index, double scale,
+                                     int dx, int dy, PresetLayerStore* store, int& liquidType);

@@ -16,6 +16,9 @@ enum class BlockCopyMode : int {
   ColorAlphaWhereOpaque = 4,  // as ColorAlpha where the target alpha is not 0
 };
 
+// Hue in whole degrees (truncated) of a colour, as the tint rule of the tinted layers takes it.
+int TintHueDegrees(int red, int green, int blue);
+
 // How a layer is blended into the base beneath it; other values leave the base as it is.
 enum class BlendMode : int {
   Normal = 0,

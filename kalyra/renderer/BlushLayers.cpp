@@ -1,3 +1,5 @@
+#include "kalyra/renderer/BlushLayers.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -5,12 +7,10 @@
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/RunLengthBlur.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/renderer/FoundationLayer.h"
-#include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/LayerTinting.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
@@ -51,7 +51,10 @@ void ReplaceImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
   layer.image = image;
 }
 
-void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sliderPosition, CKalyraView& view) {
+}  // namespace
+
+void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sliderPosition, Gdiplus::Bitmap* photo,
+                     const Gdiplus::Region* faceRegion) {
   const std::vector<POINT> points = layer.points;
   RECT box;
   // Fewer than three points or a box without width or height enclose nothing: the layer stays.
@@ -82,7 +85,7 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
   const std::vector<uint8_t> inA = RegionInsideMask(layer.region, dx, dy, w, h);
   const std::vector<uint8_t> inB = RegionInsideMask(band.get(), dx, dy, w, h);
   std::vector<uint8_t> inF(inA.size(), 1);  // without a face region nothing is cut
-  if (view.faceRegion) inF = RegionInsideMask(view.faceRegion, dx, dy, w, h);
+  if (faceRegion) inF = RegionInsideMask(faceRegion, dx, dy, w, h);
 
   {
     imaging::BitmapLock lock(layer.image);
@@ -107,34 +110,19 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
     GaussianBlurBitmap(layer.image, 30, 30);
   }
 
-  if (colorMode == 1 && view.workPhoto) {
-    const int pw = static_cast<int>(view.workPhoto->GetWidth()), ph = static_cast<int>(view.workPhoto->GetHeight());
+  if (colorMode == 1 && photo) {
+    const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
     const int x0 = std::max<int>(layer.rect.left, 0), y0 = std::max<int>(layer.rect.top, 0);
     const int x1 = std::min<int>(layer.rect.right, pw), y1 = std::min<int>(layer.rect.bottom, ph);
     const COLORREF c = layer.colors[0];
     const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
     if (x1 > x0 && y1 > y0 && !(red == green && green == blue)) {
-      std::unique_ptr<Gdiplus::Bitmap> part(view.workPhoto->Clone(x0, y0, x1 - x0, y1 - y0, PixelFormat32bppARGB));
-      std::unique_ptr<Gdiplus::Bitmap> tinted(
-          CKalyraView::ColorizeBitmap(part.get(), TintHueDegrees(red, green, blue), -30, 100));
-      ReplaceImage(layer, CBarLeft::CopyBitmapBlock(tinted.get(), 0, 0, layer.image, std::max(dx, 0),
-                                                    std::max(dy, 0), x1 - x0, y1 - y0, BlockCopyMode::Color));
+      std::unique_ptr<Gdiplus::Bitmap> part(photo->Clone(x0, y0, x1 - x0, y1 - y0, PixelFormat32bppARGB));
+      std::unique_ptr<Gdiplus::Bitmap> tinted(ColorizeBitmap(part.get(), TintHueDegrees(red, green, blue), -30, 100));
+      ReplaceImage(layer, CopyBitmapBlock(tinted.get(), 0, 0, layer.image, std::max(dx, 0), std::max(dy, 0), x1 - x0,
+                                          y1 - y0, BlockCopyMode::Color));
     }
   }
   delete layer.sourceImage;
   layer.sourceImage = CloneWholeBitmap(layer.image);
-}
-
-}  // namespace
-
-void CBarLeft::BuildBlushLayerRight() {
-  if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->blushLayer[1], true, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
-                    *view);
-}
-
-void CBarLeft::BuildBlushLayerLeft() {
-  if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->blushLayer[0], false, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
-                    *view);
 }

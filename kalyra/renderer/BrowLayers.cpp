@@ -7,11 +7,7 @@
 
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/PixelOps.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarColor.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -20,8 +16,8 @@
 
 namespace {
 
-constexpr int kRightBrowFirst = 28;
-constexpr int kLeftBrowFirst = 36;
+constexpr int kRightBrowFirst = landmark::kRightBrow;
+constexpr int kLeftBrowFirst = landmark::kLeftBrow;
 
 void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* value) {
   delete slot;
@@ -80,24 +76,21 @@ Gdiplus::Bitmap* ComputedBrowImage(const RECT& rect, const Gdiplus::Region* oldB
   return image;
 }
 
-namespace {
-
-COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPanel) {
-  if (presetPanel && presetPanel->useStoredColors == 1) return view.browLayer[0].colors[0];
-  const CBarColor* bar = GetColorBar();
-  return bar ? bar->CurrentColor(bar->activeColor) : 0;
-}
-
-void CoverBrow(CKalyraView& view, MakeupLayer& layer, int first, POINT sample, const CChildDlgFullMakeup* preset) {
-  std::unique_ptr<Gdiplus::Region> old(ClosedCurveRegion(&view.landmarks[first], kBrowPointCount));
+void CoverBrow(MakeupLayer& layer, const LandmarkSet& landmarks, Gdiplus::Bitmap* photo, bool rightBrow,
+               COLORREF browColor) {
+  const int first = rightBrow ? kRightBrowFirst : kLeftBrowFirst;
+  // The skin is sampled a few pixels below and right of the brow's outer end.
+  const POINT end = landmarks[first + (rightBrow ? control::kBrowRightEnd : control::kBrowLeftEnd)];
+  const int inset = rightBrow ? 6 : 4;
+  const POINT sample{end.x + inset, end.y + inset};
+  std::unique_ptr<Gdiplus::Region> old(ClosedCurveRegion(&landmarks[first], kBrowPointCount));
   // A sample outside the photo would paint black over the brow: no skin is painted then.
   COLORREF skin = 0;
-  const bool haveSkin = view.workPhoto && sample.x >= 0 && sample.y >= 0 &&
-                        sample.x < static_cast<long>(view.workPhoto->GetWidth()) &&
-                        sample.y < static_cast<long>(view.workPhoto->GetHeight());
-  if (haveSkin) skin = GetPixelColor(view.workPhoto, sample.x, sample.y);
-  Replace(layer.image, ComputedBrowImage(layer.rect, old.get(), layer.region, haveSkin ? &skin : nullptr,
-                                         BrowColor(view, preset), static_cast<BYTE>(layer.strength & 0xFF)));
+  const bool haveSkin = photo && sample.x >= 0 && sample.y >= 0 && sample.x < static_cast<long>(photo->GetWidth()) &&
+                        sample.y < static_cast<long>(photo->GetHeight());
+  if (haveSkin) skin = GetPixelColor(photo, sample.x, sample.y);
+  Replace(layer.image, ComputedBrowImage(layer.rect, old.get(), layer.region, haveSkin ? &skin : nullptr, browColor,
+                                         static_cast<BYTE>(layer.strength & 0xFF)));
 }
 
 void SetBrowImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
@@ -112,44 +105,11 @@ void SetBrowImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
   Replace(layer.sourceImage, CloneWholeBitmap(scaled));
 }
 
-}  // namespace
-
-void CBarLeft::BuildBrowRegionRight() {
-  CKalyraView* view = GetKalyraView();
-  if (!view || view->landmarks[kRightBrowFirst].x < 0) return;
+void BuildBrowRegion(MakeupLayer& layer, const LandmarkSet& landmarks, BrowShape shape, bool rightBrow) {
+  const int first = rightBrow ? kRightBrowFirst : kLeftBrowFirst;
+  if (landmarks[first].x < 0) return;
   POINT moved[kBrowPointCount];
-  std::copy_n(&view->landmarks[kRightBrowFirst], kBrowPointCount, moved);  // the shape moves some of them
-  ShapeBrowTemplateRight(moved, view->browShape);
-  SetBrowGeometry(view->browLayer[1], moved);
-}
-
-void CBarLeft::BuildBrowRegionLeft() {
-  CKalyraView* view = GetKalyraView();
-  if (!view || view->landmarks[kLeftBrowFirst].x < 0) return;
-  POINT moved[kBrowPointCount];
-  std::copy_n(&view->landmarks[kLeftBrowFirst], kBrowPointCount, moved);
-  ShapeBrowTemplateLeft(moved, view->browShape);
-  SetBrowGeometry(view->browLayer[0], moved);
-}
-
-void CBarLeft::CoverBrowRight() {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  const POINT p = view->landmarks[kRightBrowFirst];
-  CoverBrow(*view, view->browLayer[1], kRightBrowFirst, POINT{p.x + 6, p.y + 6}, presetPanel);
-}
-
-void CBarLeft::CoverBrowLeft() {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  const POINT p = view->landmarks[kLeftBrowFirst + 4];
-  CoverBrow(*view, view->browLayer[0], kLeftBrowFirst, POINT{p.x + 4, p.y + 4}, presetPanel);
-}
-
-void CBarLeft::SetBrowLayerRight(Gdiplus::Bitmap* image) {
-  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[1], image);
-}
-
-void CBarLeft::SetBrowLayerLeft(Gdiplus::Bitmap* image) {
-  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[0], image);
+  std::copy_n(&landmarks[first], kBrowPointCount, moved);  // the shape moves some of them
+  MoveBrowPoints(&landmarks[first], moved, shape, rightBrow);
+  SetBrowGeometry(layer, moved);
 }

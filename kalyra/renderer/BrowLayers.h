@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kalyra/renderer/LandmarkModel.h"
+#include "kalyra/renderer/MakeupAnchors.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
@@ -45,3 +47,38 @@ RECT ClampToPhoto(const RECT& rect, int photoWidth, int photoHeight);
 bool RemoveBrow(Gdiplus::Bitmap* photo, const RECT& rect, const POINT controlPoints[8], const BrowRemovalPass& pass);
 
 extern const BrowRemovalPass kLeftBrowBlendPass, kLeftBrowPlainPass, kRightBrowBlendPass, kRightBrowPlainPass;
+
+// The brow layer's geometry from the brow's eight landmarks moved by the shape; nothing while the
+// brow's first landmark is unset (x < 0). Right and left are sides of the image.
+void BuildBrowRegion(MakeupLayer& layer, const LandmarkSet& landmarks, BrowShape shape, bool rightBrow);
+// The computed brow image of the layer: the photo's own brow (its landmarks) covered with skin
+// sampled from the photo beside it, the layer's region drawn in browColor at the layer's strength.
+void CoverBrow(MakeupLayer& layer, const LandmarkSet& landmarks, Gdiplus::Bitmap* photo, bool rightBrow,
+               COLORREF browColor);
+// The image (staying the caller's; null gives a transparent one) scaled into the layer's
+// rectangle, as its image and source image.
+void SetBrowImage(MakeupLayer& layer, Gdiplus::Bitmap* image);
+
+// What the eyebrow panel keeps: its tab, the Auto removal of the photo's own brows and whether it
+// happened, the brows' extra height and the template points kept for the current photo.
+struct BrowOptions {
+  int currentTab = 0;       // 0 brow templates, 1 computed brows
+  int browMode = 0;         // 1 Auto: the photo's own brows are painted over
+  int leftBrowCovered = 0;  // the photo's own brow was already removed
+  int rightBrowCovered = 0;
+  int growPixels = 0;  // brows are drawn this many pixels taller above and below
+  // The eight template points of each brow kept for the current photo.
+  std::vector<POINT> leftBrowPoints;
+  std::vector<POINT> rightBrowPoints;
+};
+
+// A template brow's geometry from its template points (the options' kept ones, else the brow's
+// control points, then kept) moved by the shape; in Auto mode, the first time for this photo, the
+// photo's own brow is painted over in workPhoto and originalPhoto. Nothing while the brow's first
+// landmark is unset. options may be null.
+void DrawTemplateBrow(MakeupLayer& layer, const LandmarkSet& landmarks, const ControlPointSet& controlPoints,
+                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* originalPhoto,
+                      bool rightBrow);
+// Both brow layers' geometry from the brow control points ([0] left, [1] right); with removeBrows
+// the photo's own brows are painted over in photo, stopping at the first whose skin patch leaves it.
+void ShadeBrows(MakeupLayer brows[2], const ControlPointSet& controlPoints, bool removeBrows, Gdiplus::Bitmap* photo);

@@ -1,9 +1,6 @@
 // The makeup overlay: every visible layer slot drawn in its fixed order over a transparent bitmap
 // of the work photo's size, which the view then shows over the photo.
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/renderer/MakeupSlots.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
@@ -26,37 +23,42 @@ void DrawPaintedSet(Gdiplus::Graphics& g, const PaintedLayerSet& set) {
 
 }  // namespace
 
-void CKalyraView::ComposeMakeupLayers() {
-  if (!workPhoto) {
-    ReplaceBitmap(makeupOverlay, nullptr);
-    return;
+MakeupSlots::~MakeupSlots() {
+  delete lipHighlight;
+  delete lipHighlight2;
+  for (int i = 0; i < 2; ++i) {
+    delete eyelidLayer[i];
+    delete eyelidSource[i];
   }
-  ReplaceBitmap(makeupOverlay, new Gdiplus::Bitmap(static_cast<INT>(workPhoto->GetWidth()),
-                                                   static_cast<INT>(workPhoto->GetHeight()), PixelFormat32bppARGB));
-  Gdiplus::Graphics g(makeupOverlay);
+}
 
-  if (foundationLayer.visible == 1 && foundationLayer.image)
-    g.DrawImage(foundationLayer.image, foundationOrigin.x, foundationOrigin.y);
+Gdiplus::Bitmap* ComposeMakeupOverlay(const MakeupSlots& s, Gdiplus::Bitmap* workPhoto, bool openMouth,
+                                      bool pearlShown) {
+  if (!workPhoto) return nullptr;
+  auto* overlay = new Gdiplus::Bitmap(static_cast<INT>(workPhoto->GetWidth()), static_cast<INT>(workPhoto->GetHeight()),
+                                      PixelFormat32bppARGB);
+  Gdiplus::Graphics g(overlay);
+
+  if (s.foundationLayer.visible == 1 && s.foundationLayer.image)
+    g.DrawImage(s.foundationLayer.image, s.foundationOrigin.x, s.foundationOrigin.y);
   for (int area = 1; area <= 7; ++area) {
-    DrawSlot(g, powderLayer[area]);
-    DrawSlot(g, powderLayer2[area]);
+    DrawSlot(g, s.powderLayer[area]);
+    DrawSlot(g, s.powderLayer2[area]);
   }
-  DrawSlot(g, browLayer[0]);
-  DrawSlot(g, browLayer[1]);
+  DrawSlot(g, s.browLayer[0]);
+  DrawSlot(g, s.browLayer[1]);
 
-  const CBarLeft* bar = GetLeftBar();
-  const CChildDlgMouth* lips = bar ? bar->lipsPanel : nullptr;
-  const bool openMouth = lips && lips->useInnerOutline != 0;
-  const bool pearl = lipHighlight && lips && lips->pearlShown == 1;
-  const MakeupLayer& lipSlot = openMouth ? lipLayer2 : lipLayer;
+  const bool pearl = s.lipHighlight && pearlShown;
+  const MakeupLayer& lipSlot = openMouth ? s.lipLayer2 : s.lipLayer;
   if (lipSlot.visible == 1 && lipSlot.image) {
     DrawInRect(g, lipSlot.image, lipSlot.rect);
-    if (pearl) DrawInRect(g, lipHighlight, lipSlot.rect);
+    if (pearl) DrawInRect(g, s.lipHighlight, lipSlot.rect);
   }
-  DrawSlot(g, lipLinerLayer);
+  DrawSlot(g, s.lipLinerLayer);
 
-  for (const PaintedLayerSet* set : {&hairPaint, &eyeShadowPaint, &blushPaint, &lipsPaint})
+  for (const PaintedLayerSet* set : {&s.hairPaint, &s.eyeShadowPaint, &s.blushPaint, &s.lipsPaint})
     DrawPaintedSet(g, *set);
   for (int i = 0; i < 2; ++i)
-    if (eyelidLayerVisible[i] == 1) DrawInRect(g, eyelidLayer[i], eyelidLayerRect[i]);
+    if (s.eyelidLayerVisible[i] == 1) DrawInRect(g, s.eyelidLayer[i], s.eyelidLayerRect[i]);
+  return overlay;
 }

@@ -6,13 +6,10 @@
 
 #include "foundation/imaging/BSpline.h"
 #include "foundation/imaging/Resample.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgShuangYanPi.h"
 #include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -119,61 +116,25 @@ Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, 
 
 }  // namespace eyelid
 
-namespace {
-
-void RenderOneEyelid(CKalyraView& view, const CChildDlgShuangYanPi& panel, int which) {
+void RenderEyelidCrease(const EyelidSettings& settings, int which, Gdiplus::Bitmap* photo,
+                        const std::wstring& programFolder, EyelidCrease crease) {
+  if (!photo) return;
   POINT points[kEyelidPointCount];
-  const int n = eyelid::TakePoints(which == 0 ? panel.firstEyelidPoints : panel.secondEyelidPoints, points);
+  const int n = eyelid::TakePoints(which == 0 ? settings.firstEyelidPoints : settings.secondEyelidPoints, points);
   if (n < 2) return;
-  view.eyelidRects[which] = eyelid::HitBox(points, n);
-  view.paintMargin = panel.eyelidSize;
+  crease.hitBox = eyelid::HitBox(points, n);
+  crease.paintMargin = settings.eyelidSize;
   RECT rect;
-  if (!eyelid::LayerRect(points, n, panel.eyelidThickness, static_cast<int>(view.workPhoto->GetWidth()),
-                         static_cast<int>(view.workPhoto->GetHeight()), rect))
+  if (!eyelid::LayerRect(points, n, settings.eyelidThickness, static_cast<int>(photo->GetWidth()),
+                         static_cast<int>(photo->GetHeight()), rect))
     return;
   // The template is read at every render so that a changed skin shows at once.
-  Gdiplus::Bitmap templ((platform::ProgramFolder() + L"SkinBag\\Default\\x.bmp").c_str());
-  Gdiplus::Bitmap* mask = eyelid::CreaseMask(&templ, panel.eyelidStrength / 200.0);
-  Gdiplus::Bitmap* layer = eyelid::RenderCrease(points, n, rect, panel.eyelidThickness, mask);
+  Gdiplus::Bitmap templ((programFolder + L"SkinBag\\Default\\x.bmp").c_str());
+  Gdiplus::Bitmap* mask = eyelid::CreaseMask(&templ, settings.eyelidStrength / 200.0);
+  Gdiplus::Bitmap* layer = eyelid::RenderCrease(points, n, rect, settings.eyelidThickness, mask);
   delete mask;
   if (!layer) return;
-  ReplaceBitmap(view.eyelidLayer[which], layer);
-  ReplaceBitmap(view.eyelidSource[which], CloneWholeBitmap(layer));
-  view.eyelidLayerRect[which] = rect;
-}
-
-}  // namespace
-
-void CKalyraView::RenderDoubleEyelid() {
-  const CBarLeft* bar = GetLeftBar();
-  const CChildDlgShuangYanPi* panel = bar ? bar->doubleEyelidPanel : nullptr;
-  if (!workPhoto || !panel) return;
-  if (panel->editedEyelid == 0 || panel->editedEyelid == 1) RenderOneEyelid(*this, *panel, 0);
-  if (panel->editedEyelid == 0 || panel->editedEyelid == 2) RenderOneEyelid(*this, *panel, 1);
-}
-
-namespace {
-
-// The slider handlers' shared tail; nothing is stored while no first crease exists.
-void RebuildCreases(CChildDlgShuangYanPi& panel, void (*store)(CChildDlgShuangYanPi&)) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->eyelidLayer[0]) return;
-  store(panel);
-  panel.editedEyelid = 0;
-  view->RenderDoubleEyelid();
-  view->ComposeMakeupLayers();
-}
-
-}  // namespace
-
-void CChildDlgShuangYanPi::OnSliderStrength(NMHDR*, LRESULT*) {
-  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.eyelidStrength = p.strengthSlider.GetPos(); });
-}
-
-void CChildDlgShuangYanPi::OnSliderThickness(NMHDR*, LRESULT*) {
-  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.eyelidThickness = p.thicknessSlider.GetPos(); });
-}
-
-void CChildDlgShuangYanPi::OnSliderSize(NMHDR*, LRESULT*) {
-  RebuildCreases(*this, [](CChildDlgShuangYanPi& p) { p.eyelidSize = p.sizeSlider.GetPos(); });
+  ReplaceBitmap(crease.layer, layer);
+  ReplaceBitmap(crease.source, CloneWholeBitmap(layer));
+  crease.layerRect = rect;
 }

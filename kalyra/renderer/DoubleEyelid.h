@@ -1,6 +1,8 @@
 // The double-eyelid crease: a band cut from a grey template, laid along a smooth curve through
-// up to five clicked points. The view's RenderDoubleEyelid drives these steps per eyelid.
+// up to five clicked points.
 #pragma once
+#include <string>
+
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
@@ -28,3 +30,33 @@ Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, 
                               Gdiplus::Bitmap* mask);
 
 }  // namespace eyelid
+
+constexpr int kEyelidPointCount = 5;
+
+// The double-eyelid panel's settings as the crease renderer reads them.
+struct EyelidSettings {
+  int editedEyelid = 0;           // 0 rebuild both creases, 1 only the first, 2 only the second
+  int eyelidStrength = 115;       // 0 to 200; the crease opacity is eyelidStrength / 200
+  double eyelidThickness = 15.0;  // 1 to 20: layer margin and crease band height
+  int eyelidSize = 24;            // 5 to 50; becomes the view's paintMargin
+  // Photo pixels; a list ends at its first entry with x = -1.
+  POINT firstEyelidPoints[kEyelidPointCount] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+  POINT secondEyelidPoints[kEyelidPointCount] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+  int pointCount = 0;  // 0 to 10
+};
+
+// Where one crease goes: its layer and a copy of it (both owned, replaced), the layer's place on
+// the photo, the points' hit box and the paint margin the crease size sets.
+struct EyelidCrease {
+  Gdiplus::Bitmap*& layer;
+  Gdiplus::Bitmap*& source;
+  RECT& layerRect;
+  RECT& hitBox;
+  int& paintMargin;
+};
+
+// Crease `which` (0 first, 1 second) from its points on the photo, cut from the grey template
+// "SkinBag\Default\x.bmp" of the program folder. Fewer than two points, a layer off the photo
+// or points spanning less than a pixel leave the layer as it was.
+void RenderEyelidCrease(const EyelidSettings& settings, int which, Gdiplus::Bitmap* photo,
+                        const std::wstring& programFolder, EyelidCrease crease);

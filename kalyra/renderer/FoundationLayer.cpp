@@ -7,9 +7,8 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/GaussianBlur.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/MakeupAnchors.h"
+#include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
@@ -18,7 +17,10 @@
 namespace {
 
 // Anchor groups 1 to 6 as (first, count) in the anchor set.
-constexpr int kAnchorGroups[6][2] = {{0, 6}, {6, 6}, {12, 10}, {22, 6}, {28, 6}, {34, 4}};
+constexpr int kAnchorGroups[6][2] = {
+    {anchor::kLeftCheek, anchor::kCheekCount},   {anchor::kRightCheek, anchor::kCheekCount},
+    {anchor::kForehead, anchor::kForeheadCount}, {anchor::kLeftEye, anchor::kEyeCount},
+    {anchor::kRightEye, anchor::kEyeCount},      {anchor::kMouth, anchor::kMouthCount}};
 
 struct CoverageLevel {
   uint8_t base, middle, high;
@@ -34,8 +36,8 @@ CoverageLevel LevelValues(int level) {
 
 void ExcludeEyesBrowsMouth(Gdiplus::Region* region, const ControlPointSet& cp) {
   // LeftEye, RightEye, LeftBrow, RightBrow and Mouth, in that order.
-  for (int first : {9, 17, 25, 33, 48}) {
-    std::unique_ptr<Gdiplus::Region> hole(ClosedCurveRegion(&cp[first], 8));
+  for (int first : {control::kLeftEye, control::kRightEye, control::kLeftBrow, control::kRightBrow, control::kMouth}) {
+    std::unique_ptr<Gdiplus::Region> hole(ClosedCurveRegion(&cp[first], control::kGroupPointCount));
     region->Exclude(hole.get());
   }
 }
@@ -75,43 +77,37 @@ bool PointBox(const POINT* points, int count, RECT& box) {
   return true;
 }
 
-void CBarLeft::BuildFoundationRegion() {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  MakeupLayer& layer = view->foundationLayer;
-  const ControlPointSet& cp = view->controlPoints;
+void BuildFoundationRegion(MakeupLayer& layer, POINT& origin, const ControlPointSet& cp) {
   RECT box;
-  PointBox(cp.data(), 9, box);
+  PointBox(cp.data(), control::kOutlineCount, box);
   // An outline without width or height gives no layer; the old one stays.
   if (box.right - box.left <= 0 || box.bottom - box.top <= 0) return;
 
   delete layer.region;
-  layer.region = ClosedCurveRegion(cp.data(), 9);
+  layer.region = ClosedCurveRegion(cp.data(), control::kOutlineCount);
   ExcludeEyesBrowsMouth(layer.region, cp);
 
   delete layer.image;
   const int w = 2 * (box.right - box.left), h = 4 * (box.bottom - box.top);
   layer.image = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
-  view->foundationOrigin.x = box.left - w / 4;
-  view->foundationOrigin.y = box.top - h / 2;
-  layer.region->Translate(-view->foundationOrigin.x, -view->foundationOrigin.y);
+  origin.x = box.left - w / 4;
+  origin.y = box.top - h / 2;
+  layer.region->Translate(-origin.x, -origin.y);
 }
 
-void CBarLeft::BuildFoundationLayer(int level) {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  MakeupLayer& layer = view->foundationLayer;
+void BuildFoundationLayer(MakeupLayer& layer, POINT origin, const ControlPointSet& cp,
+                          const Gdiplus::Region* faceRegion, int level) {
   if (!layer.image) return;
   const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
-  const int ox = view->foundationOrigin.x, oy = view->foundationOrigin.y;
+  const int ox = origin.x, oy = origin.y;
 
   POINT anchors[kMakeupAnchorCount];
-  ComputeAnchorPoints(anchors, 0, 0, 1.0);
+  ComputeMakeupAnchors(cp.data(), anchors, 0, 0, 1.0);
   // Foundation region (layer coordinates) within the face region; no face region limits nothing.
   const Gdiplus::Rect whole(0, 0, w, h);
   Gdiplus::SpanSet skin = layer.region ? layer.region->GetSpans(whole) : Gdiplus::SpanSet();
-  if (view->faceRegion) {
-    std::unique_ptr<Gdiplus::Region> face(view->faceRegion->Clone());
+  if (faceRegion) {
+    std::unique_ptr<Gdiplus::Region> face(faceRegion->Clone());
     face->Translate(-ox, -oy);
     skin = Gdiplus::SpanSet::Combine(skin, face->GetSpans(whole), Gdiplus::CombineModeIntersect);
   }

@@ -1,10 +1,7 @@
 // Hair dye: brush strokes on the work photo become hair mask outside the face, showing a copy of
 // the photo re-coloured to the chosen colour.
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -18,62 +15,47 @@ bool Prepared(Gdiplus::Bitmap* workPhoto, const PaintedLayerSet& s) {
 
 }  // namespace
 
-int CKalyraView::AddHairStroke() {
-  PaintedLayerSet& s = hairPaint;
+namespace painting {
+
+int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, Gdiplus::Region* faceRegion, int radius,
+                  const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return 0;
   int changed = 0;
-  ReplaceBitmap(s.blurredMask, painting::StrokeMask(workPhoto, s.strokeCanvas, changed));
+  ReplaceBitmap(s.blurredMask, StrokeMask(workPhoto, s.strokeCanvas, changed));
   ReplaceBitmap(workPhoto, CloneWholeBitmap(s.basePhoto));
   if (!changed) return 0;
-  if (!CBarLeft::ClearAlphaInRegion(s.blurredMask, faceRegion)) return 0;
+  if (!ClearAlphaInRegion(s.blurredMask, faceRegion)) return 0;
 
-  int rgb[3];
-  painting::PaintColour(rgb);
-  painting::StrokeLayers made = painting::AddStroke(s.blurredMask, s.paintedMask, s.sourceImage, s.layer,
-                                                    paintMargin, rgb);
+  StrokeLayers made = AddStroke(s.blurredMask, s.paintedMask, s.sourceImage, s.layer, radius, rgb);
   if (!made.Complete()) return 0;
-  painting::Store(s, made, made.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
-  brushState = 0;
-  ComposeMakeupLayers();
+  Store(s, made, made.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
   return 1;
 }
 
-int CKalyraView::EraseHairStroke() {
-  PaintedLayerSet& s = hairPaint;
+int EraseHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return 0;
   int changed = 0;
-  ReplaceBitmap(s.blurredMask, painting::StrokeMask(workPhoto, s.strokeCanvas, changed));
+  ReplaceBitmap(s.blurredMask, StrokeMask(workPhoto, s.strokeCanvas, changed));
   if (!changed) return 0;
   ReplaceBitmap(workPhoto, CloneWholeBitmap(s.basePhoto));
-  Gdiplus::Bitmap* remaining = CBarLeft::SubtractMask(s.blurredMask, s.paintedMask);
+  Gdiplus::Bitmap* remaining = SubtractMask(s.blurredMask, s.paintedMask);
   if (!remaining) return 0;
   ReplaceBitmap(s.paintedMask, remaining);
-  RecolorHair();
+  RecolorHair(s, workPhoto, radius, rgb);
   s.present = 1;
-  brushState = 0;
-  ComposeMakeupLayers();
   return 1;
 }
 
-void CKalyraView::RecolorHair() {
-  PaintedLayerSet& s = hairPaint;
-  if (!Prepared(workPhoto, s)) return;
+bool RecolorHair(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]) {
+  if (!Prepared(workPhoto, s)) return false;
   ReplaceBitmap(workPhoto, CloneWholeBitmap(s.basePhoto));
-  int rgb[3];
-  painting::PaintColour(rgb);
-  painting::StrokeLayers made;
-  if (!painting::Redye(s.paintedMask, s.sourceImage, paintMargin, rgb, made)) {
+  StrokeLayers made;
+  if (!Redye(s.paintedMask, s.sourceImage, radius, rgb, made)) {
     ResetPaintedLayerSet(s, workPhoto);
-    return;
+    return false;
   }
-  painting::Store(s, made, s.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
-  ComposeMakeupLayers();
+  Store(s, made, s.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
+  return true;
 }
 
-void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT*) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto || view->hairPaint.present != 1) return;
-  view->paintMargin = smoothnessSlider.GetPos();
-  view->RecolorHair();
-  view->ComposeMakeupLayers();
-}
+}  // namespace painting

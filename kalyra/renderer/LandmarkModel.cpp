@@ -3,10 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
-
 const LandmarkSet kDefaultLandmarkTemplate = {{
     // Face 0-27
     {99, 201}, {99, 217}, {100, 235}, {103, 250}, {107, 267}, {112, 283}, {117, 300}, {125, 313}, {137, 326},
@@ -73,83 +69,56 @@ int ResampleOutlinePoints(const POINT* in, int n, int m, POINT* out) {
 
 void DeriveControlPoints(const LandmarkSet& lm, ControlPointSet& cp) {
   constexpr int kFace[9] = {0, 5, 10, 15, 20, 24, 25, 26, 27};
-  for (int i = 0; i < 9; ++i) cp[i] = lm[kFace[i]];
-  for (int i = 0; i < 8; ++i) {
-    cp[9 + i] = lm[44 + i];
-    cp[17 + i] = lm[52 + i];
-    cp[25 + i] = lm[36 + i];
-    cp[33 + i] = lm[28 + i];
+  for (int i = 0; i < control::kOutlineCount; ++i) cp[i] = lm[kFace[i]];
+  for (LandmarkGroup g : {LandmarkGroup::LeftEye, LandmarkGroup::RightEye, LandmarkGroup::LeftBrow,
+                          LandmarkGroup::RightBrow}) {
+    const LandmarkGroupInfo& info = GetLandmarkGroupInfo(g);
+    for (int i = 0; i < info.controlCount; ++i) cp[info.controlFirst + i] = lm[info.landmarkFirst + i];
   }
-  for (int i = 0; i < 7; ++i) cp[41 + i] = lm[60 + 2 * i];
+  // Every second nose landmark.
+  const LandmarkGroupInfo& nose = GetLandmarkGroupInfo(LandmarkGroup::Nose);
+  for (int i = 0; i < nose.controlCount; ++i) cp[nose.controlFirst + i] = lm[nose.landmarkFirst + 2 * i];
 }
 
-CPopOutCZOpenFileNew::CPopOutCZOpenFileNew() { keyPoints.fill(kUnsetKeyPoint); }
-
-LandmarkSet& CPopOutCZOpenFileNew::BuildDefaultLandmarkTemplate(LandmarkSet& set, double divisor) {
+void DefaultLandmarkTemplate(LandmarkSet& set, double divisor) {
   for (int i = 0; i < kLandmarkCount; ++i) {
     set[i].x = Truncate(kDefaultLandmarkTemplate[i].x / divisor);
     set[i].y = Truncate(kDefaultLandmarkTemplate[i].y / divisor);
   }
-  return set;
 }
 
-void CPopOutCZOpenFileNew::ScaleLandmarks(double factor) {
+void ScaleFaceModel(LandmarkSet& landmarks, ControlPointSet& controlPoints, KeyPointSet& keyPoints, double factor) {
   for (auto& p : landmarks) {
     p.x = Truncate(factor * p.x);
     p.y = Truncate(factor * p.y);
   }
   DeriveControlPoints(landmarks, controlPoints);
-  KeyPointSet derived{};
-  derived[0] = controlPoints[9];
-  derived[1] = controlPoints[21];
-  derived[2] = controlPoints[44];
-  derived[3] = landmarks[73];
-  derived[4] = landmarks[79];
-  if (CKalyraView* view = GetKalyraView()) view->keyPoints = derived;
+  KeyPointAt(keyPoints, KeyPoint::LeftEyeCorner) = controlPoints[control::kLeftEyeLeftCorner];
+  KeyPointAt(keyPoints, KeyPoint::RightEyeCorner) = controlPoints[control::kRightEyeRightCorner];
+  KeyPointAt(keyPoints, KeyPoint::NoseTip) = controlPoints[control::kNoseTip];
+  KeyPointAt(keyPoints, KeyPoint::LeftMouthCorner) = landmarks[landmark::kMouthLeftCorner];
+  KeyPointAt(keyPoints, KeyPoint::RightMouthCorner) = landmarks[landmark::kMouthRightCorner];
 
-  const POINT left = KeyPointAt(derived, KeyPoint::LeftMouthCorner);
-  const POINT right = KeyPointAt(derived, KeyPoint::RightMouthCorner);
+  const POINT left = KeyPointAt(keyPoints, KeyPoint::LeftMouthCorner);
+  const POINT right = KeyPointAt(keyPoints, KeyPoint::RightMouthCorner);
   const int w = right.x - left.x;
-  controlPoints[48] = left;
-  controlPoints[52] = right;
+  controlPoints[control::kMouthLeftCorner] = left;
+  controlPoints[control::kMouthRightCorner] = right;
   for (const auto& s : kMouthSteps) {
     controlPoints[s.index] = POINT{left.x + w * s.kx / 263, left.y + w * s.ky / 263};
   }
 }
 
-int CPopOutCZOpenFileNew::ResampleOutline(const POINT* in, int n, int m, POINT* out) {
-  return ResampleOutlinePoints(in, n, m, out);
-}
-
-void CPopOutCZOpenFileNew::DeriveLandmarksFromDetected() {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  view->landmarks = landmarks;
-  view->controlPoints = controlPoints;
-  view->eyeAngle[0] = view->eyeAngle[1] = 0.0;
-}
-
-void CPopOutCZOpenFileNew::DeriveLandmarksFromManual() {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  LandmarkSet& lm = view->landmarks;
-  ResampleOutlinePoints(&controlPoints[0], 9, 28, &lm[0]);
-  for (int i = 0; i < 8; ++i) {
-    lm[28 + i] = controlPoints[33 + i];
-    lm[36 + i] = controlPoints[25 + i];
-    lm[44 + i] = controlPoints[9 + i];
-    lm[52 + i] = controlPoints[17 + i];
+void LandmarksFromControlPoints(const ControlPointSet& controlPoints, LandmarkSet& lm) {
+  // The outlines of face, nose and mouth resampled to their landmark counts; eyes and brows copied.
+  for (LandmarkGroup g : {LandmarkGroup::Face, LandmarkGroup::Nose, LandmarkGroup::Mouth}) {
+    const LandmarkGroupInfo& info = GetLandmarkGroupInfo(g);
+    ResampleOutlinePoints(&controlPoints[info.controlFirst], info.controlCount, info.landmarkCount,
+                          &lm[info.landmarkFirst]);
   }
-  ResampleOutlinePoints(&controlPoints[41], 7, 13, &lm[60]);
-  ResampleOutlinePoints(&controlPoints[48], 8, 12, &lm[73]);
-  view->keyPoints = keyPoints;
-  view->controlPoints = controlPoints;
-  view->eyeAngle[0] = view->eyeAngle[1] = 0.0;
-}
-
-void CPopOutCZOpenFileNew::ResetKeyPoints() {
-  keyPoints.fill(kUnsetKeyPoint);
-  placingKeyPoints = 0;
-  usedManualPositioning = 0;
-  manualStep = 0;
+  for (LandmarkGroup g : {LandmarkGroup::LeftBrow, LandmarkGroup::RightBrow, LandmarkGroup::LeftEye,
+                          LandmarkGroup::RightEye}) {
+    const LandmarkGroupInfo& info = GetLandmarkGroupInfo(g);
+    for (int i = 0; i < info.controlCount; ++i) lm[info.landmarkFirst + i] = controlPoints[info.controlFirst + i];
+  }
 }

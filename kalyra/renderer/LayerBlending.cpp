@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "kalyra/bars/CBarLeft.h"
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -52,9 +52,8 @@ std::optional<BlendArea> ClipBlendArea(int layerWidth, int layerHeight, int base
   return area;
 }
 
-Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base,
-                                      int baseX, int baseY, int width, int height, BlendMode mode, bool blockOnly,
-                                      RECT* outRect) {
+Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX, int baseY,
+                            int width, int height, BlendMode mode, bool blockOnly, RECT* outRect) {
   if (!layer || !base) return nullptr;
   const std::optional<BlendArea> area =
       ClipBlendArea(static_cast<int>(layer->GetWidth()), static_cast<int>(layer->GetHeight()),

@@ -3,6 +3,13 @@
 #pragma once
 #include <optional>
 
+#include "kalyra/renderer/BlendModes.h"
+#include "platform/core/Geometry.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
+
 struct BlendArea {
   int layerX = 0;
   int layerY = 0;
@@ -16,3 +23,11 @@ struct BlendArea {
 // j < height, as far as both exist. Nothing when no pixel is shared in either direction.
 std::optional<BlendArea> ClipBlendArea(int layerWidth, int layerHeight, int baseWidth, int baseHeight, int layerX,
                                        int layerY, int baseX, int baseY, int width, int height);
+
+// The layer at (layerX, layerY) blended into the base at (baseX, baseY) over width × height,
+// clipped to both. With blockOnly the result is the blended block alone, else a copy of the whole
+// base with the block's colour written where the base is opaque. outRect (may be null) receives
+// the clipped area in layer coordinates. Null when nothing of the layer meets the base; the
+// result is the caller's.
+Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX, int baseY,
+                            int width, int height, BlendMode mode, bool blockOnly, RECT* outRect);

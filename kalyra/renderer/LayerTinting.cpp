@@ -1,15 +1,16 @@
+#include "kalyra/renderer/LayerTinting.h"
+
 #include <algorithm>
 #include <memory>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ColorModels.h"
 #include "foundation/imaging/ToneFilters.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "platform/gdiplus/Gdiplus.h"
 
-Gdiplus::Bitmap* CKalyraView::ColorizeBitmap(Gdiplus::Bitmap* bitmap, int hue, int lightness, int saturation) {
+Gdiplus::Bitmap* ColorizeBitmap(Gdiplus::Bitmap* bitmap, int hue, int lightness, int saturation) {
   Gdiplus::Bitmap* result = CloneWholeBitmap(bitmap);
   if (!result) return nullptr;
   ColorizeFilter filter;
@@ -34,11 +35,5 @@ Gdiplus::Bitmap* TintBitmapToColor(Gdiplus::Bitmap* source, int red, int green, 
     ShiftColorToTarget(copy.get(), templ.get(), red, green, blue);
     return copy.release();
   }
-  return CKalyraView::ColorizeBitmap(copy.get(), TintHueDegrees(red, green, blue), 0, 50);
-}
-
-Gdiplus::Bitmap* CKalyraView::TintImageInRegion(Gdiplus::Bitmap* image, int red, int green, int blue,
-                                                Gdiplus::Region* /*region*/) {
-  // The caller uses every tinted piece beside the region as well, so the region cuts nothing.
-  return TintBitmapToColor(image, red, green, blue);
+  return ColorizeBitmap(copy.get(), TintHueDegrees(red, green, blue), 0, 50);
 }

@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "foundation/imaging/Resample.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -28,9 +26,8 @@ void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, B
   if (!fitted) return;
   BitmapPtr base(CloneWholeBitmap(photo));
   RECT clipped{};
-  BitmapPtr block(CBarLeft::BlendLayer(fitted.get(), 0, 0, base.get(), box.x, box.y,
-                                       static_cast<int>(fitted->GetWidth()), static_cast<int>(fitted->GetHeight()),
-                                       mode, true, &clipped));
+  BitmapPtr block(BlendLayer(fitted.get(), 0, 0, base.get(), box.x, box.y, static_cast<int>(fitted->GetWidth()),
+                             static_cast<int>(fitted->GetHeight()), mode, true, &clipped));
   if (block) {
     Gdiplus::Graphics g(fitted.get());
     g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -49,57 +46,60 @@ BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, Gdiplus::Bi
   if (!layer.image || !photo) return nullptr;
   BitmapPtr fitted = FitLens(layer.image, box);
   if (!fitted) return nullptr;
-  return BitmapPtr(CBarLeft::BlendLayer(fitted.get(), 0, 0, photo, box.x, box.y,
-                                        static_cast<int>(fitted->GetWidth()),
-                                        static_cast<int>(fitted->GetHeight()), mode, false, nullptr));
+  return BitmapPtr(BlendLayer(fitted.get(), 0, 0, photo, box.x, box.y, static_cast<int>(fitted->GetWidth()),
+                              static_cast<int>(fitted->GetHeight()), mode, false, nullptr));
 }
 
 }  // namespace
 
 LensBox LeftLensBox(const ControlPointSet& cp) {
+  using namespace control;
+  const POINT left = cp[kLeftEye + kEyeLeftCorner], right = cp[kLeftEye + kEyeRightCorner];
+  const POINT lower = cp[kLeftEye + kEyeLowerLid], upper = cp[kLeftEye + kEyeUpperLid];
   LensBox b;
-  b.unitX = (cp[13].x - cp[9].x) / 36.0;
-  b.unitY = (cp[11].y - cp[15].y) / 16.0;
-  b.x = static_cast<int>(cp[9].x - 26 * b.unitX);
-  b.y = static_cast<int>(cp[15].y - 19 * b.unitY);
+  b.unitX = (right.x - left.x) / 36.0;
+  b.unitY = (lower.y - upper.y) / 16.0;
+  b.x = static_cast<int>(left.x - 26 * b.unitX);
+  b.y = static_cast<int>(upper.y - 19 * b.unitY);
   return b;
 }
 
 LensBox RightLensBox(const ControlPointSet& cp) {
+  using namespace control;
+  const POINT left = cp[kRightEye + kEyeLeftCorner], right = cp[kRightEye + kEyeRightCorner];
+  const POINT lower = cp[kRightEye + kEyeLowerLid], upper = cp[kRightEye + kEyeUpperLid];
   LensBox b;
-  b.unitX = (cp[21].x - cp[17].x) / 36.0;
-  b.unitY = (cp[19].y - cp[23].y) / 16.0;
-  b.x = static_cast<int>(cp[17].x - 4 * b.unitX);
-  b.y = static_cast<int>(cp[23].y - 18 * b.unitY);
+  b.unitX = (right.x - left.x) / 36.0;
+  b.unitY = (lower.y - upper.y) / 16.0;
+  b.x = static_cast<int>(left.x - 4 * b.unitX);
+  b.y = static_cast<int>(upper.y - 18 * b.unitY);
   return b;
 }
 
-void CBarLeft::BlendPupilLayers(BlendMode mode) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->lensLayer[0].image || !view->workPhoto) return;
-  BlendLens(view->lensLayer[0], LeftLensBox(view->controlPoints), view->workPhoto, mode);
-  BlendLens(view->lensLayer[1], RightLensBox(view->controlPoints), view->workPhoto, mode);
+void BlendLensLayers(MakeupLayer lenses[2], const ControlPointSet& cp, Gdiplus::Bitmap* photo, BlendMode mode) {
+  if (!lenses[0].image || !photo) return;
+  BlendLens(lenses[0], LeftLensBox(cp), photo, mode);
+  BlendLens(lenses[1], RightLensBox(cp), photo, mode);
 }
 
-void CBarLeft::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->lensLayer[0].image) return;
+void ApplyLensLayersToPhoto(MakeupLayer lenses[2], const ControlPointSet& cp, Gdiplus::Bitmap*& workPhoto,
+                            Gdiplus::Bitmap* rebuildFrom, BlendMode mode, int which) {
+  if (!lenses[0].image) return;
   // Without a photo to rebuild from, the working photo is kept rather than lost.
-  Gdiplus::Bitmap* rebuilt = CloneWholeBitmap(view->workPhotoCopy ? view->workPhotoCopy : view->originalPhoto);
+  Gdiplus::Bitmap* rebuilt = CloneWholeBitmap(rebuildFrom);
   if (!rebuilt) return;
-  delete view->workPhoto;
-  view->workPhoto = rebuilt;
+  delete workPhoto;
+  workPhoto = rebuilt;
   if (which != 1 && which != 2 && which != 3) return;
 
   BitmapPtr result;
-  if (which == 1 || which == 3)
-    result = BlendLensIntoPhoto(view->lensLayer[0], LeftLensBox(view->controlPoints), view->workPhoto, mode);
+  if (which == 1 || which == 3) result = BlendLensIntoPhoto(lenses[0], LeftLensBox(cp), workPhoto, mode);
   if (which == 2 || which == 3) {
-    Gdiplus::Bitmap* under = which == 3 && result ? result.get() : view->workPhoto;
-    BitmapPtr right = BlendLensIntoPhoto(view->lensLayer[1], RightLensBox(view->controlPoints), under, mode);
+    Gdiplus::Bitmap* under = which == 3 && result ? result.get() : workPhoto;
+    BitmapPtr right = BlendLensIntoPhoto(lenses[1], RightLensBox(cp), under, mode);
     if (right) result = std::move(right);
   }
   if (!result) return;
-  delete view->workPhoto;
-  view->workPhoto = result.release();
+  delete workPhoto;
+  workPhoto = result.release();
 }

@@ -9,12 +9,10 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "foundation/imaging/ToneFilters.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarColor.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
-#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/renderer/LayerBlending.h"
+#include "kalyra/renderer/LayerTinting.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -59,11 +57,6 @@ void FillColor(Gdiplus::Bitmap* bitmap, const LipColor& c, BYTE alpha, const std
   WritePixels(bitmap, p);
 }
 
-COLORREF SelectedColor() {
-  const CBarColor* bar = GetColorBar();
-  return bar ? bar->CurrentColor(bar->activeColor) : 0;
-}
-
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -99,16 +92,6 @@ LipColor LipColorFrom(COLORREF c) {
   return LipColor{static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF), static_cast<BYTE>((c >> 16) & 0xFF)};
 }
 
-int TintHueDegrees(int red, int green, int blue) {
-  RgbColor rgb;
-  rgb.red = red;
-  rgb.green = green;
-  rgb.blue = blue;
-  HslColor hsl;
-  ColorizeFilter::RgbToHsl(&rgb, &hsl);
-  return static_cast<int>(hsl.hue * 360.0);
-}
-
 Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
                                  const LipColor& c, bool openMouth) {
   if (style == 1) return flatImage ? CloneWholeBitmap(flatImage) : nullptr;
@@ -136,10 +119,8 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
     default:
       break;
   }
-  BitmapPtr tinted(CKalyraView::ColorizeBitmap(piece.get(), TintHueDegrees(c.red, c.green, c.blue), lightness,
-                                               saturation));
-  Gdiplus::Bitmap* blended =
-      CBarLeft::BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
+  BitmapPtr tinted(ColorizeBitmap(piece.get(), TintHueDegrees(c.red, c.green, c.blue), lightness, saturation));
+  Gdiplus::Bitmap* blended = BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
   if (!blended) return nullptr;
   StretchLevels(blended, 50, high);
   return blended;
@@ -160,45 +141,52 @@ void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bo
   }
 }
 
-void CBarLeft::RenderLips(int kind) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto) return;
-  MakeupLayer& lip = view->lipLayer;
-  MakeupLayer& open = view->lipLayer2;
-  MakeupLayer& liner = view->lipLinerLayer;
+LipOptions::~LipOptions() {
+  for (auto* b : layerImageCopies) delete b;
+  for (auto* b : highlightImages) delete b;
+  for (auto* b : highlightSources) delete b;
+}
+
+bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* lipsPanel,
+                     const LipRenderSettings& settings) {
+  if (!photo) return false;
+  const int kind = settings.kind;
+  MakeupLayer& lip = slots.lip;
+  MakeupLayer& open = slots.open;
+  MakeupLayer& liner = slots.liner;
   const bool openMouth = lipsPanel && lipsPanel->useInnerOutline == 1;
-  if (lip.points.size() != 8 || (openMouth && open.points.size() != 8)) return;
-  const int photoW = static_cast<int>(view->workPhoto->GetWidth());
-  const int photoH = static_cast<int>(view->workPhoto->GetHeight());
+  if (lip.points.size() != 8 || (openMouth && open.points.size() != 8)) return false;
+  const int photoW = static_cast<int>(photo->GetWidth());
+  const int photoH = static_cast<int>(photo->GetHeight());
 
   BuildLipRegions(lip, open, liner, openMouth);
   const LipBox box = LipBoxOf(lip.points);
   const int w = box.maxX - box.minX, h = box.maxY - box.minY;
 
-  const bool stored = presetPanel && presetPanel->useStoredColors == 1;
-  const LipColor color = LipColorFrom(stored ? lip.colors[0] : SelectedColor());
-  const LipColor openColor = LipColorFrom(stored ? open.colors[0] : SelectedColor());
+  const bool stored = settings.storedColors;
+  const LipColor color = LipColorFrom(stored ? lip.colors[0] : settings.selectedColor);
+  const LipColor openColor = LipColorFrom(stored ? open.colors[0] : settings.selectedColor);
   MakeupLayer& target = openMouth ? open : lip;
   const BYTE alpha = static_cast<BYTE>(target.strength & 0xFF);
 
   if (kind == 0 || kind == 3) {
     const RECT block = LipColorBlock(box, photoW, photoH);
-    if (Width(block) <= 0 || Height(block) <= 0) return;
+    if (Width(block) <= 0 || Height(block) <= 0) return false;
     Replace(lip.image, NewTransparent(Width(block), Height(block)));
     Replace(open.image, NewTransparent(Width(block), Height(block)));
     lip.rect = block;
     open.rect = block;
     if (lipsPanel) {
       lipsPanel->pearlShown = 1;
-      Replace(view->lipHighlight, nullptr);
-      LoadLipHighlights(Width(block), Height(block));
+      Replace(slots.highlight, nullptr);
+      LoadLipHighlights(lipsPanel->highlightImages, settings.programFolder, Width(block), Height(block));
       CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
                        openMouth ? nullptr : liner.region, block, openMouth);
     }
     FillColor(target.image, color, alpha, nullptr);
     if (lipsPanel) Replace(lipsPanel->layerImageCopies[openMouth ? 1 : 0], CloneWholeBitmap(target.image));
   } else if (kind == 1) {
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return false;
     const RECT r = LipPaintBlock(box);
     BitmapPtr flat(NewTransparent(Width(r), Height(r)));
     const auto inside = RegionInsideMask(liner.region, -r.left, -r.top, Width(r), Height(r));
@@ -207,7 +195,7 @@ void CBarLeft::RenderLips(int kind) {
     Replace(liner.image, GaussianBlur(flat.get(), 1.5));
     liner.rect = r;
   } else if (kind == 2) {
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return false;
     const RECT r = LipPaintBlock(box);
     Replace(lip.image, NewTransparent(Width(r), Height(r)));
     Replace(open.image, NewTransparent(Width(r), Height(r)));
@@ -224,7 +212,7 @@ void CBarLeft::RenderLips(int kind) {
   auto texture = [&](MakeupLayer& layer, bool active, int style, const LipColor& c, bool openPass) {
     if (!layer.image) return;
     if (active && style != -1 && colourKind) {
-      Gdiplus::Bitmap* piece = LipTexturePiece(view->workPhoto, layer.rect, layer.image, style, c, openPass);
+      Gdiplus::Bitmap* piece = LipTexturePiece(photo, layer.rect, layer.image, style, c, openPass);
       if (!piece) return;
       BitmapPtr mask(CloneWholeBitmap(piece));
       std::unique_ptr<Gdiplus::Region> shape(layer.region ? layer.region->Clone() : nullptr);
@@ -244,5 +232,6 @@ void CBarLeft::RenderLips(int kind) {
   texture(open, openMouth, openStyle, openColor, true);
 
   if (liner.image) Replace(liner.sourceImage, CloneWholeBitmap(liner.image));
-  if (lipsPanel) RebuildPearlLayer(*view, *lipsPanel, colourKind);
+  if (!lipsPanel) return false;
+  return RebuildPearlLayer(slots, *lipsPanel, photo, settings.glossPosition, settings.pearlStrength, colourKind);
 }

@@ -1,7 +1,9 @@
 // The arithmetic and pixel steps of the lip renderer, usable without a view.
 #pragma once
+#include <string>
 #include <vector>
 
+#include "kalyra/renderer/BlendModes.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
@@ -9,9 +11,49 @@ namespace Gdiplus {
 class Bitmap;
 class Region;
 }  // namespace Gdiplus
-class CKalyraView;
 struct MakeupLayer;
-class CChildDlgMouth;
+
+constexpr int kLipHighlightCount = 4;
+
+// The lips panel's state as the lip renderer reads and writes it: the open-mouth option, the
+// chosen textures, the pearl highlights and snapshots of the flat lip images. It owns its images.
+struct LipOptions {
+  LipOptions() = default;
+  ~LipOptions();
+  LipOptions(const LipOptions&) = delete;
+  LipOptions& operator=(const LipOptions&) = delete;
+
+  int useInnerOutline = 0;    // 1: the lip colour leaves the mouth opening free
+  int pearlShown = 0;         // set by every lip colour render, never cleared
+  int colorStyle = -1;        // texture treatment of the lip colour layer, -1 none
+  int activeColorStyle = -1;  // texture treatment of the open-mouth layer, -1 none
+  int linerStyle = -1;
+  // Snapshots of the flat lip colour, open-mouth and liner images.
+  Gdiplus::Bitmap* layerImageCopies[3] = {};
+  // The highlights as stacked (the top one may be faded) and as cut to the lip shape.
+  Gdiplus::Bitmap* highlightImages[kLipHighlightCount] = {};
+  Gdiplus::Bitmap* highlightSources[kLipHighlightCount] = {};
+  int highlightCount = 2;
+};
+
+// The lip slots of the made-up photo the lip renderer builds.
+struct LipSlots {
+  MakeupLayer& lip;
+  MakeupLayer& open;  // drawn instead of lip while the inner outline is used
+  MakeupLayer& liner;
+  Gdiplus::Bitmap*& highlight;       // the pearl highlights stacked over the lip colour
+  Gdiplus::Bitmap*& highlightStack;  // the stack before the pearl transparency
+};
+
+// What a lip rendering takes besides the slots and the photo.
+struct LipRenderSettings {
+  int kind = 0;                // 0 lip colour, 1 liner, 2 lipstick, 3 lip colour after a point drag
+  bool storedColors = false;   // the layers' own colours instead of selectedColor
+  COLORREF selectedColor = 0;  // the colour bar's active colour
+  int glossPosition = 50;      // the gloss-strength slider, 0 to 100
+  int pearlStrength = 50;      // the pearl-transparency slider, 0 to 100
+  std::wstring programFolder;  // where "Shangzhuang\Chuncai\Zhuguang" holds the highlight images
+};
 
 struct LipBox {
   int minX, minY, maxX, maxY;
@@ -33,8 +75,6 @@ RECT LipColorBlock(const LipBox& box, int photoWidth, int photoHeight);
 // not clipped.
 RECT LipPaintBlock(const LipBox& box);
 LipColor LipColorFrom(COLORREF color);
-// Hue in whole degrees of the tint rule (truncated).
-int TintHueDegrees(int red, int green, int blue);
 // The photo under rect re-coloured by texture treatment style (1: a copy of the flat image;
 // 4 and above: the photo as it is); the open-mouth pass uses its own settings. Null when the
 // rectangle leaves the photo.
@@ -47,6 +87,29 @@ void CutLipHighlights(Gdiplus::Bitmap* highlights[4], const Gdiplus::Region* are
                       const RECT& block, bool openMouth);
 // Alpha after the cut for a highlight pixel inside the lip area and off the liner band.
 BYTE CutHighlightAlpha(BYTE alpha, bool openMouth);
-// The pearl layer rebuilt from the highlights and the two sliders replayed. The highlight sources
-// are refreshed only when refreshSources is set: only a lip colour render makes new highlights.
-void RebuildPearlLayer(CKalyraView& view, CChildDlgMouth& panel, bool refreshSources);
+// Highlights stacked for a gloss-strength position v (0..100): 1 to 4.
+int LipHighlightCountFor(int v);
+// Percent of its cut alpha that the top highlight keeps at v.
+int LipTopHighlightPercent(int v);
+// The four pearl highlight files of the program folder scaled to width x height into images;
+// a missing or unreadable file leaves its slot empty.
+void LoadLipHighlights(Gdiplus::Bitmap* images[kLipHighlightCount], const std::wstring& programFolder, int width,
+                       int height);
+// Gloss strength at position v: the highlights restacked from their sources into both pearl
+// slots. False (nothing done) without a photo or highlights.
+bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, Gdiplus::Bitmap*& highlight,
+                          Gdiplus::Bitmap*& highlightStack);
+// Pearl transparency: the stacked pearl layer faded to percent of the stack. False (nothing done)
+// without a photo, highlights or pearl layers.
+bool FadePearlLayer(const LipOptions& lips, int percent, Gdiplus::Bitmap* photo, Gdiplus::Bitmap* highlight,
+                    Gdiplus::Bitmap* highlightStack);
+// The pearl layer rebuilt from the highlights and the two slider positions replayed. The
+// highlight sources are refreshed only when refreshSources is set: only a lip colour render makes
+// new highlights. True when a replayed step changed the pearl layers.
+bool RebuildPearlLayer(const LipSlots& slots, LipOptions& lips, Gdiplus::Bitmap* photo, int glossPosition,
+                       int pearlStrength, bool refreshSources);
+// The lip layers of the settings' kind from the lip points (lip.points, and open.points for an
+// open mouth), textured from the photo; lips (may be null) supplies and keeps the panel's state.
+// True when the pearl layers changed and the overlay needs composing again.
+bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* lips,
+                     const LipRenderSettings& settings);

@@ -1,58 +1,59 @@
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/MakeupAnchors.h"
+
+#include "kalyra/renderer/LandmarkModel.h"
 
 namespace {
 int Mid(int u, int v) { return static_cast<int>((u + v) * 0.5); }
 }  // namespace
 
 void ComputeMakeupAnchors(const POINT cp[56], POINT a[kMakeupAnchorCount], int originX, int originY, double scale) {
+  using namespace control;
   // Left cheek.
-  a[0] = {cp[1].x + 2, cp[42].y - 6};
-  a[2] = {cp[13].x, cp[42].y};
-  a[1] = {Mid(a[0].x, a[2].x), cp[42].y};
-  a[3] = {cp[43].x - 10, cp[44].y};
-  a[5] = {a[0].x + 8, cp[44].y};
-  a[4] = {Mid(a[3].x, a[5].x), cp[44].y + 12};
+  a[0] = {cp[kLeftCheek].x + 2, cp[kNoseLeftSide].y - 6};
+  a[2] = {cp[kLeftEyeRightCorner].x, cp[kNoseLeftSide].y};
+  a[1] = {Mid(a[0].x, a[2].x), cp[kNoseLeftSide].y};
+  a[3] = {cp[kNoseLeftWing].x - 10, cp[kNoseTip].y};
+  a[5] = {a[0].x + 8, cp[kNoseTip].y};
+  a[4] = {Mid(a[3].x, a[5].x), cp[kNoseTip].y + 12};
   // Right cheek.
-  a[6] = {cp[4].x - 10, cp[46].y - 6};
-  a[8] = {cp[17].x + 4, cp[46].y};
-  a[7] = {Mid(a[6].x, a[8].x), cp[46].y};
-  a[9] = {cp[45].x + 10, cp[44].y};
-  a[11] = {a[6].x - 8, cp[44].y};
-  a[10] = {Mid(a[9].x, a[11].x), cp[44].y + 12};
+  a[6] = {cp[kRightCheek].x - 10, cp[kNoseRightSide].y - 6};
+  a[8] = {cp[kRightEyeLeftCorner].x + 4, cp[kNoseRightSide].y};
+  a[7] = {Mid(a[6].x, a[8].x), cp[kNoseRightSide].y};
+  a[9] = {cp[kNoseRightWing].x + 10, cp[kNoseTip].y};
+  a[11] = {a[6].x - 8, cp[kNoseTip].y};
+  a[10] = {Mid(a[9].x, a[11].x), cp[kNoseTip].y + 12};
   // Forehead and nose bridge.
-  a[12] = {cp[8].x - 10, Mid(cp[8].y, cp[31].y)};
-  a[13] = {cp[8].x, cp[8].y + 10};
-  a[14] = {cp[7].x, cp[6].y};
-  a[15] = {cp[6].x, cp[6].y + 10};
-  a[16] = {cp[6].x + 10, Mid(cp[6].y, cp[39].y)};
-  a[17] = {cp[37].x - 6, cp[35].y};
-  a[18] = {cp[46].x - 6, cp[42].y + 10};
-  a[19] = {cp[44].x, cp[43].y};
-  a[20] = {cp[42].x + 6, cp[42].y + 10};
-  a[21] = {cp[25].x + 6, cp[27].y};
+  a[12] = {cp[kForeheadLeft].x - 10, Mid(cp[kForeheadLeft].y, cp[kLeftBrow + 6].y)};
+  a[13] = {cp[kForeheadLeft].x, cp[kForeheadLeft].y + 10};
+  a[14] = {cp[kForeheadTop].x, cp[kForeheadRight].y};
+  a[15] = {cp[kForeheadRight].x, cp[kForeheadRight].y + 10};
+  a[16] = {cp[kForeheadRight].x + 10, Mid(cp[kForeheadRight].y, cp[kRightBrow + 6].y)};
+  a[17] = {cp[kRightBrow + 4].x - 6, cp[kRightBrow + 2].y};
+  a[18] = {cp[kNoseRightSide].x - 6, cp[kNoseLeftSide].y + 10};
+  a[19] = {cp[kNoseTip].x, cp[kNoseLeftWing].y};
+  a[20] = {cp[kNoseLeftSide].x + 6, cp[kNoseLeftSide].y + 10};
+  a[21] = {cp[kLeftBrow].x + 6, cp[kLeftBrow + 2].y};
   // Around the left eye.
-  a[22] = {cp[41].x - 4, cp[41].y};
-  a[23] = {cp[32].x, cp[32].y + 10};
-  a[24] = {cp[30].x, cp[30].y + 8};
-  a[25] = {cp[9].x - 10, cp[9].y};
-  a[26] = {cp[9].x, cp[9].y + 10};
-  a[27] = {cp[12].x + 2, cp[12].y + 10};
+  a[22] = {cp[kNoseBridgeLeft].x - 4, cp[kNoseBridgeLeft].y};
+  a[23] = {cp[kLeftBrow + 7].x, cp[kLeftBrow + 7].y + 10};
+  a[24] = {cp[kLeftBrow + 5].x, cp[kLeftBrow + 5].y + 8};
+  a[25] = {cp[kLeftEyeLeftCorner].x - 10, cp[kLeftEyeLeftCorner].y};
+  a[26] = {cp[kLeftEyeLeftCorner].x, cp[kLeftEyeLeftCorner].y + 10};
+  a[27] = {cp[kLeftEye + 3].x + 2, cp[kLeftEye + 3].y + 10};
   // Around the right eye.
-  a[28] = {cp[47].x + 2, cp[41].y};
-  a[29] = {cp[38].x, cp[38].y + 10};
-  a[30] = {cp[40].x, cp[40].y + 8};
-  a[31] = {cp[21].x + 10, cp[21].y};
-  a[32] = {cp[21].x, cp[21].y + 10};
-  a[33] = {cp[18].x + 2, cp[18].y + 10};
+  a[28] = {cp[kNoseBridgeRight].x + 2, cp[kNoseBridgeLeft].y};
+  a[29] = {cp[kRightBrow + 5].x, cp[kRightBrow + 5].y + 10};
+  a[30] = {cp[kRightBrow + 7].x, cp[kRightBrow + 7].y + 8};
+  a[31] = {cp[kRightEyeRightCorner].x + 10, cp[kRightEyeRightCorner].y};
+  a[32] = {cp[kRightEyeRightCorner].x, cp[kRightEyeRightCorner].y + 10};
+  a[33] = {cp[kRightEye + 1].x + 2, cp[kRightEye + 1].y + 10};
   // Around the mouth.
-  a[34] = {cp[48].x - 8, cp[48].y};
-  a[35] = {cp[44].x, cp[44].y + 8};
-  a[36] = {cp[52].x + 8, cp[52].y};
-  a[37] = {cp[54].x, cp[54].y + 20};
+  a[34] = {cp[kMouthLeftCorner].x - 8, cp[kMouthLeftCorner].y};
+  a[35] = {cp[kNoseTip].x, cp[kNoseTip].y + 8};
+  a[36] = {cp[kMouthRightCorner].x + 8, cp[kMouthRightCorner].y};
+  a[37] = {cp[kLowerLipMiddle].x, cp[kLowerLipMiddle].y + 20};
   // The face outline's control points.
-  for (int i = 0; i < 9; ++i) a[38 + i] = cp[i];
+  for (int i = 0; i < kOutlineCount; ++i) a[anchor::kOutline + i] = cp[i];
 
   if (originX != 0 || originY != 0 || scale != 1.0) {
     for (int i = 0; i < kMakeupAnchorCount; ++i) {
@@ -127,26 +128,4 @@ void MoveBrowPoints(const POINT brow[kBrowPointCount], POINT out[kBrowPointCount
         break;
     }
   }
-}
-
-void CBarLeft::ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale) {
-  const CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  ComputeMakeupAnchors(view->controlPoints.data(), anchors, originX, originY, scale);
-}
-
-void CBarLeft::ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape) {
-  if (const CKalyraView* view = GetKalyraView()) MoveBrowPoints(&view->landmarks[28], out, shape, true);
-}
-
-void CBarLeft::ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape) {
-  if (const CKalyraView* view = GetKalyraView()) MoveBrowPoints(&view->landmarks[36], out, shape, false);
-}
-
-void CBarLeft::ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape) {
-  MoveBrowPoints(polygon, polygon, shape, true);
-}
-
-void CBarLeft::ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape) {
-  MoveBrowPoints(polygon, polygon, shape, false);
 }

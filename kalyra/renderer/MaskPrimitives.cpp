@@ -1,8 +1,9 @@
+#include "kalyra/renderer/MaskPrimitives.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "kalyra/bars/CBarLeft.h"
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -24,7 +25,7 @@ void ForEachContainment(const Gdiplus::Region& region, int w, int h, F&& f) {
 
 }  // namespace
 
-bool CBarLeft::MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
+bool MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
   if (!SameSize(mask, layer)) return false;
   PackedPixels m, l;
   if (!ReadPixels(mask, m) || !ReadPixels(layer, l)) return false;
@@ -38,7 +39,7 @@ bool CBarLeft::MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer
   return any;
 }
 
-bool CBarLeft::MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
+bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
   PackedPixels p;
   if (!region || !ReadPixels(bitmap, p)) return false;
   bool any = false;
@@ -50,7 +51,7 @@ bool CBarLeft::MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) 
   return any;
 }
 
-bool CBarLeft::ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
+bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
   PackedPixels p;
   if (!region || !ReadPixels(bitmap, p)) return false;
   bool anyOutside = false;
@@ -65,7 +66,7 @@ bool CBarLeft::ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* regi
   return anyOutside;
 }
 
-Gdiplus::Bitmap* CBarLeft::SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
+Gdiplus::Bitmap* SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
   if (!SameSize(mask, layer)) return nullptr;
   PackedPixels m, l;
   if (!ReadPixels(mask, m) || !ReadPixels(layer, l)) return nullptr;
@@ -74,7 +75,7 @@ Gdiplus::Bitmap* CBarLeft::SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* 
   return NewBitmapFromPixels(l);
 }
 
-Gdiplus::Bitmap* CBarLeft::UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
+Gdiplus::Bitmap* UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
   if (!SameSize(mask, layer)) return nullptr;
   PackedPixels m, l;
   if (!ReadPixels(mask, m) || !ReadPixels(layer, l)) return nullptr;
@@ -85,7 +86,7 @@ Gdiplus::Bitmap* CBarLeft::UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* lay
   return NewBitmapFromPixels(l);
 }
 
-Gdiplus::Bitmap* CBarLeft::AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base) {
+Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base) {
   if (!SameSize(layer, base)) return nullptr;
   PackedPixels p, q;
   if (!ReadPixels(layer, p) || !ReadPixels(base, q)) return nullptr;
@@ -93,8 +94,8 @@ Gdiplus::Bitmap* CBarLeft::AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::B
   return NewBitmapFromPixels(q);
 }
 
-Gdiplus::Bitmap* CBarLeft::CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
-                                           int targetX, int targetY, int width, int height, BlockCopyMode mode) {
+Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
+                                 int targetX, int targetY, int width, int height, BlockCopyMode mode) {
   if (!source || !target) return nullptr;
   if (sourceX < 0 || sourceY < 0 || targetX < 0 || targetY < 0 || width < 0 || height < 0) return nullptr;
   auto fits = [](long long origin, long long span, UINT size) { return origin + span <= static_cast<long long>(size); };

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "foundation/imaging/RunLengthBlur.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarColor.h"
-#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -62,8 +60,8 @@ namespace painting {
 Gdiplus::Bitmap* StrokeMask(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* strokeCanvas, int& changed) {
   changed = 0;
   if (!strokeCanvas) return nullptr;
-  return CKalyraView::BuildDiffAlphaMask(workPhoto, 0, 0, strokeCanvas, 0, 0, static_cast<int>(strokeCanvas->GetWidth()),
-                                         static_cast<int>(strokeCanvas->GetHeight()), &changed, 1);
+  return BuildDiffAlphaMask(workPhoto, 0, 0, strokeCanvas, 0, 0, static_cast<int>(strokeCanvas->GetWidth()),
+                            static_cast<int>(strokeCanvas->GetHeight()), &changed, 1);
 }
 
 bool BinariseAndBound(Gdiplus::Bitmap* mask, MaskBox& box) {
@@ -94,8 +92,7 @@ Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int rad
   Gdiplus::Bitmap* block = mask->Clone(left, top, blockW, blockH, PixelFormat32bppARGB);
   if (!block) return CloneWholeBitmap(mask);
   GaussianBlurBitmap(block, radius, radius);
-  Gdiplus::Bitmap* result =
-      CBarLeft::CopyBitmapBlock(block, 0, 0, mask, left, top, blockW, blockH, BlockCopyMode::ColorAlpha);
+  Gdiplus::Bitmap* result = CopyBitmapBlock(block, 0, 0, mask, left, top, blockW, blockH, BlockCopyMode::ColorAlpha);
   delete block;
   return result ? result : CloneWholeBitmap(mask);
 }
@@ -104,24 +101,16 @@ Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, cons
   if (!source || !blurredMask) return nullptr;
   Gdiplus::Bitmap* tinted = TintBitmapToColor(source, rgb[0], rgb[1], rgb[2]);
   if (!tinted) return nullptr;
-  Gdiplus::Bitmap* layer =
-      CBarLeft::CopyBitmapBlock(tinted, 0, 0, blurredMask, 0, 0, static_cast<int>(blurredMask->GetWidth()),
-                                static_cast<int>(blurredMask->GetHeight()), BlockCopyMode::Color);
+  Gdiplus::Bitmap* layer = CopyBitmapBlock(tinted, 0, 0, blurredMask, 0, 0, static_cast<int>(blurredMask->GetWidth()),
+                                           static_cast<int>(blurredMask->GetHeight()), BlockCopyMode::Color);
   delete tinted;
   return layer;
 }
 
-void PaintColour(int rgb[3]) {
-  const CBarColor* bar = GetColorBar();
-  rgb[0] = bar ? bar->currentRed[0] : 0;
-  rgb[1] = bar ? bar->currentGreen[0] : 0;
-  rgb[2] = bar ? bar->currentBlue[0] : 0;
-}
-
 }  // namespace painting
 
-Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by,
-                                                 int width, int height, int* changed, int polarity) {
+Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by, int width,
+                                    int height, int* changed, int polarity) {
   PackedPixels pb;
   if (!ReadPixels(b, pb)) return nullptr;
   PackedPixels pa;
@@ -144,16 +133,6 @@ Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int
   return NewBitmapFromPixels(pb);
 }
 
-PaintedLayerSet* CKalyraView::PaintedSetOf(int featureKind) {
-  switch (featureKind) {
-    case 1: return &hairPaint;
-    case 4: return &eyeShadowPaint;
-    case 8: return &lipsPaint;
-    case 9: return &blushPaint;
-    default: return nullptr;
-  }
-}
-
 namespace painting {
 
 void StrokeLayers::Free() {
@@ -166,10 +145,10 @@ StrokeLayers AddStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask
   StrokeLayers out;
   MaskBox box;
   if (!BinariseAndBound(strokeMask, box)) return out;
-  out.paintedMask = CBarLeft::UnionMask(strokeMask, paintedMask);
+  out.paintedMask = UnionMask(strokeMask, paintedMask);
   out.blurredMask = BlurredBlock(strokeMask, box, radius);
   out.tintedLayer = Dye(source, out.blurredMask, rgb);
-  out.layer = CBarLeft::AlphaOverComposite(out.tintedLayer, layer);
+  out.layer = AlphaOverComposite(out.tintedLayer, layer);
   if (!out.Complete()) out.Free();
   return out;
 }

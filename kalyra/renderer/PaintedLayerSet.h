@@ -7,7 +7,8 @@
 
 namespace Gdiplus {
 class Bitmap;
-}
+class Region;
+}  // namespace Gdiplus
 
 struct PaintedLayerSet {
   Gdiplus::Bitmap* blurredMask = nullptr;  // the mask that last cut the tinted layer, soft-edged
@@ -39,6 +40,11 @@ void PreparePaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto);
 // committed lists and present are kept.
 void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto);
 
+// A copy of b whose alpha marks (polarity 1: 255) where its block differs from a's block in
+// blue, green or red; *changed is set to 1 when any pixel differs. Null without b.
+Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by, int width,
+                                    int height, int* changed, int polarity);
+
 // The steps every painted feature shares.
 namespace painting {
 
@@ -58,8 +64,6 @@ bool BinariseAndBound(Gdiplus::Bitmap* mask, MaskBox& box);
 Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int radius);
 // A new layer: source tinted to red, green, blue, with the blurred mask's alpha.
 Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]);
-// The paint colour: entry 0 of the colour bar's recent colours (black without a colour bar).
-void PaintColour(int rgb[3]);
 
 // New bitmaps made from a stroke; null members when a step failed.
 struct StrokeLayers {
@@ -83,5 +87,33 @@ void Store(PaintedLayerSet& set, const StrokeLayers& made, Gdiplus::Bitmap* pain
            Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* basePhoto);
 // Every bitmap present and of the photo's size.
 bool AllOfSize(Gdiplus::Bitmap* photo, std::initializer_list<Gdiplus::Bitmap*> bitmaps);
+
+// The stroke operations. Each takes the set it works on, the work photo (set back to the set's
+// base photo), the blur radius of the painted masks and the paint colour, and answers whether the
+// painted layers changed (1), so that the caller composes the overlay again.
+
+// Hair dye: the stroke just painted onto the work photo added to the hair mask, outside the face
+// region (1 when it added hair), or erased from it (1 when the photo changed).
+int AddHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, Gdiplus::Region* faceRegion, int radius,
+                  const int rgb[3]);
+int EraseHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]);
+// The whole hair mask re-dyed; true when the layers were rebuilt (an empty mask resets the set).
+bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]);
+
+// Painted eye shadow, blush and lips, on copies of the set's bitmaps (null for missing ones) that
+// the operations keep or free; set is null when no painted feature is current.
+int AddPaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+                     Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
+                     Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage,
+                     Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy);
+int ErasePaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+                       Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
+                       Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy,
+                       Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage);
+// True when the layers were rebuilt from the painted mask.
+bool RetintPaintedLayer(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+                        Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* basePhoto,
+                        Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
+                        Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* strokeCanvas);
 
 }  // namespace painting

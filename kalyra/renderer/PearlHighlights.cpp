@@ -6,10 +6,6 @@
 
 #include "foundation/imaging/PixelOps.h"
 #include "foundation/imaging/Resample.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgMouth.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -69,61 +65,50 @@ void CutLipHighlights(Gdiplus::Bitmap* highlights[4], const Gdiplus::Region* are
   }
 }
 
-void CBarLeft::LoadLipHighlights(int width, int height) {
-  if (!lipsPanel) return;
+void LoadLipHighlights(Gdiplus::Bitmap* images[kLipHighlightCount], const std::wstring& programFolder, int width,
+                       int height) {
   for (int n = 1; n <= kLipHighlightCount; ++n) {
     const std::wstring path =
-        platform::ProgramFolder() + L"Shangzhuang\\Chuncai\\Zhuguang\\Zhuguang" + std::to_wstring(n) + L".png";
+        programFolder + L"Shangzhuang\\Chuncai\\Zhuguang\\Zhuguang" + std::to_wstring(n) + L".png";
     std::unique_ptr<Gdiplus::Bitmap> loaded(Gdiplus::Bitmap::FromFile(path.c_str()));
     // A missing or unreadable file leaves its slot empty; the stack skips it.
     Gdiplus::Bitmap* scaled = nullptr;
     if (loaded && loaded->GetWidth() > 0 && loaded->GetHeight() > 0) scaled = ResampleBitmap(width, height, loaded.get());
-    Replace(lipsPanel->highlightImages[n - 1], scaled);
+    Replace(images[n - 1], scaled);
   }
 }
 
-void RebuildPearlLayer(CKalyraView& view, CChildDlgMouth& panel, bool refreshSources) {
-  if (!panel.highlightImages[0]) return;
+bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, Gdiplus::Bitmap*& highlight,
+                          Gdiplus::Bitmap*& highlightStack) {
+  if (!photo || !lips.highlightImages[0]) return false;
+  for (int i = 0; i < kLipHighlightCount; ++i)
+    Replace(lips.highlightImages[i], CloneWholeBitmap(lips.highlightSources[i]));
+  if (!lips.highlightImages[0]) return false;
+  lips.highlightCount = LipHighlightCountFor(v);
+  const int top = lips.highlightCount - 1;
+  if (lips.highlightImages[top] && lips.highlightSources[top])
+    CopyAlphaScaled(lips.highlightImages[top], lips.highlightSources[top], LipTopHighlightPercent(v));
+  Replace(highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
+  Replace(highlightStack, CloneWholeBitmap(highlight));
+  return true;
+}
+
+bool FadePearlLayer(const LipOptions& lips, int percent, Gdiplus::Bitmap* photo, Gdiplus::Bitmap* highlight,
+                    Gdiplus::Bitmap* highlightStack) {
+  if (!photo || !lips.highlightImages[0] || !highlight || !highlightStack) return false;
+  CopyAlphaScaled(highlight, highlightStack, percent);
+  return true;
+}
+
+bool RebuildPearlLayer(const LipSlots& slots, LipOptions& lips, Gdiplus::Bitmap* photo, int glossPosition,
+                       int pearlStrength, bool refreshSources) {
+  if (!lips.highlightImages[0]) return false;
   if (refreshSources)
     for (int i = 0; i < kLipHighlightCount; ++i)
-      Replace(panel.highlightSources[i], CloneWholeBitmap(panel.highlightImages[i]));
-  Replace(view.lipHighlight, StackHighlights(panel.highlightImages, panel.highlightCount));
-  NMHDR strength{panel.hwnd, kPearlSliderId, 1000};
-  panel.OnSliderStrength(&strength, nullptr);
-  Replace(view.lipHighlight2, CloneWholeBitmap(view.lipHighlight));
-  NMHDR pearl{panel.hwnd, kPearlStrengthSliderId, 1000};
-  panel.OnSliderPearlStrength(&pearl, nullptr);
-}
-
-CChildDlgMouth::CChildDlgMouth() {
-  pearlSlider.SetPos(50);
-  pearlStrengthSlider.SetPos(50);
-}
-
-CChildDlgMouth::~CChildDlgMouth() {
-  for (auto* b : layerImageCopies) delete b;
-  for (auto* b : highlightImages) delete b;
-  for (auto* b : highlightSources) delete b;
-}
-
-void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT*) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto || !highlightImages[0]) return;
-  for (int i = 0; i < kLipHighlightCount; ++i) Replace(highlightImages[i], CloneWholeBitmap(highlightSources[i]));
-  if (!highlightImages[0]) return;
-  const int v = pearlSlider.GetPos();
-  highlightCount = LipHighlightCountFor(v);
-  const int top = highlightCount - 1;
-  if (highlightImages[top] && highlightSources[top])
-    CopyAlphaScaled(highlightImages[top], highlightSources[top], LipTopHighlightPercent(v));
-  Replace(view->lipHighlight, StackHighlights(highlightImages, highlightCount));
-  Replace(view->lipHighlight2, CloneWholeBitmap(view->lipHighlight));
-  view->ComposeMakeupLayers();
-}
-
-void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT*) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto || !highlightImages[0] || !view->lipHighlight || !view->lipHighlight2) return;
-  CopyAlphaScaled(view->lipHighlight, view->lipHighlight2, pearlStrengthSlider.GetPos());
-  view->ComposeMakeupLayers();
+      Replace(lips.highlightSources[i], CloneWholeBitmap(lips.highlightImages[i]));
+  Replace(slots.highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
+  bool changed = RestackLipHighlights(lips, glossPosition, photo, slots.highlight, slots.highlightStack);
+  Replace(slots.highlightStack, CloneWholeBitmap(slots.highlight));
+  changed = FadePearlLayer(lips, pearlStrength, photo, slots.highlight, slots.highlightStack) || changed;
+  return changed;
 }

@@ -2,11 +2,8 @@
 #include <vector>
 
 #include "foundation/imaging/GaussianBlur.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarColor.h"
-#include "kalyra/bars/CBarLeft.h"
 #include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
@@ -23,13 +20,13 @@ struct Curve {
 struct Face {
   const ControlPointSet& c;
   const LandmarkSet& l;
-  POINT CNose(int i) const { return c[41 + i]; }
-  POINT CLeftEye(int i) const { return c[9 + i]; }
-  POINT CRightEye(int i) const { return c[17 + i]; }
-  POINT LLeftEye(int i) const { return l[44 + i]; }
-  POINT LRightEye(int i) const { return l[52 + i]; }
+  POINT CNose(int i) const { return c[control::kNoseBridgeLeft + i]; }
+  POINT CLeftEye(int i) const { return c[control::kLeftEye + i]; }
+  POINT CRightEye(int i) const { return c[control::kRightEye + i]; }
+  POINT LLeftEye(int i) const { return l[landmark::kLeftEye + i]; }
+  POINT LRightEye(int i) const { return l[landmark::kRightEye + i]; }
   POINT LFace(int i) const { return l[i]; }
-  POINT LLeftBrow(int i) const { return l[36 + i]; }
+  POINT LLeftBrow(int i) const { return l[landmark::kLeftBrow + i]; }
 };
 
 Curve FirstLayerCurve(int area, const Face& f) {
@@ -58,7 +55,7 @@ Curve FirstLayerCurve(int area, const Face& f) {
                {f.LFace(26).x, f.LFace(26).y + 20}, a}};
     }
     default:
-      return {true, std::vector<POINT>(f.c.begin(), f.c.begin() + 9)};
+      return {true, std::vector<POINT>(f.c.begin(), f.c.begin() + control::kOutlineCount)};
   }
 }
 
@@ -130,17 +127,15 @@ void ColorLayer(MakeupLayer& layer, COLORREF color, double sigma) {
 
 }  // namespace
 
-void CBarLeft::BuildPowderAreaRegion(int area) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || area < 1 || area > 7) return;
-  const Face face{view->controlPoints, view->landmarks};
-  MakeupLayer& first = view->powderLayer[area];
-  MakeupLayer& second = view->powderLayer2[area];
+void BuildPowderAreaRegion(MakeupLayer& first, MakeupLayer& second, const ControlPointSet& controlPoints,
+                           const LandmarkSet& landmarks, int area) {
+  if (area < 1 || area > 7) return;
+  const Face face{controlPoints, landmarks};
 
   const Curve curve = FirstLayerCurve(area, face);
   delete first.region;
   first.region = CurveRegion(curve);
-  ExcludeEyesBrowsMouth(first.region, view->controlPoints);
+  ExcludeEyesBrowsMouth(first.region, controlPoints);
   PlaceLayer(first, curve, area);
 
   delete second.region;
@@ -151,15 +146,11 @@ void CBarLeft::BuildPowderAreaRegion(int area) {
   PlaceLayer(second, other, area);
 }
 
-void CBarLeft::ColorPowderArea(int area) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || area < 1 || area > 7) return;
-  MakeupLayer& first = view->powderLayer[area];
-  MakeupLayer& second = view->powderLayer2[area];
+void ColorPowderArea(MakeupLayer& first, MakeupLayer& second, COLORREF secondColor, int area) {
+  if (area < 1 || area > 7) return;
   if (!first.image) return;
   const double sigma = area == 1 || area == 4 || area == 5 ? 8.0 : 3.0;
   ColorLayer(first, first.colors[0], sigma);
   if (!second.image || area == 7) return;
-  const CBarColor* bar = GetColorBar();
-  ColorLayer(second, bar ? bar->CurrentColor(bar->activeColor) : first.colors[0], sigma);
+  ColorLayer(second, secondColor, sigma);
 }

@@ -4,11 +4,8 @@
 #include <memory>
 
 #include "foundation/imaging/GaussianBlur.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgMeiMao.h"
 #include "kalyra/renderer/BrowLayers.h"
+#include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -16,10 +13,10 @@
 #include "platform/gdiplus/Region.h"
 
 namespace {
-constexpr int kRightBrowLandmark = 28;
-constexpr int kLeftBrowLandmark = 36;
-constexpr int kLeftBrowControl = 25;
-constexpr int kRightBrowControl = 33;
+constexpr int kRightBrowLandmark = landmark::kRightBrow;
+constexpr int kLeftBrowLandmark = landmark::kLeftBrow;
+constexpr int kLeftBrowControl = control::kLeftBrow;
+constexpr int kRightBrowControl = control::kRightBrow;
 }  // namespace
 
 const BrowRemovalPass kLeftBrowBlendPass{229, 25, 2.0, true, true};
@@ -83,7 +80,7 @@ bool RemoveBrow(Gdiplus::Bitmap* photo, const RECT& rect, const POINT controlPoi
     }
     std::unique_ptr<Gdiplus::Bitmap> cb(NewBitmapFromPixels(c)), db(NewBitmapFromPixels(d));
     std::unique_ptr<Gdiplus::Bitmap> e(
-        CBarLeft::BlendLayer(cb.get(), 0, 0, db.get(), 0, 0, w, h, BlendMode::Normal, true, nullptr));
+        BlendLayer(cb.get(), 0, 0, db.get(), 0, 0, w, h, BlendMode::Normal, true, nullptr));
     if (!e) return false;
     soft.reset(GaussianBlur(e.get(), pass.sigma));
   } else {
@@ -118,59 +115,44 @@ namespace {
 
 struct TemplateBrowSide {
   int landmark, control;
-  int layer;  // index into the view's browLayer
-  std::vector<POINT> CChildDlgMeiMao::*saved;
-  int CChildDlgMeiMao::*covered;
+  std::vector<POINT> BrowOptions::*saved;
+  int BrowOptions::*covered;
   const BrowRemovalPass &blendPass, &plainPass;
 };
-const TemplateBrowSide kRightSide{kRightBrowLandmark, kRightBrowControl, 1,
-                                  &CChildDlgMeiMao::rightBrowPoints, &CChildDlgMeiMao::rightBrowCovered,
-                                  kRightBrowBlendPass, kRightBrowPlainPass};
-const TemplateBrowSide kLeftSide{kLeftBrowLandmark, kLeftBrowControl, 0,
-                                 &CChildDlgMeiMao::leftBrowPoints, &CChildDlgMeiMao::leftBrowCovered,
-                                 kLeftBrowBlendPass, kLeftBrowPlainPass};
-
-// The brow's geometry from its template points moved by the shape; in Auto mode, the first time
-// for this photo, the photo's own brow is painted over in the working photo and the kept copy.
-template <class Shape>
-void DrawTemplateBrow(CKalyraView& view, CChildDlgMeiMao* panel, const TemplateBrowSide& side, Shape shape) {
-  if (view.landmarks[side.landmark].x < 0) return;
-  MakeupLayer& layer = view.browLayer[side.layer];
-  const POINT* control = &view.controlPoints[side.control];
-  TakeTemplatePoints(layer, panel ? &(panel->*side.saved) : nullptr, control);
-  POINT shaped[kBrowPointCount];
-  std::copy_n(layer.points.begin(), kBrowPointCount, shaped);
-  shape(shaped, view.browShape);
-  SetBrowGeometry(layer, shaped);
-  if (panel && panel->browMode == 1 && panel->*side.covered == 0) {
-    panel->*side.covered = 1;
-    RemoveBrow(view.workPhoto, layer.rect, control, side.blendPass);
-    RemoveBrow(view.originalPhoto, layer.rect, control, side.plainPass);
-  }
-}
+const TemplateBrowSide kRightSide{
+    kRightBrowLandmark,  kRightBrowControl,  &BrowOptions::rightBrowPoints, &BrowOptions::rightBrowCovered,
+    kRightBrowBlendPass, kRightBrowPlainPass};
+const TemplateBrowSide kLeftSide{
+    kLeftBrowLandmark,  kLeftBrowControl,  &BrowOptions::leftBrowPoints, &BrowOptions::leftBrowCovered,
+    kLeftBrowBlendPass, kLeftBrowPlainPass};
 
 }  // namespace
 
-void CBarLeft::DrawBrowRight() {
-  if (CKalyraView* view = GetKalyraView())
-    DrawTemplateBrow(*view, browPanel, kRightSide,
-                     [this](POINT* p, BrowShape shape) { ApplyBrowShapeRight(p, shape); });
+void DrawTemplateBrow(MakeupLayer& layer, const LandmarkSet& landmarks, const ControlPointSet& controlPoints,
+                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* originalPhoto,
+                      bool rightBrow) {
+  const TemplateBrowSide& side = rightBrow ? kRightSide : kLeftSide;
+  if (landmarks[side.landmark].x < 0) return;
+  const POINT* control = &controlPoints[side.control];
+  TakeTemplatePoints(layer, options ? &(options->*side.saved) : nullptr, control);
+  POINT shaped[kBrowPointCount];
+  std::copy_n(layer.points.begin(), kBrowPointCount, shaped);
+  MoveBrowPoints(shaped, shaped, shape, rightBrow);
+  SetBrowGeometry(layer, shaped);
+  if (options && options->browMode == 1 && options->*side.covered == 0) {
+    options->*side.covered = 1;
+    RemoveBrow(workPhoto, layer.rect, control, side.blendPass);
+    RemoveBrow(originalPhoto, layer.rect, control, side.plainPass);
+  }
 }
 
-void CBarLeft::DrawBrowLeft() {
-  if (CKalyraView* view = GetKalyraView())
-    DrawTemplateBrow(*view, browPanel, kLeftSide, [this](POINT* p, BrowShape shape) { ApplyBrowShapeLeft(p, shape); });
-}
-
-void CBarLeft::ShadeBrows(Gdiplus::Bitmap* photo) {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  const POINT* left = &view->controlPoints[kLeftBrowControl];
-  const POINT* right = &view->controlPoints[kRightBrowControl];
-  SetBrowGeometry(view->browLayer[0], left);
-  SetBrowGeometry(view->browLayer[1], right);
-  if (!browPanel || browPanel->browMode != 1) return;
+void ShadeBrows(MakeupLayer brows[2], const ControlPointSet& controlPoints, bool removeBrows, Gdiplus::Bitmap* photo) {
+  const POINT* left = &controlPoints[kLeftBrowControl];
+  const POINT* right = &controlPoints[kRightBrowControl];
+  SetBrowGeometry(brows[0], left);
+  SetBrowGeometry(brows[1], right);
+  if (!removeBrows) return;
   // The first brow whose skin patch leaves the photo stops the removal.
-  if (!RemoveBrow(photo, view->browLayer[0].rect, left, kLeftBrowBlendPass)) return;
-  RemoveBrow(photo, view->browLayer[1].rect, right, kRightBrowBlendPass);
+  if (!RemoveBrow(photo, brows[0].rect, left, kLeftBrowBlendPass)) return;
+  RemoveBrow(photo, brows[1].rect, right, kRightBrowBlendPass);
 }

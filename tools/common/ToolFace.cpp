@@ -53,10 +53,3 @@ void SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const 
   wizard.ScaleLandmarks(photo->GetWidth() / 400.0);
   wizard.DeriveLandmarksFromDetected();
 }
-
-void DefaultFace(double scale, LandmarkSet& landmarks, ControlPointSet& controlPoints) {
-  for (int i = 0; i < kLandmarkCount; ++i)
-    landmarks[i] = POINT{static_cast<int>(kDefaultLandmarkTemplate[i].x * scale),
-                         static_cast<int>(kDefaultLandmarkTemplate[i].y * scale)};
-  DeriveControlPoints(landmarks, controlPoints);
-}

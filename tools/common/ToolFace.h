@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kalyra/renderer/LandmarkModel.h"
+#include "kalyra/testing/DefaultFace.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 class CPopOutCZOpenFileNew;
@@ -18,6 +19,3 @@ bool LocateLandmarks(Gdiplus::Bitmap* photo, LandmarkSet& landmarks, int rect[4]
 // stderr), scaled to the photo's width. The template fits "Default Pic/model-default.jpg" only.
 void SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const std::string& programFolder,
                     const char* tool, const std::string& photoPath);
-// The default template's landmarks at `scale` times its 400-pixel-wide size (truncated), with
-// their control points.
-void DefaultFace(double scale, LandmarkSet& landmarks, ControlPointSet& controlPoints);

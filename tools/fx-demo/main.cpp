@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "kalyra/tools/PhotoEffectList.h"
+#include "kalyra/effects/PhotoEffectList.h"
 #include "platform/core/CodePage.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "tools/common/ToolImages.h"

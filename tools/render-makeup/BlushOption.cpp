@@ -49,8 +49,8 @@ bool Blush(MakeupSession& s, const std::string& value) {
     for (int i = 0; i < 6; ++i) points.push_back({cx + (a[i].x - cx) * 7 / 10, cy + (a[i].y - cy) * 7 / 10});
     return points;
   };
-  s.view.blushLayer[0].points = cheek(anchors);
-  s.view.blushLayer[1].points = cheek(anchors + 6);
+  s.view.blushLayer[0].points = cheek(anchors + anchor::kLeftCheek);
+  s.view.blushLayer[1].points = cheek(anchors + anchor::kRightCheek);
   s.bar.BuildBlushLayerLeft();
   s.bar.BuildBlushLayerRight();
   ApplyStrength(s.view.blushLayer[0], g_strength);

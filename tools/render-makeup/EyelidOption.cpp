@@ -29,7 +29,9 @@ bool Template(MakeupSession&, const std::string& value) {
 
 // A crease a few pixels above an eye's upper lid: corners and upper-lid control points, left to right.
 void AutoPoints(const ControlPointSet& cp, int firstControl, POINT out[kEyelidPointCount]) {
-  const int order[kEyelidPointCount] = {0, 7, 6, 5, 4};
+  using namespace control;
+  const int order[kEyelidPointCount] = {kEyeLeftCorner, kEyeUpperLid + 1, kEyeUpperLid, kEyeUpperLid - 1,
+                                        kEyeRightCorner};
   for (int i = 0; i < kEyelidPointCount; ++i) out[i] = cp[firstControl + order[i]];
   std::sort(out, out + kEyelidPointCount, [](const POINT& a, const POINT& b) { return a.x < b.x; });
   const int lift = std::max(3, static_cast<int>((out[4].x - out[0].x) / 5));
@@ -74,8 +76,8 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
   s.frame.barLeft = &s.bar;
   s.bar.doubleEyelidPanel = &panel;
   if (value == "auto") {
-    AutoPoints(s.view.controlPoints, 9, panel.firstEyelidPoints);
-    AutoPoints(s.view.controlPoints, 17, panel.secondEyelidPoints);
+    AutoPoints(s.view.controlPoints, control::kLeftEye, panel.firstEyelidPoints);
+    AutoPoints(s.view.controlPoints, control::kRightEye, panel.secondEyelidPoints);
   } else {
     const size_t slash = value.find('/');
     if (!ParsePoints(value.substr(0, slash), panel.firstEyelidPoints) ||

@@ -69,7 +69,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
 
   MakeupLayer& lip = s.view.lipLayer;
   MakeupLayer& open = s.view.lipLayer2;
-  lip.points.assign(&s.view.controlPoints[48], &s.view.controlPoints[48] + 8);
+  lip.points.assign(&s.view.controlPoints[control::kMouth], &s.view.controlPoints[control::kMouth] + 8);
   open.points = InnerPoints(lip.points);
   g_panel.useInnerOutline = g_openMouth ? 1 : 0;
   const int kind = which <= 3 ? 0 : which == 4 ? 1 : 2;

@@ -98,8 +98,9 @@ class MaterialTree : public ::testing::Test {
   }
 };
 
-// Counts the Parts fix exactly are exact; the others hold at least a second page (nine) and one
-// item per tip key of the language file.
+// Folders whose panels show a fixed set (foundation, powder, computed brows, blush) hold exactly
+// that many pictures; the others hold at least a second page (nine) and one item per tip key of
+// the language file.
 TEST_F(MaterialTree, EveryThumbnailFolderHoldsItsCountOfSlotSizedPictures) {
   struct Folder {
     const char* folder;

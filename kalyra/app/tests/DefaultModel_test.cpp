@@ -10,7 +10,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/StartupRules.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/app/FaceLandmarkObject.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
@@ -48,7 +48,7 @@ class DefaultModel : public ::testing::Test {
   StoreTestFolder folder;
   CKalyraView view;
   CMainFrame frame;
-  CPopOutCZOpenFileNew landmarkObject;  // a wizard that is never shown
+  FaceLandmarkObject landmarkObject;  // as a wizard that is never shown holds it
 };
 
 TEST_F(DefaultModel, TheViewGetsThePictureOnePixelSmallerWithTheTemplatePointsScaledToIt) {
@@ -62,7 +62,7 @@ TEST_F(DefaultModel, TheViewGetsThePictureOnePixelSmallerWithTheTemplatePointsSc
   EXPECT_NE(view.workPhoto, view.basePhoto);  // the view works on its own copy
 
   // The template is for a 400-pixel-wide photo: the factor comes from the resampled width.
-  CPopOutCZOpenFileNew expected;
+  FaceLandmarkObject expected;
   expected.BuildDefaultLandmarkTemplate(expected.landmarks, 1.0);
   expected.ScaleLandmarks(2.0);
   for (int i = 0; i < kLandmarkCount; ++i) {

@@ -9,17 +9,26 @@
 #include <string>
 #include <vector>
 
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "kalyra/testing/ImageFiles.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "tools/common/ToolImages.h"
 
 using Keys = std::map<std::wstring, std::wstring>;
+
+// What the renderings keep between runs: the full renderings' layers and the last liquid type.
+struct PresetKeeper {
+  PresetLayerStore presetLayers;
+  int liquidType = 0;
+  // A rendering with the face and settings given; full not 0 keeps its layers.
+  Gdiplus::Bitmap* RenderPresetWith(const PresetInputs& in, Gdiplus::Bitmap* image, int index, double scale, int dx,
+                                    int dy, int full) {
+    return RenderPresetOnImage(in, image, index, scale, dx, dy, full ? &presetLayers : nullptr, liquidType);
+  }
+};
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
 inline BitmapPtr SolidBitmap(int w, int h, BYTE b, BYTE g, BYTE r, BYTE a) {
@@ -74,17 +83,10 @@ class PresetFixture : public ::testing::Test {
 
   // The face model as the photo loader makes it from the default template.
   void UseDefaultFace(double scale) {
-    CKalyraView view;
-    CMainFrame frame;
-    frame.view = &view;
-    SetMainFrame(&frame);
-    CPopOutCZOpenFileNew wizard;
-    wizard.landmarks = kDefaultLandmarkTemplate;
-    wizard.ScaleLandmarks(scale);
-    SetMainFrame(nullptr);
-    inputs.face.lm = wizard.landmarks;
-    inputs.face.cp = wizard.controlPoints;
-    inputs.face.kp = view.keyPoints;
+    const FaceModel face = DefaultFaceModel(scale);
+    inputs.face.lm = face.landmarks;
+    inputs.face.cp = face.controlPoints;
+    inputs.face.kp = face.keyPoints;
     inputs.settings.photoWidth = 800;
     inputs.settings.photoHeight = 1000;
   }
@@ -111,5 +113,5 @@ class PresetFixture : public ::testing::Test {
 
   std::filesystem::path folder;
   PresetInputs inputs;
-  CChildDlgFullMakeup panel;
+  PresetKeeper panel;
 };

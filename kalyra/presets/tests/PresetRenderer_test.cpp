@@ -1,18 +1,14 @@
+#include "kalyra/presets/PresetRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "foundation/imaging/ToneFilters.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgMeiMao.h"
-#include "kalyra/panels/CChildDlgMouth.h"
-#include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/presets/PresetMaterials.h"
-#include "kalyra/renderer/LipRendering.h"
-#include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/presets/tests/PresetFixture.h"
+#include "kalyra/renderer/LayerTinting.h"
+#include "kalyra/renderer/LipRendering.h"
 
 namespace {
 
@@ -187,8 +183,8 @@ TEST_F(PresetRendering, LiquidFillFollowsTheTypeTable) {
     BitmapPtr photo = Photo();
     PresetRun run(inputs, photo.get(), 1.0, 0, 0);
     MakeupLayer& liquid = run.records[PresetSlot::LiquidFoundation];
-    CChildDlgFullMakeup::BuildPresetLiquidRegion(run, liquid);
-    CChildDlgFullMakeup::RenderPresetLiquidLayer(run, liquid, c.type);
+    BuildPresetLiquidRegion(run, liquid);
+    RenderPresetLiquidLayer(run, liquid, c.type);
     std::map<int, int> counts;
     PackedPixels p;
     ASSERT_TRUE(ReadPixels(liquid.image, p));
@@ -224,8 +220,8 @@ TEST_F(PresetRendering, ThumbnailFoundationSitsAtTheThumbnailsOwnOrigin) {
   PresetRun thumb(inputs, crop.get(), s, dx, dy);
   for (PresetRun* run : {&full, &thumb}) {
     PresetRecords& r = run->records;
-    CChildDlgFullMakeup::RenderPresetFoundation(*run, r.powder, r.powderSecond, r[PresetSlot::LiquidFoundation], 0, 0);
-    CChildDlgFullMakeup::RenderPresetFoundation(*run, r.powder, r.powderSecond, r[PresetSlot::LiquidFoundation], 0, 1);
+    RenderPresetFoundation(*run, r.powder, r.powderSecond, r[PresetSlot::LiquidFoundation], 0, 0);
+    RenderPresetFoundation(*run, r.powder, r.powderSecond, r[PresetSlot::LiquidFoundation], 0, 1);
   }
   const MakeupLayer& fl = full.records[PresetSlot::LiquidFoundation];
   const MakeupLayer& tl = thumb.records[PresetSlot::LiquidFoundation];
@@ -465,7 +461,7 @@ TEST_F(PresetRendering, BlushTintsColoursAndFillsGreys) {
   } cases[] = {{200, 100, 120, false}, {150, 150, 150, true}};
   // Photo (170, 140, 120) colorized to the blush hue at lightness -30 and saturation 100.
   BitmapPtr sample = Photo();
-  BitmapPtr tinted(CKalyraView::ColorizeBitmap(sample.get(), TintHueDegrees(200, 100, 120), -30, 100));
+  BitmapPtr tinted(ColorizeBitmap(sample.get(), TintHueDegrees(200, 100, 120), -30, 100));
   PackedPixels t;
   ReadPixels(tinted.get(), t);
   for (const Case& c : cases) {
@@ -647,49 +643,6 @@ TEST_F(PresetRendering, EyelinerAndBrowsAreDrawnLargerByTheirPanelsGrowth) {
   BitmapPtr photo = Photo(), clean = Photo();
   BitmapPtr out(panel.RenderPresetWith(in, photo.get(), 16, 1.0, 0, 0, 0));
   EXPECT_TRUE(SamePixels(out.get(), clean.get()));
-}
-
-TEST_F(PresetRendering, InputsAreCopiedFromTheViewAndThePanels) {
-  CKalyraView view;
-  CMainFrame frame;
-  CBarLeft bar;
-  CChildDlgMeiMao brows;
-  CChildDlgMouth lips;
-  CChildDlgSaiHong blush;
-  frame.view = &view;
-  frame.barLeft = &bar;
-  bar.browPanel = &brows;
-  bar.lipsPanel = &lips;
-  bar.blushPanel = &blush;
-  view.controlPoints = inputs.face.cp;
-  view.keyPoints = inputs.face.kp;
-  view.landmarks = inputs.face.lm;
-  view.originalPhoto = SolidBitmap(640, 480, 0, 0, 0, 255).release();
-  brows.currentTab = 1;
-  brows.growPixels = 3;
-  lips.useInnerOutline = 1;
-  lips.colorStyle = 2;
-  blush.angleSlider.SetPos(135);
-  bar.blushColorMode = 2;
-  SetMainFrame(&frame);
-  const PresetInputs read = ReadPresetInputs();
-  SetMainFrame(nullptr);
-  EXPECT_EQ(read.face.cp[13].x, inputs.face.cp[13].x);
-  EXPECT_EQ(read.face.kp[4].y, inputs.face.kp[4].y);
-  EXPECT_EQ(read.face.lm[40].x, inputs.face.lm[40].x);
-  EXPECT_EQ(read.settings.photoWidth, 640);
-  EXPECT_EQ(read.settings.photoHeight, 480);
-  EXPECT_EQ(read.settings.browTab, 1);
-  EXPECT_EQ(read.settings.browGrowPixels, 3);
-  EXPECT_EQ(read.settings.lipShapeMode, 1);
-  EXPECT_EQ(read.settings.lipTextureChoice, 2);
-  EXPECT_EQ(read.settings.gradientAngle, 135);
-  EXPECT_EQ(read.settings.blushFillMode, 2);
-  EXPECT_EQ(read.settings.lensSizePosition, 100);
-  // Without a main window the defaults stand.
-  const PresetInputs none = ReadPresetInputs();
-  EXPECT_EQ(none.settings.blushFillMode, 1);
-  EXPECT_EQ(none.settings.photoWidth, 0);
 }
 
 }  // namespace

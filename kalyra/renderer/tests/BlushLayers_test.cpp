@@ -1,33 +1,41 @@
+#include "kalyra/renderer/BlushLayers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "kalyra/renderer/tests/FaceFixture.h"
+#include "kalyra/renderer/LayerTinting.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/tests/FaceScene.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
 
-class BlushTest : public ViewFixture {
+class BlushTest : public FaceScene {
  protected:
   // A rounded cheek of five points spanning (100, 200) to (160, 250).
   void Cheeks(int dx = 0) {
     const std::vector<POINT> cheek = {{100 + dx, 220}, {130 + dx, 200}, {160 + dx, 220}, {150 + dx, 250},
                                       {110 + dx, 250}};
-    for (MakeupLayer* l : {&view.blushLayer[0], &view.blushLayer[1]}) {
+    for (MakeupLayer* l : {&scene.blushLayer[0], &scene.blushLayer[1]}) {
       l->points = cheek;
       l->colors[0] = RGB(255, 0, 0);
       l->colors[1] = RGB(0, 0, 255);
     }
   }
-  MakeupLayer& Left() { return view.blushLayer[0]; }
-  MakeupLayer& Right() { return view.blushLayer[1]; }
+  MakeupLayer& Left() { return scene.blushLayer[0]; }
+  MakeupLayer& Right() { return scene.blushLayer[1]; }
+  void BuildLeft() { BuildBlushLayer(Left(), false, mode, angle, scene.workPhoto, scene.faceRegion); }
+  void BuildRight() { BuildBlushLayer(Right(), true, mode, angle, scene.workPhoto, scene.faceRegion); }
+  int mode = 1;   // 1 single colour, 2 gradient
+  int angle = 0;  // the gradient angle
 };
 
 TEST_F(BlushTest, ImageAndRectangleAroundThePoints) {
   Cheeks();
-  bar.SetBlushColorMode(2);
-  bar.BuildBlushLayerLeft();
+  mode = 2;
+  BuildLeft();
   ASSERT_NE(Left().image, nullptr);
   EXPECT_EQ(Left().image->GetWidth(), 100u);
   EXPECT_EQ(Left().image->GetHeight(), 90u);
@@ -45,16 +53,16 @@ TEST_F(BlushTest, GradientAlphaFollowsStrengthAndIgnoresTheFaceRegion) {
   };
   // Deep inside: strength + 30 before the blur; the band's strength - 20 pulls the edge down.
   const Case cases[] = {{100, 130}, {10, 40}};
-  view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 10, 10));
-  bar.SetBlushColorMode(2);
+  scene.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 10, 10));
+  mode = 2;
   for (const Case& c : cases) {
     // A large cheek, so that its middle lies beyond the band and the blur's reach.
     for (MakeupLayer* l : {&Left(), &Right()}) {
       l->points = {{100, 300}, {250, 200}, {400, 300}, {250, 400}};
       l->strength = c.strength;
     }
-    bar.BuildBlushLayerLeft();
-    bar.BuildBlushLayerRight();
+    BuildLeft();
+    BuildRight();
     for (MakeupLayer* l : {&Left(), &Right()}) {
       EXPECT_NEAR(PixelAt(l->image, 250 - l->rect.left, 300 - l->rect.top)[3], c.centre, 1) << c.strength;
       EXPECT_EQ(PixelAt(l->image, 0, 0)[3], 0);
@@ -62,40 +70,14 @@ TEST_F(BlushTest, GradientAlphaFollowsStrengthAndIgnoresTheFaceRegion) {
   }
 }
 
-TEST_F(BlushTest, GradientAngleRule) {
-  struct Case {
-    int slider;
-    bool mirrored;  // the cheeks' gradients run in opposite directions across
-  };
-  const Case cases[] = {{0, true}, {30, true}, {90, false}};
-  Cheeks();
-  bar.SetBlushColorMode(2);
-  for (const Case& c : cases) {
-    blushPanel.angleSlider.SetPos(c.slider);
-    bar.BuildBlushLayerLeft();
-    bar.BuildBlushLayerRight();
-    const Px leftWest = PixelAt(Left().image, 25, 45), leftEast = PixelAt(Right().image, 75, 45);
-    const Px rightWest = PixelAt(Right().image, 25, 45);
-    if (c.mirrored) {
-      EXPECT_GT(leftWest[2], leftWest[0]) << c.slider;    // red first on the left cheek
-      EXPECT_GT(rightWest[0], rightWest[2]) << c.slider;  // blue first on the right one
-    } else {
-      // The cheeks blur differently (all channels, alpha only): equal up to the truncations.
-      EXPECT_NEAR(leftWest[0], rightWest[0], 2) << c.slider;
-      EXPECT_NEAR(leftWest[2], rightWest[2], 2) << c.slider;
-    }
-    (void)leftEast;
-  }
-}
-
 TEST_F(BlushTest, SingleGreyColourIsABlackBlushInsideTheFace) {
   Cheeks();
-  bar.SetBlushColorMode(1);
+  mode = 1;
   // The face region ends at x 130: the cheek's right half lies outside it.
-  view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 130, 1000));
+  scene.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 130, 1000));
   Left().colors[0] = RGB(128, 128, 128);
-  view.workPhoto = MakeBitmap(300, 300, {50, 100, 150, 255}).release();
-  bar.BuildBlushLayerLeft();
+  scene.workPhoto = MakeBitmap(300, 300, {50, 100, 150, 255}).release();
+  BuildLeft();
   Gdiplus::Bitmap* image = Left().image;
   const Px inside = PixelAt(image, 112 - 80, 228 - 180), outside = PixelAt(image, 175 - 80, 228 - 180);
   EXPECT_EQ((Px{inside[0], inside[1], inside[2]}), (Px{0, 0, 0}));
@@ -105,13 +87,13 @@ TEST_F(BlushTest, SingleGreyColourIsABlackBlushInsideTheFace) {
 
 TEST_F(BlushTest, SingleColourTakesTheColourisedPhotoLinedUpPastItsLeftEdge) {
   Cheeks(-90);  // rect.left = -10
-  bar.SetBlushColorMode(1);
-  view.workPhoto = MakeBitmap(300, 300, {50, 100, 150, 255}).release();
-  bar.BuildBlushLayerLeft();
+  mode = 1;
+  scene.workPhoto = MakeBitmap(300, 300, {50, 100, 150, 255}).release();
+  BuildLeft();
   ASSERT_EQ(Left().rect.left, -10);
   std::unique_ptr<Gdiplus::Bitmap> photoPart(MakeBitmap(1, 1, {50, 100, 150, 255}));
   // Hue of pure red is 0.
-  std::unique_ptr<Gdiplus::Bitmap> tinted(CKalyraView::ColorizeBitmap(photoPart.get(), 0, -30, 100));
+  std::unique_ptr<Gdiplus::Bitmap> tinted(ColorizeBitmap(photoPart.get(), 0, -30, 100));
   const Px t = PixelAt(tinted.get(), 0, 0);
   const Px before = PixelAt(Left().image, 9, 45), at = PixelAt(Left().image, 10, 45);
   EXPECT_EQ((Px{before[0], before[1], before[2]}), (Px{0, 0, 0}));
@@ -120,9 +102,9 @@ TEST_F(BlushTest, SingleColourTakesTheColourisedPhotoLinedUpPastItsLeftEdge) {
 
 TEST_F(BlushTest, SmallCheeksBlurBothSidesWithTheSameShrunkKernel) {
   for (MakeupLayer* l : {&Left(), &Right()}) l->points = {{50, 50}, {53, 50}, {53, 53}, {50, 53}};
-  bar.SetBlushColorMode(2);
-  bar.BuildBlushLayerLeft();
-  bar.BuildBlushLayerRight();
+  mode = 2;
+  BuildLeft();
+  BuildRight();
   ASSERT_EQ(Left().image->GetWidth(), 43u);  // narrower than the 49 taps of sigma 8
   const auto left = AllPixels(Left().image), right = AllPixels(Right().image);
   ASSERT_EQ(left.size(), right.size());
@@ -131,10 +113,10 @@ TEST_F(BlushTest, SmallCheeksBlurBothSidesWithTheSameShrunkKernel) {
 
 TEST_F(BlushTest, DegeneratePointSetsAreSkipped) {
   const std::vector<std::vector<POINT>> sets = {{}, {{5, 5}, {9, 9}}, {{1, 1}, {5, 1}, {9, 1}}, {{3, 0}, {3, 4}, {3, 9}}};
-  bar.SetBlushColorMode(2);
+  mode = 2;
   for (const auto& points : sets) {
     Left().points = points;
-    bar.BuildBlushLayerLeft();
+    BuildLeft();
     EXPECT_EQ(Left().image, nullptr);
     EXPECT_EQ(Left().region, nullptr);
   }

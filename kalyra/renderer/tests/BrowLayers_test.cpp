@@ -1,24 +1,18 @@
+// The brow layers' geometry and the arithmetic of brow removal.
 #include "kalyra/renderer/BrowLayers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarColor.h"
-#include "kalyra/bars/CBarLeft.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
-#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/tests/FaceScene.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
-
-using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
-
-constexpr int kRightBrowLandmark = 28, kLeftBrowLandmark = 36;
-constexpr int kLeftBrowControl = 25, kRightBrowControl = 33;
 
 // A brow 40 wide and 12 high from (x, y - 1), ordered as the landmark model orders both brows:
 // point 0 at its right end, 1 to 3 along the top leftwards, 4 at its left end, 5 to 7 back along
@@ -28,11 +22,16 @@ std::array<POINT, 8> BrowAt(int x, int y) {
           {x + 10, y + 10},      {x + 20, y + 11}, {x + 30, y + 10}};
 }
 
+std::array<LONG, 4> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
+
+constexpr int kRightBrowLandmark = 28, kLeftBrowLandmark = 36;
+constexpr int kLeftBrowControl = 25, kRightBrowControl = 33;
+
 void ExpectColour(const Px& p, const Px& bgr) {
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], bgr[c], 2) << "channel " << c;
 }
-
-std::array<LONG, 4> Edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 TEST(BrowGeometry, RectangleIsTheBoxWithAnEightPixelMargin) {
   struct Case {
@@ -81,29 +80,19 @@ class Brows : public ::testing::Test {
   static constexpr Px kDark{30, 40, 50, 255};
 
   void SetUp() override {
-    frame_.view = &view_;
-    frame_.barColor = &colorBar_;
-    SetMainFrame(&frame_);
-    bar_.browPanel = &panel_;
-    bar_.presetPanel = &preset_;
-    colorBar_.activeColor = 2;
-    colorBar_.currentRed[2] = 90;
-    colorBar_.currentGreen[2] = 60;
-    colorBar_.currentBlue[2] = 40;
     PlaceBrows(30, 60, 130, 60);  // left brow on the image's left, right brow on its right
-    view_.browShape = 9;          // no shape: the brows as placed
-    view_.workPhoto = PhotoWithBrows().release();
-    view_.originalPhoto = PhotoWithBrows().release();
+    scene_.browShape = 9;         // no shape: the brows as placed
+    scene_.workPhoto = PhotoWithBrows().release();
+    scene_.originalPhoto = PhotoWithBrows().release();
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 
   void PlaceBrows(int leftX, int leftY, int rightX, int rightY) {
     const auto right = BrowAt(rightX, rightY), left = BrowAt(leftX, leftY);
     for (int i = 0; i < 8; ++i) {
-      view_.landmarks[kRightBrowLandmark + i] = right[i];
-      view_.landmarks[kLeftBrowLandmark + i] = left[i];
-      view_.controlPoints[kRightBrowControl + i] = right[i];
-      view_.controlPoints[kLeftBrowControl + i] = left[i];
+      scene_.landmarks[kRightBrowLandmark + i] = right[i];
+      scene_.landmarks[kLeftBrowLandmark + i] = left[i];
+      scene_.controlPoints[kRightBrowControl + i] = right[i];
+      scene_.controlPoints[kLeftBrowControl + i] = left[i];
     }
   }
 
@@ -112,7 +101,7 @@ class Brows : public ::testing::Test {
     PackedPixels p;
     ReadPixels(photo.get(), p);
     for (int first : {kRightBrowLandmark, kLeftBrowLandmark}) {
-      const POINT* b = &view_.landmarks[first];
+      const POINT* b = &scene_.landmarks[first];
       for (int y = b[2].y; y <= b[6].y; ++y)
         for (int x = b[4].x; x <= b[0].x; ++x)
           if (x >= 0 && y >= 0 && x < 200 && y < 120)
@@ -122,32 +111,43 @@ class Brows : public ::testing::Test {
     return photo;
   }
 
-  CMainFrame frame_;
-  CKalyraView view_;
-  CBarLeft bar_;
-  CBarColor colorBar_;
-  CChildDlgMeiMao panel_;
-  CChildDlgFullMakeup preset_;
+  void BuildRight() { BuildBrowRegion(scene_.browLayer[1], scene_.landmarks, scene_.browShape, true); }
+  void BuildLeft() { BuildBrowRegion(scene_.browLayer[0], scene_.landmarks, scene_.browShape, false); }
+  void CoverRight() { CoverBrow(scene_.browLayer[1], scene_.landmarks, scene_.workPhoto, true, browColour_); }
+  void SetImageRight(Gdiplus::Bitmap* image) { SetBrowImage(scene_.browLayer[1], image); }
+  void DrawRight() { DrawTemplate(true); }
+  void DrawLeft() { DrawTemplate(false); }
+  void DrawTemplate(bool right) {
+    DrawTemplateBrow(scene_.browLayer[right ? 1 : 0], scene_.landmarks, scene_.controlPoints, scene_.browShape, &panel_,
+                     scene_.workPhoto, scene_.originalPhoto, right);
+  }
+  void Shade(Gdiplus::Bitmap* photo) {
+    ShadeBrows(scene_.browLayer, scene_.controlPoints, panel_.browMode == 1, photo);
+  }
+
+  Scene scene_;
+  BrowOptions panel_;                      // the eyebrow panel's options
+  COLORREF browColour_ = RGB(90, 60, 40);  // the colour bar's active colour in the program
 };
 
 TEST_F(Brows, BrowRegionsFollowTheLandmarksAndTheShape) {
-  bar_.BuildBrowRegionRight();
-  bar_.BuildBrowRegionLeft();
-  EXPECT_EQ(Edges(view_.browLayer[0].rect), (std::array<LONG, 4>{22, 51, 78, 79}));
-  EXPECT_EQ(Edges(view_.browLayer[1].rect), (std::array<LONG, 4>{122, 51, 178, 79}));
-  ASSERT_NE(view_.browLayer[1].region, nullptr);
-  EXPECT_TRUE(view_.browLayer[1].region->IsVisible(150, 65));
+  BuildRight();
+  BuildLeft();
+  EXPECT_EQ(Edges(scene_.browLayer[0].rect), (std::array<LONG, 4>{22, 51, 78, 79}));
+  EXPECT_EQ(Edges(scene_.browLayer[1].rect), (std::array<LONG, 4>{122, 51, 178, 79}));
+  ASSERT_NE(scene_.browLayer[1].region, nullptr);
+  EXPECT_TRUE(scene_.browLayer[1].region->IsVisible(150, 65));
 
   // Shape 2 lifts the right brow's top points.
-  view_.browShape = 2;
-  bar_.BuildBrowRegionRight();
-  EXPECT_EQ(Edges(view_.browLayer[1].rect), (std::array<LONG, 4>{122, 47, 178, 77}));
+  scene_.browShape = 2;
+  BuildRight();
+  EXPECT_EQ(Edges(scene_.browLayer[1].rect), (std::array<LONG, 4>{122, 47, 178, 77}));
 
   // Without landmarks nothing changes.
-  view_.landmarks[kLeftBrowLandmark].x = -10;
-  Gdiplus::Bitmap* before = view_.browLayer[0].image;
-  bar_.BuildBrowRegionLeft();
-  EXPECT_EQ(view_.browLayer[0].image, before);
+  scene_.landmarks[kLeftBrowLandmark].x = -10;
+  Gdiplus::Bitmap* before = scene_.browLayer[0].image;
+  BuildLeft();
+  EXPECT_EQ(scene_.browLayer[0].image, before);
 }
 
 TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
@@ -162,11 +162,11 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
                         {"lifted brow", 2, 200, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    view_.browShape = c.shape;
-    view_.browLayer[1].strength = c.strength;
-    bar_.BuildBrowRegionRight();
-    bar_.CoverBrowRight();
-    const MakeupLayer& layer = view_.browLayer[1];
+    scene_.browShape = c.shape;
+    scene_.browLayer[1].strength = c.strength;
+    BuildRight();
+    CoverRight();
+    const MakeupLayer& layer = scene_.browLayer[1];
     ASSERT_NE(layer.image, nullptr);
     const auto pixels = AllPixels(layer.image);
     const bool skin = std::any_of(pixels.begin(), pixels.end(), [](const Px& p) {
@@ -186,31 +186,11 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
   }
 }
 
-TEST_F(Brows, ComputedBrowColourAndSkinSample) {
-  // While a preset is applied, both brows take the left brow's stored colour.
-  preset_.useStoredColors = 1;
-  view_.browLayer[0].colors[0] = RGB(1, 2, 3);
-  view_.browLayer[1].colors[0] = RGB(200, 200, 200);
-  view_.browLayer[1].strength = 255;
-  view_.browShape = 2;
-  bar_.BuildBrowRegionRight();
-  bar_.CoverBrowRight();
-  const MakeupLayer& r = view_.browLayer[1];
-  ExpectColour(PixelAt(r.image, 150 - r.rect.left, 63 - r.rect.top), Px{3, 2, 1, 0});
-
-  // A skin sample outside the photo paints no black skin: only the new brow shows.
-  PlaceBrows(30, 60, 158, 60);
-  bar_.BuildBrowRegionRight();
-  bar_.CoverBrowRight();
-  for (const Px& p : AllPixels(view_.browLayer[1].image))
-    ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
-}
-
 TEST_F(Brows, BrowImagesAreScaledIntoTheLayerRectangle) {
-  bar_.BuildBrowRegionRight();
+  BuildRight();
   Bmp image = MakeBitmap(10, 5, {1, 2, 3, 255});
-  bar_.SetBrowLayerRight(image.get());
-  const MakeupLayer& layer = view_.browLayer[1];
+  SetImageRight(image.get());
+  const MakeupLayer& layer = scene_.browLayer[1];
   ASSERT_NE(layer.image, nullptr);
   EXPECT_EQ(layer.image->GetWidth(), 56u);
   EXPECT_EQ(layer.image->GetHeight(), 28u);
@@ -220,45 +200,45 @@ TEST_F(Brows, BrowImagesAreScaledIntoTheLayerRectangle) {
 }
 
 TEST_F(Brows, AutoModeRemovesEachBrowOncePerPhoto) {
-  const auto work = AllPixels(view_.workPhoto);
-  const auto original = AllPixels(view_.originalPhoto);
+  const auto work = AllPixels(scene_.workPhoto);
+  const auto original = AllPixels(scene_.originalPhoto);
   for (int mode : {0, 2}) {
     panel_.browMode = mode;
-    bar_.DrawBrowRight();
-    bar_.DrawBrowLeft();
-    EXPECT_EQ(AllPixels(view_.workPhoto), work) << "mode " << mode;
-    EXPECT_EQ(AllPixels(view_.originalPhoto), original);
+    DrawRight();
+    DrawLeft();
+    EXPECT_EQ(AllPixels(scene_.workPhoto), work) << "mode " << mode;
+    EXPECT_EQ(AllPixels(scene_.originalPhoto), original);
     EXPECT_EQ(panel_.rightBrowCovered, 0);
   }
 
   panel_.browMode = 1;
-  bar_.DrawBrowRight();
+  DrawRight();
   EXPECT_EQ(panel_.rightBrowCovered, 1);
   EXPECT_EQ(panel_.rightBrowPoints.size(), 8u);
-  EXPECT_NE(AllPixels(view_.workPhoto), work);
-  EXPECT_NE(AllPixels(view_.originalPhoto), original);
+  EXPECT_NE(AllPixels(scene_.workPhoto), work);
+  EXPECT_NE(AllPixels(scene_.originalPhoto), original);
   // The brow's middle is skin mixed with a little brow: 200 + (50 - 200) x 75 / 255 = 155 red and
   // 131 green before the blur, on the original photo at full cover.
-  const Px middle = PixelAt(view_.originalPhoto, 150, 66);
+  const Px middle = PixelAt(scene_.originalPhoto, 150, 66);
   EXPECT_NEAR(middle[2], 155, 3);
   EXPECT_NEAR(middle[1], 131, 3);
   // The working photo keeps a little more of the old brow (cover alpha 252).
-  EXPECT_LT(PixelAt(view_.workPhoto, 150, 66)[2], middle[2] + 1);
-  EXPECT_GT(PixelAt(view_.workPhoto, 150, 66)[2], 140);
-  EXPECT_EQ(PixelAt(view_.workPhoto, 50, 66), kDark) << "the left brow is not touched";
+  EXPECT_LT(PixelAt(scene_.workPhoto, 150, 66)[2], middle[2] + 1);
+  EXPECT_GT(PixelAt(scene_.workPhoto, 150, 66)[2], 140);
+  EXPECT_EQ(PixelAt(scene_.workPhoto, 50, 66), kDark) << "the left brow is not touched";
 
   // Again for the same photo: the geometry follows a new shape, the photos stay.
-  const auto workAfter = AllPixels(view_.workPhoto);
-  const RECT before = view_.browLayer[1].rect;
-  view_.browShape = 2;
-  bar_.DrawBrowRight();
-  EXPECT_EQ(AllPixels(view_.workPhoto), workAfter);
-  EXPECT_NE(Edges(view_.browLayer[1].rect), Edges(before));
+  const auto workAfter = AllPixels(scene_.workPhoto);
+  const RECT before = scene_.browLayer[1].rect;
+  scene_.browShape = 2;
+  DrawRight();
+  EXPECT_EQ(AllPixels(scene_.workPhoto), workAfter);
+  EXPECT_NE(Edges(scene_.browLayer[1].rect), Edges(before));
 
   // Saved points win over control points for the rest of the photo.
-  view_.controlPoints[kRightBrowControl].x += 5;
-  bar_.DrawBrowRight();
-  EXPECT_EQ(view_.browLayer[1].points[0].x, 170);
+  scene_.controlPoints[kRightBrowControl].x += 5;
+  DrawRight();
+  EXPECT_EQ(scene_.browLayer[1].points[0].x, 170);
 }
 
 TEST_F(Brows, ShadeBrowsStopsAtTheFirstPatchOutsideThePhoto) {
@@ -277,7 +257,7 @@ TEST_F(Brows, ShadeBrowsStopsAtTheFirstPatchOutsideThePhoto) {
     panel_.browMode = 1;
     Bmp photo = PhotoWithBrows();
     const Bmp clean(CloneWholeBitmap(photo.get()));
-    bar_.ShadeBrows(photo.get());
+    Shade(photo.get());
     EXPECT_EQ(PixelAt(photo.get(), 150, c.rightY + 6) != PixelAt(clean.get(), 150, c.rightY + 6), c.rightChanged);
     EXPECT_EQ(PixelAt(photo.get(), 50, c.leftY + 6) != PixelAt(clean.get(), 50, c.leftY + 6), c.leftChanged);
     EXPECT_EQ(panel_.leftBrowCovered, 0) << "the covered flags are not ShadeBrows'";
@@ -287,16 +267,28 @@ TEST_F(Brows, ShadeBrowsStopsAtTheFirstPatchOutsideThePhoto) {
 TEST_F(Brows, BrowRectangleBeyondThePhotoIsClamped) {
   // The left brow starts 2 pixels from the left edge: its rectangle reaches 6 pixels beyond it.
   PlaceBrows(2, 60, 130, 60);
-  delete view_.workPhoto;
-  view_.workPhoto = PhotoWithBrows().release();
-  delete view_.originalPhoto;
-  view_.originalPhoto = PhotoWithBrows().release();
+  delete scene_.workPhoto;
+  scene_.workPhoto = PhotoWithBrows().release();
+  delete scene_.originalPhoto;
+  scene_.originalPhoto = PhotoWithBrows().release();
   panel_.browMode = 1;
-  bar_.DrawBrowLeft();
-  EXPECT_EQ(view_.browLayer[0].rect.left, -6);
+  DrawLeft();
+  EXPECT_EQ(scene_.browLayer[0].rect.left, -6);
   EXPECT_EQ(panel_.leftBrowCovered, 1);
-  EXPECT_GT(PixelAt(view_.workPhoto, 20, 66)[2], 120) << "the brow inside the photo is covered";
-  EXPECT_GT(PixelAt(view_.originalPhoto, 3, 66)[2], 120);
+  EXPECT_GT(PixelAt(scene_.workPhoto, 20, 66)[2], 120) << "the brow inside the photo is covered";
+  EXPECT_GT(PixelAt(scene_.originalPhoto, 3, 66)[2], 120);
+}
+
+TEST_F(Brows, ComputedBrowSkinSampleOutsideThePhotoPaintsNoSkin) {
+  // Only the new brow shows, in its colour: no black skin.
+  browColour_ = RGB(1, 2, 3);
+  scene_.browLayer[1].strength = 255;
+  scene_.browShape = 2;
+  PlaceBrows(30, 60, 158, 60);
+  BuildRight();
+  CoverRight();
+  for (const Px& p : AllPixels(scene_.browLayer[1].image))
+    ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "kalyra/renderer/MakeupAnchors.h"
+#include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
-#include "kalyra/renderer/tests/FaceFixture.h"
+#include "kalyra/renderer/tests/FaceScene.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
 
@@ -16,17 +18,17 @@ namespace {
 // the blur keeps it after, but for the truncation of each of the two passes.
 constexpr int kReach = 9;
 
-class FoundationTest : public ViewFixture {
+class FoundationTest : public FaceScene {
  protected:
   // Alpha before the blur at a layer pixel, found from the regions independently of the builder.
   int ExpectedAlpha(int x, int y, int base, int middle, int high) {
-    const int ox = view.foundationOrigin.x, oy = view.foundationOrigin.y;
+    const int ox = scene.foundationOrigin.x, oy = scene.foundationOrigin.y;
     const POINT p{x + ox, y + oy};
-    if (!view.foundationLayer.region->IsVisible(x, y)) return 0;
-    if (view.faceRegion && !view.faceRegion->IsVisible(p.x, p.y)) return 0;
+    if (!scene.foundationLayer.region->IsVisible(x, y)) return 0;
+    if (scene.faceRegion && !scene.faceRegion->IsVisible(p.x, p.y)) return 0;
     if (groups_.empty()) {
       POINT anchors[kMakeupAnchorCount];
-      bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+      ComputeMakeupAnchors(scene.controlPoints.data(), anchors, 0, 0, 1.0);
       const int spans[6][2] = {{0, 6}, {6, 6}, {12, 10}, {22, 6}, {28, 6}, {34, 4}};
       for (const auto& g : spans) groups_.emplace_back(ClosedCurveRegion(&anchors[g[0]], g[1]));
     }
@@ -38,7 +40,7 @@ class FoundationTest : public ViewFixture {
   std::vector<std::unique_ptr<Gdiplus::Region>> groups_;
   // A pixel whose whole neighbourhood expects the same alpha, scanning from (x, y) rightwards.
   bool FlatPixelNear(int& x, int y, int base, int middle, int high, int& value) {
-    for (; x < static_cast<int>(view.foundationLayer.image->GetWidth()) - kReach; x += 3) {
+    for (; x < static_cast<int>(scene.foundationLayer.image->GetWidth()) - kReach; x += 3) {
       value = ExpectedAlpha(x, y, base, middle, high);
       bool flat = true;
       for (int j = -kReach; j <= kReach && flat; j += 3)
@@ -54,35 +56,34 @@ TEST_F(FoundationTest, BitmapAndOriginFollowTheFaceBox) {
   // Face box 100 x 120 at (200, 300); eyes, brows and mouth small inside it.
   const POINT face[9] = {{200, 300}, {200, 360}, {220, 400}, {250, 420}, {280, 400}, {300, 360},
                          {300, 300}, {270, 310}, {230, 310}};
-  for (int i = 0; i < 9; ++i) view.controlPoints[i] = face[i];
-  for (int i = 9; i < kControlPointCount; ++i) view.controlPoints[i] = POINT{240 + i % 4 * 3, 340 + i % 3 * 3};
-  bar.BuildFoundationRegion();
-  ASSERT_NE(view.foundationLayer.image, nullptr);
-  EXPECT_EQ(view.foundationLayer.image->GetWidth(), 200u);
-  EXPECT_EQ(view.foundationLayer.image->GetHeight(), 480u);
-  EXPECT_EQ(view.foundationOrigin.x, 150);
-  EXPECT_EQ(view.foundationOrigin.y, 60);
+  for (int i = 0; i < 9; ++i) scene.controlPoints[i] = face[i];
+  for (int i = 9; i < kControlPointCount; ++i) scene.controlPoints[i] = POINT{240 + i % 4 * 3, 340 + i % 3 * 3};
+  BuildFoundationRegion(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints);
+  ASSERT_NE(scene.foundationLayer.image, nullptr);
+  EXPECT_EQ(scene.foundationLayer.image->GetWidth(), 200u);
+  EXPECT_EQ(scene.foundationLayer.image->GetHeight(), 480u);
+  EXPECT_EQ(scene.foundationOrigin.x, 150);
+  EXPECT_EQ(scene.foundationOrigin.y, 60);
   // The region is kept in layer coordinates.
-  EXPECT_TRUE(view.foundationLayer.region->IsVisible(250 - 150, 380 - 60));
-  EXPECT_FALSE(view.foundationLayer.region->IsVisible(250, 380));
+  EXPECT_TRUE(scene.foundationLayer.region->IsVisible(250 - 150, 380 - 60));
+  EXPECT_FALSE(scene.foundationLayer.region->IsVisible(250, 380));
 }
 
 TEST_F(FoundationTest, EyesBrowsAndMouthAreCutOut) {
   UseDefaultFace(2.0);
-  bar.BuildFoundationRegion();
-  const Gdiplus::Region* region = view.foundationLayer.region;
-  const int ox = view.foundationOrigin.x, oy = view.foundationOrigin.y;
+  BuildFoundationRegion(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints);
+  const Gdiplus::Region* region = scene.foundationLayer.region;
+  const int ox = scene.foundationOrigin.x, oy = scene.foundationOrigin.y;
   auto centre = [&](int first) {
     int x = 0, y = 0;
-    for (int i = 0; i < 8; ++i) x += view.controlPoints[first + i].x, y += view.controlPoints[first + i].y;
+    for (int i = 0; i < 8; ++i) x += scene.controlPoints[first + i].x, y += scene.controlPoints[first + i].y;
     return POINT{x / 8 - ox, y / 8 - oy};
   };
   for (int first : {9, 17, 25, 33, 48}) {
     const POINT c = centre(first);
     EXPECT_FALSE(region->IsVisible(c.x, c.y)) << first;
   }
-  const POINT cheek = {(view.controlPoints[2].x + view.controlPoints[44].x) / 2 - ox,
-                       view.controlPoints[44].y - oy};
+  const POINT cheek = {(scene.controlPoints[2].x + scene.controlPoints[44].x) / 2 - ox, scene.controlPoints[44].y - oy};
   EXPECT_TRUE(region->IsVisible(cheek.x, cheek.y));
 }
 
@@ -92,15 +93,15 @@ TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
   };
   const Case cases[] = {{1, 90, 110, 120}, {2, 60, 80, 90}, {0, 30, 50, 60}, {3, 30, 50, 60}};
   UseDefaultFace(2.0);
-  view.foundationLayer.colors[0] = RGB(240, 200, 170);
-  bar.BuildFoundationRegion();
+  scene.foundationLayer.colors[0] = RGB(240, 200, 170);
+  BuildFoundationRegion(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints);
   // The face region keeps the upper part of the face only.
-  view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 800, 560));
+  scene.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 800, 560));
   for (const Case& c : cases) {
-    bar.BuildFoundationLayer(c.level);
-    Gdiplus::Bitmap* image = view.foundationLayer.image;
+    BuildFoundationLayer(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints, scene.faceRegion, c.level);
+    Gdiplus::Bitmap* image = scene.foundationLayer.image;
     int seen[3] = {0, 0, 0};
-    const int oy = view.foundationOrigin.y;
+    const int oy = scene.foundationOrigin.y;
     for (int y : {440 - oy, 480 - oy, 520 - oy}) {
       for (int x = 300; x < static_cast<int>(image->GetWidth()) - 300; x += 13) {
         int value = 0;
@@ -113,7 +114,7 @@ TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
       }
     }
     EXPECT_GT(seen[0] * seen[1] * seen[2], 0) << "every value met at level " << c.level;
-    EXPECT_EQ(AllPixels(view.foundationLayer.sourceImage), AllPixels(image));
+    EXPECT_EQ(AllPixels(scene.foundationLayer.sourceImage), AllPixels(image));
     // Below the face region's edge nothing shows.
     EXPECT_EQ(PixelAt(image, image->GetWidth() / 2, 600 - oy)[3], 0);
   }
@@ -121,16 +122,16 @@ TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
 
 TEST_F(FoundationTest, RecolouringKeepsRegionAndOrigin) {
   UseDefaultFace(1.0);
-  bar.BuildFoundationRegion();
-  bar.BuildFoundationLayer(1);
-  const Gdiplus::Region* region = view.foundationLayer.region;
-  const int ox = view.foundationOrigin.x;
-  view.foundationLayer.colors[0] = RGB(10, 20, 30);
-  bar.BuildFoundationLayer(0);
-  EXPECT_EQ(view.foundationLayer.region, region);
-  EXPECT_EQ(view.foundationOrigin.x, ox);
+  BuildFoundationRegion(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints);
+  BuildFoundationLayer(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints, scene.faceRegion, 1);
+  const Gdiplus::Region* region = scene.foundationLayer.region;
+  const int ox = scene.foundationOrigin.x;
+  scene.foundationLayer.colors[0] = RGB(10, 20, 30);
+  BuildFoundationLayer(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints, scene.faceRegion, 0);
+  EXPECT_EQ(scene.foundationLayer.region, region);
+  EXPECT_EQ(scene.foundationOrigin.x, ox);
   int top = 0;
-  for (const Px& p : AllPixels(view.foundationLayer.image)) {
+  for (const Px& p : AllPixels(scene.foundationLayer.image)) {
     top = std::max(top, p[3]);
     EXPECT_NEAR(p[0], 30, 2);
     EXPECT_NEAR(p[1], 20, 2);
@@ -141,11 +142,11 @@ TEST_F(FoundationTest, RecolouringKeepsRegionAndOrigin) {
 }
 
 TEST_F(FoundationTest, AFlatOutlineBuildsNothing) {
-  for (int i = 0; i < 9; ++i) view.controlPoints[i] = POINT{100 + i * 10, 200};
-  bar.BuildFoundationRegion();
-  bar.BuildFoundationLayer(1);
-  EXPECT_EQ(view.foundationLayer.image, nullptr);
-  EXPECT_EQ(view.foundationLayer.region, nullptr);
+  for (int i = 0; i < 9; ++i) scene.controlPoints[i] = POINT{100 + i * 10, 200};
+  BuildFoundationRegion(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints);
+  BuildFoundationLayer(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints, scene.faceRegion, 1);
+  EXPECT_EQ(scene.foundationLayer.image, nullptr);
+  EXPECT_EQ(scene.foundationLayer.region, nullptr);
 }
 
 }  // namespace

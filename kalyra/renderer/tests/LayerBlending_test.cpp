@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST(LayerBlendingTest, BlockStartsWhereBothBitmapsExist) {
   Bmp layer = NumberedColumns(20, 4);
   Bmp base = MakeBitmap(30, 10, {100, 100, 100, 255});
   RECT out{-1, -1, -1, -1};
-  Bmp block(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), -5, 0, 20, 4, BlendMode::Normal, true, &out));
+  Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), -5, 0, 20, 4, BlendMode::Normal, true, &out));
   ASSERT_TRUE(block);
   EXPECT_EQ(block->GetWidth(), 15u);
   EXPECT_EQ(block->GetHeight(), 4u);
@@ -73,7 +73,7 @@ TEST(LayerBlendingTest, WholeResultWritesColourWhereTheBaseIsOpaque) {
   SetPixelAt(base.get(), 3, 3, {10, 20, 30, 0});
   SetPixelAt(layer.get(), 1, 1, {0, 0, 255, 0});
   RECT out{};
-  Bmp whole(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, BlendMode::Normal, false, &out));
+  Bmp whole(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, BlendMode::Normal, false, &out));
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->GetWidth(), 10u);
   EXPECT_EQ(PixelAt(whole.get(), 2, 2), (Px{0, 0, 255, 255}));
@@ -84,7 +84,7 @@ TEST(LayerBlendingTest, WholeResultWritesColourWhereTheBaseIsOpaque) {
   EXPECT_EQ(PixelAt(layer.get(), 1, 1), (Px{0, 0, 255, 0}));
 
   // In the block alone the transparent layer pixel clears alpha but keeps the base colour.
-  Bmp block(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, BlendMode::Normal, true, nullptr));
+  Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, BlendMode::Normal, true, nullptr));
   ASSERT_TRUE(block);
   EXPECT_EQ(PixelAt(block.get(), 1, 1), (Px{10, 20, 30, 0}));
 }
@@ -99,8 +99,8 @@ TEST(LayerBlendingTest, AlphaRulesSurviveOnlyInTheBlock) {
   const Case cases[] = {{BlendMode::Normal, 255}, {BlendMode::Color, 255}, {BlendMode::ColorReplace, 100},
                         {BlendMode::SoftLight, 100}};
   for (const Case& c : cases) {
-    Bmp block(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 3, 3, c.mode, true, nullptr));
-    Bmp whole(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 3, 3, c.mode, false, nullptr));
+    Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 3, 3, c.mode, true, nullptr));
+    Bmp whole(BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 3, 3, c.mode, false, nullptr));
     ASSERT_TRUE(block && whole);
     EXPECT_EQ(PixelAt(block.get(), 1, 1)[3], c.blockAlpha) << static_cast<int>(c.mode);
     EXPECT_EQ(PixelAt(whole.get(), 1, 1)[3], 255) << static_cast<int>(c.mode);
@@ -110,20 +110,18 @@ TEST(LayerBlendingTest, AlphaRulesSurviveOnlyInTheBlock) {
 TEST(LayerBlendingTest, UnknownModeCopiesAndMissingAreaGivesNothing) {
   Bmp layer = MakeBitmap(4, 4, {0, 0, 255, 0});
   Bmp base = NumberedColumns(8, 8);
-  Bmp block(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), true, nullptr));
+  Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), true, nullptr));
   ASSERT_TRUE(block);
   EXPECT_EQ(PixelAt(block.get(), 0, 0), (Px{2, 0, 0, 255}));
-  Bmp whole(
-      CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), false, nullptr));
+  Bmp whole(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), false, nullptr));
   ASSERT_TRUE(whole);
   EXPECT_EQ(AllPixels(whole.get()), AllPixels(base.get()));
 
   RECT out{7, 7, 7, 7};
-  EXPECT_EQ(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 8, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
-  EXPECT_EQ(CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), -9, 0, 4, 4, BlendMode::Normal, false, &out),
-            nullptr);
+  EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), 8, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
+  EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), -9, 0, 4, 4, BlendMode::Normal, false, &out), nullptr);
   EXPECT_EQ(out.left, 7);
-  EXPECT_EQ(CBarLeft::BlendLayer(nullptr, 0, 0, base.get(), 0, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
+  EXPECT_EQ(BlendLayer(nullptr, 0, 0, base.get(), 0, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
+#include "kalyra/renderer/MaskPrimitives.h"
+
 #include <gtest/gtest.h>
 
-#include "kalyra/bars/CBarLeft.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
@@ -12,25 +13,25 @@ using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
 TEST(MaskPrimitivesTest, MultiplyAlphaByMask) {
   Bmp layer = MakeBitmap(3, 2, {10, 20, 30, 200});
   Bmp mask = MakeBitmap(3, 2, {0, 0, 0, 128});
-  EXPECT_TRUE(CBarLeft::MultiplyAlphaByMask(mask.get(), layer.get()));
+  EXPECT_TRUE(MultiplyAlphaByMask(mask.get(), layer.get()));
   EXPECT_EQ(PixelAt(layer.get(), 2, 1), (Px{10, 20, 30, 100}));  // 25600 / 255 truncated
 
   Bmp clear = MakeBitmap(3, 2, {255, 255, 255, 0});
-  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(clear.get(), layer.get()));
+  EXPECT_FALSE(MultiplyAlphaByMask(clear.get(), layer.get()));
   for (const Px& p : AllPixels(layer.get())) EXPECT_EQ(p[3], 0);
 
   // The mask may be the layer itself: alpha is squared.
   Bmp self = MakeBitmap(2, 2, {1, 2, 3, 128});
-  EXPECT_TRUE(CBarLeft::MultiplyAlphaByMask(self.get(), self.get()));
+  EXPECT_TRUE(MultiplyAlphaByMask(self.get(), self.get()));
   EXPECT_EQ(PixelAt(self.get(), 1, 1), (Px{1, 2, 3, 64}));
 }
 
 TEST(MaskPrimitivesTest, MultiplyAlphaRefusesMissingOrMismatchedBitmaps) {
   Bmp layer = MakeBitmap(3, 2, {10, 20, 30, 200});
   Bmp wide = MakeBitmap(4, 2, {0, 0, 0, 0});
-  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(wide.get(), layer.get()));
-  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(nullptr, layer.get()));
-  EXPECT_FALSE(CBarLeft::MultiplyAlphaByMask(layer.get(), nullptr));
+  EXPECT_FALSE(MultiplyAlphaByMask(wide.get(), layer.get()));
+  EXPECT_FALSE(MultiplyAlphaByMask(nullptr, layer.get()));
+  EXPECT_FALSE(MultiplyAlphaByMask(layer.get(), nullptr));
   EXPECT_EQ(PixelAt(layer.get(), 0, 0), (Px{10, 20, 30, 200}));
 }
 
@@ -40,26 +41,26 @@ TEST(MaskPrimitivesTest, RegionMasks) {
   empty.MakeEmpty();
 
   Bmp b = MakeBitmap(6, 4, {10, 20, 30, 77});
-  EXPECT_TRUE(CBarLeft::MaskFromRegion(b.get(), &box));
+  EXPECT_TRUE(MaskFromRegion(b.get(), &box));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) {
       const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
       EXPECT_EQ(PixelAt(b.get(), x, y), (Px{10, 20, 30, inside ? 255 : 0})) << x << "," << y;
     }
-  EXPECT_FALSE(CBarLeft::MaskFromRegion(b.get(), &empty));
+  EXPECT_FALSE(MaskFromRegion(b.get(), &empty));
   for (const Px& p : AllPixels(b.get())) EXPECT_EQ(p[3], 0);
-  EXPECT_FALSE(CBarLeft::MaskFromRegion(b.get(), nullptr));
-  EXPECT_FALSE(CBarLeft::MaskFromRegion(nullptr, &box));
+  EXPECT_FALSE(MaskFromRegion(b.get(), nullptr));
+  EXPECT_FALSE(MaskFromRegion(nullptr, &box));
 
   // Clearing: true only while something outside the region stays visible.
   Bmp c = MakeBitmap(6, 4, {10, 20, 30, 0});
   SetPixelAt(c.get(), 3, 2, {1, 1, 1, 90});
-  EXPECT_FALSE(CBarLeft::ClearAlphaInRegion(c.get(), &box));
+  EXPECT_FALSE(ClearAlphaInRegion(c.get(), &box));
   EXPECT_EQ(PixelAt(c.get(), 3, 2), (Px{1, 1, 1, 0}));
   SetPixelAt(c.get(), 5, 3, {1, 1, 1, 90});
-  EXPECT_TRUE(CBarLeft::ClearAlphaInRegion(c.get(), &box));
+  EXPECT_TRUE(ClearAlphaInRegion(c.get(), &box));
   EXPECT_EQ(PixelAt(c.get(), 5, 3), (Px{1, 1, 1, 90}));
-  EXPECT_FALSE(CBarLeft::ClearAlphaInRegion(c.get(), nullptr));
+  EXPECT_FALSE(ClearAlphaInRegion(c.get(), nullptr));
 }
 
 // Containment is the region's own point test at whole coordinates, also for curved edges.
@@ -68,14 +69,14 @@ TEST(MaskPrimitivesTest, MaskFollowsThePointTestOfACurvedRegion) {
   path.AddEllipse(3.0f, 2.5f, 20.0f, 13.0f);
   Gdiplus::Region ellipse(&path);
   Bmp b = MakeBitmap(30, 20, {0, 0, 0, 0});
-  EXPECT_TRUE(CBarLeft::MaskFromRegion(b.get(), &ellipse));
+  EXPECT_TRUE(MaskFromRegion(b.get(), &ellipse));
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 30; ++x)
       ASSERT_EQ(PixelAt(b.get(), x, y)[3], ellipse.IsVisible(x, y) ? 255 : 0) << x << "," << y;
 
   // An infinite region covers everything.
   Gdiplus::Region all;
-  EXPECT_TRUE(CBarLeft::MaskFromRegion(b.get(), &all));
+  EXPECT_TRUE(MaskFromRegion(b.get(), &all));
   for (const Px& p : AllPixels(b.get())) EXPECT_EQ(p[3], 255);
 }
 
@@ -89,8 +90,8 @@ TEST(MaskPrimitivesTest, SubtractAndUnionMasks) {
   for (const Case& c : cases) {
     Bmp mask = MakeBitmap(2, 2, {5, 5, 5, c.maskAlpha});
     Bmp layer = MakeBitmap(2, 2, {10, 20, 30, c.layerAlpha});
-    Bmp sub(CBarLeft::SubtractMask(mask.get(), layer.get()));
-    Bmp uni(CBarLeft::UnionMask(mask.get(), layer.get()));
+    Bmp sub(SubtractMask(mask.get(), layer.get()));
+    Bmp uni(UnionMask(mask.get(), layer.get()));
     ASSERT_TRUE(sub && uni);
     EXPECT_EQ(PixelAt(sub.get(), 1, 1), (Px{10, 20, 30, c.subtracted})) << c.maskAlpha << "/" << c.layerAlpha;
     EXPECT_EQ(PixelAt(uni.get(), 1, 1), (Px{10, 20, 30, c.united})) << c.maskAlpha << "/" << c.layerAlpha;
@@ -98,22 +99,22 @@ TEST(MaskPrimitivesTest, SubtractAndUnionMasks) {
   }
   Bmp a = MakeBitmap(2, 2, {0, 0, 0, 1});
   Bmp b = MakeBitmap(2, 3, {0, 0, 0, 1});
-  EXPECT_EQ(CBarLeft::SubtractMask(a.get(), b.get()), nullptr);
-  EXPECT_EQ(CBarLeft::UnionMask(a.get(), b.get()), nullptr);
-  EXPECT_EQ(CBarLeft::UnionMask(nullptr, b.get()), nullptr);
+  EXPECT_EQ(SubtractMask(a.get(), b.get()), nullptr);
+  EXPECT_EQ(UnionMask(a.get(), b.get()), nullptr);
+  EXPECT_EQ(UnionMask(nullptr, b.get()), nullptr);
 }
 
 TEST(MaskPrimitivesTest, AlphaOverComposite) {
   Bmp layer = MakeBitmap(3, 3, {0, 0, 200, 128});
   SetPixelAt(layer.get(), 0, 0, {7, 7, 7, 0});
   Bmp base = MakeBitmap(3, 3, {200, 0, 0, 255});
-  Bmp out(CBarLeft::AlphaOverComposite(layer.get(), base.get()));
+  Bmp out(AlphaOverComposite(layer.get(), base.get()));
   ASSERT_TRUE(out);
   EXPECT_EQ(PixelAt(out.get(), 1, 1), (Px{99, 0, 100, 191}));
   EXPECT_EQ(PixelAt(out.get(), 0, 0), (Px{200, 0, 0, 255}));
   EXPECT_EQ(PixelAt(base.get(), 1, 1), (Px{200, 0, 0, 255}));
   Bmp small = MakeBitmap(2, 3, {0, 0, 0, 255});
-  EXPECT_EQ(CBarLeft::AlphaOverComposite(small.get(), base.get()), nullptr);
+  EXPECT_EQ(AlphaOverComposite(small.get(), base.get()), nullptr);
 }
 
 TEST(MaskPrimitivesTest, CopyBitmapBlockPlacesAndRefuses) {
@@ -135,12 +136,11 @@ TEST(MaskPrimitivesTest, CopyBitmapBlockPlacesAndRefuses) {
       {"empty block", 0, 0, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
-    Bmp out(CBarLeft::CopyBitmapBlock(source.get(), c.sx, c.sy, target.get(), c.tx, c.ty, c.w, c.h,
-                                      BlockCopyMode::ColorAlpha));
+    Bmp out(CopyBitmapBlock(source.get(), c.sx, c.sy, target.get(), c.tx, c.ty, c.w, c.h, BlockCopyMode::ColorAlpha));
     EXPECT_EQ(out == nullptr, c.refused) << c.name;
   }
 
-  Bmp out(CBarLeft::CopyBitmapBlock(source.get(), 5, 5, target.get(), 40, 25, 10, 5, BlockCopyMode::ColorAlpha));
+  Bmp out(CopyBitmapBlock(source.get(), 5, 5, target.get(), 40, 25, 10, 5, BlockCopyMode::ColorAlpha));
   EXPECT_EQ(PixelAt(out.get(), 40, 25), (Px{1, 2, 3, 4}));
   EXPECT_EQ(PixelAt(out.get(), 49, 29), (Px{1, 2, 3, 4}));
   EXPECT_EQ(PixelAt(out.get(), 39, 25), (Px{9, 9, 9, 60}));
@@ -158,13 +158,13 @@ TEST(MaskPrimitivesTest, CopyBitmapBlockModesThatLeaveTheTarget) {
   };
   const Case cases[] = {{clear.get(), 3}, {clear.get(), 4}, {opaque.get(), 9}, {opaque.get(), 0}};
   for (const Case& c : cases) {
-    Bmp out(CBarLeft::CopyBitmapBlock(source.get(), 0, 0, c.target, 0, 0, 10, 10, static_cast<BlockCopyMode>(c.mode)));
+    Bmp out(CopyBitmapBlock(source.get(), 0, 0, c.target, 0, 0, 10, 10, static_cast<BlockCopyMode>(c.mode)));
     ASSERT_TRUE(out);
     EXPECT_EQ(AllPixels(out.get()), AllPixels(c.target)) << "mode " << c.mode;
   }
   // A bitmap copied onto itself, shifted.
   SetPixelAt(opaque.get(), 0, 0, {50, 60, 70, 80});
-  Bmp self(CBarLeft::CopyBitmapBlock(opaque.get(), 0, 0, opaque.get(), 1, 1, 9, 9, BlockCopyMode::Color));
+  Bmp self(CopyBitmapBlock(opaque.get(), 0, 0, opaque.get(), 1, 1, 9, 9, BlockCopyMode::Color));
   ASSERT_TRUE(self);
   EXPECT_EQ(PixelAt(self.get(), 1, 1), (Px{50, 60, 70, 255}));
 }
@@ -181,8 +181,8 @@ TEST(MaskPrimitivesTest, RegionMasksAgreeWithThePointTest) {
   region.Exclude(&inner);
   Bmp mask = MakeBitmap(40, 30, {9, 9, 9, 77});
   Bmp cleared = MakeBitmap(40, 30, {9, 9, 9, 77});
-  CBarLeft::MaskFromRegion(mask.get(), &region);
-  CBarLeft::ClearAlphaInRegion(cleared.get(), &region);
+  MaskFromRegion(mask.get(), &region);
+  ClearAlphaInRegion(cleared.get(), &region);
   int inside = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) {

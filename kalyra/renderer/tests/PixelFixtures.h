@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -42,3 +43,19 @@ inline std::vector<Px> AllPixels(Gdiplus::Bitmap* b) {
     out.push_back({p.bytes[i * 4], p.bytes[i * 4 + 1], p.bytes[i * 4 + 2], p.bytes[i * 4 + 3]});
   return out;
 }
+
+// Alpha of every pixel, row by row.
+inline std::vector<int> Alphas(Gdiplus::Bitmap* b) {
+  std::vector<int> out;
+  for (const Px& p : AllPixels(b)) out.push_back(p[3]);
+  return out;
+}
+
+inline int CountAlpha(Gdiplus::Bitmap* b) {
+  int n = 0;
+  for (const Px& p : AllPixels(b)) n += p[3] != 0;
+  return n;
+}
+
+// The copies the view's mouse-up handler hands over, in the order of the operation's arguments.
+inline Gdiplus::Bitmap* Copy(Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); }

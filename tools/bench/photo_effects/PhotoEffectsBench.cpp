@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
-#include "kalyra/tools/PhotoEffectList.h"
+#include "kalyra/effects/PhotoEffectList.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Codecs.h"

@@ -2,9 +2,9 @@
 #pragma once
 #include <iterator>
 
-#include "kalyra/tools/NeighbourhoodFilters.h"
-#include "kalyra/tools/PhotoEffectFilters.h"
-#include "kalyra/tools/TextureFilters.h"
+#include "kalyra/effects/NeighbourhoodFilters.h"
+#include "kalyra/effects/PhotoEffectFilters.h"
+#include "kalyra/effects/TextureFilters.h"
 
 namespace photofx {
 

@@ -7,7 +7,7 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
-#include "tools/common/ToolFace.h"
+#include "kalyra/testing/DefaultFace.h"
 
 class ViewFixture : public ::testing::Test {
  protected:

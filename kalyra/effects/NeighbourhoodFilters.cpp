@@ -1,4 +1,4 @@
-#include "kalyra/tools/NeighbourhoodFilters.h"
+#include "kalyra/effects/NeighbourhoodFilters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
 #include "foundation/imaging/ToneFilters.h"
-#include "kalyra/tools/PhotoEffectFilters.h"
+#include "kalyra/effects/PhotoEffectFilters.h"
 #include "platform/core/Rand.h"
 
 namespace photofx {

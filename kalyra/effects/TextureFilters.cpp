@@ -1,4 +1,4 @@
-#include "kalyra/tools/TextureFilters.h"
+#include "kalyra/effects/TextureFilters.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 #include "foundation/imaging/BitmapConversions.h"
 #include "foundation/imaging/BitmapLock.h"
-#include "kalyra/tools/PhotoEffectFilters.h"
+#include "kalyra/effects/PhotoEffectFilters.h"
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Codecs.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kalyra/tools/NeighbourhoodFilters.h"
-#include "kalyra/tools/tests/EffectTestSupport.h"
+#include "kalyra/effects/NeighbourhoodFilters.h"
+#include "kalyra/effects/tests/EffectTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kalyra/tools/PhotoEffectFilters.h"
+#include "kalyra/effects/PhotoEffectFilters.h"
 
 #include <algorithm>
 #include <cmath>

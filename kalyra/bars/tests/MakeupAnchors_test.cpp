@@ -3,7 +3,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarLeft.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/testing/DefaultFace.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ class AnchorTest : public ::testing::Test {
   void SetUp() override {
     frame.view = &view;
     SetMainFrame(&frame);
-    CPopOutCZOpenFileNew wizard;
-    wizard.BuildDefaultLandmarkTemplate(wizard.landmarks, 1.0);
-    wizard.ScaleLandmarks(1.0);
-    wizard.DeriveLandmarksFromDetected();
+    // The face model as the wizard sets it up from the default template.
+    const FaceModel face = DefaultFaceModel(1.0);
+    view.landmarks = face.landmarks;
+    view.controlPoints = face.controlPoints;
   }
   void TearDown() override { SetMainFrame(nullptr); }
 };

@@ -1,12 +1,12 @@
-#include "kalyra/tools/PhotoEffectFilters.h"
+#include "kalyra/effects/PhotoEffectFilters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "kalyra/tools/NeighbourhoodFilters.h"
-#include "kalyra/tools/tests/EffectTestSupport.h"
+#include "kalyra/effects/NeighbourhoodFilters.h"
+#include "kalyra/effects/tests/EffectTestSupport.h"
 #include "platform/core/Rand.h"
 
 namespace {

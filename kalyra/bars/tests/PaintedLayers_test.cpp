@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kalyra/renderer/PaintedLayerSet.h"
-#include "kalyra/renderer/tests/PaintFixture.h"
+#include "kalyra/bars/tests/PaintFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kalyra/tools/TextureFilters.h"
+#include "kalyra/effects/TextureFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "kalyra/tools/tests/EffectTestSupport.h"
+#include "kalyra/effects/tests/EffectTestSupport.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Codecs.h"

@@ -51,19 +51,3 @@ class PaintTest : public ::testing::Test {
     return true;
   }
 };
-
-// Alpha of every pixel, row by row.
-inline std::vector<int> Alphas(Gdiplus::Bitmap* b) {
-  std::vector<int> out;
-  for (const Px& p : AllPixels(b)) out.push_back(p[3]);
-  return out;
-}
-
-inline int CountAlpha(Gdiplus::Bitmap* b) {
-  int n = 0;
-  for (const Px& p : AllPixels(b)) n += p[3] != 0;
-  return n;
-}
-
-// The copies the view's mouse-up handler hands over, in the order of the operation's arguments.
-inline Gdiplus::Bitmap* Copy(Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); }

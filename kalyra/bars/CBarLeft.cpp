@@ -1,0 +1,222 @@
+// The left bar's makeup builders: each gathers the view's photo, face model and layer slots and
+// the panels' settings, and calls the renderer.
+#include "kalyra/bars/CBarLeft.h"
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/renderer/BlushLayers.h"
+#include "kalyra/renderer/BrowLayers.h"
+#include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/LayerBlending.h"
+#include "kalyra/renderer/LensLayers.h"
+#include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/MaskPrimitives.h"
+#include "platform/core/Path.h"
+
+namespace {
+
+// The colour bar's active colour; black without a colour bar.
+COLORREF SelectedColor() {
+  const ColorBarLink* bar = GetColorBar();
+  return bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
+}
+
+}  // namespace
+
+bool CBarLeft::BlushAngle(int& angle) const {
+  if (!blushPanel) return false;
+  angle = blushPanel->angleSlider.GetPos();
+  return true;
+}
+
+// --- Anchors and brow shapes.
+
+void CBarLeft::ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale) {
+  const CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  ComputeMakeupAnchors(view->controlPoints.data(), anchors, originX, originY, scale);
+}
+
+void CBarLeft::ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape) {
+  if (const CKalyraView* view = GetKalyraView())
+    MoveBrowPoints(&view->landmarks[landmark::kRightBrow], out, shape, true);
+}
+
+void CBarLeft::ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape) {
+  if (const CKalyraView* view = GetKalyraView())
+    MoveBrowPoints(&view->landmarks[landmark::kLeftBrow], out, shape, false);
+}
+
+void CBarLeft::ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape) {
+  MoveBrowPoints(polygon, polygon, shape, true);
+}
+
+void CBarLeft::ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape) {
+  MoveBrowPoints(polygon, polygon, shape, false);
+}
+
+// --- Masks, block copy and blending.
+
+bool CBarLeft::MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
+  return ::MultiplyAlphaByMask(mask, layer);
+}
+
+bool CBarLeft::MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
+  return ::MaskFromRegion(bitmap, region);
+}
+
+bool CBarLeft::ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
+  return ::ClearAlphaInRegion(bitmap, region);
+}
+
+Gdiplus::Bitmap* CBarLeft::SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
+  return ::SubtractMask(mask, layer);
+}
+
+Gdiplus::Bitmap* CBarLeft::UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) { return ::UnionMask(mask, layer); }
+
+Gdiplus::Bitmap* CBarLeft::AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base) {
+  return ::AlphaOverComposite(layer, base);
+}
+
+Gdiplus::Bitmap* CBarLeft::CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
+                                           int targetX, int targetY, int width, int height, BlockCopyMode mode) {
+  return ::CopyBitmapBlock(source, sourceX, sourceY, target, targetX, targetY, width, height, mode);
+}
+
+Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
+                                      int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect) {
+  return ::BlendLayer(layer, layerX, layerY, base, baseX, baseY, width, height, mode, blockOnly, outRect);
+}
+
+// --- Coloured lenses.
+
+void CBarLeft::BlendPupilLayers(BlendMode mode) {
+  if (CKalyraView* view = GetKalyraView()) BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto, mode);
+}
+
+void CBarLeft::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  ApplyLensLayersToPhoto(view->lensLayer, view->controlPoints, view->workPhoto,
+                         view->workPhotoCopy ? view->workPhotoCopy : view->originalPhoto, mode, which);
+}
+
+// --- Foundation and powder.
+
+void CBarLeft::BuildFoundationRegion() {
+  if (CKalyraView* view = GetKalyraView())
+    ::BuildFoundationRegion(view->foundationLayer, view->foundationOrigin, view->controlPoints);
+}
+
+void CBarLeft::BuildFoundationLayer(int level) {
+  if (CKalyraView* view = GetKalyraView())
+    ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
+}
+
+void CBarLeft::BuildPowderAreaRegion(int area) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || area < 1 || area > 7) return;
+  ::BuildPowderAreaRegion(view->powderLayer[area], view->powderLayer2[area], view->controlPoints, view->landmarks,
+                          area);
+}
+
+void CBarLeft::ColorPowderArea(int area) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || area < 1 || area > 7) return;
+  // The second layer takes the colour bar's active colour, the first layer's without a colour bar.
+  const ColorBarLink* bar = GetColorBar();
+  const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : view->powderLayer[area].colors[0];
+  ::ColorPowderArea(view->powderLayer[area], view->powderLayer2[area], second, area);
+}
+
+// --- Blush.
+
+void CBarLeft::BuildBlushLayerRight() {
+  if (CKalyraView* view = GetKalyraView())
+    BuildBlushLayer(view->blushLayer[1], true, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+                    view->workPhoto, view->faceRegion);
+}
+
+void CBarLeft::BuildBlushLayerLeft() {
+  if (CKalyraView* view = GetKalyraView())
+    BuildBlushLayer(view->blushLayer[0], false, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+                    view->workPhoto, view->faceRegion);
+}
+
+// --- Lips.
+
+void CBarLeft::RenderLips(int kind) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto) return;
+  LipRenderSettings settings;
+  settings.kind = kind;
+  settings.storedColors = presetPanel && presetPanel->useStoredColors == 1;
+  settings.selectedColor = SelectedColor();
+  if (lipsPanel) {
+    settings.glossPosition = lipsPanel->pearlSlider.GetPos();
+    settings.pearlStrength = lipsPanel->pearlStrengthSlider.GetPos();
+  }
+  settings.programFolder = platform::ProgramFolder();
+  const LipSlots slots{view->lipLayer, view->lipLayer2, view->lipLinerLayer, view->lipHighlight, view->lipHighlight2};
+  if (RenderLipLayers(slots, view->workPhoto, lipsPanel, settings)) view->ComposeMakeupLayers();
+}
+
+void CBarLeft::LoadLipHighlights(int width, int height) {
+  if (lipsPanel) ::LoadLipHighlights(lipsPanel->highlightImages, platform::ProgramFolder(), width, height);
+}
+
+// --- Brows.
+
+namespace {
+
+// The computed brows' colour: the layer's stored one while a preset applies, else the colour bar's.
+COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPanel) {
+  if (presetPanel && presetPanel->useStoredColors == 1) return view.browLayer[0].colors[0];
+  return SelectedColor();
+}
+
+}  // namespace
+
+void CBarLeft::BuildBrowRegionRight() {
+  if (CKalyraView* view = GetKalyraView()) BuildBrowRegion(view->browLayer[1], view->landmarks, view->browShape, true);
+}
+
+void CBarLeft::BuildBrowRegionLeft() {
+  if (CKalyraView* view = GetKalyraView()) BuildBrowRegion(view->browLayer[0], view->landmarks, view->browShape, false);
+}
+
+void CBarLeft::CoverBrowRight() {
+  if (CKalyraView* view = GetKalyraView())
+    CoverBrow(view->browLayer[1], view->landmarks, view->workPhoto, true, BrowColor(*view, presetPanel));
+}
+
+void CBarLeft::CoverBrowLeft() {
+  if (CKalyraView* view = GetKalyraView())
+    CoverBrow(view->browLayer[0], view->landmarks, view->workPhoto, false, BrowColor(*view, presetPanel));
+}
+
+void CBarLeft::SetBrowLayerRight(Gdiplus::Bitmap* image) {
+  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[1], image);
+}
+
+void CBarLeft::SetBrowLayerLeft(Gdiplus::Bitmap* image) {
+  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[0], image);
+}
+
+void CBarLeft::DrawBrowRight() {
+  if (CKalyraView* view = GetKalyraView())
+    DrawTemplateBrow(view->browLayer[1], view->landmarks, view->controlPoints, view->browShape, browPanel,
+                     view->workPhoto, view->originalPhoto, true);
+}
+
+void CBarLeft::DrawBrowLeft() {
+  if (CKalyraView* view = GetKalyraView())
+    DrawTemplateBrow(view->browLayer[0], view->landmarks, view->controlPoints, view->browShape, browPanel,
+                     view->workPhoto, view->originalPhoto, false);
+}
+
+void CBarLeft::ShadeBrows(Gdiplus::Bitmap* photo) {
+  if (CKalyraView* view = GetKalyraView())
+    ::ShadeBrows(view->browLayer, view->controlPoints, browPanel && browPanel->browMode == 1, photo);
+}

@@ -1,0 +1,57 @@
+// The preset renderer's inputs as the full-makeup panel reads them from the view and the left bar.
+#include <gtest/gtest.h>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/testing/DefaultFace.h"
+
+namespace {
+
+TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
+  const FaceModel face = DefaultFaceModel(2.0);
+  CKalyraView view;
+  CMainFrame frame;
+  CBarLeft bar;
+  CChildDlgMeiMao brows;
+  CChildDlgMouth lips;
+  CChildDlgSaiHong blush;
+  frame.view = &view;
+  frame.barLeft = &bar;
+  bar.browPanel = &brows;
+  bar.lipsPanel = &lips;
+  bar.blushPanel = &blush;
+  view.controlPoints = face.controlPoints;
+  view.keyPoints = face.keyPoints;
+  view.landmarks = face.landmarks;
+  view.originalPhoto = MakeBitmap(640, 480, {0, 0, 0, 255}).release();
+  brows.currentTab = 1;
+  brows.growPixels = 3;
+  lips.useInnerOutline = 1;
+  lips.colorStyle = 2;
+  blush.angleSlider.SetPos(135);
+  bar.blushColorMode = 2;
+  SetMainFrame(&frame);
+  const PresetInputs read = ReadPresetInputs();
+  SetMainFrame(nullptr);
+  EXPECT_EQ(read.face.cp[13].x, face.controlPoints[13].x);
+  EXPECT_EQ(read.face.kp[4].y, face.keyPoints[4].y);
+  EXPECT_EQ(read.face.lm[40].x, face.landmarks[40].x);
+  EXPECT_EQ(read.settings.photoWidth, 640);
+  EXPECT_EQ(read.settings.photoHeight, 480);
+  EXPECT_EQ(read.settings.browTab, 1);
+  EXPECT_EQ(read.settings.browGrowPixels, 3);
+  EXPECT_EQ(read.settings.lipShapeMode, 1);
+  EXPECT_EQ(read.settings.lipTextureChoice, 2);
+  EXPECT_EQ(read.settings.gradientAngle, 135);
+  EXPECT_EQ(read.settings.blushFillMode, 2);
+  EXPECT_EQ(read.settings.lensSizePosition, 100);
+  // Without a main window the defaults stand.
+  const PresetInputs none = ReadPresetInputs();
+  EXPECT_EQ(none.settings.blushFillMode, 1);
+  EXPECT_EQ(none.settings.photoWidth, 0);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Masks and block copy. They keep no state: callable on any thread with bitmaps of the caller's
+// own. Bitmap results are new 32-bit ARGB bitmaps owned by the caller; inputs are never deleted.
+#pragma once
+#include "kalyra/renderer/BlendModes.h"
+
+namespace Gdiplus {
+class Bitmap;
+class Region;
+}  // namespace Gdiplus
+
+// layer alpha × mask alpha / 255 in place; false (nothing changed) for differing sizes. True
+// when any alpha stays.
+bool MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
+// Alpha 255 inside the region, 0 elsewhere; true when any pixel is inside.
+bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
+// Alpha 0 inside the region; true when something outside it is still visible.
+bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
+// A copy of the layer, transparent wherever the mask has any alpha.
+Gdiplus::Bitmap* SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
+// A copy of the layer taking the mask's alpha where the layer is transparent.
+Gdiplus::Bitmap* UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
+// A copy of the base with the layer composed over it.
+Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base);
+// A copy of the target with a block of the source written into it; null unless the block lies
+// wholly inside both.
+Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
+                                 int targetX, int targetY, int width, int height, BlockCopyMode mode);
