@@ -6,8 +6,10 @@
 #include "platform/core/VectorUnits.h"
 
 #if PLATFORM_X86_VECTORS
+#if !defined(__clang__)
 // GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wpsabi"
 #include <immintrin.h>
 #endif

@@ -212,11 +212,15 @@ size_t SecondLevelCache() {
 // GaussianBlurFused*.cpp files.
 FusedFn FusedFor(int r, int C, int len) {
   if (r > kAlwaysFusedRadius && FusedRingBytes(r, len) > SecondLevelCache() / 4 * 3) return nullptr;
+#if GAUSSIAN_FUSED
   if (r < 1) return nullptr;
-  if (r <= 14) return FusedRadii<1, 14>(r, C);
-  if (r <= 21) return FusedRadii<15, 21>(r, C);
-  if (r <= 26) return FusedRadii<22, 26>(r, C);
-  if (r <= 30) return FusedRadii<27, 30>(r, C);
+  if (r <= 5) return FusedRadii<1, 5>(r, C);
+  if (r <= 10) return FusedRadii<6, 10>(r, C);
+  if (r <= 15) return FusedRadii<11, 15>(r, C);
+  if (r <= 20) return FusedRadii<16, 20>(r, C);
+  if (r <= 25) return FusedRadii<21, 25>(r, C);
+  if (r <= 30) return FusedRadii<26, 30>(r, C);
+#endif
   return nullptr;
 }
 

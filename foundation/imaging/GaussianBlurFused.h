@@ -8,7 +8,7 @@
 
 #include "foundation/imaging/GaussianBlurAvx512.h"
 
-#if PLATFORM_X86_VECTORS
+#if PLATFORM_X86_VECTORS && GAUSSIAN_FUSED
 namespace gaussian::passes {
 
 // Loads once into a register a value several steps use: the compiler would otherwise fold the

@@ -54,6 +54,17 @@ IMAGING_AVX512 void HorizontalRowsFast(const BYTE* source, BYTE* work, int W, in
 IMAGING_AVX512 void VerticalStripsFast(const BYTE* work, BYTE* destination, int H, int len, const FastKernel& f,
                                        const double* rowWeight, int s0, int s1);
 
+// The fused passes' unrolled loops take clang minutes a radius under AddressSanitizer with
+// UndefinedBehaviorSanitizer; such builds blur with the two passes apart.
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAUSSIAN_FUSED 0
+#endif
+#endif
+#ifndef GAUSSIAN_FUSED
+#define GAUSSIAN_FUSED 1
+#endif
+
 // Both passes at once over output rows y0..y1, for the source apart from the destination.
 using FusedFn = void (*)(const BYTE*, BYTE*, int, int, const FastKernel&, const double*, const double*, int, int);
 

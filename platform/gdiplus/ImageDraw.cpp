@@ -8,8 +8,10 @@
 #include "platform/gdiplus/Compositing.h"
 
 #if PLATFORM_X86_VECTORS
+#if !defined(__clang__)
 // GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
