@@ -54,14 +54,11 @@ IMAGING_AVX512 void HorizontalRowsFast(const BYTE* source, BYTE* work, int W, in
 IMAGING_AVX512 void VerticalStripsFast(const BYTE* work, BYTE* destination, int H, int len, const FastKernel& f,
                                        const double* rowWeight, int s0, int s1);
 
-// The fused passes' unrolled loops take clang minutes a radius under AddressSanitizer with
-// UndefinedBehaviorSanitizer; such builds blur with the two passes apart.
-#if defined(__clang__) && defined(__has_feature)
-#if __has_feature(address_sanitizer)
+// Clang takes minutes a file over the fused passes' unrolled loops (more under the sanitizers):
+// its builds blur with the two passes apart, which give the same bytes.
+#if defined(__clang__)
 #define GAUSSIAN_FUSED 0
-#endif
-#endif
-#ifndef GAUSSIAN_FUSED
+#else
 #define GAUSSIAN_FUSED 1
 #endif
 
