@@ -75,7 +75,8 @@ Bitmap* RotateBitmap(Bitmap* bitmap, int angle) {
   if (bitmap == nullptr) return nullptr;
   const int w = static_cast<int>(bitmap->GetWidth()), h = static_cast<int>(bitmap->GetHeight());
   if (w <= 0 || h <= 0) return nullptr;
-  // Single precision throughout, in this order, so that the sizes come out as specified.
+  // Single precision throughout, in this order: the new size is truncated from these float
+  // corner products, so their precision and order decide it to the pixel.
   const float theta = static_cast<float>(angle) * 3.1415926535f / 180.0f;
   const float S = std::sin(theta), C = std::cos(theta);
   const float hw = static_cast<float>(w / 2), hh = static_cast<float>(h / 2);

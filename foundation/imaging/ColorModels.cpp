@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__x86_64__) && !defined(__clang__)
+#include "platform/core/VectorUnits.h"
+
+#if PLATFORM_X86_VECTORS
+#if !defined(__clang__)
 // GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wpsabi"
 #include <immintrin.h>
 #endif
@@ -204,7 +208,7 @@ void HslToRgbRowScalar(const BYTE* hue, const BYTE* lightness, const BYTE* satur
   }
 }
 
-#if defined(__x86_64__) && !defined(__clang__)
+#if PLATFORM_X86_VECTORS
 // Eight pixels per register: every lane takes the same double operations in the same order as
 // the scalar forms, the branches becoming selections, so the bytes are the same.
 #define HSL_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
@@ -355,39 +359,31 @@ HSL_AVX512 void HsvToRgbRowAvx512(const float* hue, const float* saturation, con
   for (; i < count; ++i) HsvToRgb(hue[i], saturation[i], value[i], red[i], green[i], blue[i]);
 }
 
-bool HslAvx512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
-  return has;
-}
+bool HslAvx512() { return platform::VectorUnitAllowed(platform::VectorUnit::kAvx512); }
 #endif
 
 }  // namespace
 
-namespace colormodels {
-bool g_portableOnly = false;
-}
-
 void RgbToHslRow(const BYTE* pixels, int count, BYTE* hue, BYTE* lightness, BYTE* saturation) {
   if (count <= 0) return;
-#if defined(__x86_64__) && !defined(__clang__)
-  if (HslAvx512() && !colormodels::g_portableOnly) return RgbToHslRowAvx512(pixels, count, hue, lightness, saturation);
+#if PLATFORM_X86_VECTORS
+  if (HslAvx512()) return RgbToHslRowAvx512(pixels, count, hue, lightness, saturation);
 #endif
   RgbToHslRowScalar(pixels, count, hue, lightness, saturation);
 }
 
 void HslToRgbRow(const BYTE* hue, const BYTE* lightness, const BYTE* saturation, int count, BYTE* pixels) {
   if (count <= 0) return;
-#if defined(__x86_64__) && !defined(__clang__)
-  if (HslAvx512() && !colormodels::g_portableOnly) return HslToRgbRowAvx512(hue, lightness, saturation, count, pixels);
+#if PLATFORM_X86_VECTORS
+  if (HslAvx512()) return HslToRgbRowAvx512(hue, lightness, saturation, count, pixels);
 #endif
   HslToRgbRowScalar(hue, lightness, saturation, count, pixels);
 }
 
 void RgbToHsvRow(const BYTE* pixels, int count, float* hue, float* saturation, float* value) {
   if (count <= 0) return;
-#if defined(__x86_64__) && !defined(__clang__)
-  if (HslAvx512() && !colormodels::g_portableOnly) return RgbToHsvRowAvx512(pixels, count, hue, saturation, value);
+#if PLATFORM_X86_VECTORS
+  if (HslAvx512()) return RgbToHsvRowAvx512(pixels, count, hue, saturation, value);
 #endif
   for (int i = 0; i < count; ++i)
     RgbToHsv(pixels[4 * i + 2] / 255.0f, pixels[4 * i + 1] / 255.0f, pixels[4 * i] / 255.0f, hue[i], saturation[i],
@@ -397,8 +393,8 @@ void RgbToHsvRow(const BYTE* pixels, int count, float* hue, float* saturation, f
 void HsvToRgbRow(const float* hue, const float* saturation, const float* value, int count, float* red, float* green,
                  float* blue) {
   if (count <= 0) return;
-#if defined(__x86_64__) && !defined(__clang__)
-  if (HslAvx512() && !colormodels::g_portableOnly)
+#if PLATFORM_X86_VECTORS
+  if (HslAvx512())
     return HsvToRgbRowAvx512(hue, saturation, value, count, red, green, blue);
 #endif
   for (int i = 0; i < count; ++i) HsvToRgb(hue[i], saturation[i], value[i], red[i], green[i], blue[i]);

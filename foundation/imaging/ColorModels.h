@@ -72,11 +72,6 @@ int HslValueInt(double m1, double m2, double hue);
 void RgbToHslRow(const BYTE* pixels, int count, BYTE* hue, BYTE* lightness, BYTE* saturation);
 void HslToRgbRow(const BYTE* hue, const BYTE* lightness, const BYTE* saturation, int count, BYTE* pixels);
 
-namespace colormodels {
-// Tests set this to run the scalar loops where the processor would take its vector ones.
-extern bool g_portableOnly;
-}  // namespace colormodels
-
 // Channels 0..1; hue in degrees, not wrapped (-60..300). Inline: the photo effects call them
 // for every pixel.
 inline void RgbToHsv(float red, float green, float blue, float& hue, float& saturation, float& value) {

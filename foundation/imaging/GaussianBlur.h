@@ -26,10 +26,9 @@ void BlurPixels(BYTE* destination, const BYTE* source, int width, int height, do
 // are clipped at both ends when the image is narrower than the kernel.
 void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma);
 
-// Tests set this to run the portable loops where the processor would take its own.
-extern bool g_portableOnly;
-
-// One separable pass pair over `channels` interleaved bytes per pixel with the given kernel.
+// One separable pass pair over `channels` interleaved bytes per pixel with the given kernel. The
+// AVX-512 passes run where platform::VectorUnitAllowed grants kAvx512Vbmi, the portable loops
+// elsewhere; both give the same bytes.
 void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int channels,
                const double* kernel, int r);
 

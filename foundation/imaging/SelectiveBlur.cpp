@@ -6,16 +6,15 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
+#include "platform/core/VectorUnits.h"
 
-#if defined(__x86_64__)
+#if PLATFORM_X86_VECTORS
+#if !defined(__clang__)
 // GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
-
-namespace selective {
-bool g_portableOnly = false;
-}
 
 namespace selective {
 
@@ -46,8 +45,16 @@ namespace {
 
 using v16i = int __attribute__((vector_size(64)));
 using v16u = unsigned __attribute__((vector_size(64)));
-using v16b = unsigned char __attribute__((vector_size(16), aligned(1)));
-using v16w = unsigned short __attribute__((vector_size(32), aligned(2)));
+using v16b = unsigned char __attribute__((vector_size(16)));
+using v16w = unsigned short __attribute__((vector_size(32)));
+
+// Sixteen lanes from any address: planes hold them on no particular boundary.
+template <class V, class T>
+inline V LoadLanes(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 // Reach of the taps: offsets beyond the last non-zero tap add nothing to any sum.
 int Reach(const std::vector<unsigned>& taps) {
@@ -123,19 +130,19 @@ void FastRows(const Planes& pl, const std::vector<unsigned>& taps, int reach, in
       v16i self[3];
       v16u sum[3] = {}, fact[3] = {};
       for (int c = 0; c < 3; ++c)
-        self[c] = __builtin_convertvector(*reinterpret_cast<const v16b*>(&pl.value[c][centre]), v16i);
+        self[c] = __builtin_convertvector(LoadLanes<v16b>(&pl.value[c][centre]), v16i);
       for (int j = -reach; j <= reach; ++j) {
         v16u rowsum[3] = {}, rowfact[3] = {};
         const size_t rowBase = centre + static_cast<std::ptrdiff_t>(j) * pw;
         for (int i = -reach; i <= reach; ++i) {
           const size_t at = rowBase + i;
           const unsigned t = taps[std::abs(i)];
-          const v16u g = __builtin_convertvector(*reinterpret_cast<const v16b*>(&pl.alpha[at]), v16u) * t;
+          const v16u g = __builtin_convertvector(LoadLanes<v16b>(&pl.alpha[at]), v16u) * t;
           for (int c = 0; c < 3; ++c) {
-            const v16i q = __builtin_convertvector(*reinterpret_cast<const v16b*>(&pl.value[c][at]), v16i);
+            const v16i q = __builtin_convertvector(LoadLanes<v16b>(&pl.value[c][at]), v16i);
             const v16i diff = self[c] - q;
             const v16u keep = (v16u)((diff >= lo) & (diff <= hi));
-            const v16u aq = __builtin_convertvector(*reinterpret_cast<const v16w*>(&pl.weighted[c][at]), v16u);
+            const v16u aq = __builtin_convertvector(LoadLanes<v16w>(&pl.weighted[c][at]), v16u);
             rowsum[c] += (aq * t) & keep;
             rowfact[c] += g & keep;
           }
@@ -156,7 +163,7 @@ void FastRows(const Planes& pl, const std::vector<unsigned>& taps, int reach, in
   }
 }
 
-#if defined(__x86_64__) && !defined(__clang__)
+#if PLATFORM_X86_VECTORS
 // The same rows with AVX-512 instructions picked by hand: sixteen pixels per register, the
 // neighbour test as a mask. Integer arithmetic, so the result is the same as FastRows'.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void Avx512Rows(
@@ -218,13 +225,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void Avx512Rows(
   }
 }
 
-bool HasAvx512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vl");
-  return has;
-}
-#else
-bool HasAvx512() { return false; }
 #endif
 
 void FastPass(const BYTE* source, BYTE* destination, int width, int height,
@@ -252,9 +252,9 @@ void FastPass(const BYTE* source, BYTE* destination, int width, int height,
     }
   }
   const double side = 2.0 * reach + 1;
-  const bool avx512 = HasAvx512() && !selective::g_portableOnly;
+  const bool avx512 = platform::VectorUnitAllowed(platform::VectorUnit::kAvx512);
   imaging::ParallelRows(height, width * side * side * 3, [&](int b, int e) {
-#if defined(__x86_64__) && !defined(__clang__)
+#if PLATFORM_X86_VECTORS
     if (avx512) return Avx512Rows(pl, taps, reach, width, maximumDelta, source, destination, b, e);
 #endif
     FastRows(pl, taps, reach, width, maximumDelta, source, destination, b, e);

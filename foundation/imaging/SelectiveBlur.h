@@ -27,8 +27,6 @@ namespace selective {
 std::vector<unsigned> BuildTaps(const double* weights, int n);
 // Taps per side for a radius: (int)(radius + 1.0), at least 1.
 int TapCount(double radius);
-// Tests set this to run the portable loops where the processor would take its own.
-extern bool g_portableOnly;
 }  // namespace selective
 
 namespace selective {

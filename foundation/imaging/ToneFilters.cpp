@@ -4,10 +4,8 @@
 #include <climits>
 #include <cstddef>
 #include <cmath>
-#include <cstring>
 
 #include "foundation/imaging/BitmapLock.h"
-#include "platform/core/Rand.h"
 
 namespace {
 
@@ -37,16 +35,6 @@ void ApplyTables(BYTE* destination, const BYTE* source, int pixelCount, const BY
 
 void ApplyTable(BYTE* destination, const BYTE* source, int pixelCount, const BYTE* table) {
   ApplyTables(destination, source, pixelCount, table, table, table);
-}
-
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
 }
 
 }  // namespace
@@ -248,69 +236,6 @@ int ConvolveGrayAt(const BYTE* buffer, const int* kernel, int n, int stride, int
     for (int j = 0; j < n; ++j)
       sum += GrayValueAt(buffer, stride, y + i - n / 2, x + j - n / 2) * kernel[j + n * i];
   return sum;
-}
-
-namespace {
-struct NoiseState {
-  bool haveSecond = false;
-  double u1 = 0, u2 = 0, s = 0;
-};
-NoiseState g_noise;
-}  // namespace
-
-int GaussianRandom() {
-  double v;
-  if (g_noise.haveSecond) {
-    v = g_noise.u2;
-  } else {
-    double u1, u2, s;
-    do {
-      u1 = platform::CrtRand() / 32767.0 * 2 - 1;
-      u2 = platform::CrtRand() / 32767.0 * 2 - 1;
-      s = u1 * u1 + u2 * u2;
-    } while (!(s > 0 && s < 1));
-    g_noise.u1 = u1;
-    g_noise.u2 = u2;
-    g_noise.s = s;
-    v = u1;
-  }
-  g_noise.haveSecond = !g_noise.haveSecond;
-  return static_cast<int>(v * std::sqrt(-2 * std::log(g_noise.s) / g_noise.s) * 5);
-}
-
-std::time_t CurrentTime(std::time_t* out) { return std::time(out); }
-
-// Decoding runs in place: the write position never passes the read position, so the unread
-// tail stays intact. A decoded zero byte ends the text there, and the length measured then is
-// returned; otherwise the input length. A '%' too close to the end is copied as it stands.
-int PercentDecode(char* text) {
-  if (!text) return 0;
-  const size_t n = std::strlen(text);
-  size_t i = 0, o = 0;
-  while (i < n) {
-    if (text[i] != '%') {
-      text[o++] = text[i++];
-    } else if (i + 1 >= n) {
-      text[o++] = text[i++];
-    } else if (!IsHex(text[i + 1]) || i + 2 >= n) {
-      text[o++] = text[i++];
-      text[o++] = text[i++];
-    } else if (!IsHex(text[i + 2])) {
-      text[o++] = text[i++];
-      text[o++] = text[i++];
-      text[o++] = text[i++];
-    } else {
-      const char decoded = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 3;
-      text[o++] = decoded;
-      if (decoded == 0) {
-        text[o] = 0;
-        return static_cast<int>(o - 1);
-      }
-    }
-  }
-  text[o] = 0;
-  return static_cast<int>(n);
 }
 
 void StretchLevels(Gdiplus::Bitmap* bitmap, int low, int high) {

@@ -1,11 +1,9 @@
 // Tone and colour filters: curve tables, level stretching, self-blends, a 3 x 3 blur, a
-// saturation boost, kernel sums and Gaussian noise for photo effects, the colour shift that
-// re-colours a template while keeping its shading, a colour offset and %-decoding of reply texts.
+// saturation boost, kernel sums for photo effects, the colour shift that re-colours a template
+// while keeping its shading, and a colour offset.
 // Pixel buffers are 32-bit blue, green, red, alpha with a stride of width * 4; two-buffer
 // operations take (destination, source).
 #pragma once
-#include <ctime>
-
 #include "platform/core/WinTypes.h"
 
 namespace Gdiplus { class Bitmap; }
@@ -56,10 +54,3 @@ int ConvolveAt(const BYTE* buffer, const int* kernel, int n, int stride, int x, 
 int GrayValueAt(const BYTE* buffer, int stride, int y, int x);
 int ConvolveGrayAt(const BYTE* buffer, const int* kernel, int n, int stride, int y, int x);
 
-// Normal noise of standard deviation 5 over the runtime's rand(); two calls share one pair.
-// Process-wide state: user-interface thread only.
-int GaussianRandom();
-std::time_t CurrentTime(std::time_t* out = nullptr);
-
-// Decodes %XX escapes in place and returns the length measured last (see the .cpp).
-int PercentDecode(char* text);

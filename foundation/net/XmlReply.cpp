@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/imaging/ToneFilters.h"
+#include "foundation/util/PercentDecode.h"
 #include "foundation/util/TextConversions.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"

@@ -7,6 +7,8 @@
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ColorModels.h"
 #include "foundation/imaging/ToneFilters.h"
+#include "foundation/util/Clock.h"
+#include "foundation/util/GaussianRandom.h"
 #include "platform/core/Rand.h"
 
 namespace photofx {

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/VectorUnits.h"
 #include "platform/gdiplus/Compositing.h"
 
-#if defined(__x86_64__)
+#if PLATFORM_X86_VECTORS
+#if !defined(__clang__)
 // GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
 namespace Gdiplus::draw {
-
-bool g_portableOnly = false;
-bool g_noAvx512 = false;
 
 namespace {
 
@@ -128,7 +128,7 @@ inline int Nearest(double u, int lo, int hi) {
   return std::clamp(i, lo, hi);
 }
 
-#if defined(__x86_64__)
+#if PLATFORM_X86_VECTORS
 // Eight target pixels at a time on AVX2. Every step computes what the per-pixel code above does,
 // to the bit: the same branches of Bilerp chosen lane by lane, the same integer rounding, and the
 // divisions either in the same double operations or in single precision where the operands are
@@ -510,16 +510,9 @@ DRAW_AVX512 void DirectRunAvx512(std::uint32_t* d, int n, const std::uint32_t* s
 
 using DirectRun = void (*)(std::uint32_t*, int, const std::uint32_t*, bool, bool);
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && !g_portableOnly;
-}
+bool HasAvx2() { return platform::VectorUnitAllowed(platform::VectorUnit::kAvx2); }
 
-bool HasAvx512() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                          __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
-  return HasAvx2() && has && !g_noAvx512;
-}
+bool HasAvx512() { return platform::VectorUnitAllowed(platform::VectorUnit::kAvx512); }
 
 DirectRun VectorDirectRun() {
   if (!HasAvx2()) return nullptr;

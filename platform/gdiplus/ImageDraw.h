@@ -26,12 +26,9 @@ struct Source {
   int width = 0, height = 0;
 };
 
-// Keeps DrawMapped on its portable per-pixel loops (tests compare the vector loops against them).
-extern bool g_portableOnly;
-// Keeps the vector loops on their AVX2 form where AVX-512 is present (so tests reach both).
-extern bool g_noAvx512;
-
 // Draws through the clip (target pixels). bilinear: else nearest. copy: replace instead of blend.
+// Vector loops run as platform::VectorUnitAllowed grants AVX2 and AVX-512; they give the bytes of
+// the per-pixel loops.
 void DrawMapped(const Surface& dst, const SpanSet& clip, const Source& src, const ImageMapping& map, bool bilinear,
                 bool copy);
 

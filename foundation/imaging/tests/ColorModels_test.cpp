@@ -1,4 +1,5 @@
 #include "foundation/imaging/ColorModels.h"
+#include "platform/core/VectorUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(ColorModels, RowFormsMatchThePerPixelFormsForEveryColour) {
   constexpr int kSlice = 1 << 16;
   std::vector<BYTE> pixels(4 * kSlice), back(4 * kSlice), h(kSlice), l(kSlice), s(kSlice);
   for (bool portable : {false, true}) {
-    colormodels::g_portableOnly = portable;
+    const platform::ScopedVectorCeiling ceiling(portable ? platform::VectorUnit::kPortable : platform::VectorUnit::kAvx512Vbmi);
     const int slices = portable ? 1 : 256;
     for (int top = 0; top < slices; ++top) {
       const int count = portable ? kSlice - 3 : kSlice;
@@ -247,7 +248,6 @@ TEST(ColorModels, RowFormsMatchThePerPixelFormsForEveryColour) {
       ASSERT_EQ(wrong, 0) << "slice " << top;
     }
   }
-  colormodels::g_portableOnly = false;
 }
 
 // Every 24-bit colour to HSV and back through the row forms against the per-pixel forms, bit for
@@ -258,7 +258,7 @@ TEST(ColorModels, HsvRowFormsMatchThePerPixelFormsForEveryColour) {
   std::vector<float> h(kSlice), s(kSlice), v(kSlice), r(kSlice), g(kSlice), b(kSlice);
   const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
   for (bool portable : {false, true}) {
-    colormodels::g_portableOnly = portable;
+    const platform::ScopedVectorCeiling ceiling(portable ? platform::VectorUnit::kPortable : platform::VectorUnit::kAvx512Vbmi);
     for (int top = 0; top < (portable ? 1 : 256); ++top) {
       const int count = portable ? kSlice - 5 : kSlice;
       for (int i = 0; i < count; ++i) {
@@ -288,7 +288,6 @@ TEST(ColorModels, HsvRowFormsMatchThePerPixelFormsForEveryColour) {
       ASSERT_EQ(wrong, 0) << "slice " << top;
     }
   }
-  colormodels::g_portableOnly = false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
+#include "platform/core/VectorUnits.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(GaussianBlur, MatchesTheDefinition) {
   };
   // Both the processor's own loops and the portable ones.
   for (bool portable : {false, true}) {
-    gaussian::g_portableOnly = portable;
+    const platform::ScopedVectorCeiling ceiling(portable ? platform::VectorUnit::kPortable : platform::VectorUnit::kAvx512Vbmi);
     for (const Case& c : cases) {
       const Pixels src = MakePicture(c.w, c.h, c.w * 7 + c.h, c.alpha);
       Pixels fast(src.size());
@@ -94,7 +95,6 @@ TEST(GaussianBlur, MatchesTheDefinition) {
           << c.w << "x" << c.h << " s" << c.sigma << " portable " << portable;
     }
   }
-  gaussian::g_portableOnly = false;
 }
 
 // Pictures where window sums land on or next to whole numbers: flat areas, exact ramps (a
@@ -168,9 +168,10 @@ TEST(GaussianBlur, UnevenKernelIsNotFolded) {
   const std::vector<double> K = {0.05, 0.1, 0.4, 0.3, 0.15};
   Pixels vector(src.size()), portable(src.size());
   gaussian::BlurPlane(vector.data(), src.data(), 40, 30, 4, K.data(), 2);
-  gaussian::g_portableOnly = true;
-  gaussian::BlurPlane(portable.data(), src.data(), 40, 30, 4, K.data(), 2);
-  gaussian::g_portableOnly = false;
+  {
+    const platform::ScopedVectorCeiling ceiling(platform::VectorUnit::kPortable);
+    gaussian::BlurPlane(portable.data(), src.data(), 40, 30, 4, K.data(), 2);
+  }
   EXPECT_EQ(vector, portable);
 }
 

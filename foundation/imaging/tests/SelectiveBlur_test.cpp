@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
+#include "platform/core/VectorUnits.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(SelectiveBlur, MatchesTheDefinition) {
   };
   // Both the processor's own loops and the portable ones.
   for (bool portable : {false, true}) {
-    selective::g_portableOnly = portable;
+    const platform::ScopedVectorCeiling ceiling(portable ? platform::VectorUnit::kPortable : platform::VectorUnit::kAvx512Vbmi);
     for (const Case& c : cases) {
       Pixels src = MakePicture(c.w, c.h, c.w + c.h * 3, c.alpha);
       const Pixels expected = Reference(src, c.w, c.h, c.radius, c.delta);
@@ -94,7 +95,6 @@ TEST(SelectiveBlur, MatchesTheDefinition) {
       EXPECT_EQ(src, dst);  // the source receives the result too
     }
   }
-  selective::g_portableOnly = false;
 }
 
 TEST(SelectiveBlur, GenericLayoutsMatchTheDefinition) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
-#include "platform/core/Rand.h"
 
 namespace {
 
@@ -224,89 +223,6 @@ TEST(ToneFilters, AddColorOffset) {
   AddColorOffset(dst, src, 2, 100, -10, 10);
   const BYTE expected[8] = {20, 10, 130, 40, 255, 0, 228, 255};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(dst[i], expected[i]) << i;
-}
-
-TEST(ToneFilters, GaussianRandomUsesOnePairForTwoCalls) {
-  // Replay the runtime generator: the draws of two seeds, and the pair the calls must use.
-  auto draws = [](unsigned seed) {
-    platform::CrtSrand(seed);
-    std::vector<int> v;
-    for (int i = 0; i < 64; ++i) v.push_back(platform::CrtRand());
-    return v;
-  };
-  const std::vector<int> d1234 = draws(1234), d777 = draws(777);
-  auto pairOf = [](const std::vector<int>& d, double& u1, double& u2, double& s) {
-    size_t k = 0;
-    do {
-      u1 = d[k++] / 32767.0 * 2 - 1;
-      u2 = d[k++] / 32767.0 * 2 - 1;
-      s = u1 * u1 + u2 * u2;
-    } while (!(s > 0 && s < 1));
-    return k;
-  };
-  double u1, u2, s;
-  pairOf(d1234, u1, u2, s);
-  const double f = std::sqrt(-2 * std::log(s) / s) * 5;
-
-  // The state is process-wide: a first call that draws nothing used a value stored before.
-  platform::CrtSrand(1234);
-  int first = GaussianRandom();
-  const int probe = platform::CrtRand();
-  if (probe == d1234[0]) {
-    platform::CrtSrand(1234);
-    first = GaussianRandom();
-  }
-  EXPECT_EQ(first, static_cast<int>(u1 * f));
-  platform::CrtSrand(777);
-  EXPECT_EQ(GaussianRandom(), static_cast<int>(u2 * f));
-  EXPECT_EQ(platform::CrtRand(), d777[0]);  // the second call drew nothing
-  // The third call draws a new pair.
-  double v1, v2, w;
-  const size_t used = pairOf(d777, v1, v2, w);
-  platform::CrtSrand(777);
-  EXPECT_EQ(GaussianRandom(), static_cast<int>(v1 * std::sqrt(-2 * std::log(w) / w) * 5));
-  EXPECT_EQ(platform::CrtRand(), d777[used]);
-}
-
-TEST(ToneFilters, GaussianRandomSpread) {
-  platform::CrtSrand(static_cast<unsigned>(CurrentTime()));
-  double sum = 0, squares = 0;
-  const int n = 20000;
-  for (int i = 0; i < n; ++i) {
-    const int v = GaussianRandom();
-    sum += v;
-    squares += static_cast<double>(v) * v;
-  }
-  EXPECT_NEAR(sum / n, 0, 0.3);
-  EXPECT_NEAR(std::sqrt(squares / n), 4.9, 0.4);  // truncation narrows 5 a little
-  std::time_t out = 0;
-  EXPECT_EQ(CurrentTime(&out), out);
-}
-
-TEST(ToneFilters, PercentDecode) {
-  struct Case {
-    std::string in, out;
-    int result;
-  } cases[] = {
-      {"a%41b", "aAb", 5},
-      {"100%", "100%", 4},       // a trailing % stays
-      {"%G1", "%G1", 3},
-      {"%4G", "%4G", 3},
-      {"x%4", "x%4", 3},         // a hex digit and then the end
-      {"a+b%2B", "a+b+", 6},     // + is not a space
-      {"%e4%B8%AD", "\xe4\xb8\xad", 9},
-      {"ab%00cd", "ab", 2},      // a decoded zero ends the text
-      {"", "", 0},
-      {"%%41", "%%41", 4},       // '%' then a non-hex byte: both passed
-  };
-  for (const Case& c : cases) {
-    std::vector<char> buf(c.in.begin(), c.in.end());
-    buf.push_back(0);
-    const int n = PercentDecode(buf.data());
-    EXPECT_EQ(std::string(buf.data()), c.out) << c.in;
-    EXPECT_EQ(n, c.result) << c.in;
-  }
-  EXPECT_EQ(PercentDecode(nullptr), 0);
 }
 
 TEST(ToneFilters, BitmapFormsMatchTheBufferForms) {

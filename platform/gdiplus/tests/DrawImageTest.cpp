@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/VectorUnits.h"
 #include "platform/gdiplus/Compositing.h"
 #include "platform/gdiplus/ImageDraw.h"
 #include "platform/gdiplus/tests/TestImages.h"
@@ -377,8 +378,9 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
     const Rect clip(int(rng() % dw), int(rng() % dh), 1 + int(rng() % dw), 1 + int(rng() % dh));
     const Rect hole(int(rng() % dw), int(rng() % dh), 1 + int(rng() % 9), 1 + int(rng() % 9));
     for (Bitmap* target : {&perPixel, &vector, &avx2}) {
-      draw::g_portableOnly = target == &perPixel;
-      draw::g_noAvx512 = target == &avx2;
+      const platform::ScopedVectorCeiling ceiling(target == &perPixel ? platform::VectorUnit::kPortable
+                                                  : target == &avx2   ? platform::VectorUnit::kAvx2
+                                                                      : platform::VectorUnit::kAvx512Vbmi);
       Graphics g(target);
       if (copy) g.SetCompositingMode(CompositingModeSourceCopy);
       if (half) g.SetPixelOffsetMode(PixelOffsetModeHalf);
@@ -388,7 +390,6 @@ TEST(DrawImage, VectorLoopsMatchThePerPixelLoopsExactly) {
       }
       ASSERT_EQ(g.DrawImage(&src, p, 3, sx, sy, sww, shh, UnitPixel), Ok);
     }
-    draw::g_portableOnly = draw::g_noAvx512 = false;
     for (int i = 0; i < dw * dh; ++i) {
       ASSERT_EQ(Pixels(vector)[i], Pixels(perPixel)[i])
           << "case " << iter << " pixel " << i % dw << "," << i / dw << " of " << dw << "x" << dh << " shape " << shape

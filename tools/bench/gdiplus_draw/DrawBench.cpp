@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/core/VectorUnits.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/ImageDraw.h"
 
@@ -98,7 +99,7 @@ const PointF kOne[3] = {PointF(0, 0), PointF(kW, 0), PointF(0, kH)};
 
 void BM_Draw(benchmark::State& state, const PointF* p, bool naive, bool noisy, bool fresh = false,
              bool perPixel = false) {
-  draw::g_portableOnly = perPixel;
+  const platform::ScopedVectorCeiling ceiling(perPixel ? platform::VectorUnit::kPortable : platform::VectorUnit::kAvx512Vbmi);
   auto layer = noisy ? NoisyLayer(1) : TintLayer();
   auto overlay = Overlay(fresh);
   auto dst = Overlay(fresh);
@@ -114,7 +115,6 @@ void BM_Draw(benchmark::State& state, const PointF* p, bool naive, bool noisy, b
     }
     benchmark::DoNotOptimize(dst->PixelBytes());
   }
-  draw::g_portableOnly = false;
 }
 
 }  // namespace
