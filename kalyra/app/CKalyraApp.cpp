@@ -9,9 +9,10 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/DefaultModel.h"
-#include "kalyra/app/StartupRules.h"
 #include "kalyra/app/FaceLandmarkObject.h"
+#include "kalyra/app/StartupRules.h"
 #include "kalyra/renderer/FaceBridge.h"
+#include "kalyra/renderer/FaceLibraries.h"
 #include "kalyra/ui/LanguageText.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -69,7 +70,10 @@ BOOL CKalyraApp::InitInstance() {
   LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
   LoadCrosshairImage(AppFolderPath + L"\\Res Folder\\");
 
-  if (!FaceEngineInit()) {
+  std::wstring missingLibrary;
+  if (!FaceLibrariesInUse(&missingLibrary)) {
+    startupProblems_ += CString((L"人脸库无法载入（" + missingLibrary + L"），自动定位脸部不可用。\n").c_str());
+  } else if (!FaceEngineInit()) {
     startupProblems_ += L"人脸识别库无法启动（lankor.dat 或人脸库缺失、损坏），自动定位脸部不可用。\n";
   }
   INITCOMMONCONTROLSEX controls{8, 0xFF};

@@ -1,32 +1,38 @@
 #include "kalyra/renderer/FaceBridge.h"
 
+#include "kalyra/renderer/FaceLibraries.h"
+
 #include <opencv2/core/types_c.h>
 
 #include <cstdio>
 #include <vector>
 
 bool FaceEngineInit() {
+  const FaceLibraries* lib = FaceLibrariesInUse();
+  if (!lib) return false;
   bool ok = true;
   char detectorId[64] = {};
   int detectorIdLength = 0;
-  ok = FDGetAlgID(detectorId, detectorIdLength) && ok;
-  const int detectorVersion = FDGetVersion();
+  ok = lib->detectorAlgId(detectorId, detectorIdLength) && ok;
+  const int detectorVersion = lib->detectorVersion();
   char landmarkId[64] = {};
   int landmarkIdLength = 0;
-  ok = LankorGetAlgID(landmarkId, landmarkIdLength) && ok;
-  LankorGetVersion();
-  ok = LankorValidateFD(detectorId, detectorVersion) && ok;
-  ok = LankorInitialize("lankor.dat", 1) && ok;
+  ok = lib->landmarkAlgId(landmarkId, landmarkIdLength) && ok;
+  lib->landmarkVersion();
+  ok = lib->validateDetector(detectorId, detectorVersion) && ok;
+  ok = lib->landmarkInitialize("lankor.dat", 1) && ok;
   double applied = 0.0;
-  ok = LankorSetAccuracy(0.95, applied) && ok;
-  ok = FDInitialize(nullptr) && ok;
+  ok = lib->setAccuracy(0.95, applied) && ok;
+  ok = lib->initialize(nullptr) && ok;
   return ok;
 }
 
 int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
+  const FaceLibraries* lib = FaceLibrariesInUse();
+  if (!lib) return -1;
   const auto* pixels = reinterpret_cast<const unsigned char*>(grey->imageData);
   int n = 0;
-  if (!FDDetectFaces(pixels, grey->width, grey->height, 8, n)) return -1;
+  if (!lib->detectFaces(pixels, grey->width, grey->height, 8, n)) return -1;
   if (n == 0) {
     std::printf("Please open a frontal face image!\n");
     return -1;
@@ -34,14 +40,14 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
   if (n < 0) return -1;
   std::vector<FACEINFO> faces(static_cast<size_t>(n));
   int m = 0;
-  if (!FDGetFaces(faces.data(), m) || m <= 0) return -1;
+  if (!lib->getFaces(faces.data(), m) || m <= 0) return -1;
   if (m > n) m = n;
   KeepLargestFace(faces.data(), m, kept);
-  const bool located = LankorLocateLandmarks(pixels, grey->width, grey->height, 8, kept, count);
+  const bool located = lib->locateLandmarks(pixels, grey->width, grey->height, 8, kept, count);
   if (!located) return -1;
   // The library writes as many records as it located; never more than the buffer holds.
   if (count > kBridgeLandmarkCapacity) return -1;
-  if (!LankorGetLandmarks(landmarks, count)) return -1;
+  if (!lib->getLandmarks(landmarks, count)) return -1;
   return 0;
 }
 
