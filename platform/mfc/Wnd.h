@@ -19,7 +19,7 @@ class CWnd : public CCmdTarget {
 
   HWND m_hWnd = nullptr;
   operator HWND() const { return m_hWnd; }
-  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
   // The object attached to a window, or a temporary wrapper for a window without one.
   static CWnd* FromHandle(HWND h);
   static CWnd* FromHandlePermanent(HWND h);
