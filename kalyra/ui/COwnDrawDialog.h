@@ -1,0 +1,35 @@
+// The base of every pop-up dialog: the system frame is painted over from the dialog skin, with a
+// caption text of its own and one skinned close button; any point of the frame drags the dialog.
+#pragma once
+#include "kalyra/ui/SkinButton.h"
+#include "platform/mfc/Afx.h"
+
+class COwnDrawDialog : public CDialog {
+  DECLARE_DYNAMIC(COwnDrawDialog)
+
+ public:
+  explicit COwnDrawDialog(UINT templateId, CWnd* parent = nullptr);
+  ~COwnDrawDialog() override;
+
+  // The close button: normal and hover faces are shown, the pressed face is never drawn.
+  SkinButton closeButton;
+  CString caption;
+  CPoint pointerPos;
+  CPoint previousPointerPos;
+  // 0: a press on the frame does nothing but the close button.
+  int allowDrag = 1;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void OnNcPaint();
+  BOOL OnNcActivate(BOOL active);
+  void OnNcLButtonDown(UINT hit, CPoint p);
+  void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+  void OnNcLButtonUp(UINT hit, CPoint p);
+  LRESULT OnNcHitTest(CPoint p);
+  void OnNcMouseMove(UINT hit, CPoint p);
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,97 @@
+#include "DisplaySession.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include "SkinDemo.h"
+#include "kalyra/ui/SkinImages.h"
+#include "platform/backend/gtk/Desktop.h"
+#include "platform/backend/gtk/GtkDesktop.h"
+#include "platform/core/CodePage.h"
+
+namespace skindemo {
+namespace {
+constexpr DWORD kLimitMs = 60000;  // a slow machine under the sanitizers still shows a dialog by then
+
+struct Run {
+  platform::gtk::GtkDesktop* gtk = nullptr;
+  CSkinDemoDialog* dlg = nullptr;
+  std::string shotPath;
+  DWORD deadline = 0;
+  std::string failure;
+  bool done = false;
+};
+Run* g_run = nullptr;
+
+bool Near(COLORREF a, Gdiplus::Color b) {
+  return std::abs(GetRValue(a) - b.GetR()) <= 6 && std::abs(GetGValue(a) - b.GetG()) <= 6 &&
+         std::abs(GetBValue(a) - b.GetB()) <= 6;
+}
+
+// Pixels of the caption strip, between the title and the close button, that show the middle caption
+// piece (stretched sideways only, so each row has the colour of the piece's row).
+int CaptionSkinPixels(const platform::headless::Image& screen, HWND dlg, int* counted) {
+  const SkinImage piece = skinImages.pop_top_m;
+  RECT w{};
+  GetWindowRect(dlg, &w);
+  int n = 0;
+  *counted = 0;
+  for (int y = 0; y < static_cast<int>(piece->GetHeight()); ++y) {
+    Gdiplus::Color skin;
+    piece->GetPixel(static_cast<INT>(piece->GetWidth() / 2), y, &skin);
+    for (int x = w.left + 100; x < w.right - 60; ++x, ++*counted) n += Near(screen.At(x, w.top + y), skin);
+  }
+  return n;
+}
+
+void Tick(HWND, UINT, UINT_PTR, DWORD) {
+  Run& r = *g_run;
+  const HWND dlg = r.dlg->m_hWnd;
+  if (!dlg || r.done) return;
+  if (GetTickCount() > r.deadline) {
+    r.failure = "the screen did not show the dialog in time";
+    r.done = true;
+    r.dlg->EndDialog(IDABORT);
+    return;
+  }
+  if (!IsWindowVisible(dlg)) return;
+  const auto screen = r.gtk->CaptureScreen();
+  if (platform::gtk::ShownFraction(screen, dlg) < 0.999) return;
+  screen.SavePng(platform::Utf8ToWide(r.shotPath));
+  int counted = 0;
+  const int got = CaptionSkinPixels(screen, dlg, &counted), expected = counted * 95 / 100;
+  if (got < expected)
+    r.failure = "the caption strip shows " + std::to_string(got) + " skin pixels of " + std::to_string(expected);
+  r.done = true;
+  r.dlg->EndDialog(IDCANCEL);
+}
+}  // namespace
+
+int RunOnDisplay(const std::wstring& programFolder, const std::string& screenshotPath) {
+  auto desktop = platform::gtk::Desktop::Start();
+  if (!desktop->Real()) {
+    std::fprintf(stderr, "skin-demo: no display\n");
+    return 77;
+  }
+  LoadDemoSkins(programFolder);
+  if (!skinImages.pop_top_m || skinImages.pop_top_m->GetWidth() == 0) {
+    std::fprintf(stderr, "skin-demo: the dialog skin did not load\n");
+    return 1;
+  }
+  RegisterSkinDemoTemplate();
+  CSkinDemoDialog dlg;
+  Run run;
+  run.gtk = desktop->Gtk();
+  run.dlg = &dlg;
+  run.shotPath = screenshotPath;
+  run.deadline = GetTickCount() + kLimitMs;
+  g_run = &run;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, Tick);
+  const INT_PTR result = dlg.DoModal();
+  KillTimer(nullptr, timer);
+  g_run = nullptr;
+  if (run.failure.empty() && result != IDCANCEL) run.failure = "the dialog ended with " + std::to_string(result);
+  std::printf("skin-demo on the display: %s\n", run.failure.empty() ? "the skinned dialog showed" : run.failure.c_str());
+  return run.failure.empty() ? 0 : 1;
+}
+
+}  // namespace skindemo
