@@ -14,6 +14,7 @@ namespace SQLite {
 class CADODatabase;
 }
 class CPopOutCZOpenFileNew;
+class FrameServices;
 
 class CKalyraApp : public CWinApp {
  public:
@@ -40,6 +41,9 @@ class CKalyraApp : public CWinApp {
   int sameDayStart = 0;
   // Where the single-instance lock lives (empty: the user's runtime folder); tests point it elsewhere.
   std::string instanceLockFolder;
+  // What the main frame asks of the layers above it; set on theApp before the frame is made
+  // (null: nothing).
+  FrameServices* frameServices = nullptr;
 
  private:
   void ReportStartupProblems();
