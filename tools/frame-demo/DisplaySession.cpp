@@ -36,14 +36,25 @@ void Tick(HWND, UINT, UINT_PTR, DWORD) {
   Run& r = *g_run;
   if (r.done) return;
   const HWND main = r.frame->m_hWnd;
-  if (GetTickCount() > r.deadline) return Finish(r, "the frame or its page did not show in time");
   platform::gtk::PageState page;
   const HWND browser = r.services->rightBar.pane.browser.m_hWnd;
-  const bool pageShown = platform::gtk::GtkDialogs::WebViewsAvailable()
-                             ? r.desktop->Dialogs()->Page(browser, &page) && page.finished && page.shown
-                             : true;
+  const bool known = r.desktop->Dialogs()->Page(browser, &page);
+  const bool pageShown = platform::gtk::GtkDialogs::WebViewsAvailable() ? known && page.finished && page.shown : true;
   const auto screen = r.desktop->Gtk()->CaptureScreen();
-  if (!pageShown || platform::gtk::ShownFraction(screen, main) < 0.999) return;
+  if (GetTickCount() > r.deadline) {
+    screen.SavePng(platform::Utf8ToWide(r.prefix + "-timeout.png"));
+    return Finish(r, "the frame or its page did not show in time (page " + page.address + (known ? "" : " unknown") +
+                         (page.finished ? " finished" : "") + (page.shown ? " shown" : "") + ", frame shown " +
+                         std::to_string(platform::gtk::ShownFraction(screen, main)) + ")");
+  }
+  // The web view covers the pane; the rest of the frame must be on the screen as it drew itself.
+  CRect window, pane;
+  GetWindowRect(main, &window);
+  r.services->rightBar.pane.GetWindowRect(&pane);
+  const double covered = pageShown && platform::gtk::GtkDialogs::WebViewsAvailable()
+                             ? static_cast<double>(pane.Width()) * pane.Height() / (window.Width() * window.Height())
+                             : 0.0;
+  if (!pageShown || platform::gtk::ShownFraction(screen, main) < 0.995 - covered) return;
   // A few ticks after each theme for the display to catch up.
   if (++r.settle < 4) return;
   r.settle = 0;
