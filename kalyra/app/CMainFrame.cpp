@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_WM_NCACTIVATE()
   ON_WM_NCPAINT()
   ON_WM_NCMOUSEMOVE()
+  ON_MESSAGE(WM_NCMOUSELEAVE, OnNcMouseLeave)
   ON_WM_NCHITTEST()
   ON_WM_NCLBUTTONDOWN()
   ON_WM_NCLBUTTONUP()
@@ -255,7 +256,21 @@ void CMainFrame::OnNcMouseMove(UINT hit, CPoint p) {
     if (b.rect.PtInRect(prevNcPoint) != b.rect.PtInRect(ncPoint)) redraw = true;
   if (redraw) DrawCaptionBar();
   prevNcPoint = ncPoint;
+  // Leaving the frame (or into the client area) must not leave a button lit.
+  TRACKMOUSEEVENT tme{};
+  tme.cbSize = sizeof(tme);
+  tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
+  tme.hwndTrack = m_hWnd;
+  TrackMouseEvent(&tme);
   CFrameWnd::OnNcMouseMove(hit, p);
+}
+
+LRESULT CMainFrame::OnNcMouseLeave(WPARAM, LPARAM) {
+  if (ncPoint == kOutside) return 0;
+  ncPoint = prevNcPoint = kOutside;
+  for (SkinButton* b : {&sysCloseButton, &sysRestoreButton, &sysMinimizeButton, &sysMaximizeButton}) b->current = b->normal;
+  if (!IsIconic()) DrawCaptionBar();
+  return 0;
 }
 
 // ---- Presses on the caption -----------------------------------------------------------------
@@ -388,6 +403,10 @@ void CMainFrame::TrackMenu(UINT menuId, int anchorButton) {
   GetWindowRect(&window);
   const CRect& anchor = toolbarButtons[static_cast<size_t>(anchorButton)].rect;
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, window.left + anchor.left, window.top + anchor.bottom, this);
+}
+
+void CMainFrame::GetMakeupItemName(CString& name, CString& code, unsigned index) {
+  MakeupItemName(services->CurrentMakeupItems(), index, &name, &code);
 }
 
 CString CMainFrame::SkinFolderPath() const { return GetAppDirectory() + L"\\SkinBag\\" + theme.skinFolder + L"\\"; }

@@ -54,6 +54,8 @@ class CMainFrame : public CFrameWnd {
   void RecolorSkinImages(int dR, int dG, int dB);
   void RestoreSkinImages(const CString& folder);
   void OnToolbarButton(int index);
+  // The display name and material code of item `index` of the left bar's current tab.
+  void GetMakeupItemName(CString& name, CString& code, unsigned index);
   // Runs a theme command (32780 .. 32787).
   void OnSkinTheme(UINT command);
   // The fill toggle with the show command and flags of the placement that fills.
@@ -70,6 +72,7 @@ class CMainFrame : public CFrameWnd {
   BOOL OnNcActivate(BOOL active);
   void OnNcPaint();
   void OnNcMouseMove(UINT hit, CPoint p);
+  LRESULT OnNcMouseLeave(WPARAM, LPARAM);
   LRESULT OnNcHitTest(CPoint p);
   void OnNcLButtonDown(UINT hit, CPoint p);
   void OnNcLButtonUp(UINT hit, CPoint p);

@@ -2,6 +2,7 @@
 // they implement this and hand it to the application object before the frame is made. Without
 // them the frame runs alone: no bars, no history, nothing to save.
 #pragma once
+#include "kalyra/app/MakeupItemName.h"
 
 class CMainFrame;
 
@@ -19,6 +20,8 @@ class FrameServices {
   virtual void RunSuggestion() {}
   // The colour bar: hidden when the frame is minimised.
   virtual void HideColorBar() {}
+  // The left bar's current tab and its panel's item names (tab -1: none).
+  virtual MakeupItemList CurrentMakeupItems() { return {}; }
   // Bars re-place what hangs on the frame's layout (the colour bar) after it changed.
   virtual void FrameLayoutChanged(CMainFrame& frame) {}
 };

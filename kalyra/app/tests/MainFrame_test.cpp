@@ -18,6 +18,7 @@
 #include "platform/backend/headless/ScriptedDialogs.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "platform/win/Dialog.h"
 #include "platform/win/Input.h"
 
 namespace {
@@ -260,6 +261,43 @@ TEST_F(MainFrameWindow, AMissingToolbarIconIsLeftOutAndTheButtonsStillAct) {
   ClickAt(Screen(frame->toolbarButtons[0].rect));  // no photo yet: no question first
   EXPECT_EQ(services.wizards, 1);
   EXPECT_TRUE(IsWindow(main));
+}
+
+TEST_F(MainFrameWindow, AHoveredSystemButtonGoesBackWhenThePointerLeavesTheCaption) {
+  Make();
+  const CPoint close = frame->sysCloseButton.rect.CenterPoint();
+  const CPoint over = Screen(frame->sysCloseButton.rect);
+  desk.MoveTo(over.x, over.y);
+  EXPECT_EQ(Pixel(close), RGB(250, 0, 0));
+  desk.MoveTo(Window().CenterPoint().x, Window().CenterPoint().y);  // into the view
+  desk.Pump();
+  EXPECT_EQ(Pixel(close), RGB(200, 0, 0));
+}
+
+TEST_F(MainFrameWindow, TheSkinAndHelpMenusOpenBelowTheButtonToTheirLeft) {
+  Make();
+  RECT opened{};
+  const auto chooseItem = [&](int index) {
+    desk.Script([&, index] {
+      opened = platform::win::PopupMenuItemRect(0);
+      const RECT r = platform::win::PopupMenuItemRect(index);
+      desk.MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      desk.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    });
+  };
+  chooseItem(2);  // 翡翠绿
+  ClickAt(Screen(frame->toolbarButtons[4].rect));
+  desk.Pump();
+  // The first item lies just inside the menu's border.
+  EXPECT_NEAR(opened.left, Window().left + frame->toolbarButtons[3].rect.left, 3);
+  EXPECT_GE(opened.top, Window().top + frame->toolbarButtons[3].rect.bottom);
+  EXPECT_NE(Ini().find("ColorType=3"), std::string::npos);
+  chooseItem(0);
+  ClickAt(Screen(frame->toolbarButtons[5].rect));
+  desk.Pump();
+  EXPECT_NEAR(opened.left, Window().left + frame->toolbarButtons[4].rect.left, 3);
+  ASSERT_EQ(dialogs.opened.size(), 1u);
+  EXPECT_EQ(dialogs.opened[0].second, std::wstring(kMakerWebsite));
 }
 
 class ThemeFiles : public MainFrameWindow {
