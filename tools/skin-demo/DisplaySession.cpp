@@ -15,6 +15,10 @@ constexpr DWORD kLimitMs = 60000;  // a slow machine under the sanitizers still 
 struct Run {
   platform::gtk::GtkDesktop* gtk = nullptr;
   CSkinDemoDialog* dlg = nullptr;
+  CDemoMainWnd* mainWnd = nullptr;
+  COwnDrawWnd* tip = nullptr;
+  int step = 0;
+  int waited = 0;
   std::string shotPath;
   DWORD deadline = 0;
   std::string failure;
@@ -54,13 +58,35 @@ void Tick(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   if (!IsWindowVisible(dlg)) return;
+  if (r.step == 0) {
+    const auto screen = r.gtk->CaptureScreen();
+    if (platform::gtk::ShownFraction(screen, dlg) < 0.999) return;
+    CRect sr;
+    r.dlg->slider.GetWindowRect(&sr);
+    r.tip->ShowTip(L"拖动滑块可以调整眼影的浓淡，松开后立即生效。", sr.right + 4, sr.top + sr.Height() / 2);
+    r.step = 1;
+    return;
+  }
+  // A few ticks for the tip to reach the screen.
+  if (++r.waited < 6) return;
   const auto screen = r.gtk->CaptureScreen();
-  if (platform::gtk::ShownFraction(screen, dlg) < 0.999) return;
   screen.SavePng(platform::Utf8ToWide(r.shotPath));
   int counted = 0;
   const int got = CaptionSkinPixels(screen, dlg, &counted), expected = counted * 95 / 100;
   if (got < expected)
     r.failure = "the caption strip shows " + std::to_string(got) + " skin pixels of " + std::to_string(expected);
+  // The mask darkens the main window outside its hole.
+  CRect m;
+  r.mainWnd->GetWindowRect(&m);
+  const COLORREF under = CDemoMainWnd::TileAt(40, 40), shown = screen.At(m.left + 40, m.top + 40);
+  const int before = GetRValue(under) + GetGValue(under) + GetBValue(under);
+  const int after = GetRValue(shown) + GetGValue(shown) + GetBValue(shown);
+  if (r.failure.empty() && after * 2 > before) r.failure = "the mask does not dim the main window";
+  // The tip's bubble is on the screen.
+  CRect t;
+  r.tip->GetWindowRect(&t);
+  if (r.failure.empty() && screen.At(t.left + 40, t.bottom - 10) != RGB(255, 255, 255))
+    r.failure = "the tip's bubble is not on the screen";
   r.done = true;
   r.dlg->EndDialog(IDCANCEL);
 }
@@ -78,10 +104,21 @@ int RunOnDisplay(const std::wstring& programFolder, const std::string& screensho
     return 1;
   }
   RegisterSkinDemoTemplate();
-  CSkinDemoDialog dlg;
+  const SIZE screenSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  CDemoMainWnd mainWnd;
+  mainWnd.CreateMain(CRect(0, 0, screenSize.cx, screenSize.cy - 40));
+  COwnDrawWnd tip;
+  COwnDrawWndMask mask;
+  tip.CreatePopup(&mainWnd, 10, 10, 102030);
+  mask.CreatePopup(&mainWnd, 10, 10, 102031);
+  CSkinDemoDialog dlg(&mainWnd);
+  dlg.mainWnd = &mainWnd;
+  dlg.mask = &mask;
   Run run;
   run.gtk = desktop->Gtk();
   run.dlg = &dlg;
+  run.mainWnd = &mainWnd;
+  run.tip = &tip;
   run.shotPath = screenshotPath;
   run.deadline = GetTickCount() + kLimitMs;
   g_run = &run;
@@ -89,6 +126,9 @@ int RunOnDisplay(const std::wstring& programFolder, const std::string& screensho
   const INT_PTR result = dlg.DoModal();
   KillTimer(nullptr, timer);
   g_run = nullptr;
+  tip.DestroyWindow();
+  mask.DestroyWindow();
+  mainWnd.DestroyWindow();
   if (run.failure.empty() && result != IDCANCEL) run.failure = "the dialog ended with " + std::to_string(result);
   std::printf("skin-demo on the display: %s\n", run.failure.empty() ? "the skinned dialog showed" : run.failure.c_str());
   return run.failure.empty() ? 0 : 1;

@@ -35,6 +35,28 @@ void RegisterSkinDemoTemplate() {
   platform::win::RegisterDialogTemplate(static_cast<int>(kTemplate), t);
 }
 
+BEGIN_MESSAGE_MAP(CDemoMainWnd, CWnd)
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+BOOL CDemoMainWnd::CreateMain(const RECT& r) {
+  return CreateEx(0, AfxRegisterWndClass(0), L"Kalyra", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                  r.bottom - r.top, nullptr, nullptr);
+}
+
+COLORREF CDemoMainWnd::TileAt(int x, int y) {
+  static const COLORREF tiles[] = {RGB(236, 170, 160), RGB(170, 210, 150), RGB(150, 180, 230), RGB(240, 220, 140)};
+  return tiles[((x / 80) + (y / 80)) % 4];
+}
+
+BOOL CDemoMainWnd::OnEraseBkgnd(CDC* dc) {
+  CRect r;
+  GetClientRect(&r);
+  for (int y = 0; y < r.Height(); y += 80)
+    for (int x = 0; x < r.Width(); x += 80) dc->FillSolidRect(x, y, 80, 80, TileAt(x, y));
+  return TRUE;
+}
+
 BEGIN_MESSAGE_MAP(CSkinDemoDialog, COwnDrawDialog)
   ON_WM_ERASEBKGND()
   ON_BN_CLICKED(kOriginal, OnOriginal)
@@ -43,9 +65,11 @@ BEGIN_MESSAGE_MAP(CSkinDemoDialog, COwnDrawDialog)
   ON_BN_CLICKED(kSave, OnSave)
   ON_EN_CHANGE(kNote, OnNoteChange)
   ON_NOTIFY(0, kTabs, OnTabChange)
+  ON_NOTIFY(1001, kSlider, OnSliderChanging)
+  ON_NOTIFY(1000, kSlider, OnSliderFinal)
 END_MESSAGE_MAP()
 
-CSkinDemoDialog::CSkinDemoDialog() : COwnDrawDialog(kTemplate) {}
+CSkinDemoDialog::CSkinDemoDialog(CWnd* parent) : COwnDrawDialog(kTemplate, parent) {}
 
 void CSkinDemoDialog::DoDataExchange(CDataExchange* dx) {
   COwnDrawDialog::DoDataExchange(dx);
@@ -79,6 +103,25 @@ BOOL CSkinDemoDialog::OnInitDialog() {
   done.MoveWindow(116, 190, 96, 24);
   cancelLook.MoveWindow(220, 190, 96, 24);
   save.MoveWindow(326, 192, 80, 20);
+  slider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
+  if (slider.CreateSlider(this, 140, 20, kSlider, 1, 2, 0)) {
+    slider.MoveWindow(270, 140, 140, 20);
+    slider.SetBkColor(RGB(255, 255, 255), FALSE);
+    slider.SetRange(0, 100, FALSE);
+    slider.SetPos(60);
+    slider.SetStep(5);
+    slider.ShowWindow(SW_SHOW);
+  }
+  // As the program's pop-ups do: the mask covers the main window but for the dialog's place.
+  if (mask && mainWnd) {
+    CRect d, f;
+    GetWindowRect(&d);
+    mainWnd->GetWindowRect(&f);
+    d.OffsetRect(-f.left, -f.top);
+    mask->SetHoleRect(d);
+    mask->MoveWindow(&f);
+    mask->ShowWindow(SW_SHOWNORMAL);
+  }
   return TRUE;
 }
 
@@ -106,11 +149,19 @@ BOOL CSkinDemoDialog::OnEraseBkgnd(CDC* dc) {
 }
 
 SessionResult RunScriptedSession(const std::wstring& programFolder, const std::wstring& prefix) {
-  platform::headless::HeadlessDesktop desk(800, 600);
+  platform::headless::HeadlessDesktop desk(1000, 640);
   LoadDemoSkins(programFolder);
   RegisterSkinDemoTemplate();
   SessionResult result;
-  CSkinDemoDialog dlg;
+  CDemoMainWnd mainWnd;
+  mainWnd.CreateMain(CRect(0, 0, 1000, 600));
+  COwnDrawWnd tip;
+  COwnDrawWndMask mask;
+  tip.CreatePopup(&mainWnd, 10, 10, 102030);
+  mask.CreatePopup(&mainWnd, 10, 10, 102031);
+  CSkinDemoDialog dlg(&mainWnd);
+  dlg.mainWnd = &mainWnd;
+  dlg.mask = &mask;
   auto centre = [](CWnd& w) {
     CRect r;
     w.GetWindowRect(&r);
@@ -148,6 +199,25 @@ SessionResult RunScriptedSession(const std::wstring& programFolder, const std::w
     desk.Click(t.left + 72 + 36, t.top + 13);  // the second tab
   });
   desk.Script([&] {
+    // Drag the slider's knob, rest, and show a tip beside the slider.
+    CRect sr;
+    dlg.slider.GetWindowRect(&sr);
+    const CRect thumb = dlg.slider.model.thumbRect;
+    const CPoint knob(sr.left + thumb.CenterPoint().x, sr.top + thumb.CenterPoint().y);
+    desk.MoveTo(knob.x, knob.y);
+    desk.Advance(2);
+    desk.Press(knob.x, knob.y);
+    desk.MoveTo(knob.x - 10, knob.y);
+    desk.MoveTo(knob.x - 20, knob.y);
+    desk.Advance(800);
+    desk.Release(knob.x - 20, knob.y);
+    tip.ShowTip(L"拖动滑块可以调整眼影的浓淡，松开后立即生效。", sr.right + 4, sr.top + sr.Height() / 2);
+    desk.Pump();
+    const std::wstring path = prefix + L"-masked.png";
+    if (desk.SaveScreenshot(path)) result.shots.push_back(path);
+    tip.ShowWindow(SW_HIDE);
+  });
+  desk.Script([&] {
     CString text;
     dlg.note.GetWindowText(text);
     result.note = text.str();
@@ -161,6 +231,12 @@ SessionResult RunScriptedSession(const std::wstring& programFolder, const std::w
   result.dialogResult = dlg.DoModal();
   result.clicked = dlg.clicked;
   result.tabNotices = dlg.tabNotices;
+  result.sliderCodes = dlg.sliderCodes;
+  result.sliderPos = dlg.slider.GetPos();
+  mask.ShowWindow(SW_HIDE);
+  tip.DestroyWindow();
+  mask.DestroyWindow();
+  mainWnd.DestroyWindow();
   return result;
 }
 

@@ -5,13 +5,15 @@
 #include <vector>
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/COwnDrawDialog.h"
+#include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/COwnDrawTabCtrl.h"
+#include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/TransEdit.h"
 
 namespace skindemo {
 
 constexpr UINT kTemplate = 7100;
-constexpr int kOriginal = 7101, kDone = 7102, kCancelLook = 7103, kSave = 7104, kNote = 7110, kTabs = 7120;
+constexpr int kOriginal = 7101, kDone = 7102, kCancelLook = 7103, kSave = 7104, kNote = 7110, kTabs = 7120, kSlider = 7130;
 constexpr int kClientW = 420, kClientH = 226;
 
 // The client background: diagonal bands of two colours, so that see-through controls show it.
@@ -21,9 +23,26 @@ COLORREF BackgroundAt(int x, int y);
 void LoadDemoSkins(const std::wstring& programFolder);
 void RegisterSkinDemoTemplate();
 
+// The main window the dialog pops up over: a pattern of coloured tiles, so that the mask's dimming
+// and its hole show.
+class CDemoMainWnd : public CWnd {
+ public:
+  BOOL CreateMain(const RECT& r);
+  static COLORREF TileAt(int x, int y);
+
+ protected:
+  BOOL OnEraseBkgnd(CDC* dc);
+  DECLARE_MESSAGE_MAP()
+};
+
 class CSkinDemoDialog : public COwnDrawDialog {
  public:
-  CSkinDemoDialog();
+  explicit CSkinDemoDialog(CWnd* parent = nullptr);
+  // Set by the opener: the mask is moved over the main window with a hole where the dialog sits.
+  CWnd* mainWnd = nullptr;
+  COwnDrawWndMask* mask = nullptr;
+  COwnDrawSliderCtrl slider;
+  std::vector<int> sliderCodes;
   COwnDrawButton original, done, cancelLook, save;
   TransEdit note;
   COwnDrawTabCtrl tabs;
@@ -45,6 +64,8 @@ class CSkinDemoDialog : public COwnDrawDialog {
   void OnSave() { clicked.push_back(kSave); }
   void OnNoteChange() { ++editChangesSeen; }
   void OnTabChange(NMHDR*, LRESULT*) { tabNotices.push_back(tabs.GetSelected()); }
+  void OnSliderChanging(NMHDR*, LRESULT*) { sliderCodes.push_back(1001); }
+  void OnSliderFinal(NMHDR*, LRESULT*) { sliderCodes.push_back(1000); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -54,9 +75,12 @@ struct SessionResult {
   std::vector<int> clicked;
   std::vector<int> tabNotices;
   std::wstring note;
+  std::vector<int> sliderCodes;
+  int sliderPos = 0;
 };
 // Runs the dialog on a headless desktop and writes prefix + "-normal.png", "-hover.png" and
-// "-pressed.png" (window shots).
+// "-pressed.png" (window shots of the dialog), then prefix + "-masked.png" (the desktop: the main
+// window under the mask, the dialog in its hole, a dragged slider and its tip).
 SessionResult RunScriptedSession(const std::wstring& programFolder, const std::wstring& prefix);
 
 }  // namespace skindemo

@@ -1,5 +1,5 @@
 // skin-demo [PREFIX] [PROGRAM_FOLDER]: runs the skinned dialog on the headless desktop and writes
-// PREFIX-normal.png, PREFIX-hover.png and PREFIX-pressed.png.
+// PREFIX-normal.png, PREFIX-hover.png, PREFIX-pressed.png and PREFIX-masked.png.
 // skin-demo --screen SHOT.png [PROGRAM_FOLDER]: runs it on the real display instead.
 #include <cstdio>
 #include <cstring>
@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
   for (const std::wstring& shot : r.shots) std::printf("wrote %s\n", platform::WideToUtf8(shot).c_str());
   std::printf("result %d, %zu clicks, %zu tab changes, note \"%s\"\n", static_cast<int>(r.dialogResult),
               r.clicked.size(), r.tabNotices.size(), platform::WideToUtf8(r.note).c_str());
-  return r.shots.size() == 3 && r.dialogResult == IDCANCEL ? 0 : 1;
+  return r.shots.size() == 4 && r.dialogResult == IDCANCEL ? 0 : 1;
 }
