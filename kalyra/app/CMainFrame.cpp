@@ -104,6 +104,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   workArea = work;
   SetMenu(nullptr);
   if (!services->CreateBars(*this)) return -1;
+  tipWnd.CreatePopup(this, 10, 10, 102030);
+  tipWnd.MoveWindow(100, 100, 300, 300);
+  tipWnd.ShowWindow(SW_HIDE);
+  maskWnd.CreatePopup(this, 10, 10, 102031);
+  maskWnd.MoveWindow(100, 100, 300, 300);
+  maskWnd.ShowWindow(SW_HIDE);
   // The window starts at its minimum size at least.
   CRect r;
   GetWindowRect(&r);
@@ -284,7 +290,7 @@ CPoint CMainFrame::WindowPoint(CPoint screen) const {
 LRESULT CMainFrame::OnNcHitTest(CPoint p) { return FrameHitCode(CFrameWnd::OnNcHitTest(p)); }
 
 void CMainFrame::OnNcLButtonDown(UINT hit, CPoint p) {
-  if (tipWnd && tipWnd->m_hWnd && tipWnd->IsWindowVisible()) tipWnd->ShowWindow(SW_HIDE);
+  if (tipWnd.m_hWnd && tipWnd.IsWindowVisible()) tipWnd.ShowWindow(SW_HIDE);
   CRect window;
   GetWindowRect(&window);
   const CaptionPress press = DecideCaptionPress(hit, WindowPoint(p), window.Width(), layout);
@@ -391,7 +397,7 @@ void CMainFrame::OnToolbarButton(int index) {
     case 5: TrackMenu(IDR_HELP_MENU, 4); break;
     default: return;
   }
-  if (maskWnd && maskWnd->m_hWnd) maskWnd->ShowWindow(SW_HIDE);
+  if (maskWnd.m_hWnd) maskWnd.ShowWindow(SW_HIDE);
 }
 
 void CMainFrame::TrackMenu(UINT menuId, int anchorButton) {

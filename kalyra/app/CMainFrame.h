@@ -8,6 +8,7 @@
 #include "kalyra/app/CaptionLayout.h"
 #include "kalyra/app/CloseFlow.h"
 #include "kalyra/app/FrameThemes.h"
+#include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/SkinButton.h"
 #include "platform/mfc/Frame.h"
 
@@ -34,8 +35,8 @@ class CMainFrame : public CFrameWnd {
   CBarLeft* barLeft = nullptr;
   CBarColor* barColor = nullptr;
   CRect colorBarRect;
-  CWnd* tipWnd = nullptr;
-  CWnd* maskWnd = nullptr;
+  COwnDrawWnd tipWnd;
+  COwnDrawWndMask maskWnd;
   CString versionText;
   SkinButton sysCloseButton, sysRestoreButton, sysMinimizeButton, sysMaximizeButton;
   std::array<SkinButton, 6> toolbarButtons;

@@ -256,7 +256,13 @@ TEST_F(MainFrameWindow, AMissingToolbarIconIsLeftOutAndTheButtonsStillAct) {
   desk.MoveTo(over.x, over.y);
   EXPECT_EQ(Pixel(CPoint(frame->toolbarButtons[2].rect.left + 2, frame->toolbarButtons[2].rect.bottom - 2)),
             RGB(0, 120, 220));  // the hover face of the button without an icon
+  // A press on the caption hides the tip; a toolbar action hides the mask.
+  frame->tipWnd.ShowTip(L"提示", 400, 400);
+  frame->maskWnd.ShowWindow(SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(frame->tipWnd.IsWindowVisible());
   ClickAt(over);
+  EXPECT_FALSE(frame->tipWnd.IsWindowVisible());
+  EXPECT_FALSE(frame->maskWnd.IsWindowVisible());
   EXPECT_EQ(services.saves, 1);
   ClickAt(Screen(frame->toolbarButtons[0].rect));  // no photo yet: no question first
   EXPECT_EQ(services.wizards, 1);
