@@ -139,6 +139,7 @@ void CMainFrame::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params) {
   sysMinimizeButton.rect = layout.minimize;
   for (size_t i = 0; i < toolbarButtons.size(); ++i) toolbarButtons[i].rect = layout.toolbar[i];
   if (IsIconic()) {
+    services->HideColorBar();
     r.right = r.left;
     r.bottom = r.top;
   } else {

@@ -306,6 +306,26 @@ TEST_F(MainFrameWindow, TheSkinAndHelpMenusOpenBelowTheButtonToTheirLeft) {
   EXPECT_EQ(dialogs.opened[0].second, std::wstring(kMakerWebsite));
 }
 
+TEST_F(MainFrameWindow, ThePromptDragsByItsTopStripOnly) {
+  skinImages.logo = Solid(120, 40, 200, 100, 150);
+  CDlgTipSaveas prompt;
+  CRect before, afterBelow, afterStrip;
+  desk.Script([&] {
+    GetWindowRect(prompt.m_hWnd, &before);
+    Drag(CPoint(before.left + 300, before.top + 60), CPoint(before.left + 340, before.top + 90));
+    desk.Pump();
+    GetWindowRect(prompt.m_hWnd, &afterBelow);
+    Drag(CPoint(before.left + 200, before.top + 20), CPoint(before.left + 240, before.top + 50));
+    desk.Pump();
+    GetWindowRect(prompt.m_hWnd, &afterStrip);
+    desk.Key(VK_ESCAPE);
+  });
+  prompt.DoModal();
+  EXPECT_EQ(afterBelow, before);
+  EXPECT_EQ(afterStrip.TopLeft(), CPoint(before.left + 40, before.top + 30));
+  EXPECT_EQ(prompt.answer, SavePromptAnswer::Stay);
+}
+
 class ThemeFiles : public MainFrameWindow {
  protected:
   void SetUp() override {
