@@ -313,10 +313,14 @@ void CMainFrame::OnNcLButtonUp(UINT hit, CPoint p) {
 
 void CMainFrame::OnNcLButtonDblClk(UINT hit, CPoint p) {
   const CPoint q = WindowPoint(p);
-  // The second press of a double click on a system button is a press like the first.
+  // The second press of a double click on a button is a press like the first, not a fill toggle.
   const CaptionPress press = DecideCaptionPress(HTBORDER, q, 0, layout);
   if (press.armed != CaptionButton::None) {
     pressedButton_ = press.armed;
+    return;
+  }
+  if (press.toolbar >= 0) {
+    OnToolbarButton(press.toolbar);
     return;
   }
   CRect window;

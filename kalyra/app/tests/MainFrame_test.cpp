@@ -266,6 +266,12 @@ TEST_F(MainFrameWindow, AMissingToolbarIconIsLeftOutAndTheButtonsStillAct) {
   EXPECT_EQ(services.saves, 1);
   ClickAt(Screen(frame->toolbarButtons[0].rect));  // no photo yet: no question first
   EXPECT_EQ(services.wizards, 1);
+  // A double click on a button is two clicks of it, not a fill toggle.
+  const CRect before = Window();
+  desk.Click(over.x, over.y);
+  desk.Click(over.x, over.y);
+  EXPECT_EQ(services.saves, 3);
+  EXPECT_EQ(Window(), before);
   EXPECT_TRUE(IsWindow(main));
 }
 

@@ -8,7 +8,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 
 TEST(FrameDemo, EveryThemeHasItsOwnCaptionAndTheWebPaneShowsTheConsultantPage) {
-  const std::wstring prefix = platform::Utf8ToWide(::testing::TempDir()) + L"frame_demo";
+  const std::wstring prefix = platform::Utf8ToWide(FRAME_DEMO_SHOTS);
   const framedemo::SessionResult r = framedemo::RunScriptedSession(FRAME_DEMO_RUNTIME, prefix);
   ASSERT_EQ(r.shots.size(), 7u);
   EXPECT_TRUE(r.promptShown);
