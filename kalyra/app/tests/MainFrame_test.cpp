@@ -216,6 +216,11 @@ TEST_F(MainFrameWindow, TheWindowNeverGetsSmallerThan1140By700) {
   EXPECT_EQ(Window().Width(), 1140);
   Drag(CPoint(start.CenterPoint().x, Window().bottom - 1), CPoint(start.CenterPoint().x, Window().bottom - 300));
   EXPECT_EQ(Window().Height(), 700);
+  // Wider again: the caption's buttons follow the new right edge at once.
+  Drag(CPoint(Window().right - 1, Window().CenterPoint().y), CPoint(Window().right + 50, Window().CenterPoint().y));
+  EXPECT_GT(Window().Width(), 1180);
+  EXPECT_EQ(frame->sysCloseButton.rect.right, Window().Width() - 10);
+  EXPECT_EQ(Pixel(frame->sysCloseButton.rect.CenterPoint()), RGB(200, 0, 0));
 }
 
 TEST_F(MainFrameWindow, TheCaptionDragsBelowTheTopButNotInTheBandFrom36To89) {
