@@ -29,9 +29,6 @@ void CDlgBeSave::OnCancelButton() {
   OnCancel();
 }
 
-BEGIN_MESSAGE_MAP(CDlgSoftUpdateTip, CDialog)
-END_MESSAGE_MAP()
-
 CDlgSoftUpdateTip::CDlgSoftUpdateTip(CWnd* parent) : CDialog(IDD_SOFT_UPDATE_TIP, parent) { RegisterFrameResources(); }
 
 BOOL CDlgSoftUpdateTip::OnInitDialog() {

@@ -25,9 +25,6 @@ class CDlgSoftUpdateTip : public CDialog {
  public:
   explicit CDlgSoftUpdateTip(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 class CAboutDlg : public CDialog {
