@@ -22,6 +22,21 @@ void DrawOwnSize(Gdiplus::Graphics& g, SkinImage image, int x, int y) {
 void DrawStretched(Gdiplus::Graphics& g, SkinImage image, const CRect& r) {
   if (SkinWidth(image) > 0 && !r.IsRectEmpty()) g.DrawImage(image, r.left, r.top, r.Width(), r.Height());
 }
+// Whether the composed overlay shows any makeup: some pixel not fully transparent.
+bool OverlayHoldsMakeup(Gdiplus::Bitmap* overlay) {
+  if (!overlay || overlay->GetWidth() == 0 || overlay->GetHeight() == 0) return false;
+  const Gdiplus::Rect all(0, 0, static_cast<INT>(overlay->GetWidth()), static_cast<INT>(overlay->GetHeight()));
+  Gdiplus::BitmapData data{};
+  if (overlay->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) return false;
+  bool any = false;
+  for (UINT y = 0; y < data.Height && !any; ++y) {
+    const auto* row = static_cast<const BYTE*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+    for (UINT x = 0; x < data.Width && !any; ++x) any = row[x * 4 + 3] != 0;
+  }
+  overlay->UnlockBits(&data);
+  return any;
+}
+
 void SetButtonFaces(SkinButton& b, SkinImage normal, SkinImage hover, SkinImage down) {
   b.normal = normal;
   b.hover = hover;
@@ -385,7 +400,7 @@ bool CMainFrame::FrameCloseFlow::Save() { return frame_.services->RunSaveDialog(
 void CMainFrame::OnToolbarButton(int index) {
   switch (index) {
     case 0: {
-      if (view && view->workPhoto && view->makeupOverlay) {
+      if (view && view->workPhoto && OverlayHoldsMakeup(view->makeupOverlay)) {
         CDlgBeSave prompt;
         prompt.DoModal();
         if (prompt.choice == 0) return;

@@ -337,6 +337,39 @@ TEST_F(MainFrameWindow, ThePromptDragsByItsTopStripOnly) {
   EXPECT_EQ(prompt.answer, SavePromptAnswer::Stay);
 }
 
+TEST_F(MainFrameWindow, OpeningAPhotoOverMakeupAsksFirstAndACancelStopsThere) {
+  Make();
+  std::unique_ptr<Gdiplus::Bitmap> photo(Solid(40, 30, 120, 110, 100));
+  frame->view->SetPhoto(photo.get());
+  const CPoint open = Screen(frame->toolbarButtons[0].rect);
+  ClickAt(open);  // a photo without makeup: straight to the wizard
+  EXPECT_EQ(services.wizards, 1);
+  frame->view->makeupOverlay->SetPixel(5, 5, Gdiplus::Color(80, 200, 40, 60));
+  struct Case {
+    const char* what;
+    int button;  // 0: Escape
+    int wizards, saves;
+    bool maskShown;
+  };
+  const Case cases[] = {{"Escape", 0, 0, 0, true},
+                        {"cancel", IDC_BESAVE_CANCEL, 0, 0, true},
+                        {"save first", IDC_BESAVE_YES, 1, 1, false},
+                        {"go on", IDC_BESAVE_NO, 1, 0, false}};
+  for (const Case& c : cases) {
+    services.wizards = services.saves = 0;
+    frame->maskWnd.ShowWindow(SW_SHOWNOACTIVATE);
+    desk.Script([&] {
+      if (c.button == 0) desk.Key(VK_ESCAPE);
+      else ClickPromptButton(c.button);
+    });
+    ClickAt(open);
+    EXPECT_EQ(desk.PendingSteps(), 0u) << c.what;
+    EXPECT_EQ(services.wizards, c.wizards) << c.what;
+    EXPECT_EQ(services.saves, c.saves) << c.what;
+    EXPECT_EQ(frame->maskWnd.IsWindowVisible() != FALSE, c.maskShown) << c.what;
+  }
+}
+
 class ThemeFiles : public MainFrameWindow {
  protected:
   void SetUp() override {
