@@ -242,6 +242,12 @@ TEST_F(MainFrameWindow, TheFillToggleTwiceReturnsThePlacementWithTheRestoreImage
   EXPECT_EQ(Pixel(frame->sysRestoreButton.rect.CenterPoint()), RGB(0, 250, 0));  // restore face, hovered
   ClickAt(Screen(frame->sysRestoreButton.rect));
   EXPECT_EQ(Window(), start);
+  // The minimise button, and back.
+  ClickAt(Screen(frame->sysMinimizeButton.rect));
+  EXPECT_TRUE(IsIconic(main));
+  ShowWindow(main, SW_RESTORE);
+  desk.Pump();
+  EXPECT_EQ(Window(), start);
   // A double click in the top 50 pixels fills shown maximised; a second one returns.
   for (int round = 0; round < 2; ++round) {
     const CPoint p(Window().left + 300, Window().top + 30);
