@@ -10,6 +10,7 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/app/FaceLandmarkObject.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/renderer/FaceBridge.h"
 #include "kalyra/renderer/FaceLibraries.h"
@@ -26,9 +27,6 @@ CString AppFolderPath;
 SQLite::CADODatabase* globalDatabase = nullptr;
 
 namespace {
-// Until the main frame has its own window class, the plain frame's view is reached through this.
-CMainFrame g_frameLinks;
-
 constexpr UINT kDocumentTemplateId = 128;
 }  // namespace
 
@@ -91,18 +89,15 @@ BOOL CKalyraApp::InitInstance() {
   AfxEnableControlContainer();
   SetRegistryKey(L"应用程序向导生成的本地应用程序");
   LoadStdProfileSettings(4);
-  auto* docTemplate = new CSingleDocTemplate(kDocumentTemplateId, RUNTIME_CLASS(CKalyraDoc), RUNTIME_CLASS(CFrameWnd),
+  auto* docTemplate = new CSingleDocTemplate(kDocumentTemplateId, RUNTIME_CLASS(CKalyraDoc), RUNTIME_CLASS(CMainFrame),
                                              RUNTIME_CLASS(CKalyraView));
   AddDocTemplate(docTemplate);
   CCommandLineInfo commandLine;
   ParseCommandLine(commandLine);
   if (!ProcessShellCommand(commandLine)) return FALSE;
-  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
-  g_frameLinks.view = frame ? dynamic_cast<CKalyraView*>(frame->GetActiveView()) : nullptr;
-  SetMainFrame(&g_frameLinks);
-  ::SetProp(m_pMainWnd->m_hWnd, kInstanceName, reinterpret_cast<HANDLE>(1));
 
-  if (runStartupWizard) runStartupWizard();
+  // The open-photo wizard belongs to the intake layer; without it start-up goes on as after a cancel.
+  if (frameServices) frameServices->RunOpenPhotoWizard();
   FaceLandmarkObject landmarkObject;
   LoadDefaultModel(landmarkObject);
 
@@ -116,12 +111,7 @@ BOOL CKalyraApp::InitInstance() {
   return TRUE;
 }
 
-int CKalyraApp::ExitInstance() {
-  // The view went with the frame.
-  g_frameLinks.view = nullptr;
-  if (GetMainFrame() == &g_frameLinks) SetMainFrame(nullptr);
-  return CWinApp::ExitInstance();
-}
+int CKalyraApp::ExitInstance() { return CWinApp::ExitInstance(); }
 
 BOOL CKalyraApp::EnsureSingleInstance() {
   instanceLock_ = std::make_unique<platform::SingleInstance>("Kalyra", instanceLockFolder);

@@ -1,7 +1,6 @@
 // The application object: brings the program up in a fixed order and keeps what the whole run
 // shares (the program folder, the global database, the language type, whether today saw a start).
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@ namespace SQLite {
 class CADODatabase;
 }
 class FaceLandmarkObject;
+class FrameServices;
 
 class CKalyraApp : public CWinApp {
  public:
@@ -39,11 +39,11 @@ class CKalyraApp : public CWinApp {
   CString version = L"1.0";
   int LanguageType = 0;  // 0 Simplified, 1 Traditional, 2 English: the section of the language file
   int sameDayStart = 0;
-  // Runs the open-photo wizard at start-up; the intake layer sets it. Unset, start-up goes on as
-  // after a cancel.
-  std::function<void()> runStartupWizard;
   // Where the single-instance lock lives (empty: the user's runtime folder); tests point it elsewhere.
   std::string instanceLockFolder;
+  // What the main frame asks of the layers above it; set on theApp before the frame is made
+  // (null: nothing).
+  FrameServices* frameServices = nullptr;
 
  private:
   void ReportStartupProblems();

@@ -1,12 +1,22 @@
-// The main frame as the view and the panels reach it: the view of the main window and, through
-// interfaces the bars implement, what they read of the bars.
+// The program's main window: a frame that paints its whole non-client area from the skin (caption
+// strip with the product mark, the version, six toolbar buttons and three system buttons; side
+// borders; bottom strip), applies the colour themes, turns non-client presses into its actions
+// and asks before closing with unsaved makeup. Other parts reach shared state through it.
 #pragma once
+#include <array>
+#include <list>
+#include "kalyra/app/CaptionLayout.h"
+#include "kalyra/app/CloseFlow.h"
+#include "kalyra/app/FrameThemes.h"
 #include "kalyra/renderer/BrowLayers.h"
 #include "kalyra/renderer/DoubleEyelid.h"
 #include "kalyra/renderer/LipRendering.h"
-#include "platform/core/WinTypes.h"
+#include "kalyra/ui/COwnDrawWnd.h"
+#include "kalyra/ui/SkinButton.h"
+#include "platform/mfc/Frame.h"
 
 class CKalyraView;
+class FrameServices;
 
 // What the view reads of the colour bar; the colour bar implements it.
 class ColorBarLink {
@@ -33,11 +43,96 @@ class LeftBarLink {
   virtual const EyelidSettings* EyelidState() const = 0;
 };
 
-class CMainFrame {
+
+class CMainFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+
  public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  std::list<Gdiplus::Bitmap*> bitmapHistory;  // the colour pen's undo stack; its bitmaps are not the frame's
+  Gdiplus::Bitmap* editBitmap = nullptr;
+  FillToggle fill;  // savedPlacement and maxPlacement of the fill toggle
+  CRect workArea;
+  FrameThemeState theme;  // skinFolder and the colour offsets
   CKalyraView* view = nullptr;
-  ColorBarLink* barColor = nullptr;
+  CPoint ncPoint, prevNcPoint;
+  // The bars belong to the layers above; they set these when they create them.
   LeftBarLink* barLeft = nullptr;
+  ColorBarLink* barColor = nullptr;
+  CRect colorBarRect;
+  COwnDrawWnd tipWnd;
+  COwnDrawWndMask maskWnd;
+  CString versionText;
+  SkinButton sysCloseButton, sysRestoreButton, sysMinimizeButton, sysMaximizeButton;
+  std::array<SkinButton, 6> toolbarButtons;
+  CaptionLayout layout;
+  int thumbnailThreadState = 0;
+  double presetCropScale = 1.0;
+  Gdiplus::Bitmap* presetCrop = nullptr;
+  int presetCropLeft = 0, presetCropTop = 0;
+  // What the frame asks of the layers above (never null; a frame alone has a do-nothing set).
+  FrameServices* services;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void DrawCaptionBar();
+  void DrawBottomBar();
+  void SetSkinColour();
+  void RecolorSkinImages(int dR, int dG, int dB);
+  void RestoreSkinImages(const CString& folder);
+  void OnToolbarButton(int index);
+  // The display name and material code of item `index` of the left bar's current tab.
+  void GetMakeupItemName(CString& name, CString& code, unsigned index);
+  // Runs a theme command (32780 .. 32787).
+  void OnSkinTheme(UINT command);
+  // The fill toggle with the show command and flags of the placement that fills.
+  void ToggleFill(UINT showCmd, UINT flags);
+  // True when the frame fills the work area (the caption shows the restore image).
+  bool FillsWorkArea() const;
+  // Runs the save prompt when makeup is unsaved; true when the window may close.
+  bool MayClose() { return closeFlow_.MayClose(); }
+  int UnsavedChangesFlag() const { return closeFlow_.UnsavedChangesFlag; }
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+  BOOL OnNcActivate(BOOL active);
+  void OnNcPaint();
+  void OnNcMouseMove(UINT hit, CPoint p);
+  LRESULT OnNcMouseLeave(WPARAM, LPARAM);
+  LRESULT OnNcHitTest(CPoint p);
+  void OnNcLButtonDown(UINT hit, CPoint p);
+  void OnNcLButtonUp(UINT hit, CPoint p);
+  void OnNcLButtonDblClk(UINT hit, CPoint p);
+  void OnGetMinMaxInfo(MINMAXINFO* mmi);
+  void OnMoving(UINT side, LPRECT r);
+  void OnClose();
+  void OnDestroy();
+  void OnThemeCommand(UINT command) { OnSkinTheme(command); }
+  void OnHelpWebsite();
+  void OnHelpHairstyleSite();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  class FrameCloseFlow : public CloseFlow {
+   public:
+    explicit FrameCloseFlow(CMainFrame& frame) : frame_(frame) {}
+
+   protected:
+    bool HistoryHasRecords() override;
+    SavePromptAnswer RunSavePrompt() override;
+    bool Save() override;
+
+   private:
+    CMainFrame& frame_;
+  };
+  void RunCaptionButton(CaptionButton button);
+  CPoint WindowPoint(CPoint screen) const;
+  void TrackMenu(UINT menuId, int anchorButton);
+  CString SkinFolderPath() const;
+  FrameCloseFlow closeFlow_{*this};
+  CaptionButton pressedButton_ = CaptionButton::None;
 };
 
 // The application's main window (null before it exists).
@@ -49,3 +144,7 @@ CKalyraView* GetKalyraView();
 ColorBarLink* GetColorBar();
 // The left bar of the main window, or null.
 LeftBarLink* GetLeftBar();
+
+// The home pages the help menu opens.
+inline constexpr const wchar_t* kMakerWebsite = L"https://www.orlenza.example/";
+inline constexpr const wchar_t* kHairstyleWebsite = L"https://hairstyle.orlenza.example/index.html";

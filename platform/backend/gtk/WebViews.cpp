@@ -19,13 +19,23 @@ struct WebViews::View {
 };
 
 namespace {
-// The host's rectangle in its top-level window, and whether it is shown.
+// The host's rectangle in its top-level window, clipped as a child window is to the client area
+// of every window it lies in, and whether any of it is shown.
 bool HostPlace(HWND host, HWND top, RECT* out) {
   RECT r{}, t{};
   GetWindowRect(host, &r);
+  for (HWND p = host; p != top && GetParent(p); ) {
+    p = GetParent(p);
+    RECT c{};
+    GetClientRect(p, &c);
+    POINT origin{};
+    ClientToScreen(p, &origin);
+    OffsetRect(&c, origin.x, origin.y);
+    IntersectRect(&r, &r, &c);
+  }
   GetWindowRect(top, &t);
   *out = RECT{r.left - t.left, r.top - t.top, r.right - t.left, r.bottom - t.top};
-  return IsWindowVisible(host) != FALSE;
+  return IsWindowVisible(host) && !IsRectEmpty(&r);
 }
 
 #ifdef KALYRA_HAVE_WEBKIT

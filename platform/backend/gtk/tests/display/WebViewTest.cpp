@@ -62,6 +62,23 @@ TEST_F(WebView, ALocalPageShowsOverItsHostAndFollowsIt) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(WebView, AViewIsClippedToItsParentsClientAreaAsAChildWindowIs) {
+  if (!platform::gtk::GtkDialogs::WebViewsAvailable()) GTEST_SKIP() << "built without the web view library";
+  Recorder& rec = NewRecorder();
+  const HWND top = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 500, 400});
+  CWnd pane;
+  ASSERT_TRUE(pane.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(40, 30, 240, 230), CWnd::FromHandle(top), 7));
+  CWebBrowser2 browser;
+  // A browser that overhangs its pane by 3 pixels on every side shows only inside the pane.
+  ASSERT_TRUE(browser.Create(&pane, 1043, CRect(-3, -3, 203, 203)));
+  browser.Navigate(L"about:blank");
+  platform::gtk::PageState page;
+  ASSERT_TRUE(RunUntil([&] { return Dialogs().Page(browser.m_hWnd, &page) && page.shown; }));
+  EXPECT_TRUE(EqualRect(&page.placed, std::make_unique<RECT>(RECT{40, 30, 240, 230}).get()));
+  pane.DestroyWindow();
+  DestroyWindow(top);
+}
+
 TEST_F(WebView, AnHttpPageLoadsFromTheLocalServer) {
   if (!platform::gtk::GtkDialogs::WebViewsAvailable()) GTEST_SKIP() << "built without the web view library";
   LocalServer server([](int fd, const std::string&, int) {

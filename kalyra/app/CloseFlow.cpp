@@ -1,0 +1,12 @@
+#include "kalyra/app/CloseFlow.h"
+
+bool CloseFlow::MayClose() {
+  if (HistoryHasRecords()) UnsavedChangesFlag = 1;
+  if (UnsavedChangesFlag != 1) return true;
+  switch (RunSavePrompt()) {
+    case SavePromptAnswer::Quit: return true;
+    case SavePromptAnswer::SaveAndQuit: return Save();
+    case SavePromptAnswer::Stay: return false;
+  }
+  return false;
+}

@@ -1,0 +1,27 @@
+// What the main frame asks of the parts of the program above it (bars, intake, presets, effects):
+// they implement this and hand it to the application object before the frame is made. Without
+// them the frame runs alone: no bars, no history, nothing to save.
+#pragma once
+#include "kalyra/app/MakeupItemName.h"
+
+class CMainFrame;
+
+class FrameServices {
+ public:
+  virtual ~FrameServices() = default;
+  // Creates the bars with the frame as parent and docks them; false makes frame creation fail.
+  virtual bool CreateBars(CMainFrame& frame) { return true; }
+  // The history list holds at least one visible record.
+  virtual bool HistoryHasRecords() { return false; }
+  // The save dialog; true only when the work was saved.
+  virtual bool RunSaveDialog() { return false; }
+  virtual void RunOpenPhotoWizard() {}
+  virtual void RunTakePhoto() {}
+  virtual void RunSuggestion() {}
+  // The colour bar: hidden when the frame is minimised.
+  virtual void HideColorBar() {}
+  // The left bar's current tab and its panel's item names (tab -1: none).
+  virtual MakeupItemList CurrentMakeupItems() { return {}; }
+  // Bars re-place what hangs on the frame's layout (the colour bar) after it changed.
+  virtual void FrameLayoutChanged(CMainFrame& frame) {}
+};
