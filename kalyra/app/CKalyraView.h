@@ -30,7 +30,7 @@ class CKalyraView : public CView, public ViewSlots {
   LandmarkSet landmarks{};
   ControlPointSet controlPoints{};
   KeyPointSet keyPoints{};
-  double eyeAngle[2] = {0.0, 0.0};  // left eye, right eye, radians
+  double eyeAngle[2] = {0.0, 0.0};           // left eye, right eye, radians
   POINT eyePivot[2] = {{48, 28}, {23, 28}};  // rotation centres of the eye templates, eye units
   double eyeUnit[4] = {0, 0, 0, 0};          // left x, left y, right x, right y (set by composing)
   POINT eyeBoxOrigin[2]{};                   // eye template boxes (set by composing)
@@ -53,27 +53,27 @@ class CKalyraView : public CView, public ViewSlots {
   Gdiplus::Bitmap* beforePhoto = nullptr;        // shown right of the split when comparing
   Gdiplus::Bitmap* presetPhoto = nullptr;        // clean photo the preset renders draw on
   int overlayHasContent = 0;
-  int useFaceMask = 0;                    // 1: the face clip multiplies by faceMask
-  Gdiplus::Bitmap* faceMask = nullptr;    // alpha mask of the face clip with useFaceMask
-  CRect displayRect;                      // where the whole photo is drawn, view pixels
-  CRect savedDisplayRect;                 // to return to when the whole-photo view ends
+  int useFaceMask = 0;                  // 1: the face clip multiplies by faceMask
+  Gdiplus::Bitmap* faceMask = nullptr;  // alpha mask of the face clip with useFaceMask
+  CRect displayRect;                    // where the whole photo is drawn, view pixels
+  CRect savedDisplayRect;               // to return to when the whole-photo view ends
   struct {
     int cx = 0, cy = 0;
   } clientSize;
   int zoomPercent = 100;
-  int faceRect[4] = {0, 0, 0, 0};            // face box in photo pixels: x, y, width, height
+  int faceRect[4] = {0, 0, 0, 0};  // face box in photo pixels: x, y, width, height
   int panning = 0;
-  std::vector<POINT> contourPoints;          // face contour, photo pixels
-  Gdiplus::Region* contourBand = nullptr;    // the contour curve widened by an 8-pixel pen
-  int hairColor[3] = {0, 0, 0};              // red, green, blue
+  std::vector<POINT> contourPoints;        // face contour, photo pixels
+  Gdiplus::Region* contourBand = nullptr;  // the contour curve widened by an 8-pixel pen
+  int hairColor[3] = {0, 0, 0};            // red, green, blue
   int editMode = 0;
   int savedEditMode = 0;
   int editHandlesShown = 0;
-  int splitX = 0;         // x of the compare split as last drawn
-  POINT splitPoint{};     // split position while its handle is dragged
-  POINT mousePoint{};     // pointer of the current mouse message, view pixels
-  int sweepX = 0;         // x of the preset sweep line
-  SkinButton paletteButton;  // its three images are the view's
+  int splitX = 0;                      // x of the compare split as last drawn
+  POINT splitPoint{};                  // split position while its handle is dragged
+  POINT mousePoint{};                  // pointer of the current mouse message, view pixels
+  int sweepX = 0;                      // x of the preset sweep line
+  SkinButton paletteButton;            // its three images are the view's
   ViewPanelLink* panelLink = nullptr;  // the panels' side; null: defaults
 
   // Makes a copy of photo (kept by the caller) the working photo and drops the per-photo state.
@@ -81,6 +81,8 @@ class CKalyraView : public CView, public ViewSlots {
   void SetPhoto(Gdiplus::Bitmap* photo);
   // Ends the whole-photo view: the saved edit mode and display rectangle come back.
   void RestoreSavedView();
+  // Confines the pointer to the photo's rectangle on the screen.
+  void ClipCursorToPhoto();
   static CRect DragRect(const CRect& rect, POINT from, POINT to) {
     CRect r = rect;
     r.OffsetRect(to.x - from.x, to.y - from.y);
@@ -91,6 +93,10 @@ class CKalyraView : public CView, public ViewSlots {
   template <class T>
   static void ReverseVector(std::vector<T>& items) {
     std::reverse(items.begin(), items.end());
+  }
+  template <class Row>
+  static void ReverseRecordVector(std::vector<Row>& rows) {
+    std::reverse(rows.begin(), rows.end());
   }
 
   void OnInitialUpdate() override;

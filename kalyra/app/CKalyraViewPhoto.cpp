@@ -112,6 +112,16 @@ void CKalyraView::RestoreSavedView() {
   if (m_hWnd) Invalidate(TRUE);
 }
 
+void CKalyraView::ClipCursorToPhoto() {
+  ::ClipCursor(nullptr);
+  if (!m_hWnd) return;
+  POINT origin{0, 0};
+  ClientToScreen(&origin);
+  const RECT onScreen{origin.x + displayRect.left, origin.y + displayRect.top, origin.x + displayRect.right,
+                      origin.y + displayRect.bottom};
+  ::ClipCursor(&onScreen);
+}
+
 void CKalyraView::OnInitialUpdate() {
   CView::OnInitialUpdate();
   ModifyStyleEx(WS_EX_CLIENTEDGE, 0);

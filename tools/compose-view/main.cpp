@@ -78,11 +78,10 @@ bool FillEyePair(MakeupLayer (&pair)[2], const std::vector<CString>& paths, int 
 
 bool EyeTemplates(MakeupSession& s) {
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(std::string(RENDER_MAKEUP_PROGRAM_FOLDER) + "/"));
-  const bool ok =
-      FillEyePair(s.view.eyeShadowLayer, EyeShadowPartPaths(L"ys-t-10.png"), 71, 47,
-                  {RGB(150, 90, 170), RGB(200, 140, 190), RGB(240, 210, 230)}) &&
-      FillEyePair(s.view.eyelinerLayer, EyelinerPartPaths(L"yanxian03-l.jpg"), 71, 47, {RGB(30, 20, 25)}) &&
-      FillEyePair(s.view.eyelashLayer, EyelashPartPaths(L"jiemao01-l.jpg"), 71, 47, {RGB(10, 10, 10)});
+  const bool ok = FillEyePair(s.view.eyeShadowLayer, EyeShadowPartPaths(L"ys-t-10.png"), 71, 47,
+                              {RGB(150, 90, 170), RGB(200, 140, 190), RGB(240, 210, 230)}) &&
+                  FillEyePair(s.view.eyelinerLayer, EyelinerPartPaths(L"yanxian03-l.jpg"), 71, 47, {RGB(30, 20, 25)}) &&
+                  FillEyePair(s.view.eyelashLayer, EyelashPartPaths(L"jiemao01-l.jpg"), 71, 47, {RGB(10, 10, 10)});
   platform::SetProgramFolderForTesting(L"");
   return ok;
 }
@@ -187,8 +186,14 @@ int main(int argc, char** argv) {
 
   const std::string lens = std::string(RENDER_MAKEUP_PROGRAM_FOLDER) + "/Shangzhuang/Tongkong/lens07.png";
   const std::pair<const char*, std::string> steps[] = {
-      {"--foundation", "2"},    {"--powder", "0"},          {"--lens", lens},     {"--brows", "computed"},
-      {"--lip-color", "200,40,80"}, {"--lips", "gloss"},    {"--blush", "1"},     {"--eyelid", "auto"},
+      {"--foundation", "2"},
+      {"--powder", "0"},
+      {"--lens", lens},
+      {"--brows", "computed"},
+      {"--lip-color", "200,40,80"},
+      {"--lips", "gloss"},
+      {"--blush", "1"},
+      {"--eyelid", "auto"},
       {"--hair", HairStrokes(s.view, w, h, outDir)},
   };
   for (const auto& [name, value] : steps)

@@ -248,7 +248,9 @@ TEST_F(SetPhotoTest, OpacityZeroShowsThePhotoAndOneHundredKeepsItsBytesWhereNoLa
     for (size_t i = 0; i < got.size(); ++i) {
       const int x = static_cast<int>(i % 90), y = static_cast<int>(i / 90);
       const bool underLayer = x >= 30 && x < 40 && y >= 30 && y < 40;
-      if (opacity == 0 || !underLayer) EXPECT_EQ(got[i], original[i]) << x << "," << y;
+      if (opacity == 0 || !underLayer) {
+        EXPECT_EQ(got[i], original[i]) << x << "," << y;
+      }
       changed += got[i] != original[i];
     }
     EXPECT_EQ(changed, opacity == 0 ? 0 : 100);

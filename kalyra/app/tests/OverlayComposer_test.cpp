@@ -15,8 +15,6 @@ namespace {
 using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
 using Corners = std::array<POINT, 3>;
 
-bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
-
 // Eyes of known units: left 72 x 32 pixels (2.0 a unit), right 54 x 24 (1.5 a unit).
 std::array<POINT, 56> EyePoints() {
   std::array<POINT, 56> cp{};
