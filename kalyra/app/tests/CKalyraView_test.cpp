@@ -207,6 +207,18 @@ TEST_F(SetPhotoTest, AnEmptyOrMissingPhotoIsRefusedAndNothingIsLost) {
   EXPECT_EQ(panels.resets, 0);
 }
 
+TEST_F(SetPhotoTest, TheViewsOwnOriginalPhotoCanBeSetAgain) {
+  // The reset to the original photo hands the view its own bitmap, which SetPhoto replaces.
+  const std::vector<Px> original = AllPixels(view.originalPhoto);
+  ReplaceBitmap(view.workPhoto, MakeBitmap(64, 48, {1, 2, 3, 255}).release());
+  view.SetPhoto(view.originalPhoto);
+  ASSERT_NE(view.workPhoto, nullptr);
+  EXPECT_EQ(AllPixels(view.workPhoto), original);
+  EXPECT_EQ(AllPixels(view.originalPhoto), original);
+  view.SetPhoto(view.workPhoto);
+  EXPECT_EQ(AllPixels(view.workPhoto), original);
+}
+
 TEST_F(SetPhotoTest, AnEmptyFaceBoxShowsTheWholePhotoAndAnEmptyClientWaitsForTheFirstSize) {
   view.faceRect[2] = 0;
   Bmp photo = Photo(90, 80);

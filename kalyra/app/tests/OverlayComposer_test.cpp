@@ -245,6 +245,42 @@ TEST_F(ComposeTest, FaceClipCutsTheMakeupButNotTheHairDrawnAfterIt) {
   EXPECT_EQ(PixelAt(open.overlay.get(), 100, 90)[3], 255);
 }
 
+TEST(ComposeEyesTest, TurningAnEyeMovesItsTemplatesButNeverItsLens) {
+  ViewSlots slots;
+  for (MakeupLayer* l :
+       {&slots.lensLayer[0], &slots.eyeShadowLayer[0], &slots.eyelinerLayer[0], &slots.eyelashLayer[0]})
+    ReplaceBitmap(l->image, MakeBitmap(71, 47, {200, 100, 50, 255}).release());
+  auto compose = [&](double angle) {
+    const double angles[2] = {angle, 0};
+    return Owned(
+        ComposeOverlay(slots, 400, 300, ComputeEyeGeometry(EyePoints().data(), kPivots, angles), ComposePanels{}, {}));
+  };
+  std::array<Bmp, 2> alone;  // each layer by itself at angles 0 and 0.5
+  for (MakeupLayer* l :
+       {&slots.lensLayer[0], &slots.eyeShadowLayer[0], &slots.eyelinerLayer[0], &slots.eyelashLayer[0]})
+    l->visible = 0;
+  for (MakeupLayer* l :
+       {&slots.lensLayer[0], &slots.eyeShadowLayer[0], &slots.eyelinerLayer[0], &slots.eyelashLayer[0]}) {
+    l->visible = 1;
+    Owned straight = compose(0.0), turned = compose(0.5);
+    ASSERT_GT(CountAlpha(straight.full.get()), 1000);
+    if (l == &slots.lensLayer[0]) {
+      EXPECT_EQ(AllPixels(turned.full.get()), AllPixels(straight.full.get()));
+    } else {
+      EXPECT_NE(AllPixels(turned.full.get()), AllPixels(straight.full.get()));
+      // The three templates share one picture and one turn: they cover the same pixels.
+      if (!alone[0]) {
+        alone[0] = std::move(straight.full);
+        alone[1] = std::move(turned.full);
+      } else {
+        EXPECT_EQ(AllPixels(straight.full.get()), AllPixels(alone[0].get()));
+        EXPECT_EQ(AllPixels(turned.full.get()), AllPixels(alone[1].get()));
+      }
+    }
+    l->visible = 0;
+  }
+}
+
 TEST_F(ComposeTest, EyeTemplatesCollapsedToALineDrawNothing) {
   // Control points all at one place: every eye unit is 0.
   const std::array<POINT, 56> flat{};
