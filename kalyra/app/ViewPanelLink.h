@@ -10,8 +10,7 @@ class ViewPanelLink {
   virtual ~ViewPanelLink() = default;
   // The panels' states the composition reads.
   virtual void FillComposePanels(ComposePanels& panels) const = 0;
-  // The brush-size sliders; lipsRegionHas tells whether a photo point lies in the lips panel's
-  // paint region.
+  // The brush-size sliders, and whether a photo point lies in the lips panel's paint region.
   virtual void FillBrushSliders(BrushSliders& sliders) const = 0;
   virtual bool LipsPaintRegionHas(POINT photoPoint) const = 0;
   // Whether the colour bar is visible (the palette button then hides).
