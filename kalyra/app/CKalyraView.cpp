@@ -1,6 +1,9 @@
 #include "kalyra/app/CKalyraView.h"
 
+#include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/ViewImageOps.h"
+#include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/renderer/DoubleEyelid.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -26,7 +29,28 @@ PaintedLayerSet* CurrentPaintedSet(CKalyraView& view) {
 
 }  // namespace
 
+CKalyraView::CKalyraView() {
+  const std::wstring folder = platform::ProgramFolder() + L"SkinBag\\Default\\MainWnd\\";
+  auto load = [&folder](const wchar_t* name) -> Gdiplus::Bitmap* {
+    Gdiplus::Bitmap* image = Gdiplus::Bitmap::FromFile((folder + name).c_str());
+    if (image && image->GetWidth() > 0 && image->GetHeight() > 0) return image;
+    delete image;
+    return nullptr;
+  };
+  paletteButton.normal = load(L"scp_btn_n.png");
+  paletteButton.hover = load(L"scp_btn_o.png");
+  paletteButton.down = load(L"scp_btn_d.png");
+  paletteButton.current = paletteButton.normal;
+}
+
 CKalyraView::~CKalyraView() {
+  if (ownsBrushEngine_) PaintCoreDestroy();
+  delete paletteButton.normal;
+  delete paletteButton.hover;
+  delete paletteButton.down;
+  delete makeupOverlayFull;
+  delete editOverlay;
+  delete faceMask;
   delete workPhoto;
   delete originalPhoto;
   delete workPhotoCopy;
@@ -134,12 +158,35 @@ void CKalyraView::RenderDoubleEyelid() {
           {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which], paintMargin});
 }
 
-void CKalyraView::ComposeMakeupLayers() {
-  const LeftBarLink* bar = GetLeftBar();
-  const LipOptions* lips = bar ? bar->LipsState() : nullptr;
-  ReplaceBitmap(makeupOverlay, ComposeMakeupOverlay(*this, workPhoto, lips && lips->useInnerOutline != 0,
-                                                    lips && lips->pearlShown == 1));
+ComposePanels CKalyraView::GatherComposePanels() const {
+  ComposePanels panels;
+  if (const LeftBarLink* bar = GetLeftBar())
+    if (const LipOptions* lips = bar->LipsState()) {
+      panels.lipsSecondOutline = lips->useInnerOutline != 0 ? 1 : 0;
+      panels.lipsHighlight = lips->pearlShown == 1 ? 1 : 0;
+    }
+  if (panelLink) panelLink->FillComposePanels(panels);
+  return panels;
 }
+
+void CKalyraView::ComposeMakeupLayers() {
+  if (!workPhoto) return;
+  const EyeGeometry eyes = ComputeEyeGeometry(controlPoints.data(), eyePivot, eyeAngle);
+  const FaceClip clip{faceRegion, faceMask, useFaceMask == 1};
+  const ComposedOverlay made =
+      ComposeOverlay(*this, static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight()), eyes,
+                     GatherComposePanels(), clip);
+  ReplaceBitmap(makeupOverlay, made.overlay);
+  ReplaceBitmap(makeupOverlayFull, made.overlayFull);
+  overlayHasContent = made.hasContent ? 1 : 0;
+  std::copy(std::begin(eyes.unit), std::end(eyes.unit), eyeUnit);
+  eyeBoxOrigin[0] = eyes.box[0];
+  eyeBoxOrigin[1] = eyes.box[1];
+}
+
+void CKalyraView::ScaleAlpha(Gdiplus::Bitmap* bitmap, double factor) { ScaleBitmapAlpha(bitmap, factor); }
+
+void CKalyraView::SetOpaqueAlpha(Gdiplus::Bitmap* bitmap) { SetBitmapOpaque(bitmap); }
 
 Gdiplus::Bitmap* CKalyraView::ColorizeBitmap(Gdiplus::Bitmap* bitmap, int hue, int lightness, int saturation) {
   return ::ColorizeBitmap(bitmap, hue, lightness, saturation);

@@ -1,12 +1,19 @@
-// The view that holds the photo, its face model and the makeup layer slots (its MakeupSlots). Its
-// operations gather that state and the bars' settings and call the renderer.
+// The view that holds the photo, its face model and the makeup layer slots. Its operations gather
+// that state and the bars' settings and call the renderer and the plain composition, zoom and
+// painting functions (OverlayComposer, ViewZoom, ViewPainting).
 #pragma once
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "kalyra/app/OverlayComposer.h"
+#include "kalyra/app/ViewPainting.h"
+#include "kalyra/app/ViewSlots.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
-#include "kalyra/renderer/MakeupSlots.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
-#include <vector>
+#include "kalyra/ui/SkinButton.h"
 #include "platform/mfc/Frame.h"
 
 namespace Gdiplus {
@@ -14,39 +21,106 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CKalyraView : public CView, public MakeupSlots {
+class ViewPanelLink;
+
+class CKalyraView : public CView, public ViewSlots {
   DECLARE_DYNCREATE(CKalyraView)
 
  public:
   LandmarkSet landmarks{};
   ControlPointSet controlPoints{};
   KeyPointSet keyPoints{};
-  double eyeAngle[2] = {0.0, 0.0};  // left eye, right eye, radians
+  double eyeAngle[2] = {0.0, 0.0};           // left eye, right eye, radians
+  POINT eyePivot[2] = {{48, 28}, {23, 28}};  // rotation centres of the eye templates, eye units
+  double eyeUnit[4] = {0, 0, 0, 0};          // left x, left y, right x, right y (set by composing)
+  POINT eyeBoxOrigin[2]{};                   // eye template boxes (set by composing)
   int browShape = 0;
 
   // The view owns its photos, the face region and the layer slots; copies would double-free.
-  CKalyraView() = default;
+  CKalyraView();
   ~CKalyraView() override;
   CKalyraView(const CKalyraView&) = delete;
   CKalyraView& operator=(const CKalyraView&) = delete;
 
-  Gdiplus::Bitmap* workPhoto = nullptr;      // the photo being made up
-  Gdiplus::Bitmap* workPhotoCopy = nullptr;  // the working photo before lenses, or null
-  Gdiplus::Bitmap* originalPhoto = nullptr;  // the photo as loaded
-  Gdiplus::Bitmap* makeupOverlay = nullptr;  // every visible layer composed (work photo size), or null
-  Gdiplus::Bitmap* loadedPhoto = nullptr;    // the photo as its loader left it
-  Gdiplus::Bitmap* basePhoto = nullptr;      // the unmade-up photo of the current work
-  Gdiplus::Bitmap* beforePhoto = nullptr;    // shown beside the split when comparing
-  Gdiplus::Bitmap* presetPhoto = nullptr;    // clean photo the preset renders draw on
-  int faceRect[4] = {0, 0, 0, 0};            // face box in photo pixels: x, y, width, height
-  std::vector<POINT> contourPoints;          // face contour, photo pixels
-  Gdiplus::Region* contourBand = nullptr;    // the contour curve widened by an 8-pixel pen
+  Gdiplus::Bitmap* workPhoto = nullptr;          // the photo being made up; the view has a photo when set
+  Gdiplus::Bitmap* workPhotoCopy = nullptr;      // the working photo before lenses, or null
+  Gdiplus::Bitmap* originalPhoto = nullptr;      // the photo as given to SetPhoto
+  Gdiplus::Bitmap* makeupOverlay = nullptr;      // every visible layer composed at the overall opacity
+  Gdiplus::Bitmap* makeupOverlayFull = nullptr;  // the same at full opacity
+  Gdiplus::Bitmap* editOverlay = nullptr;        // handles and outlines of the edit mode
+  Gdiplus::Bitmap* loadedPhoto = nullptr;        // the photo as its loader left it
+  Gdiplus::Bitmap* basePhoto = nullptr;          // the unmade-up photo of the current work
+  Gdiplus::Bitmap* beforePhoto = nullptr;        // shown right of the split when comparing
+  Gdiplus::Bitmap* presetPhoto = nullptr;        // clean photo the preset renders draw on
+  int overlayHasContent = 0;
+  int useFaceMask = 0;                  // 1: the face clip multiplies by faceMask
+  Gdiplus::Bitmap* faceMask = nullptr;  // alpha mask of the face clip with useFaceMask
+  CRect displayRect;                    // where the whole photo is drawn, view pixels
+  CRect savedDisplayRect;               // to return to when the whole-photo view ends
+  struct {
+    int cx = 0, cy = 0;
+  } clientSize;
+  int zoomPercent = 100;
+  int faceRect[4] = {0, 0, 0, 0};  // face box in photo pixels: x, y, width, height
+  int panning = 0;
+  std::vector<POINT> contourPoints;        // face contour, photo pixels
+  Gdiplus::Region* contourBand = nullptr;  // the contour curve widened by an 8-pixel pen
+  int hairColor[3] = {0, 0, 0};            // red, green, blue
   int editMode = 0;
+  int savedEditMode = 0;
   int editHandlesShown = 0;
+  int splitX = 0;                      // x of the compare split as last drawn
+  POINT splitPoint{};                  // split position while its handle is dragged
+  POINT mousePoint{};                  // pointer of the current mouse message, view pixels
+  int sweepX = 0;                      // x of the preset sweep line
+  SkinButton paletteButton;            // its three images are the view's
+  ViewPanelLink* panelLink = nullptr;  // the panels' side; null: defaults
 
   // Makes a copy of photo (kept by the caller) the working photo and drops the per-photo state.
+  // A null or empty photo is refused: the view keeps what it had. faceRect must be set first.
   void SetPhoto(Gdiplus::Bitmap* photo);
+  // Ends the whole-photo view: the saved edit mode and display rectangle come back.
+  void RestoreSavedView();
+  // Confines the pointer to the photo's rectangle on the screen.
+  void ClipCursorToPhoto();
+  static CRect DragRect(const CRect& rect, POINT from, POINT to) {
+    CRect r = rect;
+    r.OffsetRect(to.x - from.x, to.y - from.y);
+    return r;
+  }
+  static void ScaleAlpha(Gdiplus::Bitmap* bitmap, double factor);
+  static void SetOpaqueAlpha(Gdiplus::Bitmap* bitmap);
+  template <class T>
+  static void ReverseVector(std::vector<T>& items) {
+    std::reverse(items.begin(), items.end());
+  }
+  template <class Row>
+  static void ReverseRecordVector(std::vector<Row>& rows) {
+    std::reverse(rows.begin(), rows.end());
+  }
+
+  void OnInitialUpdate() override;
   void OnDraw(CDC* dc) override;
+  void OnSize(UINT type, int cx, int cy);
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  // The brush outline of radius r (photo pixels) at (x, y) (view pixels).
+  void DrawBrushCircle(CDC* dc, int x, int y, int radius);
+  // Paints the compare view with the split at x straight into the window.
+  void DrawCompareSplit(int x);
+  // displayRect at zoom z about the face box's centre; callers set zoomPercent first.
+  void ZoomAtPoint(int z);
+  // The display rectangle that shows the region enlarged; sets zoomPercent. An empty region,
+  // photo or client is refused: the current display rectangle comes back, the zoom unchanged.
+  CRect ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight, const CRect& client);
+  // The display rectangle for a feature tab (sets zoomPercent); the current one without a photo.
+  CRect GetFeatureRect(int featureKind);
+
+  // What OnDraw paints, and the compare view at x, as client-size bitmaps.
+  std::unique_ptr<Gdiplus::Bitmap> PaintViewBuffer();
+  std::unique_ptr<Gdiplus::Bitmap> PaintCompareBuffer(int x);
+  ViewPicture GatherViewPicture();
+  // The panels' states the composition reads (defaults without a panel link).
+  ComposePanels GatherComposePanels() const;
 
   // The stroke operations keep the work photo equal to a painted set's basePhoto.
   int brushState = 0;    // 1 after a panel prepared a set, 0 once a stroke was committed
@@ -79,7 +153,7 @@ class CKalyraView : public CView, public MakeupSlots {
                                              int width, int height, int* changed, int polarity);
   // Rebuilds the creases chosen by the double-eyelid panel's selector.
   void RenderDoubleEyelid();
-  // Rebuilds makeupOverlay from the layer slots.
+  // Rebuilds makeupOverlay and makeupOverlayFull from the layer slots; nothing without a photo.
   void ComposeMakeupLayers();
 
   // The colorize of every pixel with that hue (degrees), lightness and saturation (percent),
@@ -87,4 +161,13 @@ class CKalyraView : public CView, public MakeupSlots {
   static Gdiplus::Bitmap* ColorizeBitmap(Gdiplus::Bitmap* bitmap, int hue, int lightness, int saturation);
   // The whole image tinted towards (red, green, blue); the region neither cuts nor fades it.
   Gdiplus::Bitmap* TintImageInRegion(Gdiplus::Bitmap* image, int red, int green, int blue, Gdiplus::Region* region);
+
+ private:
+  // displayRect and zoomPercent for the face box of the current photo (the whole photo when the
+  // box is empty); unchanged while the client has no size.
+  void ZoomToFace();
+
+  bool ownsBrushEngine_ = false;  // the brush engine was made by this view's first update
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -1,44 +1,259 @@
-// The view as a window: taking a new photo and the first, plain painting of it (the photo and its
-// makeup fitted into the view, no zoom or compare yet).
-#include "foundation/imaging/ViewGeometry.h"
+// The view as a window: taking a new photo, painting it with its makeup, the compare split and
+// the zoom of the display rectangle. The arithmetic and the pictures are plain functions
+// (ViewZoom, ViewPainting); these methods gather the view's state for them.
+#include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/app/ViewZoom.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 IMPLEMENT_DYNCREATE(CKalyraView, CView)
 
+BEGIN_MESSAGE_MAP(CKalyraView, CView)
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+namespace {
+
+int WidthOf(const Gdiplus::Bitmap* b) { return static_cast<int>(b->GetWidth()); }
+int HeightOf(const Gdiplus::Bitmap* b) { return static_cast<int>(b->GetHeight()); }
+
+Gdiplus::Bitmap* NewTransparent(int w, int h) { return new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB); }
+
+// A painted set for a new photo: masks and layers transparent, photo copies fresh, strokes gone.
+void ResetPaintedSetForPhoto(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
+  ResetPaintedLayerSet(set, workPhoto);
+  DeleteBitmapList(set.committedLayers);
+  DeleteBitmapList(set.committedCopies);
+}
+
+int CurrentFeatureKind() {
+  const LeftBarLink* bar = GetLeftBar();
+  return bar ? bar->CurrentFeatureKind() : 0;
+}
+
+}  // namespace
+
 void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
-  delete workPhoto;
-  delete originalPhoto;
-  delete makeupOverlay;
-  delete workPhotoCopy;
-  workPhoto = originalPhoto = makeupOverlay = workPhotoCopy = nullptr;
-  if (!photo) return;
-  const INT w = static_cast<INT>(photo->GetWidth()), h = static_cast<INT>(photo->GetHeight());
-  // An empty photo leaves the view without one, so nothing later works on a 0 x 0 bitmap.
-  if (w <= 0 || h <= 0) return;
-  const Gdiplus::Rect all(0, 0, w, h);
-  workPhoto = photo->Clone(all, PixelFormat32bppARGB);
-  originalPhoto = photo->Clone(all, PixelFormat32bppARGB);
-  makeupOverlay = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  // An empty photo is refused before anything is dropped: the view keeps its photo and makeup.
+  if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0) return;
+  const int w = WidthOf(photo), h = HeightOf(photo);
+  Gdiplus::Bitmap* work = CloneWholeBitmap(photo);
+  Gdiplus::Bitmap* original = CloneWholeBitmap(photo);
+  if (!work || !original) {
+    delete work;
+    delete original;
+    return;
+  }
+  for (Gdiplus::Bitmap** b : {&workPhoto, &originalPhoto, &makeupOverlay, &makeupOverlayFull, &editOverlay}) {
+    delete *b;
+    *b = nullptr;
+  }
+  workPhoto = work;
+  originalPhoto = original;
+  makeupOverlay = NewTransparent(w, h);
+  editOverlay = NewTransparent(w, h);
+
+  ZoomToFace();
+  if (panelLink) panelLink->ResetForNewPhoto();
+
+  for (MakeupLayer* l :
+       {&eyeShadowLayer[0], &eyeShadowLayer[1], &eyelinerLayer[0], &eyelinerLayer[1], &eyelashLayer[0],
+        &eyelashLayer[1], &lensLayer[0], &lensLayer[1], &blushLayer[0], &blushLayer[1], &lipLayer, &lipLayer2,
+        &lipLinerLayer, &browLayer[0], &browLayer[1], &foundationLayer, &eyeShadowMaskLayer[0], &eyeShadowMaskLayer[1]})
+    ResetMakeupLayer(*l);
+  for (int i = 0; i < 8; ++i) {
+    ResetMakeupLayer(powderLayer[i]);
+    ResetMakeupLayer(powderLayer2[i]);
+  }
+  // The shape layer keeps its rectangle; its images become the base photo under it.
+  const RECT& r = lipShapeLayer.rect;
+  Gdiplus::Bitmap* shape = nullptr;
+  if (basePhoto && r.right > r.left && r.bottom > r.top)
+    shape = basePhoto->Clone(Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top), PixelFormat32bppARGB);
+  ReplaceBitmap(lipShapeLayer.sourceImage, shape ? CloneWholeBitmap(shape) : nullptr);
+  ReplaceBitmap(lipShapeLayer.image, shape);
+
+  ReplaceBitmap(workPhotoCopy, nullptr);
+  ResetPaintedSetForPhoto(hairPaint, workPhoto);
+  hairPaint.present = 0;
+  for (int i = 0; i < 2; ++i) {
+    ReplaceBitmap(eyelidLayer[i], nullptr);
+    ReplaceBitmap(eyelidSource[i], nullptr);
+    eyelidLayerVisible[i] = 0;
+  }
+  ResetPaintedSetForPhoto(blushPaint, workPhoto);
+  if (const ColorBarLink* bar = GetColorBar()) {
+    const COLORREF c = bar->CurrentColor(bar->ActiveColor());
+    hairColor[0] = static_cast<int>(c & 0xFF);
+    hairColor[1] = static_cast<int>((c >> 8) & 0xFF);
+    hairColor[2] = static_cast<int>((c >> 16) & 0xFF);
+  }
+}
+
+void CKalyraView::ZoomToFace() {
+  if (!workPhoto) return;
+  const CRect client(0, 0, clientSize.cx, clientSize.cy);
+  const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
+  std::optional<ZoomedView> z = ::ZoomToRegion(faceRect[0], faceRect[1], faceRect[2], faceRect[3], w, h, client);
+  if (!z) z = FitWholePhoto(w, h, client);
+  if (!z) return;
+  displayRect = z->display;
+  zoomPercent = z->percent;
+}
+
+void CKalyraView::RestoreSavedView() {
+  editMode = savedEditMode;
+  displayRect = savedDisplayRect;
+  if (m_hWnd) Invalidate(TRUE);
+}
+
+void CKalyraView::ClipCursorToPhoto() {
+  ::ClipCursor(nullptr);
+  if (!m_hWnd) return;
+  POINT origin{0, 0};
+  ClientToScreen(&origin);
+  const RECT onScreen{origin.x + displayRect.left, origin.y + displayRect.top, origin.x + displayRect.right,
+                      origin.y + displayRect.bottom};
+  ::ClipCursor(&onScreen);
+}
+
+void CKalyraView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
+  if (CMainFrame* frame = GetMainFrame()) frame->view = this;
+  PaintCoreCreate();
+  ownsBrushEngine_ = true;
+  const std::uint8_t rgb[3] = {230, 113, 149};
+  PaintSetBrush(4.0, 0.2, rgb);
+}
+
+void CKalyraView::OnSize(UINT type, int cx, int cy) {
+  if (m_hWnd) CView::OnSize(type, cx, cy);
+  clientSize.cx = cx;
+  clientSize.cy = cy;
+  paletteButton.rect = PaletteButtonRect(cx, cy);
+  if (!workPhoto) return;
+  // A photo set before the window had a size gets its first display rectangle now.
+  if (displayRect.Width() <= 0 || displayRect.Height() <= 0) {
+    ZoomToFace();
+    return;
+  }
+  if (const std::optional<CRect> r = ResizedDisplayRect(displayRect, cx, cy)) displayRect = *r;
+}
+
+ViewPicture CKalyraView::GatherViewPicture() {
+  ViewPicture p;
+  p.clientWidth = clientSize.cx;
+  p.clientHeight = clientSize.cy;
+  p.workPhoto = workPhoto;
+  p.makeupOverlay = makeupOverlay;
+  p.displayRect = displayRect;
+  if (editHandlesShown == 1 && editMode != 50) p.editOverlay = editOverlay;
+  const int kind = CurrentFeatureKind();
+  if (editMode == 40 || editMode == 41) {
+    BrushSliders sliders;
+    if (panelLink) {
+      panelLink->FillBrushSliders(sliders);
+      if (const std::optional<POINT> at = ViewPointToPhoto(mousePoint, displayRect, zoomPercent))
+        sliders.pointerInLipsRegion = panelLink->LipsPaintRegionHas(*at);
+    }
+    const int radius = BrushRadius(kind, sliders);
+    if (radius > 0) {
+      p.brushCircle = BrushCircleRect(mousePoint.x, mousePoint.y, radius, zoomPercent);
+      p.brushPen = penOrange2;
+    }
+  }
+  const bool colorBarShown = panelLink && panelLink->ColorBarVisible();
+  if (workPhoto && makeupOverlay && !colorBarShown && kind != 0 && kind != 3 && kind != 10) {
+    p.paletteImage = paletteButton.current;
+    p.paletteRect = paletteButton.rect;
+  }
+  return p;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> CKalyraView::PaintViewBuffer() { return PaintViewPicture(GatherViewPicture()); }
+
+std::unique_ptr<Gdiplus::Bitmap> CKalyraView::PaintCompareBuffer(int x) {
+  ComparePicture p;
+  p.clientWidth = clientSize.cx;
+  p.clientHeight = clientSize.cy;
+  p.workPhoto = workPhoto;
+  p.makeupOverlay = makeupOverlay;
+  p.beforePhoto = basePhoto ? beforePhoto : nullptr;
+  p.displayRect = displayRect;
+  p.handle = skinImages.before_after_handle;
+  return PaintCompareSplit(p, x);
 }
 
 void CKalyraView::OnDraw(CDC* dc) {
-  CRect client;
-  GetClientRect(&client);
-  if (client.Width() <= 0 || client.Height() <= 0) return;
-  // Drawn off screen first and put on the window in one go, so the photo never flickers.
-  Gdiplus::Bitmap buffer(client.Width(), client.Height(), PixelFormat32bppARGB);
-  {
-    Gdiplus::Graphics g(&buffer);
-    g.Clear(Gdiplus::Color(255, 255, 255, 255));
-    if (workPhoto) {
-      const INT w = static_cast<INT>(workPhoto->GetWidth()), h = static_cast<INT>(workPhoto->GetHeight());
-      const CRect shown = FitImageRect(client, w, h);
-      const Gdiplus::Rect target(shown.left, shown.top, shown.Width(), shown.Height());
-      g.DrawImage(workPhoto, target);
-      if (makeupOverlay) g.DrawImage(makeupOverlay, target);
-    }
+  if (!GetDocument()) return;
+  if (editMode == 80) {
+    DrawCompareSplit(splitPoint.x);
+    return;
   }
+  if (editMode == 82) {
+    if (displayRect.right < sweepX) {
+      if (panelLink) panelLink->StopPresetSweep();
+      editMode = 0;
+      Invalidate(TRUE);
+    } else {
+      DrawCompareSplit(sweepX);
+    }
+    return;
+  }
+  std::unique_ptr<Gdiplus::Bitmap> buffer = PaintViewBuffer();
+  if (!buffer) return;
   Gdiplus::Graphics screen(dc->GetSafeHdc());
-  screen.DrawImage(&buffer, 0, 0);
+  screen.DrawImage(buffer.get(), 0, 0);
+}
+
+void CKalyraView::DrawBrushCircle(CDC* dc, int x, int y, int radius) {
+  if (!dc || !penOrange2) return;
+  const CRect r = BrushCircleRect(x, y, radius, zoomPercent);
+  Gdiplus::Graphics g(dc->GetSafeHdc());
+  g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  g.DrawEllipse(penOrange2, r.left, r.top, r.Width(), r.Height());
+}
+
+void CKalyraView::DrawCompareSplit(int x) {
+  splitX = x;
+  if (!m_hWnd) return;
+  std::unique_ptr<Gdiplus::Bitmap> picture = PaintCompareBuffer(x);
+  if (!picture) return;
+  CDC* dc = GetDC();
+  if (!dc) return;
+  {
+    Gdiplus::Graphics screen(dc->GetSafeHdc());
+    screen.DrawImage(picture.get(), 0, 0);
+  }
+  ReleaseDC(dc);
+}
+
+void CKalyraView::ZoomAtPoint(int z) {
+  if (!workPhoto) return;
+  if (const std::optional<CRect> r = ZoomAboutFace(displayRect, clientSize.cx, clientSize.cy, WidthOf(workPhoto),
+                                                   HeightOf(workPhoto), faceRect, z))
+    displayRect = *r;
+  if (m_hWnd) Invalidate(TRUE);
+}
+
+CRect CKalyraView::ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight, const CRect& client) {
+  const std::optional<ZoomedView> z = ::ZoomToRegion(x, y, w, h, photoWidth, photoHeight, client);
+  if (!z) return displayRect;
+  zoomPercent = z->percent;
+  return z->display;
+}
+
+CRect CKalyraView::GetFeatureRect(int featureKind) {
+  if (!workPhoto) return displayRect;
+  const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
+  const std::optional<PhotoRegion> region = FeatureRegion(featureKind, controlPoints.data(), faceRect, w, h);
+  if (!region) return displayRect;
+  return ZoomToRegion(region->x, region->y, region->width, region->height, w, h,
+                      CRect(0, 0, clientSize.cx, clientSize.cy));
 }

@@ -1,0 +1,116 @@
+#include "kalyra/app/ViewZoom.h"
+
+#include <algorithm>
+
+#include "foundation/imaging/ViewGeometry.h"
+
+std::optional<ZoomedView> ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight,
+                                       const CRect& client) {
+  if (w <= 0 || h <= 0 || photoWidth <= 0 || photoHeight <= 0) return std::nullopt;
+  const CRect fit = FitImageRect(client, w, h);
+  if (fit.Width() <= 0 || fit.Height() <= 0) return std::nullopt;
+  const double s = static_cast<double>(w) / fit.Width();  // region pixels per view pixel
+  CRect r;
+  r.left = fit.left - static_cast<int>(x / s);
+  r.top = fit.top - static_cast<int>(y / s);
+  r.right = static_cast<int>(r.left + photoWidth / s);
+  r.bottom = static_cast<int>(r.top + photoHeight / s);
+  const int byWidth = client.Width() * 100 / fit.Width();
+  const int byHeight = client.Height() * 100 / fit.Height();
+  const int z = std::min(byWidth, byHeight);
+  return ZoomedView{ZoomRectAboutImagePoint(r, client, photoWidth, photoHeight, x + w / 2, y + h / 2, z), z};
+}
+
+std::optional<ZoomedView> FitWholePhoto(int photoWidth, int photoHeight, const CRect& client) {
+  if (photoWidth <= 0 || photoHeight <= 0) return std::nullopt;
+  const CRect fit = FitImageRect(client, photoWidth, photoHeight);
+  if (fit.Width() <= 0 || fit.Height() <= 0) return std::nullopt;
+  return ZoomedView{fit, fit.Width() * 100 / photoWidth};
+}
+
+std::optional<PhotoRegion> FeatureRegion(int featureKind, const POINT* cp, const int faceRect[4], int photoWidth,
+                                         int photoHeight) {
+  if (featureKind == 0 || featureKind == 1) return PhotoRegion{faceRect[0], faceRect[1], faceRect[2], faceRect[3]};
+  int first = 0, last = 0;
+  double sideMargin = 0, endMargin = 0;  // of the width (left/right), of the height (top/bottom)
+  switch (featureKind) {
+    case 2:
+      first = 0, last = 8, endMargin = 0.2;
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+      first = 9, last = 24, sideMargin = 0.2;
+      break;
+    case 8:
+      first = 48, last = 55, sideMargin = 0.55;
+      break;
+    case 9:
+      first = 0, last = 8, endMargin = 0.1;
+      break;
+    default:
+      return std::nullopt;
+  }
+  int left = photoWidth, top = photoHeight, right = 0, bottom = 0;
+  for (int i = first; i <= last; ++i) {
+    left = std::min(left, static_cast<int>(cp[i].x));
+    top = std::min(top, static_cast<int>(cp[i].y));
+    right = std::max(right, static_cast<int>(cp[i].x));
+    bottom = std::max(bottom, static_cast<int>(cp[i].y));
+  }
+  const int width = right - left, height = bottom - top;
+  if (sideMargin != 0) {
+    left = static_cast<int>(left - sideMargin * width);
+    right = static_cast<int>(right + sideMargin * width);
+  }
+  if (endMargin != 0) {
+    top = static_cast<int>(top - endMargin * height);
+    bottom = static_cast<int>(bottom + endMargin * height);
+  }
+  return PhotoRegion{left, top, right - left, bottom - top};
+}
+
+std::optional<CRect> ResizedDisplayRect(const CRect& display, int cx, int cy) {
+  if (cx <= 0 || cy <= 0) return std::nullopt;
+  const CRect fit = FitImageRect(CRect(0, 0, 4 * cx, 4 * cy), display.Width(), display.Height());
+  if (fit.Width() <= 0 || fit.Height() <= 0) return std::nullopt;
+  const int left = fit.left - cx - cx / 2, top = fit.top - cy - cy / 2;
+  return CRect(left, top, left + fit.Width(), top + fit.Height());
+}
+
+std::optional<CRect> ZoomAboutFace(const CRect& display, int cx, int cy, int photoWidth, int photoHeight,
+                                   const int faceRect[4], int percent) {
+  if (photoWidth <= 0 || photoHeight <= 0 || percent <= 0) return std::nullopt;
+  return ZoomRectAboutImagePoint(display, CRect(0, 0, cx, cy), photoWidth, photoHeight, faceRect[0] + faceRect[2] / 2,
+                                 faceRect[1] + faceRect[3] / 2, percent);
+}
+
+CRect PaletteButtonRect(int cx, int cy) { return CRect(cx - 74, cy - 30, cx - 74 + 72, cy - 30 + 30); }
+
+CRect BrushCircleRect(int x, int y, int radius, int percent) {
+  const int r = radius * percent / 100;
+  return CRect(x - r, y - r, x - r + 2 * radius * percent / 100, y - r + 2 * radius * percent / 100);
+}
+
+int BrushRadius(int featureKind, const BrushSliders& s) {
+  switch (featureKind) {
+    case 4:
+      return s.eyeShadow * 4;
+    case 8:
+      return s.pointerInLipsRegion ? s.lips * 3 : 0;
+    case 9:
+      return s.blush * 2;
+    case 1:
+      return s.hair * 2;
+    default:
+      return 0;
+  }
+}
+
+std::optional<POINT> ViewPointToPhoto(POINT p, const CRect& display, int percent) {
+  if (percent == 0) return std::nullopt;
+  return POINT{(p.x - display.left) * 100 / percent, (p.y - display.top) * 100 / percent};
+}
