@@ -93,8 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const wchar_t* target = plain ? sections[0].c_str() : L"Fuzz";
     if (WritePrivateProfileString(target, L"FuzzKey", value.c_str(), file)) {
       // The write may add its own section, never another one, and loses none.
+      // A new section is written under the name trimmed of blanks, as the reader takes names.
+      std::wstring written = target;
+      written.erase(0, written.find_first_not_of(L" \t"));
+      written.erase(written.find_last_not_of(L" \t") + 1);
       std::vector<std::wstring> added = sections;
-      added.push_back(target);
+      added.push_back(written);
       const std::vector<std::wstring> after = List(nullptr);
       if (after != sections && after != added) std::abort();
       // Read back: the value's first line, trimmed, without matching quotes.
