@@ -270,6 +270,8 @@ TEST_F(MaterialTree, BrowThumbnailsFindTheirPicturesWithTheHeadOnTheRight) {
       return sum / (x1 - x0);
     };
     EXPECT_GT(thickness(p.w * 3 / 5, p.w * 4 / 5), 1.5 * thickness(p.w / 10, p.w / 5));
+    // The head rounds off: no square cut at its end.
+    EXPECT_LT(thickness(p.w * 89 / 100, p.w * 93 / 100), 0.6 * thickness(p.w * 3 / 5, p.w * 4 / 5));
     // Hair: along the middle of the brow alpha keeps rising and falling.
     int turns = 0;
     const int y = p.h / 2;
