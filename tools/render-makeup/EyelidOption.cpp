@@ -35,7 +35,8 @@ void AutoPoints(const ControlPointSet& cp, int firstControl, POINT out[kEyelidPo
   for (int i = 0; i < kEyelidPointCount; ++i) out[i] = cp[firstControl + order[i]];
   std::sort(out, out + kEyelidPointCount, [](const POINT& a, const POINT& b) { return a.x < b.x; });
   const int lift = std::max(3, static_cast<int>((out[4].x - out[0].x) / 5));
-  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y -= (i == 0 || i == 4) ? lift / 3 : lift;
+  // The corners rise half as much: a smooth arc, not a line kinked down at both ends.
+  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y -= (i == 0 || i == 4) ? lift / 2 : lift;
 }
 
 bool ParsePoints(const std::string& text, POINT out[kEyelidPointCount]) {

@@ -302,7 +302,10 @@ TEST_F(MaterialTree, PearlHighlightsStayInTheLipBandAndSparkleMoreWithTheirNumbe
 TEST_F(MaterialTree, CreaseTemplateKeepsItsGreysBetween48And150) {
   const Picture p = Load(kRoot / "SkinBag/Default/x.bmp");
   ASSERT_TRUE(p.ok);
-  EXPECT_GE(p.w, 200);
+  // Narrow enough that an eye's crease layer (about 100 pixels) enlarges it at most twice: the
+  // band keeps half its height or more on the photo.
+  EXPECT_GE(p.w, 100);
+  EXPECT_LE(p.w, 160);
   int lo = 255, hi = 0;
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x) {
