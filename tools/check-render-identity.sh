@@ -94,7 +94,7 @@ for photo in "${portraits[@]}"; do
   for c in "${cases[@]}"; do
     name=${c%%|*}
     # shellcheck disable=SC2086  # the options are words
-    if ! "$makeup" "$photo" ${c#*|} "$out/$base-$name.png" >"$out/$base-$name.txt" 2>&1; then
+    if ! "$makeup" "$photo" --default-face ${c#*|} "$out/$base-$name.png" >"$out/$base-$name.txt" 2>&1; then
       echo "render-makeup failed: $base $name (see $out/$base-$name.txt)" >&2
       status=1
     fi
@@ -102,7 +102,7 @@ for photo in "${portraits[@]}"; do
   for n in $(seq 0 49); do
     file=$(printf '%s/Shangzhuang/quanzhuang/QuanZhuangFile/zr%03d.zr' "$runtime" "$n")
     [[ -f $file ]] || continue
-    if ! "$preset" "$photo" "$n" "$out/$base-preset$n.png" >"$out/$base-preset$n.txt" 2>&1; then
+    if ! "$preset" --default-face "$photo" "$n" "$out/$base-preset$n.png" >"$out/$base-preset$n.txt" 2>&1; then
       echo "render-preset failed: $base $n (see $out/$base-preset$n.txt)" >&2
       status=1
     fi

@@ -50,9 +50,10 @@ Canvas BrowPicture(BrowStyle style, Rgb colour, std::uint64_t seed) {
   // Centre line from the tail (t = 0) to the head (t = 1).
   const std::vector<PointF> centre =
       SampleCurve({{tailX, s.tailY}, {archX, s.archY}, {(archX + headX) / 2, (s.archY + s.headY) / 2 + 1.5f}, {headX, s.headY}}, 24);
+  // The head rounds off over its last tenth instead of ending in a square cut.
   auto half = [&](float t) {
-    const float body = s.archHalf + (s.headHalf - s.archHalf) * Smoothstep(0.35f, 1.f, t);
-    return body * (0.22f + 0.78f * Smoothstep(0.f, 0.45f, t));
+    const float body = s.archHalf + (s.headHalf - s.archHalf) * Smoothstep(0.35f, 0.85f, t);
+    return body * (0.22f + 0.78f * Smoothstep(0.f, 0.45f, t)) * (1.f - 0.6f * Smoothstep(0.86f, 1.f, t));
   };
   Gdiplus::GraphicsPath outline;
   AddTaperedStroke(outline, centre, half);
@@ -61,7 +62,7 @@ Canvas BrowPicture(BrowStyle style, Rgb colour, std::uint64_t seed) {
   soft.Blur(1.4);
   // The head is lighter and softer than the body: brows are drawn densest under the arch.
   soft.Apply([&](int x, int, float v) {
-    return v * (1.f - 0.45f * Smoothstep(headX - 22.f, headX + 2.f, static_cast<float>(x)));
+    return v * (1.f - 0.7f * Smoothstep(headX - 24.f, headX + 1.f, static_cast<float>(x)));
   });
 
   Canvas c(W, H);
@@ -100,8 +101,11 @@ Canvas BrowPicture(BrowStyle style, Rgb colour, std::uint64_t seed) {
   keep.Blur(2.2);
   keep.Scale(1.8f);
   Mask hairDark = FillMask(W, H, dark), hairLight = FillMask(W, H, light);
+  // Hairs under a pixel wide alias into stripes when the picture is shrunk onto a small face.
+  hairDark.Blur(0.6);
+  hairLight.Blur(0.6);
   // The head ends in a few loose hairs rather than a cut edge.
-  auto headFade = [&](int x) { return 1.f - 0.65f * Smoothstep(headX - 16.f, headX + 5.f, static_cast<float>(x)); };
+  auto headFade = [&](int x) { return 1.f - 0.8f * Smoothstep(headX - 20.f, headX + 2.f, static_cast<float>(x)); };
   hairDark.Apply([&](int x, int y, float v) { return v * keep.at(x, y) * headFade(x); });
   hairLight.Apply([&](int x, int y, float v) { return v * keep.at(x, y) * headFade(x); });
   c.Paint(hairLight, Lighter(colour, 0.15f), 0.6f);

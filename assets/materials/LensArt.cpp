@@ -51,7 +51,8 @@ Canvas LensPicture(LensPattern pattern, Rgb colour, std::uint64_t seed) {
     out.Paint(dots, {250, 246, 230});
   }
   // Alpha: a tint lens is sheerer; the pupil is a hole with a soft rim so the wearer's pupil shows.
-  const float body = pattern == LensPattern::Tint ? 0.72f : 0.92f;
+  // Sheer enough that the eye's own iris shading shows through in the normal blend mode.
+  const float body = pattern == LensPattern::Tint ? 0.62f : 0.74f;
   Mask alpha(S, S);
   alpha.Apply([&](int x, int y, float) {
     const float dx = x + 0.5f - c, dy = y + 0.5f - c, r = std::sqrt(dx * dx + dy * dy);

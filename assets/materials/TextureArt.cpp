@@ -227,8 +227,10 @@ Canvas CreaseTemplate() {
   // wraps round outside that range, so nothing may leave it.
   Mask depth(W, H);
   depth.Apply([](int x, int y, float) {
-    const float along = Smoothstep(0.f, 70.f, static_cast<float>(x)) * Smoothstep(0.f, 70.f, static_cast<float>(W - 1 - x));
-    const float down = y < 3 ? 1.f : std::exp(-std::pow((y - 2.f) / 11.f, 2.f));
+    const float ends = W * 0.175f;
+    const float along = Smoothstep(0.f, ends, static_cast<float>(x)) * Smoothstep(0.f, ends, static_cast<float>(W - 1 - x));
+    // A soft shadow under the fold rather than a pen line: the band is only a few photo pixels tall.
+    const float down = y < 2 ? 1.f : std::exp(-std::pow((y - 1.f) / (H * 0.4f), 2.f));
     return along * down;
   });
   Canvas c(W, H);

@@ -25,8 +25,10 @@ enum class TextureKind {
 Canvas EffectTexture(TextureKind kind, int w, int h, std::uint64_t seed);
 
 // Crease template: grey 150 everywhere except a crease whose darkest pixels, grey 48, run along
-// the top rows and fade down and towards both ends back to 150; no grey leaves 48..150.
-inline constexpr int kCreaseWidth = 400;
+// the top rows and fade down and towards both ends back to 150; no grey leaves 48..150. The crease
+// is drawn on a canvas enlarged by ceil(template width / layer width) with a band of a fixed
+// height in canvas pixels, so a narrow template keeps the band a few pixels tall on the photo.
+inline constexpr int kCreaseWidth = 128;
 inline constexpr int kCreaseHeight = 40;
 Canvas CreaseTemplate();
 

@@ -36,7 +36,7 @@ Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& rin
   BitmapPtr tinted(ColorizeBitmap(crop.get(), TintHueDegrees(c.red, c.green, c.blue), 0, 50));
   Gdiplus::Bitmap* blended =
       BlendLayer(tinted.get(), 0, 0, photo, r.left, r.top, Width(r), Height(r), BlendMode::Normal, true, nullptr);
-  if (blended) StretchLevels(blended, 50, 200);
+  if (blended) StretchLipLevels(blended, 50, 200);
   return blended;
 }
 

@@ -28,6 +28,9 @@ Gdiplus::Bitmap* ComputedBrowImage(const RECT& rect, const Gdiplus::Region* oldB
 
 // One blue, green or red byte of the brow cover: 180/255 skin and 75/255 brow, truncated.
 BYTE BrowCoverByte(BYTE brow, BYTE skin);
+// The cover of one B, G, R pixel under the brow from the patch pixel above it; a patch pixel
+// darker (by its channel sum) than the brow pixel leaves the brow pixel as it is.
+void CoverBrowPixel(BYTE* brow, const BYTE* skin);
 
 struct BrowRemovalPass {
   int coverAlpha = 0;  // with blend: alpha of the cover and of the old brow laid under it

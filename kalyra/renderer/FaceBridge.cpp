@@ -34,7 +34,8 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
   int n = 0;
   if (!lib->detectFaces(pixels, grey->width, grey->height, 8, n)) return -1;
   if (n == 0) {
-    std::printf("Please open a frontal face image!\n");
+    // A diagnostic, not output: standard error keeps the tools' standard output clean.
+    std::fprintf(stderr, "Please open a frontal face image!\n");
     return -1;
   }
   if (n < 0) return -1;

@@ -62,6 +62,19 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 
+void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
+  PackedPixels p;
+  if (!ReadPixels(bitmap, p) || high <= low) return;
+  for (size_t i = 0; i < p.Count(); ++i) {
+    BYTE* q = &p.bytes[i * 4];
+    const int value = std::max({q[0], q[1], q[2]});
+    if (value == 0) continue;
+    const int stretched = value < low ? 0 : value > high ? 255 : static_cast<int>((value - low) * 255.0 / (high - low));
+    for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(q[c] * stretched / value);
+  }
+  WritePixels(bitmap, p);
+}
+
 LipBox LipBoxOf(const std::vector<POINT>& points) {
   LipBox b{points[0].x, points[0].y, points[0].x, points[0].y};
   for (int i = 1; i < 8; ++i) {
@@ -122,7 +135,7 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
   BitmapPtr tinted(ColorizeBitmap(piece.get(), TintHueDegrees(c.red, c.green, c.blue), lightness, saturation));
   Gdiplus::Bitmap* blended = BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
   if (!blended) return nullptr;
-  StretchLevels(blended, 50, high);
+  StretchLipLevels(blended, 50, high);
   return blended;
 }
 

@@ -78,6 +78,11 @@ LipColor LipColorFrom(COLORREF color);
 // The photo under rect re-coloured by texture treatment style (1: a copy of the flat image;
 // 4 and above: the photo as it is); the open-mouth pass uses its own settings. Null when the
 // rectangle leaves the photo.
+// The lip texture's levels stretch (low maps to 0, high to 255) taken on each pixel's brightest
+// channel, the other two scaled by the same factor: the lips gain contrast without a channel
+// being pushed to 0 or 255 on its own, which turned dark lip texture pure red or black and
+// teeth white. Alpha stays.
+void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high);
 Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
                                  const LipColor& color, bool openMouth);
 

@@ -26,6 +26,13 @@ const BrowRemovalPass kRightBrowPlainPass{0, 0, 4.0, false, false};
 
 BYTE BrowCoverByte(BYTE brow, BYTE skin) { return static_cast<BYTE>(skin + (brow - skin) * 75 / 255.0); }
 
+void CoverBrowPixel(BYTE* brow, const BYTE* skin) {
+  // A patch darker than the pixel it would cover is hair or a hat above the brow, not forehead
+  // skin: covering with it would paint a dark patch, so the pixel stays as it is.
+  if (skin[0] + skin[1] + skin[2] < brow[0] + brow[1] + brow[2]) return;
+  for (int c = 0; c < 3; ++c) brow[c] = BrowCoverByte(brow[c], skin[c]);
+}
+
 RECT BrowSamplePatch(const RECT& r, bool leftBrow) {
   const LONG w = r.right - r.left, h = r.bottom - r.top;
   const LONG left = leftBrow ? r.right - w / 2 : r.left - w;
@@ -64,7 +71,7 @@ bool RemoveBrow(Gdiplus::Bitmap* photo, const RECT& rect, const POINT controlPoi
   for (size_t i = 0; i < a.Count(); ++i) {
     BYTE* q = &a.bytes[i * 4];
     if (inside(i)) {
-      for (int c = 0; c < 3; ++c) q[c] = BrowCoverByte(q[c], b.bytes[i * 4 + c]);
+      CoverBrowPixel(q, &b.bytes[i * 4]);
       q[3] = 255;
     } else {
       q[3] = 0;

@@ -101,10 +101,10 @@ bool EncodePng(const BYTE* bgra, int width, int height, bool opaque, std::vector
   } else {
     image.format = PNG_FORMAT_BGRA;
   }
-  png_alloc_size_t bytes = 0;
-  if (!png_image_write_get_memory_size(image, bytes, 0, src, 0, nullptr)) return false;
+  // Written once into a buffer of the bound for uncompressed data; measuring first would compress twice.
+  png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
   out.resize(bytes);
-  if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, src, 0, nullptr)) return false;
+  if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, src, 0, nullptr) || bytes > out.size()) return false;
   out.resize(bytes);
   return true;
 }

@@ -4,11 +4,14 @@
 #include <opencv2/imgproc/imgproc_c.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/imaging/BitmapConversions.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/renderer/FaceBridge.h"
+#include "kalyra/testing/ImageFiles.h"
 
 bool StartFaceLibraries(const std::string& folder) {
   char cwd[4096];
@@ -36,14 +39,19 @@ bool LocateLandmarks(Gdiplus::Bitmap* photo, LandmarkSet& landmarks, int rect[4]
   return found;
 }
 
-void SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const std::string& programFolder,
-                    const char* tool, const std::string& photoPath) {
+bool SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const std::string& programFolder,
+                    const char* tool, const std::string& photoPath, bool defaultFace) {
   int rect[4] = {};
   const bool started = StartFaceLibraries(programFolder);
   if (!started)
     std::fprintf(stderr, "%s: the face libraries did not start (no usable %s/lankor.dat)\n", tool,
                  programFolder.c_str());
   if (!started || !LocateLandmarks(photo, wizard.landmarks, rect)) {
+    if (!defaultFace) {
+      std::fprintf(stderr, "%s: no face located in %s (--default-face goes on with the default landmark template)\n",
+                   tool, photoPath.c_str());
+      return false;
+    }
     std::fprintf(stderr,
                  "%s: no face located in %s; using the default landmark template, which fits "
                  "\"Default Pic/model-default.jpg\" only\n",
@@ -52,4 +60,19 @@ void SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const 
   }
   wizard.ScaleLandmarks(photo->GetWidth() / 400.0);
   wizard.DeriveLandmarksFromDetected();
+  return true;
+}
+
+bool WantsHelp(int argc, char** argv) {
+  return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+bool IsJpegPath(const std::string& path) {
+  std::string end = path.substr(path.rfind('.') == std::string::npos ? path.size() : path.rfind('.'));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".jpg" || end == ".jpeg";
+}
+
+bool SaveToolImage(Gdiplus::Bitmap* bitmap, const std::string& path) {
+  return SaveImageFile(bitmap, path, IsJpegPath(path) ? L"image/jpeg" : L"image/png");
 }

@@ -15,7 +15,14 @@ bool StartFaceLibraries(const std::string& folder);
 // copy in `rect`; false when no face was located.
 bool LocateLandmarks(Gdiplus::Bitmap* photo, LandmarkSet& landmarks, int rect[4]);
 // The wizard's landmarks (and with them the main window view's face model) for the photo: the
-// located ones, or the default landmark template when no face was located (`tool` says so on
-// stderr), scaled to the photo's width. The template fits "Default Pic/model-default.jpg" only.
-void SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const std::string& programFolder,
-                    const char* tool, const std::string& photoPath);
+// located ones, scaled to the photo's width. When no face was located: false (and `tool` says so
+// on stderr), unless `defaultFace` allows the default landmark template, which fits
+// "Default Pic/model-default.jpg" only.
+bool SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const std::string& programFolder,
+                    const char* tool, const std::string& photoPath, bool defaultFace);
+// Whether the command line asks for usage ("--help" or "-h" as the only argument).
+bool WantsHelp(int argc, char** argv);
+// True when the path names a JPEG file (".jpg" or ".jpeg", any case); tools write JPEG then, else PNG.
+bool IsJpegPath(const std::string& path);
+// Writes the image as JPEG or PNG by the path's ending; false when it could not be written.
+bool SaveToolImage(Gdiplus::Bitmap* bitmap, const std::string& path);

@@ -36,11 +36,22 @@ void Dot(imaging::BitmapLock& lock, int w, int h, POINT p, int r, BYTE red, BYTE
   }
 }
 
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: face-model PHOTO OUT.png [MODEL]\n"
+               "  draws the landmarks (green), control points (blue) and makeup anchors (red);\n"
+               "  OUT.jpg writes JPEG. MODEL: lankor.dat of the program folder, else of the build\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: face-model PHOTO OUT.png [MODEL]\n");
+  if (WantsHelp(argc, argv)) {
+    Usage(stdout);
+    return 0;
+  }
+  if (argc < 3 || argc > 4 || argv[1][0] == '-' || argv[2][0] == '-') {
+    Usage(stderr);
     return 2;
   }
   // The photo in the format it was read in: the drawing is saved in it.
@@ -69,7 +80,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "face-model: no face found\n");
     return 1;
   }
-  std::printf("face (grey copy): %d %d %d %d\n", rect[0], rect[1], rect[2], rect[3]);
+  std::fprintf(stderr, "face (grey copy): %d %d %d %d\n", rect[0], rect[1], rect[2], rect[3]);
   wizard.ScaleLandmarks(width / 400.0);
   wizard.DeriveLandmarksFromDetected();
   POINT anchors[kMakeupAnchorCount];
@@ -83,7 +94,7 @@ int main(int argc, char** argv) {
     for (const POINT& p : anchors) Dot(lock, width, height, p, r, 255, 40, 40);
   }
   SetMainFrame(nullptr);
-  if (!SaveImageFile(photo.get(), argv[2])) {
+  if (!SaveToolImage(photo.get(), argv[2])) {
     std::fprintf(stderr, "face-model: cannot write %s\n", argv[2]);
     return 1;
   }

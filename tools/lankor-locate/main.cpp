@@ -3,10 +3,13 @@
 // Loads a photo, makes the grey copy 400 pixels wide that the program hands to the libraries (a
 // photo taller than 900 pixels is first brought to 900), finds the faces with Visorel, keeps the
 // largest as the program does, places the 103 landmarks with Lankor and draws them with their
-// indices into the photo. MODEL is the landmark model file, "lankor.dat" in the current folder by
-// default, as the program opens it.
+// indices into the photo. MODEL is the landmark model file; by default "lankor.dat" of the tool's
+// own folder, else of the build's runtime tree (as face-model finds it).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,14 +35,36 @@ FACEINFO LargestFace(const std::vector<FACEINFO>& faces) {
   return kept;
 }
 
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: lankor-locate IMAGE OUT.png [MODEL]\n"
+               "  draws the landmarks with their indices; MODEL: lankor.dat beside the tool, else of the build\n");
+}
+
+// lankor.dat beside the executable, else the one the build puts in the runtime tree.
+std::string DefaultModel() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  if (n > 0) {
+    std::string folder(exe, static_cast<size_t>(n));
+    folder.resize(folder.rfind('/') + 1);
+    if (access((folder + "lankor.dat").c_str(), R_OK) == 0) return folder + "lankor.dat";
+  }
+  return KALYRA_RUNTIME_DIR "/lankor.dat";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: lankor-locate IMAGE OUT.png [MODEL]\n");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    Usage(stdout);
+    return 0;
+  }
+  if (argc < 3 || argc > 4 || argv[1][0] == '-' || argv[2][0] == '-') {
+    Usage(stderr);
     return 2;
   }
-  const std::string model = argc == 4 ? argv[3] : "lankor.dat";
+  const std::string model = argc == 4 ? argv[3] : DefaultModel();
   cv::Mat photo = cv::imread(argv[1], cv::IMREAD_COLOR);
   if (photo.empty()) return Fail("cannot read ", argv[1]);
   if (photo.rows > 900) {
@@ -87,9 +112,9 @@ int main(int argc, char** argv) {
   LANDMARKINFO landmarks[LANKOR_POINT_COUNT];
   if (!LankorGetLandmarks(landmarks, points)) return Fail("landmarks not available");
 
-  std::printf("%s: %dx%d, grey copy 400x%d, %d face(s); face (%d, %d, %d x %d)\n", argv[1], photo.cols, photo.rows,
-              height, count, face.x, face.y, face.width, face.height);
-  std::printf("  [%s v%d] [%s v%d]\n", detectorId, detectorVersion, landmarkId, landmarkVersion);
+  std::fprintf(stderr, "%s: %dx%d, grey copy 400x%d, %d face(s); face (%d, %d, %d x %d)\n", argv[1], photo.cols,
+               photo.rows, height, count, face.x, face.y, face.width, face.height);
+  std::fprintf(stderr, "  [%s v%d] [%s v%d]\n", detectorId, detectorVersion, landmarkId, landmarkVersion);
 
   const int thickness = std::max(1, photo.cols / 400);
   const double fontScale = 0.25 * std::max(1.0, s);

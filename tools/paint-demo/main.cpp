@@ -14,11 +14,24 @@
 #include "foundation/imaging/BrushStroke.h"
 #include "platform/core/CodePage.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
+namespace {
+
+void Usage(FILE* to) {
+  std::fprintf(to, "usage: paint-demo PHOTO SAMPLES OUT.png\n  replays the brush samples onto the photo; OUT.jpg writes JPEG\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s PHOTO SAMPLES OUT.png\n", argv[0]);
+  if (WantsHelp(argc, argv)) {
+    Usage(stdout);
+    return 0;
+  }
+  if (argc != 4 || argv[1][0] == '-' || argv[2][0] == '-' || argv[3][0] == '-') {
+    Usage(stderr);
     return 2;
   }
   Gdiplus::Bitmap photo(platform::Utf8ToWide(argv[1]).c_str());
@@ -73,11 +86,10 @@ int main(int argc, char** argv) {
   }
   PaintCoreDestroy();
 
-  Gdiplus::CLSID png;
-  if (!Gdiplus::FindEncoderByMime(L"image/png", &png) || photo.Save(platform::Utf8ToWide(argv[3]).c_str(), &png) != Gdiplus::Ok) {
+  if (!SaveToolImage(&photo, argv[3])) {
     std::fprintf(stderr, "paint-demo: cannot write %s\n", argv[3]);
     return 1;
   }
-  std::printf("%d strokes painted into %s\n", strokes, argv[3]);
+  if (strokes == 0) std::fprintf(stderr, "paint-demo: no stroke in %s\n", argv[2]);
   return 0;
 }

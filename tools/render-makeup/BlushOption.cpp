@@ -12,6 +12,18 @@ namespace {
 int g_strength = 35;
 
 bool Strength(MakeupSession&, const std::string& value) { return ParseInt(value, 0, 100, g_strength); }
+bool CheckStrength(const std::string& value) {
+  int v;
+  return ParseInt(value, 0, 100, v);
+}
+bool CheckAngle(const std::string& value) {
+  int v;
+  return ParseInt(value, 0, 360, v);
+}
+bool CheckMode(const std::string& value) {
+  int v;
+  return ParseInt(value, 1, 2, v);
+}
 
 // The history list's strength slider: each alpha of the image is its source's times the percent.
 void ApplyStrength(MakeupLayer& layer, int percent) {
@@ -60,10 +72,11 @@ bool Blush(MakeupSession& s, const std::string& value) {
   return true;
 }
 
-const RegisterMakeupOption kAngle{{"--blush-angle", "DEGREES", "gradient angle of the following blush (0 to 360)",
-                                   Angle}};
-const RegisterMakeupOption kStrength{{"--blush-strength", "PERCENT",
-                                      "history strength of the following blush (default 35)", Strength}};
-const RegisterMakeupOption kBlush{{"--blush", "MODE", "blush on both cheeks: 1 single colour, 2 gradient", Blush}};
+const RegisterMakeupOption kAngle{
+    {"--blush-angle", "DEGREES", "gradient angle of the blush (0 to 360)", Angle, true, CheckAngle}};
+const RegisterMakeupOption kStrength{{"--blush-strength", "PERCENT", "history strength of the blush (default 35)",
+                                      Strength, true, CheckStrength}};
+const RegisterMakeupOption kBlush{
+    {"--blush", "MODE", "blush on both cheeks: 1 single colour, 2 gradient", Blush, false, CheckMode}};
 
 }  // namespace

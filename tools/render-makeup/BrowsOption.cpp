@@ -22,6 +22,10 @@ std::string g_template;  // the template of the last --brows, to draw again afte
 std::vector<const Gdiplus::Bitmap*> g_added;
 
 bool Colour(MakeupSession&, const std::string& value) { return ParseRgb(value, g_colour); }
+bool CheckColour(const std::string& value) {
+  BYTE rgb[3];
+  return ParseRgb(value, rgb);
+}
 
 void ShowBrows(MakeupSession& s) {
   std::erase_if(s.overlays, [](const MakeupSession::Overlay& o) {
@@ -79,9 +83,11 @@ bool Remove(MakeupSession& s, const std::string&) {
   return g_template.empty() || DrawTemplate(s);
 }
 
-const RegisterMakeupOption kBrows{{"--brows", "computed|FILE", "eyebrows: computed, or a brow template image", Brows}};
-const RegisterMakeupOption kRemove{{"--remove", nullptr, "paint the photo's own brows over under template brows",
-                                    Remove}};
-const RegisterMakeupOption kColour{{"--brow-color", "R,G,B", "colour of the following computed brows", Colour}};
+const RegisterMakeupOption kBrows{
+    {"--brows", "computed|FILE", "eyebrows: computed, or a brow template image", Brows, false, nullptr}};
+const RegisterMakeupOption kRemove{
+    {"--remove", nullptr, "paint the photo's own brows over under template brows", Remove, true, nullptr}};
+const RegisterMakeupOption kColour{
+    {"--brow-color", "R,G,B", "colour of the computed brows", Colour, true, CheckColour}};
 
 }  // namespace

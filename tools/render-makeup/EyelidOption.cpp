@@ -35,7 +35,8 @@ void AutoPoints(const ControlPointSet& cp, int firstControl, POINT out[kEyelidPo
   for (int i = 0; i < kEyelidPointCount; ++i) out[i] = cp[firstControl + order[i]];
   std::sort(out, out + kEyelidPointCount, [](const POINT& a, const POINT& b) { return a.x < b.x; });
   const int lift = std::max(3, static_cast<int>((out[4].x - out[0].x) / 5));
-  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y -= (i == 0 || i == 4) ? lift / 3 : lift;
+  // The corners rise half as much: a smooth arc, not a line kinked down at both ends.
+  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y -= (i == 0 || i == 4) ? lift / 2 : lift;
 }
 
 bool ParsePoints(const std::string& text, POINT out[kEyelidPointCount]) {
@@ -110,7 +111,7 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
   for (int i = 0; i < 2; ++i) {
     if (!s.view.eyelidLayer[i]) continue;
     const RECT& r = s.view.eyelidLayerRect[i];
-    std::printf("crease %d: layer (%ld, %ld, %ld, %ld), hit box (%ld, %ld, %ld, %ld)\n", i + 1,
+    std::fprintf(stderr, "crease %d: layer (%ld, %ld, %ld, %ld), hit box (%ld, %ld, %ld, %ld)\n", i + 1,
                 static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
                 static_cast<long>(r.bottom), static_cast<long>(s.view.eyelidRects[i].left),
                 static_cast<long>(s.view.eyelidRects[i].top), static_cast<long>(s.view.eyelidRects[i].right),
@@ -120,9 +121,20 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
   return true;
 }
 
+bool CheckPoints(const std::string& value) {
+  POINT first[kEyelidPointCount], second[kEyelidPointCount];
+  const size_t slash = value.find('/');
+  if (value == "auto" || (ParsePoints(value.substr(0, slash), first) &&
+                          (slash == std::string::npos || ParsePoints(value.substr(slash + 1), second))))
+    return true;
+  std::fprintf(stderr, "render-makeup: --eyelid takes auto or 2 to 5 points x,y[/x,y ...], not '%s'\n", value.c_str());
+  return false;
+}
+
 const RegisterMakeupOption kTemplate{
-    {"--eyelid-template", "FILE", "grey crease template for the following --eyelid (default: the skin's)", Template}};
+    {"--eyelid-template", "FILE", "grey crease template for --eyelid (default: the skin's)", Template, true, nullptr}};
 const RegisterMakeupOption kEyelid{
-    {"--eyelid", "POINTS", "double-eyelid creases: auto, or x,y points of the first crease[/of the second]", Eyelid}};
+    {"--eyelid", "POINTS", "double-eyelid creases: auto, or x,y points of the first crease[/of the second]", Eyelid,
+     false, CheckPoints}};
 
 }  // namespace

@@ -14,20 +14,32 @@ namespace {
 COLORREF g_color = RGB(236, 205, 180);
 constexpr int kTemplateStrength = 70;
 
-bool Color(MakeupSession& s, const std::string& value) {
+bool ParseHexColour(const std::string& value, COLORREF& out) {
   char* end = nullptr;
   const unsigned long rgb = std::strtoul(value.c_str(), &end, 16);
-  if (value.size() != 6 || *end != 0) {
+  if (value.size() != 6 || *end != 0 || value[0] == '-' || value[0] == '+') {
     std::fprintf(stderr, "render-makeup: '%s' is not a colour RRGGBB\n", value.c_str());
     return false;
   }
-  g_color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-  // The colour bar's active colour colours the powder's second layers.
-  s.colorBar.activeColor = 0;
-  s.colorBar.currentRed[0] = (rgb >> 16) & 0xFF;
-  s.colorBar.currentGreen[0] = (rgb >> 8) & 0xFF;
-  s.colorBar.currentBlue[0] = rgb & 0xFF;
+  out = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   return true;
+}
+
+bool CheckColor(const std::string& value) {
+  COLORREF c;
+  return ParseHexColour(value, c);
+}
+
+bool Color(MakeupSession&, const std::string& value) { return ParseHexColour(value, g_color); }
+
+bool CheckLevel(const std::string& value) {
+  int v;
+  return ParseInt(value, 0, 9, v);
+}
+
+bool CheckArea(const std::string& value) {
+  int v;
+  return ParseInt(value, 0, 7, v);
 }
 
 bool Foundation(MakeupSession& s, const std::string& value) {
@@ -63,7 +75,11 @@ bool Powder(MakeupSession& s, const std::string& value) {
     areas = {1, 2, 3, 4, 5, 6};
   else
     areas = {area};
-  if (s.colorBar.CurrentColor(0) == 0) Color(s, "ECCDB4");
+  // The colour bar's active colour colours the powder's second layers.
+  s.colorBar.activeColor = 0;
+  s.colorBar.currentRed[0] = GetRValue(g_color);
+  s.colorBar.currentGreen[0] = GetGValue(g_color);
+  s.colorBar.currentBlue[0] = GetBValue(g_color);
   s.bar.powderArea = area;
   for (int n : areas) {
     s.view.powderLayer[n].colors[0] = g_color;
@@ -81,10 +97,12 @@ bool Powder(MakeupSession& s, const std::string& value) {
   return true;
 }
 
-const RegisterMakeupOption kColor{{"--foundation-color", "RRGGBB",
-                                   "colour of the following foundation and powder (default ECCDB4)", Color}};
-const RegisterMakeupOption kFoundation{{"--foundation", "LEVEL", "liquid foundation: 1 heavy, 2 medium, other light",
-                                        Foundation}};
-const RegisterMakeupOption kPowder{{"--powder", "AREA", "powder area 1 to 7, or 0 for areas 1 to 6", Powder}};
+const RegisterMakeupOption kColor{{"--foundation-color", "RRGGBB", "colour of the foundation and powder (default ECCDB4)",
+                                   Color, true, CheckColor}};
+const RegisterMakeupOption kFoundation{{"--foundation", "LEVEL",
+                                        "liquid foundation: 1 heavy, 2 medium, 0 or 3 to 9 light", Foundation, false,
+                                        CheckLevel}};
+const RegisterMakeupOption kPowder{
+    {"--powder", "AREA", "powder area 1 to 7, or 0 for areas 1 to 6", Powder, false, CheckArea}};
 
 }  // namespace

@@ -135,7 +135,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
   if (ok) r.EndStroke();
   PaintCoreDestroy();
   if (!ok) return false;
-  std::printf("%d strokes, %d changed a painted layer\n", r.strokes, r.kept);
+  if (r.kept == 0) std::fprintf(stderr, "render-makeup: none of the %d strokes changed a painted layer\n", r.strokes);
 
   const RECT whole{0, 0, static_cast<LONG>(s.view.workPhoto->GetWidth()),
                    static_cast<LONG>(s.view.workPhoto->GetHeight())};
@@ -149,6 +149,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
 }
 
 const RegisterMakeupOption kHair{
-    {"--hair", "STROKES", "brush strokes from a text file dye the hair (or paint eye shadow, lips, blush)", Hair}};
+    {"--hair", "STROKES", "brush strokes from a text file dye the hair (or paint eye shadow, lips, blush)", Hair, false,
+     nullptr}};
 
 }  // namespace

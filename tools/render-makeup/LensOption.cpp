@@ -51,6 +51,11 @@ Gdiplus::Bitmap* SlotPicture(Gdiplus::Bitmap* lens, const LensSlot& slot) {
   return picture.release();
 }
 
+bool CheckMode(const std::string& value) {
+  int v;
+  return ParseInt(value, 0, 3, v);
+}
+
 bool Mode(MakeupSession&, const std::string& value) {
   int mode = 0;
   if (!ParseInt(value, 0, 3, mode)) return false;
@@ -86,12 +91,12 @@ bool Lens(MakeupSession& s, const std::string& value) {
 }
 
 const RegisterMakeupOption kLensMode{{"--lens-mode", "MODE",
-                                      "blend mode of the following lenses: 0 normal, 1 colour (default), "
+                                      "blend mode of the lenses: 0 normal, 1 colour (default), "
                                       "2 colour replace, 3 soft light",
-                                      Mode}};
+                                      Mode, true, CheckMode}};
 const RegisterMakeupOption kLens{{"--lens", "FILE",
                                   "a coloured lens on both eyes (FILE: a lens picture of the library, or a "
                                   "71 x 47 left slot picture)",
-                                  Lens}};
+                                  Lens, false, nullptr}};
 
 }  // namespace

@@ -1,7 +1,7 @@
 // --lips KIND: lips from the mouth's eight control points. KIND is gloss, flat, replace or normal
 // (lip colour with that texture treatment and the pearl highlights), liner or lipstick.
-// --open-mouth makes the following lips leave a mouth opening free (inner points placed inside
-// the outer ones); --lip-color R,G,B sets their colour; --lip-highlights FOLDER names the program
+// --open-mouth makes the lips leave a mouth opening free (the lips panel's default inner lip
+// outline from the mouth corners); --lip-color R,G,B sets the colour; --lip-highlights FOLDER names the program
 // folder whose "Shangzhuang/Chuncai/Zhuguang" holds the four highlight images (default: the
 // runtime tree).
 #include <cstdio>
@@ -28,37 +28,46 @@ bool OpenMouth(MakeupSession&, const std::string&) {
 }
 
 bool Colour(MakeupSession&, const std::string& value) { return ParseRgb(value, g_colour); }
+bool CheckColour(const std::string& value) {
+  BYTE rgb[3];
+  return ParseRgb(value, rgb);
+}
+
+constexpr const char* kKinds[] = {"gloss", "flat", "replace", "normal", "liner", "lipstick"};
+
+int KindOf(const std::string& value) {
+  for (int i = 0; i < 6; ++i)
+    if (value == kKinds[i]) return i;
+  return -1;
+}
+
+bool CheckKind(const std::string& value) {
+  if (KindOf(value) >= 0) return true;
+  std::fprintf(stderr, "render-makeup: --lips takes gloss, flat, replace, normal, liner or lipstick, not '%s'\n",
+               value.c_str());
+  return false;
+}
 
 bool Highlights(MakeupSession&, const std::string& value) {
   g_highlights = value;
   return true;
 }
 
-// Inner lip points inside the outer ones: corners a sixth of the width inward, the edges pulled
-// toward the line between the corners.
+// The lips panel's default inner lip outline from the mouth corners: offsets in 263ths of the
+// corner distance, truncated toward zero.
 std::vector<POINT> InnerPoints(const std::vector<POINT>& outer) {
   const POINT l = outer[0], r = outer[4];
-  const int inset = (r.x - l.x) / 6;
+  const LONG w = r.x - l.x;
+  static constexpr int kSteps[8][2] = {{0, 0}, {77, -12}, {131, 4}, {199, -12}, {0, 0}, {206, 24}, {131, 31}, {70, 26}};
   std::vector<POINT> inner(8);
-  inner[0] = POINT{l.x + inset, l.y + (r.y - l.y) / 6};
-  inner[4] = POINT{r.x - inset, r.y - (r.y - l.y) / 6};
-  for (int i : {1, 2, 3, 5, 6, 7}) {
-    const POINT p = outer[i];
-    const int lineY = l.y + (r.y - l.y) * (p.x - l.x) / (r.x - l.x == 0 ? 1 : r.x - l.x);
-    inner[i] = POINT{p.x, lineY + (p.y - lineY) * 2 / 5};
-  }
+  for (int i = 0; i < 8; ++i) inner[i] = POINT{l.x + w * kSteps[i][0] / 263, l.y + w * kSteps[i][1] / 263};
+  inner[4] = r;
   return inner;
 }
 
 bool Lips(MakeupSession& s, const std::string& value) {
-  static const char* const kKinds[] = {"gloss", "flat", "replace", "normal", "liner", "lipstick"};
-  int which = -1;
-  for (int i = 0; i < 6; ++i)
-    if (value == kKinds[i]) which = i;
-  if (which < 0) {
-    std::fprintf(stderr, "render-makeup: --lips takes gloss, flat, replace, normal, liner or lipstick\n");
-    return false;
-  }
+  const int which = KindOf(value);
+  if (which < 0) return CheckKind(value);
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(g_highlights + "/"));
   s.bar.lipsPanel = &g_panel;
   s.bar.presetPanel = &g_preset;
@@ -92,12 +101,14 @@ bool Lips(MakeupSession& s, const std::string& value) {
   return true;
 }
 
-const RegisterMakeupOption kLips{{"--lips", "KIND", "lips: gloss, flat, replace, normal, liner or lipstick", Lips}};
-const RegisterMakeupOption kOpen{{"--open-mouth", nullptr, "the following lips leave the mouth opening free",
-                                  OpenMouth}};
-const RegisterMakeupOption kColour{{"--lip-color", "R,G,B", "colour of the following lips", Colour}};
+const RegisterMakeupOption kLips{
+    {"--lips", "KIND", "lips: gloss, flat, replace, normal, liner or lipstick", Lips, false, CheckKind}};
+const RegisterMakeupOption kOpen{
+    {"--open-mouth", nullptr, "the lips leave the mouth opening free (the default inner lip outline)", OpenMouth,
+     true, nullptr}};
+const RegisterMakeupOption kColour{{"--lip-color", "R,G,B", "colour of the lips", Colour, true, CheckColour}};
 const RegisterMakeupOption kHighlights{
     {"--lip-highlights", "FOLDER", "program folder holding Shangzhuang/Chuncai/Zhuguang/Zhuguang1-4.png",
-     Highlights}};
+     Highlights, true, nullptr}};
 
 }  // namespace

@@ -4,10 +4,10 @@
 // An option is a handler in its own file that registers itself:
 //   namespace {
 //   bool Run(MakeupSession& s, const std::string& value) { ...; return true; }
-//   const RegisterMakeupOption kLips{{"--lips", "STYLE", "lip colour in STYLE", Run}};
+//   const RegisterMakeupOption kLips{{"--lips", "STYLE", "lip colour in STYLE", Run, false, Check}};
 //   }
-// Handlers run in command-line order after the face model is set up; a false result stops the
-// tool (the handler says why on stderr).
+// Modifiers run first, then the other handlers in command-line order, after the face model is set
+// up; a false result stops the tool (the handler says why on stderr). Values are checked before.
 #pragma once
 #include <memory>
 #include <string>
@@ -45,6 +45,10 @@ struct MakeupOption {
   const char* argument;  // "FILE", or null for an option without a value
   const char* help;
   bool (*run)(MakeupSession& session, const std::string& value);
+  // A modifier (a colour, a strength, a mode) runs before every makeup option, wherever it stands.
+  bool modifier;
+  // Checks the value before any work (null: any value); false (and a message) makes exit code 2.
+  bool (*check)(const std::string& value);
 };
 
 struct RegisterMakeupOption {

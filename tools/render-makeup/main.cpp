@@ -1,10 +1,12 @@
 // render-makeup PHOTO [OPTIONS] OUT.png
 //
 // Loads a portrait (a photo taller than 900 pixels is brought to 900, as the program does), finds
-// the face model with the face bridge on the 400-pixel-wide grey copy, runs the makeup options in
-// the order given and writes the photo with the built layers drawn over it. When the landmark
-// location fails, the built-in default landmark template is used: it fits the program's default
-// model photo ("Default Pic/model-default.jpg" in the program folder), not other portraits.
+// the face model with the face bridge on the 400-pixel-wide grey copy, sets the modifiers (colours,
+// strengths, modes: wherever they stand on the command line), runs the makeup options in the order
+// given and writes the photo with the built layers drawn over it, as JPEG when OUT ends in .jpg or
+// .jpeg, else as PNG. When no face is located the tool stops with exit code 1, unless
+// --default-face lets it go on with the built-in default landmark template: that fits the
+// program's default model photo ("Default Pic/model-default.jpg"), not other portraits.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +26,14 @@ std::vector<MakeupOption>& Registry() {
   return options;
 }
 
-void Usage() {
-  std::fprintf(stderr, "usage: render-makeup PHOTO [OPTIONS] OUT.png\n");
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: render-makeup PHOTO [OPTIONS] OUT.png\n"
+               "  OUT.jpg writes JPEG, any other name PNG; modifiers apply wherever they stand\n"
+               "  --default-face\n      go on with the default landmark template when no face is found\n");
   for (const MakeupOption& o : MakeupOptions())
-    std::fprintf(stderr, "  %s%s%s\n      %s\n", o.name, o.argument ? " " : "", o.argument ? o.argument : "", o.help);
+    std::fprintf(to, "  %s%s%s\n      %s%s\n", o.name, o.argument ? " " : "", o.argument ? o.argument : "", o.help,
+                 o.modifier ? " (modifier)" : "");
 }
 
 }  // namespace
@@ -63,19 +69,29 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    Usage();
+  if (WantsHelp(argc, argv)) {
+    Usage(stdout);
+    return 0;
+  }
+  if (argc < 3 || argv[1][0] == '-' || argv[argc - 1][0] == '-') {
+    if (argc >= 3) std::fprintf(stderr, "render-makeup: PHOTO and OUT.png come first and last, not options\n");
+    Usage(stderr);
     return 2;
   }
   // Options and their values, checked before any work.
   std::vector<std::pair<const MakeupOption*, std::string>> steps;
+  bool defaultFace = false;
   for (int i = 2; i < argc - 1; ++i) {
     const std::string name = argv[i];
+    if (name == "--default-face") {
+      defaultFace = true;
+      continue;
+    }
     const auto& options = MakeupOptions();
     const auto it = std::find_if(options.begin(), options.end(), [&](const MakeupOption& o) { return name == o.name; });
     if (it == options.end()) {
       std::fprintf(stderr, "render-makeup: unknown option %s\n", argv[i]);
-      Usage();
+      Usage(stderr);
       return 2;
     }
     std::string value;
@@ -86,8 +102,11 @@ int main(int argc, char** argv) {
       }
       value = argv[++i];
     }
+    if (it->check && !it->check(value)) return 2;
     steps.emplace_back(&*it, value);
   }
+  // Modifiers first, so that they apply to the makeup wherever they stand.
+  std::stable_partition(steps.begin(), steps.end(), [](const auto& step) { return step.first->modifier; });
 
   MakeupSession s;
   s.photoPath = argv[1];
@@ -101,7 +120,7 @@ int main(int argc, char** argv) {
   if (!FitPhotoHeight(photo)) return 1;
 
   CPopOutCZOpenFileNew wizard;
-  SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "render-makeup", argv[1]);
+  if (!SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "render-makeup", argv[1], defaultFace)) return 1;
   // The photo loaders' face region stands in as the area inside the face outline and forehead.
   s.view.faceRegion = ClosedCurveRegion(s.view.landmarks.data(), 28);
   s.view.originalPhoto = CloneWholeBitmap(photo.get());
@@ -118,7 +137,7 @@ int main(int argc, char** argv) {
                                                o.rect.bottom - o.rect.top));
   }
   SetMainFrame(nullptr);
-  if (!SaveImageFile(out.get(), argv[argc - 1])) {
+  if (!SaveToolImage(out.get(), argv[argc - 1])) {
     std::fprintf(stderr, "render-makeup: cannot write %s\n", argv[argc - 1]);
     return 1;
   }

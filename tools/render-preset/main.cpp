@@ -1,15 +1,18 @@
-// render-preset PHOTO N OUT.png
+// render-preset [--default-face] PHOTO N OUT.png
 //
-// Renders preset N of the program folder's preset files on a portrait: the full rendering, as the
-// preset-thumbnail worker makes it on the clean photo, goes to OUT.png, and the thumbnail, drawn on
-// a small crop of the face, to OUT-thumb.png beside it. The photo is brought to 900 pixels high
-// when taller and its face model found as render-makeup finds it: with the face bridge, or else
-// with the built-in default landmark template, which fits "Default Pic/model-default.jpg" only.
+// Renders preset N of the program folder's presets (their number is the counter file's
+// "qztotalnum") on a portrait: the full rendering, as the preset-thumbnail worker makes it on the
+// clean photo, goes to OUT.png, and the thumbnail, drawn on a small crop of the face, to
+// OUT-thumb.png beside it (JPEG for a name ending in .jpg or .jpeg). The photo is brought to 900
+// pixels high when taller and its face model found as render-makeup finds it: with the face bridge;
+// when no face is located the tool stops, unless --default-face lets it go on with the built-in
+// default landmark template, which fits "Default Pic/model-default.jpg" only.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/imaging/BitmapConversions.h"
 #include "foundation/imaging/Resample.h"
@@ -19,6 +22,7 @@
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
@@ -62,28 +66,64 @@ std::string ThumbnailPath(const std::string& out) {
   return out.substr(0, dot) + "-thumb" + out.substr(dot);
 }
 
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: render-preset [--default-face] PHOTO N OUT.png\n"
+               "  renders preset N (0 to the number of presets - 1) and writes OUT.png (full size) and\n"
+               "  OUT-thumb.png; OUT.jpg writes JPEG. --default-face goes on with the default landmark\n"
+               "  template when no face is found.\n");
+}
+
+// The number of presets the counter file of the program folder names.
+int PresetTotal() {
+  const std::wstring counter = platform::ProgramFolder() + L"Shangzhuang\\quanzhuang\\qznum.ini";
+  const int total = static_cast<int>(GetPrivateProfileInt(L"QZTotalNum", L"qztotalnum", 0, counter.c_str()));
+  return std::clamp(total, 0, kPresetCapacity);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: render-preset PHOTO N OUT.png\n  writes OUT.png (full size) and OUT-thumb.png\n");
-    return 2;
+  if (WantsHelp(argc, argv)) {
+    Usage(stdout);
+    return 0;
   }
-  char* end = nullptr;
-  const long index = std::strtol(argv[2], &end, 10);
-  if (*argv[2] == 0 || *end != 0 || index < 0 || index >= kPresetCapacity) {
-    std::fprintf(stderr, "render-preset: '%s' is not a preset number from 0 to %d\n", argv[2], kPresetCapacity - 1);
+  bool defaultFace = false;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--default-face") {
+      defaultFace = true;
+    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+      std::fprintf(stderr, "render-preset: unknown option %s\n", argv[i]);
+      Usage(stderr);
+      return 2;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (args.size() != 3) {
+    Usage(stderr);
     return 2;
   }
   platform::SetProgramFolderForTesting(platform::ProgramPath(RENDER_PRESET_PROGRAM_FOLDER "/"));
+  const int total = PresetTotal();
+  char* end = nullptr;
+  const long index = std::strtol(args[1].c_str(), &end, 10);
+  if (args[1].empty() || *end != 0 || index < 0 || index >= total) {
+    if (total == 0)
+      std::fprintf(stderr, "render-preset: the program folder holds no presets\n");
+    else
+      std::fprintf(stderr, "render-preset: '%s' is not a preset number from 0 to %d\n", args[1].c_str(), total - 1);
+    return 2;
+  }
   const CString file = PresetFilePath(static_cast<int>(index));
   if (PresetComponentCount(file) == 0)
     std::fprintf(stderr, "render-preset: %s has no components; the photo is written unchanged\n",
                  platform::WideToUtf8(file.GetString()).c_str());
 
-  BitmapPtr photo(LoadArgbBitmap(argv[1]));
+  BitmapPtr photo(LoadArgbBitmap(args[0].c_str()));
   if (!photo) {
-    std::fprintf(stderr, "render-preset: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "render-preset: cannot read %s\n", args[0].c_str());
     return 1;
   }
   if (!FitPhotoHeight(photo)) return 1;
@@ -93,7 +133,7 @@ int main(int argc, char** argv) {
   frame.view = &view;
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard;
-  SetUpFaceModel(wizard, photo.get(), RENDER_PRESET_PROGRAM_FOLDER, "render-preset", argv[1]);
+  if (!SetUpFaceModel(wizard, photo.get(), RENDER_PRESET_PROGRAM_FOLDER, "render-preset", args[0], defaultFace)) return 1;
   view.originalPhoto = CloneWholeBitmap(photo.get());
 
   CChildDlgFullMakeup panel;
@@ -105,11 +145,10 @@ int main(int argc, char** argv) {
   BitmapPtr thumb(panel.RenderPreset(crop.image.get(), static_cast<int>(index), crop.scale, crop.left, crop.top, 0));
   BitmapPtr full(panel.RenderPreset(photo.get(), static_cast<int>(index), 1.0, 0, 0, 1));
   SetMainFrame(nullptr);
-  const std::string out = argv[3], thumbOut = ThumbnailPath(out);
-  if (!SaveImageFile(full.get(), out) || !SaveImageFile(thumb.get(), thumbOut)) {
+  const std::string out = args[2], thumbOut = ThumbnailPath(out);
+  if (!SaveToolImage(full.get(), out) || !SaveToolImage(thumb.get(), thumbOut)) {
     std::fprintf(stderr, "render-preset: cannot write %s\n", out.c_str());
     return 1;
   }
-  std::printf("%s\n%s\n", out.c_str(), thumbOut.c_str());
   return 0;
 }

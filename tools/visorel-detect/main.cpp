@@ -5,6 +5,7 @@
 // the faces in pixels of the grey copy and of the photo. With OUT.png the faces are drawn into
 // the photo.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -14,7 +15,11 @@
 #include "visorel.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: visorel-detect IMAGE [OUT.png]\n  prints the faces found; with OUT.png draws them\n");
+    return 0;
+  }
+  if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && argv[2][0] == '-')) {
     std::fprintf(stderr, "usage: visorel-detect IMAGE [OUT.png]\n");
     return 2;
   }

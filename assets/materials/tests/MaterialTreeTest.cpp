@@ -270,6 +270,8 @@ TEST_F(MaterialTree, BrowThumbnailsFindTheirPicturesWithTheHeadOnTheRight) {
       return sum / (x1 - x0);
     };
     EXPECT_GT(thickness(p.w * 3 / 5, p.w * 4 / 5), 1.5 * thickness(p.w / 10, p.w / 5));
+    // The head rounds off: no square cut at its end.
+    EXPECT_LT(thickness(p.w * 89 / 100, p.w * 93 / 100), 0.6 * thickness(p.w * 3 / 5, p.w * 4 / 5));
     // Hair: along the middle of the brow alpha keeps rising and falling.
     int turns = 0;
     const int y = p.h / 2;
@@ -300,7 +302,10 @@ TEST_F(MaterialTree, PearlHighlightsStayInTheLipBandAndSparkleMoreWithTheirNumbe
 TEST_F(MaterialTree, CreaseTemplateKeepsItsGreysBetween48And150) {
   const Picture p = Load(kRoot / "SkinBag/Default/x.bmp");
   ASSERT_TRUE(p.ok);
-  EXPECT_GE(p.w, 200);
+  // Narrow enough that an eye's crease layer (about 100 pixels) enlarges it at most twice: the
+  // band keeps half its height or more on the photo.
+  EXPECT_GE(p.w, 100);
+  EXPECT_LE(p.w, 160);
   int lo = 255, hi = 0;
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x) {

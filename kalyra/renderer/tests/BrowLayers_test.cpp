@@ -66,6 +66,21 @@ TEST(BrowRemovalArithmetic, CoverMixesSkinAndBrowAndPatchesLieAboveTheBrow) {
     EXPECT_EQ(BrowCoverByte(static_cast<BYTE>(m.brow), static_cast<BYTE>(m.skin)), m.expected)
         << m.brow << " over " << m.skin;
 
+  // A patch pixel darker than the brow pixel (hair, a hat) leaves it as it is.
+  struct Cover {
+    Px brow, skin, expected;
+  };
+  const Cover covers[] = {{{50, 50, 50, 255}, {200, 200, 200, 255}, {155, 155, 155, 255}},
+                          {{165, 189, 243, 255}, {40, 50, 60, 255}, {165, 189, 243, 255}},
+                          {{30, 40, 50, 255}, {20, 30, 40, 255}, {30, 40, 50, 255}},
+                          {{30, 40, 50, 255}, {30, 40, 50, 255}, {30, 40, 50, 255}}};
+  for (const Cover& c : covers) {
+    BYTE brow[4], skin[4];
+    for (int i = 0; i < 4; ++i) brow[i] = static_cast<BYTE>(c.brow[i]), skin[i] = static_cast<BYTE>(c.skin[i]);
+    CoverBrowPixel(brow, skin);
+    EXPECT_EQ((Px{brow[0], brow[1], brow[2], brow[3]}), c.expected) << c.brow[2] << " under " << c.skin[2];
+  }
+
   const RECT r{100, 80, 151, 100};  // 51 x 20
   EXPECT_EQ(Edges(BrowSamplePatch(r, true)), (std::array<LONG, 4>{126, 60, 177, 80})) << "left: half a width inward";
   EXPECT_EQ(Edges(BrowSamplePatch(r, false)), (std::array<LONG, 4>{49, 60, 100, 80})) << "right: a width inward";
@@ -261,6 +276,30 @@ TEST_F(Brows, ShadeBrowsStopsAtTheFirstPatchOutsideThePhoto) {
     EXPECT_EQ(PixelAt(photo.get(), 150, c.rightY + 6) != PixelAt(clean.get(), 150, c.rightY + 6), c.rightChanged);
     EXPECT_EQ(PixelAt(photo.get(), 50, c.leftY + 6) != PixelAt(clean.get(), 50, c.leftY + 6), c.leftChanged);
     EXPECT_EQ(panel_.leftBrowCovered, 0) << "the covered flags are not ShadeBrows'";
+  }
+}
+
+TEST_F(Brows, HairAboveTheBrowPaintsNoDarkPatch) {
+  // A fringe right above the brows: the skin patch is hair, darker than the skin around the brow.
+  PlaceBrows(30, 60, 130, 60);
+  Bmp photo = PhotoWithBrows();
+  {
+    PackedPixels p;
+    ReadPixels(photo.get(), p);
+    for (int y = 0; y < 56; ++y)
+      for (int x = 0; x < 200; ++x)
+        for (int c = 0; c < 3; ++c) p.At(x, y)[c] = static_cast<BYTE>(kDark[c] - 20);
+    WritePixels(photo.get(), p);
+  }
+  const Bmp clean(CloneWholeBitmap(photo.get()));
+  panel_.browMode = 1;
+  Shade(photo.get());
+  // Below the brow, on the removal's 8-pixel band, the skin stays skin: only the blur's soft edge
+  // of the old brow darkens it a little (with the hair as cover it came out about red 51 before the blur).
+  for (int x : {50, 150}) {
+    EXPECT_GE(PixelAt(photo.get(), x, 75)[2], kSkin[2] - 30) << x;
+    EXPECT_GE(PixelAt(photo.get(), x, 73)[2], kSkin[2] - 50) << x;
+    EXPECT_EQ(PixelAt(photo.get(), x, 80), PixelAt(clean.get(), x, 80)) << "below the brow's rectangle";
   }
 }
 

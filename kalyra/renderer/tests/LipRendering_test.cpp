@@ -43,6 +43,46 @@ TEST(LipBlocks, ColourAndPaintBlocksFromTheLipBox) {
   }
 }
 
+TEST(LipTexture, LevelsStretchTheBrightestChannelAndKeepTheHue) {
+  struct Case {
+    Px in;
+    int high;
+    Px out;
+  };
+  // 150 -> (150 - 50) x 255 / 180 = 141 for the brightest channel, the others scaled by 141/150.
+  const Case cases[] = {{{45, 45, 150, 77}, 230, {42, 42, 141, 77}},
+                        {{139, 155, 208, 255}, 230, {149, 166, 223, 255}},  // teeth keep their tint
+                        {{235, 240, 250, 255}, 230, {239, 244, 255, 255}},  // above high: brightest at 255 only
+                        {{45, 45, 150, 255}, 200, {51, 51, 170, 255}},      // (150 - 50) x 255 / 150 = 170
+                        {{10, 10, 40, 255}, 230, {0, 0, 0, 255}},           // below low: black
+                        {{0, 0, 0, 0}, 230, {0, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    Bmp b = MakeBitmap(1, 1, c.in);
+    StretchLipLevels(b.get(), 50, c.high);
+    EXPECT_EQ(PixelAt(b.get(), 0, 0), c.out) << c.in[2] << " to " << c.high;
+  }
+}
+
+TEST(LipTexture, GlossOnRedLipsAndTeethClipsNoChannel) {
+  // Lip rows over teeth rows; the gloss of a lip red keeps every channel off 0 and the teeth off white.
+  Bmp photo = MakeBitmap(40, 20, {70, 80, 170, 255});
+  for (int y = 10; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) SetPixelAt(photo.get(), x, y, {139, 155, 208, 255});
+  const RECT rect{0, 0, 40, 20};
+  for (int style : {0, 2, 3}) {
+    for (bool open : {false, true}) {
+      Bmp piece(LipTexturePiece(photo.get(), rect, nullptr, style, LipColor{190, 45, 75}, open));
+      ASSERT_NE(piece, nullptr);
+      for (int y : {5, 15}) {
+        const Px p = PixelAt(piece.get(), 20, y);
+        EXPECT_TRUE(p[0] > 0 && p[1] > 0) << "style " << style << " row " << y << ": " << p[2] << "," << p[1] << "," << p[0];
+        EXPECT_FALSE(p[0] >= 254 && p[1] >= 254 && p[2] >= 254) << "style " << style << " row " << y;
+        EXPECT_GT(p[2], p[1]) << "the lips stay red";
+      }
+    }
+  }
+}
+
 TEST(LipHighlights, GlossCountAndTopHighlightFromTheSlider) {
   struct Case {
     int v, count, percent;
