@@ -22,7 +22,8 @@ expect() {  # expect CODE DESCRIPTION COMMAND...
   [[ $got == "$code" ]] || fail "$what: exit code $got, not $code"
 }
 
-for tool in render-makeup render-preset face-model fx-demo paint-demo contact-sheet lankor-locate visorel-detect; do
+for tool in render-makeup render-preset face-model fx-demo paint-demo contact-sheet lankor-locate visorel-detect \
+            compose-view; do
   [[ -x $bin/$tool ]] || continue
   expect 0 "$tool --help" "$bin/$tool" --help
   grep -q usage "$out/stdout" || fail "$tool --help prints no usage on stdout"

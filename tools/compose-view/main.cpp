@@ -151,6 +151,10 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
 }
 
 int main(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::printf("usage: compose-view PHOTO OUTDIR [SPLIT_X]\n");
+    return 0;
+  }
   if (argc < 3 || argc > 4) {
     std::fprintf(stderr, "usage: compose-view PHOTO OUTDIR [SPLIT_X]\n");
     return 2;
@@ -174,7 +178,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && !ParseInt(argv[3], 0, w, split)) return 2;
 
   CPopOutCZOpenFileNew wizard;
-  SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "compose-view", argv[1]);
+  // No face found: the default face model goes on, as the program does after a cancelled search.
+  SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "compose-view", argv[1], true);
   ComputeFaceRect(&s.view.controlPoints[0], w, h, s.view.faceRect);
   s.view.basePhoto = CloneWholeBitmap(photo.get());
   s.view.beforePhoto = CloneWholeBitmap(photo.get());
