@@ -430,7 +430,8 @@ DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue
     return CopyList(names, buffer, size);
   }
   size_t header = 0, end = 0;
-  const bool has = f && f->FindSection(section, header, end);
+  // Names are taken as the file's lines give them: without surrounding blanks.
+  const bool has = f && f->FindSection(TrimView(section), header, end);
   if (!key) {
     std::vector<std::wstring> keys;
     if (has)
@@ -439,7 +440,7 @@ DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue
     return CopyList(keys, buffer, size);
   }
   if (has) {
-    const size_t line = f->FindKey(key, header + 1, end);
+    const size_t line = f->FindKey(TrimView(key), header + 1, end);
     if (line < end) return CopyValue(ParseKey(f->file.lines[line])->value, buffer, size);
   }
   // The platform trims trailing blanks from the default.
@@ -471,6 +472,8 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
   // Names that cannot stay on their one line (or a key that would split at its own '=') are
   // refused; a value keeps its first line, which is all the platform would read back of it.
   if (HasLineBreak(section) || (key && (HasLineBreak(key) || std::wcschr(key, L'=')))) return FALSE;
+  // Names are written and found as the file's lines give them back: without surrounding blanks.
+  const std::wstring sectionName = Trim(section), keyName = key ? Trim(key) : std::wstring();
   std::lock_guard<std::mutex> guard(g_lock);
   std::optional<IniFile> loaded = Load(fileName, true);
   const bool existed = loaded.has_value();
@@ -478,7 +481,7 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
   if (f.lines.size() == 1 && f.lines[0].empty()) f.Erase(0, 1);
 
   size_t header = 0, end = 0;
-  const bool has = FindSection(f, section, header, end);
+  const bool has = FindSection(f, sectionName, header, end);
   if (!key) {
     if (!has) return TRUE;
     f.Erase(header, end);
@@ -488,7 +491,7 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
     if (!has) return TRUE;
     for (size_t i = header + 1; i < end; ++i) {
       auto k = ParseKey(f.lines[i]);
-      if (k && SameName(k->key, key)) {
+      if (k && SameName(k->key, keyName)) {
         f.Erase(i, i + 1);
         return SaveAndForget(f, fileName) ? TRUE : FALSE;
       }
@@ -496,13 +499,13 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
     return TRUE;
   }
   const std::wstring_view firstLine = std::wstring_view(value).substr(0, std::wstring_view(value).find_first_of(L"\r\n"));
-  const std::wstring line = std::wstring(key) + L"=" + std::wstring(firstLine);
+  const std::wstring line = keyName + L"=" + std::wstring(firstLine);
   if (has) {
     size_t lastKey = header;
     for (size_t i = header + 1; i < end; ++i) {
       auto k = ParseKey(f.lines[i]);
       if (!k) continue;
-      if (SameName(k->key, key)) {
+      if (SameName(k->key, keyName)) {
         f.Set(i, line);
         return SaveAndForget(f, fileName) ? TRUE : FALSE;
       }
@@ -511,7 +514,7 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
     // New keys go after the section's last key, ahead of any blank lines that separate sections.
     f.Insert(lastKey + 1, line);
   } else {
-    f.Insert(f.lines.size(), L"[" + std::wstring(section) + L"]");
+    f.Insert(f.lines.size(), L"[" + sectionName + L"]");
     f.Insert(f.lines.size(), line);
     f.endsWithNewline = true;
   }
@@ -529,7 +532,7 @@ DWORD GetPrivateProfileSection(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWS
     std::unique_ptr<const IniIndex> scratch;
     const IniIndex* f = ForReading(fileName, scratch);
     size_t header = 0, end = 0;
-    if (f && f->FindSection(section, header, end)) {
+    if (f && f->FindSection(TrimView(section), header, end)) {
       for (size_t i = header + 1; i < end; ++i) {
         const std::wstring t = Trim(f->file.lines[i]);
         if (!t.empty() && t[0] != L';') items.push_back(t);

@@ -167,6 +167,20 @@ TEST_F(ProfileTest, LineBreaksNeverMakeNewSectionsOrKeys) {
   EXPECT_EQ(kept, before);
 }
 
+// A name with blanks around it is the name the file's lines give back: a write under it can be
+// read under it, and it finds the section or key of the trimmed name.
+TEST_F(ProfileTest, NamesWithBlanksAroundThemAreTheirTrimmedNames) {
+  ASSERT_TRUE(WritePrivateProfileString(L"Fresh ", L" Key\t", L"v1", file.c_str()));
+  EXPECT_EQ(Get(file, L"Fresh ", L" Key\t"), L"v1");
+  EXPECT_EQ(Get(file, L"Fresh", L"Key"), L"v1");
+  ASSERT_TRUE(WritePrivateProfileString(L"  main", L"Name ", L"Other", file.c_str()));
+  EXPECT_EQ(Get(file, L"Main", L"Name"), L"Other");
+  EXPECT_EQ(List(file, nullptr), (std::vector<std::wstring>{L"Main", L"Other", L"main", L"Fresh"}));
+  wchar_t section[64];
+  EXPECT_GT(GetPrivateProfileSection(L" Fresh", section, 64, file.c_str()), 0u);
+  EXPECT_EQ(std::wstring(section), L"Key=v1");
+}
+
 // Reads are served from a parse kept while the file is unchanged: every kind of change shows.
 TEST_F(ProfileTest, ReadsSeeEveryChangeOfTheFile) {
   const auto path = dir.path() / "test.ini";
