@@ -33,9 +33,11 @@ BEGIN_MESSAGE_MAP(CPopOutJiaoSe, COwnDrawDialog)
   ON_WM_ERASEBKGND()
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
   ON_WM_DESTROY()
+  ON_WM_CTLCOLOR()
   ON_BN_CLICKED(kCatalogueOriginal, ShowOriginal)
   ON_BN_CLICKED(kCatalogueOk, CommitEffect)
   ON_BN_CLICKED(kCatalogueCancel, CancelCatalogue)
@@ -356,6 +358,11 @@ void CPopOutJiaoSe::OnLButtonUp(UINT flags, CPoint p) {
 void CPopOutJiaoSe::OnDestroy() {
   painting = strokeMoved = 0;
   COwnDrawDialog::OnDestroy();
+}
+
+HBRUSH CPopOutJiaoSe::OnCtlColor(CDC* dc, CWnd*, UINT) {
+  dc->SetBkMode(TRANSPARENT);
+  return whiteBrush_;
 }
 
 void CPopOutJiaoSe::OnPaint() {

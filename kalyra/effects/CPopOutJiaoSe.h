@@ -88,9 +88,13 @@ class CPopOutJiaoSe : public COwnDrawDialog {
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   void OnPaint();
   void OnLButtonDown(UINT flags, CPoint p);
+  // A quick second press is a press like any other: a second dab, a second click on a cell.
+  void OnLButtonDblClk(UINT flags, CPoint p) { OnLButtonDown(flags, p); }
   void OnMouseMove(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
   void OnDestroy();
+  // The page label lies on the white dialog, not on a grey box.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -101,6 +105,7 @@ class CPopOutJiaoSe : public COwnDrawDialog {
   void Blit(const CRect& area, Gdiplus::Bitmap* picture);
   int CellAt(CPoint p) const;
   int ToolRowAt(CPoint p) const;
+  CBrush whiteBrush_{RGB(255, 255, 255)};
   std::list<Gdiplus::Bitmap*> ownStack_;
   Gdiplus::Bitmap* ownHandOver_ = nullptr;
 };
