@@ -184,13 +184,14 @@ void CPopoutJiaosePen::OnPaint() {
 }
 
 void CPopoutJiaosePen::PressAt(CPoint p) {
+  // The close box lies inside the drag band: tested first, or it could never be pressed.
+  if (closeRect.PtInRect(p)) {
+    HidePanel();
+    return;
+  }
   const SkinImage dragBand = skinImages.icon_Cosmetology[4];
   if (p.x < clientSize.cx && p.y < SkinHeight(dragBand) + 4) {
     PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
-    return;
-  }
-  if (closeRect.PtInRect(p)) {
-    HidePanel();
     return;
   }
   for (int i = 0; i < 6; ++i) {

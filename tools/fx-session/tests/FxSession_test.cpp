@@ -177,4 +177,42 @@ TEST_F(LiveCatalogue, CancelKeepsThePhotoAndReopeningAfterAPhotoChangeStartsEmpt
                      }});
 }
 
+TEST_F(LiveCatalogue, ThePenKeepsItsColourButNotItsSlidersAcrossOpenings) {
+  CPopoutJiaosePen& pen = catalogue.penPanel;
+  std::vector<BYTE> before, after;
+  int width = 0;
+  stage.RunCatalogue(catalogue, {[&] {
+                       EXPECT_EQ(pen.penColor, 0x00FFFFu) << "yellow at first";
+                       EXPECT_EQ(pen.BrushScale(), 4);
+                       EXPECT_EQ(pen.OpacityPercent(), 50);
+                       Click(Stage::OnScreen(pen, pen.swatchRects[2].CenterPoint()));
+                       EXPECT_EQ(pen.penColor, 0x0000FFu) << "swatch 2 is red";
+                       pen.sizeSlider.SetPos(6);
+                       before = PixelsOf(catalogue.resultBitmap);
+                       width = static_cast<int>(catalogue.resultBitmap->GetWidth());
+                       Stroke(10);
+                       after = PixelsOf(catalogue.resultBitmap);
+                       // The close box hides the panel; the pen's tool row brings it back unchanged.
+                       Click(Stage::OnScreen(pen, pen.closeRect.CenterPoint()));
+                       EXPECT_FALSE(pen.IsWindowVisible());
+                       const CRect column = catalogue.layout.toolColumnRect;
+                       const CPoint row = catalogue.layout.toolRects[0].CenterPoint() + column.TopLeft();
+                       Click(Screen(row));
+                       EXPECT_TRUE(pen.IsWindowVisible());
+                       EXPECT_EQ(pen.penColor, 0x0000FFu);
+                       EXPECT_EQ(pen.BrushScale(), 6);
+                     }});
+  // Where the stroke painted, red went up and blue and green came down by about half the way.
+  int reddened = 0;
+  for (size_t i = 0; i + 3 < after.size(); i += 4)
+    if (after[i + 2] > before[i + 2] && after[i] < before[i] && after[i + 1] < before[i + 1]) ++reddened;
+  EXPECT_GT(reddened, 100) << width;
+  stage.RunCatalogue(catalogue, {[&] {
+                       EXPECT_EQ(pen.penColor, 0x0000FFu) << "the colour stays with the catalogue";
+                       EXPECT_EQ(pen.BrushScale(), 4) << "the sliders start again";
+                       EXPECT_EQ(pen.OpacityPercent(), 50);
+                       EXPECT_TRUE(pen.IsWindowVisible());
+                     }});
+}
+
 }  // namespace
