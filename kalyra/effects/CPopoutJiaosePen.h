@@ -58,6 +58,8 @@ class CPopoutJiaosePen : public CDialog {
   void OnSize(UINT type, int cx, int cy);
   void OnPaint();
   void OnLButtonDown(UINT flags, CPoint p);
+  // A quick second click on a swatch or the colour box counts like the first.
+  void OnLButtonDblClk(UINT flags, CPoint p) { OnLButtonDown(flags, p); }
   void OnMouseMove(UINT flags, CPoint p);
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnSliderChanging(NMHDR*, LRESULT*) {}

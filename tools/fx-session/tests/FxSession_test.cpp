@@ -8,6 +8,7 @@
 #include "foundation/imaging/BitmapLock.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/effects/PhotoEffectFilters.h"
+#include "platform/backend/headless/ScriptedDialogs.h"
 
 namespace {
 
@@ -213,6 +214,27 @@ TEST_F(LiveCatalogue, ThePenKeepsItsColourButNotItsSlidersAcrossOpenings) {
                        EXPECT_EQ(pen.OpacityPercent(), 50);
                        EXPECT_TRUE(pen.IsWindowVisible());
                      }});
+}
+
+TEST_F(LiveCatalogue, OtherToolRowsOnlyTellAndTheColourDialogPicksOrNot) {
+  platform::headless::ScriptedDialogs dialogs;
+  dialogs.AnswerMessageBox(IDOK);
+  dialogs.AnswerColor(RGB(10, 200, 30));
+  dialogs.AnswerColor(std::nullopt);
+  CPopoutJiaosePen& pen = catalogue.penPanel;
+  stage.RunCatalogue(catalogue, {[&] {
+                       const CRect column = catalogue.layout.toolColumnRect;
+                       Click(Screen(catalogue.layout.toolRects[3].CenterPoint() + column.TopLeft()));
+                       EXPECT_EQ(catalogue.selectedTool, 0);
+                       EXPECT_TRUE(pen.IsWindowVisible());
+                       Click(Stage::OnScreen(pen, pen.moreColorsRect.CenterPoint()));
+                       EXPECT_EQ(pen.penColor, RGB(10, 200, 30));
+                       Click(Stage::OnScreen(pen, pen.moreColorsRect.CenterPoint()));
+                       EXPECT_EQ(pen.penColor, RGB(10, 200, 30)) << "a cancelled dialog changes nothing";
+                     }});
+  ASSERT_EQ(dialogs.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxTexts[0], L"该功能暂未开放，敬请期待！");
+  EXPECT_EQ(dialogs.colorRequests.size(), 2u);
 }
 
 }  // namespace
