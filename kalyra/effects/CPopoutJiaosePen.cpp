@@ -2,6 +2,7 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/ViewImageOps.h"
 #include "kalyra/effects/EffectCatalogue.h"
 #include "kalyra/effects/EffectCatalogueResources.h"
 #include "kalyra/ui/SkinButton.h"
@@ -11,17 +12,6 @@
 namespace {
 
 constexpr int kSizeStart = 4, kOpacityStart = 50;
-
-// Every alpha byte times factor, so the background lies faintly over what is behind it.
-void ScaleAlpha(Gdiplus::Bitmap* bitmap, double factor) {
-  imaging::BitmapLock lock(bitmap);
-  if (!lock.ok()) return;
-  const int w = static_cast<int>(bitmap->GetWidth()), h = static_cast<int>(bitmap->GetHeight());
-  for (int y = 0; y < h; ++y) {
-    BYTE* row = lock.bits() + static_cast<ptrdiff_t>(y) * lock.stride();
-    for (int x = 0; x < w; ++x) row[x * 4 + 3] = static_cast<BYTE>(row[x * 4 + 3] * factor);
-  }
-}
 
 Gdiplus::Color ColorOf(COLORREF c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -74,7 +64,8 @@ BOOL CPopoutJiaosePen::OnInitDialog() {
   FreeImages();
   const CString folder = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
   backgroundImage = LoadOptionalImage(folder + L"mrjs_r19_c9.png");
-  if (backgroundImage) ScaleAlpha(backgroundImage, 0.1);
+  // The background lies faintly over what is behind it.
+  if (backgroundImage) ScaleBitmapAlpha(backgroundImage, 0.1);
   closeNormalImage = LoadOptionalImage(folder + L"mrjs_close_n.png");
   closeHoverImage = LoadOptionalImage(folder + L"mrjs_close_o.png");
   const SkinImages& s = skinImages;
