@@ -4,7 +4,9 @@
 // pixels is brought to 900 first) and writes, for every slider of the expression reshape panel,
 // OUTDIR/slider-<id>.png: the face at the slider's lowest position, untouched, and at its highest
 // position, side by side and enlarged twice; and OUTDIR/slider-<id>-<position>.png, the whole
-// photo at each extreme. Each picture is made from a fresh opening of the panel's model.
+// photo at each extreme. Each picture is made from a fresh opening of the panel's model. Last it
+// opens the panel itself on the in-memory desktop with the program folder's skins and texts,
+// drags the cheek slider to its end and writes OUTDIR/panel.png.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +16,15 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/StartupRules.h"
+#include "kalyra/effects/CPopOutReshape.h"
 #include "kalyra/effects/ReshapeModel.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/core/CodePage.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
@@ -62,6 +71,34 @@ std::unique_ptr<Gdiplus::Bitmap> SideBySide(Gdiplus::Bitmap* const* pictures, in
   return sheet;
 }
 
+// The panel as the user sees it after dragging slider `slider` to its high end.
+bool PanelShot(CKalyraView& view, int slider, const std::filesystem::path& path) {
+  platform::headless::HeadlessDesktop desk(1280, 800, 40);
+  const CString folder = CString(platform::Utf8ToWide(RESHAPE_DEMO_PROGRAM_FOLDER).c_str()) + L"\\";
+  AppFolderPath = folder;
+  CreateSkinResources();
+  LoadMainWndSkin(folder + L"SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(folder + L"SkinBag\\Default\\DialogSkin\\");
+  CPopOutReshape panel;
+  bool saved = false;
+  desk.Script([&] {
+    COwnDrawSliderCtrl& s = panel.sliders[slider];
+    CRect window;
+    s.GetWindowRect(&window);
+    const int x = window.left + s.model.trackRect.right, y = window.top + s.model.thumbRect.CenterPoint().y;
+    desk.MoveTo(x, y);
+    desk.Press(x, y);
+    desk.Release(x, y);
+    desk.Pump();
+    saved = desk.SaveScreenshot(path.wstring());
+    SendMessage(panel.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  panel.DoModal();
+  skinImages.FreeAll();
+  if (!saved) std::fprintf(stderr, "reshape-demo: cannot write %s\n", path.string().c_str());
+  return saved;
+}
+
 bool Save(Gdiplus::Bitmap* bitmap, const std::filesystem::path& path) {
   if (bitmap && SaveImageFile(bitmap, path.string())) return true;
   std::fprintf(stderr, "reshape-demo: cannot write %s\n", path.string().c_str());
@@ -91,7 +128,6 @@ int main(int argc, char** argv) {
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard;
   SetUpFaceModel(wizard, photo.get(), RESHAPE_DEMO_PROGRAM_FOLDER, "reshape-demo", argv[1]);
-  SetMainFrame(nullptr);
 
   const Box box = FaceBox(view.landmarks, static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight()));
   LiquifyReshapeWarp warp;
@@ -113,5 +149,10 @@ int main(int argc, char** argv) {
     const auto sheet = SideBySide(row, 3, box);
     if (!Save(sheet.get(), outDir / ("slider-" + std::to_string(id) + ".png"))) ++failures;
   }
+  view.SetPhoto(photo.get());
+  ComputeFaceRect(&view.controlPoints[0], static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight()),
+                  view.faceRect);
+  if (!PanelShot(view, 7, outDir / "panel.png")) ++failures;
+  SetMainFrame(nullptr);
   return failures ? 1 : 0;
 }
