@@ -108,6 +108,10 @@ bool Save(Gdiplus::Bitmap* bitmap, const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::printf("usage: reshape-demo PHOTO OUTDIR\n");
+    return 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: reshape-demo PHOTO OUTDIR\n");
     return 2;
@@ -127,7 +131,8 @@ int main(int argc, char** argv) {
   frame.view = &view;
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard;
-  SetUpFaceModel(wizard, photo.get(), RESHAPE_DEMO_PROGRAM_FOLDER, "reshape-demo", argv[1]);
+  // No face found: the default face model goes on, as the program does after a cancelled search.
+  SetUpFaceModel(wizard, photo.get(), RESHAPE_DEMO_PROGRAM_FOLDER, "reshape-demo", argv[1], true);
 
   const Box box = FaceBox(view.landmarks, static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight()));
   LiquifyReshapeWarp warp;

@@ -116,7 +116,9 @@ TEST_F(ReshapePanelWindow, AGroupResetGivesThePhotoBackAndClosingChangesNothing)
 }
 
 TEST_F(ReshapePanelWindow, WithoutAPhotoThePanelEndsAtOnce) {
-  view.SetPhoto(nullptr);
+  // The view refuses a null photo, so the one the fixture gave it is taken away by hand.
+  delete view.workPhoto;
+  view.workPhoto = nullptr;
   EXPECT_EQ(panel.DoModal(), IDCANCEL);
   EXPECT_EQ(view.workPhoto, nullptr);
 }
