@@ -1,0 +1,27 @@
+#include "kalyra/bars/BarServices.h"
+
+#include "platform/win/Dialog.h"
+
+void RegisterLeftBarTemplate() {
+  if (platform::win::FindDialogTemplate(kLeftBarTemplate)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_CHILD;
+  t.cx = 186;
+  t.cy = 93;
+  platform::win::RegisterDialogTemplate(kLeftBarTemplate, t);
+}
+
+bool BarServices::CreateBars(CMainFrame& frame) {
+  RegisterLeftBarTemplate();
+  frame.barColor = &colorBar;
+  if (!leftBar.Create(&frame, kLeftBarTemplate, CBRS_LEFT | CBRS_FLYBY, kLeftBarId)) {
+    frame.barColor = nullptr;
+    return false;
+  }
+  frame.barLeft = &leftBar;
+  return true;
+}
+
+void BarServices::FrameLayoutChanged(CMainFrame& frame) {
+  if (leftBar.m_hWnd && frame.barLeft == &leftBar) leftBar.SelectFeatureTab(leftBar.currentFeature);
+}
