@@ -19,6 +19,8 @@ bool BarServices::CreateBars(CMainFrame& frame) {
     return false;
   }
   frame.barLeft = &leftBar;
+  // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
+  leftBar.SelectFeatureTab(leftBar.currentFeature);
   return true;
 }
 
