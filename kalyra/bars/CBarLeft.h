@@ -54,8 +54,8 @@ class CBarLeft : public CDialogBar, public LeftBarLink {
   int shownPanel = kTabFullMakeup;
   // What a tab switch did with the colour bar last (for the colour bar, which docks itself).
   ColorBarStep lastColorBarStep = ColorBarStep::None;
-  // Starts the outside updater and ends the program; tests replace it.
-  std::function<void(const CString& path, const CString& parameters)> startUpdater;
+  // Ends the program once the outside updater was started; tests replace it.
+  std::function<void()> endProgram;
 
   // The skin sizes the layout reads, and the layout for the current client and tab.
   static LeftBarSkinSizes SkinSizes();

@@ -35,11 +35,8 @@ BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
 END_MESSAGE_MAP()
 
 CBarLeft::CBarLeft() {
-  startUpdater = [](const CString& path, const CString& parameters) {
-    ::ShellExecute(nullptr, nullptr, path.GetString(), parameters.GetString(), nullptr, SW_SHOW);
-    // The outside updater takes over: nothing is saved and nobody is asked.
-    std::exit(0);
-  };
+  // The outside updater takes over: nothing is saved and nobody is asked.
+  endProgram = [] { std::exit(0); };
 }
 
 CBarLeft::~CBarLeft() = default;
@@ -252,7 +249,9 @@ void CBarLeft::LaunchUpdater() {
   }
   CString path;
   path.Format(L"%s\\DaroZodoroRureri.exe", GetAppDirectory().GetString());
-  if (startUpdater) startUpdater(path, theApp.appKey);
+  ::ShellExecute(nullptr, nullptr, path.GetString(), theApp.appKey.GetString(), nullptr, SW_SHOW);
+  // Whether or not it started.
+  if (endProgram) endProgram();
 }
 
 // ---- Contour tools -------------------------------------------------------------------------

@@ -147,26 +147,44 @@ TEST_F(LeftBarTabs, SubTabsChangeOnlyWhenAnotherIsChosen) {
   EXPECT_EQ(bar.lipMode, LipMode::Liner);
 }
 
-TEST_F(LeftBarTabs, TheUpdaterStartsWithTheKeyUnlessUpToDate) {
-  std::vector<std::pair<CString, CString>> started;
-  bar.startUpdater = [&](const CString& path, const CString& parameters) { started.emplace_back(path, parameters); };
-  theApp.appKey = L"KEY-123";
-  theApp.alreadyUpToDate = 0;
-  bar.LaunchUpdater();
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_TRUE(started[0].first.Right(21) == L"\\DaroZodoroRureri.exe") << started[0].first.GetString();
-  EXPECT_TRUE(started[0].second == L"KEY-123");
+namespace {
+// Records what the shell is asked to open.
+class RecordingShell : public CommonDialogProvider {
+ public:
+  bool ChooseFile(HWND, const FileDialogRequest&, std::wstring*) override { return false; }
+  bool ChooseColor(HWND, const ColorDialogRequest&, COLORREF*) override { return false; }
+  bool Open(const std::wstring& verb, const std::wstring& target) override {
+    opened.emplace_back(verb, target);
+    return false;  // the updater is missing: the program still ends
+  }
+  std::vector<std::pair<std::wstring, std::wstring>> opened;
+};
+}  // namespace
+
+TEST_F(LeftBarTabs, TheUpdaterStartsAndTheProgramEndsUnlessUpToDate) {
+  RecordingShell shell;
+  AfxSetCommonDialogProvider(&shell);
+  int ended = 0;
+  bar.endProgram = [&] { ++ended; };
   std::vector<std::wstring> shown;
   AfxSetMessageBoxProvider([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
     shown.push_back(text);
     return IDOK;
   });
+  theApp.alreadyUpToDate = 0;
+  bar.LaunchUpdater();
+  ASSERT_EQ(shell.opened.size(), 1u);
+  const std::wstring& target = shell.opened[0].second;
+  EXPECT_EQ(target.substr(target.size() - 21), L"\\DaroZodoroRureri.exe") << target;
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(shown.empty());
   theApp.alreadyUpToDate = 1;
   bar.LaunchUpdater();  // only the message
-  AfxSetMessageBoxProvider(nullptr);
-  EXPECT_EQ(started.size(), 1u);
+  EXPECT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(ended, 1);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], L"软件已是最新版本！");
   theApp.alreadyUpToDate = 0;
-  theApp.appKey = L"";
+  AfxSetMessageBoxProvider(nullptr);
+  AfxSetCommonDialogProvider(nullptr);
 }
