@@ -1,5 +1,6 @@
 #include "kalyra/bars/BarServices.h"
 
+#include "kalyra/app/CKalyraView.h"
 #include "platform/win/Dialog.h"
 
 void RegisterLeftBarTemplate() {
@@ -19,6 +20,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
     return false;
   }
   frame.barLeft = &leftBar;
+  if (frame.view) frame.view->panelLink = &leftBar;
   // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
   leftBar.SelectFeatureTab(leftBar.currentFeature);
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
@@ -20,7 +21,7 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CBarLeft : public CDialogBar, public LeftBarLink {
+class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
  public:
   CBarLeft();
   ~CBarLeft() override;
@@ -184,6 +185,15 @@ class CBarLeft : public CDialogBar, public LeftBarLink {
   const LipOptions* LipsState() const override { return lipsPanel; }
   const BrowOptions* BrowState() const override { return browPanel; }
   const EyelidSettings* EyelidState() const override { return doubleEyelidPanel; }
+
+  // What the view reads of the panels through the bar. Until the panels have windows the view's
+  // defaults stand, except for what the panels the bar holds already know.
+  void FillComposePanels(ComposePanels& panels) const override;
+  void FillBrushSliders(BrushSliders&) const override {}
+  bool LipsPaintRegionHas(POINT) const override { return false; }
+  bool ColorBarVisible() const override;
+  void StopPresetSweep() override {}
+  void ResetForNewPhoto() override;
 
  private:
   void ApplyTabButtons();

@@ -254,6 +254,27 @@ void CBarLeft::LaunchUpdater() {
   if (endProgram) endProgram();
 }
 
+// ---- What the view reads ------------------------------------------------------------------
+
+void CBarLeft::FillComposePanels(ComposePanels& panels) const {
+  if (browPanel) {
+    panels.browTab = browPanel->currentTab;
+    panels.browLift = browPanel->growPixels;
+  }
+}
+
+bool CBarLeft::ColorBarVisible() const {
+  const CBarColor* colors = dynamic_cast<const CBarColor*>(GetColorBar());
+  return colors && colors->visible;
+}
+
+void CBarLeft::ResetForNewPhoto() {
+  leftLensOffset = {0, 0};
+  rightLensOffset = {1, 1};
+  if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+  OnPaint();
+}
+
 // ---- Contour tools -------------------------------------------------------------------------
 
 void CBarLeft::SeedFaceCurve() {

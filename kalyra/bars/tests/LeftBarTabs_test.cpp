@@ -188,3 +188,28 @@ TEST_F(LeftBarTabs, TheUpdaterStartsAndTheProgramEndsUnlessUpToDate) {
   AfxSetMessageBoxProvider(nullptr);
   AfxSetCommonDialogProvider(nullptr);
 }
+
+TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
+  CChildDlgMeiMao brows;
+  brows.leftBrowCovered = brows.rightBrowCovered = 1;
+  brows.currentTab = 1;
+  brows.growPixels = 3;
+  bar.browPanel = &brows;
+  view.panelLink = &bar;
+  bar.leftLensOffset = {4, -2};
+  bar.rightLensOffset = {7, 7};
+  auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
+  view.SetPhoto(photo.get());
+  EXPECT_EQ(bar.leftLensOffset.x, 0);
+  EXPECT_EQ(bar.leftLensOffset.y, 0);
+  EXPECT_EQ(bar.rightLensOffset.x, 1);
+  EXPECT_EQ(bar.rightLensOffset.y, 1);
+  EXPECT_EQ(brows.leftBrowCovered + brows.rightBrowCovered, 0);
+  const ComposePanels panels = view.GatherComposePanels();
+  EXPECT_EQ(panels.browTab, 1);
+  EXPECT_EQ(panels.browLift, 3);
+  colorBar.visible = true;
+  EXPECT_TRUE(bar.ColorBarVisible());
+  view.panelLink = nullptr;
+  bar.browPanel = nullptr;
+}
