@@ -1,22 +1,17 @@
 #include "LeftBarDemo.h"
 
-#include <memory>
-#include "FrameDemo.h"
 #include "kalyra/app/CKalyraApp.h"
-#include "kalyra/app/CKalyraDoc.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/DefaultModel.h"
-#include "kalyra/bars/BarServices.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
-#include "platform/backend/headless/HeadlessDesktop.h"
 
 namespace leftbardemo {
 
 namespace {
 
-// The default model photo with the default face fitted to its width, as the start-up gives it.
+// The default model photo with the default face fitted to its width.
 void GivePhoto(CKalyraView& view) {
   std::unique_ptr<Gdiplus::Bitmap> photo(
       Gdiplus::Bitmap::FromFile(AppFolderPath + L"\\Default Pic\\model-default.jpg"));
@@ -30,70 +25,76 @@ void GivePhoto(CKalyraView& view) {
   RebuildFaceContour(view);
 }
 
-// Clicks the centre of a rectangle of the bar's client area.
-void ClickIn(platform::headless::HeadlessDesktop& desk, CWnd& bar, const CRect& r) {
-  POINT p = r.CenterPoint();
-  bar.ClientToScreen(&p);
-  desk.MoveTo(p.x, p.y);
-  desk.Click(p.x, p.y);
-  desk.Pump();
-}
-
 }  // namespace
 
-std::vector<TabShot> RunTabSession(const std::filesystem::path& runtime, const std::wstring& prefix) {
-  std::vector<TabShot> shots;
-  platform::headless::HeadlessDesktop desk(1280, 800, 40);
-  framedemo::DemoFolder folder(runtime);
+BarSession::BarSession(const std::filesystem::path& runtime, bool withPhoto) : folder_(runtime) {
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
-  BarServices bars;
-  theApp.frameServices = &bars;
+  theApp.frameServices = &bars_;
   auto* frame = new CMainFrame;
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(CKalyraView);
   // The view draws only with a document, as the program's document template gives it.
-  std::unique_ptr<CKalyraDoc> document(new CKalyraDoc);
-  context.m_pCurrentDoc = document.get();
-  if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context)) {
-    theApp.frameServices = nullptr;
-    return shots;
-  }
-  const HWND main = frame->m_hWnd;
-  if (frame->view) GivePhoto(*frame->view);
+  document_.reset(new CKalyraDoc);
+  context.m_pCurrentDoc = document_.get();
+  if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context)) return;
+  frame_ = frame;
+  if (withPhoto && frame->view) GivePhoto(*frame->view);
   frame->ShowWindow(SW_SHOWNORMAL);
   frame->UpdateWindow();
-  desk.Pump();
-  CBarLeft& bar = bars.leftBar;
+  desk_.Pump();
+}
+
+BarSession::~BarSession() {
+  if (frame_ && IsWindow(frame_->m_hWnd)) DestroyWindow(frame_->m_hWnd);
+  theApp.frameServices = nullptr;
+}
+
+void BarSession::Click(const CRect& barRect) {
+  POINT p = barRect.CenterPoint();
+  bars_.leftBar.ClientToScreen(&p);
+  desk_.MoveTo(p.x, p.y);
+  desk_.Click(p.x, p.y);
+  desk_.Pump();
+}
+
+bool BarSession::Shot(const std::wstring& path) {
+  desk_.Pump();
+  return frame_ && desk_.SaveWindowShot(frame_->m_hWnd, path);
+}
+
+std::vector<TabShot> RunTabSession(const std::filesystem::path& runtime, const std::wstring& prefix) {
+  std::vector<TabShot> shots;
+  BarSession session(runtime, true);
+  if (!session.Ready()) return shots;
+  CBarLeft& bar = session.Bar();
+  CKalyraView* view = session.Frame().view;
   auto take = [&](int tab, const std::wstring& name) {
-    desk.Pump();
     TabShot s;
     s.tab = tab;
     s.currentFeature = bar.currentFeature;
-    s.editMode = frame->view ? frame->view->editMode : -1;
-    if (frame->view) {
-      s.display = frame->view->displayRect;
-      s.photo = frame->view->workPhoto != nullptr;
+    s.editMode = view ? view->editMode : -1;
+    if (view) {
+      s.display = view->displayRect;
+      s.photo = view->workPhoto != nullptr;
     }
     const std::wstring path = prefix + L"-" + name + L".png";
-    if (desk.SaveWindowShot(main, path)) s.shot = path;
+    if (session.Shot(path)) s.shot = path;
     shots.push_back(s);
   };
   for (int tab = 0; tab < kFeatureTabCount; ++tab) {
-    ClickIn(desk, bar, bar.tabButtons[tab].rect);
+    session.Click(bar.tabButtons[tab].rect);
     wchar_t name[16];
     swprintf(name, 16, L"tab-%02d", tab);
     take(tab, name);
   }
-  ClickIn(desk, bar, bar.tabButtons[kTabLips].rect);
-  ClickIn(desk, bar, bar.lipSubTabs[1].rect);
+  session.Click(bar.tabButtons[kTabLips].rect);
+  session.Click(bar.lipSubTabs[1].rect);
   take(kTabLips, L"lips-liner");
-  ClickIn(desk, bar, bar.tabButtons[kTabFoundation].rect);
-  ClickIn(desk, bar, bar.foundationSubTabs[1].rect);
+  session.Click(bar.tabButtons[kTabFoundation].rect);
+  session.Click(bar.foundationSubTabs[1].rect);
   take(kTabFoundation, L"foundation-powder");
-  if (IsWindow(main)) DestroyWindow(main);
-  theApp.frameServices = nullptr;
   return shots;
 }
 
