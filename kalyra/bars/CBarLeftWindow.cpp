@@ -365,8 +365,8 @@ void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
   }
   const LeftBarLayout l = Layout();
   const int separatorHeight = std::max(SkinHeight(s.left_vertical_list), 1);
-  DrawSkin(g, s.left_vertical_list, CRect(-1, SeparatorAboveTab3(l, currentFeature), T, SeparatorAboveTab3(l, currentFeature) + separatorHeight));
-  DrawSkin(g, s.left_vertical_list, CRect(-1, SeparatorBelowTab6(l, currentFeature), T, SeparatorBelowTab6(l, currentFeature) + separatorHeight));
+  for (int y : {SeparatorAboveTab3(l, currentFeature), SeparatorBelowTab6(l, currentFeature)})
+    DrawSkin(g, s.left_vertical_list, CRect(-1, y, T, y + separatorHeight));
   for (int j = 0; j < 3; ++j) {
     const PanelButton& b = actionButtons[j];
     SkinImage look = j == static_cast<int>(LeftBarAction::Update) && theApp.alreadyUpToDate ? b.highlightImage
@@ -417,8 +417,7 @@ void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
   } else {
     const CRect slider = Layout().lensSlider;
     if (lensSizeSlider.bitmap)
-      g.DrawImage(lensSizeSlider.bitmap, static_cast<INT>(slider.left), static_cast<INT>(slider.top),
-                  static_cast<INT>(lensSizeSlider.bitmap->GetWidth()), static_cast<INT>(lensSizeSlider.bitmap->GetHeight()));
+      DrawSkinAt(g, lensSizeSlider.bitmap, slider.left, slider.top);
     DrawCaption(g, L"尺 寸", font11, brushBlack, slider.left - 30, slider.top + 2);
     for (const PanelButton& b : lensSideButtons) {
       DrawSkin(g, b.currentImage, b.rect);
