@@ -1,5 +1,6 @@
 // The left bar as a window: set-up, layout, painting, mouse handling, the tab switch and the
 // foundation tab's contour tools.
+#include <cstdio>
 #include <cstdlib>
 
 #include "kalyra/app/CKalyraApp.h"
@@ -35,8 +36,12 @@ BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
 END_MESSAGE_MAP()
 
 CBarLeft::CBarLeft() {
-  // The outside updater takes over: nothing is saved and nobody is asked.
-  endProgram = [] { std::exit(0); };
+  // The outside updater takes over: nothing is saved and nobody is asked. The process ends at
+  // once, without tearing down the windows and libraries that are still up.
+  endProgram = [] {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  };
 }
 
 CBarLeft::~CBarLeft() = default;
