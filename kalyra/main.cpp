@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/bars/BarServices.h"
 #include "platform/backend/gtk/Desktop.h"
 
 int main() {
@@ -12,5 +13,7 @@ int main() {
   }
   // The application object is built before main; the class library's entry runs it.
   if (AfxGetApp() != &theApp) return 1;
+  static BarServices bars;
+  theApp.frameServices = &bars;
   return AfxWinMain();
 }

@@ -39,6 +39,10 @@ class CKalyraApp : public CWinApp {
   CString version = L"1.0";
   int LanguageType = 0;  // 0 Simplified, 1 Traditional, 2 English: the section of the language file
   int sameDayStart = 0;
+  // Whether the installed edition is the newest (the left bar's Update action then only says so),
+  // and the key the outside updater is started with.
+  int alreadyUpToDate = 0;
+  CString appKey;
   // Where the single-instance lock lives (empty: the user's runtime folder); tests point it elsewhere.
   std::string instanceLockFolder;
   // What the main frame asks of the layers above it; set on theApp before the frame is made

@@ -10,6 +10,9 @@ class CBarColor : public ColorBarLink {
   BYTE currentGreen[3] = {};
   BYTE currentBlue[3] = {};
   int activeColor = 0;  // 0 to 2
+  int markedSwatch = 0;  // the palette swatch marked as chosen
+  int colorCount = 0;    // how many current colours the bar offers
+  bool visible = false;  // docked and shown below the view
 
   // Current colour k as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
   COLORREF CurrentColor(int k) const override {

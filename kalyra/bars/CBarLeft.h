@@ -1,7 +1,10 @@
 // The left bar: its feature tabs and the makeup builders that are its methods. They gather the
 // view's photo, face model and layer slots and the panels' settings and call the renderer.
 #pragma once
+#include <functional>
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
 #include "kalyra/panels/CChildDlgMouth.h"
@@ -9,6 +12,8 @@
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/MakeupAnchors.h"
+#include "kalyra/ui/COwnDrawSliderCtrl.h"
+#include "kalyra/ui/PanelButton.h"
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {
@@ -16,8 +21,73 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CBarLeft : public LeftBarLink {
+class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
  public:
+  CBarLeft();
+  ~CBarLeft() override;
+
+  // --- The bar as a window: the tab column, the sub-tabs, the foundation tab's contour tools, the
+  // pupil tab's lens controls and the three actions, all painted and hit-tested here.
+  CPoint mousePoint, lastMousePoint;
+  int tabColumnWidth = kTabColumnWidth;
+  struct {
+    int cx = 0, cy = 0;
+  } clientSize;
+  PanelButton tabButtons[kFeatureTabCount];
+  int tabExtraHeight = 0;
+  int paletteVariant = 0;
+  PanelButton actionButtons[3];
+  PanelButton contourButtons[4];  // show face curve, add point, delete point, refine edge
+  int faceCurveShown = 0;
+  int foundationRecordArea = -1;
+  PanelButton lensSideButtons[2];
+  PanelButton lensArrowButtons[4];  // left, up, right, down
+  COwnDrawSliderCtrl lensSizeSlider;
+  int lensSide = 1;  // 1 the left lens, 2 the right lens moves
+  POINT leftLensOffset{0, 0}, rightLensOffset{1, 1};
+  Gdiplus::Bitmap* lensTemplate = nullptr;
+  PanelButton foundationSubTabs[2];
+  FoundationMode foundationMode = FoundationMode::Liquid;
+  PanelButton lipSubTabs[2];
+  CString presetName;
+  // The feature whose panel shows; the panels come with their own windows later, till then the
+  // panel's place stays blank.
+  int shownPanel = kTabFullMakeup;
+  // What a tab switch did with the colour bar last (for the colour bar, which docks itself).
+  ColorBarStep lastColorBarStep = ColorBarStep::None;
+  // Ends the program once the outside updater was started; tests replace it.
+  std::function<void()> endProgram;
+
+  // The skin sizes the layout reads, and the layout for the current client and tab.
+  static LeftBarSkinSizes SkinSizes();
+  LeftBarLayout Layout() const;
+  void SelectFeatureTab(int feature);
+  void SelectFoundationMode(int mode);
+  void SelectLipMode(int mode);
+  void SelectLensSide(int side);
+  void ShowPresetManager() {}
+  void LaunchUpdater();
+  // The foundation tab's contour tools, as the buttons state them.
+  ContourTools contour;
+  void ToggleFaceCurve();
+  void ToggleAddPoint();
+  void ToggleDeletePoint();
+  void RefineFaceEdge();
+  // Seeds the view's face curve from the face control points when it has none.
+  void SeedFaceCurve();
+  // The whole bar as it is painted, client size (also what the window shows).
+  void PaintBar(OffscreenCanvas& canvas);
+  void DrawSubTabs(Gdiplus::Graphics& g);
+  void DrawFeatureExtras(Gdiplus::Graphics& g);
+  void OnPaint();
+
+  BOOL OnInitDialog() override;
+  void OnSize(UINT type, int cx, int cy);
+  void OnLButtonDown(UINT flags, CPoint p);
+  void OnMouseMove(UINT flags, CPoint p);
+  void OnLButtonUp(UINT flags, CPoint p);
+  void OnLensSizeSlider(NMHDR*, LRESULT* result);
+
   // Anchors from the view's control points; with an origin or a scale they are moved into that frame.
   void ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale);
   // Template form: moves computed from the view's landmark brow, written into out.
@@ -85,7 +155,7 @@ class CBarLeft : public LeftBarLink {
   void RenderLips(int kind);
   // The four pearl highlight files scaled to width x height into the lips panel.
   void LoadLipHighlights(int width, int height);
-  int lipMode = 0;
+  LipMode lipMode = LipMode::Color;
   CChildDlgMouth* lipsPanel = nullptr;
   CChildDlgFullMakeup* presetPanel = nullptr;
 
@@ -115,4 +185,17 @@ class CBarLeft : public LeftBarLink {
   const LipOptions* LipsState() const override { return lipsPanel; }
   const BrowOptions* BrowState() const override { return browPanel; }
   const EyelidSettings* EyelidState() const override { return doubleEyelidPanel; }
+
+  // What the view reads of the panels through the bar. Until the panels have windows the view's
+  // defaults stand, except for what the panels the bar holds already know.
+  void FillComposePanels(ComposePanels& panels) const override;
+  void FillBrushSliders(BrushSliders&) const override {}
+  bool LipsPaintRegionHas(POINT) const override { return false; }
+  bool ColorBarVisible() const override;
+  void StopPresetSweep() override {}
+  void ResetForNewPhoto() override;
+
+ private:
+  void ApplyTabButtons();
+  DECLARE_MESSAGE_MAP()
 };

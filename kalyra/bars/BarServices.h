@@ -1,0 +1,24 @@
+// The bars the main frame docks, made when the frame asks for them: the left bar at the frame's
+// left edge and the colour bar (hidden). The program and the tools hand this to the application
+// object before the frame is made.
+#pragma once
+#include "kalyra/app/FrameServices.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+
+inline constexpr UINT kLeftBarTemplate = 133;
+inline constexpr UINT kLeftBarId = 100;
+
+class BarServices : public FrameServices {
+ public:
+  bool CreateBars(CMainFrame& frame) override;
+  void HideColorBar() override { colorBar.visible = false; }
+  // The frame's non-client size changed: the current tab is chosen again (panel, view zoom).
+  void FrameLayoutChanged(CMainFrame& frame) override;
+
+  CBarLeft leftBar;
+  CBarColor colorBar;
+};
+
+// The left bar's dialog template (186 x 93 dialog units, a child window), registered once.
+void RegisterLeftBarTemplate();

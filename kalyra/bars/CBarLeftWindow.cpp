@@ -1,0 +1,526 @@
+// The left bar as a window: set-up, layout, painting, mouse handling, the tab switch and the
+// foundation tab's contour tools.
+#include <cstdio>
+#include <cstdlib>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/DefaultModel.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/ui/SkinResources.h"
+#include "foundation/imaging/RunLengthBlur.h"
+#include "foundation/util/TextConversions.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+constexpr COLORREF kDefaultFoundationColor = 0xBC9DC9;
+constexpr COLORREF kDefaultPowderColor = 0x90C4F0;
+constexpr int kLensSizeSliderId = 3003;
+
+CBarColor* ColorBar() { return dynamic_cast<CBarColor*>(GetColorBar()); }
+
+void ShowLook(PanelButton& b, bool on) { b.currentImage = on ? b.highlightImage : b.normalImage; }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_NOTIFY(SliderFinal, kLensSizeSliderId, OnLensSizeSlider)
+END_MESSAGE_MAP()
+
+CBarLeft::CBarLeft() {
+  // The outside updater takes over: nothing is saved and nobody is asked. The process ends at
+  // once, without tearing down the windows and libraries that are still up.
+  endProgram = [] {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  };
+}
+
+CBarLeft::~CBarLeft() = default;
+
+LeftBarSkinSizes CBarLeft::SkinSizes() {
+  const SkinImages& s = skinImages;
+  LeftBarSkinSizes z;
+  z.tab = {SkinWidth(s.pic_1), SkinHeight(s.pic_1)};
+  z.subTab = {SkinWidth(s.btn_bg6), SkinHeight(s.btn_bg6)};
+  z.arrow = {SkinWidth(s.btn[3]), SkinHeight(s.btn[3])};
+  z.sliderHeight = SkinHeight(s.non3) + 2;
+  return z;
+}
+
+LeftBarLayout CBarLeft::Layout() const {
+  return LayOutLeftBar(clientSize.cx, clientSize.cy, currentFeature, tabExtraHeight, SkinSizes());
+}
+
+void CBarLeft::ApplyTabButtons() {
+  const LeftBarLayout l = Layout();
+  for (int i = 0; i < kFeatureTabCount; ++i) tabButtons[i].rect = l.tabs[i];
+}
+
+BOOL CBarLeft::OnInitDialog() {
+  const BOOL result = CDialogBar::OnInitDialog();
+  const SkinImages& s = skinImages;
+  for (int i = 0; i < kFeatureTabCount; ++i) {
+    PanelButton& b = tabButtons[i];
+    b.highlightImage = s.pic_1_1;
+    b.currentImage = nullptr;
+    b.iconImage = s.left_tab[i];
+    CString key;
+    key.Format(L"KYBarLeftBtn%.2d", i + 1);
+    b.text = theApp.GetLanguageText(key);
+  }
+  const wchar_t* foundationKeys[2] = {L"KYBarLeftFenDiTabBtn01", L"KYBarLeftFenDiTabBtn03"};
+  const wchar_t* lipKeys[2] = {L"KYBarLeftMouthTabBtn01", L"KYBarLeftMouthTabBtn02"};
+  for (int q = 0; q < 2; ++q) {
+    for (PanelButton* b : {&foundationSubTabs[q], &lipSubTabs[q]}) {
+      b->highlightImage = s.btn_bg6;
+      b->currentImage = nullptr;
+      b->iconImage = s.ico_dq;
+    }
+    foundationSubTabs[q].text = theApp.GetLanguageText(foundationKeys[q]);
+    lipSubTabs[q].text = theApp.GetLanguageText(lipKeys[q]);
+  }
+  const wchar_t* contourTexts[4] = {L"显示脸部控制曲线", L"添加控制点", L"删除控制点", L"点我效果会更好哦"};
+  for (int c = 0; c < 4; ++c) {
+    contourButtons[c].SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
+    contourButtons[c].text = contourTexts[c];
+  }
+  contourButtons[0].currentImage = contourButtons[0].highlightImage;
+  const wchar_t* actionKeys[3] = {L"KYBarLeftSaveBtn", L"KYBarLeftDeleteBtn", L"KYBarLeftUpdateBtn"};
+  for (int j = 0; j < 3; ++j) {
+    actionButtons[j].SetImages(s.btn_bg5_n, s.btn_bg5_h);
+    actionButtons[j].text = theApp.GetLanguageText(actionKeys[j]);
+  }
+  CRect client;
+  GetClientRect(&client);
+  SliderSetup slider;
+  slider.track = s.non2;
+  slider.filled = s.non1;
+  slider.thumb = s.non3;
+  slider.width = std::max<int>(client.Width() - tabColumnWidth - 60, 10);
+  slider.height = SkinHeight(s.non3) + 2;
+  slider.id = kLensSizeSliderId;
+  slider.labelMode = 2;
+  slider.minimum = 10;
+  slider.maximum = 190;
+  slider.position = 100;
+  CreatePanelSlider(lensSizeSlider, this, slider);
+  lensSizeSlider.ShowWindow(SW_SHOW);  // the first tab switch hides it
+  const wchar_t* sideKeys[2] = {L"KYBarLeftTongKongBtn01", L"KYBarLeftTongKongBtn02"};
+  for (int k = 0; k < 2; ++k) {
+    lensSideButtons[k].SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
+    lensSideButtons[k].text = theApp.GetLanguageText(sideKeys[k]);
+  }
+  lensSideButtons[0].currentImage = lensSideButtons[0].highlightImage;
+  const int arrowNumbers[4] = {4, 6, 5, 7};
+  for (int d = 0; d < 4; ++d)
+    lensArrowButtons[d].SetImages(s.btn[arrowNumbers[d] - 1], s.btn_over[arrowNumbers[d] - 1]);
+  shownPanel = kTabFullMakeup;
+  return result;
+}
+
+void CBarLeft::OnSize(UINT type, int cx, int cy) {
+  CDialogBar::OnSize(type, cx, cy);
+  clientSize.cx = cx;
+  clientSize.cy = cy;
+  const LeftBarLayout l = Layout();
+  for (int i = 0; i < kFeatureTabCount; ++i) tabButtons[i].rect = l.tabs[i];
+  for (int j = 0; j < 3; ++j) actionButtons[j].rect = l.actions[j];
+  if (lensSizeSlider.m_hWnd) {
+    lensSizeSlider.MoveWindow(l.lensSlider.left, l.lensSlider.top, l.lensSlider.Width(), l.lensSlider.Height());
+    lensSizeSlider.RenderBitmap();
+  }
+  for (int k = 0; k < 2; ++k) lensSideButtons[k].rect = l.lensSides[k];
+  for (int d = 0; d < 4; ++d) lensArrowButtons[d].rect = l.lensArrows[d];
+  for (int q = 0; q < 2; ++q) {
+    foundationSubTabs[q].rect = l.foundationSubTabs[q];
+    lipSubTabs[q].rect = l.lipSubTabs[q];
+  }
+  for (int c = 0; c < 4; ++c) contourButtons[c].rect = l.contour[c];
+}
+
+// ---- Tab switching -------------------------------------------------------------------------
+
+void CBarLeft::SelectFeatureTab(int t) {
+  if (t < 0 || t >= kFeatureTabCount) return;
+  CKalyraView* view = GetKalyraView();
+  CBarColor* colors = ColorBar();
+  currentFeature = t;
+  if (lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_HIDE);
+  if (colors) colors->markedSwatch = 0;
+  if (view && view->editMode >= 42 && view->editMode <= 44 && t != kTabEyeShadow) {
+    view->editMode = 0;
+    view->editHandlesShown = 0;
+    view->Invalidate(FALSE);
+  }
+  const bool photo = view && view->workPhoto;
+  if (photo) view->displayRect = view->GetFeatureRect(t);
+  faceCurveShown = 0;
+  // The palette keeps the previous tab's variant until the tab's own steps set it.
+  LeftBarSelections selections;
+  selections.foundationMode = foundationMode;
+  selections.lipMode = lipMode;
+  selections.blushColorMode = blushColorMode;
+  if (view && view->eyeShadowLayer[0].image) selections.eyeShadowParts = view->eyeShadowLayer[0].partCount;
+  const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
+  tabExtraHeight = settings.extraHeight;
+  paletteVariant = settings.paletteVariant;
+  if (colors) colors->colorCount = settings.colorCount;
+  shownPanel = t;
+  if (view && settings.view == TabViewReset::EditModeZero) {
+    view->editMode = 0;
+    view->editHandlesShown = 0;
+  }
+  if (t == kTabPupils && lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_SHOW);
+  if (t == kTabFoundation) {
+    if (view && photo && view->contourPoints.empty()) SeedFaceCurve();
+    contour.EnterTab(photo);
+    ShowLook(contourButtons[0], contour.showCurveOn);
+    ShowLook(contourButtons[1], contour.addOn);
+    ShowLook(contourButtons[2], contour.deleteOn);
+    faceCurveShown = contour.faceCurveShown;
+    if (view) {
+      view->editMode = contour.editMode;
+      view->editHandlesShown = contour.showEditOverlay;
+      // The foundation and powder colours go back to their defaults on every visit.
+      view->foundationLayer.colors[0] = kDefaultFoundationColor;
+      for (int a = 0; a < 8; ++a) {
+        view->powderLayer[a].colors[0] = kDefaultPowderColor;
+        view->powderLayer2[a].colors[0] = kDefaultPowderColor;
+      }
+    }
+  }
+  ApplyTabButtons();
+  FeatureLayers layers;
+  if (view) {
+    layers.photo = photo;
+    layers.foundation = view->foundationLayer.image != nullptr;
+    layers.eyeShadow = view->eyeShadowLayer[0].image != nullptr;
+    layers.eyeliner = view->eyelinerLayer[0].image != nullptr;
+    layers.eyelash = view->eyelashLayer[0].image != nullptr;
+    layers.brow = view->browLayer[0].image != nullptr;
+    layers.lips = view->lipLayer.image != nullptr;
+    layers.blush = view->blushLayer[0].image != nullptr;
+  }
+  const bool colorBarShown = colors && colors->visible;
+  lastColorBarStep = ColorBarStepFor(t, colorBarShown, layers);
+  if (colors) {
+    if (lastColorBarStep == ColorBarStep::Hide) colors->visible = false;
+    if (lastColorBarStep == ColorBarStep::Show) colors->visible = true;
+  }
+  if (view && view->m_hWnd) view->Invalidate(FALSE);
+  OnPaint();
+}
+
+void CBarLeft::SelectFoundationMode(int q) {
+  if (q == static_cast<int>(foundationMode) || q < 0 || q > 1) return;
+  foundationMode = static_cast<FoundationMode>(q);
+  paletteVariant = q;
+  if (CBarColor* colors = ColorBar()) colors->markedSwatch = 0;
+  OnPaint();
+}
+
+void CBarLeft::SelectLipMode(int m) {
+  if (m == static_cast<int>(lipMode) || m < 0 || m > 2) return;
+  lipMode = static_cast<LipMode>(m);
+  paletteVariant = m;
+  OnPaint();
+}
+
+void CBarLeft::SelectLensSide(int side) {
+  if (side != 0 && side != 1) return;
+  ShowLook(lensSideButtons[0], side == 0);
+  ShowLook(lensSideButtons[1], side == 1);
+  lensSide = side + 1;
+  OnPaint();
+}
+
+void CBarLeft::OnLensSizeSlider(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+}
+
+void CBarLeft::LaunchUpdater() {
+  if (theApp.alreadyUpToDate) {
+    AfxMessageBox(L"软件已是最新版本！", MB_OK);
+    return;
+  }
+  CString path;
+  path.Format(L"%s\\DaroZodoroRureri.exe", GetAppDirectory().GetString());
+  ::ShellExecute(nullptr, nullptr, path.GetString(), theApp.appKey.GetString(), nullptr, SW_SHOW);
+  // Whether or not it started.
+  if (endProgram) endProgram();
+}
+
+// ---- What the view reads ------------------------------------------------------------------
+
+void CBarLeft::FillComposePanels(ComposePanels& panels) const {
+  if (browPanel) {
+    panels.browTab = browPanel->currentTab;
+    panels.browLift = browPanel->growPixels;
+  }
+}
+
+bool CBarLeft::ColorBarVisible() const {
+  const CBarColor* colors = dynamic_cast<const CBarColor*>(GetColorBar());
+  return colors && colors->visible;
+}
+
+void CBarLeft::ResetForNewPhoto() {
+  leftLensOffset = {0, 0};
+  rightLensOffset = {1, 1};
+  if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+  OnPaint();
+}
+
+// ---- Contour tools -------------------------------------------------------------------------
+
+void CBarLeft::SeedFaceCurve() {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto || !view->contourPoints.empty()) return;
+  RebuildFaceContour(*view);
+}
+
+namespace {
+void TellView(const ContourTools& c, CKalyraView* view) {
+  if (!view) return;
+  view->editMode = c.editMode;
+  view->editHandlesShown = c.showEditOverlay;
+  if (view->m_hWnd) view->Invalidate(FALSE);
+}
+}  // namespace
+
+void CBarLeft::ToggleFaceCurve() {
+  CKalyraView* view = GetKalyraView();
+  const bool photo = view && view->workPhoto;
+  if (photo) SeedFaceCurve();
+  if (!contour.ToggleCurve(photo)) return;
+  ShowLook(contourButtons[0], contour.showCurveOn);
+  ShowLook(contourButtons[1], contour.addOn);
+  ShowLook(contourButtons[2], contour.deleteOn);
+  faceCurveShown = contour.faceCurveShown;
+  TellView(contour, view);
+  OnPaint();
+}
+
+void CBarLeft::ToggleAddPoint() {
+  CKalyraView* view = GetKalyraView();
+  if (!contour.ToggleAdd(view && view->workPhoto)) return;
+  ShowLook(contourButtons[1], contour.addOn);
+  ShowLook(contourButtons[2], contour.deleteOn);
+  TellView(contour, view);
+  OnPaint();
+}
+
+void CBarLeft::ToggleDeletePoint() {
+  CKalyraView* view = GetKalyraView();
+  if (!contour.ToggleDelete(view && view->workPhoto)) return;
+  ShowLook(contourButtons[1], contour.addOn);
+  ShowLook(contourButtons[2], contour.deleteOn);
+  TellView(contour, view);
+  OnPaint();
+}
+
+void CBarLeft::RefineFaceEdge() {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !contour.CanRefine(view->workPhoto != nullptr) || !view->faceRegion) return;
+  Gdiplus::Bitmap* photo = view->workPhoto;
+  Gdiplus::Bitmap* mask = photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
+                                       PixelFormat32bppARGB);
+  if (!mask) return;
+  MaskFromRegion(mask, view->faceRegion);
+  GaussianBlurBitmap(mask, 5.0, 5.0);
+  delete view->faceMask;
+  view->faceMask = mask;
+  view->useFaceMask = 1;
+  view->ComposeMakeupLayers();
+  if (view->m_hWnd) view->Invalidate(FALSE);
+  view->useFaceMask = 0;
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
+  Gdiplus::Graphics& g = canvas.Graphics();
+  const int W = clientSize.cx, H = clientSize.cy, T = tabColumnWidth;
+  const SkinImages& s = skinImages;
+  // The panel's place: white with the grey border line, as the window shows it without a panel.
+  if (brushWhite) g.FillRectangle(brushWhite, T - 1, 0, W - T + 1, H);
+  if (penSilver1) g.DrawLine(penSilver1, W - 1, 0, W - 1, H);
+  if (penSilver1) g.DrawLine(penSilver1, T - 2, 0, T - 2, H);
+  if (penWhite1) g.DrawLine(penWhite1, T - 3, 0, T - 3, H);
+  for (int i = 0; i < kFeatureTabCount; ++i) {
+    const PanelButton& b = tabButtons[i];
+    if (i == currentFeature) {
+      if (tabExtraHeight)
+        DrawSkin(g, b.highlightImage,
+                 CRect(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom + tabExtraHeight + 5));
+      else
+        DrawSkin(g, s.pic_1, b.rect);
+    }
+    DrawSkinAt(g, b.iconImage, b.rect.left + 8, b.rect.top + 7);
+    DrawCaption(g, b.text, font13, brushBlack, b.rect.left + 33, b.rect.top + 7);
+  }
+  const LeftBarLayout l = Layout();
+  const int separatorHeight = std::max(SkinHeight(s.left_vertical_list), 1);
+  for (int y : {SeparatorAboveTab3(l, currentFeature), SeparatorBelowTab6(l, currentFeature)})
+    DrawSkin(g, s.left_vertical_list, CRect(-1, y, T, y + separatorHeight));
+  for (int j = 0; j < 3; ++j) {
+    const PanelButton& b = actionButtons[j];
+    SkinImage look = j == static_cast<int>(LeftBarAction::Update) && theApp.alreadyUpToDate ? b.highlightImage
+                                                                                          : b.currentImage;
+    DrawSkin(g, look, b.rect);
+    DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 10, b.rect.top + 7);
+  }
+  DrawSubTabs(g);
+  if (currentFeature == kTabFoundation || currentFeature == kTabPupils) DrawFeatureExtras(g);
+}
+
+void CBarLeft::DrawSubTabs(Gdiplus::Graphics& g) {
+  const PanelButton* tabs = nullptr;
+  int chosen = 0;
+  if (currentFeature == kTabFoundation) {
+    tabs = foundationSubTabs;
+    chosen = static_cast<int>(foundationMode);
+  } else if (currentFeature == kTabLips) {
+    tabs = lipSubTabs;
+    chosen = static_cast<int>(lipMode);
+  } else {
+    return;
+  }
+  for (int q = 0; q < 2; ++q) {
+    const PanelButton& b = tabs[q];
+    if (q == chosen) {
+      DrawSkin(g, b.highlightImage, b.rect);
+      DrawSkinAt(g, b.iconImage, b.rect.left + 8, b.rect.top + 7);
+    }
+    DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 28, b.rect.top + 5);
+  }
+}
+
+void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
+  const int W = clientSize.cx, H = clientSize.cy, T = tabColumnWidth;
+  const SkinImages& s = skinImages;
+  if (brushWhite) g.FillRectangle(brushWhite, T - 1, kLowerAreaTop, W - T + 1, H - kLowerAreaTop);
+  if (penSilver1) g.DrawLine(penSilver1, W - 1, kLowerAreaTop, W - 1, H);
+  DrawSkin(g, s.left_vertical_list,
+           CRect(T - 1, 425, W, 425 + std::max(SkinHeight(s.left_vertical_list), 1)));
+  if (currentFeature == kTabFoundation) {
+    for (int c = 0; c < 4; ++c) {
+      const PanelButton& b = contourButtons[c];
+      DrawSkin(g, b.currentImage, b.rect);
+      const int dx = c == 1 || c == 2 ? 1 : 16;
+      DrawCaption(g, b.text, font12, brushBlack, b.rect.left + dx, b.rect.top + 4);
+    }
+  } else {
+    const CRect slider = Layout().lensSlider;
+    if (lensSizeSlider.bitmap)
+      DrawSkinAt(g, lensSizeSlider.bitmap, slider.left, slider.top);
+    DrawCaption(g, L"尺 寸", font11, brushBlack, slider.left - 30, slider.top + 2);
+    for (const PanelButton& b : lensSideButtons) {
+      DrawSkin(g, b.currentImage, b.rect);
+      DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 8, b.rect.top + 5);
+    }
+    for (const PanelButton& b : lensArrowButtons) DrawSkin(g, b.currentImage, b.rect);
+  }
+}
+
+void CBarLeft::OnPaint() {
+  if (!m_hWnd) return;
+  CRect client;
+  GetClientRect(&client);
+  ValidateRect(nullptr);  // the picture comes from the canvas below
+  clientSize.cx = client.Width();
+  clientSize.cy = client.Height();
+  if (client.IsRectEmpty()) return;
+  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 244);
+  PaintBar(canvas);
+  // No panel window covers the panel's place yet, so the whole bar is copied.
+  canvas.Copy(*this, client);
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------
+
+void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
+  mousePoint = p;
+  if (CMainFrame* frame = GetMainFrame()) HidePanelTip(&frame->tipWnd);
+  CKalyraView* view = GetKalyraView();
+  if (view && view->editMode == 50) view->RestoreSavedView();
+  bool repaint = false;
+  for (const PanelButton& b : tabButtons) repaint |= CrossedBorder(b.rect, lastMousePoint, p);
+  if (repaint) OnPaint();
+  if (FirstButtonAt(actionButtons, 3, p) >= 0) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  lastMousePoint = p;
+  CDialogBar::OnLButtonDown(flags, p);
+}
+
+void CBarLeft::OnMouseMove(UINT flags, CPoint p) {
+  mousePoint = p;
+  bool repaint = false, hand = false;
+  for (PanelButton& b : actionButtons) {
+    repaint |= TrackHover(b, lastMousePoint, p);
+    hand |= b.Contains(p);
+  }
+  if (currentFeature == kTabFoundation) {
+    repaint |= TrackHover(contourButtons[3], lastMousePoint, p);
+    hand |= contourButtons[3].Contains(p);
+  }
+  if (currentFeature == kTabPupils) {
+    for (const PanelButton& b : lensSideButtons) {
+      repaint |= CrossedBorder(b.rect, lastMousePoint, p);
+      hand |= b.Contains(p);
+    }
+    for (PanelButton& b : lensArrowButtons) {
+      repaint |= TrackHover(b, lastMousePoint, p);
+      hand |= b.Contains(p);
+    }
+  }
+  if (hand) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  if (repaint) OnPaint();
+  lastMousePoint = p;
+  CDialogBar::OnMouseMove(flags, p);
+}
+
+void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
+  const int tab = FirstButtonAt(tabButtons, kFeatureTabCount, mousePoint);
+  if (tab >= 0) SelectFeatureTab(tab);
+  if (currentFeature == kTabFoundation) {
+    const int q = FirstButtonAt(foundationSubTabs, 2, mousePoint);
+    if (q >= 0) SelectFoundationMode(q);
+    CKalyraView* view = GetKalyraView();
+    // Without a photo the foundation tab's buttons below do nothing, the actions included.
+    if (!view || !view->workPhoto) return;
+    if (contourButtons[0].Contains(p)) ToggleFaceCurve();
+    if (faceCurveShown && contourButtons[1].Contains(p)) ToggleAddPoint();
+    if (faceCurveShown && contourButtons[2].Contains(p)) ToggleDeletePoint();
+    if (faceCurveShown && contourButtons[3].Contains(p)) RefineFaceEdge();
+  }
+  if (currentFeature == kTabLips) {
+    const int m = FirstButtonAt(lipSubTabs, 2, mousePoint);
+    if (m >= 0) SelectLipMode(m);
+  }
+  for (int j = 0; j < 3; ++j) {
+    if (!actionButtons[j].Contains(mousePoint)) continue;
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    if (j == static_cast<int>(LeftBarAction::Manage)) {
+      CMainFrame* frame = GetMainFrame();
+      if (!frame || frame->thumbnailThreadState != 1) ShowPresetManager();
+    } else if (j == static_cast<int>(LeftBarAction::Update)) {
+      LaunchUpdater();
+    }
+    // Saving a preset comes with the preset writer.
+  }
+  if (currentFeature == kTabPupils) {
+    for (int k = 0; k < 2; ++k)
+      if (lensSideButtons[k].Contains(p)) SelectLensSide(k);
+    // The arrows move the lens once the lens controllers arrive.
+  }
+  CDialogBar::OnLButtonUp(flags, p);
+}

@@ -1,0 +1,215 @@
+// The left bar's tab switch on a main window without windows: what each tab leaves in the view,
+// the bar and the colour bar, and the face curve the foundation tab seeds.
+#include <gtest/gtest.h>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/bars/tests/FaceFixture.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+class LeftBarTabs : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    frame.barLeft = &bar;
+    UseDefaultFace(1.0);
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.clientSize.cx = 600;
+    view.clientSize.cy = 500;
+  }
+  // A layer image for a slot, owned by the slot.
+  static void Give(MakeupLayer& layer) { layer.image = MakeBitmap(4, 4, Px{1, 2, 3, 255}).release(); }
+};
+
+}  // namespace
+
+TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
+  Give(view.lipLayer);
+  view.eyeShadowLayer[0].partCount = 2;
+  Give(view.eyeShadowLayer[0]);
+  bar.lipMode = LipMode::Liner;
+  struct Case {
+    int tab;
+    int editMode;  // left by the switch, starting from 5
+    int variant, colours;
+    bool colorBarShown;  // starting hidden
+    int shownCurve;
+  } cases[] = {
+      {0, 0, 0, 0, false, 0}, {1, 5, 0, 1, true, 0},  {2, 70, 0, 1, false, 1}, {3, 0, 0, 1, false, 0},
+      {4, 5, 0, 2, true, 0},  {5, 0, 0, 1, false, 0}, {6, 0, 0, 1, false, 0},  {7, 0, 0, 1, false, 0},
+      {8, 0, 1, 1, true, 0},  {9, 0, 0, 1, false, 0}, {10, 5, 0, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    view.editMode = 5;
+    colorBar.visible = false;
+    bar.SelectFeatureTab(c.tab);
+    EXPECT_EQ(bar.currentFeature, c.tab);
+    EXPECT_EQ(bar.shownPanel, c.tab);
+    EXPECT_EQ(view.editMode, c.editMode) << c.tab;
+    EXPECT_EQ(bar.paletteVariant, c.variant) << c.tab;
+    EXPECT_EQ(colorBar.colorCount, c.colours) << c.tab;
+    EXPECT_EQ(colorBar.visible, c.colorBarShown) << c.tab;
+    EXPECT_EQ(bar.faceCurveShown, c.shownCurve) << c.tab;
+    EXPECT_EQ(bar.tabExtraHeight != 0, c.tab == 2 || c.tab == 8) << c.tab;
+  }
+}
+
+TEST_F(LeftBarTabs, EditModesOfTheCustomEyeShadowSurviveOnlyItsOwnTab) {
+  for (int tab : {4, 7}) {
+    view.editMode = 43;
+    view.editHandlesShown = 1;
+    bar.SelectFeatureTab(tab);
+    EXPECT_EQ(view.editMode, tab == 4 ? 43 : 0) << tab;
+    EXPECT_EQ(view.editHandlesShown, tab == 4 ? 1 : 0) << tab;
+  }
+}
+
+TEST_F(LeftBarTabs, TheFoundationTabResetsItsColoursAndSeedsTheFaceCurve) {
+  view.foundationLayer.colors[0] = 0x123456;
+  view.powderLayer[3].colors[0] = 0x654321;
+  view.powderLayer2[7].colors[0] = 0x111111;
+  ASSERT_TRUE(view.contourPoints.empty());
+  bar.SelectFeatureTab(2);
+  EXPECT_EQ(view.foundationLayer.colors[0], 0xBC9DC9u);
+  EXPECT_EQ(view.powderLayer[3].colors[0], 0x90C4F0u);
+  EXPECT_EQ(view.powderLayer2[7].colors[0], 0x90C4F0u);
+  EXPECT_EQ(view.editHandlesShown, 1);
+  // The nine face control points, a region inside them and a band along them.
+  ASSERT_EQ(view.contourPoints.size(), 9u);
+  long sx = 0, sy = 0;
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(view.contourPoints[i].x, view.controlPoints[i].x) << i;
+    EXPECT_EQ(view.contourPoints[i].y, view.controlPoints[i].y) << i;
+    sx += view.contourPoints[i].x;
+    sy += view.contourPoints[i].y;
+  }
+  const int cx = static_cast<int>(sx / 9), cy = static_cast<int>(sy / 9);
+  ASSERT_NE(view.faceRegion, nullptr);
+  ASSERT_NE(view.contourBand, nullptr);
+  EXPECT_TRUE(view.faceRegion->IsVisible(cx, cy));
+  EXPECT_FALSE(view.faceRegion->IsVisible(1, 1));
+  const POINT p4 = view.contourPoints[4];
+  EXPECT_TRUE(view.contourBand->IsVisible(static_cast<INT>(p4.x), static_cast<INT>(p4.y)));
+  EXPECT_TRUE(view.contourBand->IsVisible(static_cast<INT>(p4.x), static_cast<INT>(p4.y) + 3));
+  EXPECT_FALSE(view.contourBand->IsVisible(static_cast<INT>(p4.x), static_cast<INT>(p4.y) + 15));
+  EXPECT_FALSE(view.contourBand->IsVisible(cx, cy));
+  // A curve already there (the loaders' or an edited one) is kept.
+  view.contourPoints[0].x += 7;
+  bar.SelectFeatureTab(3);
+  bar.SelectFeatureTab(2);
+  EXPECT_EQ(view.contourPoints[0].x, view.controlPoints[0].x + 7);
+}
+
+TEST_F(LeftBarTabs, WithoutAPhotoNothingIsSeededOrZoomed) {
+  ReplaceBitmap(view.workPhoto, nullptr);
+  view.displayRect = CRect(1, 2, 3, 4);
+  bar.SelectFeatureTab(2);
+  EXPECT_TRUE(view.contourPoints.empty());
+  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(bar.faceCurveShown, 0);
+  EXPECT_EQ(view.displayRect, CRect(1, 2, 3, 4));
+  bar.ToggleFaceCurve();
+  EXPECT_EQ(view.editMode, 0);
+}
+
+TEST_F(LeftBarTabs, ContourButtonsDriveTheViewsEditMode) {
+  bar.SelectFeatureTab(2);
+  struct Step {
+    void (CBarLeft::*press)();
+    int mode;
+  } steps[] = {{&CBarLeft::ToggleAddPoint, 73}, {&CBarLeft::ToggleDeletePoint, 74}, {&CBarLeft::ToggleFaceCurve, 40},
+               {&CBarLeft::ToggleAddPoint, 40}, {&CBarLeft::ToggleFaceCurve, 70}};
+  for (const Step& s : steps) {
+    (bar.*s.press)();
+    EXPECT_EQ(view.editMode, s.mode);
+  }
+  EXPECT_TRUE(bar.contourButtons[0].currentImage == bar.contourButtons[0].highlightImage);
+}
+
+TEST_F(LeftBarTabs, SubTabsChangeOnlyWhenAnotherIsChosen) {
+  bar.SelectFeatureTab(2);
+  colorBar.markedSwatch = 4;
+  bar.SelectFoundationMode(0);  // already chosen: nothing
+  EXPECT_EQ(colorBar.markedSwatch, 4);
+  bar.SelectFoundationMode(1);
+  EXPECT_EQ(bar.foundationMode, FoundationMode::Powder);
+  EXPECT_EQ(bar.paletteVariant, 1);
+  EXPECT_EQ(colorBar.markedSwatch, 0);
+  bar.SelectFeatureTab(8);
+  colorBar.markedSwatch = 2;
+  bar.SelectLipMode(1);
+  EXPECT_EQ(bar.lipMode, LipMode::Liner);
+  EXPECT_EQ(bar.paletteVariant, 1);
+  EXPECT_EQ(colorBar.markedSwatch, 2);  // the lips keep the marked swatch
+  bar.SelectLipMode(7);
+  EXPECT_EQ(bar.lipMode, LipMode::Liner);
+}
+
+namespace {
+// Records what the shell is asked to open.
+class RecordingShell : public CommonDialogProvider {
+ public:
+  bool ChooseFile(HWND, const FileDialogRequest&, std::wstring*) override { return false; }
+  bool ChooseColor(HWND, const ColorDialogRequest&, COLORREF*) override { return false; }
+  bool Open(const std::wstring& verb, const std::wstring& target) override {
+    opened.emplace_back(verb, target);
+    return false;  // the updater is missing: the program still ends
+  }
+  std::vector<std::pair<std::wstring, std::wstring>> opened;
+};
+}  // namespace
+
+TEST_F(LeftBarTabs, TheUpdaterStartsAndTheProgramEndsUnlessUpToDate) {
+  RecordingShell shell;
+  AfxSetCommonDialogProvider(&shell);
+  int ended = 0;
+  bar.endProgram = [&] { ++ended; };
+  std::vector<std::wstring> shown;
+  AfxSetMessageBoxProvider([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+    shown.push_back(text);
+    return IDOK;
+  });
+  theApp.alreadyUpToDate = 0;
+  bar.LaunchUpdater();
+  ASSERT_EQ(shell.opened.size(), 1u);
+  const std::wstring& target = shell.opened[0].second;
+  EXPECT_EQ(target.substr(target.size() - 21), L"\\DaroZodoroRureri.exe") << target;
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(shown.empty());
+  theApp.alreadyUpToDate = 1;
+  bar.LaunchUpdater();  // only the message
+  EXPECT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(ended, 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], L"软件已是最新版本！");
+  theApp.alreadyUpToDate = 0;
+  AfxSetMessageBoxProvider(nullptr);
+  AfxSetCommonDialogProvider(nullptr);
+}
+
+TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
+  CChildDlgMeiMao brows;
+  brows.leftBrowCovered = brows.rightBrowCovered = 1;
+  brows.currentTab = 1;
+  brows.growPixels = 3;
+  bar.browPanel = &brows;
+  view.panelLink = &bar;
+  bar.leftLensOffset = {4, -2};
+  bar.rightLensOffset = {7, 7};
+  auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
+  view.SetPhoto(photo.get());
+  EXPECT_EQ(bar.leftLensOffset.x, 0);
+  EXPECT_EQ(bar.leftLensOffset.y, 0);
+  EXPECT_EQ(bar.rightLensOffset.x, 1);
+  EXPECT_EQ(bar.rightLensOffset.y, 1);
+  EXPECT_EQ(brows.leftBrowCovered + brows.rightBrowCovered, 0);
+  const ComposePanels panels = view.GatherComposePanels();
+  EXPECT_EQ(panels.browTab, 1);
+  EXPECT_EQ(panels.browLift, 3);
+  colorBar.visible = true;
+  EXPECT_TRUE(bar.ColorBarVisible());
+  view.panelLink = nullptr;
+  bar.browPanel = nullptr;
+}

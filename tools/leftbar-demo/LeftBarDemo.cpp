@@ -1,0 +1,101 @@
+#include "LeftBarDemo.h"
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/DefaultModel.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+
+namespace leftbardemo {
+
+namespace {
+
+// The default model photo with the default face fitted to its width.
+void GivePhoto(CKalyraView& view) {
+  std::unique_ptr<Gdiplus::Bitmap> photo(
+      Gdiplus::Bitmap::FromFile(AppFolderPath + L"\\Default Pic\\model-default.jpg"));
+  if (!photo || photo->GetWidth() == 0) return;
+  DefaultFace(photo->GetWidth() / 400.0, view.landmarks, view.controlPoints);
+  view.faceRect[0] = view.controlPoints[0].x;
+  view.faceRect[1] = view.controlPoints[0].y - static_cast<int>(photo->GetHeight()) / 4;
+  view.faceRect[2] = view.controlPoints[8].x - view.controlPoints[0].x;
+  view.faceRect[3] = static_cast<int>(photo->GetHeight()) / 2;
+  view.SetPhoto(photo.get());
+  RebuildFaceContour(view);
+}
+
+}  // namespace
+
+BarSession::BarSession(const std::filesystem::path& runtime, bool withPhoto) : folder_(runtime) {
+  CreateSkinResources();
+  LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+  theApp.frameServices = &bars_;
+  auto* frame = new CMainFrame;
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CKalyraView);
+  // The view draws only with a document, as the program's document template gives it.
+  document_.reset(new CKalyraDoc);
+  context.m_pCurrentDoc = document_.get();
+  if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context)) return;
+  frame_ = frame;
+  if (withPhoto && frame->view) GivePhoto(*frame->view);
+  frame->ShowWindow(SW_SHOWNORMAL);
+  frame->UpdateWindow();
+  desk_.Pump();
+}
+
+BarSession::~BarSession() {
+  if (frame_ && IsWindow(frame_->m_hWnd)) DestroyWindow(frame_->m_hWnd);
+  theApp.frameServices = nullptr;
+}
+
+void BarSession::Click(const CRect& barRect) {
+  POINT p = barRect.CenterPoint();
+  bars_.leftBar.ClientToScreen(&p);
+  desk_.MoveTo(p.x, p.y);
+  desk_.Click(p.x, p.y);
+  desk_.Pump();
+}
+
+bool BarSession::Shot(const std::wstring& path) {
+  desk_.Pump();
+  return frame_ && desk_.SaveWindowShot(frame_->m_hWnd, path);
+}
+
+std::vector<TabShot> RunTabSession(const std::filesystem::path& runtime, const std::wstring& prefix) {
+  std::vector<TabShot> shots;
+  BarSession session(runtime, true);
+  if (!session.Ready()) return shots;
+  CBarLeft& bar = session.Bar();
+  CKalyraView* view = session.Frame().view;
+  auto take = [&](int tab, const std::wstring& name) {
+    TabShot s;
+    s.tab = tab;
+    s.currentFeature = bar.currentFeature;
+    s.editMode = view ? view->editMode : -1;
+    if (view) {
+      s.display = view->displayRect;
+      s.photo = view->workPhoto != nullptr;
+    }
+    const std::wstring path = prefix + L"-" + name + L".png";
+    if (session.Shot(path)) s.shot = path;
+    shots.push_back(s);
+  };
+  for (int tab = 0; tab < kFeatureTabCount; ++tab) {
+    session.Click(bar.tabButtons[tab].rect);
+    wchar_t name[16];
+    swprintf(name, 16, L"tab-%02d", tab);
+    take(tab, name);
+  }
+  session.Click(bar.tabButtons[kTabLips].rect);
+  session.Click(bar.lipSubTabs[1].rect);
+  take(kTabLips, L"lips-liner");
+  session.Click(bar.tabButtons[kTabFoundation].rect);
+  session.Click(bar.foundationSubTabs[1].rect);
+  take(kTabFoundation, L"foundation-powder");
+  return shots;
+}
+
+}  // namespace leftbardemo

@@ -1,0 +1,20 @@
+// leftbar-demo [PREFIX] [RUNTIME]: the main frame with the left bar on the in-memory desktop, one
+// screenshot per tab clicked (PREFIX-tab-00.png .. -10.png) and one per second sub-tab.
+#include <cstdio>
+#include "LeftBarDemo.h"
+#include "platform/core/CodePage.h"
+
+int main(int argc, char** argv) {
+  const std::filesystem::path runtime = argc > 2 ? argv[2] : LEFTBAR_DEMO_RUNTIME;
+  const std::wstring prefix = platform::Utf8ToWide(argc > 1 ? argv[1] : "leftbar-demo");
+  int written = 0;
+  for (const leftbardemo::TabShot& s : leftbardemo::RunTabSession(runtime, prefix)) {
+    std::printf("tab %d: bar on %d, view edit mode %d, photo %d at (%ld, %ld, %ld, %ld), %s\n", s.tab,
+                s.currentFeature, s.editMode, s.photo, static_cast<long>(s.display.left),
+                static_cast<long>(s.display.top), static_cast<long>(s.display.right),
+                static_cast<long>(s.display.bottom),
+                s.shot.empty() ? "no shot" : platform::WideToUtf8(s.shot).c_str());
+    written += !s.shot.empty();
+  }
+  return written == 13 ? 0 : 1;
+}

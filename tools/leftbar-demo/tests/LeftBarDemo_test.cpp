@@ -1,0 +1,73 @@
+// The left bar in the frame on the in-memory desktop, driven by clicks: every tab switches and is
+// photographed; the buttons of the foundation and pupil tabs and the actions answer as they should.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include "LeftBarDemo.h"
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+
+TEST(LeftBarDemo, EveryTabClickedSwitchesAndIsPhotographed) {
+  std::filesystem::create_directories(LEFTBAR_DEMO_SHOTS);
+  const auto shots = leftbardemo::RunTabSession(LEFTBAR_DEMO_RUNTIME, std::wstring(L"" LEFTBAR_DEMO_SHOTS L"/shot"));
+  ASSERT_EQ(shots.size(), 13u);
+  for (const leftbardemo::TabShot& s : shots) {
+    EXPECT_EQ(s.currentFeature, s.tab);
+    EXPECT_FALSE(s.shot.empty()) << s.tab;
+  }
+  // The face curve shows on the foundation tab (the photo is there); the full-makeup tab has no tool.
+  EXPECT_EQ(shots[2].editMode, 70);
+  EXPECT_EQ(shots[0].editMode, 0);
+}
+
+TEST(LeftBarDemo, ButtonsOfTheFoundationAndPupilTabsAndTheActions) {
+  leftbardemo::BarSession session(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(session.Ready());
+  CBarLeft& bar = session.Bar();
+  CKalyraView& view = *session.Frame().view;
+  int ended = 0;
+  bar.endProgram = [&] { ++ended; };
+  session.Click(bar.tabButtons[kTabFoundation].rect);
+  session.Click(bar.contourButtons[1].rect);  // add point
+  EXPECT_EQ(view.editMode, 73);
+  session.Click(bar.contourButtons[0].rect);  // curve off
+  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(bar.faceCurveShown, 0);
+  session.Click(bar.contourButtons[2].rect);  // delete point: needs the curve
+  EXPECT_EQ(view.editMode, 40);
+  session.Click(bar.tabButtons[kTabPupils].rect);
+  EXPECT_TRUE(bar.lensSizeSlider.IsWindowVisible());
+  session.Click(bar.lensSideButtons[1].rect);
+  EXPECT_EQ(bar.lensSide, 2);
+  session.Click(bar.tabButtons[kTabEyebrows].rect);
+  EXPECT_FALSE(bar.lensSizeSlider.IsWindowVisible());
+  theApp.alreadyUpToDate = 1;
+  session.AnswerMessageBox(IDOK);
+  session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
+  theApp.alreadyUpToDate = 0;
+  ASSERT_EQ(session.Messages().size(), 1u);
+  EXPECT_EQ(session.Messages()[0], L"软件已是最新版本！");
+  EXPECT_TRUE(session.Opened().empty());
+  EXPECT_EQ(ended, 0);
+}
+
+TEST(LeftBarDemo, WithoutAPhotoTheFoundationTabIgnoresTheActions) {
+  leftbardemo::BarSession session(LEFTBAR_DEMO_RUNTIME, false);
+  ASSERT_TRUE(session.Ready());
+  CBarLeft& bar = session.Bar();
+  int ended = 0;
+  bar.endProgram = [&] { ++ended; };
+  session.Click(bar.tabButtons[kTabFoundation].rect);
+  EXPECT_EQ(bar.currentFeature, kTabFoundation);
+  session.Click(bar.foundationSubTabs[1].rect);  // the sub-tabs still work
+  EXPECT_EQ(bar.foundationMode, FoundationMode::Powder);
+  session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(session.Opened().empty());
+  // On another tab the updater starts (recorded, not run) and the program ends.
+  session.Click(bar.tabButtons[kTabEyeliner].rect);
+  session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
+  EXPECT_EQ(ended, 1);
+  ASSERT_EQ(session.Opened().size(), 1u);
+  EXPECT_NE(session.Opened()[0].second.find(L"DaroZodoroRureri.exe"), std::wstring::npos);
+}
