@@ -82,7 +82,7 @@ POINT CurveMid(const std::vector<POINT>& p, size_t i) {
 
 class Session {
  public:
-  Session(MakeupSession& s, DemoPanels& panels, std::string outDir) : s_(s), panels_(panels), outDir_(std::move(outDir)) {}
+  Session(MakeupSession& s, std::string outDir) : s_(s), outDir_(std::move(outDir)) {}
 
   // A tool picked on a panel: its tab, its mode and its handles shown.
   void Pick(int featureKind, int mode) {
@@ -134,7 +134,6 @@ class Session {
     return {v.x, v.y};
   }
   MakeupSession& s_;
-  DemoPanels& panels_;
   std::string outDir_;
   int shots_ = 0;
   bool ok_ = true;
@@ -203,7 +202,7 @@ int main(int argc, char** argv) {
   const int fx = s.view.faceRect[0] + s.view.faceRect[2] / 2, fy = s.view.faceRect[1] + s.view.faceRect[3] / 2;
   s.view.clientSize.cx = s.view.clientSize.cy = 800;
   const ControlPointSet& cp = s.view.controlPoints;
-  Session run(s, panels, argv[2]);
+  Session run(s, argv[2]);
   run.Zoom(200, {fx, fy});
   auto centre = [](const POINT* p, int n) {
     LONG x = 0, y = 0;

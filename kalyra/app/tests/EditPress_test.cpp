@@ -292,6 +292,14 @@ TEST(EditPressTest, EveryModeOfThePressTable) {
        }},
       {"eyelid: all placed, nothing hit elsewhere pans from 0", 90, 10, {300, 300}, 0, 1,
        [](PressFixture& f) { f.PlaceEyelids(10); }},
+      {"eyelid: a negative count reads as none placed", 90, 10, {60, 60}, 91, 0,
+       [](PressFixture& f) { f.panels.eyelidCount = -3; },
+       [](const PressFixture& f, const PressOutcome&) { EXPECT_EQ(f.fields.eyelidPointIndex, 0); }},
+      {"custom: lists shorter than the style are tested as far as they go", 42, 4, {120, 125}, 43, 0,
+       [](PressFixture& f) {
+         f.panels.customPoints[0][0].resize(1);
+         f.panels.customPoints[0][1].clear();
+       }},
       {"eyelid point drag", 91, 10, {100, 83}, 91, 0},
       {"second eyelid point drag", 92, 10, {100, 83}, 92, 0},
       {"whole first eyelid drag", 93, 10, {100, 83}, 93, 0},
