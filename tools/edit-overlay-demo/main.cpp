@@ -99,8 +99,9 @@ class Session {
     v.displayRect = CRect(left, top, left + w * percent / 100, top + h * percent / 100);
   }
   void Hover(POINT photo) { s_.view.mousePoint = ToView(photo); }
-  // A press at a photo point, the pointer having moved there first.
-  void Press(POINT photo, const char* what) {
+  // A press at a photo point, the pointer having moved there first; a mode other than `expect`
+  // after it fails the session.
+  void Press(POINT photo, const char* what, int expect) {
     const POINT q = ToView(photo);
     s_.view.mousePoint = q;
     const int before = s_.view.editMode;
@@ -108,6 +109,10 @@ class Session {
     std::printf("edit-overlay-demo: mode %d, %s at (%ld, %ld) -> mode %d%s\n", before, what,
                 static_cast<long>(photo.x), static_cast<long>(photo.y), s_.view.editMode,
                 s_.view.panning ? ", panning" : "");
+    if (s_.view.editMode != expect) {
+      std::fprintf(stderr, "edit-overlay-demo: expected mode %d\n", expect);
+      ok_ = false;
+    }
   }
   void Release(int restMode) {
     s_.view.buttonDown = 0;
@@ -214,22 +219,22 @@ int main(int argc, char** argv) {
   run.Pick(4, EditMode::Eyes);
   run.Hover(cp[control::kLeftEyeUpperLid]);
   run.Shot("eyes-hover");
-  run.Press(cp[control::kLeftEyeUpperLid], "press on an eye point");
+  run.Press(cp[control::kLeftEyeUpperLid], "press on an eye point", EditMode::DragEyePoint);
   run.Shot("eye-point");
   run.Release(EditMode::Eyes);
-  run.Press(centre(&cp[control::kRightEye], 8), "press inside the right eye");
+  run.Press(centre(&cp[control::kRightEye], 8), "press inside the right eye", EditMode::DragRightEye);
   run.Shot("right-eye");
   run.Release(EditMode::Eyes);
 
   // Brows, close up: the middle of a thin brow lies within reach of its points at 200 %.
   run.Zoom(400, centre(&cp[control::kLeftBrow], 16));
   run.Pick(7, EditMode::Brows);
-  run.Press(cp[control::kLeftBrow + 2], "press on a brow point");
+  run.Press(cp[control::kLeftBrow + 2], "press on a brow point", EditMode::DragBrowPoint);
   run.Shot("brow-point");
   run.Release(EditMode::Brows);
   run.Press(POINT{(cp[control::kRightBrow + 2].x + cp[control::kRightBrow + 6].x) / 2,
                   (cp[control::kRightBrow + 2].y + cp[control::kRightBrow + 6].y) / 2},
-            "press inside the right brow");
+            "press inside the right brow", EditMode::DragRightBrow);
   run.Shot("right-brow");
   run.Release(EditMode::Brows);
 
@@ -239,21 +244,21 @@ int main(int argc, char** argv) {
   const std::vector<POINT> leftCheek = s.view.blushLayer[0].points;
   if (leftCheek.size() >= 3) {
     run.Pick(9, EditMode::Idle);
-    run.Press(centre(leftCheek.data(), static_cast<int>(leftCheek.size())), "select by click on the left cheek");
+    run.Press(centre(leftCheek.data(), static_cast<int>(leftCheek.size())), "select by click on the left cheek", EditMode::Blush);
     run.Shot("blush-selected");
-    run.Press(leftCheek[1], "press on a cheek point");
+    run.Press(leftCheek[1], "press on a cheek point", EditMode::DragLeftBlushPoint);
     run.Shot("cheek-point");
     run.Release(EditMode::Blush);
     run.Press(centre(s.view.blushLayer[1].points.data(), static_cast<int>(s.view.blushLayer[1].points.size())),
-              "press inside the right cheek");
+              "press inside the right cheek", EditMode::DragRightBlush);
     run.Shot("right-cheek");
     run.Release(EditMode::Blush);
     run.Pick(9, EditMode::AddBlushPoint);
-    run.Press(CurveMid(leftCheek, 2), "add a point on the left cheek");
+    run.Press(CurveMid(leftCheek, 2), "add a point on the left cheek", EditMode::AddBlushPoint);
     run.Shot("blush-point-added");
     run.Release(EditMode::Blush);
     run.Pick(9, EditMode::DeleteBlushPoint);
-    run.Press(s.view.blushLayer[1].points[0], "delete a right cheek point");
+    run.Press(s.view.blushLayer[1].points[0], "delete a right cheek point", EditMode::DeleteBlushPoint);
     run.Shot("blush-point-deleted");
     run.Release(EditMode::Blush);
   }
@@ -263,10 +268,10 @@ int main(int argc, char** argv) {
   run.Hover(s.view.lipLayer.points.empty() ? POINT{0, 0} : s.view.lipLayer.points[2]);
   run.Shot("lips-hover");
   if (!s.view.lipLayer.points.empty()) {
-    run.Press(s.view.lipLayer.points[0], "press on the left mouth corner");
+    run.Press(s.view.lipLayer.points[0], "press on the left mouth corner", EditMode::DragLipPoint);
     run.Shot("lip-point");
     run.Release(EditMode::Lips);
-    run.Press(centre(s.view.lipLayer.points.data(), 8), "press inside the lips");
+    run.Press(centre(s.view.lipLayer.points.data(), 8), "press inside the lips", EditMode::DragLips);
     run.Shot("whole-lips");
     run.Release(EditMode::Lips);
   }
@@ -283,7 +288,7 @@ int main(int argc, char** argv) {
   run.Pick(4, EditMode::CustomEyeShadow);
   run.Hover(panels.state.customPoints[0][1][6]);
   run.Shot("custom-hover");
-  run.Press(panels.state.customPoints[0][0][6], "press on a custom point of the left eye");
+  run.Press(panels.state.customPoints[0][0][6], "press on a custom point of the left eye", EditMode::DragCustomLeft);
   run.Shot("custom-left");
   run.Release(EditMode::CustomEyeShadow);
 
@@ -291,10 +296,10 @@ int main(int argc, char** argv) {
   run.Pick(2, EditMode::Contour);
   run.Hover(s.view.contourPoints[1]);
   run.Shot("contour-hover");
-  run.Press(s.view.contourPoints[2], "press on a contour point");
+  run.Press(s.view.contourPoints[2], "press on a contour point", EditMode::DragContourPoint);
   run.Shot("contour-point");
   run.Release(EditMode::Contour);
-  run.Press(centre(s.view.contourPoints.data(), static_cast<int>(s.view.contourPoints.size())), "press inside the face");
+  run.Press(centre(s.view.contourPoints.data(), static_cast<int>(s.view.contourPoints.size())), "press inside the face", EditMode::DragContour);
   run.Shot("whole-contour");
   run.Release(EditMode::Contour);
   // A press on the outline where it runs closest to its chord, so that it lands in that
@@ -308,14 +313,14 @@ int main(int argc, char** argv) {
     if (least < 0 || d < least) least = d, flattest = i;
   }
   run.Pick(2, EditMode::AddContourPoint);
-  run.Press(CurveMid(s.view.contourPoints, flattest), "add a contour point");
+  run.Press(CurveMid(s.view.contourPoints, flattest), "add a contour point", EditMode::AddContourPoint);
   run.Shot("contour-point-added");
-  run.Press(s.view.contourPoints[4], "press near a contour point with the add tool");
+  run.Press(s.view.contourPoints[4], "press near a contour point with the add tool", EditMode::DragContourPoint);
   run.Shot("contour-point-grabbed");
   run.Release(s.view.savedEditMode == EditMode::AddContourPoint ? EditMode::AddContourPoint : EditMode::Contour);
   s.view.savedEditMode = 0;
   run.Pick(2, EditMode::DeleteContourPoint);
-  run.Press(s.view.contourPoints[4], "delete a contour point");
+  run.Press(s.view.contourPoints[4], "delete a contour point", EditMode::DeleteContourPoint);
   run.Shot("contour-point-deleted");
 
   // Double eyelid: ten points placed above the upper lids, each counted as its release would,
@@ -331,16 +336,16 @@ int main(int argc, char** argv) {
   run.Zoom(300, {(cp[control::kLeftEyeRightCorner].x + cp[control::kRightEyeLeftCorner].x) / 2, lids[2].y});
   run.Pick(10, EditMode::Eyelid);
   for (int n = 0; n < 10; ++n) {
-    run.Press(lids[n], "place an eyelid point");
+    run.Press(lids[n], "place an eyelid point", n <= 5 ? EditMode::DragEyelidPoint : EditMode::DragEyelidPoint2);
     panels.state.eyelidCount = n + 1;
     run.Release(EditMode::Eyelid);
     if (n == 2) run.Shot("eyelid-three-placed");
   }
   run.Shot("eyelid-all-placed");
-  run.Press(lids[2], "press on eyelid point 2");
+  run.Press(lids[2], "press on eyelid point 2", EditMode::DragEyelidPoint);
   run.Shot("eyelid-point");
   run.Release(EditMode::Eyelid);
-  run.Press(CurveMid(std::vector<POINT>(lids + 5, lids + 10), 1), "press on the second crease");
+  run.Press(CurveMid(std::vector<POINT>(lids + 5, lids + 10), 1), "press on the second crease", EditMode::DragRightEyelid);
   run.Shot("whole-eyelid");
   run.Release(EditMode::Eyelid);
 
@@ -348,7 +353,7 @@ int main(int argc, char** argv) {
   run.Zoom(200, {fx, fy});
   run.Pick(0, EditMode::Idle);
   run.Press({fx, s.view.faceRect[1] + s.view.faceRect[3] + 40 < h ? s.view.faceRect[1] + s.view.faceRect[3] + 40 : h - 1},
-            "press below the face");
+            "press below the face", EditMode::Idle);
   run.Shot("idle-pan");
 
   SetMainFrame(nullptr);
