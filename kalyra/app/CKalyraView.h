@@ -6,8 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "kalyra/app/EditOverlay.h"
+#include "kalyra/app/EditPress.h"
 #include "kalyra/app/OverlayComposer.h"
 #include "kalyra/app/ViewPainting.h"
+#include "kalyra/app/ViewEditFields.h"
 #include "kalyra/app/ViewSlots.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/LayerTinting.h"
@@ -23,7 +26,7 @@ class Region;
 
 class ViewPanelLink;
 
-class CKalyraView : public CView, public ViewSlots {
+class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   DECLARE_DYNCREATE(CKalyraView)
 
  public:
@@ -161,6 +164,16 @@ class CKalyraView : public CView, public ViewSlots {
   static Gdiplus::Bitmap* ColorizeBitmap(Gdiplus::Bitmap* bitmap, int hue, int lightness, int saturation);
   // The whole image tinted towards (red, green, blue); the region neither cuts nor fades it.
   Gdiplus::Bitmap* TintImageInRegion(Gdiplus::Bitmap* image, int red, int green, int blue, Gdiplus::Region* region);
+
+  // Pointer editing over the photo (the edit modes of EditMode).
+  void OnLButtonDown(UINT flags, CPoint point);
+  // Rebuilds editOverlay for the current mode, tab and points; nothing without a photo. Callers
+  // invalidate the view.
+  void DrawEditOverlay();
+  // The bars' and panels' state a press reads and changes, and the view's share of it.
+  EditPanels GatherEditPanels() const;
+  EditView EditViewState();
+  EditOverlayInput GatherEditOverlay(const EditPanels& panels) const;
 
  private:
   // displayRect and zoomPercent for the face box of the current photo (the whole photo when the

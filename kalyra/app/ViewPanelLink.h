@@ -2,6 +2,7 @@
 // and hands it to the view (CKalyraView::panelLink). Without one the view uses the defaults of
 // ComposePanels and BrushSliders and skips the panels' share of a new photo.
 #pragma once
+#include "kalyra/app/EditPress.h"
 #include "kalyra/app/OverlayComposer.h"
 #include "kalyra/app/ViewZoom.h"
 
@@ -21,4 +22,8 @@ class ViewPanelLink {
   // eyeliner and eyelash panels' cached parts freed, every panel's selected template none, the
   // brow-drawn flags and the double-eyelid panel's points cleared, the left bar repainted.
   virtual void ResetForNewPhoto() = 0;
+  // The panels' share of a press over the photo (tabs, regions, custom eye-shadow and eyelid
+  // points), and what the press changed of it to keep.
+  virtual void FillEditPanels(EditPanels& panels) const {}
+  virtual void StoreEditPanels(const EditPanels& panels) {}
 };
