@@ -34,7 +34,8 @@ std::unique_ptr<Gdiplus::Bitmap> CutPresetCrop(Gdiplus::Bitmap& photo, const Pre
 
 // One run's renderer, made by the panel on the user-interface thread with a copy of everything it
 // reads (face, settings); the worker then uses it alone. Whole-photo renderings keep their layers
-// in the job, and the job goes back to the panel when the run completes.
+// in the job, and the job goes back to the panel when the run completes; a stopped run's job is
+// destroyed on the worker thread, so it holds nothing of the windows.
 class PresetRenderJob {
  public:
   virtual ~PresetRenderJob() = default;
