@@ -93,6 +93,7 @@ CMainFrame::CMainFrame() : ncPoint(kOutside), prevNcPoint(kOutside) {
 }
 
 CMainFrame::~CMainFrame() {
+  EndWorkers();
   if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 

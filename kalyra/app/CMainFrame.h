@@ -4,10 +4,13 @@
 // and asks before closing with unsaved makeup. Other parts reach shared state through it.
 #pragma once
 #include <array>
+#include <functional>
 #include <list>
 #include "kalyra/app/CaptionLayout.h"
 #include "kalyra/app/CloseFlow.h"
 #include "kalyra/app/FrameThemes.h"
+#include "kalyra/app/PresetThumbnailWorker.h"
+#include "kalyra/app/WebTipWorker.h"
 #include "kalyra/renderer/BrowLayers.h"
 #include "kalyra/renderer/DoubleEyelid.h"
 #include "kalyra/renderer/LipRendering.h"
@@ -72,6 +75,12 @@ class CMainFrame : public CFrameWnd {
   double presetCropScale = 1.0;
   Gdiplus::Bitmap* presetCrop = nullptr;
   int presetCropLeft = 0, presetCropTop = 0;
+  // The full-makeup panel sets it when it creates itself (null: no preset is rendered).
+  PresetThumbnailPanel* presetPanel = nullptr;
+  // Posts to the user-interface thread; the worker's results arrive through it.
+  static void PostToUi(std::function<void()> call);
+  PresetThumbnailWorker presetWorker{&CMainFrame::PostToUi};
+  WebTipWorker webTipWorker;
   // What the frame asks of the layers above (never null; a frame alone has a do-nothing set).
   FrameServices* services;
 
@@ -93,6 +102,15 @@ class CMainFrame : public CFrameWnd {
   // Runs the save prompt when makeup is unsaved; true when the window may close.
   bool MayClose() { return closeFlow_.MayClose(); }
   int UnsavedChangesFlag() const { return closeFlow_.UnsavedChangesFlag; }
+  // The preset-thumbnail worker on the view's presetPhoto and control points; without a panel,
+  // view or photo nothing runs and the state reads finished (2).
+  void StartPresetThumbnails();
+  // Step one of a new photo's hand-over: a running worker is stopped and joined, and its partial
+  // results leave the panel; the state becomes 1.
+  void StopPresetThumbnails();
+  // A new photo's hand-over around setUp (which writes the view's points and presetPhoto): the
+  // worker stopped, setUp, every preset pending, the worker started on the new photo.
+  void HandOverNewPhoto(const std::function<void()>& setUp);
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -131,6 +149,8 @@ class CMainFrame : public CFrameWnd {
   CPoint WindowPoint(CPoint screen) const;
   void TrackMenu(UINT menuId, int anchorButton);
   CString SkinFolderPath() const;
+  // Stops the workers before the frame goes (the web-tip attempt is waited for).
+  void EndWorkers();
   FrameCloseFlow closeFlow_{*this};
   CaptionButton pressedButton_ = CaptionButton::None;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/app/FaceLandmarkObject.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -46,10 +47,18 @@ bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject,
   if (!model) return false;
   const int width = static_cast<int>(model->GetWidth()), height = static_cast<int>(model->GetHeight());
 
-  landmarkObject.BuildDefaultLandmarkTemplate(landmarkObject.landmarks, 1.0);
-  landmarkObject.ScaleLandmarks(width / 400.0);
-  landmarkObject.DeriveLandmarksFromDetected();
-  Replace(view.presetPhoto, CopyOf(model.get()));
+  const auto setUp = [&] {
+    landmarkObject.BuildDefaultLandmarkTemplate(landmarkObject.landmarks, 1.0);
+    landmarkObject.ScaleLandmarks(width / 400.0);
+    landmarkObject.DeriveLandmarksFromDetected();
+    Replace(view.presetPhoto, CopyOf(model.get()));
+  };
+  // The preset thumbnails follow the new photo.
+  CMainFrame* frame = GetMainFrame();
+  if (frame && frame->view == &view)
+    frame->HandOverNewPhoto(setUp);
+  else
+    setUp();
 
   Replace(view.basePhoto, CopyOf(model.get()));
   Replace(view.loadedPhoto, CopyOf(model.get()));
