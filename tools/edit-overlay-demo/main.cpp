@@ -167,6 +167,10 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
 }
 
 int main(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::printf("usage: edit-overlay-demo PHOTO OUTDIR\n");
+    return 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: edit-overlay-demo PHOTO OUTDIR\n");
     return 2;
@@ -186,7 +190,8 @@ int main(int argc, char** argv) {
   if (!photo || !FitPhotoHeight(photo)) return 1;
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
   CPopOutCZOpenFileNew wizard;
-  SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "edit-overlay-demo", argv[1]);
+  // No face found: the default face model goes on, as the program does after a cancelled search.
+  SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "edit-overlay-demo", argv[1], true);
   ComputeFaceRect(&s.view.controlPoints[0], w, h, s.view.faceRect);
   s.view.basePhoto = CloneWholeBitmap(photo.get());
   s.view.beforePhoto = CloneWholeBitmap(photo.get());
