@@ -3,8 +3,9 @@
 #pragma once
 #include "kalyra/renderer/LandmarkModel.h"
 
-// The default template's landmarks at `scale` times its 400-pixel-wide size (truncated), with
-// their control points.
+// The default template's landmarks at `scale` times its 400-pixel-wide size (truncated), with the
+// control points taken from landmarks; the mouth's control points are left as they were (only
+// DefaultFaceModel places them, from the mouth corners).
 void DefaultFace(double scale, LandmarkSet& landmarks, ControlPointSet& controlPoints);
 
 // The default template's face model as the photo loader makes it at `scale`: landmarks, control

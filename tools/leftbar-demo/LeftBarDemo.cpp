@@ -11,12 +11,16 @@ namespace leftbardemo {
 
 namespace {
 
-// The default model photo with the default face fitted to its width.
+// The default model photo with the default face model fitted to its width.
 void GivePhoto(CKalyraView& view) {
   std::unique_ptr<Gdiplus::Bitmap> photo(
       Gdiplus::Bitmap::FromFile(AppFolderPath + L"\\Default Pic\\model-default.jpg"));
   if (!photo || photo->GetWidth() == 0) return;
-  DefaultFace(photo->GetWidth() / 400.0, view.landmarks, view.controlPoints);
+  // The whole face model, the mouth's control points placed from its corners as the photo loader does.
+  const FaceModel face = DefaultFaceModel(photo->GetWidth() / 400.0);
+  view.landmarks = face.landmarks;
+  view.controlPoints = face.controlPoints;
+  view.keyPoints = face.keyPoints;
   view.faceRect[0] = view.controlPoints[0].x;
   view.faceRect[1] = view.controlPoints[0].y - static_cast<int>(photo->GetHeight()) / 4;
   view.faceRect[2] = view.controlPoints[8].x - view.controlPoints[0].x;
