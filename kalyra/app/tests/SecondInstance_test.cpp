@@ -23,15 +23,15 @@ namespace {
 constexpr const char* kFolderVariable = "KALYRA_TEST_SECOND_START_FOLDER";
 
 int RunSecondStart(const std::string& folder) {
-  const std::string filter = "--gtest_filter=SecondInstance.DISABLED_StartedAgain";
+  const std::string filter = "--gtest_filter=SecondInstance.StartedAgainAsChild";
   const std::string variable = std::string(kFolderVariable) + "=" + folder;
   std::vector<std::string> env{variable};
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", also = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), also.data(), nullptr};
+  std::string self = "/proc/self/exe";
+  char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) return -1;
   int status = 0;
@@ -78,10 +78,10 @@ TEST(SecondInstance, TheSecondStartLeavesWithTheMessageAndRaisesTheFirstWindow) 
   platform::win::ResetDesktop();
 }
 
-// The second start, run only as the child of the test above.
-TEST(SecondInstance, DISABLED_StartedAgain) {
+// The second start, run only as the child of the test above (on its own it has nothing to do).
+TEST(SecondInstance, StartedAgainAsChild) {
   const char* folder = std::getenv(kFolderVariable);
-  ASSERT_NE(folder, nullptr);
+  if (!folder) return;
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(folder));
   platform::win::ResetDesktop();
   std::wstring shown;
