@@ -19,56 +19,116 @@ constexpr int kUnsharpRadius = 5;
 
 size_t Offset(int width, int x, int y) { return (static_cast<size_t>(y) * width + x) * 4; }
 
-// One destination row at a time: for each kernel tap the whole row's sums grow by that tap, so
-// every sum adds its 121 products in the kernel's own order (the result is that of the pixel-by-
-// pixel loop) while the loop over the row runs on the vector unit.
-IMAGING_CLONES
-void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y1,
-                 const double (*k)[2 * kUnsharpRadius + 1]) {
+using UnsharpKernel = double[2 * kUnsharpRadius + 1][2 * kUnsharpRadius + 1];
+
+// The blur value the mask stands by: the 121 products summed in the kernel's own order.
+double ExactUnsharpSum(const BYTE* source, int width, int x, int y, int c, const UnsharpKernel& k) {
   constexpr int n = 2 * kUnsharpRadius + 1;
-  const int inner = (width - 2 * kUnsharpRadius) * 4;  // B, G, R and A of the interior columns
-  std::vector<double> sums(inner), row(static_cast<size_t>(width) * 4);
-  for (int y = y0; y < y1; ++y) {
-    std::fill(sums.begin(), sums.end(), 0.0);
-    for (int i = 0; i < n; ++i) {
-      const BYTE* s = source + Offset(width, 0, y + i - kUnsharpRadius);
-      for (int q = 0; q < width * 4; ++q) row[q] = s[q];
-      const double* ki = k[i];
-      const double* r = row.data();
-      double* sum = sums.data();
-      for (int q = 0; q < inner; ++q) {
-        double a = sum[q];
-#pragma GCC unroll 11
-        for (int j = 0; j < n; ++j) a += ki[j] * r[q + 4 * j];
-        sum[q] = a;
-      }
+  double a = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const BYTE* s = source + Offset(width, x - kUnsharpRadius, y + i - kUnsharpRadius) + c;
+    for (int j = 0; j < n; ++j) a += k[i][j] * s[4 * j];
+  }
+  return a;
+}
+
+// A separable pass gives each blur within 1e-12 of the ordered sum; only a value that lands
+// within kUnsure / 2^20 (about 2e-6) of a rounding step is summed again in order, so the bytes
+// are those of the ordered sum.
+constexpr int kFractionBits = 20;
+constexpr int kFractionOne = 1 << kFractionBits;
+constexpr double kFractionScale = kFractionOne;
+constexpr int kUnsure = 2;
+
+inline double* Slot(std::vector<double>& ring, int sourceRow, int inner) {
+  return ring.data() + static_cast<size_t>(sourceRow % (2 * kUnsharpRadius + 1)) * inner;
+}
+
+// Rows [y0, y1), sharpened. Each source row is blurred across once into a ring of the 11 rows
+// an output row needs; every loop runs over B, G, R and A alike, contiguously, on the vector
+// unit (alpha's values are thrown away), and each byte then moves away from its blur.
+IMAGING_CLONES
+void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y1, const UnsharpKernel& k,
+                 const double* across, const double* down) {
+  constexpr int n = 2 * kUnsharpRadius + 1;
+  const int inner = (width - 2 * kUnsharpRadius) * 4;
+  std::vector<double> row(static_cast<size_t>(width) * 4), ring(static_cast<size_t>(n) * inner), sums(inner);
+  std::vector<int> blurs(inner);
+  auto blurAcross = [&](int sy) {
+    const BYTE* __restrict s = source + Offset(width, 0, sy);
+    double* __restrict r = row.data();
+    for (int q = 0; q < width * 4; ++q) r[q] = s[q];
+    double* __restrict h = Slot(ring, sy, inner);
+    for (int q = 0; q < inner; ++q) {
+      double a = across[0] * r[q];
+#pragma GCC unroll 10
+      for (int j = 1; j < n; ++j) a += across[j] * r[q + 4 * j];
+      h[q] = a;
     }
-    BYTE* d = destination + Offset(width, kUnsharpRadius, y);
-    for (int q = 0; q < inner; q += 4)
-      for (int c = 0; c < 3; ++c) d[q + c] = static_cast<BYTE>(Clamped(Rounded(sums[q + c])));
+  };
+  for (int sy = y0 - kUnsharpRadius; sy < y0 + kUnsharpRadius; ++sy) blurAcross(sy);
+  for (int y = y0; y < y1; ++y) {
+    blurAcross(y + kUnsharpRadius);
+    const double* __restrict h0 = Slot(ring, y - 5, inner);
+    const double* __restrict h1 = Slot(ring, y - 4, inner);
+    const double* __restrict h2 = Slot(ring, y - 3, inner);
+    const double* __restrict h3 = Slot(ring, y - 2, inner);
+    const double* __restrict h4 = Slot(ring, y - 1, inner);
+    const double* __restrict h5 = Slot(ring, y, inner);
+    const double* __restrict h6 = Slot(ring, y + 1, inner);
+    const double* __restrict h7 = Slot(ring, y + 2, inner);
+    const double* __restrict h8 = Slot(ring, y + 3, inner);
+    const double* __restrict h9 = Slot(ring, y + 4, inner);
+    const double* __restrict h10 = Slot(ring, y + 5, inner);
+    double* __restrict v = sums.data();
+    for (int q = 0; q < inner; ++q)
+      v[q] = down[0] * h0[q] + down[1] * h1[q] + down[2] * h2[q] + down[3] * h3[q] + down[4] * h4[q] +
+             down[5] * h5[q] + down[6] * h6[q] + down[7] * h7[q] + down[8] * h8[q] + down[9] * h9[q] +
+             down[10] * h10[q];
+    // t * 2^20 holds the rounded blur above bit 20 and the fraction below it (t < 2^11).
+    int* __restrict blur = blurs.data();
+    int doubts = 0;
+    for (int q = 0; q < inner; ++q) {
+      const int fixed = static_cast<int>((v[q] + 0.5) * kFractionScale);
+      const int fraction = fixed & (kFractionOne - 1);
+      blur[q] = fixed >> kFractionBits;
+      doubts |= (fraction < kUnsure) | (fraction > kFractionOne - 1 - kUnsure);
+    }
+    if (doubts)
+      for (int q = 0; q < inner; ++q) {
+        const int fraction = static_cast<int>((v[q] + 0.5) * kFractionScale) & (kFractionOne - 1);
+        if ((q & 3) != 3 && (fraction < kUnsure || fraction > kFractionOne - 1 - kUnsure))
+          blur[q] = static_cast<int>(ExactUnsharpSum(source, width, q / 4 + kUnsharpRadius, y, q & 3, k) + 0.5);
+      }
+    const BYTE* __restrict s = source + Offset(width, kUnsharpRadius, y);
+    BYTE* __restrict d = destination + Offset(width, kUnsharpRadius, y);
+    for (int q = 0; q < inner; ++q) {
+      const int b = Clamped(blur[q]), p = s[q];
+      const int sharp = std::abs(p - b) > 2 ? Clamped(p + (p - b)) : p;
+      d[q] = static_cast<BYTE>((q & 3) == 3 ? p : sharp);
+    }
   }
 }
 
 }  // namespace
 
+// The border and alpha keep the source's bytes: their blur is the byte itself.
 void UnsharpMask(BYTE* destination, const BYTE* source, int width, int height) {
-  const size_t bytes = static_cast<size_t>(width) * height * 4;
-  std::memcpy(destination, source, bytes);
+  std::memcpy(destination, source, static_cast<size_t>(width) * height * 4);
   constexpr int n = 2 * kUnsharpRadius + 1;
   const double w = 1 / (2 * 2.0 * 2.0);
-  double k[n][n];
-  for (int i = -kUnsharpRadius; i <= kUnsharpRadius; ++i)
+  UnsharpKernel k;
+  double across[n], down[n];
+  for (int i = -kUnsharpRadius; i <= kUnsharpRadius; ++i) {
     for (int j = -kUnsharpRadius; j <= kUnsharpRadius; ++j)
       k[i + kUnsharpRadius][j + kUnsharpRadius] = std::exp(-i * i * w) * std::exp(-j * j * w) * w / 3.1415926535;
+    across[i + kUnsharpRadius] = std::exp(-i * i * w);
+    down[i + kUnsharpRadius] = std::exp(-i * i * w) * w / 3.1415926535;
+  }
   if (width > 2 * kUnsharpRadius && height > 2 * kUnsharpRadius)
-    imaging::ParallelRows(height - 2 * kUnsharpRadius, (width - 2 * kUnsharpRadius) * 4.0 * n * n, [&](int b, int e) {
-      UnsharpRows(destination, source, width, b + kUnsharpRadius, e + kUnsharpRadius, k);
+    imaging::ParallelRows(height - 2 * kUnsharpRadius, (width - 2 * kUnsharpRadius) * 3.0 * 4 * n, [&](int b, int e) {
+      UnsharpRows(destination, source, width, b + kUnsharpRadius, e + kUnsharpRadius, k, across, down);
     });
-  for (size_t i = 0; i < bytes; i += 4)
-    for (int c = 0; c < 3; ++c) {
-      const int s = source[i + c], b = destination[i + c];
-      destination[i + c] = static_cast<BYTE>(std::abs(s - b) > 2 ? Clamped(s + (s - b)) : s);
-    }
 }
 
 void Sharpen(BYTE* destination, const BYTE* source, int width, int height) {
