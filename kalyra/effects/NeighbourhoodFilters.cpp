@@ -32,15 +32,16 @@ double ExactUnsharpSum(const BYTE* source, int width, int x, int y, int c, const
   return a;
 }
 
-// A separable pass gives each blur within 1e-12 of the ordered sum; only a value that lands
-// within kUnsure / 2^20 (about 2e-6) of a rounding step is summed again in order, so the bytes
-// are those of the ordered sum.
+// A separable pass in floats gives each blur within 4e-4 of the ordered sum (11 products and
+// sums of at most 1300 across, then 11 down); only a value that lands within kUnsure / 2^20
+// (about 2e-3) of a rounding step is summed again in order, so the bytes are those of the
+// ordered sum. Rounding t = blur + 0.5 in floats moves it by at most 2^-16 more.
 constexpr int kFractionBits = 20;
 constexpr int kFractionOne = 1 << kFractionBits;
-constexpr double kFractionScale = kFractionOne;
-constexpr int kUnsure = 2;
+constexpr float kFractionScale = kFractionOne;
+constexpr int kUnsure = kFractionOne >> 9;
 
-inline double* Slot(std::vector<double>& ring, int sourceRow, int inner) {
+inline float* Slot(std::vector<float>& ring, int sourceRow, int inner) {
   return ring.data() + static_cast<size_t>(sourceRow % (2 * kUnsharpRadius + 1)) * inner;
 }
 
@@ -49,18 +50,18 @@ inline double* Slot(std::vector<double>& ring, int sourceRow, int inner) {
 // unit (alpha's values are thrown away), and each byte then moves away from its blur.
 IMAGING_CLONES
 void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y1, const UnsharpKernel& k,
-                 const double* across, const double* down) {
+                 const float* across, const float* down) {
   constexpr int n = 2 * kUnsharpRadius + 1;
   const int inner = (width - 2 * kUnsharpRadius) * 4;
-  std::vector<double> row(static_cast<size_t>(width) * 4), ring(static_cast<size_t>(n) * inner), sums(inner);
-  std::vector<int> blurs(inner);
+  std::vector<float> row(static_cast<size_t>(width) * 4), ring(static_cast<size_t>(n) * inner), sums(inner);
+  std::vector<int> blurs(inner), doubts(inner);
   auto blurAcross = [&](int sy) {
     const BYTE* __restrict s = source + Offset(width, 0, sy);
-    double* __restrict r = row.data();
+    float* __restrict r = row.data();
     for (int q = 0; q < width * 4; ++q) r[q] = s[q];
-    double* __restrict h = Slot(ring, sy, inner);
+    float* __restrict h = Slot(ring, sy, inner);
     for (int q = 0; q < inner; ++q) {
-      double a = across[0] * r[q];
+      float a = across[0] * r[q];
 #pragma GCC unroll 10
       for (int j = 1; j < n; ++j) a += across[j] * r[q + 4 * j];
       h[q] = a;
@@ -69,37 +70,37 @@ void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y
   for (int sy = y0 - kUnsharpRadius; sy < y0 + kUnsharpRadius; ++sy) blurAcross(sy);
   for (int y = y0; y < y1; ++y) {
     blurAcross(y + kUnsharpRadius);
-    const double* __restrict h0 = Slot(ring, y - 5, inner);
-    const double* __restrict h1 = Slot(ring, y - 4, inner);
-    const double* __restrict h2 = Slot(ring, y - 3, inner);
-    const double* __restrict h3 = Slot(ring, y - 2, inner);
-    const double* __restrict h4 = Slot(ring, y - 1, inner);
-    const double* __restrict h5 = Slot(ring, y, inner);
-    const double* __restrict h6 = Slot(ring, y + 1, inner);
-    const double* __restrict h7 = Slot(ring, y + 2, inner);
-    const double* __restrict h8 = Slot(ring, y + 3, inner);
-    const double* __restrict h9 = Slot(ring, y + 4, inner);
-    const double* __restrict h10 = Slot(ring, y + 5, inner);
-    double* __restrict v = sums.data();
+    const float* __restrict h0 = Slot(ring, y - 5, inner);
+    const float* __restrict h1 = Slot(ring, y - 4, inner);
+    const float* __restrict h2 = Slot(ring, y - 3, inner);
+    const float* __restrict h3 = Slot(ring, y - 2, inner);
+    const float* __restrict h4 = Slot(ring, y - 1, inner);
+    const float* __restrict h5 = Slot(ring, y, inner);
+    const float* __restrict h6 = Slot(ring, y + 1, inner);
+    const float* __restrict h7 = Slot(ring, y + 2, inner);
+    const float* __restrict h8 = Slot(ring, y + 3, inner);
+    const float* __restrict h9 = Slot(ring, y + 4, inner);
+    const float* __restrict h10 = Slot(ring, y + 5, inner);
+    float* __restrict v = sums.data();
     for (int q = 0; q < inner; ++q)
       v[q] = down[0] * h0[q] + down[1] * h1[q] + down[2] * h2[q] + down[3] * h3[q] + down[4] * h4[q] +
              down[5] * h5[q] + down[6] * h6[q] + down[7] * h7[q] + down[8] * h8[q] + down[9] * h9[q] +
              down[10] * h10[q];
     // t * 2^20 holds the rounded blur above bit 20 and the fraction below it (t < 2^11).
     int* __restrict blur = blurs.data();
-    int doubts = 0;
+    int* __restrict doubt = doubts.data();
+    int anyDoubt = 0;
     for (int q = 0; q < inner; ++q) {
-      const int fixed = static_cast<int>((v[q] + 0.5) * kFractionScale);
+      const int fixed = static_cast<int>((v[q] + 0.5f) * kFractionScale);
       const int fraction = fixed & (kFractionOne - 1);
       blur[q] = fixed >> kFractionBits;
-      doubts |= (fraction < kUnsure) | (fraction > kFractionOne - 1 - kUnsure);
+      doubt[q] = (fraction < kUnsure) | (fraction > kFractionOne - 1 - kUnsure);
+      anyDoubt |= doubt[q];
     }
-    if (doubts)
-      for (int q = 0; q < inner; ++q) {
-        const int fraction = static_cast<int>((v[q] + 0.5) * kFractionScale) & (kFractionOne - 1);
-        if ((q & 3) != 3 && (fraction < kUnsure || fraction > kFractionOne - 1 - kUnsure))
+    if (anyDoubt)
+      for (int q = 0; q < inner; ++q)
+        if (doubt[q] && (q & 3) != 3)
           blur[q] = static_cast<int>(ExactUnsharpSum(source, width, q / 4 + kUnsharpRadius, y, q & 3, k) + 0.5);
-      }
     const BYTE* __restrict s = source + Offset(width, kUnsharpRadius, y);
     BYTE* __restrict d = destination + Offset(width, kUnsharpRadius, y);
     for (int q = 0; q < inner; ++q) {
@@ -118,12 +119,12 @@ void UnsharpMask(BYTE* destination, const BYTE* source, int width, int height) {
   constexpr int n = 2 * kUnsharpRadius + 1;
   const double w = 1 / (2 * 2.0 * 2.0);
   UnsharpKernel k;
-  double across[n], down[n];
+  float across[n], down[n];
   for (int i = -kUnsharpRadius; i <= kUnsharpRadius; ++i) {
     for (int j = -kUnsharpRadius; j <= kUnsharpRadius; ++j)
       k[i + kUnsharpRadius][j + kUnsharpRadius] = std::exp(-i * i * w) * std::exp(-j * j * w) * w / 3.1415926535;
-    across[i + kUnsharpRadius] = std::exp(-i * i * w);
-    down[i + kUnsharpRadius] = std::exp(-i * i * w) * w / 3.1415926535;
+    across[i + kUnsharpRadius] = static_cast<float>(std::exp(-i * i * w));
+    down[i + kUnsharpRadius] = static_cast<float>(std::exp(-i * i * w) * w / 3.1415926535);
   }
   if (width > 2 * kUnsharpRadius && height > 2 * kUnsharpRadius)
     imaging::ParallelRows(height - 2 * kUnsharpRadius, (width - 2 * kUnsharpRadius) * 3.0 * 4 * n, [&](int b, int e) {
