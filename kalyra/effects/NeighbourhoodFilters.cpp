@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -142,50 +143,72 @@ void Sharpen(BYTE* destination, const BYTE* source, int width, int height) {
             static_cast<BYTE>(Clamped(ConvolveAt(source, kKernel, 3, width * 4, x, y, c)));
 }
 
+namespace {
+
+// Rows of the pencil sketch, each loop over a whole row on the vector unit.
+IMAGING_CLONES
+void GreyRow(const BYTE* __restrict s, std::int16_t* __restrict grey, int width) {
+  for (int x = 0; x < width; ++x) grey[x] = static_cast<std::int16_t>((s[4 * x] + s[4 * x + 1] + s[4 * x + 2]) / 3);
+}
+
+// 255 minus the edge strength of interior columns: twice the Laplacian, 0 below 32, 255 at most,
+// where either diagonal gradient reaches 25.
+IMAGING_CLONES
+void EdgeRow(const std::int16_t* __restrict up, const std::int16_t* __restrict mid, const std::int16_t* __restrict down,
+             std::int16_t* __restrict out, int width) {
+  for (int x = 1; x < width - 1; ++x) {
+    const int ul = up[x - 1], u = up[x], ur = up[x + 1], l = mid[x - 1], c = mid[x], r = mid[x + 1];
+    const int dl = down[x - 1], d = down[x], dr = down[x + 1];
+    const int laplace = ul + u + ur + l - 8 * c + r + dl + d + dr;  // 1 1 1 / 1 -8 1 / 1 1 1
+    const int e1 = std::abs(ul + u - ur + l - r + dl - d - dr);     // 1 1 -1 / 1 0 -1 / 1 -1 -1
+    const int e2 = std::abs(ul + u + ur - l + r - dl - d - dr);     // 1 1 1 / -1 0 1 / -1 -1 -1
+    int e = 2 * laplace;
+    e = e > 255 ? 255 : e;
+    e = e < 32 ? 0 : e;
+    e = std::max(e1, e2) >= 25 ? e : 0;
+    out[x] = static_cast<std::int16_t>(255 - e);
+  }
+}
+
+IMAGING_CLONES
+void SmoothRow(const std::int16_t* __restrict up, const std::int16_t* __restrict mid,
+               const std::int16_t* __restrict down, BYTE* __restrict d, int width) {
+  for (int x = 1; x < width - 1; ++x) {
+    const int sum = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + 4 * mid[x] + mid[x + 1] + down[x - 1] + down[x] +
+                    down[x + 1];  // 1 1 1 / 1 4 1 / 1 1 1
+    const std::uint32_t v = static_cast<std::uint32_t>(sum / 12);
+    const std::uint32_t pixel = v * 0x010101u | 0xFF000000u;
+    std::memcpy(d + 4 * x, &pixel, 4);
+  }
+}
+
+}  // namespace
+
 void PencilSketch(BYTE* destination, const BYTE* source, int width, int height) {
+  if (width <= 0 || height <= 0) return;
   // The kernels work on grey values only, so each picture's grey is taken once into a plane.
   // The working picture's border keeps the source's pixels, whose grey the smoothing picks up.
   const size_t count = static_cast<size_t>(width) * height;
-  std::vector<int> grey(count), work(count);
-  for (size_t i = 0; i < count; ++i) grey[i] = (source[i * 4] + source[i * 4 + 1] + source[i * 4 + 2]) / 3;
+  std::vector<std::int16_t> grey(count), work(count);
+  auto row = [&](std::vector<std::int16_t>& plane, int y) { return plane.data() + static_cast<size_t>(y) * width; };
+  for (int y = 0; y < height; ++y) GreyRow(source + Offset(width, 0, y), row(grey, y), width);
   work = grey;
-  for (int y = 1; y < height - 1; ++y) {
-    const int* up = &grey[static_cast<size_t>(y - 1) * width];
-    const int* mid = up + width;
-    const int* down = mid + width;
-    for (int x = 1; x < width - 1; ++x) {
-      const int ul = up[x - 1], u = up[x], ur = up[x + 1], l = mid[x - 1], c = mid[x], r = mid[x + 1];
-      const int dl = down[x - 1], d = down[x], dr = down[x + 1];
-      const int laplace = ul + u + ur + l - 8 * c + r + dl + d + dr;           // 1 1 1 / 1 -8 1 / 1 1 1
-      const int e1 = std::abs(ul + u - ur + l - r + dl - d - dr);              // 1 1 -1 / 1 0 -1 / 1 -1 -1
-      const int e2 = std::abs(ul + u + ur - l + r - dl - d - dr);              // 1 1 1 / -1 0 1 / -1 -1 -1
-      int e = 0;
-      if (std::max(e1, e2) >= 25) {
-        e = static_cast<int>(laplace * 2.0);
-        if (e > 255) e = 255;
-        else if (e < 32) e = 0;
-      }
-      work[static_cast<size_t>(y) * width + x] = 255 - e;
-    }
+  for (int y = 1; y < height - 1; ++y) EdgeRow(row(grey, y - 1), row(grey, y), row(grey, y + 1), row(work, y), width);
+  for (int y = 1; y < height - 1; ++y)
+    SmoothRow(row(work, y - 1), row(work, y), row(work, y + 1), destination + Offset(width, 0, y), width);
+  // The border turns white and keeps the destination's alpha.
+  auto white = [&](int x, int y) {
+    BYTE* p = destination + Offset(width, x, y);
+    p[0] = p[1] = p[2] = 255;
+  };
+  for (int x = 0; x < width; ++x) {
+    white(x, 0);
+    white(x, height - 1);
   }
   for (int y = 1; y < height - 1; ++y) {
-    const int* up = &work[static_cast<size_t>(y - 1) * width];
-    const int* mid = up + width;
-    const int* down = mid + width;
-    for (int x = 1; x < width - 1; ++x) {
-      const int sum = up[x - 1] + up[x] + up[x + 1] + mid[x - 1] + 4 * mid[x] + mid[x + 1] + down[x - 1] + down[x] +
-                      down[x + 1];  // 1 1 1 / 1 4 1 / 1 1 1
-      BYTE* p = destination + Offset(width, x, y);
-      p[0] = p[1] = p[2] = static_cast<BYTE>(sum / 12);
-      p[3] = 255;
-    }
+    white(0, y);
+    white(width - 1, y);
   }
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (y == 0 || y == height - 1 || x == 0 || x == width - 1) {
-        BYTE* p = destination + Offset(width, x, y);
-        p[0] = p[1] = p[2] = 255;
-      }
 }
 
 void Emboss(BYTE* destination, const BYTE* source, int width, int height) {
