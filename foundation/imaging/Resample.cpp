@@ -1,6 +1,7 @@
 #include "foundation/imaging/Resample.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +54,17 @@ int HalvingCount(int requested, int size) {
 
 namespace {
 
+// The rounded mean of the 2 x 2 block of two pixels from each of two rows (each pair read as
+// one 64-bit word), all four channels at once in 16-bit fields; right only for opaque blocks.
+inline std::uint32_t OpaqueQuadMean(std::uint64_t top, std::uint64_t bottom) {
+  constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFull;
+  const std::uint64_t even = (top & kEven) + (bottom & kEven);            // B and R of both pixels
+  const std::uint64_t odd = ((top >> 8) & kEven) + ((bottom >> 8) & kEven);  // G and A
+  const std::uint32_t br = static_cast<std::uint32_t>(even) + static_cast<std::uint32_t>(even >> 32);
+  const std::uint32_t ga = static_cast<std::uint32_t>(odd) + static_cast<std::uint32_t>(odd >> 32);
+  return (((br + 0x00020002u) >> 2) & 0x00FF00FFu) | ((((ga + 0x00020002u) >> 2) & 0x00FF00FFu) << 8);
+}
+
 IMAGING_CLONES
 void HalveBothRows(const BYTE* source, int width, BYTE* destination, int dw, int y0, int y1) {
   const size_t stride = static_cast<size_t>(width) * 4;
@@ -60,21 +72,20 @@ void HalveBothRows(const BYTE* source, int width, BYTE* destination, int dw, int
     const BYTE* r0 = source + 2 * y * stride;
     const BYTE* r1 = r0 + stride;
     BYTE* d = destination + static_cast<size_t>(y) * dw * 4;
-    int x = 0;
-    while (x < dw) {
-      // Runs of opaque blocks take the plain rounded mean, which vectorises.
-      int e = x;
-      while (e < dw && (r0[e * 8 + 3] & r0[e * 8 + 7] & r1[e * 8 + 3] & r1[e * 8 + 7]) == 255) ++e;
-      for (int k = x * 4; k < e * 4; ++k) {
-        const int c = k & 3, px = k >> 2;
-        d[k] = static_cast<BYTE>((r0[px * 8 + c] + r0[px * 8 + 4 + c] + r1[px * 8 + c] + r1[px * 8 + 4 + c] + 2) >> 2);
-      }
-      if (e < dw) {
-        QuadMean(r0 + e * 8, r0 + e * 8 + 4, r1 + e * 8, r1 + e * 8 + 4, d + e * 4);
-        ++e;
-      }
-      x = e;
+    // Every block as if opaque, on the vector unit; then the few that are not, exactly.
+    int translucent = 0;
+    for (int x = 0; x < dw; ++x) {
+      std::uint64_t top, bottom;
+      std::memcpy(&top, r0 + 8 * x, 8);
+      std::memcpy(&bottom, r1 + 8 * x, 8);
+      const std::uint32_t mean = OpaqueQuadMean(top, bottom);
+      std::memcpy(d + 4 * x, &mean, 4);
+      translucent |= (top & bottom & 0xFF000000FF000000ull) != 0xFF000000FF000000ull;
     }
+    if (translucent)
+      for (int x = 0; x < dw; ++x)
+        if ((r0[x * 8 + 3] & r0[x * 8 + 7] & r1[x * 8 + 3] & r1[x * 8 + 7]) != 255)
+          QuadMean(r0 + x * 8, r0 + x * 8 + 4, r1 + x * 8, r1 + x * 8 + 4, d + x * 4);
   }
 }
 
@@ -110,17 +121,34 @@ void HalveHeight(const BYTE* source, int width, int height, BYTE* destination) {
 
 namespace {
 
+using v8d = double __attribute__((vector_size(64)));
+
 // (colour x alpha for blue, green, red; alpha) of one pixel.
 inline v4d Weighted(const BYTE* p) {
   const double a = p[3];
   return v4d{p[0] * a, p[1] * a, p[2] * a, a};
 }
 
-inline v4d CatmullRom(double t, v4d p0, v4d p1, v4d p2, v4d p3) {
+// One formula for one pixel (v4d) or two (v8d): every lane does the same operations in the same
+// order, so the two give the same doubles.
+template <class V>
+inline V CatmullRom(V t, V p0, V p1, V p2, V p3) {
   return (t * (t * (t * (3.0 * p1 - p0 - 3.0 * p2 + p3) + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3)) +
                (p2 - p0)) +
           2.0 * p1) /
          2.0;
+}
+
+inline v4d Splat4(double t) { return v4d{t, t, t, t}; }
+inline v8d Splat8(double a, double b) { return v8d{a, a, a, a, b, b, b, b}; }
+
+inline v4d Load4(const double* a) {
+  v4d v;
+  std::memcpy(&v, a, sizeof v);
+  return v;
+}
+inline v8d Pair(const double* a, const double* b) {
+  return __builtin_shufflevector(Load4(a), Load4(b), 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 inline BYTE ClampTrunc(double v) {
@@ -141,57 +169,108 @@ inline void Store(v4d v, BYTE* out) {
   out[3] = ClampTrunc(A);
 }
 
+// Two pixels at once, as Store does each: colour / alpha and alpha, truncated into 0..255 (NaN
+// to 0), a pixel without alpha cleared. A lane's quotient is the same double as Store's.
+inline void Store2(v8d v, BYTE* out) {
+  using v8l = long long __attribute__((vector_size(64)));
+  using v8i = int __attribute__((vector_size(32)));
+  using v8b = unsigned char __attribute__((vector_size(8)));
+  const v8d alpha = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+  v8d q = __builtin_shufflevector(v / alpha, v, 0, 1, 2, 11, 4, 5, 6, 15);
+  q = q > 0.0 ? q : 0.0;
+  q = q >= 255.0 ? 255.0 : q;
+  const v8l keep = alpha > 0.0;
+  q = keep ? q : 0.0;
+  const v8b bytes = __builtin_convertvector(__builtin_convertvector(q, v8i), v8b);
+  std::memcpy(out, &bytes, 8);
+}
+
 IMAGING_CLONES
 void FinalRows(const BYTE* source, int W, int H, BYTE* destination, int w, const int* ixs,
                const double* fxs, double sy, int i0, int i1) {
   const size_t stride = static_cast<size_t>(W) * 4;
   auto px = [&](int x, int y) { return source + y * stride + x * 4; };
+  // Output columns [jLo, jHi) are bicubic across (1 <= ix <= W - 3); the columns grow with j.
+  int jLo = 0, jHi = w;
+  while (jLo < w && ixs[jLo] < 1) ++jLo;
+  while (jHi > jLo && ixs[jHi - 1] > W - 3) --jHi;
+  if (jHi < jLo) jHi = jLo;
   // The horizontal Catmull-Rom of a source row depends only on the row and the column, and
   // neighbouring output rows share most of their four source rows: each row's results are made
-  // once and kept in the slot row % 4 while the following output rows use them.
-  // Kept as plain doubles: the heap need not give vectors their alignment.
-  std::vector<double> kept(16 * static_cast<size_t>(w));
+  // once and kept in the slot row % 4 while the following output rows use them. A source row's
+  // weighted pixels are made once per row too. Kept as plain doubles: the heap need not give
+  // vectors their alignment.
+  std::vector<double> kept(16 * static_cast<size_t>(w)), weighted(stride);
   int keptRow[4] = {-1, -1, -1, -1};
-  auto across = [&](int y) -> const double* {
+  // Forced inline: a lambda compiled apart would get the baseline processor, not the clone's.
+  auto across = [&](int y) __attribute__((always_inline)) -> const double* {
     double* out = kept.data() + static_cast<size_t>(y & 3) * w * 4;
     if (keptRow[y & 3] != y) {
-      for (int j = 0; j < w; ++j) {
-        const int ix = ixs[j];
-        if (ix < 1 || ix > W - 3) continue;  // not a bicubic column
-        const BYTE* r = px(ix - 1, y);
-        const v4d v = CatmullRom(fxs[j], Weighted(r), Weighted(r + 4), Weighted(r + 8), Weighted(r + 12));
+      const BYTE* __restrict r = px(0, y);
+      double* __restrict wr = weighted.data();
+      for (int x = 0; x < W; ++x) {
+        const double a = r[4 * x + 3];
+        wr[4 * x] = r[4 * x] * a;
+        wr[4 * x + 1] = r[4 * x + 1] * a;
+        wr[4 * x + 2] = r[4 * x + 2] * a;
+        wr[4 * x + 3] = a;
+      }
+      int j = jLo;
+      for (; j + 1 < jHi; j += 2) {
+        const double* a = wr + 4 * (ixs[j] - 1);
+        const double* b = wr + 4 * (ixs[j + 1] - 1);
+        const v8d v = CatmullRom(Splat8(fxs[j], fxs[j + 1]), Pair(a, b), Pair(a + 4, b + 4), Pair(a + 8, b + 8),
+                                 Pair(a + 12, b + 12));
+        std::memcpy(out + 4 * j, &v, sizeof v);
+      }
+      for (; j < jHi; ++j) {
+        const double* a = wr + 4 * (ixs[j] - 1);
+        v4d p[4];
+        std::memcpy(p, a, sizeof p);
+        const v4d v = CatmullRom(Splat4(fxs[j]), p[0], p[1], p[2], p[3]);
         std::memcpy(out + 4 * j, &v, sizeof v);
       }
       keptRow[y & 3] = y;
     }
     return out;
   };
+  auto edgePixel = [&](int ix, double fx, int iy, double fy, BYTE* d) __attribute__((always_inline)) {
+    if (ix >= W - 1 && iy >= H - 1) {
+      std::memcpy(d, px(ix, iy), 4);
+    } else if (ix >= W - 1) {
+      Store((1 - fy) * Weighted(px(ix, iy)) + fy * Weighted(px(ix, iy + 1)), d);
+    } else if (iy >= H - 1) {
+      Store((1 - fx) * Weighted(px(ix, iy)) + fx * Weighted(px(ix + 1, iy)), d);
+    } else {
+      const v4d top = (1 - fx) * Weighted(px(ix, iy)) + fx * Weighted(px(ix + 1, iy));
+      const v4d bottom = (1 - fx) * Weighted(px(ix, iy + 1)) + fx * Weighted(px(ix + 1, iy + 1));
+      Store((1 - fy) * top + fy * bottom, d);
+    }
+  };
   for (int i = i0; i < i1; ++i) {
     const double Y = sy * (i + 0.5) - 0.5;
     const int iy = static_cast<int>(Y);
     const double fy = Y - iy;
-    const double* rows[4] = {};
-    if (iy >= 1 && iy <= H - 3)
-      for (int k = 0; k < 4; ++k) rows[k] = across(iy - 1 + k);
     BYTE* d = destination + static_cast<size_t>(i) * w * 4;
-    for (int j = 0; j < w; ++j, d += 4) {
-      const int ix = ixs[j];
-      const double fx = fxs[j];
-      if (ix >= W - 1 && iy >= H - 1) {
-        std::memcpy(d, px(ix, iy), 4);
-      } else if (ix >= W - 1) {
-        Store((1 - fy) * Weighted(px(ix, iy)) + fy * Weighted(px(ix, iy + 1)), d);
-      } else if (iy >= H - 1) {
-        Store((1 - fx) * Weighted(px(ix, iy)) + fx * Weighted(px(ix + 1, iy)), d);
-      } else if (ix == 0 || iy == 0 || ix == W - 2 || iy == H - 2) {
-        const v4d top = (1 - fx) * Weighted(px(ix, iy)) + fx * Weighted(px(ix + 1, iy));
-        const v4d bottom = (1 - fx) * Weighted(px(ix, iy + 1)) + fx * Weighted(px(ix + 1, iy + 1));
-        Store((1 - fy) * top + fy * bottom, d);
-      } else {
-        v4d v[4];
-        for (int k = 0; k < 4; ++k) std::memcpy(&v[k], rows[k] + 4 * j, sizeof v[k]);
-        Store(CatmullRom(fy, v[0], v[1], v[2], v[3]), d);
-      }
+    if (iy < 1 || iy > H - 3) {  // bilinear or a copy: no bicubic rows
+      for (int j = 0; j < w; ++j) edgePixel(ixs[j], fxs[j], iy, fy, d + 4 * j);
+      continue;
+    }
+    const double* rows[4];
+    for (int k = 0; k < 4; ++k) rows[k] = across(iy - 1 + k);
+    for (int j = 0; j < jLo; ++j) edgePixel(ixs[j], fxs[j], iy, fy, d + 4 * j);
+    for (int j = jHi; j < w; ++j) edgePixel(ixs[j], fxs[j], iy, fy, d + 4 * j);
+    const v8d t8 = Splat8(fy, fy);
+    int j = jLo;
+    for (; j + 1 < jHi; j += 2) {
+      v8d v[4];
+      for (int k = 0; k < 4; ++k) std::memcpy(&v[k], rows[k] + 4 * j, sizeof v[k]);
+      Store2(CatmullRom(t8, v[0], v[1], v[2], v[3]), d + 4 * j);
+    }
+    for (; j < jHi; ++j) {
+      v4d v[4];
+      for (int k = 0; k < 4; ++k) std::memcpy(&v[k], rows[k] + 4 * j, sizeof v[k]);
+      Store(CatmullRom(Splat4(fy), v[0], v[1], v[2], v[3]), d + 4 * j);
     }
   }
 }

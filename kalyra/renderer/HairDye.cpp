@@ -37,10 +37,13 @@ int EraseHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius,
   int changed = 0;
   ReplaceBitmap(s.blurredMask, StrokeMask(workPhoto, s.strokeCanvas, changed));
   if (!changed) return 0;
-  ReplaceBitmap(workPhoto, CloneWholeBitmap(s.basePhoto));
   Gdiplus::Bitmap* remaining = SubtractMask(s.blurredMask, s.paintedMask);
-  if (!remaining) return 0;
+  if (!remaining) {
+    ReplaceBitmap(workPhoto, CloneWholeBitmap(s.basePhoto));
+    return 0;
+  }
   ReplaceBitmap(s.paintedMask, remaining);
+  // Re-dyeing sets the work photo back to the base photo.
   RecolorHair(s, workPhoto, radius, rgb);
   s.present = 1;
   return 1;

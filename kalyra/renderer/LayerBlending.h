@@ -24,6 +24,10 @@ struct BlendArea {
 std::optional<BlendArea> ClipBlendArea(int layerWidth, int layerHeight, int baseWidth, int baseHeight, int layerX,
                                        int layerY, int baseX, int baseY, int width, int height);
 
+// blend::BlendPixel on each of count pixels, layer over base in place: the same bytes, row forms
+// of the colour conversions and a soft-light table doing the work.
+void BlendRow(BlendMode mode, const BYTE* layer, BYTE* base, int count);
+
 // The layer at (layerX, layerY) blended into the base at (baseX, baseY) over width × height,
 // clipped to both. With blockOnly the result is the blended block alone, else a copy of the whole
 // base with the block's colour written where the base is opaque. outRect (may be null) receives

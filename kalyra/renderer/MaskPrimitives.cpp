@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -52,8 +54,9 @@ bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
 }
 
 bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
-  PackedPixels p;
-  if (!region || !ReadPixels(bitmap, p)) return false;
+  if (!region) return false;
+  LockedPixels p(bitmap);
+  if (!p.ok()) return false;
   bool anyOutside = false;
   ForEachContainment(*region, p.width, p.height, [&](int x, int y, bool inside) {
     BYTE& a = p.At(x, y)[kA];
@@ -62,36 +65,47 @@ bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
     else
       anyOutside = anyOutside || a != 0;
   });
-  WritePixels(bitmap, p);
   return anyOutside;
 }
 
+// The mask operations below write into a copy of one argument while reading the other in place;
+// the copy is made before anything is locked, so one bitmap passed twice reads safely.
+
 Gdiplus::Bitmap* SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
   if (!SameSize(mask, layer)) return nullptr;
-  PackedPixels m, l;
-  if (!ReadPixels(mask, m) || !ReadPixels(layer, l)) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> out(CloneWholeBitmap(layer));
+  LockedPixels m(mask), l(out.get());
+  if (!m.ok() || !l.ok()) return nullptr;
+  BYTE* lb = l.Bytes();
+  const BYTE* mb = m.Bytes();
   for (size_t i = 0; i < l.Count(); ++i)
-    if (m.bytes[i * 4 + kA] != 0) l.bytes[i * 4 + kA] = 0;
-  return NewBitmapFromPixels(l);
+    if (mb[i * 4 + kA] != 0) lb[i * 4 + kA] = 0;
+  return out.release();
 }
 
 Gdiplus::Bitmap* UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
   if (!SameSize(mask, layer)) return nullptr;
-  PackedPixels m, l;
-  if (!ReadPixels(mask, m) || !ReadPixels(layer, l)) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> out(CloneWholeBitmap(layer));
+  LockedPixels m(mask), l(out.get());
+  if (!m.ok() || !l.ok()) return nullptr;
+  BYTE* lb = l.Bytes();
+  const BYTE* mb = m.Bytes();
   for (size_t i = 0; i < l.Count(); ++i) {
-    BYTE& a = l.bytes[i * 4 + kA];
-    if (a == 0) a = m.bytes[i * 4 + kA];
+    BYTE& a = lb[i * 4 + kA];
+    if (a == 0) a = mb[i * 4 + kA];
   }
-  return NewBitmapFromPixels(l);
+  return out.release();
 }
 
 Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base) {
   if (!SameSize(layer, base)) return nullptr;
-  PackedPixels p, q;
-  if (!ReadPixels(layer, p) || !ReadPixels(base, q)) return nullptr;
-  for (size_t i = 0; i < q.Count(); ++i) blend::AlphaOverPixel(&p.bytes[i * 4], &q.bytes[i * 4]);
-  return NewBitmapFromPixels(q);
+  std::unique_ptr<Gdiplus::Bitmap> out(CloneWholeBitmap(base));
+  LockedPixels p(layer), q(out.get());
+  if (!p.ok() || !q.ok()) return nullptr;
+  const BYTE* pb = p.Bytes();
+  BYTE* qb = q.Bytes();
+  for (size_t i = 0; i < q.Count(); ++i) blend::AlphaOverPixel(pb + i * 4, qb + i * 4);
+  return out.release();
 }
 
 Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
@@ -102,13 +116,37 @@ Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourc
   if (!fits(sourceX, width, source->GetWidth()) || !fits(sourceY, height, source->GetHeight()) ||
       !fits(targetX, width, target->GetWidth()) || !fits(targetY, height, target->GetHeight()))
     return nullptr;
-  PackedPixels s, t;
-  if (!ReadPixels(target, t)) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> out(CloneWholeBitmap(target));
+  if (!out) return nullptr;
+  LockedPixels t(out.get());
+  if (!t.ok()) return nullptr;
   if (width > 0 && height > 0) {
-    if (!ReadPixels(source, s)) return nullptr;
-    for (int j = 0; j < height; ++j)
-      for (int i = 0; i < width; ++i)
-        blend::CopyPixel(mode, s.At(sourceX + i, sourceY + j), t.At(targetX + i, targetY + j));
+    LockedPixels s(source);
+    if (!s.ok()) return nullptr;
+    // The mode chosen once per call rather than per pixel.
+    auto copy = [&](auto modeConstant) {
+      for (int j = 0; j < height; ++j) {
+        const BYTE* from = s.At(sourceX, sourceY + j);
+        BYTE* to = t.At(targetX, targetY + j);
+        for (int i = 0; i < width; ++i) blend::CopyPixel(modeConstant(), from + 4 * i, to + 4 * i);
+      }
+    };
+    switch (mode) {
+      case BlockCopyMode::Color:
+        copy([] { return BlockCopyMode::Color; });
+        break;
+      case BlockCopyMode::ColorAlpha:
+        copy([] { return BlockCopyMode::ColorAlpha; });
+        break;
+      case BlockCopyMode::ColorWhereOpaque:
+        copy([] { return BlockCopyMode::ColorWhereOpaque; });
+        break;
+      case BlockCopyMode::ColorAlphaWhereOpaque:
+        copy([] { return BlockCopyMode::ColorAlphaWhereOpaque; });
+        break;
+      default:
+        break;  // writes nothing
+    }
   }
-  return NewBitmapFromPixels(t);
+  return out.release();
 }

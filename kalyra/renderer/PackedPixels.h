@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "platform/core/WinTypes.h"
-
-namespace Gdiplus { class Bitmap; }
 
 struct PackedPixels {
   int width = 0;
@@ -27,3 +26,25 @@ bool WritePixels(Gdiplus::Bitmap* bitmap, const PackedPixels& pixels);
 Gdiplus::Bitmap* NewBitmapFromPixels(const PackedPixels& pixels);
 // Equal sizes; both bitmaps present.
 bool SameSize(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b);
+
+// A bitmap's own pixels, locked whole as packed 32-bit ARGB rows while the object lives: for
+// operations that read or change a bitmap in place without copying it. ok() is false for a
+// null or empty bitmap or one already locked.
+class LockedPixels {
+ public:
+  explicit LockedPixels(Gdiplus::Bitmap* bitmap) : lock_(bitmap) {
+    if (lock_.ok()) {
+      width = static_cast<int>(bitmap->GetWidth());
+      height = static_cast<int>(bitmap->GetHeight());
+    }
+  }
+  bool ok() const { return lock_.ok(); }
+  BYTE* At(int x, int y) const { return lock_.bits() + (static_cast<size_t>(y) * width + x) * 4; }
+  BYTE* Bytes() const { return lock_.bits(); }
+  size_t Count() const { return static_cast<size_t>(width) * height; }
+  int width = 0;
+  int height = 0;
+
+ private:
+  imaging::BitmapLock lock_;
+};

@@ -1,6 +1,7 @@
 #include "kalyra/renderer/PaintedLayerSet.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/LayerTinting.h"
@@ -65,21 +66,23 @@ Gdiplus::Bitmap* StrokeMask(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* strokeC
 }
 
 bool BinariseAndBound(Gdiplus::Bitmap* mask, MaskBox& box) {
-  PackedPixels p;
-  if (!ReadPixels(mask, p)) return false;
+  LockedPixels p(mask);
+  if (!p.ok()) return false;
   const int start = std::max(p.width, p.height);
   box = {start, start, 0, 0};
-  for (int y = 0; y < p.height; ++y)
+  for (int y = 0; y < p.height; ++y) {
+    BYTE* row = p.At(0, y);
     for (int x = 0; x < p.width; ++x) {
-      BYTE* q = p.At(x, y);
-      if (q[3] == 0) continue;
-      q[3] = 255;
+      BYTE& a = row[x * 4 + 3];
+      if (a == 0) continue;
+      a = 255;
       box.minX = std::min(box.minX, x);
       box.minY = std::min(box.minY, y);
       box.maxX = std::max(box.maxX, x);
       box.maxY = std::max(box.maxY, y);
     }
-  return WritePixels(mask, p);
+  }
+  return true;
 }
 
 Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int radius) {
@@ -111,26 +114,30 @@ Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, cons
 
 Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by, int width,
                                     int height, int* changed, int polarity) {
-  PackedPixels pb;
-  if (!ReadPixels(b, pb)) return nullptr;
-  PackedPixels pa;
-  if (ReadPixels(a, pa) && ax >= 0 && ay >= 0 && bx >= 0 && by >= 0) {
+  // The mask is a copy of b, made before anything is locked, with a read in place.
+  std::unique_ptr<Gdiplus::Bitmap> out(CloneWholeBitmap(b));
+  if (!out) return nullptr;
+  LockedPixels pb(out.get());
+  if (!pb.ok()) return nullptr;
+  LockedPixels pa(a);
+  if (pa.ok() && ax >= 0 && ay >= 0 && bx >= 0 && by >= 0) {
     // Only the part of the block that lies inside both bitmaps is compared.
     const int w = std::min({width, pa.width - ax, pb.width - bx});
     const int h = std::min({height, pa.height - ay, pb.height - by});
     const BYTE differs = polarity ? 255 : 0, same = polarity ? 0 : 255;
     bool any = false;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const BYTE* p = pa.At(ax + x, ay + y);
-        BYTE* q = pb.At(bx + x, by + y);
+    for (int y = 0; y < h; ++y) {
+      const BYTE* p = pa.At(ax, ay + y);
+      BYTE* q = pb.At(bx, by + y);
+      for (int x = 0; x < w; ++x, p += 4, q += 4) {
         const bool d = p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
         q[3] = d ? differs : same;
         any = any || d;
       }
+    }
     if (any && changed) *changed = 1;
   }
-  return NewBitmapFromPixels(pb);
+  return out.release();
 }
 
 namespace painting {

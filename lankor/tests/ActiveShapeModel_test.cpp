@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
+#include <vector>
 #include "lankor/src/engine/ActiveShapeModel.h"
 #include "lankor/testing/Fixtures.h"
 
@@ -264,6 +268,39 @@ TEST(ActiveShapeModelTest, InverseTimesMatrixIsTheIdentity) {
   EXPECT_EQ(t[3 * D + 0], 2.0f);
   std::vector<float> zero(4 * D, 0.0f);
   EXPECT_FALSE(ActiveShapeModel::InvertMatrix(4, zero.data(), inv.data()));
+}
+
+// The sparse product must give MultiplyMatrices' floats bit for bit: mostly-zero right-hand
+// matrices, negative zeros, and a left-hand row holding an infinity (whose zero products are NaN).
+TEST(ActiveShapeModelTest, SparseProductIsTheDenseProductBitForBit) {
+  struct Case {
+    int rows, inner, cols;
+    int density;  // one entry in `density` is nonzero
+    bool infinite;
+  };
+  const Case cases[] = {{4, 206, 206, 20, false}, {4, 206, 206, 2, false}, {4, 30, 50, 1, false},
+                        {3, 40, 40, 7, true},     {1, 1, 1, 1, false},     {4, 206, 206, 100000, false}};
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+  for (const Case& c : cases) {
+    std::vector<float> a(static_cast<size_t>(c.rows) * D, 0.0f), b(static_cast<size_t>(c.inner) * D, 0.0f);
+    for (int r = 0; r < c.rows; ++r)
+      for (int k = 0; k < c.inner; ++k) a[r * D + k] = rng() % 5 ? value(rng) : 0.0f;
+    for (int k = 0; k < c.inner; ++k) {
+      for (int col = 0; col < c.cols; ++col) b[k * D + col] = rng() % c.density == 0 ? value(rng) : 0.0f;
+      b[k * D + k % c.cols] = k % 3 ? b[k * D + k % c.cols] : -0.0f;
+    }
+    if (c.infinite) a[1 * D + 5] = std::numeric_limits<float>::infinity();
+    std::vector<float> dense(static_cast<size_t>(c.rows) * D, 1.0f), sparse(dense.size(), 2.0f);
+    ActiveShapeModel::MultiplyMatrices(a.data(), c.rows, c.inner, b.data(), c.cols, dense.data());
+    ActiveShapeModel::MultiplyBySparse(a.data(), c.rows, c.inner, b.data(), c.cols, sparse.data());
+    for (int r = 0; r < c.rows; ++r)
+      for (int col = 0; col < c.cols; ++col) {
+        const float x = dense[r * D + col], y = sparse[r * D + col];
+        ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << c.rows << "x" << c.inner << "x" << c.cols << " at " << r << ","
+                                                    << col << ": " << x << " vs " << y;
+      }
+  }
 }
 
 }  // namespace

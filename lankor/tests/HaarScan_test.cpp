@@ -144,6 +144,59 @@ TEST(HaarScanTest, FeatureValuesMatchTheSlowReference) {
   EXPECT_EQ(EvaluateHaarFeature(ii, other, 0, 0), 4026531840.0);
 }
 
+// The scan's padded tables and compiled features against the clamping reads: random features of
+// every kind (a transposed second rectangle may start left of or above the window), at every
+// scale, on windows along all four crop edges.
+TEST(HaarScanTest, CompiledStageSumsMatchTheClampingReads) {
+  const int W = 61, H = 47;
+  const auto crop = RandomCrop(W, H, 11);
+  IntegralImages ii;
+  ASSERT_TRUE(ii.Compute(crop.data(), W, H));
+  std::mt19937 rng(5);
+  SectionModel section;
+  section.windowWidth = 16;
+  section.windowHeight = 14;
+  section.featureCount = 120;
+  section.stageCount = 1;
+  section.stageFeatureCounts = {120};
+  section.stageFirstFeature = {0};
+  section.stageThresholds = {0.0};
+  section.features.resize(static_cast<size_t>(section.featureCount) * kScaleCount);
+  for (int i = 0; i < section.featureCount; ++i) {
+    FeatureRecord& f = section.features[static_cast<size_t>(i)];
+    f.kind = 1 + static_cast<int>(rng() % 4);  // kind 1 reads nothing
+    f.transposed = static_cast<int>(rng() % 2);
+    f.w = 1 + static_cast<int>(rng() % 6);
+    f.h = 1 + static_cast<int>(rng() % 6);
+    f.x1 = static_cast<int>(rng() % (section.windowWidth - 12 + 1)) + 3;
+    f.y1 = static_cast<int>(rng() % (section.windowHeight - 12 + 1)) + 3;
+    f.x2 = static_cast<int>(rng() % 4);
+    f.y2 = static_cast<int>(rng() % 4);
+    f.threshold = static_cast<float>(static_cast<int>(rng() % 41) - 20) / 10.0f;
+    f.polarity = static_cast<int>(rng() % 2);
+    section.weights.push_back(static_cast<int>(rng() % 9) * 0.25);
+  }
+  PrescaleFeatures(section);
+  const WindowSizes sizes = ComputeWindowSizes(section.windowWidth, section.windowHeight);
+  for (int s = 0; s < kScaleCount; ++s) {
+    const int ws = sizes.width[s], hs = sizes.height[s];
+    if (ws > W || hs > H) continue;
+    PaddedSums padded;
+    ASSERT_TRUE(padded.Compute(ii, FeatureReach(section, s, ws, hs)));
+    const auto compiled = CompileFeatures(section, s, padded.Stride());
+    for (int y : {0, 1, (H - hs) / 2, H - hs - 1, H - hs})
+      for (int x : {0, 1, (W - ws) / 2, W - ws - 1, W - ws}) {
+        if (x < 0 || y < 0) continue;
+        for (double variance : {6.0, 150.0, 2000.0}) {
+          const size_t origin = padded.Origin(x, y);
+          ASSERT_EQ(CompiledStageSum(padded, compiled.data(), compiled.data() + compiled.size(), origin, variance),
+                    StageSum(ii, section, s, 0, x, y, variance))
+              << "scale " << s << " at " << x << "," << y;
+        }
+      }
+  }
+}
+
 TEST(HaarScanTest, VotesCompareSquaresWithoutARoot) {
   // v > t*sigma with sigma = 2 (variance 4).
   EXPECT_TRUE(FeatureVotes(7.0, 3.0f, 1, 4.0));

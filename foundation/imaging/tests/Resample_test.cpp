@@ -137,17 +137,19 @@ TEST(Resample, HalvingsDropTheOddEdgeAndWeightByAlpha) {
       resampling::PairMean(At(src, W, x, 2 * y), At(src, W, x, 2 * y + 1), e);
       EXPECT_EQ(0, std::memcmp(At(high, W, x, y), e, 4));
     }
-  // Large opaque runs take the fast path: it must agree with the mean.
-  const Pixels photo = MakePicture(130, 8, 6, AlphaKind::Opaque);
-  Pixels half(65 * 4 * 4);
-  resampling::HalveBoth(photo.data(), 130, 8, half.data());
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 65; ++x) {
-      std::uint8_t e[4];
-      resampling::QuadMean(At(photo, 130, 2 * x, 2 * y), At(photo, 130, 2 * x + 1, 2 * y),
-                           At(photo, 130, 2 * x, 2 * y + 1), At(photo, 130, 2 * x + 1, 2 * y + 1), e);
-      ASSERT_EQ(0, std::memcmp(At(half, 65, x, y), e, 4)) << x << "," << y;
-    }
+  // Wide rows take the vector path, translucent blocks the exact mean: both must agree with it.
+  for (AlphaKind alpha : {AlphaKind::Opaque, AlphaKind::Patchy, AlphaKind::Random}) {
+    const Pixels photo = MakePicture(130, 8, 6, alpha);
+    Pixels half(65 * 4 * 4);
+    resampling::HalveBoth(photo.data(), 130, 8, half.data());
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 65; ++x) {
+        std::uint8_t e[4];
+        resampling::QuadMean(At(photo, 130, 2 * x, 2 * y), At(photo, 130, 2 * x + 1, 2 * y),
+                             At(photo, 130, 2 * x, 2 * y + 1), At(photo, 130, 2 * x + 1, 2 * y + 1), e);
+        ASSERT_EQ(0, std::memcmp(At(half, 65, x, y), e, 4)) << x << "," << y;
+      }
+  }
 }
 
 TEST(Resample, FinalPassMatchesItsDefinition) {
@@ -162,6 +164,9 @@ TEST(Resample, FinalPassMatchesItsDefinition) {
       {1, 1, 10, 10, AlphaKind::Random},    // one pixel: copied everywhere
       {50, 3, 10, 10, AlphaKind::Random},
       {300, 200, 121, 97, AlphaKind::Patchy},  // large enough for the threaded path
+      {5, 6, 4, 5, AlphaKind::Random},         // one bicubic column: no pair
+      {64, 40, 37, 23, AlphaKind::Random},     // an odd number of bicubic columns
+      {20, 20, 40, 40, AlphaKind::Opaque},
   };
   for (const Case& c : cases) {
     const Pixels src = MakePicture(c.W, c.H, c.W * 31 + c.H, c.alpha);

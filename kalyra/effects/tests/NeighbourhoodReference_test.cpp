@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "kalyra/effects/NeighbourhoodFilters.h"
 #include "kalyra/effects/tests/EffectTestSupport.h"
@@ -85,7 +86,8 @@ struct Shape {
   int width, height;
   unsigned seed;
 };
-const Shape kShapes[] = {{11, 11, 1}, {12, 40, 2}, {37, 13, 3}, {64, 48, 4}, {3, 3, 5}, {2, 9, 6}, {1, 1, 7}};
+const Shape kShapes[] = {{11, 11, 1}, {12, 40, 2}, {37, 13, 3}, {64, 48, 4}, {3, 3, 5},
+                         {2, 9, 6},   {1, 1, 7},   {203, 150, 8}};
 
 TEST(NeighbourhoodReference, UnsharpMaskMatchesThePixelByPixelDefinition) {
   for (const Shape& s : kShapes) {
@@ -93,6 +95,24 @@ TEST(NeighbourhoodReference, UnsharpMaskMatchesThePixelByPixelDefinition) {
     const Pixels start = imaging_test::MakePicture(s.width, s.height, s.seed + 50, imaging_test::AlphaKind::Random);
     EXPECT_EQ(fx_test::Run(EffectUnsharpMask, src, start, s.width, s.height), ReferenceUnsharp(src, s.width, s.height))
         << s.width << " x " << s.height;
+  }
+}
+
+// Blurs that land on or next to a rounding step: flat pictures of every grey, and a picture whose
+// centre blur is 14.50000008, which the fast pass must hand to the ordered sum.
+TEST(NeighbourhoodReference, UnsharpMaskRoundsBlursNextToAStepAsTheOrderedSum) {
+  constexpr int kSide = 13;
+  std::vector<Pixels> pictures;
+  for (int grey = 0; grey < 256; ++grey) pictures.emplace_back(kSide * kSide * 4, static_cast<std::uint8_t>(grey));
+  Pixels step(kSide * kSide * 4, 11);
+  auto set = [&](int x, int y, std::uint8_t v) { std::memset(&step[(static_cast<size_t>(y) * kSide + x) * 4], v, 3); };
+  set(6, 6, 62);
+  set(8, 3, 214);
+  pictures.push_back(step);
+  for (const Pixels& src : pictures) {
+    const Pixels start(src.size(), 0);
+    ASSERT_EQ(fx_test::Run(EffectUnsharpMask, src, start, kSide, kSide), ReferenceUnsharp(src, kSide, kSide))
+        << "grey " << static_cast<int>(src[0]);
   }
 }
 

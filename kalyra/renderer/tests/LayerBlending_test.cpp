@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
@@ -122,6 +125,103 @@ TEST(LayerBlendingTest, UnknownModeCopiesAndMissingAreaGivesNothing) {
   EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), -9, 0, 4, 4, BlendMode::Normal, false, &out), nullptr);
   EXPECT_EQ(out.left, 7);
   EXPECT_EQ(BlendLayer(nullptr, 0, 0, base.get(), 0, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
+}
+
+// Pixels with every alpha rule in play: 0, 255 and in-between alphas on either side, greys,
+// and random colours.
+std::vector<BYTE> MixedPixels(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<BYTE> v(static_cast<size_t>(count) * 4);
+  for (int i = 0; i < count; ++i) {
+    BYTE* p = &v[static_cast<size_t>(i) * 4];
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<BYTE>(rng());
+    if (i % 7 == 0) p[1] = p[2] = p[0];
+    const int kind = static_cast<int>(rng() % 4);
+    p[3] = static_cast<BYTE>(kind == 0 ? 0 : kind == 1 ? 255 : rng());
+  }
+  return v;
+}
+
+const BlendMode kModes[] = {BlendMode::Normal, BlendMode::Color, BlendMode::ColorReplace, BlendMode::SoftLight,
+                            static_cast<BlendMode>(7)};
+
+TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytes) {
+  for (BlendMode mode : kModes)
+    for (int count : {0, 1, 2, 7, 255, 256, 257, 1000}) {
+      const std::vector<BYTE> layer = MixedPixels(count, 1 + count);
+      const std::vector<BYTE> base = MixedPixels(count, 100 + count);
+      std::vector<BYTE> fast = base, slow = base;
+      BlendRow(mode, layer.data(), fast.data(), count);
+      for (int i = 0; i < count; ++i) blend::BlendPixel(mode, &layer[i * 4], &slow[i * 4]);
+      ASSERT_EQ(fast, slow) << "mode " << static_cast<int>(mode) << ", " << count << " pixels";
+    }
+}
+
+Bmp FromBytes(int w, int h, const std::vector<BYTE>& bytes) {
+  Bmp b = MakeBitmap(w, h, {0, 0, 0, 0});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE* p = &bytes[(static_cast<size_t>(y) * w + x) * 4];
+      SetPixelAt(b.get(), x, y, {p[0], p[1], p[2], p[3]});
+    }
+  return b;
+}
+
+// The blend written the slow way: the pixel rule on each pixel of the clipped block, then the
+// block's colour copied into a copy of the base where the base is opaque.
+std::vector<Px> SlowBlend(Gdiplus::Bitmap* layer, const BlendArea& a, Gdiplus::Bitmap* base, BlendMode mode,
+                          bool blockOnly) {
+  std::vector<Px> block;
+  for (int j = 0; j < a.height; ++j)
+    for (int i = 0; i < a.width; ++i) {
+      const Px lp = PixelAt(layer, a.layerX + i, a.layerY + j), bp = PixelAt(base, a.baseX + i, a.baseY + j);
+      BYTE p[4], q[4];
+      for (int c = 0; c < 4; ++c) p[c] = static_cast<BYTE>(lp[c]), q[c] = static_cast<BYTE>(bp[c]);
+      blend::BlendPixel(mode, p, q);
+      block.push_back({q[0], q[1], q[2], q[3]});
+    }
+  if (blockOnly) return block;
+  std::vector<Px> whole = AllPixels(base);
+  const int bw = static_cast<int>(base->GetWidth());
+  for (int j = 0; j < a.height; ++j)
+    for (int i = 0; i < a.width; ++i) {
+      Px& t = whole[static_cast<size_t>(a.baseY + j) * bw + a.baseX + i];
+      const Px& b = block[static_cast<size_t>(j) * a.width + i];
+      if (t[3] != 0) t = {b[0], b[1], b[2], t[3]};
+    }
+  return whole;
+}
+
+TEST(LayerBlendingTest, BlendMatchesThePixelRuleOnEveryPixel) {
+  struct Case {
+    int lw, lh, bw, bh, lx, ly, bx, by, w, h;
+  };
+  const Case cases[] = {
+      {30, 20, 30, 20, 0, 0, 0, 0, 30, 20},      // the whole photo
+      {12, 9, 40, 30, 0, 0, 5, 7, 12, 9},        // a layer inside the base
+      {12, 9, 40, 30, 3, 2, 35, 25, 12, 9},      // clipped by the base's edges
+      {40, 30, 12, 9, -4, -3, 0, 0, 100, 100},   // clipped by both
+      {1, 1, 3, 3, 0, 0, 2, 2, 1, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases)
+    for (BlendMode mode : kModes)
+      for (bool blockOnly : {true, false}) {
+        Bmp layer = FromBytes(c.lw, c.lh, MixedPixels(c.lw * c.lh, 7 + n));
+        Bmp base = FromBytes(c.bw, c.bh, MixedPixels(c.bw * c.bh, 70 + n++));
+        const auto area = ClipBlendArea(c.lw, c.lh, c.bw, c.bh, c.lx, c.ly, c.bx, c.by, c.w, c.h);
+        ASSERT_TRUE(area);
+        Bmp fast(BlendLayer(layer.get(), c.lx, c.ly, base.get(), c.bx, c.by, c.w, c.h, mode, blockOnly, nullptr));
+        ASSERT_TRUE(fast);
+        EXPECT_EQ(AllPixels(fast.get()), SlowBlend(layer.get(), *area, base.get(), mode, blockOnly))
+            << "case " << n << " mode " << static_cast<int>(mode) << (blockOnly ? " block" : " whole");
+      }
+  // One bitmap as both layer and base.
+  Bmp photo = FromBytes(20, 10, MixedPixels(200, 5));
+  const auto area = ClipBlendArea(20, 10, 20, 10, 0, 0, 3, 2, 20, 10);
+  Bmp self(BlendLayer(photo.get(), 0, 0, photo.get(), 3, 2, 20, 10, BlendMode::Color, false, nullptr));
+  ASSERT_TRUE(self && area);
+  EXPECT_EQ(AllPixels(self.get()), SlowBlend(photo.get(), *area, photo.get(), BlendMode::Color, false));
 }
 
 }  // namespace

@@ -341,6 +341,37 @@ void ActiveShapeModel::MultiplyMatrices(const float* a, int rows, int inner, con
   }
 }
 
+void ActiveShapeModel::MultiplyBySparse(const float* a, int rows, int inner, const float* b, int cols, float* out) {
+  // A zero entry adds a zero product, which leaves a sum that started at +0 unchanged; only an
+  // infinite or NaN factor needs the whole row, where the zero products are NaN.
+  std::vector<int> nonzero, rowStart(static_cast<size_t>(inner) + 1, 0);
+  nonzero.reserve(static_cast<size_t>(inner) * 4);
+  for (int k = 0; k < inner; ++k) {
+    const float* brow = b + At(k, 0);
+    for (int c = 0; c < cols; ++c)
+      if (brow[c] != 0.0f) nonzero.push_back(c);
+    rowStart[static_cast<size_t>(k) + 1] = static_cast<int>(nonzero.size());
+  }
+  std::vector<long double> acc(static_cast<size_t>(cols));
+  for (int r = 0; r < rows; ++r) {
+    std::fill(acc.begin(), acc.end(), 0.0L);
+    for (int k = 0; k < inner; ++k) {
+      const long double av = a[At(r, k)];
+      if (av == 0.0L) continue;
+      const float* brow = b + At(k, 0);
+      if (std::isfinite(av)) {
+        for (int i = rowStart[static_cast<size_t>(k)]; i < rowStart[static_cast<size_t>(k) + 1]; ++i) {
+          const int c = nonzero[static_cast<size_t>(i)];
+          acc[static_cast<size_t>(c)] += av * brow[c];
+        }
+      } else {
+        for (int c = 0; c < cols; ++c) acc[static_cast<size_t>(c)] += av * brow[c];
+      }
+    }
+    for (int c = 0; c < cols; ++c) out[At(r, c)] = static_cast<float>(acc[static_cast<size_t>(c)]);
+  }
+}
+
 bool ActiveShapeModel::SolveLinearSystem(int n, const float* a, const float* b, float* x) {
   if (n < 1 || n > D) return false;
   std::vector<float> m(a, a + At(n - 1, 0) + n);
@@ -415,8 +446,8 @@ int ActiveShapeModel::FitShape() {
   // A shape collapsed onto one point gives no similarity: skip the fit.
   if (!InvertMatrix(4, m, minv)) return 0;
   MultiplyMatrices(minv, 4, 4, at_.data(), N, p1_.data());  // P3 = M^-1 At
-  MultiplyMatrices(p1_.data(), 4, N, w, N, p2_.data());     // P4 = P3 W
-  MultiplyMatrices(p2_.data(), 4, N, w, N, p1_.data());     // P5 = P4 W
+  MultiplyBySparse(p1_.data(), 4, N, w, N, p2_.data());     // P4 = P3 W
+  MultiplyBySparse(p2_.data(), 4, N, w, N, p1_.data());     // P5 = P4 W
   float res[4 * D] = {};
   MultiplyMatrices(p1_.data(), 4, N, y_.data(), 1, res);
   const double a = res[At(0, 0)], b = res[At(1, 0)];

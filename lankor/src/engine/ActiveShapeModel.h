@@ -89,6 +89,8 @@ class ActiveShapeModel {
   // Float matrices with rows of 280 values.
   static void TransposeMatrix(const float* a, int rows, int cols, float* out);
   static void MultiplyMatrices(const float* a, int rows, int inner, const float* b, int cols, float* out);
+  // MultiplyMatrices' result, bit for bit, reading only the nonzero entries of b.
+  static void MultiplyBySparse(const float* a, int rows, int inner, const float* b, int cols, float* out);
   static bool SolveLinearSystem(int n, const float* a, const float* b, float* x);
   static bool InvertMatrix(int n, const float* a, float* out);
 

@@ -274,6 +274,133 @@ double StageSum(const IntegralImages& ii, const SectionModel& section, int scale
   return sum;
 }
 
+bool PaddedSums::Compute(const IntegralImages& ii, int margin) {
+  margin_ = margin;
+  stride_ = ii.Width() + 2 * margin;
+  const int rows = ii.Height() + 2 * margin;
+  const size_t n = static_cast<size_t>(stride_) * static_cast<size_t>(rows);
+  try {
+    sum_.resize(n);
+    squares_.resize(n);
+  } catch (const std::bad_alloc&) {
+    sum_.clear();
+    squares_.clear();
+    return false;
+  }
+  size_t i = 0;
+  for (int y = -margin; y < ii.Height() + margin; ++y)
+    for (int x = -margin; x < ii.Width() + margin; ++x, ++i) {
+      sum_[i] = static_cast<std::int32_t>(ii.At(x, y));
+      squares_[i] = ii.SquareAt(x, y);
+    }
+  return true;
+}
+
+namespace {
+
+struct Rect {
+  int x, y, w, h;
+};
+
+// The rectangles a feature's value is made of, in the order EvaluateHaarFeature reads them.
+int FeatureRects(const FeatureRecord& f, Rect (&r)[4]) {
+  switch (f.kind & 0xFF) {
+    case 2:
+      r[0] = {f.x2, f.y2, f.transposed ? f.h : f.w, f.transposed ? f.w : f.h};
+      r[1] = {f.x1, f.y1, f.w, f.h};
+      return 2;
+    case 3: {
+      const int l = f.w / 3;
+      r[0] = {f.x1, f.y1, l, f.h};
+      r[1] = {f.x1 + l, f.y1, l, f.h};
+      r[2] = {f.x1 + 2 * l, f.y1, f.w - 2 * l, f.h};
+      return 3;
+    }
+    case 4: {
+      const int hw = f.w / 2, hh = f.h / 2;
+      r[0] = {f.x1, f.y1, hw, hh};
+      r[1] = {f.x1 + hw, f.y1, f.w - hw, hh};
+      r[2] = {f.x1, f.y1 + hh, hw, f.h - hh};
+      r[3] = {f.x1 + hw, f.y1 + hh, f.w - hw, f.h - hh};
+      return 4;
+    }
+    default:
+      return 0;
+  }
+}
+
+inline std::int64_t CornerSum(const std::int32_t* t, const int* c) {
+  return static_cast<std::int64_t>(t[c[0]]) - t[c[1]] - t[c[2]] + t[c[3]];
+}
+
+}  // namespace
+
+std::vector<CompiledFeature> CompileFeatures(const SectionModel& section, int scale, int stride) {
+  std::vector<CompiledFeature> out(static_cast<size_t>(section.featureCount));
+  const FeatureRecord* block = section.Block(scale);
+  for (int i = 0; i < section.featureCount; ++i) {
+    const FeatureRecord& f = block[i];
+    CompiledFeature& c = out[static_cast<size_t>(i)];
+    c.kind = f.kind & 0xFF;
+    c.polarity = f.polarity;
+    const double t = f.threshold;
+    c.signedSquare = t * std::fabs(t);
+    c.weight = section.weights[static_cast<size_t>(i)];
+    Rect r[4];
+    const int n = FeatureRects(f, r);
+    for (int k = 0; k < n; ++k) {
+      const int right = r[k].x + r[k].w - 1, bottom = r[k].y + r[k].h - 1;
+      c.corner[4 * k + 0] = bottom * stride + right;
+      c.corner[4 * k + 1] = bottom * stride + r[k].x - 1;
+      c.corner[4 * k + 2] = (r[k].y - 1) * stride + right;
+      c.corner[4 * k + 3] = (r[k].y - 1) * stride + r[k].x - 1;
+    }
+  }
+  return out;
+}
+
+int FeatureReach(const SectionModel& section, int scale, int w, int h) {
+  std::int64_t reach = 1;
+  const FeatureRecord* block = section.Block(scale);
+  for (int i = 0; i < section.featureCount; ++i) {
+    Rect r[4];
+    const int n = FeatureRects(block[i], r);
+    for (int k = 0; k < n; ++k) {
+      reach = std::max({reach, 1 - std::int64_t(r[k].x), 1 - std::int64_t(r[k].y),
+                        std::int64_t(r[k].x) + r[k].w - w, std::int64_t(r[k].y) + r[k].h - h});
+    }
+  }
+  return static_cast<int>(std::min<std::int64_t>(reach, INT_MAX));
+}
+
+double CompiledStageSum(const PaddedSums& t, const CompiledFeature* first, const CompiledFeature* end, size_t origin,
+                        double variance) {
+  const std::int32_t* s = t.Sums() + origin;
+  double sum = 0.0;
+  for (const CompiledFeature* f = first; f != end; ++f) {
+    const int* c = f->corner.data();
+    double value;
+    switch (f->kind) {
+      case 2:
+        value = static_cast<double>(CornerSum(s, c) - CornerSum(s, c + 4));
+        break;
+      case 3:
+        value = static_cast<double>((CornerSum(s, c) + CornerSum(s, c + 8)) / 2 - CornerSum(s, c + 4));
+        break;
+      case 4:
+        value = static_cast<double>((CornerSum(s, c) + CornerSum(s, c + 12)) - (CornerSum(s, c + 4) + CornerSum(s, c + 8)));
+        break;
+      default:
+        value = 4026531840.0;
+        break;
+    }
+    const double lhs = value * std::fabs(value);
+    const double rhs = f->signedSquare * variance;
+    if (f->polarity ? lhs > rhs : lhs < rhs) sum += f->weight;
+  }
+  return sum;
+}
+
 int GridStep(int scale, double stepFactor) {
   const double v = ScaleFactor(scale) * stepFactor * 3.0;
   if (!(v > 0.0)) return 0;
@@ -288,10 +415,22 @@ struct Candidate {
   float variance;
 };
 
+// Largest border the fast tables take; a model whose features reach further is scanned with
+// the clamping reads.
+constexpr int kMaxPadding = 64;
+
 class CascadeScan {
  public:
-  CascadeScan(const IntegralImages& ii, const SectionModel& section)
-      : ii_(ii), section_(section), sizes_(ComputeWindowSizes(section.windowWidth, section.windowHeight)) {}
+  CascadeScan(const IntegralImages& ii, const SectionModel& section, int scaleFrom, int scaleTo)
+      : ii_(ii), section_(section), sizes_(ComputeWindowSizes(section.windowWidth, section.windowHeight)) {
+    int reach = 1;
+    for (int s = scaleFrom; s < scaleTo; ++s)
+      if (HasWindows(s)) reach = std::max(reach, FeatureReach(section, s, sizes_.width[s], sizes_.height[s]));
+    if (reach > kMaxPadding || !padded_.Compute(ii, reach)) return;
+    for (int s = scaleFrom; s < scaleTo; ++s)
+      if (HasWindows(s)) compiled_[static_cast<size_t>(s)] = CompileFeatures(section, s, padded_.Stride());
+    fast_ = true;
+  }
 
   // Windows of one scale that pass stage 0, on the sparse grid or densely.
   void ScanStageZero(int s, int stride, bool dense, std::vector<Candidate>& list) const {
@@ -300,20 +439,50 @@ class CascadeScan {
     const int W = ii_.Width(), H = ii_.Height();
     const int yEnd = dense ? H - hs + 1 : H - hs - 1;
     const int xEnd = dense ? W - ws + 1 : W - ws - 1;
+    if (yEnd <= 0 || xEnd <= 0) return;
+    if (!fast_) {
+      for (int y = 0; y < yEnd; y += stride) {
+        for (int x = 0; x < xEnd; x += stride) {
+          float mean;
+          double variance;
+          ii_.WindowStatistics(x, y, ws, hs, mean, variance);
+          if (variance <= kVarianceFloor) continue;
+          if (StageSum(ii_, section_, s, 0, x, y, variance) < section_.stageThresholds[0]) continue;
+          if (list.size() >= static_cast<size_t>(kMaxListRecords)) return;
+          list.push_back({x, y, x + ws, y + hs, mean, static_cast<float>(variance)});
+        }
+      }
+      return;
+    }
+    const std::int32_t* sums = padded_.Sums();
+    const std::uint64_t* squares = padded_.Squares();
+    const std::ptrdiff_t st = padded_.Stride();
+    const std::ptrdiff_t br = (hs - 1) * st + ws - 1, bl = (hs - 1) * st - 1, tr = -st + ws - 1, tl = -st - 1;
+    const int area = ws * hs;
+    const CompiledFeature* first = StageBegin(s, 0);
+    const CompiledFeature* end = StageEnd(s, 0);
+    const double threshold = section_.stageThresholds[0];
     for (int y = 0; y < yEnd; y += stride) {
       for (int x = 0; x < xEnd; x += stride) {
-        float mean;
-        double variance;
-        ii_.WindowStatistics(x, y, ws, hs, mean, variance);
+        const size_t o = padded_.Origin(x, y);
+        const std::int32_t* p = sums + o;
+        const std::uint64_t* q = squares + o;
+        const std::int64_t sum = static_cast<std::int64_t>(p[br]) - p[bl] - p[tr] + p[tl];
+        const std::uint64_t square = q[br] - q[bl] - q[tr] + q[tl];
+        const float mean = static_cast<float>(sum) / static_cast<float>(area);
+        const double variance = static_cast<double>(square) / area - static_cast<double>(mean) * static_cast<double>(mean);
         if (variance <= kVarianceFloor) continue;
-        if (StageSum(ii_, section_, s, 0, x, y, variance) < section_.stageThresholds[0]) continue;
+        if (CompiledStageSum(padded_, first, end, o, variance) < threshold) continue;
         if (list.size() >= static_cast<size_t>(kMaxListRecords)) return;
         list.push_back({x, y, x + ws, y + hs, mean, static_cast<float>(variance)});
       }
     }
   }
 
-  double Sum(int s, int k, const Candidate& c) const { return StageSum(ii_, section_, s, k, c.x0, c.y0, c.variance); }
+  double Sum(int s, int k, const Candidate& c) const {
+    if (!fast_) return StageSum(ii_, section_, s, k, c.x0, c.y0, c.variance);
+    return CompiledStageSum(padded_, StageBegin(s, k), StageEnd(s, k), padded_.Origin(c.x0, c.y0), c.variance);
+  }
   bool Passes(int s, int k, const Candidate& c) const { return Sum(s, k, c) >= section_.stageThresholds[static_cast<size_t>(k)]; }
 
   static void Append(std::vector<Candidate>& to, const Candidate& c) {
@@ -321,9 +490,20 @@ class CascadeScan {
   }
 
  private:
+  bool HasWindows(int s) const { return sizes_.width[s] <= ii_.Width() && sizes_.height[s] <= ii_.Height(); }
+  const CompiledFeature* StageBegin(int s, int k) const {
+    return compiled_[static_cast<size_t>(s)].data() + section_.stageFirstFeature[static_cast<size_t>(k)];
+  }
+  const CompiledFeature* StageEnd(int s, int k) const {
+    return StageBegin(s, k) + section_.stageFeatureCounts[static_cast<size_t>(k)];
+  }
+
   const IntegralImages& ii_;
   const SectionModel& section_;
   WindowSizes sizes_;
+  bool fast_ = false;
+  PaddedSums padded_;
+  std::array<std::vector<CompiledFeature>, kScaleCount> compiled_;
 };
 
 }  // namespace
@@ -339,7 +519,7 @@ CascadeResult RunCascade(const std::uint8_t* crop, int width, int height, const 
   try {
     IntegralImages ii;
     if (!ii.Compute(crop, width, height)) return result;
-    CascadeScan scan(ii, section);
+    CascadeScan scan(ii, section, scaleFrom, scaleTo);
     std::vector<Candidate> listA, listB;
 
     // Normal pass: stage 0 on the grid, the later stages on the survivors of the scale.

@@ -79,6 +79,12 @@ class IntegralImages {
   }
   // Mean and variance of a window that lies inside the crop.
   void WindowStatistics(int x, int y, int w, int h, float& mean, double& variance) const;
+  std::uint64_t SquareAt(int x, int y) const {
+    if (x < 0 || y < 0) return 0;
+    if (x >= width_) x = width_ - 1;
+    if (y >= height_) y = height_ - 1;
+    return squares_[static_cast<size_t>(y) * width_ + x];
+  }
   const std::vector<std::int32_t>& Sums() const { return sum_; }
 
  private:
@@ -96,6 +102,44 @@ double EvaluateHaarFeature(const IntegralImages& ii, const FeatureRecord& f, int
 bool FeatureVotes(double value, float threshold, int polarity, double variance);
 double StageSum(const IntegralImages& ii, const SectionModel& section, int scale, int stage, int x, int y,
                 double variance);
+
+// The scan's fast form of the tables: a border of `margin` cells all round holds what At and
+// SquareAt read there, so that a rectangle's four corners are plain reads at fixed offsets.
+class PaddedSums {
+ public:
+  // False when the memory cannot be had.
+  bool Compute(const IntegralImages& ii, int margin);
+  int Stride() const { return stride_; }
+  size_t Origin(int x, int y) const {
+    return static_cast<size_t>(y + margin_) * static_cast<size_t>(stride_) + static_cast<size_t>(x + margin_);
+  }
+  const std::int32_t* Sums() const { return sum_.data(); }
+  const std::uint64_t* Squares() const { return squares_.data(); }
+
+ private:
+  int margin_ = 0, stride_ = 0;
+  std::vector<std::int32_t> sum_;
+  std::vector<std::uint64_t> squares_;
+};
+
+// A feature of one scale with the corners of its rectangles as offsets from a window's origin
+// in a padded table, and its threshold squared with its sign.
+struct CompiledFeature {
+  int kind = 0;
+  int polarity = 0;
+  double signedSquare = 0.0;
+  double weight = 0.0;
+  std::array<int, 16> corner{};
+};
+std::vector<CompiledFeature> CompileFeatures(const SectionModel& section, int scale, int stride);
+
+// The border a padded table needs so that every feature of the scale, on any window of size
+// w x h, reads inside it (at least 1, for the corner left of and above the window).
+int FeatureReach(const SectionModel& section, int scale, int w, int h);
+
+// StageSum on a padded table, for the window whose origin is `origin`: the same value.
+double CompiledStageSum(const PaddedSums& t, const CompiledFeature* first, const CompiledFeature* end, size_t origin,
+                        double variance);
 
 struct Window {
   int x0, y0, x1, y1;

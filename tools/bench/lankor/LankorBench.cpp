@@ -133,6 +133,14 @@ void BM_LocateTrainedModel(benchmark::State& state) {
   }
   state.SetLabel(kPortraits[state.range(0)]);
   state.counters["points"] = count;
+  // A checksum of the located points, so that a speed change that moves a point shows.
+  LANDMARKINFO points[LANKOR_POINT_COUNT];
+  int got = 0;
+  double checksum = 0;
+  if (library->GetLandmarks(points, got))
+    for (int i = 0; i < got; ++i) checksum += (points[i].x * 613 + points[i].y) * (i % 7 + 1);
+  for (const lankor::KeyPoint& k : library->KeyPoints()) checksum += k.x * 0.001 + k.y * 0.000001;
+  state.counters["checksum"] = checksum;
   state.counters["iterations"] = library->LastIterations();
 }
 BENCHMARK(BM_LocateTrainedModel)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

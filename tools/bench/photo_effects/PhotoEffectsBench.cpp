@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
@@ -15,6 +16,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Codecs.h"
+#include "tools/bench/imaging/RatioReporter.h"
 
 namespace {
 
@@ -110,14 +112,16 @@ void BM_OpenCvPencil(benchmark::State& state) {
   }
 }
 
+// "Ours/<effect>" and "OpenCV/<effect>": the ratio table pairs them by name.
 const bool kRegistered = [] {
   for (const auto& effect : photofx::kAllEffects)
-    benchmark::RegisterBenchmark(effect.name, BM_Effect, effect)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("opencv-unsharp", BM_OpenCvUnsharp)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("opencv-pencil", BM_OpenCvPencil)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("Ours/") + effect.name).c_str(), BM_Effect, effect)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OpenCV/unsharp", BM_OpenCvUnsharp)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OpenCV/pencil", BM_OpenCvPencil)->Unit(benchmark::kMillisecond);
   return true;
 }();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv); }

@@ -1,4 +1,5 @@
 // The one main of the renderer benchmarks; the other files of this folder only add benchmarks.
-#include <benchmark/benchmark.h>
+// "Ours/<case>" runs are set against the "<Peer>/<case>" runs of the same case at the end.
+#include "tools/bench/imaging/RatioReporter.h"
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv); }

@@ -41,7 +41,20 @@ void BM_BlendWholePhoto(benchmark::State& state) {
     benchmark::DoNotOptimize(out.get());
   }
 }
-BENCHMARK(BM_BlendWholePhoto)->DenseRange(0, 3)->ArgName("mode")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendWholePhoto)->Name("Ours/blend-whole-photo")->DenseRange(0, 3)->ArgName("mode")
+    ->Unit(benchmark::kMillisecond);
+
+// The peer of every mode: one source-over draw of the same layer onto the same photo.
+void BM_SourceOverDraw(benchmark::State& state) {
+  auto base = Pattern(900, 1200, 0), layer = Pattern(900, 1200, 5);
+  for (auto _ : state) {
+    Gdiplus::Graphics g(base.get());
+    g.DrawImage(layer.get(), 0, 0);
+    benchmark::DoNotOptimize(base.get());
+  }
+}
+BENCHMARK(BM_SourceOverDraw)->Name("Draw/blend-whole-photo")->DenseRange(0, 3)->ArgName("mode")
+    ->Unit(benchmark::kMillisecond);
 
 // A view with the default face model on a 720 x 900 portrait.
 struct Portrait {
