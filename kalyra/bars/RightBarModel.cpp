@@ -32,7 +32,7 @@ bool RightBarModel::Poll() {
   bool changed = false;
   const std::uint64_t now = clock_.NowMs();
   while (nextTick_ <= now) {
-    changed = ShowPane(static_cast<int>(RightBarPane::Consultant)) || changed;
+    changed = OnTimerTick() || changed;
     nextTick_ += interval_;
   }
   return changed;

@@ -30,6 +30,8 @@ class RightBarModel {
   bool ShowHistoryPane();
   // A tab click or the timer; values other than the two panes do nothing. The timer is not re-armed.
   bool ShowPane(int pane);
+  // One tick of the idle timer: back to the consultant page. Answers whether the pane changed.
+  bool OnTimerTick() { return ShowPane(static_cast<int>(RightBarPane::Consultant)); }
   // Fires every tick due by now; answers whether the pane changed.
   bool Poll();
 
