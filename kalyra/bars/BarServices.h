@@ -3,6 +3,7 @@
 // object before the frame is made.
 #pragma once
 #include "kalyra/app/FrameServices.h"
+#include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CBarRight.h"
@@ -21,6 +22,7 @@ class BarServices : public FrameServices {
   CBarLeft leftBar;
   CBarColor colorBar;
   CBarRight rightBar;
+  CBarBottom bottomBar;
 };
 
 // The left bar's dialog template (186 x 93 dialog units, a child window), registered once.
