@@ -64,9 +64,8 @@ void CBarRight::ApplyTabLooks() {
 }
 
 void CBarRight::ShowPane(int pane) {
-  if (!model || !model->ShowPane(pane)) {
-    if (pane != 0 && pane != 1) return;
-  }
+  if (pane != 0 && pane != 1) return;
+  if (model) model->ShowPane(pane);
   ApplyTabLooks();
   OnPaint();
   ShowPaneWindows(pane == 0 ? kRecordListTemplate : IDD_ADVERTISE);
