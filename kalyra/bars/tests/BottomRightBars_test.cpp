@@ -78,9 +78,15 @@ TEST(RightBarTimer, FallsBackToTheConsultantWhenIdle) {
       clock.Advance(s.advance);
       bar.Poll();
       if (s.act == kMakeup) bar.ShowHistoryPane();
-      if (s.act == kHistoryTab) EXPECT_TRUE(bar.ShowPane(0));
-      if (s.act == kConsultantTab) EXPECT_TRUE(bar.ShowPane(1));
-      if (s.act == kBadPane) EXPECT_FALSE(bar.ShowPane(2));
+      if (s.act == kHistoryTab) {
+        EXPECT_TRUE(bar.ShowPane(0));
+      }
+      if (s.act == kConsultantTab) {
+        EXPECT_TRUE(bar.ShowPane(1));
+      }
+      if (s.act == kBadPane) {
+        EXPECT_FALSE(bar.ShowPane(2));
+      }
       EXPECT_EQ(bar.Pane(), s.pane) << c.what;
       EXPECT_EQ(bar.Interval(), s.interval) << c.what;
     }
