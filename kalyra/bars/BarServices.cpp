@@ -20,6 +20,11 @@ bool BarServices::CreateBars(CMainFrame& frame) {
     return false;
   }
   frame.barLeft = &leftBar;
+  RegisterRightBarTemplates();
+  if (!rightBar.Create(&frame, kRightBarTemplate, CBRS_RIGHT | CBRS_FLYBY, kRightBarId)) return false;
+  RegisterBottomBarTemplate();
+  bottomBar.recordList = &rightBar.recordList;
+  if (!bottomBar.Create(&frame, kBottomBarTemplate, CBRS_BOTTOM | CBRS_FLYBY, kBottomBarId)) return false;
   if (frame.view) frame.view->panelLink = &leftBar;
   // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
   leftBar.SelectFeatureTab(leftBar.currentFeature);

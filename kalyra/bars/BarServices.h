@@ -3,8 +3,10 @@
 // object before the frame is made.
 #pragma once
 #include "kalyra/app/FrameServices.h"
+#include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/CBarRight.h"
 
 inline constexpr UINT kLeftBarTemplate = 133;
 inline constexpr UINT kLeftBarId = 100;
@@ -12,12 +14,15 @@ inline constexpr UINT kLeftBarId = 100;
 class BarServices : public FrameServices {
  public:
   bool CreateBars(CMainFrame& frame) override;
+  bool HistoryHasRecords() override { return !rightBar.recordList.history.visibleRecords.empty(); }
   void HideColorBar() override { colorBar.visible = false; }
   // The frame's non-client size changed: the current tab is chosen again (panel, view zoom).
   void FrameLayoutChanged(CMainFrame& frame) override;
 
   CBarLeft leftBar;
   CBarColor colorBar;
+  CBarRight rightBar;
+  CBarBottom bottomBar;
 };
 
 // The left bar's dialog template (186 x 93 dialog units, a child window), registered once.

@@ -1,0 +1,31 @@
+// How the history list, the bottom bar and the right bar's tab strip are drawn, from their models
+// and buttons, onto any Graphics: the windows paint through these, and so do the tools that
+// photograph the bars.
+#pragma once
+#include "kalyra/bars/BottomBarModel.h"
+#include "kalyra/bars/HistoryModel.h"
+#include "kalyra/bars/RightBarModel.h"
+#include "kalyra/ui/PanelButton.h"
+
+// What the history list draws besides its model.
+struct HistoryPaintInput {
+  int width = 0, height = 0;
+  const PanelButton* clearButton = nullptr;
+  const PanelButton* upButton = nullptr;
+  const PanelButton* downButton = nullptr;
+  SkinImage deleteImage = nullptr;  // the delete icon's image on show
+  SkinImage sliderBitmap = nullptr;  // the strength slider as rendered; null: drawn from the skin
+  CString strengthTip;
+};
+void PaintHistoryList(Gdiplus::Graphics& g, const HistoryModel& h, const HistoryPaintInput& in);
+
+// The bottom bar over a client of width cx and height cy; a button under the pointer shows its
+// hover plate. sliderBitmap null: the zoom slider is drawn from the skin at position zoom.
+void PaintBottomBar(Gdiplus::Graphics& g, int cx, int cy, const BottomBarLayout& layout,
+                    const PanelButton (&buttons)[kBottomButtonCount], POINT mouse, SkinImage sliderBitmap, int zoom);
+
+// The right bar's tab strip: light grey, each tab's image on show over its rectangle.
+void PaintRightBarTabs(Gdiplus::Graphics& g, const PanelButton (&tabs)[2]);
+
+// A skinned horizontal slider drawn from its track, filled track and thumb at a position.
+void DrawSkinSlider(Gdiplus::Graphics& g, const CRect& r, int minimum, int maximum, int position);

@@ -1,0 +1,227 @@
+#include "kalyra/bars/CBarBottom.h"
+
+#include <cstdio>
+
+#include "foundation/imaging/ViewGeometry.h"
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/ui/SkinButton.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/win/Dialog.h"
+
+void RegisterBottomBarTemplate() {
+  if (platform::win::FindDialogTemplate(kBottomBarTemplate)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_CHILD;
+  t.cx = 400;
+  t.cy = 20;
+  platform::win::RegisterDialogTemplate(kBottomBarTemplate, t);
+}
+
+BEGIN_MESSAGE_MAP(CBarBottom, CDialogBar)
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_NOTIFY(SliderChanging, kZoomSliderId, OnZoomSlider)
+END_MESSAGE_MAP()
+
+CBarBottom::CBarBottom() = default;
+CBarBottom::~CBarBottom() = default;
+
+BottomBarSkinSizes CBarBottom::SkinSizes() {
+  BottomBarSkinSizes z;
+  z.track = {SkinWidth(skinImages.non2), SkinHeight(skinImages.non2)};
+  z.thumbHeight = SkinHeight(skinImages.non3);
+  z.button = {SkinWidth(skinImages.btn_white), SkinHeight(skinImages.btn_white)};
+  return z;
+}
+
+BOOL CBarBottom::OnInitDialog() {
+  const BOOL result = CDialogBar::OnInitDialog();
+  SliderSetup slider;
+  slider.track = skinImages.non2;
+  slider.filled = skinImages.non1;
+  slider.thumb = skinImages.non3;
+  slider.width = SkinWidth(skinImages.non2) + 50;
+  slider.height = SkinHeight(skinImages.non3) + 2;
+  slider.id = kZoomSliderId;
+  slider.labelMode = 0;
+  slider.background = backgroundColor;
+  slider.minimum = kZoomMin;
+  slider.maximum = kZoomMax;
+  slider.position = 100;
+  if (CreatePanelSlider(zoomSlider, this, slider)) {
+    zoomSlider.SetStep(kZoomSliderStep);
+    zoomSlider.ShowWindow(SW_SHOW);
+  }
+  for (int i = 0; i < kBottomButtonCount; ++i) {
+    PanelButton& b = buttons[i];
+    b.highlightImage = skinImages.btn_white;
+    b.currentImage = nullptr;
+    b.iconImage = skinImages.menu_b[i];
+    if (i >= 3) {
+      wchar_t key[24];
+      std::swprintf(key, 24, L"KYBarBottomBtn%02d", i - 2);
+      b.text = theApp.GetLanguageText(key);
+    }
+  }
+  return result;
+}
+
+void CBarBottom::OnSize(UINT type, int cx, int cy) {
+  CDialogBar::OnSize(type, cx, cy);
+  clientSize.cx = cx;
+  clientSize.cy = cy;
+  const BottomBarLayout l = LayOutBottomBar(cx, SkinSizes());
+  sliderRect = l.slider;
+  for (int i = 0; i < kBottomButtonCount; ++i) buttons[i].rect = l.buttons[i];
+  if (zoomSlider.m_hWnd) {
+    zoomSlider.MoveWindow(sliderRect.left, sliderRect.top, sliderRect.Width(), sliderRect.Height());
+    zoomSlider.RenderBitmap();
+  }
+}
+
+void CBarBottom::OnPaint() {
+  if (!m_hWnd) return;
+  ValidateRect(nullptr);
+  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
+  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 255);
+  const BottomBarLayout l = LayOutBottomBar(clientSize.cx, SkinSizes());
+  PaintBottomBar(canvas.Graphics(), clientSize.cx, clientSize.cy, l, buttons, mousePoint,
+                 zoomSlider.m_hWnd ? zoomSlider.bitmap : nullptr, zoomSlider.GetPos());
+  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+}
+
+void CBarBottom::AfterHistoryChange() {
+  if (!recordList) return;
+  if (recordList->strengthSlider.m_hWnd) recordList->strengthSlider.ShowWindow(SW_HIDE);
+  if (CKalyraView* view = GetKalyraView()) {
+    view->ComposeMakeupLayers();
+    view->Invalidate(FALSE);
+  }
+  recordList->OnPaint();
+}
+
+void CBarBottom::DiscardRedo() {
+  if (recordList) recordList->history.DiscardRedo();
+}
+
+bool CBarBottom::IsUndoneRecord(const CString& text) {
+  return recordList && recordList->history.IsUndoneRecord(text);
+}
+
+void CBarBottom::DoAction(unsigned action) {
+  if (action >= kBottomButtonCount) return;
+  CKalyraView* view = GetKalyraView();
+  const auto a = static_cast<BottomBarAction>(action);
+  switch (a) {
+    case BottomBarAction::ZoomOut:
+    case BottomBarAction::ZoomIn: {
+      if (!view) return;
+      const int z = ZoomAfter(view->zoomPercent, a);
+      view->zoomPercent = z;
+      view->ZoomAtPoint(z);
+      if (view->workPhoto && zoomSlider.m_hWnd) {
+        zoomSlider.SetPos(z);
+        zoomSlider.RenderBitmap();
+        OnPaint();
+      }
+      return;
+    }
+    case BottomBarAction::Undo:
+      if (recordList && recordList->history.Undo(CChildDlgRecord::Text)) AfterHistoryChange();
+      return;
+    case BottomBarAction::Redo:
+      if (recordList && recordList->history.Redo(CChildDlgRecord::Text)) AfterHistoryChange();
+      return;
+    default:
+      break;
+  }
+  if (!view || !view->workPhoto) return;  // the rest needs a photo
+  CRect client;
+  view->GetClientRect(&client);
+  const int pw = static_cast<int>(view->workPhoto->GetWidth()), ph = static_cast<int>(view->workPhoto->GetHeight());
+  auto frameFace = [&] {
+    return view->ZoomToRegion(view->faceRect[0], view->faceRect[1], view->faceRect[2], view->faceRect[3], pw, ph,
+                              client);
+  };
+  switch (a) {
+    case BottomBarAction::FrameFace:
+      view->displayRect = frameFace();
+      view->Invalidate(FALSE);
+      break;
+    case BottomBarAction::ResetPhoto:
+      if (view->loadedPhoto) {
+        std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(view->loadedPhoto));
+        view->SetPhoto(copy.get());
+        delete view->beforePhoto;
+        view->beforePhoto = CloneWholeBitmap(view->loadedPhoto);
+      }
+      if (recordList) recordList->ClearAllRecords();
+      view->Invalidate(FALSE);
+      break;
+    case BottomBarAction::CompareBeforeAfter:
+      if (view->editMode == kEditModeCompare) {
+        view->editMode = CompareToggle(view->editMode);
+        view->Invalidate(FALSE);
+      } else {
+        view->editMode = CompareToggle(view->editMode);
+        view->displayRect = frameFace();
+        view->DrawCompareSplit(client.Width() / 2);
+      }
+      break;
+    case BottomBarAction::PreviewWholePhoto:
+      if (view->editMode == kEditModeWholePhoto) break;
+      view->savedEditMode = view->editMode;
+      view->savedDisplayRect = view->displayRect;
+      view->editMode = kEditModeWholePhoto;
+      CKalyraView::SetOpaqueAlpha(view->workPhoto);
+      view->displayRect = FitImageRect(client, pw, ph);
+      view->Invalidate(FALSE);
+      break;
+    default:
+      break;
+  }
+}
+
+void CBarBottom::OnZoomSlider(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  if (view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  view->zoomPercent = zoomSlider.GetPos();
+  view->ZoomAtPoint(view->zoomPercent);
+}
+
+void CBarBottom::OnLButtonDown(UINT flags, CPoint p) {
+  if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) HidePanelTip(&frame->tipWnd);
+  const int hit = FirstButtonAt(buttons, kBottomButtonCount, p);
+  if (hit >= 0) SetCursor(LoadCursor(nullptr, IDC_HAND));
+  if (CKalyraView* view = GetKalyraView(); view && view->editMode == kEditModeWholePhoto) {
+    if (hit >= 0 && PressIgnoredInWholePhoto(hit)) return;
+    view->RestoreSavedView();
+  }
+  CDialogBar::OnLButtonDown(flags, p);
+}
+
+void CBarBottom::OnLButtonUp(UINT flags, CPoint p) {
+  const int hit = FirstButtonAt(buttons, kBottomButtonCount, p);
+  if (hit >= 0) DoAction(static_cast<unsigned>(hit));
+  CDialogBar::OnLButtonUp(flags, p);
+}
+
+void CBarBottom::OnMouseMove(UINT flags, CPoint p) {
+  lastMousePoint = mousePoint;
+  mousePoint = p;
+  bool repaint = false;
+  for (const PanelButton& b : buttons) repaint = repaint || CrossedBorder(b.rect, lastMousePoint, p);
+  if (repaint) OnPaint();
+  if (FirstButtonAt(buttons, kBottomButtonCount, p) >= 0) SetCursor(LoadCursor(nullptr, IDC_HAND));
+  CDialogBar::OnMouseMove(flags, p);
+}

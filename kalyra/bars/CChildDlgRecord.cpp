@@ -1,0 +1,260 @@
+#include "kalyra/bars/CChildDlgRecord.h"
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/CBarRight.h"
+#include "kalyra/ui/SkinButton.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/core/CodePage.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/win/Dialog.h"
+
+void RegisterRecordListTemplate() {
+  if (platform::win::FindDialogTemplate(kRecordListTemplate)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_CHILD;  // not visible: the right bar shows it with its pane
+  t.cx = 140;
+  t.cy = 300;
+  platform::win::RegisterDialogTemplate(kRecordListTemplate, t);
+}
+
+BEGIN_MESSAGE_MAP(CChildDlgRecord, CDialog)
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_NOTIFY(SliderFinal, kStrengthSliderId, OnSliderStrength)
+END_MESSAGE_MAP()
+
+CChildDlgRecord::CChildDlgRecord() = default;
+
+CChildDlgRecord::~CChildDlgRecord() {
+  delete clearNormal_;
+  delete deleteImage_;
+}
+
+CString CChildDlgRecord::Text(const char* key) {
+  return theApp.GetLanguageText(CString(platform::Utf8ToWide(key).c_str()));
+}
+
+BOOL CChildDlgRecord::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  const CString mainWnd = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
+  clearNormal_ = Gdiplus::Bitmap::FromFile(mainWnd + L"btn_bg5.png");
+  deleteImage_ = Gdiplus::Bitmap::FromFile(mainWnd + L"guanbi.png");
+  clearButton.normalImage = clearButton.currentImage = clearNormal_;
+  clearButton.extraImage = skinImages.btn_bg4;
+  clearButton.text = Text("KYDlgRecordDeleteBtn");
+  for (PanelButton* b : {&upButton, &downButton}) {
+    b->normalImage = b->currentImage = skinImages.btn_dlg_bg;
+    b->extraImage = skinImages.btn_dlg_bg_over1;
+  }
+  upButton.text = Text("KYDlgRecordPageUp");
+  downButton.text = Text("KYDlgRecordPageDown");
+  deleteIcon.normalImage = deleteIcon.extraImage = deleteIcon.currentImage = deleteImage_;
+  history.sliderHeight = SkinHeight(skinImages.non3) + 2;
+  SliderSetup slider;
+  slider.track = skinImages.non2;
+  slider.filled = skinImages.non1;
+  slider.thumb = skinImages.non3;
+  slider.width = SkinWidth(skinImages.non2) + 50;
+  slider.height = SkinHeight(skinImages.non3) + 2;
+  slider.id = kStrengthSliderId;
+  slider.labelMode = 1;
+  slider.position = 100;
+  if (CreatePanelSlider(strengthSlider, this, slider)) {
+    strengthSlider.SetStep(5);
+    strengthSlider.ShowWindow(SW_HIDE);
+  }
+  return result;
+}
+
+void CChildDlgRecord::PlaceButtons() {
+  const int w = clientSize.cx / 2, h = clientSize.cy;
+  clearButton.rect = CRect(60, 0, 160, 24);
+  upButton.rect = CRect(w - 75, h - 35, w - 15, h - 11);
+  downButton.rect = CRect(w + 15, h - 35, w + 75, h - 11);
+}
+
+void CChildDlgRecord::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  clientSize.cx = cx;
+  clientSize.cy = cy;
+  history.clientHeight = cy;
+  PlaceButtons();
+  if (!history.rows.empty()) {
+    history.AddRecord(nullptr);
+    SelectRecord(history.selectedRecord);  // collapses the expanded row
+  }
+}
+
+void CChildDlgRecord::Paint(OffscreenCanvas& canvas) {
+  HistoryPaintInput in;
+  in.width = clientSize.cx;
+  in.height = clientSize.cy;
+  in.clearButton = &clearButton;
+  in.upButton = &upButton;
+  in.downButton = &downButton;
+  in.deleteImage = deleteIcon.currentImage;
+  in.sliderBitmap = strengthSlider.m_hWnd ? strengthSlider.bitmap : nullptr;
+  in.strengthTip = Text("KYDlgRecordTip01");
+  PaintHistoryList(canvas.Graphics(), history, in);
+}
+
+void CChildDlgRecord::OnPaint() {
+  if (!m_hWnd) return;
+  ValidateRect(nullptr);
+  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
+  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 244);
+  Paint(canvas);
+  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+}
+
+void CChildDlgRecord::Recompose() {
+  if (CKalyraView* view = GetKalyraView()) {
+    view->ComposeMakeupLayers();
+    view->Invalidate(FALSE);
+  }
+}
+
+void CChildDlgRecord::ShowHistoryPane() {
+  if (auto* bar = dynamic_cast<CBarRight*>(GetParent())) bar->ShowHistoryPane();
+}
+
+void CChildDlgRecord::AddRecord(MakeupLayer* layer) {
+  if (layer && layer->image && strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_HIDE);
+  history.AddRecord(layer);
+}
+
+void CChildDlgRecord::ClearAllRecords() {
+  history.ClearAllRecords();
+  if (strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_HIDE);
+  OnPaint();
+}
+
+void CChildDlgRecord::SelectRecord(int index) {
+  if (index < 0) return;
+  const FeatureSwitch sw = history.SelectRecord(index, Text);
+  if (history.selectedRecord < 0) {
+    if (strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_HIDE);
+    OnPaint();
+    return;
+  }
+  const RecordRow& row = history.rows[history.selectedRecord];
+  if (strengthSlider.m_hWnd) {
+    strengthSlider.ShowWindow(SW_HIDE);
+    strengthSlider.MoveWindow(row.sliderRect.left, row.sliderRect.top, row.sliderRect.Width(),
+                              row.sliderRect.Height(), FALSE);
+    strengthSlider.SetPos(history.visibleRecords[history.selectedRecord]->strength);
+    strengthSlider.RenderBitmap();
+  }
+  if (auto* left = dynamic_cast<CBarLeft*>(GetLeftBar()); left && sw.tab >= 0) {
+    if (sw.lipMode >= 0) left->lipMode = static_cast<LipMode>(sw.lipMode);
+    left->SelectFeatureTab(sw.tab);
+    if (sw.foundationMode >= 0) left->SelectFoundationMode(sw.foundationMode);
+    if (sw.powderArea >= 0) left->powderArea = sw.powderArea;
+    if (sw.tab == kTabFoundation) left->OnPaint();
+  }
+  OnPaint();
+  if (strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_SHOW);
+}
+
+void CChildDlgRecord::ToggleRecordVisible(int index) {
+  if (!history.ToggleRecordVisible(index)) return;
+  OnPaint();
+  Recompose();
+}
+
+void CChildDlgRecord::DeleteRecord(int index) {
+  history.DeleteRecord(index);
+  if (strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_HIDE);
+  Recompose();
+  OnPaint();
+}
+
+void CChildDlgRecord::ApplyStrength(int v) {
+  const std::vector<MakeupLayer*> targets = history.StrengthTargets();
+  if (targets.empty()) return;  // nothing selected
+  if (CKalyraView* view = GetKalyraView(); view && view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  for (MakeupLayer* layer : targets) {
+    layer->strength = v;
+    ApplyStrengthAlpha(layer->image, layer->sourceImage, v);
+  }
+  Recompose();
+}
+
+void CChildDlgRecord::OnSliderStrength(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  ApplyStrength(strengthSlider.GetPos());
+}
+
+void CChildDlgRecord::OnLButtonDown(UINT flags, CPoint) {
+  const CPoint p = mousePoint;
+  if (CKalyraView* view = GetKalyraView(); view && view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  if (clearButton.Contains(p)) {
+    ShowHistoryPane();
+    ClearAllRecords();
+    Recompose();
+  } else if (upButton.Contains(p) || downButton.Contains(p)) {
+    ShowHistoryPane();
+    const int step = upButton.Contains(p) ? -1 : 1;
+    history.currentPage = std::clamp(history.currentPage + step, 1, history.pageCount);
+    if (strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_HIDE);
+    if (history.selectedRecord >= 0) history.rows[history.selectedRecord].expanded = 0;
+    history.selectedRecord = -1;
+    history.LayoutRows();
+    OnPaint();
+  } else {
+    for (int k = 0; k < static_cast<int>(history.rows.size()); ++k) {
+      if (history.rows[k].expanded && history.rows[k].deleteRect.PtInRect(p)) {
+        ShowHistoryPane();
+        DeleteRecord(k);
+        break;
+      }
+    }
+  }
+  CDialog::OnLButtonDown(flags, p);
+}
+
+void CChildDlgRecord::OnLButtonUp(UINT flags, CPoint) {
+  const CPoint p = mousePoint;
+  const auto [first, last] = history.HitRange();
+  for (int i = first; i < last; ++i) {
+    if (history.rows[i].iconRect.PtInRect(p)) {
+      ShowHistoryPane();
+      ToggleRecordVisible(i);
+      break;
+    }
+  }
+  for (int i = first; i < last && i < static_cast<int>(history.rows.size()); ++i) {
+    if (history.rows[i].nameRect.PtInRect(p)) {
+      ShowHistoryPane();
+      SelectRecord(i);
+      break;
+    }
+  }
+  CDialog::OnLButtonUp(flags, p);
+}
+
+void CChildDlgRecord::OnMouseMove(UINT flags, CPoint p) {
+  lastMousePoint = mousePoint;
+  mousePoint = p;
+  bool repaint = false;
+  for (PanelButton* b : {&clearButton, &upButton, &downButton}) {
+    if (CrossedBorder(b->rect, lastMousePoint, p)) {
+      b->currentImage = b->Contains(p) ? b->extraImage : b->normalImage;
+      repaint = true;
+    }
+  }
+  for (const RecordRow& r : history.rows)
+    if (r.expanded && CrossedBorder(r.deleteRect, lastMousePoint, p)) repaint = true;
+  if (repaint) OnPaint();
+  const auto [first, last] = history.PageRange();
+  for (int i = first; i < last; ++i)
+    if (history.rows[i].iconRect.PtInRect(p)) SetCursor(LoadCursor(nullptr, IDC_HAND));
+  CDialog::OnMouseMove(flags, p);
+}

@@ -1,0 +1,56 @@
+// The history list as a window: the model's rows painted with their eyes, names and the expanded
+// row's strength slider and delete icon, with the clear and page buttons. Child of the right bar.
+#pragma once
+#include "kalyra/bars/BarPainting.h"
+#include "kalyra/bars/HistoryModel.h"
+#include "kalyra/ui/COwnDrawSliderCtrl.h"
+#include "kalyra/ui/PanelButton.h"
+#include "platform/mfc/Afx.h"
+
+inline constexpr UINT kRecordListTemplate = 135;
+inline constexpr int kStrengthSliderId = 3250;
+
+class CChildDlgRecord : public CDialog {
+ public:
+  CChildDlgRecord();
+  ~CChildDlgRecord() override;
+
+  struct {
+    int cx = 0, cy = 0;
+  } clientSize;
+  CPoint mousePoint, lastMousePoint;
+  PanelButton clearButton, deleteIcon, upButton, downButton;
+  COwnDrawSliderCtrl strengthSlider;
+  HistoryModel history;
+
+  // A language text by key (the application's language file).
+  static CString Text(const char* key);
+
+  void AddRecord(MakeupLayer* layer);
+  void ClearAllRecords();
+  void SelectRecord(int index);
+  void ToggleRecordVisible(int index);
+  void DeleteRecord(int index);
+  void ApplyStrength(int v);
+  void Paint(OffscreenCanvas& canvas);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void OnPaint();
+  void OnSize(UINT type, int cx, int cy);
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnLButtonDown(UINT flags, CPoint p);
+  void OnLButtonUp(UINT flags, CPoint p);
+  void OnMouseMove(UINT flags, CPoint p);
+  void OnSliderStrength(NMHDR* header, LRESULT* result);
+
+ private:
+  SkinImage clearNormal_ = nullptr, deleteImage_ = nullptr;  // owned
+  void PlaceButtons();
+  void Recompose();
+  void ShowHistoryPane();
+  DECLARE_MESSAGE_MAP()
+};
+
+void RegisterRecordListTemplate();
