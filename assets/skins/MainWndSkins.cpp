@@ -238,10 +238,11 @@ void AddMainWndSkins(SkinList& list) {
   for (const char* name : {"bg_tab1_out.png", "bg_tab1_on.png"}) {
     add(name, 80, 26, [on = std::string(name) == "bg_tab1_on.png"](SkinCanvas& c) { TabPlate(c, on); });
   }
-  add("ysy1.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, false, L"使用记录"); });
-  add("ysy2.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, true, L"使用记录"); });
-  add("mrgw1.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, false, L"美容顾问"); });
-  add("mrgw2.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, true, L"美容顾问"); });
+  // The right bar shows "...1" on the tab whose pane is on show and "...2" on the other.
+  add("ysy1.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, true, L"使用记录"); });
+  add("ysy2.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, false, L"使用记录"); });
+  add("mrgw1.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, true, L"美容顾问"); });
+  add("mrgw2.png", 70, 26, [](SkinCanvas& c) { TabPlate(c, false, L"美容顾问"); });
   add("tcck_bg.png", 64, 76, [](SkinCanvas& c) {
     c.GradientRect(c.Bounds(), Color(255, 74, 80, 94), Color(255, 50, 56, 68));
     c.FillRect(RectF(0, 0, 64, 1), Color(255, 110, 118, 134));
