@@ -3,6 +3,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/DefaultModel.h"
+#include "kalyra/app/StartupRules.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -21,10 +22,9 @@ void GivePhoto(CKalyraView& view) {
   view.landmarks = face.landmarks;
   view.controlPoints = face.controlPoints;
   view.keyPoints = face.keyPoints;
-  view.faceRect[0] = view.controlPoints[0].x;
-  view.faceRect[1] = view.controlPoints[0].y - static_cast<int>(photo->GetHeight()) / 4;
-  view.faceRect[2] = view.controlPoints[8].x - view.controlPoints[0].x;
-  view.faceRect[3] = static_cast<int>(photo->GetHeight()) / 2;
+  // The face box as the photo loader computes it.
+  ComputeFaceRect(&view.controlPoints[0], static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight()),
+                  view.faceRect);
   view.SetPhoto(photo.get());
   RebuildFaceContour(view);
 }
