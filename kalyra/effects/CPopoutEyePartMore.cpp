@@ -1,0 +1,453 @@
+#include "kalyra/effects/CPopoutEyePartMore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/imaging/BitmapLock.h"
+#include "foundation/imaging/GaussianBlur.h"
+#include "foundation/imaging/MirrorMarker.h"
+#include "foundation/imaging/PixelOps.h"
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+
+namespace {
+
+using BitmapPtr = CPopoutEyePartMore::BitmapPtr;
+
+void RegisterEyePartTemplate() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  platform::win::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+  t.cx = 530;
+  t.cy = 420;
+  t.pointSize = 9;
+  platform::win::RegisterDialogTemplate(IDD_POPOUT_EYE_PART_MORE, t);
+}
+
+bool HasPixels(Gdiplus::Bitmap* b) { return b && b->GetWidth() > 0 && b->GetHeight() > 0; }
+
+BitmapPtr CloneArgb(Gdiplus::Bitmap* b) {
+  if (!HasPixels(b)) return nullptr;
+  return BitmapPtr(b->Clone(Gdiplus::Rect(0, 0, static_cast<INT>(b->GetWidth()), static_cast<INT>(b->GetHeight())),
+                            PixelFormat32bppARGB));
+}
+
+BitmapPtr Transparent(int w, int h) {
+  auto b = std::make_unique<Gdiplus::Bitmap>(std::max(w, 1), std::max(h, 1), PixelFormat32bppARGB);
+  Gdiplus::Graphics(b.get()).Clear(Gdiplus::Color(0, 0, 0, 0));
+  return b;
+}
+
+BitmapPtr Mirrored(Gdiplus::Bitmap* b) {
+  if (!HasPixels(b)) return nullptr;
+  BitmapPtr m = Transparent(static_cast<int>(b->GetWidth()), static_cast<int>(b->GetHeight()));
+  MirrorHorizontal(m.get(), b);
+  return m;
+}
+
+eyepart::Pt P(const POINT& p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
+
+// The corners, lid middles and the brow point above the eye: eye points k1, k2, l, u of the
+// control points and, of the 16 brow points, the one above the upper lid nearest its middle.
+eyepart::EyeRefs EyeRefsOf(const ControlPointSet& c, int k1, int k2, int l, int u) {
+  eyepart::EyeRefs r{P(c[k1]), P(c[l]), P(c[k2]), P(c[u]), P(c[u])};
+  int best = -1;
+  for (int i = 25; i <= 40; ++i) {
+    if (c[i].y >= c[u].y) continue;
+    if (best < 0 || std::abs(c[i].x - c[u].x) < std::abs(c[best].x - c[u].x)) best = i;
+  }
+  if (best >= 0) r.b = P(c[best]);
+  return r;
+}
+
+const std::uint32_t kShadowSwatches[12] = {0xF7BBC3, 0xDCB5D2, 0xC87D96, 0xBC6187, 0x7C4D82, 0xF9725A,
+                                           0xFB9154, 0xC66C4F, 0xD38B51, 0xF59379, 0xF8C0AF, 0x9B5881};
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CPopoutEyePartMore, COwnDrawDialog)
+
+BEGIN_MESSAGE_MAP(CPopoutEyePartMore, COwnDrawDialog)
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONUP()
+  AFX_ENTRY(WM_NOTIFY, SliderFinal, IDC_EYEPART_PAINT_OPACITY, IDC_EYEPART_LINER_STRENGTH,
+            self->OnSliderFinal(reinterpret_cast<NMHDR*>(lParam), result); return true;)
+  ON_BN_CLICKED(IDC_EYEPART_OK, OnOkButton)
+  ON_BN_CLICKED(IDC_EYEPART_CANCEL, OnCancelButton)
+END_MESSAGE_MAP()
+
+CPopoutEyePartMore::CPopoutEyePartMore(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_EYE_PART_MORE, parent) {
+  RegisterEyePartTemplate();
+}
+
+CPopoutEyePartMore::~CPopoutEyePartMore() = default;
+
+void CPopoutEyePartMore::DoDataExchange(CDataExchange* dx) { COwnDrawDialog::DoDataExchange(dx); }
+
+BOOL CPopoutEyePartMore::OnInitDialog() {
+  COwnDrawDialog::OnInitDialog();
+  caption = theApp.GetLanguageText(L"KYPopOutEyePartMoreTitleText");
+  const SkinImages& s = skinImages;
+  struct SliderSpec {
+    int low, high, start;
+  } const specs[5] = {{0, 255, 128}, {1, 8, 2}, {0, 100, 50}, {-5, 5, 0}, {0, 100, 50}};
+  for (int k = 0; k < 5; ++k) {
+    sliders[k].SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
+    sliders[k].CreateSlider(this, 178, SkinHeight(s.non3) + 2, IDC_EYEPART_PAINT_OPACITY + k, 1, 1, 0);
+    sliders[k].SetBkColor(bkColor, FALSE);
+    sliders[k].SetRange(specs[k].low, specs[k].high, FALSE);
+    sliders[k].SetPos(specs[k].start);
+    sliders[k].ShowWindow(k < 2 ? SW_SHOW : SW_HIDE);
+  }
+  const DWORD drawn = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+  okButton.Create(L"", drawn, CRect(0, 0, 96, 24), this, IDC_EYEPART_OK);
+  cancelButton.Create(L"", drawn, CRect(0, 0, 96, 24), this, IDC_EYEPART_CANCEL);
+  okButton.caption = theApp.GetLanguageText(L"KYPopOutEyePartMoreBtn11");
+  cancelButton.caption = theApp.GetLanguageText(L"KYPopOutEyePartMoreBtn12");
+  for (COwnDrawButton* b : {&okButton, &cancelButton}) {
+    b->SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
+    b->bkColor = bkColor;
+  }
+  for (int n = 1; n <= 4; ++n) {
+    CString lash, liner;
+    lash.Format(L"\\Shangzhuang\\Jiemaogao\\LayerJieMao\\jiemao1-%d-l.png", n);
+    liner.Format(L"\\Shangzhuang\\Yanxian\\LayerYanXian\\yanxian1-%d-l.png", n);
+    for (auto [layer, path] : {std::pair{&lashLayers[n - 1], lash}, std::pair{&linerLayers[n - 1], liner}}) {
+      Gdiplus::Bitmap loaded((AppFolderPath + path).GetString(), FALSE);
+      layer->pristine = CloneArgb(&loaded);
+      layer->working = CloneArgb(layer->pristine.get());
+      layer->mirroredPristine = Mirrored(layer->pristine.get());
+      layer->mirrored = CloneArgb(layer->mirroredPristine.get());
+    }
+  }
+  for (int i = 0; i < 3; ++i) partColours[i] = kShadowSwatches[i] | 0xFF000000u;
+  SetWindowPos(nullptr, 0, 0, 800, 640, SWP_NOMOVE | SWP_NOZORDER);
+  CenterWindow();
+
+  view_ = GetKalyraView();
+  // Without a photo there is nothing to refine.
+  if (!view_ || !HasPixels(view_->workPhoto)) {
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  shownPhoto = CloneArgb(view_->workPhoto);
+  pristinePhoto = CloneArgb(view_->workPhoto);
+  const int w = static_cast<int>(shownPhoto->GetWidth()), h = static_cast<int>(shownPhoto->GetHeight());
+  previewLayer = Transparent(w, h);
+  partOverlay = Transparent(w, h);
+  paintLayer = Transparent(w, h);
+  PlacePhoto();
+  const ControlPointSet& c = view_->controlPoints;
+  const eyepart::EyeRefs refs[2] = {EyeRefsOf(c, 9, 13, 11, 15), EyeRefsOf(c, 17, 21, 19, 23)};
+  for (int e = 0; e < 2; ++e) {
+    eyeBox[e] = eyepart::ComputeEyeBox(refs[e], e == 1);
+    partCurves[e] = eyepart::BuildPartCurves(refs[e], e == 1);
+    partFrames[e] = eyepart::PartImageFrame(partCurves[e]);
+  }
+  shadowTemplate = CloneArgb(view_->eyeShadowLayer[0].image);
+  shadowMirror = Mirrored(shadowTemplate.get());
+  linerCopy = CloneArgb(view_->eyelinerLayer[0].image);
+  lashCopy = CloneArgb(view_->eyelashLayer[0].image);
+  browCopy = CloneArgb(view_->browLayer[0].image);
+  ComposeEyePreview();
+  SelectCategory(EyePartCategory::EyeShadow);
+  return TRUE;
+}
+
+void CPopoutEyePartMore::PlacePhoto() {
+  if (!shownPhoto) return;
+  const int w = static_cast<int>(shownPhoto->GetWidth()) * zoomPercent / 100;
+  const int h = static_cast<int>(shownPhoto->GetHeight()) * zoomPercent / 100;
+  const CPoint c = photoArea.CenterPoint();
+  photoRect = CRect(c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h);
+}
+
+void CPopoutEyePartMore::OnSize(UINT type, int cx, int cy) {
+  COwnDrawDialog::OnSize(type, cx, cy);
+  leftArea = CRect(0, 0, 240, cy - 2);
+  topArea = CRect(240, 0, cx - 4, 60);
+  photoArea = CRect(240, 60, cx - 4, cy - 36);
+  bottomArea = CRect(240, cy - 36, cx - 4, cy - 2);
+  Layout();
+  PlacePhoto();
+}
+
+void CPopoutEyePartMore::Layout() {
+  const int selected = static_cast<int>(category);
+  const int panelHeight = category == EyePartCategory::EyeShadow ? 400 : 320;
+  for (int i = 0; i < 4; ++i) {
+    const int top = 5 + 31 * i + (i > selected ? panelHeight : 0);
+    categoryRects[i] = CRect(5, top, 235, top + 28);
+  }
+  const int offset = 30 * selected;
+  const int panelTop = categoryRects[selected].bottom;
+  // Sliders 3009 and 3010, then the category's own slider.
+  auto place = [&](int k, int y, int width) {
+    if (sliders[k].GetSafeHwnd()) sliders[k].MoveWindow(50, panelTop + y, width, SkinHeight(skinImages.non3) + 2);
+  };
+  place(0, 170, 180);
+  place(1, 200, 180);
+  for (int k = 2; k < 5; ++k) place(k, 240, 150);
+  for (int j = 0; j < 3; ++j) partButtonRects[j] = CRect(20 + 70 * j, panelTop + 280, 80 + 70 * j, panelTop + 300);
+  (void)offset;
+  zoomTrack = eyepart::ZoomTrack{384, 176};
+  toolRects[0] = CRect(384 - 34, 13, 384 - 4, 47);
+  for (int k = 1; k < 5; ++k) toolRects[k] = CRect(560 + 4 + 34 * (k - 1), 13, 560 + 34 + 34 * (k - 1), 47);
+  if (okButton.GetSafeHwnd()) okButton.MoveWindow(bottomArea.right - 210, bottomArea.top + 5, 96, 24);
+  if (cancelButton.GetSafeHwnd()) cancelButton.MoveWindow(bottomArea.right - 105, bottomArea.top + 5, 96, 24);
+}
+
+void CPopoutEyePartMore::DrawTemplate(Gdiplus::Graphics& g, Gdiplus::Bitmap* image, int eye) const {
+  if (!HasPixels(image)) return;
+  const eyepart::EyeBox& b = eyeBox[eye];
+  g.DrawImage(image, Gdiplus::RectF(static_cast<float>(b.origin.x), static_cast<float>(b.origin.y),
+                                    static_cast<float>(image->GetWidth() * b.u), static_cast<float>(image->GetHeight() * b.v)));
+}
+
+void CPopoutEyePartMore::ComposeEyePreview() {
+  if (!shownPhoto) return;
+  previewLayer = Transparent(static_cast<int>(shownPhoto->GetWidth()), static_cast<int>(shownPhoto->GetHeight()));
+  Gdiplus::Graphics g(previewLayer.get());
+  DrawTemplate(g, shadowTemplate.get(), 0);
+  DrawTemplate(g, shadowMirror.get(), 1);
+  const bool lashes = category == EyePartCategory::Eyelashes;
+  if (!lashes && category != EyePartCategory::Eyeliner) return;
+  StyleLayer* layers = lashes ? lashLayers : linerLayers;
+  const int count = lashes ? lashLayerCount : linerLayerCount;
+  for (int n = 0; n < count; ++n) {
+    DrawTemplate(g, layers[n].working.get(), 0);
+    DrawTemplate(g, layers[n].mirrored.get(), 1);
+  }
+}
+
+void CPopoutEyePartMore::SetStyleStrength(bool lashes, int position) {
+  StyleLayer* layers = lashes ? lashLayers : linerLayers;
+  for (int n = 0; n < 4; ++n) {
+    layers[n].working = CloneArgb(layers[n].pristine.get());
+    layers[n].mirrored = CloneArgb(layers[n].mirroredPristine.get());
+  }
+  const eyepart::StyleStrength s = eyepart::StrengthFromSlider(position);
+  StyleLayer& last = layers[s.layerCount - 1];
+  if (last.working) CopyAlphaScaled(last.working.get(), last.pristine.get(), s.lastAlphaPercent);
+  if (last.mirrored) CopyAlphaScaled(last.mirrored.get(), last.mirroredPristine.get(), s.lastAlphaPercent);
+  (lashes ? lashLayerCount : linerLayerCount) = s.layerCount;
+  ComposeEyePreview();
+  Invalidate(FALSE);
+}
+
+void CPopoutEyePartMore::SelectCategory(EyePartCategory c) {
+  Gdiplus::Bitmap* const copies[4] = {shadowTemplate.get(), linerCopy.get(), lashCopy.get(), browCopy.get()};
+  const int i = static_cast<int>(c);
+  if (!copies[i]) {
+    CString key;
+    key.Format(L"KYPopOutEyePartMoreTip%.2d", i + 1);
+    AfxMessageBox(theApp.GetLanguageText(key), MB_OK);
+    return;
+  }
+  sliders[0].SetPos(128);
+  sliders[1].SetPos(2);
+  for (int k = 2; k < 5; ++k) sliders[k].ShowWindow(SW_HIDE);
+  eyePartMode = 0;
+  partMode = false;
+  category = c;
+  Layout();
+  if (c == EyePartCategory::Eyeliner) sliders[4].ShowWindow(SW_SHOW);
+  if (c == EyePartCategory::Eyelashes) sliders[2].ShowWindow(SW_SHOW);
+  if (c == EyePartCategory::Brows) sliders[3].ShowWindow(SW_SHOW);
+  for (int k = 0; k < 2; ++k) sliders[k].ShowWindow(SW_SHOW);
+  ComposeEyePreview();
+  Invalidate(FALSE);
+}
+
+void CPopoutEyePartMore::BuildPartImages() {
+  const bool three = eyePartMode == 10;
+  partOverlay = Transparent(static_cast<int>(shownPhoto->GetWidth()), static_cast<int>(shownPhoto->GetHeight()));
+  Gdiplus::Graphics g(partOverlay.get());
+  for (int e = 0; e < 2; ++e) {
+    const eyepart::PartFrame& f = partFrames[e];
+    if (f.width <= 0 || f.height <= 0) continue;
+    const auto pixels = eyepart::PaintPartImage(partCurves[e], f, three, partColours);
+    BitmapPtr image = Transparent(f.width, f.height);
+    {
+      imaging::BitmapLock lock(image.get());
+      if (!lock.ok()) continue;
+      for (int y = 0; y < f.height; ++y)
+        std::memcpy(lock.bits() + static_cast<size_t>(lock.stride()) * y, &pixels[static_cast<size_t>(y) * f.width],
+                    static_cast<size_t>(f.width) * 4);
+    }
+    partImages[e].reset(GaussianBlur(image.get(), 3.0));
+    if (partImages[e]) g.DrawImage(partImages[e].get(), f.origin.x, f.origin.y);
+  }
+  Invalidate(FALSE);
+}
+
+void CPopoutEyePartMore::OnToolButton(int k) {
+  if (k == 0) zoomPercent = eyepart::ZoomOut(zoomPercent);
+  if (k == 1) zoomPercent = eyepart::ZoomIn(zoomPercent);
+  if (k == 4 && pristinePhoto) shownPhoto = CloneArgb(pristinePhoto.get());
+  PlacePhoto();
+  Invalidate(FALSE);
+}
+
+void CPopoutEyePartMore::OnLButtonUp(UINT flags, CPoint p) {
+  for (int i = 0; i < 4; ++i)
+    if (categoryRects[i].PtInRect(p)) SelectCategory(static_cast<EyePartCategory>(i));
+  for (int k = 0; k < 5; ++k)
+    if (toolRects[k].PtInRect(p)) OnToolButton(k);
+  if (category == EyePartCategory::EyeShadow && shownPhoto) {
+    if (partButtonRects[0].PtInRect(p) || partButtonRects[1].PtInRect(p)) {
+      eyePartMode = partButtonRects[0].PtInRect(p) ? 9 : 10;
+      partMode = true;
+      sliders[0].ShowWindow(SW_HIDE);
+      sliders[1].ShowWindow(SW_HIDE);
+      partOverlay = Transparent(static_cast<int>(shownPhoto->GetWidth()), static_cast<int>(shownPhoto->GetHeight()));
+      Invalidate(FALSE);
+    } else if (partButtonRects[2].PtInRect(p) && partMode) {
+      BuildPartImages();
+    }
+  }
+  COwnDrawDialog::OnLButtonUp(flags, p);
+}
+
+void CPopoutEyePartMore::OnSliderFinal(NMHDR* header, LRESULT* result) {
+  if (result) *result = 0;
+  if (!header) return;
+  if (header->idFrom == IDC_EYEPART_LASH_STRENGTH) SetStyleStrength(true, sliders[2].GetPos());
+  if (header->idFrom == IDC_EYEPART_LINER_STRENGTH) SetStyleStrength(false, sliders[4].GetPos());
+}
+
+void CPopoutEyePartMore::Apply() {
+  if (view_ && previewLayer) {
+    const eyepart::EyeBox& b = eyeBox[0];
+    auto crop = [&](Gdiplus::Bitmap* source, int w, int h) {
+      BitmapPtr out = Transparent(71, 47);
+      Gdiplus::Graphics g(out.get());
+      g.DrawImage(source, Gdiplus::Rect(0, 0, 71, 47), b.origin.x, b.origin.y, std::max(w, 1), std::max(h, 1),
+                  Gdiplus::UnitPixel);
+      return out;
+    };
+    auto replace = [](MakeupLayer& layer, BitmapPtr image) {
+      delete layer.image;
+      layer.image = image.release();
+    };
+    const int w71 = static_cast<int>(71 * b.u), h47 = static_cast<int>(47 * b.v);
+    if (shadowTemplate) {
+      BitmapPtr canvas = Transparent(static_cast<int>(previewLayer->GetWidth()), static_cast<int>(previewLayer->GetHeight()));
+      Gdiplus::Graphics g(canvas.get());
+      g.DrawImage(previewLayer.get(), 0, 0);
+      if (partMode && partImages[0]) {
+        g.DrawImage(partImages[0].get(), partFrames[0].origin.x, partFrames[0].origin.y);
+        replace(view_->eyeShadowLayer[0], crop(canvas.get(), w71, h47));
+      } else {
+        g.DrawImage(paintLayer.get(), 0, 0);
+        replace(view_->eyeShadowLayer[0],
+                crop(canvas.get(), static_cast<int>(shadowTemplate->GetWidth() * b.u),
+                     static_cast<int>(shadowTemplate->GetHeight() * b.v)));
+      }
+    }
+    for (bool lashes : {false, true}) {
+      Gdiplus::Bitmap* copy = lashes ? lashCopy.get() : linerCopy.get();
+      if (!copy) continue;
+      BitmapPtr canvas = Transparent(static_cast<int>(previewLayer->GetWidth()), static_cast<int>(previewLayer->GetHeight()));
+      Gdiplus::Graphics g(canvas.get());
+      StyleLayer* layers = lashes ? lashLayers : linerLayers;
+      for (int n = 0; n < (lashes ? lashLayerCount : linerLayerCount); ++n) DrawTemplate(g, layers[n].working.get(), 0);
+      g.DrawImage(paintLayer.get(), 0, 0);
+      replace(lashes ? view_->eyelashLayer[0] : view_->eyelinerLayer[0],
+              crop(canvas.get(), static_cast<int>(copy->GetWidth() * b.u), static_cast<int>(copy->GetHeight() * b.v)));
+    }
+    view_->ComposeMakeupLayers();
+  }
+  EndDialog(IDOK);
+}
+
+void CPopoutEyePartMore::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  const int w = client.Width(), h = client.Height();
+  if (w <= 0 || h <= 0) return;
+  Gdiplus::Bitmap buffer(w, h, PixelFormat32bppARGB);
+  {
+    Gdiplus::Graphics g(&buffer);
+    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    g.Clear(Gdiplus::Color(255, GetRValue(bkColor), GetGValue(bkColor), GetBValue(bkColor)));
+    Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+    g.FillRectangle(&white, photoArea.left, photoArea.top, photoArea.Width(), photoArea.Height());
+    const Gdiplus::Rect shown(photoRect.left, photoRect.top, photoRect.Width(), photoRect.Height());
+    g.SetClip(Gdiplus::Rect(photoArea.left, photoArea.top, photoArea.Width(), photoArea.Height()));
+    if (shownPhoto) g.DrawImage(shownPhoto.get(), shown);
+    if (partMode && partOverlay) {
+      g.DrawImage(partOverlay.get(), shown);
+      Gdiplus::Pen pen(Gdiplus::Color(185, 255, 102, 0), 1.0f);
+      const double scale = zoomPercent / 100.0;
+      for (const eyepart::PartCurves& k : partCurves) {
+        const auto poly = eyepart::ClosedSplinePolygon(k.a.data(), 8);
+        std::vector<Gdiplus::PointF> pts;
+        for (const auto& q : poly)
+          pts.emplace_back(static_cast<float>(photoRect.left + q[0] * scale), static_cast<float>(photoRect.top + q[1] * scale));
+        if (!pts.empty()) g.DrawPolygon(&pen, pts.data(), static_cast<INT>(pts.size()));
+      }
+    } else {
+      if (previewLayer) g.DrawImage(previewLayer.get(), shown);
+      if (paintLayer) g.DrawImage(paintLayer.get(), shown);
+    }
+    g.ResetClip();
+    // Left column: the category accordion.
+    Gdiplus::SolidBrush button(Gdiplus::Color(255, 230, 230, 232)), selected(Gdiplus::Color(255, 200, 222, 240));
+    Gdiplus::SolidBrush panel(Gdiplus::Color(255, 252, 252, 252));
+    const int sel = static_cast<int>(category);
+    g.FillRectangle(&panel, 5, categoryRects[sel].bottom, 230, category == EyePartCategory::EyeShadow ? 400 : 320);
+    for (int i = 0; i < 4; ++i) {
+      const CRect& r = categoryRects[i];
+      g.FillRectangle(i == sel ? &selected : &button, r.left, r.top, r.Width(), r.Height());
+      CString key;
+      key.Format(L"KYPopOutEyePartMoreBtn%.2d", i + 1);
+      if (font12 && brushBlack)
+        g.DrawString(theApp.GetLanguageText(key), -1, font12,
+                     Gdiplus::PointF(static_cast<float>(r.left + 76), static_cast<float>(r.top + 5)), brushBlack);
+    }
+    // The category's swatches.
+    for (int k = 0; k < 12; ++k) {
+      const std::uint32_t c = kShadowSwatches[k];
+      Gdiplus::SolidBrush b(Gdiplus::Color(255, (c >> 16) & 255, (c >> 8) & 255, c & 255));
+      g.FillEllipse(&b, 20 + 33 * (k % 6), categoryRects[sel].bottom + 20 + 33 * (k / 6), 25, 25);
+    }
+    if (category == EyePartCategory::EyeShadow) {
+      const wchar_t* keys[3] = {L"KYPopOutEyePartMoreBtn08", L"KYPopOutEyePartMoreBtn09", L"KYPopOutEyePartMoreBtn10"};
+      for (int j = 0; j < 3; ++j) {
+        const CRect& r = partButtonRects[j];
+        const bool on = (j == 0 && eyePartMode == 9) || (j == 1 && eyePartMode == 10);
+        g.FillRectangle(on ? &selected : &button, r.left, r.top, r.Width(), r.Height());
+        if (font11 && brushBlack)
+          g.DrawString(theApp.GetLanguageText(keys[j]), -1, font11,
+                       Gdiplus::PointF(static_cast<float>(r.left + 2), static_cast<float>(r.top + 2)), brushBlack);
+      }
+      for (int j = 0; j < (eyePartMode == 10 ? 3 : eyePartMode == 9 ? 2 : 0); ++j) {
+        const std::uint32_t c = partColours[j];
+        Gdiplus::SolidBrush b(Gdiplus::Color(255, (c >> 16) & 255, (c >> 8) & 255, c & 255));
+        g.FillRectangle(&b, 20 + 70 * j, partButtonRects[0].bottom + 10, 60, 20);
+      }
+    }
+    // Top strip: zoom track and thumb, tool buttons.
+    Gdiplus::SolidBrush track(Gdiplus::Color(255, 190, 190, 195)), thumb(Gdiplus::Color(255, 80, 140, 200));
+    g.FillRectangle(&track, zoomTrack.left, 27, zoomTrack.width, 7);
+    const int t = eyepart::ThumbCentreForZoom(zoomTrack, zoomPercent);
+    g.FillEllipse(&thumb, t - 7, 22, 14, 17);
+    for (const CRect& r : toolRects) g.FillRectangle(&button, r.left, r.top, r.Width(), r.Height());
+    if (font13 && brushBlack) {
+      g.DrawString(L"-", -1, font13, Gdiplus::PointF(static_cast<float>(toolRects[0].left + 11), 20.0f), brushBlack);
+      g.DrawString(L"+", -1, font13, Gdiplus::PointF(static_cast<float>(toolRects[1].left + 9), 20.0f), brushBlack);
+    }
+  }
+  Gdiplus::Graphics screen(dc.m_hDC);
+  screen.DrawImage(&buffer, 0, 0);
+}

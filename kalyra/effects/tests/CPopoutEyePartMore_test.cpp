@@ -1,0 +1,101 @@
+#include "kalyra/effects/CPopoutEyePartMore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/imaging/tests/ImagingFixtures.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+
+namespace {
+
+Gdiplus::Bitmap* Solid(int w, int h, BYTE a, BYTE r, BYTE g, BYTE b) {
+  auto* bitmap = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  Gdiplus::Graphics(bitmap).Clear(Gdiplus::Color(a, r, g, b));
+  return bitmap;
+}
+
+// The dialog run modally on the in-memory desktop over a view with a face and an eye shadow.
+class EyePartWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const FaceModel face = DefaultFaceModel(1.0);
+    view.landmarks = face.landmarks;
+    view.controlPoints = face.controlPoints;
+    photo = imaging_test::ToBitmap(imaging_test::MakePicture(400, 520, 5, imaging_test::AlphaKind::Opaque), 400, 520);
+    view.SetPhoto(photo.get());
+    view.eyeShadowLayer[0].image = Solid(71, 47, 160, 200, 100, 150);
+    frame.view = &view;
+    SetMainFrame(&frame);
+  }
+  void TearDown() override { SetMainFrame(nullptr); }
+  void ClickClient(CPoint p) {
+    dialog.ClientToScreen(&p);
+    desk.MoveTo(p.x, p.y);
+    desk.Click(p.x, p.y);
+  }
+
+  platform::headless::HeadlessDesktop desk{1280, 800, 40};
+  CMainFrame frame;
+  CKalyraView view;
+  std::unique_ptr<Gdiplus::Bitmap> photo;
+  CPopoutEyePartMore dialog;
+};
+
+TEST_F(EyePartWindow, ZoomPartsAndOkWriteANewTemplate) {
+  Gdiplus::Bitmap* before = view.eyeShadowLayer[0].image;
+  std::vector<std::wstring> shown;
+  AfxSetMessageBoxProvider([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+    shown.push_back(text);
+    return IDOK;
+  });
+  desk.Script([&] {
+    EXPECT_EQ(dialog.category, EyePartCategory::EyeShadow);
+    EXPECT_EQ(dialog.eyePartMode, 0);
+    ClickClient(dialog.toolRects[0].CenterPoint());
+    EXPECT_EQ(dialog.zoomPercent, 95);
+    EXPECT_EQ(dialog.photoRect.Width(), 400 * 95 / 100);
+    ClickClient(dialog.categoryRects[1].CenterPoint());  // no eyeliner on the view: refused
+    EXPECT_EQ(dialog.category, EyePartCategory::EyeShadow);
+    EXPECT_EQ(shown.size(), 1u);
+    ClickClient(dialog.partButtonRects[1].CenterPoint());
+    EXPECT_EQ(dialog.eyePartMode, 10);
+    EXPECT_TRUE(dialog.partMode);
+    ClickClient(dialog.partButtonRects[2].CenterPoint());
+    ASSERT_TRUE(dialog.partImages[0]);
+    EXPECT_EQ(static_cast<int>(dialog.partImages[0]->GetWidth()), dialog.partFrames[0].width);
+    ClickClient(dialog.categoryRects[0].CenterPoint());  // the current category again leaves part mode
+    EXPECT_FALSE(dialog.partMode);
+    EXPECT_EQ(dialog.sliders[0].GetPos(), 128);
+    dialog.Apply();
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  AfxSetMessageBoxProvider(nullptr);
+  ASSERT_NE(view.eyeShadowLayer[0].image, nullptr);
+  EXPECT_NE(view.eyeShadowLayer[0].image, before);
+  EXPECT_EQ(view.eyeShadowLayer[0].image->GetWidth(), 71u);
+  EXPECT_EQ(view.eyeShadowLayer[0].image->GetHeight(), 47u);
+}
+
+TEST_F(EyePartWindow, StrengthSetsTheLayerCountAndCancelKeepsTheView) {
+  view.eyelashLayer[0].image = Solid(71, 47, 255, 0, 0, 0);
+  Gdiplus::Bitmap* before = view.eyeShadowLayer[0].image;
+  desk.Script([&] {
+    ClickClient(dialog.categoryRects[2].CenterPoint());
+    EXPECT_EQ(dialog.category, EyePartCategory::Eyelashes);
+    for (auto [position, count] : {std::pair{10, 1}, {60, 3}, {100, 4}}) {
+      dialog.SetStyleStrength(true, position);
+      EXPECT_EQ(dialog.lashLayerCount, count);
+    }
+    SendMessage(dialog.m_hWnd, WM_COMMAND, IDC_EYEPART_CANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(view.eyeShadowLayer[0].image, before);
+}
+
+}  // namespace
