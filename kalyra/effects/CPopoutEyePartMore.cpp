@@ -8,6 +8,7 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/MirrorMarker.h"
 #include "foundation/imaging/PixelOps.h"
+#include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
@@ -66,8 +67,7 @@ eyepart::EyeRefs EyeRefsOf(const ControlPointSet& c, int k1, int k2, int l, int 
   return r;
 }
 
-const std::uint32_t kShadowSwatches[12] = {0xF7BBC3, 0xDCB5D2, 0xC87D96, 0xBC6187, 0x7C4D82, 0xF9725A,
-                                           0xFB9154, 0xC66C4F, 0xD38B51, 0xF59379, 0xF8C0AF, 0x9B5881};
+Gdiplus::Color ArgbColor(std::uint32_t c) { return Gdiplus::Color(static_cast<Gdiplus::ARGB>(c)); }
 
 }  // namespace
 
@@ -77,7 +77,9 @@ BEGIN_MESSAGE_MAP(CPopoutEyePartMore, COwnDrawDialog)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
   AFX_ENTRY(WM_NOTIFY, SliderFinal, IDC_EYEPART_PAINT_OPACITY, IDC_EYEPART_LINER_STRENGTH,
             self->OnSliderFinal(reinterpret_cast<NMHDR*>(lParam), result); return true;)
   ON_BN_CLICKED(IDC_EYEPART_OK, OnOkButton)
@@ -128,7 +130,7 @@ BOOL CPopoutEyePartMore::OnInitDialog() {
       layer->mirrored = CloneArgb(layer->mirroredPristine.get());
     }
   }
-  for (int i = 0; i < 3; ++i) partColours[i] = kShadowSwatches[i] | 0xFF000000u;
+  for (int i = 0; i < 3; ++i) partColours[i] = eyepart::SwatchTable(0)[i] | 0xFF000000u;
   SetWindowPos(nullptr, 0, 0, 800, 640, SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
 
@@ -196,6 +198,12 @@ void CPopoutEyePartMore::Layout() {
   place(0, 170, 180);
   place(1, 200, 180);
   for (int k = 2; k < 5; ++k) place(k, 240, 150);
+  for (int k = 0; k < 12; ++k) {
+    const int x = 20 + 33 * (k % 6), y = panelTop + 20 + 33 * (k / 6);
+    swatchRects[k] = CRect(x, y, x + 25, y + 25);
+  }
+  paintOnRect = CRect(20, panelTop + 110, 110, panelTop + 134);
+  paintOffRect = CRect(120, panelTop + 110, 210, panelTop + 134);
   for (int j = 0; j < 3; ++j) partButtonRects[j] = CRect(20 + 70 * j, panelTop + 280, 80 + 70 * j, panelTop + 300);
   (void)offset;
   zoomTrack = eyepart::ZoomTrack{384, 176};
@@ -297,7 +305,59 @@ void CPopoutEyePartMore::OnToolButton(int k) {
   Invalidate(FALSE);
 }
 
+void CPopoutEyePartMore::SetPainting(bool on) {
+  eyePartMode = on ? -1 : 0;
+  if (category == EyePartCategory::EyeShadow) {
+    if (on) partMode = false;
+    for (int k = 0; k < 2; ++k) sliders[k].ShowWindow(on ? SW_SHOW : SW_HIDE);
+  }
+  Invalidate(FALSE);
+}
+
+void CPopoutEyePartMore::OnLButtonDown(UINT flags, CPoint p) {
+  const bool armed = eyePartMode == -1 || (eyePartMode >= 2 && eyePartMode <= 8 && eyePartMode % 2 == 0);
+  if (armed && photoArea.PtInRect(p) && paintLayer) {
+    eyePartMode = 1 + 2 * static_cast<int>(category);
+    lastStrokePoint_ = p;
+  }
+  COwnDrawDialog::OnLButtonDown(flags, p);
+}
+
+void CPopoutEyePartMore::OnMouseMove(UINT flags, CPoint p) {
+  const bool stroke = eyePartMode >= 1 && eyePartMode <= 7 && eyePartMode % 2 == 1;
+  if (stroke && photoArea.PtInRect(p) && paintLayer) {
+    const int cat = static_cast<int>(category);
+    const std::uint32_t colour = (colours.Record(cat) & 0x00FFFFFFu) |
+                                 (static_cast<std::uint32_t>(std::clamp(sliders[0].GetPos(), 0, 255)) << 24);
+    const CPoint a = ViewToImagePoint(lastStrokePoint_.x, lastStrokePoint_.y, photoRect.left, photoRect.top, zoomPercent);
+    const CPoint b = ViewToImagePoint(p.x, p.y, photoRect.left, photoRect.top, zoomPercent);
+    Gdiplus::Graphics g(paintLayer.get());
+    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    Gdiplus::Pen pen(ArgbColor(colour), static_cast<float>(sliders[1].GetPos()));
+    g.DrawLine(&pen, a.x, a.y, b.x, b.y);
+    lastStrokePoint_ = p;
+    Invalidate(FALSE);
+  }
+  if (std::any_of(std::begin(swatchRects), std::end(swatchRects), [&](const CRect& r) { return r.PtInRect(p); }))
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  COwnDrawDialog::OnMouseMove(flags, p);
+}
+
 void CPopoutEyePartMore::OnLButtonUp(UINT flags, CPoint p) {
+  const bool stroke = eyePartMode >= 1 && eyePartMode <= 7 && eyePartMode % 2 == 1;
+  if (stroke) {
+    if (photoRect.PtInRect(p)) ++eyePartMode;
+    COwnDrawDialog::OnLButtonUp(flags, p);
+    return;
+  }
+  const int cat = static_cast<int>(category);
+  for (int k = 0; k < 12; ++k)
+    if (swatchRects[k].PtInRect(p)) {
+      colours.ChooseSwatch(cat, k);
+      Invalidate(FALSE);
+    }
+  if (paintOnRect.PtInRect(p)) SetPainting(true);
+  if (paintOffRect.PtInRect(p)) SetPainting(false);
   for (int i = 0; i < 4; ++i)
     if (categoryRects[i].PtInRect(p)) SelectCategory(static_cast<EyePartCategory>(i));
   for (int k = 0; k < 5; ++k)
@@ -416,10 +476,22 @@ void CPopoutEyePartMore::OnPaint() {
                      Gdiplus::PointF(static_cast<float>(r.left + 76), static_cast<float>(r.top + 5)), brushBlack);
     }
     // The category's swatches.
+    Gdiplus::Pen frame(Gdiplus::Color(255, 80, 80, 80), 2.0f);
     for (int k = 0; k < 12; ++k) {
-      const std::uint32_t c = kShadowSwatches[k];
-      Gdiplus::SolidBrush b(Gdiplus::Color(255, (c >> 16) & 255, (c >> 8) & 255, c & 255));
-      g.FillEllipse(&b, 20 + 33 * (k % 6), categoryRects[sel].bottom + 20 + 33 * (k / 6), 25, 25);
+      const CRect& r = swatchRects[k];
+      Gdiplus::SolidBrush b(ArgbColor(eyepart::SwatchTable(sel)[k] | 0xFF000000u));
+      g.FillEllipse(&b, r.left, r.top, r.Width(), r.Height());
+      if (colours.SelectedSwatch() == k) g.DrawEllipse(&frame, r.left - 1, r.top - 1, r.Width() + 2, r.Height() + 2);
+    }
+    Gdiplus::SolidBrush custom(ArgbColor(colours.CustomSwatchColour(sel)));
+    g.FillRectangle(&custom, 20, swatchRects[6].bottom + 10, 60, 16);
+    const wchar_t* paintKeys[2] = {L"KYPopOutEyePartMoreBtn06", L"KYPopOutEyePartMoreBtn07"};
+    for (int j = 0; j < 2; ++j) {
+      const CRect& r = j == 0 ? paintOnRect : paintOffRect;
+      g.FillRectangle(j == 0 && eyePartMode == -1 ? &selected : &button, r.left, r.top, r.Width(), r.Height());
+      if (font11 && brushBlack)
+        g.DrawString(theApp.GetLanguageText(paintKeys[j]), -1, font11,
+                     Gdiplus::PointF(static_cast<float>(r.left + 4), static_cast<float>(r.top + 4)), brushBlack);
     }
     if (category == EyePartCategory::EyeShadow) {
       const wchar_t* keys[3] = {L"KYPopOutEyePartMoreBtn08", L"KYPopOutEyePartMoreBtn09", L"KYPopOutEyePartMoreBtn10"};
@@ -432,8 +504,7 @@ void CPopoutEyePartMore::OnPaint() {
                        Gdiplus::PointF(static_cast<float>(r.left + 2), static_cast<float>(r.top + 2)), brushBlack);
       }
       for (int j = 0; j < (eyePartMode == 10 ? 3 : eyePartMode == 9 ? 2 : 0); ++j) {
-        const std::uint32_t c = partColours[j];
-        Gdiplus::SolidBrush b(Gdiplus::Color(255, (c >> 16) & 255, (c >> 8) & 255, c & 255));
+        Gdiplus::SolidBrush b(ArgbColor(partColours[j]));
         g.FillRectangle(&b, 20 + 70 * j, partButtonRects[0].bottom + 10, 60, 20);
       }
     }

@@ -53,7 +53,8 @@ class CPopoutEyePartMore : public COwnDrawDialog {
   bool partMode = false;
   int zoomPercent = 100;
   CRect photoRect, leftArea, topArea, photoArea, bottomArea;
-  CRect categoryRects[4], toolRects[5], partButtonRects[3];
+  CRect categoryRects[4], toolRects[5], partButtonRects[3], swatchRects[12], paintOnRect, paintOffRect;
+  eyepart::ColourRecords colours;
   eyepart::ZoomTrack zoomTrack;
   COwnDrawSliderCtrl sliders[5];  // 3009 to 3013
   COwnDrawButton okButton, cancelButton;
@@ -72,7 +73,9 @@ class CPopoutEyePartMore : public COwnDrawDialog {
   void OnSize(UINT type, int cx, int cy);
   void OnPaint();
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
+  void OnMouseMove(UINT flags, CPoint p);
   void OnSliderFinal(NMHDR* header, LRESULT* result);
   void OnOkButton() { Apply(); }
   void OnCancelButton() { EndDialog(IDCANCEL); }
@@ -82,5 +85,7 @@ class CPopoutEyePartMore : public COwnDrawDialog {
   void Layout();
   void PlacePhoto();
   void DrawTemplate(Gdiplus::Graphics& g, Gdiplus::Bitmap* image, int eye) const;
+  void SetPainting(bool on);
   CKalyraView* view_ = nullptr;
+  CPoint lastStrokePoint_;
 };

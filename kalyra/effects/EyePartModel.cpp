@@ -172,6 +172,35 @@ std::vector<std::uint32_t> PaintPartImage(const PartCurves& curves, const PartFr
   return pixels;
 }
 
+const std::array<std::uint32_t, 12>& SwatchTable(int category) {
+  static const std::array<std::uint32_t, 12> kShadow = {0xF7BBC3, 0xDCB5D2, 0xC87D96, 0xBC6187, 0x7C4D82, 0xF9725A,
+                                                        0xFB9154, 0xC66C4F, 0xD38B51, 0xF59379, 0xF8C0AF, 0x9B5881};
+  static const std::array<std::uint32_t, 12> kLine = {0x64BDE0, 0x063E00, 0x2D1630, 0xFFFFFF, 0x131A64, 0x0C663B,
+                                                      0x5C400E, 0x63108B, 0x000000, 0xF3C35E, 0xE68F29, 0xFFC394};
+  static const std::array<std::uint32_t, 12> kBrow = {0x422C2B, 0x801301, 0x4C1919, 0x5E4210, 0x4F4F4F, 0x010101,
+                                                      0xFFFFFF, 0x2D1630, 0xBB6398, 0xF46354, 0xD67574, 0xECD899};
+  return category <= 0 ? kShadow : category <= 2 ? kLine : kBrow;
+}
+
+ColourRecords::ColourRecords() {
+  for (int slot = 0; slot < 3; ++slot) records_[slot] = SwatchTable(slot == 0 ? 0 : slot == 1 ? 1 : 3)[0] | 0xFF000000u;
+}
+
+void ColourRecords::ChooseSwatch(int category, int swatch) {
+  if (swatch < 0 || swatch >= 12) return;
+  selected_ = swatch;
+  records_[Slot(category)] = SwatchTable(category)[swatch] | 0xFF000000u;
+}
+
+void ColourRecords::ChooseCustom(int category, std::uint32_t argb) {
+  selected_ = -1;
+  records_[Slot(category)] = argb | 0xFF000000u;
+}
+
+std::uint32_t ColourRecords::CustomSwatchColour(int category) const {
+  return selected_ >= 0 ? SwatchTable(category)[selected_] | 0xFF000000u : Record(category);
+}
+
 std::array<BrowStroke, 2> BrowStrokes(Pt m, int c) {
   const Pt up{m.x, m.y - 2 * c}, down{m.x, m.y + 2 * c};
   if (c > 0) return {{{m, up}, {m, down}}};

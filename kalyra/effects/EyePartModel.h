@@ -78,6 +78,27 @@ int PartAt(const PartCurves& curves, bool threeParts, double x, double y);
 std::vector<std::uint32_t> PaintPartImage(const PartCurves& curves, const PartFrame& frame, bool threeParts,
                                           const std::array<std::uint32_t, 3>& colours);
 
+// The twelve swatches (0xRRGGBB) of eye shadow, of eyeliner and eyelashes, and of brows.
+const std::array<std::uint32_t, 12>& SwatchTable(int category);
+
+// The painting colours: one record for eye shadow, one shared by eyeliner and eyelashes, one for
+// brows; the selected swatch, or none after a custom colour.
+class ColourRecords {
+ public:
+  ColourRecords();
+  void ChooseSwatch(int category, int swatch);
+  void ChooseCustom(int category, std::uint32_t argb);
+  std::uint32_t Record(int category) const { return records_[Slot(category)]; }
+  int SelectedSwatch() const { return selected_; }
+  // What the custom swatch shows: the selected swatch's colour, else the category's record.
+  std::uint32_t CustomSwatchColour(int category) const;
+
+ private:
+  static int Slot(int category) { return category <= 0 ? 0 : category <= 2 ? 1 : 2; }
+  std::array<std::uint32_t, 3> records_{};
+  int selected_ = -1;
+};
+
 // The two warp strokes of one brow point pair at its middle m for thickness c (-5..5).
 struct BrowStroke {
   Pt from, to;

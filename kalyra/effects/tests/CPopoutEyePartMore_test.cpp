@@ -98,4 +98,31 @@ TEST_F(EyePartWindow, StrengthSetsTheLayerCountAndCancelKeepsTheView) {
   EXPECT_EQ(view.eyeShadowLayer[0].image, before);
 }
 
+TEST_F(EyePartWindow, APaintedStrokeTakesTheSwatchColourAndOpacity) {
+  std::uint32_t painted = 0;
+  desk.Script([&] {
+    ClickClient(dialog.swatchRects[8].CenterPoint());  // 211, 139, 81
+    EXPECT_EQ(dialog.colours.SelectedSwatch(), 8);
+    ClickClient(dialog.paintOnRect.CenterPoint());
+    EXPECT_EQ(dialog.eyePartMode, -1);
+    CPoint a = dialog.photoRect.CenterPoint(), b = a + CPoint(40, 0);
+    dialog.ClientToScreen(&a);
+    dialog.ClientToScreen(&b);
+    desk.MoveTo(a.x, a.y);
+    desk.Press(a.x, a.y);
+    EXPECT_EQ(dialog.eyePartMode, 1);
+    desk.MoveTo(b.x, b.y);
+    desk.Release(b.x, b.y);
+    EXPECT_EQ(dialog.eyePartMode, 2);
+    Gdiplus::Color c;
+    dialog.paintLayer->GetPixel(220, 260, &c);
+    painted = c.GetValue();
+    ClickClient(dialog.paintOffRect.CenterPoint());
+    EXPECT_EQ(dialog.eyePartMode, 0);
+    SendMessage(dialog.m_hWnd, WM_COMMAND, IDC_EYEPART_CANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(painted, 0x80D38B51u);  // alpha 128 from the opacity slider
+}
+
 }  // namespace

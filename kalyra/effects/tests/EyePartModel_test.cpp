@@ -130,4 +130,20 @@ TEST(EyePartBrow, StrokeLengths) {
   EXPECT_EQ(BrowStrokes(m, -5)[0].from, (Pt{40, 70}));
 }
 
+TEST(EyePartColours, SharedRecordAndCustomColour) {
+  ColourRecords c;
+  c.ChooseSwatch(1, 3);  // eyeliner: white
+  EXPECT_EQ(c.Record(2), 0xFFFFFFFFu);  // the lashes paint with it too
+  EXPECT_EQ(c.Record(0), 0xFFF7BBC3u);  // eye shadow keeps its own
+  c.ChooseCustom(2, 0x00123456u);
+  EXPECT_EQ(c.SelectedSwatch(), -1);
+  EXPECT_EQ(c.Record(1), 0xFF123456u);
+  EXPECT_EQ(c.CustomSwatchColour(1), 0xFF123456u);
+  c.ChooseSwatch(3, 11);
+  EXPECT_EQ(c.CustomSwatchColour(3), 0xFFECD899u);
+  EXPECT_EQ(c.Record(1), 0xFF123456u);
+  c.ChooseSwatch(3, 12);  // out of the table: nothing changes
+  EXPECT_EQ(c.SelectedSwatch(), 11);
+}
+
 }  // namespace
