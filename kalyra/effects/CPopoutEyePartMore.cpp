@@ -297,6 +297,59 @@ void CPopoutEyePartMore::BuildPartImages() {
   Invalidate(FALSE);
 }
 
+void CPopoutEyePartMore::SetBrowThickness(int c) {
+  if (!view_ || !pristinePhoto) return;
+  shownPhoto = CloneArgb(pristinePhoto.get());
+  const int w = static_cast<int>(shownPhoto->GetWidth()), h = static_cast<int>(shownPhoto->GetHeight());
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  auto* source = new std::uint8_t[bytes];
+  auto* destination = new std::uint8_t[bytes];
+  {
+    imaging::BitmapLock in(pristinePhoto.get());
+    if (!in.ok()) {
+      delete[] source;
+      delete[] destination;
+      return;
+    }
+    for (int y = 0; y < h; ++y) std::memcpy(source + static_cast<size_t>(y) * w * 4, in.bits() + static_cast<size_t>(in.stride()) * y, static_cast<size_t>(w) * 4);
+  }
+  std::memcpy(destination, source, bytes);
+  warpEngine.Init(w, h, 4, source, destination);
+  LiquifyBrush brush;
+  brush.radius = 20;
+  brush.strength = 0.3;
+  brush.mode = kLiquifyMove;
+  brush.bilinear = 1;
+  brush.supersample = 0;
+  brush.supersampleThreshold = 2.0;
+  brush.supersampleDepth = 2;
+  warpEngine.SetBrush(brush);
+  // The two brow groups of the landmarks, the one on the image's left first.
+  int groups[2] = {landmark::kRightBrow, landmark::kLeftBrow};
+  auto meanX = [&](int g) {
+    long sum = 0;
+    for (int i = 0; i < 8; ++i) sum += view_->landmarks[g + i].x;
+    return sum;
+  };
+  if (meanX(groups[1]) < meanX(groups[0])) std::swap(groups[0], groups[1]);
+  for (int g : groups)
+    for (auto [first, second] : {std::pair{1, 7}, std::pair{3, 5}}) {
+      const POINT& p1 = view_->landmarks[g + first];
+      const POINT& p2 = view_->landmarks[g + second];
+      const eyepart::Pt m{static_cast<int>(p1.x), static_cast<int>((p1.y + p2.y) / 2)};
+      for (const eyepart::BrowStroke& s : eyepart::BrowStrokes(m, c)) {
+        warpEngine.Stroke(s.to.x, s.to.y, s.from.x, s.from.y);
+        // The shown photo follows every stroke.
+        imaging::BitmapLock out(shownPhoto.get());
+        if (!out.ok()) continue;
+        for (int y = 0; y < h; ++y)
+          std::memcpy(out.bits() + static_cast<size_t>(out.stride()) * y, warpEngine.Destination() + static_cast<size_t>(y) * w * 4,
+                      static_cast<size_t>(w) * 4);
+      }
+    }
+  Invalidate(FALSE);
+}
+
 void CPopoutEyePartMore::OnToolButton(int k) {
   if (k == 0) zoomPercent = eyepart::ZoomOut(zoomPercent);
   if (k == 1) zoomPercent = eyepart::ZoomIn(zoomPercent);
@@ -381,6 +434,7 @@ void CPopoutEyePartMore::OnSliderFinal(NMHDR* header, LRESULT* result) {
   if (result) *result = 0;
   if (!header) return;
   if (header->idFrom == IDC_EYEPART_LASH_STRENGTH) SetStyleStrength(true, sliders[2].GetPos());
+  if (header->idFrom == IDC_EYEPART_BROW_THICKNESS) SetBrowThickness(sliders[3].GetPos());
   if (header->idFrom == IDC_EYEPART_LINER_STRENGTH) SetStyleStrength(false, sliders[4].GetPos());
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "foundation/imaging/Liquify.h"
 #include "kalyra/effects/EyePartModel.h"
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/COwnDrawDialog.h"
@@ -67,6 +68,9 @@ class CPopoutEyePartMore : public COwnDrawDialog {
   void SetStyleStrength(bool lashes, int position);
   void BuildPartImages();
   void OnToolButton(int k);
+  // Thicker (c > 0) or thinner brows by a local warp of the pristine photo, shown only.
+  void SetBrowThickness(int c);
+  LiquifyEngine warpEngine;
   void Apply();
 
  protected:

@@ -125,4 +125,23 @@ TEST_F(EyePartWindow, APaintedStrokeTakesTheSwatchColourAndOpacity) {
   EXPECT_EQ(painted, 0x80D38B51u);  // alpha 128 from the opacity slider
 }
 
+TEST_F(EyePartWindow, BrowThicknessWarpsOnlyTheShownPhotoAndResetUndoesIt) {
+  view.browLayer[0].image = Solid(60, 20, 255, 60, 40, 30);
+  const imaging_test::Pixels original = imaging_test::PixelsOf(photo.get());
+  desk.Script([&] {
+    ClickClient(dialog.categoryRects[3].CenterPoint());
+    EXPECT_EQ(dialog.category, EyePartCategory::Brows);
+    dialog.SetBrowThickness(0);
+    EXPECT_EQ(imaging_test::PixelsOf(dialog.shownPhoto.get()), original);
+    dialog.SetBrowThickness(5);
+    EXPECT_NE(imaging_test::PixelsOf(dialog.shownPhoto.get()), original);
+    EXPECT_EQ(imaging_test::PixelsOf(dialog.pristinePhoto.get()), original);
+    ClickClient(dialog.toolRects[4].CenterPoint());
+    EXPECT_EQ(imaging_test::PixelsOf(dialog.shownPhoto.get()), original);
+    dialog.Apply();
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(imaging_test::PixelsOf(view.workPhoto), original);  // OK does not hand the warp over
+}
+
 }  // namespace
