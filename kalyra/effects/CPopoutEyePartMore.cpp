@@ -205,6 +205,7 @@ void CPopoutEyePartMore::Layout() {
   paintOnRect = CRect(20, panelTop + 110, 110, panelTop + 134);
   paintOffRect = CRect(120, panelTop + 110, 210, panelTop + 134);
   for (int j = 0; j < 3; ++j) partButtonRects[j] = CRect(20 + 70 * j, panelTop + 280, 80 + 70 * j, panelTop + 300);
+  for (int j = 0; j < 3; ++j) partSwatchRects[j] = CRect(20 + 70 * j, panelTop + 310, 80 + 70 * j, panelTop + 330);
   (void)offset;
   zoomTrack = eyepart::ZoomTrack{384, 176};
   toolRects[0] = CRect(384 - 34, 13, 384 - 4, 47);
@@ -265,6 +266,7 @@ void CPopoutEyePartMore::SelectCategory(EyePartCategory c) {
   for (int k = 2; k < 5; ++k) sliders[k].ShowWindow(SW_HIDE);
   eyePartMode = 0;
   partMode = false;
+  selectedPart = -1;
   category = c;
   Layout();
   if (c == EyePartCategory::Eyeliner) sliders[4].ShowWindow(SW_SHOW);
@@ -350,6 +352,41 @@ void CPopoutEyePartMore::SetBrowThickness(int c) {
   Invalidate(FALSE);
 }
 
+namespace {
+eyepart::Pt* CurveOf(eyepart::PartCurves& k, int part, int& count) {
+  count = part == 2 ? 5 : 8;
+  return part == 0 ? k.a.data() : part == 1 ? k.b.data() : k.c.data();
+}
+}  // namespace
+
+void CPopoutEyePartMore::SelectPart(int part) {
+  selectedPart = part;
+  DrawPartOverlay(CPoint(-1000, -1000));
+}
+
+void CPopoutEyePartMore::DrawPartOverlay(CPoint mouse) {
+  if (!shownPhoto || selectedPart < 0) return;
+  partOverlay = Transparent(static_cast<int>(shownPhoto->GetWidth()), static_cast<int>(shownPhoto->GetHeight()));
+  Gdiplus::Graphics g(partOverlay.get());
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  Gdiplus::Pen pen(Gdiplus::Color(185, 255, 102, 0), 1.0f);
+  Gdiplus::SolidBrush dot(Gdiplus::Color(185, 255, 102, 0));
+  for (eyepart::PartCurves& k : partCurves) {
+    int count = 0;
+    const eyepart::Pt* pts = CurveOf(k, selectedPart, count);
+    const auto poly = eyepart::ClosedSplinePolygon(pts, count);
+    std::vector<Gdiplus::PointF> line;
+    for (const auto& q : poly) line.emplace_back(static_cast<float>(q[0]), static_cast<float>(q[1]));
+    if (!line.empty()) g.DrawPolygon(&pen, line.data(), static_cast<INT>(line.size()));
+    for (int i = 0; i < count; ++i) {
+      g.FillEllipse(&dot, pts[i].x - 2, pts[i].y - 2, 4, 4);
+      const CPoint v = ImageToViewPoint(pts[i].x, pts[i].y, photoRect.left, photoRect.top, zoomPercent);
+      if (IsPointNear(mouse.x, mouse.y, 5, v.x, v.y)) g.DrawEllipse(&pen, pts[i].x - 6, pts[i].y - 6, 12, 12);
+    }
+  }
+  Invalidate(FALSE);
+}
+
 void CPopoutEyePartMore::OnToolButton(int k) {
   if (k == 0) zoomPercent = eyepart::ZoomOut(zoomPercent);
   if (k == 1) zoomPercent = eyepart::ZoomIn(zoomPercent);
@@ -368,6 +405,25 @@ void CPopoutEyePartMore::SetPainting(bool on) {
 }
 
 void CPopoutEyePartMore::OnLButtonDown(UINT flags, CPoint p) {
+  const int t = eyepart::ThumbCentreForZoom(zoomTrack, zoomPercent);
+  if (CRect(t - 7, 22, t + 7, 39).PtInRect(p)) {
+    thumbDrag = true;
+    thumbRect = CRect(t - 7, 22, t + 7, 39);
+    SetCapture();  // releasing the button anywhere ends the drag
+  }
+  if (partMode && selectedPart >= 0 && (eyePartMode == 9 || eyePartMode == 10) && photoArea.PtInRect(p)) {
+    for (int e = 0; e < 2 && dragPoint[0] < 0 && dragPoint[1] < 0; ++e) {
+      int count = 0;
+      const eyepart::Pt* pts = CurveOf(partCurves[e], selectedPart, count);
+      for (int i = 0; i < count; ++i) {
+        const CPoint v = ImageToViewPoint(pts[i].x, pts[i].y, photoRect.left, photoRect.top, zoomPercent);
+        if (!IsPointNear(p.x, p.y, 5, v.x, v.y)) continue;
+        dragPoint[e] = i;
+        eyePartMode = e == 0 ? 11 : 12;
+        break;
+      }
+    }
+  }
   const bool armed = eyePartMode == -1 || (eyePartMode >= 2 && eyePartMode <= 8 && eyePartMode % 2 == 0);
   if (armed && photoArea.PtInRect(p) && paintLayer) {
     eyePartMode = 1 + 2 * static_cast<int>(category);
@@ -377,6 +433,23 @@ void CPopoutEyePartMore::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CPopoutEyePartMore::OnMouseMove(UINT flags, CPoint p) {
+  if (thumbDrag) {
+    const int c = eyepart::ClampThumbCentre(zoomTrack, p.x);
+    thumbRect = CRect(c - 7, 22, c + 7, 39);
+    Invalidate(FALSE);
+  }
+  if ((eyePartMode == 11 || eyePartMode == 12) && photoArea.PtInRect(p)) {
+    const int e = eyePartMode - 11;
+    int count = 0;
+    eyepart::Pt* pts = CurveOf(partCurves[e], selectedPart, count);
+    if (dragPoint[e] >= 0 && dragPoint[e] < count) {
+      const CPoint q = ViewToImagePoint(p.x, p.y, photoRect.left, photoRect.top, zoomPercent);
+      pts[dragPoint[e]] = {static_cast<int>(q.x), static_cast<int>(q.y)};
+    }
+    DrawPartOverlay(p);
+  } else if (partMode && selectedPart >= 0 && photoArea.PtInRect(p)) {
+    DrawPartOverlay(p);
+  }
   const bool stroke = eyePartMode >= 1 && eyePartMode <= 7 && eyePartMode % 2 == 1;
   if (stroke && photoArea.PtInRect(p) && paintLayer) {
     const int cat = static_cast<int>(category);
@@ -397,6 +470,26 @@ void CPopoutEyePartMore::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CPopoutEyePartMore::OnLButtonUp(UINT flags, CPoint p) {
+  if (thumbDrag) {
+    thumbDrag = false;
+    ReleaseCapture();
+    zoomPercent = eyepart::ZoomFromThumb(zoomTrack, thumbRect.CenterPoint().x, zoomPercent);
+    PlacePhoto();
+    Invalidate(FALSE);
+    COwnDrawDialog::OnLButtonUp(flags, p);
+    return;
+  }
+  if (eyePartMode == 11 || eyePartMode == 12) {
+    if (photoRect.PtInRect(p)) {
+      eyePartMode = eyePartMode == 11 ? 9 : 10;
+      dragPoint[0] = dragPoint[1] = -1;
+    }
+    COwnDrawDialog::OnLButtonUp(flags, p);
+    return;
+  }
+  if (partMode)
+    for (int j = 0; j < (eyePartMode == 10 ? 3 : 2); ++j)
+      if (partSwatchRects[j].PtInRect(p)) SelectPart(j);
   const bool stroke = eyePartMode >= 1 && eyePartMode <= 7 && eyePartMode % 2 == 1;
   if (stroke) {
     if (photoRect.PtInRect(p)) ++eyePartMode;
@@ -419,12 +512,14 @@ void CPopoutEyePartMore::OnLButtonUp(UINT flags, CPoint p) {
     if (partButtonRects[0].PtInRect(p) || partButtonRects[1].PtInRect(p)) {
       eyePartMode = partButtonRects[0].PtInRect(p) ? 9 : 10;
       partMode = true;
+      selectedPart = -1;
       sliders[0].ShowWindow(SW_HIDE);
       sliders[1].ShowWindow(SW_HIDE);
       partOverlay = Transparent(static_cast<int>(shownPhoto->GetWidth()), static_cast<int>(shownPhoto->GetHeight()));
       Invalidate(FALSE);
     } else if (partButtonRects[2].PtInRect(p) && partMode) {
       BuildPartImages();
+      selectedPart = -1;
     }
   }
   COwnDrawDialog::OnLButtonUp(flags, p);
@@ -501,15 +596,6 @@ void CPopoutEyePartMore::OnPaint() {
     if (shownPhoto) g.DrawImage(shownPhoto.get(), shown);
     if (partMode && partOverlay) {
       g.DrawImage(partOverlay.get(), shown);
-      Gdiplus::Pen pen(Gdiplus::Color(185, 255, 102, 0), 1.0f);
-      const double scale = zoomPercent / 100.0;
-      for (const eyepart::PartCurves& k : partCurves) {
-        const auto poly = eyepart::ClosedSplinePolygon(k.a.data(), 8);
-        std::vector<Gdiplus::PointF> pts;
-        for (const auto& q : poly)
-          pts.emplace_back(static_cast<float>(photoRect.left + q[0] * scale), static_cast<float>(photoRect.top + q[1] * scale));
-        if (!pts.empty()) g.DrawPolygon(&pen, pts.data(), static_cast<INT>(pts.size()));
-      }
     } else {
       if (previewLayer) g.DrawImage(previewLayer.get(), shown);
       if (paintLayer) g.DrawImage(paintLayer.get(), shown);
@@ -559,13 +645,19 @@ void CPopoutEyePartMore::OnPaint() {
       }
       for (int j = 0; j < (eyePartMode == 10 ? 3 : eyePartMode == 9 ? 2 : 0); ++j) {
         Gdiplus::SolidBrush b(ArgbColor(partColours[j]));
-        g.FillRectangle(&b, 20 + 70 * j, partButtonRects[0].bottom + 10, 60, 20);
+        const CRect& r = partSwatchRects[j];
+        g.FillRectangle(&b, r.left, r.top, r.Width(), r.Height());
+        if (j == selectedPart) g.DrawRectangle(&frame, r.left - 2, r.top - 2, r.Width() + 3, r.Height() + 3);
+        CString number;
+        number.Format(L"%d", j + 1);
+        if (font11 && brushBlack)
+          g.DrawString(number, -1, font11, Gdiplus::PointF(static_cast<float>(r.left + 26), static_cast<float>(r.top + 3)), brushBlack);
       }
     }
     // Top strip: zoom track and thumb, tool buttons.
     Gdiplus::SolidBrush track(Gdiplus::Color(255, 190, 190, 195)), thumb(Gdiplus::Color(255, 80, 140, 200));
     g.FillRectangle(&track, zoomTrack.left, 27, zoomTrack.width, 7);
-    const int t = eyepart::ThumbCentreForZoom(zoomTrack, zoomPercent);
+    const int t = thumbDrag ? thumbRect.CenterPoint().x : eyepart::ThumbCentreForZoom(zoomTrack, zoomPercent);
     g.FillEllipse(&thumb, t - 7, 22, 14, 17);
     for (const CRect& r : toolRects) g.FillRectangle(&button, r.left, r.top, r.Width(), r.Height());
     if (font13 && brushBlack) {

@@ -144,4 +144,39 @@ TEST_F(EyePartWindow, BrowThicknessWarpsOnlyTheShownPhotoAndResetUndoesIt) {
   EXPECT_EQ(imaging_test::PixelsOf(view.workPhoto), original);  // OK does not hand the warp over
 }
 
+TEST_F(EyePartWindow, ThumbDragZoomsAndAPartPointFollowsTheMouse) {
+  desk.Script([&] {
+    auto screen = [&](CPoint p) {
+      dialog.ClientToScreen(&p);
+      return p;
+    };
+    const CPoint thumb = screen(CPoint(eyepart::ThumbCentreForZoom(dialog.zoomTrack, 100), 30));
+    const CPoint end = screen(CPoint(900, 30));  // past the track's right end
+    desk.MoveTo(thumb.x, thumb.y);
+    desk.Press(thumb.x, thumb.y);
+    desk.MoveTo(end.x, end.y);
+    desk.Release(end.x, end.y);
+    EXPECT_EQ(dialog.zoomPercent, 200);
+
+    ClickClient(dialog.partButtonRects[0].CenterPoint());
+    ASSERT_EQ(dialog.eyePartMode, 9);
+    ClickClient(dialog.partSwatchRects[1].CenterPoint());
+    ASSERT_EQ(dialog.selectedPart, 1);
+    // Back to 100 % so that photo and view pixels agree but for the origin.
+    for (int i = 0; i < 20; ++i) dialog.OnToolButton(0);
+    ASSERT_EQ(dialog.zoomPercent, 100);
+    const eyepart::Pt b4 = dialog.partCurves[0].b[4];
+    const CPoint from = screen(CPoint(dialog.photoRect.left + b4.x, dialog.photoRect.top + b4.y));
+    desk.MoveTo(from.x, from.y);
+    desk.Press(from.x, from.y);
+    EXPECT_EQ(dialog.eyePartMode, 11);
+    desk.MoveTo(from.x + 3, from.y - 4);
+    desk.Release(from.x + 3, from.y - 4);
+    EXPECT_EQ(dialog.eyePartMode, 9);
+    EXPECT_EQ(dialog.partCurves[0].b[4], (eyepart::Pt{b4.x + 3, b4.y - 4}));
+    SendMessage(dialog.m_hWnd, WM_COMMAND, IDC_EYEPART_CANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 }  // namespace
