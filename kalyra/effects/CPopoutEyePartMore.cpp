@@ -202,6 +202,7 @@ void CPopoutEyePartMore::Layout() {
     const int x = 20 + 33 * (k % 6), y = panelTop + 20 + 33 * (k / 6);
     swatchRects[k] = CRect(x, y, x + 25, y + 25);
   }
+  customColourRect = CRect(90, panelTop + 86, 200, panelTop + 104);
   paintOnRect = CRect(20, panelTop + 110, 110, panelTop + 134);
   paintOffRect = CRect(120, panelTop + 110, 210, panelTop + 134);
   for (int j = 0; j < 3; ++j) partButtonRects[j] = CRect(20 + 70 * j, panelTop + 280, 80 + 70 * j, panelTop + 300);
@@ -359,6 +360,16 @@ eyepart::Pt* CurveOf(eyepart::PartCurves& k, int part, int& count) {
 }
 }  // namespace
 
+void CPopoutEyePartMore::ChooseCustomColour() {
+  CColorDialog dialog(0, 0, this);
+  if (dialog.DoModal() != IDOK) return;
+  const COLORREF c = dialog.GetColor();
+  colours.ChooseCustom(static_cast<int>(category),
+                       static_cast<std::uint32_t>(GetRValue(c)) << 16 | static_cast<std::uint32_t>(GetGValue(c)) << 8 | GetBValue(c));
+  if (partMode && selectedPart >= 0) partColours[selectedPart] = colours.Record(0);
+  Invalidate(FALSE);
+}
+
 void CPopoutEyePartMore::SelectPart(int part) {
   selectedPart = part;
   DrawPartOverlay(CPoint(-1000, -1000));
@@ -500,8 +511,10 @@ void CPopoutEyePartMore::OnLButtonUp(UINT flags, CPoint p) {
   for (int k = 0; k < 12; ++k)
     if (swatchRects[k].PtInRect(p)) {
       colours.ChooseSwatch(cat, k);
+      if (partMode && selectedPart >= 0) partColours[selectedPart] = colours.Record(0);
       Invalidate(FALSE);
     }
+  if (customColourRect.PtInRect(p)) ChooseCustomColour();
   if (paintOnRect.PtInRect(p)) SetPainting(true);
   if (paintOffRect.PtInRect(p)) SetPainting(false);
   for (int i = 0; i < 4; ++i)
@@ -624,7 +637,12 @@ void CPopoutEyePartMore::OnPaint() {
       if (colours.SelectedSwatch() == k) g.DrawEllipse(&frame, r.left - 1, r.top - 1, r.Width() + 2, r.Height() + 2);
     }
     Gdiplus::SolidBrush custom(ArgbColor(colours.CustomSwatchColour(sel)));
-    g.FillRectangle(&custom, 20, swatchRects[6].bottom + 10, 60, 16);
+    g.FillRectangle(&custom, 20, customColourRect.top + 1, 60, 16);
+    g.FillRectangle(&button, customColourRect.left, customColourRect.top, customColourRect.Width(), customColourRect.Height());
+    if (font11 && brushBlack)
+      g.DrawString(theApp.GetLanguageText(L"KYPopOutEyePartMoreBtn05"), -1, font11,
+                   Gdiplus::PointF(static_cast<float>(customColourRect.left + 4), static_cast<float>(customColourRect.top + 2)),
+                   brushBlack);
     const wchar_t* paintKeys[2] = {L"KYPopOutEyePartMoreBtn06", L"KYPopOutEyePartMoreBtn07"};
     for (int j = 0; j < 2; ++j) {
       const CRect& r = j == 0 ? paintOnRect : paintOffRect;

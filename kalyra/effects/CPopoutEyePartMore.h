@@ -69,10 +69,11 @@ class CPopoutEyePartMore : public COwnDrawDialog {
   void BuildPartImages();
   void OnToolButton(int k);
   void SelectPart(int part);
+  void ChooseCustomColour();
   void DrawPartOverlay(CPoint mouse);
   int selectedPart = -1;
   int dragPoint[2] = {-1, -1};
-  CRect partSwatchRects[3], thumbRect;
+  CRect partSwatchRects[3], thumbRect, customColourRect;
   bool thumbDrag = false;
   // Thicker (c > 0) or thinner brows by a local warp of the pristine photo, shown only.
   void SetBrowThickness(int c);

@@ -179,4 +179,41 @@ TEST_F(EyePartWindow, ThumbDragZoomsAndAPartPointFollowsTheMouse) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// Answers the colour dialog with a fixed colour, or cancels it.
+class ColourShell : public CommonDialogProvider {
+ public:
+  bool ChooseFile(HWND, const FileDialogRequest&, std::wstring*) override { return false; }
+  bool ChooseColor(HWND, const ColorDialogRequest&, COLORREF* color) override {
+    ++asked;
+    if (answer) *color = RGB(10, 20, 30);
+    return answer;
+  }
+  bool Open(const std::wstring&, const std::wstring&) override { return false; }
+  bool answer = true;
+  int asked = 0;
+};
+
+TEST_F(EyePartWindow, ACustomColourColoursTheSelectedPart) {
+  ColourShell shell;
+  AfxSetCommonDialogProvider(&shell);
+  desk.Script([&] {
+    ClickClient(dialog.partButtonRects[1].CenterPoint());
+    ClickClient(dialog.partSwatchRects[2].CenterPoint());
+    ASSERT_EQ(dialog.selectedPart, 2);
+    shell.answer = false;
+    ClickClient(dialog.customColourRect.CenterPoint());
+    EXPECT_EQ(dialog.partColours[2], 0xFFC87D96u);  // cancelled: unchanged
+    shell.answer = true;
+    ClickClient(dialog.customColourRect.CenterPoint());
+    EXPECT_EQ(dialog.partColours[2], 0xFF0A141Eu);
+    EXPECT_EQ(dialog.colours.SelectedSwatch(), -1);
+    ClickClient(dialog.swatchRects[0].CenterPoint());
+    EXPECT_EQ(dialog.partColours[2], 0xFFF7BBC3u);
+    SendMessage(dialog.m_hWnd, WM_COMMAND, IDC_EYEPART_CANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  AfxSetCommonDialogProvider(nullptr);
+  EXPECT_EQ(shell.asked, 2);
+}
+
 }  // namespace
