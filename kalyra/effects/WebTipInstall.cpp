@@ -67,13 +67,18 @@ WebTipInstallReport InstallPendingWebTip(const CString& folder, SQLite::CADOData
   const std::wstring editionPath = dir + L"\\ZRWebTip.log";
   const std::wstring packagePath = dir + L"\\ZRWebTip.zip";
   const std::wstring unpackFolder = dir + L"\\ZRWebTip_bak";
-  const auto bytes = platform::ReadFileBytes(editionPath.c_str(), 4096);
-  if (!bytes) return report;
+  if (!PathFileExists(editionPath.c_str())) return report;
   // From here on the edition file goes, whatever happens: a package installs at most once.
   struct DropEdition {
     const std::wstring& path;
     ~DropEdition() { DeleteFile(path.c_str()); }
   } dropEdition{editionPath};
+  // An edition is a short line; anything else is not the worker's file.
+  const auto bytes = platform::ReadFileBytes(editionPath.c_str(), 4096);
+  if (!bytes) {
+    report.result = WebTipInstallResult::BadEdition;
+    return report;
+  }
   report.edition = FirstLine(*bytes);
   if (!PathFileExists(packagePath.c_str())) {
     report.result = WebTipInstallResult::PackageMissing;

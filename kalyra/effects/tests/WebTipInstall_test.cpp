@@ -102,6 +102,10 @@ TEST_F(WebTipInstall, AQuoteNeverReachesTheStatementText) {
   EXPECT_FALSE(Exists("ZRWebTip.log"));
   EXPECT_EQ(Editions(), (std::vector<std::string>{"1.1"}));
 
+  Write("ZRWebTip.log", std::string(5000, '1'));  // not an edition file the worker writes
+  EXPECT_EQ(Install().result, R::BadEdition);
+  EXPECT_FALSE(Exists("ZRWebTip.log"));
+
   // Written directly, a quote is stored as it stands.
   RecordWebTipEdition(db, CString(L"it's"));
   EXPECT_EQ(Editions(), (std::vector<std::string>{"it's"}));
