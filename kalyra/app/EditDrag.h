@@ -45,6 +45,7 @@ struct DragPanels {
   std::vector<POINT>* lipLists[2] = {nullptr, nullptr};   // lips panel, one per outline
   int blushKind = 0;                                      // 1: the cheeks show at half strength
   bool lipsImage = false, lipsLinerImage = false;         // which lip slots hold an image
+  int eraseMode = 0;                                      // 1: the current tab's brush erases
 };
 
 class EditDrag {
