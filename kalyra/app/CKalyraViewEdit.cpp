@@ -3,6 +3,7 @@
 #include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/app/ViewImageOps.h"
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -128,8 +129,12 @@ class ViewDragActions : public DragActions {
   void FreeCursor() override { ::ClipCursor(nullptr); }
   void SetCursorSizeAll() override { ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL)); }
   void SetCursorHand() override { ::SetCursor(::LoadCursor(nullptr, IDC_HAND)); }
+  void SetCursorArrow() override { ::SetCursor(::LoadCursor(nullptr, IDC_ARROW)); }
+  void SetCursorPlacePoint() override {
+    ::SetCursor(::LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(kPlacePointCursor)));
+  }
   void HideColorBar() override {
-    if (v_.panelLink) v_.panelLink->HideColorBar();
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->services) frame->services->HideColorBar();
   }
   void DrawSplit(int x) override {
     if (v_.m_hWnd) v_.DrawCompareSplit(x);
@@ -178,7 +183,7 @@ class ViewDragActions : public DragActions {
     if (v_.panelLink) v_.panelLink->SetBlushShape(v_.blushLayer[0].points, v_.blushLayer[1].points);
   }
   void RenderLips(int which) override {
-    if (v_.panelLink) v_.panelLink->RenderLips(which);
+    if (v_.panelLink) v_.panelLink->RenderLipsForView(which);
   }
   void BuildLipPaths() override {
     if (v_.panelLink) v_.panelLink->BuildLipPaths();
@@ -251,6 +256,15 @@ void CKalyraView::OnLButtonUp(UINT flags, CPoint point) {
   actions.eraseMode_ = drag.eraseMode;
   EditDrag(state, panels, drag, actions).Release({point.x, point.y});
   if (panelLink) panelLink->StoreEditPanels(panels);
+  // A release on the palette button opens the colour bar, except on the tabs without colours.
+  const int kind = panels.featureKind;
+  if (workPhoto && makeupOverlay && panelLink && !panelLink->ColorBarVisible() && kind != 0 && kind != 3 &&
+      kind != 10 && paletteButton.rect.PtInRect(POINT{point.x, point.y})) {
+    paletteButton.current = paletteButton.down;
+    actions.SetCursorHand();
+    panelLink->OpenColorBar();
+    actions.Repaint();
+  }
   CView::OnLButtonUp(flags, point);
 }
 

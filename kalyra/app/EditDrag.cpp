@@ -207,6 +207,10 @@ void EditDrag::EyelidStep(POINT q) {
   const int n = std::clamp(panels_.eyelidCount, 0, kEyelidPointTotal);
   switch (v_.editMode) {
     case EditMode::Eyelid:
+      if (n == kEyelidPointTotal)
+        act_.SetCursorArrow();
+      else
+        act_.SetCursorPlacePoint();
       for (int j = 0; j < n; ++j) {
         const POINT e = f.eyelidPoints[j];
         const CPoint ev = ImageToViewPoint(e.x, e.y, v_.displayRect.left, v_.displayRect.top, v_.zoomPercent);

@@ -18,6 +18,8 @@ class DragActions {
   virtual void FreeCursor() = 0;
   virtual void SetCursorSizeAll() = 0;
   virtual void SetCursorHand() = 0;
+  virtual void SetCursorArrow() = 0;
+  virtual void SetCursorPlacePoint() = 0;  // placing an eyelid point
   virtual void HideColorBar() = 0;
   virtual void DrawSplit(int x) = 0;
   virtual void PanBy(POINT from, POINT to) = 0;  // the display rectangle moves by to - from

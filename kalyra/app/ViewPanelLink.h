@@ -36,11 +36,12 @@ class ViewPanelLink {
   virtual void RebuildBlushCheek(int side) {}
   virtual void RefreshBlushStrength() {}  // the blush strength record, for the blush or full-makeup tab
   virtual void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) {}
-  virtual void RenderLips(int which) {}
+  virtual void RenderLipsForView(int which) {}
   virtual void BuildLipPaths() {}
   virtual void RebuildEyebrowLayers() {}
   virtual void BuildEyeShadowLayers() {}
-  virtual void HideColorBar() {}
+  // The colour bar placed just above the bottom bar, as wide as it, and shown.
+  virtual void OpenColorBar() {}
   // The bottom bar's zoom slider: its range (false without one) and its position, set quietly.
   virtual bool ZoomSliderRange(int& minimum, int& maximum) const { return false; }
   virtual void SetZoomSliderPos(int pos) {}

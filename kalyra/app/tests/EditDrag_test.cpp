@@ -22,6 +22,8 @@ struct RecordingActions : DragActions {
   void FreeCursor() override { Add("free"); }
   void SetCursorSizeAll() override { Add("sizeall"); }
   void SetCursorHand() override { Add("hand"); }
+  void SetCursorArrow() override { Add("arrow"); }
+  void SetCursorPlacePoint() override { Add("place"); }
   void HideColorBar() override { Add("hide-colors"); }
   void DrawSplit(int x) override { Add("split" + std::to_string(x)); }
   void PanBy(POINT from, POINT to) override { Add("pan" + std::to_string(to.x - from.x) + "," + std::to_string(to.y - from.y)); }
@@ -318,6 +320,37 @@ TEST(EditDragTest, HoverRebuildsOnlyWhenCrossingAHandleSquare) {
   f.editHandlesShown = 0;
   f.Move({90, 90});
   EXPECT_EQ(f.act.log, "");
+}
+
+TEST(EditDragTest, EyelidPointsAreSelectedAndDraggedWithThePanelsCopy) {
+  DragFixture f;
+  f.editMode = EditMode::Eyelid;
+  f.panels.eyelidCount = 7;
+  for (int j = 0; j < 7; ++j) f.fields.eyelidPoints[j] = {40 + 30 * j, 90};
+  f.Move({131, 92});  // near point 3 of the first eye
+  EXPECT_EQ(f.act.log, "place");
+  EXPECT_EQ(f.fields.eyelidSelected[0], 3);
+  f.Move({191, 88});  // point 5: the second eye's first
+  EXPECT_EQ(f.fields.eyelidSelected[0], -1);
+  EXPECT_EQ(f.fields.eyelidSelected[1], 0);
+  f.Move({300, 300});  // no hit: the selection stays
+  EXPECT_EQ(f.fields.eyelidSelected[1], 0);
+
+  f.act.log.clear();
+  f.editMode = EditMode::DragRightEyelid;
+  f.fields.pressPoint = {100, 100};
+  for (int k = 0; k < 5; ++k) f.fields.eyelidPointsAtPress[1][k] = {200 + 10 * k, 90};
+  f.Move({104, 97});
+  EXPECT_EQ(f.fields.eyelidPoints[7].x, 224);
+  EXPECT_EQ(f.panels.eyelidPoints[7].y, 87);
+  EXPECT_EQ(f.fields.eyelidPoints[2].x, 100);  // the first eye stays
+  EXPECT_EQ(f.act.log, "overlay repaint");
+
+  f.panels.eyelidCount = 10;
+  f.editMode = EditMode::Eyelid;
+  f.act.log.clear();
+  f.Move({0, 0});
+  EXPECT_EQ(f.act.log, "arrow");
 }
 
 TEST(EditDragTest, WheelStepsOneNotchWithinTheSliderRange) {

@@ -38,6 +38,7 @@ class RecordingPanels : public ViewPanelLink {
     return true;
   }
   void SetZoomSliderPos(int pos) override { sliderPos = pos; }
+  void OpenColorBar() override { log += "colors"; }
 };
 
 class ViewEditDragTest : public ::testing::Test {
@@ -76,6 +77,26 @@ TEST_F(ViewEditDragTest, ReleaseAfterDeletingABlushPointRebuildsBothCheeks) {
   view.editMode = EditMode::DeleteBlushPoint;
   view.OnLButtonUp(0, CPoint(0, 0));
   EXPECT_EQ(panels.log, "cheek0 cheek1 strength shape");
+}
+
+TEST_F(ViewEditDragTest, ReleaseOnThePaletteButtonOpensTheColourBarOnTabsWithColours) {
+  if (!view.makeupOverlay) view.ComposeMakeupLayers();
+  ASSERT_NE(view.makeupOverlay, nullptr);
+  view.paletteButton.rect = CRect(300, 10, 372, 40);
+  struct Case {
+    int featureKind;
+    POINT at;
+    const char* expect;
+  };
+  const Case cases[] = {{4, {310, 20}, "colors"}, {9, {310, 20}, "colors"}, {4, {200, 20}, ""},
+                        {0, {310, 20}, ""},       {3, {310, 20}, ""},       {10, {310, 20}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.featureKind);
+    panels.log.clear();
+    panels.state.featureKind = c.featureKind;
+    view.OnLButtonUp(0, CPoint(c.at.x, c.at.y));
+    EXPECT_EQ(panels.log, c.expect);
+  }
 }
 
 TEST_F(ViewEditDragTest, WheelZoomsWithinTheSliderAndSetsIt) {

@@ -48,6 +48,8 @@ struct PaintingActions : DragActions {
   void FreeCursor() override {}
   void SetCursorSizeAll() override {}
   void SetCursorHand() override {}
+  void SetCursorArrow() override {}
+  void SetCursorPlacePoint() override {}
   void HideColorBar() override {}
   void DrawSplit(int) override {}
   void PanBy(POINT, POINT) override {}
