@@ -353,6 +353,36 @@ TEST(EditDragTest, EyelidPointsAreSelectedAndDraggedWithThePanelsCopy) {
   EXPECT_EQ(f.act.log, "arrow");
 }
 
+TEST(EditDragTest, ContourAndCustomShadowPointsFollowThePointer) {
+  DragFixture f;
+  f.zoom = 200;
+  f.editMode = EditMode::DragContourPoint;
+  f.fields.contourPointIndex = 3;
+  f.Move({100, 60});
+  EXPECT_EQ(f.contour[3].x, 50);
+  EXPECT_EQ(f.contour[3].y, 30);
+  EXPECT_EQ(f.act.log, "clip-photo overlay repaint");
+
+  f.editMode = EditMode::DragContour;
+  f.fields.pressPoint = {0, 0};
+  f.fields.contourPointsAtPress = {{10, 10}, {20, 10}, {20, 20}};
+  f.Move({10, -4});
+  ASSERT_EQ(f.contour.size(), 3u);
+  EXPECT_EQ(f.contour[2].x, 25);
+  EXPECT_EQ(f.contour[2].y, 18);
+
+  f.act.log.clear();
+  f.editMode = EditMode::DragCustomRight;
+  f.panels.customStyle = 2;
+  f.panels.customPoints[2][1] = Square(200, 125, 10);
+  f.panels.customPointIndex[1] = 6;
+  f.Move({300, 280});
+  EXPECT_EQ(f.panels.customPoints[2][1][6].x, 150);
+  EXPECT_EQ(f.panels.customPoints[2][1][6].y, 140);
+  EXPECT_EQ(f.editHandlesShown, 1);
+  EXPECT_EQ(f.act.log, "overlay repaint");
+}
+
 TEST(EditDragTest, WheelStepsOneNotchWithinTheSliderRange) {
   struct Case {
     int zoom, delta, expect;
