@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "kalyra/app/EditDrag.h"
 #include "kalyra/app/EditOverlay.h"
 #include "kalyra/app/EditPress.h"
 #include "kalyra/app/OverlayComposer.h"
@@ -167,6 +168,14 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
 
   // Pointer editing over the photo (the edit modes of EditMode).
   void OnLButtonDown(UINT flags, CPoint point);
+  // Drags, strokes, pan, split and hover while the pointer moves; the release ends them.
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  // One notch zooms by 10 within the zoom slider's range.
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  // Mirror the held eye, brow or blush point into the other side (only the value 1 mirrors).
+  int eyesSymmetric = 0, browsSymmetric = 0, blushSymmetric = 0;
+  DragPanels GatherDragPanels();
   // Rebuilds editOverlay for the current mode, tab and points; nothing without a photo. Callers
   // invalidate the view.
   void DrawEditOverlay();

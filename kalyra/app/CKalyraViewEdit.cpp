@@ -3,8 +3,10 @@
 #include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/app/ViewImageOps.h"
 #include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/ui/SkinImages.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -103,4 +105,175 @@ void CKalyraView::OnLButtonDown(UINT flags, CPoint point) {
   if (out.redrawOverlay) DrawEditOverlay();
   if (out.invalidate || out.redrawOverlay) Invalidate(TRUE);
   CView::OnLButtonDown(flags, point);
+}
+
+namespace {
+
+// The view's side of a drag: windows, cursors, the paint core and the layer rebuilds.
+class ViewDragActions : public DragActions {
+ public:
+  explicit ViewDragActions(CKalyraView& view) : v_(view) {}
+
+  void RedrawOverlay() override { v_.DrawEditOverlay(); }
+  void Repaint() override {
+    if (v_.m_hWnd) v_.Invalidate(TRUE);
+  }
+  void ConfineToPhoto() override { v_.ClipCursorToPhoto(); }
+  void ConfineToWindow() override {
+    ::ClipCursor(nullptr);
+    if (!v_.m_hWnd) return;
+    RECT r;
+    v_.GetWindowRect(&r);
+    ::ClipCursor(&r);
+  }
+  void FreeCursor() override { ::ClipCursor(nullptr); }
+  void SetCursorSizeAll() override { ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL)); }
+  void SetCursorHand() override { ::SetCursor(::LoadCursor(nullptr, IDC_HAND)); }
+  void SetCursorArrow() override { ::SetCursor(::LoadCursor(nullptr, IDC_ARROW)); }
+  void SetCursorPlacePoint() override {
+    ::SetCursor(::LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(kPlacePointCursor)));
+  }
+  void HideColorBar() override {
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->services) frame->services->HideColorBar();
+  }
+  void DrawSplit(int x) override {
+    if (v_.m_hWnd) v_.DrawCompareSplit(x);
+  }
+  void PanBy(POINT from, POINT to) override { v_.displayRect = CKalyraView::DragRect(v_.displayRect, from, to); }
+  void StrokeDab(POINT p) override {
+    if (!v_.workPhoto) return;
+    PointerCoords coords;
+    coords.x = p.x;
+    coords.y = p.y;
+    PaintSetPointer(&coords);
+    PaintStrokeMotion(PaintCoreStroke(), v_.workPhoto, PaintCoreOptions(), 0);
+  }
+  void CommitStroke(int kind) override {
+    if (kind == 1) {
+      if (eraseMode_) v_.EraseHairStroke();
+      else v_.AddHairStroke();
+      return;
+    }
+    PaintedLayerSet* set = v_.PaintedSetOf(kind);
+    if (!set) return;
+    auto c = [](const Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); };
+    if (eraseMode_)
+      v_.ErasePaintedStroke(c(set->blurredMask), c(set->strokeCanvas), c(set->basePhoto), c(set->paintedMask),
+                            c(set->layer), c(set->layerCopy), c(set->tintedLayer), c(set->sourceImage));
+    else
+      v_.AddPaintedStroke(c(set->blurredMask), c(set->strokeCanvas), c(set->basePhoto), c(set->paintedMask),
+                          c(set->tintedLayer), c(set->sourceImage), c(set->layer), c(set->layerCopy));
+  }
+  void RebuildEyeRegions() override {
+    for (int eye = 0; eye < 2; ++eye)
+      ReplaceRegion(v_.eyelinerLayer[eye].region,
+                    ClosedCurveRegion(v_.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
+  }
+  void RebuildBlush(int side, bool halfStrength) override {
+    if (v_.panelLink) v_.panelLink->RebuildBlushCheek(side);
+    if (halfStrength) {
+      CKalyraView::ScaleAlpha(v_.blushLayer[side].image, 0.5);
+      CKalyraView::ScaleAlpha(v_.blushLayer[side].sourceImage, 0.5);
+    }
+  }
+  void FinishBlush() override {
+    if (v_.panelLink) v_.panelLink->RefreshBlushStrength();
+    v_.ComposeMakeupLayers();
+    Repaint();
+    if (v_.panelLink) v_.panelLink->SetBlushShape(v_.blushLayer[0].points, v_.blushLayer[1].points);
+  }
+  void RenderLips(int which) override {
+    if (v_.panelLink) v_.panelLink->RenderLipsForView(which);
+  }
+  void BuildLipPaths() override {
+    if (v_.panelLink) v_.panelLink->BuildLipPaths();
+  }
+  void RebuildBrows() override {
+    if (v_.panelLink) v_.panelLink->RebuildEyebrowLayers();
+  }
+  void RebuildFaceRegion() override {
+    const auto n = static_cast<int>(v_.contourPoints.size());
+    if (n < 3) return;
+    ReplaceRegion(v_.faceRegion, ClosedCurveRegion(v_.contourPoints.data(), n));
+    ReplaceRegion(v_.contourBand, ClosedCurveBandRegion(v_.contourPoints.data(), n, 8.0f));
+  }
+  void BuildEyeShadowLayers() override {
+    if (v_.panelLink) v_.panelLink->BuildEyeShadowLayers();
+  }
+  void RenderDoubleEyelid() override { v_.RenderDoubleEyelid(); }
+  void Compose() override { v_.ComposeMakeupLayers(); }
+
+  int eraseMode_ = 0;
+
+ private:
+  static void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* region) {
+    delete slot;
+    slot = region;
+  }
+  CKalyraView& v_;
+};
+
+}  // namespace
+
+DragPanels CKalyraView::GatherDragPanels() {
+  DragPanels drag;
+  drag.eyesSymmetric = eyesSymmetric;
+  drag.browsSymmetric = browsSymmetric;
+  drag.blushSymmetric = blushSymmetric;
+  drag.lipsImage = lipLayer.image || lipLayer2.image;
+  drag.lipsLinerImage = lipLinerLayer.image != nullptr;
+  if (panelLink) panelLink->FillDragPanels(drag);
+  return drag;
+}
+
+void CKalyraView::OnMouseMove(UINT flags, CPoint point) {
+  const POINT q{point.x, point.y};
+  const POINT last = lastMousePoint;
+  mousePoint = q;
+  EditPanels panels = GatherEditPanels();
+  DragPanels drag = GatherDragPanels();
+  EditView state = EditViewState();
+  ViewDragActions actions(*this);
+  actions.eraseMode_ = drag.eraseMode;
+  EditDrag(state, panels, drag, actions).Move(q);
+  if (panelLink) panelLink->StoreEditPanels(panels);
+  // The palette button follows the pointer.
+  const bool inside = paletteButton.rect.PtInRect(q) != FALSE;
+  if (inside != (paletteButton.rect.PtInRect(last) != FALSE)) {
+    paletteButton.current = inside ? paletteButton.hover : paletteButton.normal;
+    actions.Repaint();
+  }
+  if (workPhoto && makeupOverlay && inside && !(panelLink && panelLink->ColorBarVisible())) actions.SetCursorHand();
+  lastMousePoint = q;
+  CView::OnMouseMove(flags, point);
+}
+
+void CKalyraView::OnLButtonUp(UINT flags, CPoint point) {
+  EditPanels panels = GatherEditPanels();
+  DragPanels drag = GatherDragPanels();
+  EditView state = EditViewState();
+  ViewDragActions actions(*this);
+  actions.eraseMode_ = drag.eraseMode;
+  EditDrag(state, panels, drag, actions).Release({point.x, point.y});
+  if (panelLink) panelLink->StoreEditPanels(panels);
+  // A release on the palette button opens the colour bar, except on the tabs without colours.
+  const int kind = panels.featureKind;
+  if (workPhoto && makeupOverlay && panelLink && !panelLink->ColorBarVisible() && kind != 0 && kind != 3 &&
+      kind != 10 && paletteButton.rect.PtInRect(POINT{point.x, point.y})) {
+    paletteButton.current = paletteButton.down;
+    actions.SetCursorHand();
+    panelLink->OpenColorBar();
+    actions.Repaint();
+  }
+  CView::OnLButtonUp(flags, point);
+}
+
+BOOL CKalyraView::OnMouseWheel(UINT flags, short delta, CPoint point) {
+  if (editMode == EditMode::WholePhoto) RestoreSavedView();
+  int minimum = zoomPercent, maximum = zoomPercent;
+  if (!panelLink || !panelLink->ZoomSliderRange(minimum, maximum)) minimum = maximum = zoomPercent;
+  zoomPercent = WheelZoom(zoomPercent, delta, minimum, maximum);
+  ZoomAtPoint(zoomPercent);
+  if (workPhoto && panelLink) panelLink->SetZoomSliderPos(zoomPercent);
+  return CView::OnMouseWheel(flags, delta, point);
 }

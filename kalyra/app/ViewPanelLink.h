@@ -2,6 +2,9 @@
 // and hands it to the view (CKalyraView::panelLink). Without one the view uses the defaults of
 // ComposePanels and BrushSliders and skips the panels' share of a new photo.
 #pragma once
+#include <vector>
+
+#include "kalyra/app/EditDrag.h"
 #include "kalyra/app/EditPress.h"
 #include "kalyra/app/OverlayComposer.h"
 #include "kalyra/app/ViewZoom.h"
@@ -26,4 +29,20 @@ class ViewPanelLink {
   // points), and what the press changed of it to keep.
   virtual void FillEditPanels(EditPanels& panels) const {}
   virtual void StoreEditPanels(const EditPanels& panels) {}
+  // The panels' share of a drag: their point lists, the blush kind and the current tab's erase
+  // toggle.
+  virtual void FillDragPanels(DragPanels& drag) {}
+  // What a release rebuilds on the bars' and panels' side.
+  virtual void RebuildBlushCheek(int side) {}
+  virtual void RefreshBlushStrength() {}  // the blush strength record, for the blush or full-makeup tab
+  virtual void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) {}
+  virtual void RenderLipsForView(int which) {}
+  virtual void BuildLipPaths() {}
+  virtual void RebuildEyebrowLayers() {}
+  virtual void BuildEyeShadowLayers() {}
+  // The colour bar placed just above the bottom bar, as wide as it, and shown.
+  virtual void OpenColorBar() {}
+  // The bottom bar's zoom slider: its range (false without one) and its position, set quietly.
+  virtual bool ZoomSliderRange(int& minimum, int& maximum) const { return false; }
+  virtual void SetZoomSliderPos(int pos) {}
 };
