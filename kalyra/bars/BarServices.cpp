@@ -25,6 +25,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   RegisterBottomBarTemplate();
   bottomBar.recordList = &rightBar.recordList;
   if (!bottomBar.Create(&frame, kBottomBarTemplate, CBRS_BOTTOM | CBRS_FLYBY, kBottomBarId)) return false;
+  leftBar.zoomSlider = &bottomBar.zoomSlider;
   if (frame.view) frame.view->panelLink = &leftBar;
   // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
   leftBar.SelectFeatureTab(leftBar.currentFeature);

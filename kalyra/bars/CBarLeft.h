@@ -194,6 +194,17 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
   bool ColorBarVisible() const override;
   void StopPresetSweep() override {}
   void ResetForNewPhoto() override;
+  // The bottom bar's zoom slider, which the wheel moves (set when the bars are made; null before).
+  COwnDrawSliderCtrl* zoomSlider = nullptr;
+  bool ZoomSliderRange(int& minimum, int& maximum) const override {
+    if (!zoomSlider) return false;
+    minimum = zoomSlider->GetRangeMin();
+    maximum = zoomSlider->GetRangeMax();
+    return true;
+  }
+  void SetZoomSliderPos(int pos) override {
+    if (zoomSlider) zoomSlider->SetPos(pos);
+  }
 
  private:
   void ApplyTabButtons();

@@ -81,6 +81,13 @@ int CView::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
+LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) && m_hWnd &&
+      ::GetFocus() != m_hWnd)
+    ::SetFocus(m_hWnd);
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CView::OnPaint() {
   CPaintDC dc(this);
   OnPrepareDC(&dc);

@@ -76,6 +76,9 @@ class CView : public CWnd {
   CDocument* m_pDocument = nullptr;
 
  protected:
+  // A press in the view gives it the keyboard focus, as the class library's views take it, so
+  // that the wheel and keys reach the view after a click.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnPaint();
   int OnCreate(LPCREATESTRUCT cs);
   void PostNcDestroy() override { delete this; }

@@ -120,3 +120,27 @@ TEST(BottomBarWindow, ZoomButtonsStayWithinTheSliderRange) {
   bottom.DoAction(static_cast<unsigned>(BottomBarAction::CompareBeforeAfter));
   EXPECT_EQ(view->editMode, 0);
 }
+
+// The wheel over the view zooms within the bottom bar's slider range and moves its slider.
+TEST(BottomBarWindow, TheWheelOverTheViewMovesTheZoomSlider) {
+  leftbardemo::BarSession session(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(session.Ready());
+  CKalyraView* view = session.Frame().view;
+  ASSERT_NE(view, nullptr);
+  CBarBottom& bottom = Bars().bottomBar;
+  CRect r;
+  view->GetClientRect(&r);
+  POINT p = r.CenterPoint();
+  view->ClientToScreen(&p);
+  session.Desk().MoveTo(p.x, p.y);
+  session.Desk().Click(p.x, p.y);  // a click gives the view the focus, which the wheel goes to
+  session.Desk().Pump();
+  const int before = view->zoomPercent;
+  session.Desk().Wheel(120);
+  session.Desk().Pump();
+  EXPECT_GT(view->zoomPercent, before);
+  EXPECT_EQ(bottom.zoomSlider.GetPos(), view->zoomPercent);
+  for (int i = 0; i < 60; ++i) session.Desk().Wheel(120);
+  session.Desk().Pump();
+  EXPECT_EQ(view->zoomPercent, bottom.zoomSlider.GetRangeMax());
+}
