@@ -113,6 +113,33 @@ int HeldOutThird() {
   return third >= 0 && third <= 2 ? third : 2;
 }
 
+std::string SourceOf(const Face& f, int facesInSource) {
+  if (f.group == "thumbs") return "thumbs";
+  if (f.group == "video-cap12_edit" || f.group == "video-cap13_edit2") return "video-cap";
+  const std::string person = PersonKey(f, facesInSource);
+  if (person == "video-franck") return person;
+  if (f.IsVideo()) return f.group;
+  // The folder below the unpacked images' "img" folder; the parent folder when there is none.
+  const std::filesystem::path path(f.source);
+  std::string previous;
+  for (const auto& part : path.parent_path())
+    if (previous == "img") return part.string();
+    else previous = part.string();
+  return path.parent_path().filename().string();
+}
+
+void HoldOutSource(std::vector<Face>& faces, const std::string& source) {
+  std::map<std::string, int> perSource;
+  for (const Face& f : faces) ++perSource[f.source];
+  for (Face& f : faces) f.test = SourceOf(f, perSource[f.source]) == source;
+}
+
+void SplitForRun(std::vector<Face>& faces) {
+  const char* source = std::getenv("LANKOR_HOLD_OUT_SOURCE");
+  if (source && *source) HoldOutSource(faces, source);
+  else SplitByPerson(faces, HeldOutThird());
+}
+
 cv::Mat PortraitTransform(const cv::Rect& box, double angle, double zoom) {
   const double k = static_cast<double>(kPortraitBox) / box.width * zoom;
   const cv::Point2f centre(static_cast<float>(box.x + box.width / 2.0), static_cast<float>(box.y + box.height / 2.0));

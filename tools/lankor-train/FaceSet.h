@@ -36,6 +36,16 @@ void SplitByPerson(std::vector<Face>& faces, int third = 2);
 // evaluation read it alike so that they agree on the split.
 int HeldOutThird();
 
+// The source a face comes from, for leave-one-source-out runs: "video-franck" (with the stills of
+// that person) and "video-cap" (both sessions of the other video person) for the video people,
+// "thumbs", else the folder the photo was unpacked into ("opencv", "dlib", "clm", ...).
+std::string SourceOf(const Face& f, int facesInSource);
+// Holds out every face of `source` whole; every other face trains.
+void HoldOutSource(std::vector<Face>& faces, const std::string& source);
+// The split of this run: the source named by LANKOR_HOLD_OUT_SOURCE held out when it is set, else
+// the split by person of HeldOutThird(). The trainer and the evaluation both use it.
+void SplitForRun(std::vector<Face>& faces);
+
 // The portrait the location works on: 2 x 2.1 box sizes around the box centre, scaled so that the
 // box is 200 pixels wide (400 x 420), optionally turned by `angle` degrees and scaled by `zoom`
 // about the box centre. `toPortrait` maps source coordinates to the portrait.

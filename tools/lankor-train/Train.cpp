@@ -3,6 +3,7 @@
 //   lankor-train boost FACES eye|nose|mouth OUT.block [SEED]   a block of our own boosting
 //   lankor-train shape FACES EYE.block OUT.block     the shape-model block
 //   lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]
+//   lankor-train split FACES                         how many faces train and how many are held out
 // FACES is the folder of lankor-annotate's face files. Each step prints what it did; the rebuild
 // script keeps that in the model's manifest.
 #include <algorithm>
@@ -34,7 +35,7 @@ std::vector<std::uint8_t> Load(const std::string& path) {
 
 std::vector<Face> TrainingFaces(const std::string& dir) {
   std::vector<Face> faces = ReadFaces(dir);
-  SplitByPerson(faces, HeldOutThird());
+  SplitForRun(faces);
   int test = 0;
   for (const Face& f : faces) test += f.test;
   std::printf("faces: %zu (%d held out)\n", faces.size(), test);
@@ -45,7 +46,8 @@ int Usage() {
   std::cerr << "usage: lankor-train convert FACES CASCADE.xml OUT.block\n"
                "       lankor-train boost FACES eye|nose|mouth OUT.block [SEED]\n"
                "       lankor-train shape FACES EYE.block OUT.block\n"
-               "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]\n";
+               "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]\n"
+               "       lankor-train split FACES\n";
   return 2;
 }
 
@@ -55,6 +57,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
   std::string log;
+  if (cmd == "split" && argc == 3) {
+    TrainingFaces(argv[2]);
+    return 0;
+  }
   if (cmd == "convert" && argc == 5) {
     lankor::DetectorBlockData block;
     if (!ConvertEyeCascade(argv[3], TrainingFaces(argv[2]), 0.995, block, log)) {

@@ -25,11 +25,7 @@ done
 wait
 cat parts/annotate.*.log
 
-"$bin/lankor-train" boost faces eye model/eye.block > model/eye.log
-"$bin/lankor-train" boost faces nose model/nose.block > model/nose.log
-"$bin/lankor-train" boost faces mouth model/mouth.block > model/mouth.log
-"$bin/lankor-train" shape faces model/eye.block model/shape.block > model/shape.log
-"$bin/lankor-train" assemble model/eye.block model/nose.block model/mouth.block model/shape.block model/lankor.dat 1
+bash "$here/train-blocks.sh" faces "$bin" model
 "$bin/lankor-eval" faces model/lankor.dat > model/eval.txt
 
 {
