@@ -104,8 +104,8 @@ void SplitByPerson(std::vector<Face>& faces, int third) {
     }
   std::map<std::string, int> people;
   int i = 0;
-  for (auto& [key, index] : ordered) people.emplace(key.second, i++);
-  people.erase("video-franck");
+  for (const auto& entry : ordered)
+    if (entry.first.second != "video-franck") people.emplace(entry.first.second, i++);
   for (Face& f : faces) {
     const std::string key = PersonKey(f, perSource[f.source]);
     if (f.group == "video-cap13_edit2") f.test = true;
@@ -116,7 +116,7 @@ void SplitByPerson(std::vector<Face>& faces, int third) {
   // Frames just before the held-out stretch look almost the same: keep them out of training.
   faces.erase(std::remove_if(faces.begin(), faces.end(),
                              [](const Face& f) {
-                               return f.group == "video-franck" && f.FrameNumber() > 4500 && f.FrameNumber() < 4700;
+                               return f.group == "video-franck" && f.FrameNumber() >= 4500 && f.FrameNumber() < 4700;
                              }),
               faces.end());
 }
@@ -152,6 +152,11 @@ void SplitForRun(std::vector<Face>& faces) {
   const char* source = std::getenv("LANKOR_HOLD_OUT_SOURCE");
   if (source && *source) HoldOutSource(faces, source);
   else SplitByPerson(faces, HeldOutThird());
+}
+
+bool AugmentedRecipe() {
+  const char* v = std::getenv("LANKOR_RECIPE");
+  return !(v && std::string(v) == "plain");
 }
 
 cv::Mat PortraitTransform(const cv::Rect& box, double angle, double zoom, double shiftX, double shiftY) {

@@ -46,6 +46,10 @@ void HoldOutSource(std::vector<Face>& faces, const std::string& source);
 // the split by person of HeldOutThird(). The trainer and the evaluation both use it.
 void SplitForRun(std::vector<Face>& faces);
 
+// The training recipe LANKOR_RECIPE names: "plain" trains on the faces as they are (the recipe of
+// the shipped model); "augmented", the default, also on copies made as photos reach the library.
+bool AugmentedRecipe();
+
 // The portrait the location works on: 2 x 2.1 box sizes around the box centre, scaled so that the
 // box is 200 pixels wide (400 x 420), optionally turned by `angle` degrees and scaled by `zoom`
 // about the box centre, and with the box moved by (`shiftX`, `shiftY`) box widths. The result maps

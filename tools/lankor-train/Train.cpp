@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
     const char* threads = std::getenv("LANKOR_TRAIN_THREADS");
     s.threads = threads ? std::max(1, std::atoi(threads)) : 3;
     const std::vector<Face> faces = TrainingFaces(argv[2]);
-    s.augment = true;
+    s.augment = AugmentedRecipe();
     s.box = MeasureBoxSpread(faces);
-    std::printf("box spread on %d photo faces: eye midpoint x %.4f, y %.4f box widths; scale %.4f\n", s.box.faces,
+    if (s.augment)
+      std::printf("box spread on %d photo faces: eye midpoint x %.4f, y %.4f box widths; scale %.4f\n", s.box.faces,
                 s.box.x, s.box.y, s.box.scale);
     lankor::DetectorBlockData block;
     if (!TrainBoostedDetector(faces, s, block, log)) {
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     std::printf("eye detector offset from the eyelid centroid: (%.3f, %.3f) eye distances\n", offset.x, offset.y);
     ShapeSettings s;
     s.photoCopies = 6;
-    s.augment = true;
+    s.augment = AugmentedRecipe();
     s.box = MeasureBoxSpread(faces);
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);
     std::fputs(log.c_str(), stdout);

@@ -6,12 +6,16 @@
 # held out whole while the rest trains (about an hour on three cores; LANKOR_SKIP_LOSO=1 leaves
 # that out). BUILD_DIR is a configured build folder (a release build trains in minutes); the
 # results go to WORKDIR/model, to be copied to lankor/model/ by hand after a look at the numbers
-# and the sample portraits.
+# and the sample portraits. LANKOR_RECIPE=plain rebuilds with the recipe of the shipped model (see
+# its manifest), the default "augmented" with the recipe in settings.txt.
 set -euo pipefail
 work=$(realpath -m "$1")
 bin=$(realpath "$2")/bin
 here=$(dirname "$(realpath "$0")")
 predictor=/usr/share/dlib/shape_predictor_68_face_landmarks.dat
+recipe=${LANKOR_RECIPE:-augmented}
+settings=$here/settings.txt
+if [ "$recipe" = plain ]; then settings=$here/settings-plain.txt; fi
 
 cmake --build "$2" --target lankor-annotate lankor-train lankor-eval
 bash "$here/fetch-data.sh" "$work" "$2/bin"
@@ -41,13 +45,14 @@ fi
   echo
   echo "Sources (fetched by fetch-data.sh at pinned versions, checked by sha256):"
   (cd src && sha256sum ./*)
-  cat "$here/sources.txt"
+  if [ "$recipe" != plain ]; then cat "$here/sources.txt"; fi
   echo "Annotator: Debian libdlib-data $(dpkg-query -W -f='${Version}' libdlib-data)," \
        "shape_predictor_68_face_landmarks.dat sha256 $(sha256sum "$predictor" | cut -d' ' -f1)"
   echo "  (trained on the iBUG 300-W data, whose licence excludes commercial use)"
   echo "Face boxes: Debian opencv-data $(dpkg-query -W -f='${Version}' opencv-data), haarcascade_frontalface_alt.xml"
   echo
-  cat "$here/settings.txt"
+  echo "Recipe: LANKOR_RECIPE=$recipe"
+  cat "$settings"
   echo
   echo "Annotation:"; cat parts/annotate.*.log
   echo; echo "Eye block:"; cat model/eye.log

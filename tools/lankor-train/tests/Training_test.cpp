@@ -198,7 +198,7 @@ TEST(FaceSplit, LeaveOneSourceOutHoldsOutWholeSources) {
 
 TEST(FaceSplit, AddedSourcesLeaveTheEarlierSplitAsItWas) {
   std::vector<Face> before;
-  for (const char* name : {"anna", "bert", "carl", "dora", "emil", "fred", "gina"})
+  for (const char* name : {"anna", "bert", "carl", "dora", "emil", "fred", "gina", "franck_02045", "zoe"})
     before.push_back(FaceAt("photo", std::string("/w/img/clm/") + name + ".jpg"));
   std::vector<Face> after = before;
   for (const char* name : {"/w/img/johns/Abe/1.png", "/w/img/johns/Bo/1.png"})
@@ -206,6 +206,8 @@ TEST(FaceSplit, AddedSourcesLeaveTheEarlierSplitAsItWas) {
   after.push_back(FaceAt("photo", "/w/img/kphotoalbum/bea.jpg"));
   SplitByPerson(before);
   SplitByPerson(after);
+  // Every third person; a still of a video person is no photo person and takes no place.
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].test, i == 2 || i == 5) << before[i].source;
   int newHeldOut = 0;
   for (size_t i = 0; i < after.size(); ++i)
     if (i < before.size()) EXPECT_EQ(after[i].test, before[i].test) << after[i].source;
