@@ -1,14 +1,22 @@
 // lankor-eval FACES MODEL [all]
+// lankor-eval table ROWS...
 //
-// Locates the 103 landmarks of every held-out face of FACES (lankor-annotate's face files, split by
-// person as the trainer splits them; "all" takes every face) through the library's exported
-// functions, on the portrait the program would hand over, and prints per set of faces: the mean
-// error of all 103 points and of each group, divided by the eye distance; the error of each key
-// point the detectors found; how often the location fell back to the mean shape on the eyes; and
-// the processor time of one location.
+// Locates the 103 landmarks of every held-out face of FACES (lankor-annotate's face files, split as
+// the trainer splits them: by person, or with LANKOR_HOLD_OUT_SOURCE one source held out whole;
+// "all" takes every face) through the library's exported functions, on the portrait the program
+// would hand over, and prints per set of faces and per source: the mean error of all 103 points and
+// of each group, divided by the eye distance; the error of each key point the detectors found; how
+// often the location fell back to the mean shape on the eyes; and the processor time of one
+// location. With LANKOR_EVAL_ROWS set, each face's result is also appended to that file, one line
+// a face; "table" reads such files (for instance one per held-out source) and prints the same
+// tallies over all of them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <time.h>
@@ -42,14 +50,105 @@ std::vector<Group> Groups() {
 constexpr int kKeyTruth[lankor::kKeyPointCount] = {96, 97, 102, 74, 80};
 const char* const kKeyNames[lankor::kKeyPointCount] = {"eye L", "eye R", "nose", "mouth L", "mouth R"};
 
+constexpr int kGroupCount = 6;
+
+// One located face.
+struct Result {
+  std::string set, source;
+  double all = 0;
+  double groups[kGroupCount] = {};
+  double key[lankor::kKeyPointCount] = {};
+  int keyFound[lankor::kKeyPointCount] = {};
+  int fellBack = 0;
+  double ms = 0;
+};
+
+std::string ToLine(const Result& r) {
+  std::ostringstream s;
+  s.precision(6);
+  s << r.set << '\t' << r.source << '\t' << r.all;
+  for (double g : r.groups) s << ' ' << g;
+  for (double k : r.key) s << ' ' << k;
+  for (int k : r.keyFound) s << ' ' << k;
+  s << ' ' << r.fellBack << ' ' << r.ms;
+  return s.str();
+}
+
+bool FromLine(const std::string& line, Result& r) {
+  std::istringstream s(line);
+  if (!std::getline(s, r.set, '\t') || !std::getline(s, r.source, '\t')) return false;
+  s >> r.all;
+  for (double& g : r.groups) s >> g;
+  for (double& k : r.key) s >> k;
+  for (int& k : r.keyFound) s >> k;
+  s >> r.fellBack >> r.ms;
+  return static_cast<bool>(s);
+}
+
 struct Tally {
   int faces = 0, fellBack = 0;
   double all = 0;
-  std::vector<double> groups = std::vector<double>(6, 0.0);
+  double groups[kGroupCount] = {};
   double key[lankor::kKeyPointCount] = {};
   int keyFound[lankor::kKeyPointCount] = {};
-  double ms = 0;
+  double ms = 0, slowest = 0;
+
+  void Add(const Result& r) {
+    ++faces;
+    fellBack += r.fellBack;
+    all += r.all;
+    for (int g = 0; g < kGroupCount; ++g) groups[g] += r.groups[g];
+    for (int k = 0; k < lankor::kKeyPointCount; ++k) {
+      key[k] += r.key[k];
+      keyFound[k] += r.keyFound[k];
+    }
+    ms += r.ms;
+    slowest = std::max(slowest, r.ms);
+  }
 };
+
+// The sets a face is counted in: its kind of faces, its source, and all of them.
+std::vector<std::string> SetsOf(const Result& r, const std::string& allName) {
+  return {r.set, "source " + r.source, allName};
+}
+
+void Print(const std::map<std::string, Tally>& tallies) {
+  const auto groups = Groups();
+  for (const auto& [set, t] : tallies) {
+    if (t.faces == 0) continue;
+    std::printf("%s: %d faces\n", set.c_str(), t.faces);
+    std::printf("  NME of 103 points %.4f\n  by group:", t.all / t.faces);
+    for (size_t g = 0; g < groups.size(); ++g) std::printf(" %s %.4f;", groups[g].name, t.groups[g] / t.faces);
+    std::printf("\n  key points (error / found in the normal pass):");
+    for (int k = 0; k < lankor::kKeyPointCount; ++k)
+      std::printf(" %s %.4f / %.0f %%;", kKeyNames[k], t.key[k] / t.faces, 100.0 * t.keyFound[k] / t.faces);
+    std::printf("\n  fall-back to the mean shape on the eyes %.1f %%\n"
+                "  %.2f ms of processor time per location (slowest %.2f ms)\n",
+                100.0 * t.fellBack / t.faces, t.ms / t.faces, t.slowest);
+  }
+}
+
+int Table(int argc, char** argv) {
+  std::map<std::string, Tally> tallies;
+  for (int i = 2; i < argc; ++i) {
+    std::ifstream in(argv[i]);
+    if (!in) {
+      std::fprintf(stderr, "lankor-eval: cannot read %s\n", argv[i]);
+      return 1;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+      Result r;
+      if (!FromLine(line, r)) {
+        std::fprintf(stderr, "lankor-eval: bad line in %s: %s\n", argv[i], line.c_str());
+        return 1;
+      }
+      for (const std::string& set : SetsOf(r, "all faces")) tallies[set].Add(r);
+    }
+  }
+  Print(tallies);
+  return 0;
+}
 
 // Processor time of this thread: one location runs on one core, whatever else the machine does.
 double CpuMilliseconds() {
@@ -58,22 +157,19 @@ double CpuMilliseconds() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-std::string SetOf(const Face& f) {
-  if (f.group == "photo") return "photos";
-  if (f.group == "video-cap13_edit2") return "video session";
-  return "video frames";
-}
+std::string SetOf(const Face& f) { return f.IsVideo() ? "video" : "photos"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "table") return Table(argc, argv);
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: lankor-eval FACES MODEL [all]\n");
+    std::fprintf(stderr, "usage: lankor-eval FACES MODEL [all]\n       lankor-eval table ROWS...\n");
     return 2;
   }
   const bool everyFace = argc == 4 && std::string(argv[3]) == "all";
   std::vector<Face> faces = ReadFaces(argv[1]);
-  SplitByPerson(faces, HeldOutThird());
+  SplitForRun(faces);
 
   if (!LankorInitialize(argv[2], 1)) {
     std::fprintf(stderr, "lankor-eval: cannot read the model %s\n", argv[2]);
@@ -87,6 +183,16 @@ int main(int argc, char** argv) {
 
   const auto groups = Groups();
   std::map<std::string, Tally> tallies;
+  std::map<std::string, int> perSource;
+  for (const Face& f : faces) ++perSource[f.source];
+  std::ofstream rows;
+  if (const char* path = std::getenv("LANKOR_EVAL_ROWS"); path && *path) {
+    rows.open(path, std::ios::app);
+    if (!rows) {
+      std::fprintf(stderr, "lankor-eval: cannot write %s\n", path);
+      return 1;
+    }
+  }
   GreySource images;
   const cv::Rect box = PortraitBox();
   for (const Face& f : faces) {
@@ -121,36 +227,24 @@ int main(int argc, char** argv) {
     for (int i = 0; i < lankor::kPointCount; ++i)
       fellBack = fellBack && shape.Point(i).x == located[i].x && shape.Point(i).y == located[i].y;
 
-    for (const std::string& set : {SetOf(f), std::string("all held out")}) {
-      Tally& t = tallies[set];
-      ++t.faces;
-      t.ms += ms;
-      t.fellBack += fellBack;
-      double sum = 0;
-      for (int i = 0; i < lankor::kPointCount; ++i) sum += error(i, points[i].x, points[i].y);
-      t.all += sum / lankor::kPointCount;
-      for (size_t g = 0; g < groups.size(); ++g) {
-        double gs = 0;
-        for (int i : groups[g].points) gs += error(i, points[i].x, points[i].y);
-        t.groups[g] += gs / groups[g].points.size();
-      }
-      for (int k = 0; k < lankor::kKeyPointCount; ++k) {
-        t.key[k] += error(kKeyTruth[k], keys[k].x, keys[k].y);
-        t.keyFound[k] += keys[k].score >= 10;
-      }
+    Result r;
+    r.set = SetOf(f);
+    r.source = SourceOf(f, perSource[f.source]);
+    r.ms = ms;
+    r.fellBack = fellBack;
+    for (int i = 0; i < lankor::kPointCount; ++i) r.all += error(i, points[i].x, points[i].y) / lankor::kPointCount;
+    for (size_t g = 0; g < groups.size(); ++g) {
+      for (int i : groups[g].points) r.groups[g] += error(i, points[i].x, points[i].y);
+      r.groups[g] /= static_cast<double>(groups[g].points.size());
     }
+    for (int k = 0; k < lankor::kKeyPointCount; ++k) {
+      r.key[k] = error(kKeyTruth[k], keys[k].x, keys[k].y);
+      r.keyFound[k] = keys[k].score >= 10;
+    }
+    for (const std::string& set : SetsOf(r, "all held out")) tallies[set].Add(r);
+    if (rows) rows << ToLine(r) << '\n';
   }
-  for (const auto& [set, t] : tallies) {
-    if (t.faces == 0) continue;
-    std::printf("%s: %d faces\n", set.c_str(), t.faces);
-    std::printf("  NME of 103 points %.4f\n  by group:", t.all / t.faces);
-    for (size_t g = 0; g < groups.size(); ++g) std::printf(" %s %.4f;", groups[g].name, t.groups[g] / t.faces);
-    std::printf("\n  key points (error / found in the normal pass):");
-    for (int k = 0; k < lankor::kKeyPointCount; ++k)
-      std::printf(" %s %.4f / %.0f %%;", kKeyNames[k], t.key[k] / t.faces, 100.0 * t.keyFound[k] / t.faces);
-    std::printf("\n  fall-back to the mean shape on the eyes %.1f %%\n  %.2f ms of processor time per location\n",
-                100.0 * t.fellBack / t.faces, t.ms / t.faces);
-  }
+  Print(tallies);
   LankorClose();
   return 0;
 }

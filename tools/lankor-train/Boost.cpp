@@ -74,6 +74,7 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
                           std::string& log) {
   std::mt19937 rng(st.seed);
   std::uniform_real_distribution<double> uni(-1.0, 1.0);
+  std::normal_distribution<double> gauss(0.0, 1.0);
   const int W = st.windowWidth, H = st.windowHeight;
   const double d = st.referenceDistance;
   const bool nose = st.section == 1;
@@ -108,6 +109,23 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
     for (int side = 0; side < 2; ++side) {
       const Pt target = targetOf(f, side == 1);
       for (int c = 0; c < copies; ++c) {
+        if (c > 0 && st.augment) {
+          const double angle = std::clamp(gauss(rng) * st.angleSpread, -15.0, 15.0);
+          const double zoom = std::exp(gauss(rng) * st.box.scale);
+          const cv::Mat m = PortraitTransform(f.box, angle, zoom, gauss(rng) * st.box.x, gauss(rng) * st.box.y);
+          cv::Mat portrait = MakePortrait(grey, m);
+          Degrade(portrait, rng);
+          // The window stays upright, as the scan's are; only the face turns.
+          const double piod = iod * std::hypot(m.at<double>(0, 0), m.at<double>(0, 1));
+          Pt centre = Apply(m, target);
+          centre.x += uni(rng) * 0.03 * piod;
+          centre.y += uni(rng) * 0.03 * piod;
+          const double size = W * piod / d * (1.0 + uni(rng) * 0.08);
+          const cv::Mat win = CutWindow(portrait, centre, size, W, H, 0.0, side == 1);
+          std::vector<float> v;
+          if (FeatureValues(win, pool, v)) positives.push_back(std::move(v));
+          continue;
+        }
         Pt centre = target;
         double size = W * iod / d, angle = 0.0;
         if (c > 0) {
@@ -122,8 +140,9 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
         if (FeatureValues(win, pool, v)) positives.push_back(std::move(v));
       }
     }
-    // Negative regions: the run-time search boxes of the portrait, every second video frame.
-    if (f.IsVideo() && ++frame % 2) continue;
+    // Negative regions: the run-time search boxes of the portrait, every second video frame; not
+    // the padded crops, whose reflected borders are no scene the scan ever sees.
+    if (f.group == "padded" || (f.IsVideo() && ++frame % 2)) continue;
     const cv::Mat m = PortraitTransform(f.box);
     const cv::Mat portrait = MakePortrait(grey, m);
     const double piod = iod * m.at<double>(0, 0);

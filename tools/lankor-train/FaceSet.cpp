@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,8 @@ std::vector<Face> ReadFaces(const std::string& dir) {
 
 std::string PersonKey(const Face& f, int facesInSource) {
   if (f.IsVideo()) return f.group;
+  // Padded crops lie in one folder per person.
+  if (f.group == "padded") return std::filesystem::path(f.source).parent_path().filename().string();
   // Each face of a group photo is its own person.
   if (facesInSource > 2) return f.source + "#" + std::to_string(f.box.x) + "," + std::to_string(f.box.y);
   std::string name = std::filesystem::path(f.source).stem().string();
@@ -86,23 +89,34 @@ std::string PersonKey(const Face& f, int facesInSource) {
 void SplitByPerson(std::vector<Face>& faces, int third) {
   std::map<std::string, int> perSource;
   for (const Face& f : faces) ++perSource[f.source];
-  std::map<std::string, int> people;
+  // People are numbered in the order their sources were added (the first ones together), so
+  // that a new source leaves the split of the earlier ones as it was.
+  auto rank = [](const std::string& source) {
+    if (source == "johns") return 1;
+    if (source == "kphotoalbum") return 2;
+    return 0;
+  };
+  std::map<std::pair<int, std::string>, int> ordered;
   for (const Face& f : faces)
-    if (!f.IsVideo() && f.group != "thumbs") people.emplace(PersonKey(f, perSource[f.source]), 0);
-  people.erase("video-franck");
+    if (!f.IsVideo() && f.group != "thumbs") {
+      const int n = perSource[f.source];
+      ordered.emplace(std::make_pair(rank(SourceOf(f, n)), PersonKey(f, n)), 0);
+    }
+  std::map<std::string, int> people;
   int i = 0;
-  for (auto& [key, index] : people) index = i++;
+  for (const auto& entry : ordered)
+    if (entry.first.second != "video-franck") people.emplace(entry.first.second, i++);
   for (Face& f : faces) {
     const std::string key = PersonKey(f, perSource[f.source]);
     if (f.group == "video-cap13_edit2") f.test = true;
-    else if (f.group == "video-franck") f.test = f.FrameNumber() > 940;  // the last 100 frames
+    else if (f.group == "video-franck") f.test = f.FrameNumber() >= 4700;  // the video's last frames
     else if (people.count(key)) f.test = people[key] % 3 == third;
     else f.test = false;
   }
   // Frames just before the held-out stretch look almost the same: keep them out of training.
   faces.erase(std::remove_if(faces.begin(), faces.end(),
                              [](const Face& f) {
-                               return f.group == "video-franck" && f.FrameNumber() > 900 && f.FrameNumber() <= 940;
+                               return f.group == "video-franck" && f.FrameNumber() >= 4500 && f.FrameNumber() < 4700;
                              }),
               faces.end());
 }
@@ -113,13 +127,72 @@ int HeldOutThird() {
   return third >= 0 && third <= 2 ? third : 2;
 }
 
-cv::Mat PortraitTransform(const cv::Rect& box, double angle, double zoom) {
+std::string SourceOf(const Face& f, int facesInSource) {
+  if (f.group == "thumbs") return "thumbs";
+  if (f.group == "video-cap12_edit" || f.group == "video-cap13_edit2") return "video-cap";
+  const std::string person = PersonKey(f, facesInSource);
+  if (person == "video-franck") return person;
+  if (f.IsVideo()) return f.group;
+  // The folder below the unpacked images' "img" folder; the parent folder when there is none.
+  const std::filesystem::path path(f.source);
+  std::string previous;
+  for (const auto& part : path.parent_path())
+    if (previous == "img") return part.string();
+    else previous = part.string();
+  return path.parent_path().filename().string();
+}
+
+void HoldOutSource(std::vector<Face>& faces, const std::string& source) {
+  std::map<std::string, int> perSource;
+  for (const Face& f : faces) ++perSource[f.source];
+  for (Face& f : faces) f.test = SourceOf(f, perSource[f.source]) == source;
+}
+
+void SplitForRun(std::vector<Face>& faces) {
+  const char* source = std::getenv("LANKOR_HOLD_OUT_SOURCE");
+  if (source && *source) HoldOutSource(faces, source);
+  else SplitByPerson(faces, HeldOutThird());
+}
+
+bool AugmentedRecipe() {
+  const char* v = std::getenv("LANKOR_RECIPE");
+  return !(v && std::string(v) == "plain");
+}
+
+cv::Mat PortraitTransform(const cv::Rect& box, double angle, double zoom, double shiftX, double shiftY) {
   const double k = static_cast<double>(kPortraitBox) / box.width * zoom;
-  const cv::Point2f centre(static_cast<float>(box.x + box.width / 2.0), static_cast<float>(box.y + box.height / 2.0));
+  const cv::Point2f centre(static_cast<float>(box.x + box.width * (0.5 + shiftX)),
+                           static_cast<float>(box.y + box.height / 2.0 + box.width * shiftY));
   cv::Mat m = cv::getRotationMatrix2D(centre, angle, k);
   m.at<double>(0, 2) += kPortraitWidth / 2.0 - centre.x;
   m.at<double>(1, 2) += kPortraitHeight / 2.0 - centre.y;
   return m;
+}
+
+BoxSpread MeasureBoxSpread(const std::vector<Face>& faces) {
+  double sx = 0, sy = 0, ss = 0, qx = 0, qy = 0, qs = 0;
+  int n = 0;
+  for (const Face& f : faces) {
+    if (f.test || f.IsVideo() || f.group == "thumbs") continue;
+    Pt l, r;  // eyelid centroids
+    for (int i = 0; i < 6; ++i) {
+      l.x += f.p68[36 + i].x / 6, l.y += f.p68[36 + i].y / 6;
+      r.x += f.p68[42 + i].x / 6, r.y += f.p68[42 + i].y / 6;
+    }
+    const double w = f.box.width;
+    const double x = ((l.x + r.x) / 2 - f.box.x) / w, y = ((l.y + r.y) / 2 - f.box.y) / w;
+    const double s = std::log(std::hypot(r.x - l.x, r.y - l.y) / w);
+    sx += x, sy += y, ss += s, qx += x * x, qy += y * y, qs += s * s;
+    ++n;
+  }
+  BoxSpread b;
+  b.faces = n;
+  if (n < 2) return b;
+  auto sd = [n](double sum, double squares) { return std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))); };
+  b.x = sd(sx, qx);
+  b.y = sd(sy, qy);
+  b.scale = sd(ss, qs);
+  return b;
 }
 
 Pt Apply(const cv::Mat& m, Pt p) {

@@ -1,7 +1,10 @@
 #include "tools/lankor-train/Samples.h"
 
+#include <algorithm>
 #include <cmath>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 namespace lankor_train {
 
@@ -21,6 +24,44 @@ cv::Mat MakePortrait(const cv::Mat& grey, const cv::Mat& affine) {
   cv::Mat out;
   cv::warpAffine(grey, out, affine, cv::Size(kPortraitWidth, kPortraitHeight), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
   return out;
+}
+
+void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d) {
+  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  auto between = [&](double a, double b) { return a + (b - a) * uni(rng); };
+  if (uni(rng) < d.shrinkShare) {
+    const double k = 1.0 / between(2.0, 4.0);
+    cv::Mat small;
+    cv::resize(grey, small, cv::Size(), k, k, cv::INTER_AREA);
+    cv::resize(small, grey, grey.size(), 0, 0, cv::INTER_LINEAR);
+  }
+  if (uni(rng) < d.blurShare) {
+    const double sigma = between(0.5, 1.5);
+    cv::GaussianBlur(grey, grey, cv::Size(0, 0), sigma);
+  }
+  // Gamma, contrast about mid-grey and brightness in one table.
+  const double gamma = std::exp(between(-0.35, 0.35)), contrast = between(0.7, 1.3), offset = between(-20.0, 20.0);
+  cv::Mat table(1, 256, CV_8U);
+  for (int v = 0; v < 256; ++v) {
+    const double g = 255.0 * std::pow(v / 255.0, gamma);
+    table.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>((g - 128.0) * contrast + 128.0 + offset);
+  }
+  cv::LUT(grey, table, grey);
+  if (uni(rng) < d.noiseShare) {
+    cv::Mat noise(grey.size(), CV_32F);
+    std::normal_distribution<float> gauss(0.0f, static_cast<float>(between(2.0, 6.0)));
+    for (int y = 0; y < noise.rows; ++y)
+      for (int x = 0; x < noise.cols; ++x) noise.at<float>(y, x) = gauss(rng);
+    cv::Mat sum;
+    grey.convertTo(sum, CV_32F);
+    sum += noise;
+    sum.convertTo(grey, CV_8U);
+  }
+  if (uni(rng) < d.jpegShare) {
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".jpg", grey, bytes, {cv::IMWRITE_JPEG_QUALITY, static_cast<int>(between(30.0, 90.0))});
+    grey = cv::imdecode(bytes, cv::IMREAD_GRAYSCALE);
+  }
 }
 
 Pt EyelidCentroid(const Annotation& a, bool left) {

@@ -2,6 +2,7 @@
 // code on them, so that training sees exactly what the location computes.
 #pragma once
 #include <opencv2/core.hpp>
+#include <random>
 
 #include "lankor/modelio/ModelWriter.h"
 #include "lankor/src/engine/HaarScan.h"
@@ -13,6 +14,16 @@ namespace lankor_train {
 // mirrored left to right when asked.
 cv::Mat CutWindow(const cv::Mat& grey, Pt centre, double size, int w, int h, double angle = 0.0, bool mirror = false);
 cv::Mat MakePortrait(const cv::Mat& grey, const cv::Mat& affine);
+
+// How photos reach the library, for the jittered training copies of a portrait (face box 200
+// pixels wide): a face cropped small out of a group photo and enlarged (shrunk 2-4 times and
+// back), blur of sigma 0.5-1.5, JPEG at quality 30-90, gamma, contrast and brightness (all a colour
+// cast leaves in the grey image the location reads), and noise. Each step is taken by a share of
+// the copies.
+struct PhotoDegradation {
+  double shrinkShare = 0.4, blurShare = 0.4, jpegShare = 0.5, noiseShare = 0.3;
+};
+void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d = {});
 
 Pt EyelidCentroid(const Annotation& a, bool left);
 Pt Mirror(Pt p, int width);

@@ -82,6 +82,7 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
                                        std::string& log) {
   std::mt19937 rng(st.seed);
   std::normal_distribution<double> gauss(0.0, 1.0);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
   int photos = 0, videos = 0;
   for (const Face& f : faces) {
     if (f.test || f.group == "thumbs") continue;
@@ -114,11 +115,20 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
     layout[97].y += eye.y * iod;
     const int copies = f.IsVideo() ? st.videoCopies : st.photoCopies;
     for (int c = 0; c < copies; ++c) {
-      const double angle = c == 0 ? 0.0 : gauss(rng) * st.angleJitter;
-      const double zoom = c == 0 ? 1.0 : std::exp(gauss(rng) * st.scaleJitter);
-      const cv::Mat m = PortraitTransform(f.box, angle, zoom);
-      cv::Mat portrait = MakePortrait(grey, m);
-      if (c > 0) portrait.convertTo(portrait, CV_8U, std::exp(gauss(rng) * 0.15), gauss(rng) * 12.0);
+      cv::Mat m, portrait;
+      if (c > 0 && st.augment) {
+        const double angle = (2.0 * uniform(rng) - 1.0) * st.maxAngle, zoom = std::exp(gauss(rng) * st.box.scale);
+        const double shiftX = gauss(rng) * st.box.x, shiftY = gauss(rng) * st.box.y;
+        m = PortraitTransform(f.box, angle, zoom, shiftX, shiftY);
+        portrait = MakePortrait(grey, m);
+        Degrade(portrait, rng);
+      } else {
+        const double angle = c == 0 ? 0.0 : gauss(rng) * st.angleJitter;
+        const double zoom = c == 0 ? 1.0 : std::exp(gauss(rng) * st.scaleJitter);
+        m = PortraitTransform(f.box, angle, zoom);
+        portrait = MakePortrait(grey, m);
+        if (c > 0) portrait.convertTo(portrait, CV_8U, std::exp(gauss(rng) * 0.15), gauss(rng) * 12.0);
+      }
       Layout inPortrait;
       for (int i = 0; i < P; ++i) inPortrait[i] = Apply(m, layout[i]);
       for (bool mirror : {false, true}) {

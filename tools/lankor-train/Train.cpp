@@ -3,6 +3,10 @@
 //   lankor-train boost FACES eye|nose|mouth OUT.block [SEED]   a block of our own boosting
 //   lankor-train shape FACES EYE.block OUT.block     the shape-model block
 //   lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]
+//   lankor-train split FACES                         how many faces train and how many are held out
+//   lankor-train image pad|turn IN OUT N             a source photo made ready for the annotator:
+//                                                    padded by N pixels of reflected border, or
+//                                                    turned clockwise by N degrees (90, 180, 270)
 // FACES is the folder of lankor-annotate's face files. Each step prints what it did; the rebuild
 // script keeps that in the model's manifest.
 #include <algorithm>
@@ -14,6 +18,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "tools/lankor-train/Training.h"
 
@@ -34,7 +41,7 @@ std::vector<std::uint8_t> Load(const std::string& path) {
 
 std::vector<Face> TrainingFaces(const std::string& dir) {
   std::vector<Face> faces = ReadFaces(dir);
-  SplitByPerson(faces, HeldOutThird());
+  SplitForRun(faces);
   int test = 0;
   for (const Face& f : faces) test += f.test;
   std::printf("faces: %zu (%d held out)\n", faces.size(), test);
@@ -45,7 +52,9 @@ int Usage() {
   std::cerr << "usage: lankor-train convert FACES CASCADE.xml OUT.block\n"
                "       lankor-train boost FACES eye|nose|mouth OUT.block [SEED]\n"
                "       lankor-train shape FACES EYE.block OUT.block\n"
-               "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]\n";
+               "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]\n"
+               "       lankor-train split FACES\n"
+               "       lankor-train image pad|turn IN OUT N\n";
   return 2;
 }
 
@@ -53,8 +62,36 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
+  // The trainers run their own threads (LANKOR_TRAIN_THREADS); OpenCV's would add more.
+  cv::setNumThreads(1);
   const std::string cmd = argv[1];
   std::string log;
+  if (cmd == "image" && argc == 6) {
+    const std::string how = argv[2];
+    const int n = std::atoi(argv[5]);
+    const cv::Mat in = cv::imread(argv[3], cv::IMREAD_COLOR);
+    if (in.empty()) {
+      std::cerr << "cannot read " << argv[3] << "\n";
+      return 1;
+    }
+    cv::Mat out;
+    if (how == "pad" && n >= 0 && n < 4 * std::min(in.cols, in.rows))
+      // Tight crops: reflecting the border gives the cascade and the portrait a frame around the face.
+      cv::copyMakeBorder(in, out, n, n, n, n, cv::BORDER_REFLECT_101);
+    else if (how == "turn" && (n == 90 || n == 180 || n == 270))
+      cv::rotate(in, out, n == 90 ? cv::ROTATE_90_CLOCKWISE : n == 180 ? cv::ROTATE_180 : cv::ROTATE_90_COUNTERCLOCKWISE);
+    else
+      return Usage();
+    if (!cv::imwrite(argv[4], out)) {
+      std::cerr << "cannot write " << argv[4] << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (cmd == "split" && argc == 3) {
+    TrainingFaces(argv[2]);
+    return 0;
+  }
   if (cmd == "convert" && argc == 5) {
     lankor::DetectorBlockData block;
     if (!ConvertEyeCascade(argv[3], TrainingFaces(argv[2]), 0.995, block, log)) {
@@ -81,8 +118,14 @@ int main(int argc, char** argv) {
     s.seed = argc == 6 ? static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)) : 1;
     const char* threads = std::getenv("LANKOR_TRAIN_THREADS");
     s.threads = threads ? std::max(1, std::atoi(threads)) : 3;
+    const std::vector<Face> faces = TrainingFaces(argv[2]);
+    s.augment = AugmentedRecipe();
+    s.box = MeasureBoxSpread(faces);
+    if (s.augment)
+      std::printf("box spread on %d photo faces: eye midpoint x %.4f, y %.4f box widths; scale %.4f\n", s.box.faces,
+                s.box.x, s.box.y, s.box.scale);
     lankor::DetectorBlockData block;
-    if (!TrainBoostedDetector(TrainingFaces(argv[2]), s, block, log)) {
+    if (!TrainBoostedDetector(faces, s, block, log)) {
       std::fputs(log.c_str(), stderr);
       return 1;
     }
@@ -101,6 +144,8 @@ int main(int argc, char** argv) {
     std::printf("eye detector offset from the eyelid centroid: (%.3f, %.3f) eye distances\n", offset.x, offset.y);
     ShapeSettings s;
     s.photoCopies = 6;
+    s.augment = AugmentedRecipe();
+    s.box = MeasureBoxSpread(faces);
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);
     std::fputs(log.c_str(), stdout);
     return Save(argv[4], ShapeBlockBytes(block)) ? 0 : 1;

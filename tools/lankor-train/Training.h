@@ -40,6 +40,11 @@ struct ShapeSettings {
   int videoCopies = 1;
   double videoShare = 0.35;  // most of the shapes that may come from video frames
   double scaleJitter = 0.10, angleJitter = 5.0, ridge = 0.05;
+  // Jittered copies made as photos reach the library instead: turned by up to `maxAngle` degrees,
+  // the box moved and scaled by the measured spread, and degraded (see Degrade).
+  bool augment = false;
+  double maxAngle = 15.0;
+  BoxSpread box;
   unsigned seed = 1;
 };
 lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset eye, const ShapeSettings& s,
@@ -57,6 +62,11 @@ struct BoostSettings {
   int maxStages = 20;
   int maxFeaturesPerStage = 80;
   double stageHitRate = 0.995, stageFalseRate = 0.5, targetFalseRate = 1e-4;
+  // Jittered photo positives cut from a portrait made as photos reach the library: turned (sd
+  // `angleSpread` degrees, at most 15), the box moved and scaled by the measured spread, degraded.
+  bool augment = false;
+  double angleSpread = 7.0;
+  BoxSpread box;
   unsigned seed = 1;
   int threads = 1;
 };

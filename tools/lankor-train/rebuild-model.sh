@@ -2,21 +2,27 @@
 # rebuild-model.sh WORKDIR BUILD_DIR
 # Rebuilds the landmark model file from its sources: fetches and annotates the training faces,
 # trains the eye, nose, mouth-corner and shape-model blocks, chains them into lankor.dat and writes
-# its manifest, then evaluates it on the held-out faces. BUILD_DIR is a configured build folder
-# (a release build trains in minutes); the results go to WORKDIR/model, to be copied to
-# lankor/model/ by hand after a look at the numbers and the sample portraits.
+# its manifest, then evaluates it on the held-out faces and, source by source, with each source
+# held out whole while the rest trains (about an hour on three cores; LANKOR_SKIP_LOSO=1 leaves
+# that out). BUILD_DIR is a configured build folder (a release build trains in minutes); the
+# results go to WORKDIR/model, to be copied to lankor/model/ by hand after a look at the numbers
+# and the sample portraits. LANKOR_RECIPE=plain rebuilds with the recipe of the shipped model (see
+# its manifest), the default "augmented" with the recipe in settings.txt.
 set -euo pipefail
 work=$(realpath -m "$1")
 bin=$(realpath "$2")/bin
 here=$(dirname "$(realpath "$0")")
 predictor=/usr/share/dlib/shape_predictor_68_face_landmarks.dat
+recipe=${LANKOR_RECIPE:-augmented}
+settings=$here/settings.txt
+if [ "$recipe" = plain ]; then settings=$here/settings-plain.txt; fi
 
-bash "$here/fetch-data.sh" "$work"
 cmake --build "$2" --target lankor-annotate lankor-train lankor-eval
+bash "$here/fetch-data.sh" "$work" "$2/bin"
 
 # Annotate on three cores; the face files are sorted by the trainer, so the order does not matter.
 cd "$work"
-rm -rf faces parts && mkdir -p faces parts model
+rm -rf faces parts loso && mkdir -p faces parts model loso
 split -n l/3 -d list.txt parts/list.
 for i in 0 1 2; do
   mkdir -p "faces/$i"
@@ -25,12 +31,13 @@ done
 wait
 cat parts/annotate.*.log
 
-"$bin/lankor-train" boost faces eye model/eye.block > model/eye.log
-"$bin/lankor-train" boost faces nose model/nose.block > model/nose.log
-"$bin/lankor-train" boost faces mouth model/mouth.block > model/mouth.log
-"$bin/lankor-train" shape faces model/eye.block model/shape.block > model/shape.log
-"$bin/lankor-train" assemble model/eye.block model/nose.block model/mouth.block model/shape.block model/lankor.dat 1
+bash "$here/train-blocks.sh" faces "$bin" model
 "$bin/lankor-eval" faces model/lankor.dat > model/eval.txt
+if [ "${LANKOR_SKIP_LOSO:-0}" != 1 ]; then
+  bash "$here/../lankor-eval/leave-one-source-out.sh" "$work" "$2" > /dev/null
+else
+  echo "(not run)" > loso/table.txt
+fi
 
 {
   echo "lankor.dat  sha256 $(sha256sum model/lankor.dat | cut -d' ' -f1)  $(stat -c %s model/lankor.dat) bytes"
@@ -38,18 +45,22 @@ cat parts/annotate.*.log
   echo
   echo "Sources (fetched by fetch-data.sh at pinned versions, checked by sha256):"
   (cd src && sha256sum ./*)
+  if [ "$recipe" != plain ]; then cat "$here/sources.txt"; fi
   echo "Annotator: Debian libdlib-data $(dpkg-query -W -f='${Version}' libdlib-data)," \
        "shape_predictor_68_face_landmarks.dat sha256 $(sha256sum "$predictor" | cut -d' ' -f1)"
   echo "  (trained on the iBUG 300-W data, whose licence excludes commercial use)"
   echo "Face boxes: Debian opencv-data $(dpkg-query -W -f='${Version}' opencv-data), haarcascade_frontalface_alt.xml"
   echo
-  cat "$here/settings.txt"
+  echo "Recipe: LANKOR_RECIPE=$recipe"
+  cat "$settings"
   echo
   echo "Annotation:"; cat parts/annotate.*.log
   echo; echo "Eye block:"; cat model/eye.log
   echo; echo "Nose block:"; cat model/nose.log
   echo; echo "Mouth-corner block:"; cat model/mouth.log
   echo; echo "Shape-model block:"; cat model/shape.log
-  echo; echo "Held-out evaluation (lankor-eval):"; cat model/eval.txt
+  echo; echo "Held-out evaluation (lankor-eval, held out by person):"; cat model/eval.txt
+  echo; echo "Leave-one-source-out evaluation (each source held out whole while the rest trains):"
+  cat loso/table.txt
 } > model/MANIFEST.txt
 echo "rebuild-model: $work/model/lankor.dat and MANIFEST.txt"

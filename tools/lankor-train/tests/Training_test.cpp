@@ -130,8 +130,8 @@ TEST(FaceSplit, PeopleStayOnOneSide) {
       face("photo", "/d/audrey.jpg"),          face("photo", "/d/audrey_crop.jpg"),
       face("photo", "/d/franck_02045.jpg"),    face("photo", "/d/group.jpg", 0),
       face("photo", "/d/group.jpg", 100),      face("photo", "/d/group.jpg", 200),
-      face("video-cap13_edit2", "/f/cap13_edit2_00003.png"), face("video-franck", "/f/franck_00950.png"),
-      face("video-franck", "/f/franck_00920.png"), face("video-franck", "/f/franck_00100.png"),
+      face("video-cap13_edit2", "/f/cap13_edit2_00003.png"), face("video-franck", "/f/franck_04750.png"),
+      face("video-franck", "/f/franck_04600.png"), face("video-franck", "/f/franck_00100.png"),
       face("video-cap12_edit", "/f/cap12_edit_00100.png"),
   };
   // Same person, whatever the file-name suffix; a still of a video person is that person.
@@ -148,13 +148,71 @@ TEST(FaceSplit, PeopleStayOnOneSide) {
   EXPECT_EQ(find("/d/audrey.jpg")->test, find("/d/audrey_crop.jpg")->test);
   EXPECT_FALSE(find("/d/franck_02045.jpg")->test);
   EXPECT_TRUE(find("/f/cap13_edit2_00003.png")->test);
-  EXPECT_TRUE(find("/f/franck_00950.png")->test);
-  EXPECT_EQ(find("/f/franck_00920.png"), nullptr);  // next to the held-out stretch: left out
+  EXPECT_TRUE(find("/f/franck_04750.png")->test);
+  EXPECT_EQ(find("/f/franck_04600.png"), nullptr);  // next to the held-out stretch: left out
   EXPECT_FALSE(find("/f/franck_00100.png")->test);
   EXPECT_FALSE(find("/f/cap12_edit_00100.png")->test);
   int groupHeldOut = 0;
   for (int x : {0, 100, 200}) groupHeldOut += find("/d/group.jpg", x)->test;
   EXPECT_EQ(groupHeldOut, 1);  // every third person of the group photo
+}
+
+Face FaceAt(const std::string& group, const std::string& source, int x = 0) {
+  Face f;
+  f.group = group;
+  f.source = source;
+  f.box = {x, 0, 50, 50};
+  return f;
+}
+
+TEST(FaceSplit, LeaveOneSourceOutHoldsOutWholeSources) {
+  std::vector<Face> faces = {
+      FaceAt("photo", "/w/img/opencv/lena.jpg"),      FaceAt("photo", "/w/img/dlib/2008_1.jpg"),
+      FaceAt("photo", "/w/img/clm/franck_02045.jpg"), FaceAt("photo", "/w/img/clm/audrey.jpg"),
+      FaceAt("padded", "/w/img/johns/John_Simm/000123_001.png"),
+      FaceAt("video-franck", "/w/img/frames/franck_00100.png"),
+      FaceAt("video-cap12_edit", "/w/img/frames/cap12_edit_00100.png"),
+      FaceAt("video-cap13_edit2", "/w/img/frames/cap13_edit2_00100.png"),
+  };
+  struct Case {
+    const char* source;
+    std::vector<bool> heldOut;
+  };
+  const Case cases[] = {
+      {"opencv", {true, false, false, false, false, false, false, false}},
+      {"clm", {false, false, false, true, false, false, false, false}},
+      {"johns", {false, false, false, false, true, false, false, false}},
+      // A video person goes with the stills of that person, both sessions of a person together.
+      {"video-franck", {false, false, true, false, false, true, false, false}},
+      {"video-cap", {false, false, false, false, false, false, true, true}},
+      {"nothing of that name", {false, false, false, false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    HoldOutSource(faces, c.source);
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(faces[i].test, c.heldOut[i]) << faces[i].source;
+  }
+  // Each padded crop's folder is its person.
+  EXPECT_EQ(PersonKey(faces[4], 1), "John_Simm");
+}
+
+TEST(FaceSplit, AddedSourcesLeaveTheEarlierSplitAsItWas) {
+  std::vector<Face> before;
+  for (const char* name : {"anna", "bert", "carl", "dora", "emil", "fred", "gina", "franck_02045", "zoe"})
+    before.push_back(FaceAt("photo", std::string("/w/img/clm/") + name + ".jpg"));
+  std::vector<Face> after = before;
+  for (const char* name : {"/w/img/johns/Abe/1.png", "/w/img/johns/Bo/1.png"})
+    after.push_back(FaceAt("padded", name));
+  after.push_back(FaceAt("photo", "/w/img/kphotoalbum/bea.jpg"));
+  SplitByPerson(before);
+  SplitByPerson(after);
+  // Every third person; a still of a video person is no photo person and takes no place.
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].test, i == 2 || i == 5) << before[i].source;
+  int newHeldOut = 0;
+  for (size_t i = 0; i < after.size(); ++i)
+    if (i < before.size()) EXPECT_EQ(after[i].test, before[i].test) << after[i].source;
+    else newHeldOut += after[i].test;
+  EXPECT_EQ(newHeldOut, 1);  // every third of the new people as well
 }
 
 TEST(Portrait, BoxLandsOnTheFixedPortraitBox) {
@@ -166,6 +224,50 @@ TEST(Portrait, BoxLandsOnTheFixedPortraitBox) {
   EXPECT_NEAR(a.y, p.y, 1e-9);
   EXPECT_NEAR(b.x, p.x + p.width, 1e-9);
   EXPECT_NEAR(b.y, p.y + p.height, 1e-9);
+
+  // A box moved by a tenth of its width to the right shows the face that much to the left.
+  const Pt c = Apply(PortraitTransform(box, 0.0, 1.0, 0.1, -0.05), {77.0, 91.0});
+  EXPECT_NEAR(c.x, kPortraitWidth / 2.0 - 0.1 * kPortraitBox, 1e-9);
+  EXPECT_NEAR(c.y, kPortraitHeight / 2.0 + 0.05 * kPortraitBox, 1e-9);
+}
+
+TEST(Portrait, BoxSpreadIsTheSpreadOfTheEyesInTheBox) {
+  // Two training faces whose eye midpoints sit 0.1 box widths apart, eye distances 0.35 and 0.4
+  // box widths; a held-out and a video face that would widen the spread are not counted.
+  auto face = [](const char* group, double midX, double iod, bool test = false) {
+    Face f = FaceAt(group, "/w/img/clm/a.jpg");
+    f.box = {0, 0, 100, 100};
+    f.test = test;
+    for (int i = 0; i < 6; ++i) {
+      f.p68[36 + i] = {midX - iod * 50, 40.0};
+      f.p68[42 + i] = {midX + iod * 50, 40.0};
+    }
+    return f;
+  };
+  const BoxSpread s = MeasureBoxSpread({face("photo", 45.0, 0.35), face("padded", 55.0, 0.4),
+                                        face("photo", 90.0, 0.2, true), face("video-franck", 10.0, 0.2)});
+  EXPECT_EQ(s.faces, 2);
+  EXPECT_NEAR(s.x, 0.1 / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(s.y, 0.0, 1e-9);
+  EXPECT_NEAR(s.scale, std::log(0.4 / 0.35) / std::sqrt(2.0), 1e-9);
+}
+
+TEST(Portrait, DegradedCopiesRepeatWithTheirSeedAndKeepTheirSize) {
+  cv::Mat face(420, 400, CV_8U);
+  for (int y = 0; y < face.rows; ++y)
+    for (int x = 0; x < face.cols; ++x) face.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>((x * 7 + y * 3) % 256);
+  PhotoDegradation all;
+  all.shrinkShare = all.blurShare = all.jpegShare = all.noiseShare = 1.0;
+  cv::Mat a = face.clone(), b = face.clone(), c = face.clone();
+  std::mt19937 r1(5), r2(5), r3(6);
+  Degrade(a, r1, all);
+  Degrade(b, r2, all);
+  Degrade(c, r3, all);
+  ASSERT_EQ(a.size(), face.size());
+  ASSERT_EQ(a.type(), CV_8U);
+  EXPECT_EQ(cv::norm(a, b, cv::NORM_INF), 0.0);  // the model is rebuilt bit for bit
+  EXPECT_GT(cv::norm(a, c, cv::NORM_INF), 0.0);
+  EXPECT_GT(cv::norm(a, face, cv::NORM_L1) / face.total(), 1.0);
 }
 
 }  // namespace

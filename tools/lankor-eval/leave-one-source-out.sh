@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# leave-one-source-out.sh WORKDIR BUILD_DIR [SOURCE...]
+# The honest figure for a landmark model recipe: for each source (a photo source, or a video
+# person) trains every block on all the other sources, evaluates on the held-out source, and prints
+# the tallies over all held-out faces, per set, per source and per point group.
+# WORKDIR holds the annotated faces (faces/) that rebuild-model.sh made; results go to
+# WORKDIR/loso/<source>/ and the table to WORKDIR/loso/table.txt.
+set -euo pipefail
+work=$(realpath "$1")
+bin=$(realpath "$2")/bin
+here=$(dirname "$(realpath "$0")")
+shift 2
+sources=("$@")
+[ ${#sources[@]} -gt 0 ] || sources=(opencv dlib clm johns kphotoalbum video-franck video-cap)
+mkdir -p "$work/loso"
+rows=()
+for s in "${sources[@]}"; do
+  out="$work/loso/$s"
+  rm -rf "$out" && mkdir -p "$out"
+  # A source with no faces in this set (not fetched) has nothing to hold out.
+  split=$(LANKOR_HOLD_OUT_SOURCE="$s" "$bin/lankor-train" split "$work/faces")
+  case "$split" in *"(0 held out)"*) echo "$s: no faces, skipped"; continue ;; esac
+  echo "$s: training without it"
+  LANKOR_HOLD_OUT_SOURCE="$s" bash "$here/../lankor-train/train-blocks.sh" "$work/faces" "$bin" "$out"
+  LANKOR_HOLD_OUT_SOURCE="$s" LANKOR_EVAL_ROWS="$out/rows.tsv" "$bin/lankor-eval" "$work/faces" "$out/lankor.dat" \
+    > "$out/eval.txt"
+  rows+=("$out/rows.tsv")
+done
+"$bin/lankor-eval" table "${rows[@]}" | tee "$work/loso/table.txt"
