@@ -475,3 +475,14 @@ void CMainFrame::OnHelpWebsite() { ShellExecute(nullptr, L"open", kMakerWebsite,
 void CMainFrame::OnHelpHairstyleSite() {
   ShellExecute(nullptr, L"open", kHairstyleWebsite, nullptr, nullptr, SW_SHOWNORMAL);
 }
+
+void CMainFrame::ShowMaskAround(const CRect& popup) {
+  if (!m_hWnd || !maskWnd.m_hWnd) return;
+  CRect main;
+  GetWindowRect(&main);
+  CRect hole = popup;
+  hole.OffsetRect(-main.left, -main.top);
+  maskWnd.SetHoleRect(hole);
+  maskWnd.MoveWindow(&main);
+  maskWnd.ShowWindow(SW_SHOWNORMAL);
+}

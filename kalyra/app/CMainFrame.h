@@ -89,6 +89,8 @@ class CMainFrame : public CFrameWnd {
   void DrawBottomBar();
   void SetSkinColour();
   void RecolorSkinImages(int dR, int dG, int dB);
+  // The mask over the whole frame with a hole where the pop-up lies (screen rectangle), shown.
+  void ShowMaskAround(const CRect& popup);
   void RestoreSkinImages(const CString& folder);
   void OnToolbarButton(int index);
   // The display name and material code of item `index` of the left bar's current tab.

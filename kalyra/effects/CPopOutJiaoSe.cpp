@@ -142,15 +142,7 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
   allowDrag = 0;
   CRect window;
   GetWindowRect(&window);
-  if (frame && frame->m_hWnd && frame->maskWnd.m_hWnd) {
-    CRect f;
-    frame->GetWindowRect(&f);
-    CRect hole = window;
-    hole.OffsetRect(-f.left, -f.top);
-    frame->maskWnd.SetHoleRect(hole);
-    frame->maskWnd.MoveWindow(&f);
-    frame->maskWnd.ShowWindow(SW_SHOWNORMAL);
-  }
+  if (frame) frame->ShowMaskAround(window);
   penPanel.stack = stack;
   penPanel.handOver = handOver;
   penPanel.catalogue = this;

@@ -83,15 +83,10 @@ BOOL CPopOutReshape::OnInitDialog() {
   CenterWindow();
   allowDrag = 0;
 
-  CMainFrame* frame = GetMainFrame();
-  if (frame && frame->GetSafeHwnd() && frame->maskWnd.GetSafeHwnd()) {
-    CRect panel, main;
+  if (CMainFrame* frame = GetMainFrame()) {
+    CRect panel;
     GetWindowRect(&panel);
-    frame->GetWindowRect(&main);
-    panel.OffsetRect(-main.left, -main.top);
-    frame->maskWnd.SetHoleRect(panel);
-    frame->maskWnd.MoveWindow(&main);
-    frame->maskWnd.ShowWindow(SW_SHOWNORMAL);
+    frame->ShowMaskAround(panel);
   }
 
   view_ = GetKalyraView();
