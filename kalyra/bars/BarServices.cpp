@@ -26,6 +26,14 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   bottomBar.recordList = &rightBar.recordList;
   if (!bottomBar.Create(&frame, kBottomBarTemplate, CBRS_BOTTOM | CBRS_FLYBY, kBottomBarId)) return false;
   leftBar.zoomSlider = &bottomBar.zoomSlider;
+  // The colour bar, hidden until a feature with a layer shows it; the record operations reach the
+  // history list and the undone records through these.
+  RegisterColorBarTemplate();
+  colorBar.Create(kColorBarTemplate, &frame);
+  colorBar.leftBar = &leftBar;
+  colorBar.bottomBar = &bottomBar;
+  leftBar.recordList = &rightBar.recordList;
+  leftBar.bottomBar = &bottomBar;
   if (frame.view) frame.view->panelLink = &leftBar;
   // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
   leftBar.SelectFeatureTab(leftBar.currentFeature);

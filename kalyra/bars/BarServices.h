@@ -15,7 +15,7 @@ class BarServices : public FrameServices {
  public:
   bool CreateBars(CMainFrame& frame) override;
   bool HistoryHasRecords() override { return !rightBar.recordList.history.visibleRecords.empty(); }
-  void HideColorBar() override { colorBar.visible = false; }
+  void HideColorBar() override { colorBar.ShowBar(false); }
   // The frame's non-client size changed: the current tab is chosen again (panel, view zoom).
   void FrameLayoutChanged(CMainFrame& frame) override;
 

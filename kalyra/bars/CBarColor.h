@@ -1,18 +1,51 @@
-// The colour bar as the view and the bars read it: its three current colours and the active one.
+// The colour palette strip above the bottom bar: up to three current colours, the current
+// feature's preset swatches, the more-colours icon and a close button. A click recolours the
+// current feature's makeup; the bar is also where the chosen colours are kept for every renderer.
 #pragma once
-#include "kalyra/app/CMainFrame.h"
-#include "platform/core/WinTypes.h"
+#include <vector>
 
-class CBarColor : public ColorBarLink {
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/ColorPalettes.h"
+#include "platform/core/WinTypes.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/mfc/Afx.h"
+
+class CBarLeft;
+class CBarBottom;
+class CKalyraView;
+class OffscreenCanvas;
+
+inline constexpr UINT kColorBarTemplate = 137;
+
+class CBarColor : public CDialog, public ColorBarLink {
  public:
+  CBarColor();
+  ~CBarColor() override;
+
+  struct {
+    int cx = 0, cy = 0;
+  } clientSize;
+  CPoint mousePoint, lastMousePoint;
+  int colorApplied = 0;  // 1 after every palette colour; the material grid clears it
+  CString captions[2];
+  CRect closeRect;
+  int markedSwatch = -1;  // the swatch with the check mark, -1 none
+  std::vector<BYTE> paletteRed, paletteGreen, paletteBlue;
+  std::vector<Gdiplus::Rect> swatchRects;
+  Gdiplus::Rect currentColorRects[3];
   // Current colour k is (currentRed[k], currentGreen[k], currentBlue[k]).
   BYTE currentRed[3] = {};
   BYTE currentGreen[3] = {};
   BYTE currentBlue[3] = {};
-  int activeColor = 0;  // 0 to 2
-  int markedSwatch = 0;  // the palette swatch marked as chosen
-  int colorCount = 0;    // how many current colours the bar offers
-  bool visible = false;  // docked and shown below the view
+  int colorCount = 0;   // current colours shown and selectable, 0 to 3
+  int activeColor = 0;  // the current colour being edited, 0 to 2
+  CRect moreColorsRect;
+  COLORREF pickedColor = 0;  // the colour dialog's answer
+  bool visible = false;      // docked and shown above the bottom bar
+
+  // Set when the bars are made; without them the recolouring and the undone test are skipped.
+  CBarLeft* leftBar = nullptr;
+  CBarBottom* bottomBar = nullptr;
 
   // Current colour k as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
   COLORREF CurrentColor(int k) const override {
@@ -21,4 +54,35 @@ class CBarColor : public ColorBarLink {
            static_cast<COLORREF>(currentBlue[k]) << 16;
   }
   int ActiveColor() const override { return activeColor; }
+
+  // The swatches of a FeatureKind and palette variant; the first three become the current
+  // colours; the first current colour becomes the active one.
+  void SetPalette(int feature, int variant);
+  // source 0: palette swatch index; 1: pickedColor (index -1). The active current colour takes
+  // it and the current feature's makeup is recoloured.
+  void ApplyPaletteColor(int index, int source);
+  // Shows or hides the strip (the window when there is one).
+  void ShowBar(bool show);
+  // The strip as painted, client size.
+  void Paint(OffscreenCanvas& canvas);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void OnPaint();
+  void OnSize(UINT type, int cx, int cy);
+  void OnMouseMove(UINT flags, CPoint p);
+  void OnLButtonDown(UINT flags, CPoint p);
+  void OnLButtonUp(UINT flags, CPoint p);
+
+ private:
+  CBarLeft* Left() const;
+  // False when the layer is missing or its record was undone (then nothing is repainted).
+  bool Usable(const MakeupLayer& layer) const;
+  // Recolours the current feature; answers whether the bar is repainted.
+  bool Recolor(CKalyraView& view, COLORREF color);
+  DECLARE_MESSAGE_MAP()
 };
+
+// The colour bar's dialog template (a pop-up without controls), registered once.
+void RegisterColorBarTemplate();

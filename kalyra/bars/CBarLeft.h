@@ -4,6 +4,8 @@
 #include <functional>
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/bars/CBarBottom.h"
+#include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
@@ -144,9 +146,13 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
   // --- Blush (the view's blushLayer).
   void BuildBlushLayerRight();
   void BuildBlushLayerLeft();
-  // 1 single colour, 2 two-colour gradient.
-  void SetBlushColorMode(int mode) { blushColorMode = mode; }
+  // 0 single colour, 1 two-colour gradient: the blush colour mode, its dial and the colours the
+  // colour bar offers.
+  void SetBlushColorMode(int mode);
+  // The blush panel's colour mode: 1 single colour, 2 two-colour gradient.
   int blushColorMode = 1;
+  // The blush panel's colour-mode dial (owned), kept here until the panel holds it.
+  Gdiplus::Bitmap* blushDialImage = nullptr;
   // Its gradient-angle slider gives the blush gradient's angle; null reads as position 0.
   CChildDlgSaiHong* blushPanel = nullptr;
 
@@ -178,6 +184,24 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
   int currentFeature = 0;
   CChildDlgShuangYanPi* doubleEyelidPanel = nullptr;
 
+  // --- Records and refreshes: strengths given to a feature's history records, a record chosen by
+  // name, stored strengths applied again after a change, the lens and brow rebuilds, the colour
+  // bar docked. The history list and the bottom bar are set when the bars are made.
+  CChildDlgRecord* recordList = nullptr;
+  CBarBottom* bottomBar = nullptr;
+  // The material grid's lens blend mode, kept here until the bar holds that panel.
+  BlendMode lensBlendMode = BlendMode::Normal;
+  void SelectFeatureRecord(int code, double factor);
+  void SelectRecordByName(CString name);
+  void RefreshRecordStrength();
+  void RefreshPupilLayers();
+  void RebuildEyebrowLayers() override;
+  void ShowColorBar();
+  void OpenColorBar() override { ShowColorBar(); }
+  void RefreshBlushStrength() override;
+  // Which features have a layer now (the colour bar shows only for those).
+  FeatureLayers CurrentLayers() const;
+
   // What the view and the panels read of the bar.
   int CurrentFeatureKind() const override { return currentFeature; }
   int BlushMode() const override { return blushColorMode; }
@@ -208,5 +232,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
 
  private:
   void ApplyTabButtons();
+  // Puts the row's stored strength on the history list's slider and lets its handler apply it.
+  void ResendStrength(int row);
   DECLARE_MESSAGE_MAP()
 };

@@ -44,7 +44,7 @@ CBarLeft::CBarLeft() {
   };
 }
 
-CBarLeft::~CBarLeft() = default;
+CBarLeft::~CBarLeft() { delete blushDialImage; }
 
 LeftBarSkinSizes CBarLeft::SkinSizes() {
   const SkinImages& s = skinImages;
@@ -170,6 +170,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   selections.lipMode = lipMode;
   selections.blushColorMode = blushColorMode;
   if (view && view->eyeShadowLayer[0].image) selections.eyeShadowParts = view->eyeShadowLayer[0].partCount;
+  if (colors) colors->SetPalette(t, paletteVariant);
   const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
   tabExtraHeight = settings.extraHeight;
   paletteVariant = settings.paletteVariant;
@@ -199,22 +200,12 @@ void CBarLeft::SelectFeatureTab(int t) {
     }
   }
   ApplyTabButtons();
-  FeatureLayers layers;
-  if (view) {
-    layers.photo = photo;
-    layers.foundation = view->foundationLayer.image != nullptr;
-    layers.eyeShadow = view->eyeShadowLayer[0].image != nullptr;
-    layers.eyeliner = view->eyelinerLayer[0].image != nullptr;
-    layers.eyelash = view->eyelashLayer[0].image != nullptr;
-    layers.brow = view->browLayer[0].image != nullptr;
-    layers.lips = view->lipLayer.image != nullptr;
-    layers.blush = view->blushLayer[0].image != nullptr;
-  }
   const bool colorBarShown = colors && colors->visible;
-  lastColorBarStep = ColorBarStepFor(t, colorBarShown, layers);
+  lastColorBarStep = ColorBarStepFor(t, colorBarShown, CurrentLayers());
   if (colors) {
-    if (lastColorBarStep == ColorBarStep::Hide) colors->visible = false;
-    if (lastColorBarStep == ColorBarStep::Show) colors->visible = true;
+    if (lastColorBarStep == ColorBarStep::Hide) colors->ShowBar(false);
+    if (lastColorBarStep == ColorBarStep::Refresh) colors->SetPalette(t, paletteVariant);
+    if (lastColorBarStep == ColorBarStep::Show) ShowColorBar();
   }
   if (view && view->m_hWnd) view->Invalidate(FALSE);
   OnPaint();
@@ -224,7 +215,10 @@ void CBarLeft::SelectFoundationMode(int q) {
   if (q == static_cast<int>(foundationMode) || q < 0 || q > 1) return;
   foundationMode = static_cast<FoundationMode>(q);
   paletteVariant = q;
-  if (CBarColor* colors = ColorBar()) colors->markedSwatch = 0;
+  if (CBarColor* colors = ColorBar()) {
+    colors->markedSwatch = 0;
+    if (colors->visible) colors->SetPalette(currentFeature, paletteVariant);
+  }
   OnPaint();
 }
 
@@ -232,6 +226,7 @@ void CBarLeft::SelectLipMode(int m) {
   if (m == static_cast<int>(lipMode) || m < 0 || m > 2) return;
   lipMode = static_cast<LipMode>(m);
   paletteVariant = m;
+  if (CBarColor* colors = ColorBar(); colors && colors->visible) colors->SetPalette(currentFeature, paletteVariant);
   OnPaint();
 }
 
@@ -241,10 +236,6 @@ void CBarLeft::SelectLensSide(int side) {
   ShowLook(lensSideButtons[1], side == 1);
   lensSide = side + 1;
   OnPaint();
-}
-
-void CBarLeft::OnLensSizeSlider(NMHDR*, LRESULT* result) {
-  if (result) *result = 0;
 }
 
 void CBarLeft::LaunchUpdater() {

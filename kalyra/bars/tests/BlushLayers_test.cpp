@@ -30,7 +30,7 @@ TEST_F(BlushTest, GradientAngleRule) {
   };
   const Case cases[] = {{0, true}, {30, true}, {90, false}};
   Cheeks();
-  bar.SetBlushColorMode(2);
+  bar.SetBlushColorMode(1);
   for (const Case& c : cases) {
     blushPanel.angleSlider.SetPos(c.slider);
     bar.BuildBlushLayerLeft();

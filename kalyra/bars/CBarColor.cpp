@@ -1,0 +1,328 @@
+#include "kalyra/bars/CBarColor.h"
+
+#include <algorithm>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarBottom.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/PaletteRecolor.h"
+#include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/win/Dialog.h"
+
+void RegisterColorBarTemplate() {
+  if (platform::win::FindDialogTemplate(kColorBarTemplate)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_POPUP;  // placed in screen coordinates over the frame, shown when needed
+  t.cx = 400;
+  t.cy = 40;
+  platform::win::RegisterDialogTemplate(kColorBarTemplate, t);
+}
+
+BEGIN_MESSAGE_MAP(CBarColor, CDialog)
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+END_MESSAGE_MAP()
+
+namespace {
+
+bool Inside(const Gdiplus::Rect& r, POINT p) {
+  return p.x >= r.X && p.x < r.X + r.Width && p.y >= r.Y && p.y < r.Y + r.Height;
+}
+
+Gdiplus::Rect ToRect(const CRect& r) { return Gdiplus::Rect(r.left, r.top, r.Width(), r.Height()); }
+
+void Recompose(CKalyraView& view) {
+  view.ComposeMakeupLayers();
+  if (view.m_hWnd) view.Invalidate(FALSE);
+}
+
+}  // namespace
+
+CBarColor::CBarColor() {
+  for (int i = 0; i < 3; ++i) currentColorRects[i] = ToRect(CurrentColorRect(i));
+  moreColorsRect = MoreColorsRect();
+}
+
+CBarColor::~CBarColor() = default;
+
+CBarLeft* CBarColor::Left() const { return leftBar ? leftBar : dynamic_cast<CBarLeft*>(GetLeftBar()); }
+
+BOOL CBarColor::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  captions[0] = theApp.GetLanguageText(L"KYBarColorTip01");
+  captions[1] = theApp.GetLanguageText(L"KYBarColorTip02");
+  return result;
+}
+
+void CBarColor::ShowBar(bool show) {
+  visible = show;
+  if (m_hWnd) ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CBarColor::SetPalette(int feature, int variant) {
+  const std::vector<PaletteColor> palette = PaletteFor(feature, variant);
+  paletteRed.clear();
+  paletteGreen.clear();
+  paletteBlue.clear();
+  swatchRects.clear();
+  for (const PaletteColor& c : palette) {
+    paletteRed.push_back(c.red);
+    paletteGreen.push_back(c.green);
+    paletteBlue.push_back(c.blue);
+  }
+  // Every palette has at least seven swatches.
+  if (palette.size() >= 3) {
+    for (int k = 0; k < 3; ++k) {
+      currentRed[k] = palette[k].red;
+      currentGreen[k] = palette[k].green;
+      currentBlue[k] = palette[k].blue;
+    }
+  }
+  for (int i = 0; i < static_cast<int>(palette.size()); ++i) swatchRects.push_back(ToRect(SwatchRect(i)));
+  activeColor = 0;
+  OnPaint();
+}
+
+void CBarColor::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  clientSize.cx = cx;
+  clientSize.cy = cy;
+  const int w = SkinWidth(skinImages.closebtn), h = SkinHeight(skinImages.closebtn);
+  closeRect = CRect(cx - 5 - w, 8, cx - 5, 8 + h);
+  for (int i = 0; i < 3; ++i) currentColorRects[i] = ToRect(CurrentColorRect(i));
+  moreColorsRect = MoreColorsRect();
+}
+
+void CBarColor::Paint(OffscreenCanvas& canvas) {
+  Gdiplus::Graphics& g = canvas.Graphics();
+  const SkinImages& s = skinImages;
+  DrawSkin(g, s.tcck_bg, CRect(0, 0, clientSize.cx, clientSize.cy));
+  DrawSkin(g, s.closebtn, closeRect);
+  DrawCaption(g, captions[0], font12, brushWhite, 15, 9);
+  DrawCaption(g, captions[1], font12, brushWhite, 285, 9);
+  int feature = 0;
+  ComposePanels panels;
+  if (CBarLeft* left = Left()) {
+    feature = left->currentFeature;
+    left->FillComposePanels(panels);
+  }
+  const bool slotNumbers = feature == kTabEyeShadow && panels.eyeShadowTab == 1;
+  Gdiplus::SolidBrush numberBrush(Gdiplus::Color(255, 236, 236, 236));
+  for (int i = 0; i < std::min(colorCount, 3); ++i) {
+    const Gdiplus::Rect& r = currentColorRects[i];
+    if (penBlack2) g.DrawRectangle(penBlack2, r);
+    Gdiplus::SolidBrush fill(Gdiplus::Color(255, currentRed[i], currentGreen[i], currentBlue[i]));
+    g.FillRectangle(&fill, r);
+    if (slotNumbers) {
+      CString number;
+      number.Format(L"%d", i + 1);
+      DrawCaption(g, number, font15, &numberBrush, r.X + 6, r.Y + 2);
+    }
+  }
+  if (activeColor >= 0 && activeColor < 3 && activeColor < colorCount && penPink2)
+    g.DrawRectangle(penPink2, currentColorRects[activeColor]);
+  for (int i = 0; i < static_cast<int>(swatchRects.size()); ++i) {
+    const Gdiplus::Rect& r = swatchRects[i];
+    if (penBlack2) g.DrawRectangle(penBlack2, r);
+    Gdiplus::SolidBrush fill(Gdiplus::Color(255, paletteRed[i], paletteGreen[i], paletteBlue[i]));
+    g.FillRectangle(&fill, r);
+    if (Inside(r, mousePoint) && penOrange2) g.DrawRectangle(penOrange2, r);
+    if (i == markedSwatch) DrawSkinAt(g, s.icon_confirm3, r.X + 6, r.Y + 10);
+  }
+  DrawSkin(g, s.icon_nav, moreColorsRect);
+  if (moreColorsRect.PtInRect(mousePoint) && penOrange2)
+    g.DrawRectangle(penOrange2, moreColorsRect.left - 2, moreColorsRect.top - 2, moreColorsRect.Width() + 3,
+                    moreColorsRect.Height() + 3);
+}
+
+void CBarColor::OnPaint() {
+  if (!m_hWnd) return;
+  ValidateRect(nullptr);
+  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
+  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 244);
+  Paint(canvas);
+  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+}
+
+void CBarColor::OnMouseMove(UINT flags, CPoint p) {
+  mousePoint = p;
+  bool hand = closeRect.PtInRect(p) || MoreColorsHotZone().PtInRect(p);
+  for (int i = 0; i < std::min(colorCount, 3); ++i) hand |= Inside(currentColorRects[i], p);
+  bool repaint = CrossedBorder(moreColorsRect, lastMousePoint, p);
+  for (const Gdiplus::Rect& r : swatchRects) {
+    hand |= Inside(r, p);
+    repaint |= Inside(r, p) != Inside(r, lastMousePoint);
+  }
+  if (hand) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  if (repaint) OnPaint();
+  lastMousePoint = p;
+  CDialog::OnMouseMove(flags, p);
+}
+
+void CBarColor::OnLButtonDown(UINT flags, CPoint p) {
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->tipWnd.GetSafeHwnd() && frame->tipWnd.IsWindowVisible())
+    frame->tipWnd.ShowWindow(SW_HIDE);
+  for (int i = 0; i < std::min(colorCount, 3); ++i) {
+    if (!Inside(currentColorRects[i], p)) continue;
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    activeColor = i;
+    // Choosing a custom eye-shadow slot waits for the eye-shadow panel.
+    OnPaint();
+    break;
+  }
+  if (MoreColorsHotZone().PtInRect(p)) {
+    CColorDialog dialog(0, 0, this);
+    if (dialog.DoModal() == IDOK) {
+      pickedColor = dialog.GetColor();
+      ApplyPaletteColor(-1, 1);
+    }
+    OnPaint();
+  }
+  CDialog::OnLButtonDown(flags, p);
+}
+
+void CBarColor::OnLButtonUp(UINT flags, CPoint p) {
+  if (closeRect.PtInRect(mousePoint)) {
+    ShowBar(false);
+    if (CKalyraView* view = GetKalyraView(); view && view->m_hWnd) view->Invalidate(FALSE);
+  }
+  for (int i = 0; i < static_cast<int>(swatchRects.size()); ++i) {
+    if (!Inside(swatchRects[i], p)) continue;
+    ApplyPaletteColor(i, 0);
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    break;
+  }
+  CDialog::OnLButtonUp(flags, p);
+}
+
+void CBarColor::ApplyPaletteColor(int index, int source) {
+  BYTE r = 0, g = 0, b = 0;
+  if (source == 0) {
+    if (index < 0 || index >= static_cast<int>(paletteRed.size())) return;
+    r = paletteRed[index];
+    g = paletteGreen[index];
+    b = paletteBlue[index];
+  } else {
+    index = -1;
+    r = GetRValue(pickedColor);
+    g = GetGValue(pickedColor);
+    b = GetBValue(pickedColor);
+  }
+  markedSwatch = index;
+  colorApplied = 1;
+  const int a = std::clamp(activeColor, 0, 2);
+  currentRed[a] = r;
+  currentGreen[a] = g;
+  currentBlue[a] = b;
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto) return;
+  if (Recolor(*view, RGB(r, g, b))) OnPaint();
+}
+
+bool CBarColor::Usable(const MakeupLayer& layer) const {
+  if (!layer.image) return false;
+  return !(bottomBar && bottomBar->IsUndoneRecord(layer.name));
+}
+
+bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
+  CBarLeft* left = Left();
+  if (!left) return true;
+  ComposePanels panels;
+  left->FillComposePanels(panels);
+  auto factor = [](const MakeupLayer& layer) { return layer.strength / 100.0; };
+  switch (left->currentFeature) {
+    case kTabFoundation:
+      if (left->foundationMode == FoundationMode::Powder) {
+        const int area = left->powderArea;
+        if (area < 0 || area > 7 || !Usable(view.powderLayer[area])) return false;
+        view.powderLayer[area].colors[0] = c;
+        left->ColorPowderArea(area);
+        if (area != 0) {
+          left->foundationRecordArea = area;
+          left->SelectFeatureRecord(1, factor(view.powderLayer[area]));
+        }
+      } else {
+        if (!Usable(view.foundationLayer)) return false;
+        view.foundationLayer.colors[0] = c;
+        left->BuildFoundationLayer(0);
+        left->foundationRecordArea = 0;
+        left->SelectFeatureRecord(1, factor(view.foundationLayer));
+      }
+      Recompose(view);
+      return true;
+    case kTabPupils:
+      if (!Usable(view.lensLayer[0])) return false;
+      for (MakeupLayer& lens : view.lensLayer) {
+        lens.colorChanged = 1;
+        lens.colors[0] = c;
+      }
+      left->RefreshPupilLayers();
+      left->SelectFeatureRecord(3, factor(view.lensLayer[0]));
+      Recompose(view);
+      return true;
+    case kTabEyeShadow:
+      // The custom and brush tabs recolour through the eye-shadow panel.
+      if (panels.eyeShadowTab != 0) return true;
+      if (!Usable(view.eyeShadowLayer[0])) return false;
+      if (!RecolorEyeShadowPart(view.eyeShadowLayer[0], view.eyeShadowLayer[1], activeColor, c)) return true;
+      left->SelectFeatureRecord(4, factor(view.eyeShadowLayer[0]));
+      Recompose(view);
+      return true;
+    case kTabEyeliner:
+    case kTabEyelashes: {
+      MakeupLayer* pair = left->currentFeature == kTabEyeliner ? view.eyelinerLayer : view.eyelashLayer;
+      if (!Usable(pair[0])) return false;
+      RecolorLayerPair(pair[0], pair[1], c);
+      left->SelectFeatureRecord(left->currentFeature == kTabEyeliner ? 5 : 6, factor(pair[0]));
+      Recompose(view);
+      return true;
+    }
+    case kTabEyebrows:
+      if (panels.browTab != 0) return true;  // drawn brows take the colour when drawn
+      if (!Usable(view.browLayer[0])) return false;
+      RecolorLayerPair(view.browLayer[0], view.browLayer[1], c);
+      left->SelectFeatureRecord(2, factor(view.browLayer[0]));
+      Recompose(view);
+      return true;
+    case kTabLips:
+      if (panels.lipsTab != 0) return true;  // hand-painted lips take the colour through their brush
+      if ((!view.lipLayer.image && !view.lipLinerLayer.image) ||
+          (bottomBar && bottomBar->IsUndoneRecord(view.lipLayer.name)))
+        return false;
+      view.lipLayer.colors[0] = c;  // one colour for every lip mode
+      left->RenderLips(static_cast<int>(left->lipMode));
+      if (left->lipMode == LipMode::Color)
+        left->SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? view.lipLayer2 : view.lipLayer));
+      else if (left->lipMode == LipMode::Liner)
+        left->SelectFeatureRecord(7, factor(view.lipLinerLayer));
+      Recompose(view);
+      return true;
+    case kTabBlush:
+      if (panels.blushTab != 0 && panels.blushTab != 1) return true;
+      left->SetBlushColorMode(left->blushColorMode - 1);
+      if (!Usable(view.blushLayer[0])) return false;
+      // The blush always takes current colours 0 and 1, whichever is active.
+      for (MakeupLayer& cheek : view.blushLayer) {
+        cheek.colors[0] = CurrentColor(0);
+        cheek.colors[1] = CurrentColor(1);
+      }
+      left->BuildBlushLayerLeft();
+      left->BuildBlushLayerRight();
+      for (MakeupLayer& cheek : view.blushLayer) {
+        CKalyraView::ScaleAlpha(cheek.image, 0.5);
+        CKalyraView::ScaleAlpha(cheek.sourceImage, 0.5);
+      }
+      left->RefreshRecordStrength();
+      Recompose(view);
+      return true;
+    default:
+      // The hair dye recolours with the hair panel; other tabs have nothing to recolour.
+      return true;
+  }
+}

@@ -1,0 +1,207 @@
+// The left bar's record and refresh operations: strengths given to history records, a record
+// chosen by name, the blush colour mode, the lens and brow rebuilds and the colour bar docking.
+#include "foundation/imaging/MirrorMarker.h"
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/BlushDial.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/RecordSelection.h"
+#include "kalyra/ui/SkinImages.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+CBarColor* ColorBar() { return dynamic_cast<CBarColor*>(GetColorBar()); }
+
+}  // namespace
+
+void CBarLeft::ResendStrength(int row) {
+  HistoryModel& h = recordList->history;
+  if (row < 0 || row >= static_cast<int>(h.visibleRecords.size())) return;
+  h.selectedRecord = row;
+  recordList->strengthSlider.SetPos(h.visibleRecords[row]->strength);
+  NMHDR header{recordList->m_hWnd, static_cast<UINT_PTR>(kStrengthSliderId), static_cast<UINT>(SliderFinal)};
+  LRESULT result = 0;
+  recordList->OnSliderStrength(&header, &result);
+}
+
+void CBarLeft::SelectFeatureRecord(int code, double factor) {
+  if (!recordList || code == 0) return;
+  HistoryModel& h = recordList->history;
+  const int kept = h.selectedRecord;
+  FeatureRecordQuery q;
+  q.code = code;
+  q.foundationRecordArea = foundationRecordArea;
+  q.lipMode = lipMode;
+  q.currentFeature = currentFeature;
+  const int strength = StrengthFromFactor(factor);
+  for (int row : FeatureRecordRows(h, q, CChildDlgRecord::Text)) {
+    h.visibleRecords[row]->strength = strength;
+    ResendStrength(row);
+  }
+  h.selectedRecord = kept;
+}
+
+void CBarLeft::SelectRecordByName(CString name) {
+  if (!recordList) return;
+  HistoryModel& h = recordList->history;
+  const int found = ::SelectRecordByName(h, name, currentFeature);
+  if (found < 0) return;
+  COwnDrawSliderCtrl& slider = recordList->strengthSlider;
+  if (slider.m_hWnd) {
+    slider.ShowWindow(SW_HIDE);
+    const CRect& r = h.rows[found].sliderRect;
+    slider.MoveWindow(r.left, r.top, r.Width(), r.Height(), FALSE);
+  }
+  slider.SetPos(h.visibleRecords[found]->strength);
+  if (slider.m_hWnd) slider.RenderBitmap();
+  recordList->OnPaint();
+  if (slider.m_hWnd) slider.ShowWindow(SW_SHOW);
+}
+
+void CBarLeft::RefreshRecordStrength() {
+  if (!recordList) return;
+  HistoryModel& h = recordList->history;
+  const int kept = h.selectedRecord;
+  for (int row : RefreshStrengthRows(h, currentFeature, CChildDlgRecord::Text)) ResendStrength(row);
+  h.selectedRecord = kept;
+}
+
+void CBarLeft::RefreshBlushStrength() {
+  // The full-makeup tab refreshes the blush records as the blush tab would.
+  const int kept = currentFeature;
+  if (currentFeature == kTabFullMakeup) currentFeature = kTabBlush;
+  RefreshRecordStrength();
+  currentFeature = kept;
+}
+
+void CBarLeft::SetBlushColorMode(int mode) {
+  CBarColor* colors = ColorBar();
+  if (mode == 0 || mode == 1) {
+    blushColorMode = mode + 1;
+    const COLORREF first = colors ? colors->CurrentColor(0) : 0, second = colors ? colors->CurrentColor(1) : 0;
+    delete blushDialImage;
+    blushDialImage = DrawBlushDial(mode, first, second, blushPanel ? blushPanel->angleSlider.GetPos() : 0);
+    if (colors) {
+      colors->colorCount = mode + 1;
+      if (mode == 0) colors->activeColor = 0;
+      colors->OnPaint();
+    }
+  }
+  // The blush panel repaints itself with its window.
+}
+
+void CBarLeft::RefreshPupilLayers() {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->lensLayer[0].image) return;
+  if (recordList) {
+    HistoryModel& h = recordList->history;
+    const int kept = h.selectedRecord;
+    const int row = FirstRowWith(h, CChildDlgRecord::Text("KYBarLeftTip01"));
+    if (row >= 0) {
+      ResendStrength(row);
+      ResendStrength(row + 1);  // skipped when the pair has no second row
+    }
+    h.selectedRecord = kept;
+  }
+  BlendPupilLayers(lensBlendMode);
+}
+
+void CBarLeft::OnLensSizeSlider(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->lensLayer[0].image) return;
+  if (recordList) {
+    HistoryModel& h = recordList->history;
+    const int kept = h.selectedRecord;
+    const int row = FirstRowWith(h, CChildDlgRecord::Text("KYBarLeftTip28"));
+    if (row >= 0) {
+      ResendStrength(row);
+      if (row > 0) ResendStrength(row - 1);
+    }
+    h.selectedRecord = kept;
+  }
+  BlendPupilLayers(lensBlendMode);
+  view->ComposeMakeupLayers();
+  if (view->m_hWnd) view->Invalidate(FALSE);
+}
+
+void CBarLeft::RebuildEyebrowLayers() {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->browLayer[0].image) return;
+  Gdiplus::Bitmap* untouched = view->beforePhoto ? view->beforePhoto : view->basePhoto ? view->basePhoto
+                                                                                       : view->originalPhoto;
+  if (!untouched) return;
+  // A brow is rebuilt the way it was made: picture brows carry their picture's name, drawn brows
+  // none. The eyebrow panel's tab may have changed since, and its thumbnail index may point at
+  // another picture (a preset's brows leave it alone), so neither decides.
+  const bool picture = !view->browLayer[0].materialName.IsEmpty();
+  Gdiplus::Bitmap* photo = CloneWholeBitmap(untouched);
+  if (!photo) return;
+  if (picture) ShadeBrows(photo);
+  ReplaceBitmap(view->workPhoto, CloneWholeBitmap(photo));
+  ReplaceBitmap(view->originalPhoto, CloneWholeBitmap(view->workPhoto));
+  delete photo;
+  if (picture) {
+    CString path = AppFolderPath + L"\\Shangzhuang\\Meibi\\" + view->browLayer[0].materialName;
+    path.Replace(L"Meibi", L"Meibi\\png");
+    path.Replace(L"jpg", L"png");
+    std::unique_ptr<Gdiplus::Bitmap> first(Gdiplus::Bitmap::FromFile(path));
+    std::unique_ptr<Gdiplus::Bitmap> mirror;
+    if (first && first->GetWidth() > 0 && first->GetHeight() > 0) {
+      mirror = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(first->GetWidth()),
+                                                 static_cast<INT>(first->GetHeight()), PixelFormat32bppARGB);
+      MirrorHorizontal(mirror.get(), first.get());
+    } else {
+      first.reset();
+    }
+    SetBrowLayerLeft(first.get());
+    SetBrowLayerRight(mirror.get());
+  } else {
+    BuildBrowRegionLeft();
+    BuildBrowRegionRight();
+    CoverBrowLeft();
+    CoverBrowRight();
+  }
+  for (MakeupLayer& brow : view->browLayer) {
+    delete brow.sourceImage;
+    brow.sourceImage = CloneWholeBitmap(brow.image);
+  }
+  RefreshPupilLayers();
+}
+
+FeatureLayers CBarLeft::CurrentLayers() const {
+  FeatureLayers layers;
+  const CKalyraView* view = GetKalyraView();
+  if (!view) return layers;
+  layers.photo = view->workPhoto != nullptr;
+  layers.foundation = view->foundationLayer.image != nullptr;
+  layers.eyeShadow = view->eyeShadowLayer[0].image != nullptr;
+  layers.eyeliner = view->eyelinerLayer[0].image != nullptr;
+  layers.eyelash = view->eyelashLayer[0].image != nullptr;
+  layers.brow = view->browLayer[0].image != nullptr;
+  layers.lips = view->lipLayer.image != nullptr;
+  layers.blush = view->blushLayer[0].image != nullptr;
+  return layers;
+}
+
+void CBarLeft::ShowColorBar() {
+  CBarColor* colors = ColorBar();
+  if (!colors) return;
+  const int t = currentFeature;
+  if (t != kTabFullMakeup && t != kTabPupils && t != kTabDoubleEyelid && !FeatureHasLayer(t, CurrentLayers())) {
+    colors->ShowBar(false);
+    return;
+  }
+  if (bottomBar && bottomBar->m_hWnd) {
+    CRect b;
+    bottomBar->GetWindowRect(&b);
+    const int h = SkinHeight(skinImages.tcck_bg);
+    const CRect placed(b.left, b.top - h, b.right, b.top);
+    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
+    if (colors->m_hWnd) colors->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
+  }
+  colors->ShowBar(true);
+  colors->SetPalette(currentFeature, paletteVariant);
+}
