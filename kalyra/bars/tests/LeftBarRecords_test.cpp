@@ -1,0 +1,159 @@
+// The left bar's record operations on a history list without a window, with the texts of a
+// language file in a program folder of the test's own: strengths given to a feature's records,
+// a record chosen by name, a palette click keeping the record's strength, and the brow rebuild.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "kalyra/bars/tests/FaceFixture.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/testing/ImageFiles.h"
+#include "platform/core/Path.h"
+
+namespace {
+
+class LeftBarRecords : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kalyra-records-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    std::filesystem::create_directories(root_ / "Language");
+    std::ofstream(root_ / "Language/Language.ini", std::ios::binary)
+        << "\xEF\xBB\xBF[Simplified]\nKYBarLeftRecTip04=眼影\nKYBarLeftRecTip05=眼线\nKYBarLeftRecTip02=眉毛\n"
+           "KYBarLeftTip04=腮红\n";
+    saved_ = AppFolderPath;
+    AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
+    frame.barLeft = &bar;
+    bar.recordList = &records;
+    colorBar.leftBar = &bar;
+    records.history.clientHeight = 600;
+    records.history.sliderHeight = 16;
+    UseDefaultFace(1.0);
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+  }
+  void TearDown() override {
+    AppFolderPath = saved_;
+    std::filesystem::remove_all(root_);
+    ViewFixture::TearDown();
+  }
+  static void Flat(MakeupLayer& layer, const wchar_t* name) {
+    ResetMakeupLayer(layer);
+    layer.name = name;
+    layer.image = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
+    layer.sourceImage = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
+  }
+  std::filesystem::path root_;
+  CString saved_;
+  CChildDlgRecord records;
+  CChildDlgMeiMao browPanel;
+};
+
+}  // namespace
+
+TEST_F(LeftBarRecords, FeatureStrengthGoesToThePairAndTheSelectionComesBack) {
+  MakeupLayer older;
+  Flat(older, L"眉毛");
+  records.AddRecord(&older);
+  Flat(view.eyeShadowLayer[0], L"左眼影050103");
+  Flat(view.eyeShadowLayer[1], L"右眼影050103");
+  records.AddRecord(&view.eyeShadowLayer[0]);
+  records.AddRecord(&view.eyeShadowLayer[1]);
+  records.history.selectedRecord = 2;
+  bar.currentFeature = 4;
+  bar.SelectFeatureRecord(4, 0.8);
+  for (MakeupLayer& eye : view.eyeShadowLayer) {
+    EXPECT_EQ(eye.strength, 80);
+    EXPECT_EQ(PixelAt(eye.image, 3, 2), (Px{10, 20, 30, 160}));
+  }
+  EXPECT_EQ(older.strength, 100);
+  EXPECT_EQ(PixelAt(older.image, 3, 2)[3], 200);
+  EXPECT_EQ(records.history.selectedRecord, 2);
+  // By name: the right record is selected and shown, the slider at its strength.
+  bar.SelectRecordByName(L"右眼影050103");
+  EXPECT_EQ(records.history.selectedRecord, 0);
+  EXPECT_EQ(records.history.rows[0].expanded, 1);
+  EXPECT_EQ(records.strengthSlider.GetPos(), 80);
+  ResetMakeupLayer(older);
+}
+
+TEST_F(LeftBarRecords, APaletteClickKeepsTheRecordsStrength) {
+  Flat(view.eyelinerLayer[0], L"左眼线");
+  Flat(view.eyelinerLayer[1], L"右眼线");
+  records.AddRecord(&view.eyelinerLayer[0]);
+  records.AddRecord(&view.eyelinerLayer[1]);
+  bar.currentFeature = 5;
+  bar.SelectFeatureRecord(5, 0.29);
+  ASSERT_EQ(view.eyelinerLayer[0].strength, 29);
+  colorBar.SetPalette(5, 0);
+  colorBar.ApplyPaletteColor(3, 0);  // (67, 36, 0)
+  for (MakeupLayer& line : view.eyelinerLayer) {
+    EXPECT_EQ(line.strength, 29);
+    EXPECT_EQ(PixelAt(line.image, 1, 1), (Px{0, 36, 67, 200 * 29 / 100}));
+  }
+}
+
+TEST_F(LeftBarRecords, BlushStrengthIsRefreshedFromTheFullMakeupTab) {
+  Flat(view.blushLayer[0], L"左腮红");
+  Flat(view.blushLayer[1], L"右腮红");
+  records.AddRecord(&view.blushLayer[0]);
+  records.AddRecord(&view.blushLayer[1]);
+  for (MakeupLayer& cheek : view.blushLayer) cheek.strength = 50;
+  bar.currentFeature = 0;
+  bar.RefreshBlushStrength();
+  EXPECT_EQ(bar.currentFeature, 0);
+  for (MakeupLayer& cheek : view.blushLayer) EXPECT_EQ(PixelAt(cheek.image, 1, 1)[3], 100);
+  EXPECT_EQ(records.history.selectedRecord, -1);
+}
+
+TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
+  // The untouched photo; the working photo has been changed since.
+  view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255}).release();
+  // A brow picture: red on its left half, blue on its right.
+  std::filesystem::create_directories(root_ / "Shangzhuang/Meibi/png");
+  auto picture = MakeBitmap(40, 10, Px{0, 0, 255, 255});
+  for (int y = 0; y < 10; ++y)
+    for (int x = 20; x < 40; ++x) SetPixelAt(picture.get(), x, y, Px{255, 0, 0, 255});
+  ASSERT_TRUE(SaveImageFile(picture.get(), (root_ / "Shangzhuang/Meibi/png/mb01.png").string()));
+  struct Case {
+    const wchar_t* material;
+    int browShape;  // the eyebrow panel's last thumbnail, which a preset's brows leave elsewhere
+    bool picture, drawn;
+  } cases[] = {{L"mb01.jpg", 0, true, false}, {L"mb01.jpg", 99, true, false}, {L"", 2, false, true},
+               {L"missing.jpg", 0, false, false}};
+  for (const Case& c : cases) {
+    ReplaceBitmap(view.workPhoto, MakeBitmap(400, 520, Px{1, 2, 3, 255}).release());
+    for (MakeupLayer& brow : view.browLayer) {
+      Flat(brow, L"眉毛");
+      brow.materialName = c.material;
+    }
+    view.browShape = c.browShape;
+    browPanel.currentTab = 0;
+    bar.browPanel = &browPanel;
+    bar.RebuildEyebrowLayers();
+    EXPECT_EQ(PixelAt(view.workPhoto, 5, 5), (Px{90, 100, 110, 255})) << c.browShape;
+    EXPECT_EQ(PixelAt(view.originalPhoto, 5, 5), (Px{90, 100, 110, 255}));
+    Gdiplus::Bitmap* left = view.browLayer[0].image;
+    Gdiplus::Bitmap* right = view.browLayer[1].image;
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    const int w = static_cast<int>(left->GetWidth()), h = static_cast<int>(left->GetHeight());
+    const Px leftEdge = PixelAt(left, 1, h / 2), mirroredEdge = PixelAt(right, static_cast<int>(right->GetWidth()) - 2, h / 2);
+    if (c.picture) {
+      EXPECT_GT(leftEdge[2], 200);
+      EXPECT_GT(mirroredEdge[2], 200);  // the right brow is the picture's mirror
+      EXPECT_GT(PixelAt(left, w - 2, h / 2)[0], 200);
+    } else if (!c.drawn) {
+      EXPECT_EQ(CountAlpha(left), 0);  // a picture that cannot be loaded leaves the brow empty
+    } else {
+      EXPECT_GT(CountAlpha(left), 0);  // drawn again over the photo's own brow
+      EXPECT_LT(leftEdge[2], 200);
+    }
+    for (MakeupLayer& brow : view.browLayer) EXPECT_EQ(PixelAt(brow.sourceImage, 1, 1), PixelAt(brow.image, 1, 1));
+  }
+}
