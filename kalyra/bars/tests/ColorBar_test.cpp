@@ -229,3 +229,27 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   bar.SetBlushColorMode(5);  // not a mode
   EXPECT_EQ(bar.blushColorMode, 1);
 }
+
+TEST_F(ColorBarTest, TabSwitchesDockThePaletteOfTheFeatureWithALayer) {
+  // No eyeliner yet: the bar stays hidden, the palette follows the tab all the same.
+  bar.SelectFeatureTab(5);
+  EXPECT_FALSE(colorBar.visible);
+  EXPECT_EQ(colorBar.paletteRed.size(), 19u);
+  Flat(view.eyelinerLayer[0], L"左眼线");
+  bar.SelectFeatureTab(5);
+  EXPECT_TRUE(colorBar.visible);
+  EXPECT_EQ(colorBar.CurrentColor(0), RGB(0, 0, 0));
+  // The powder sub-tab changes the shown palette; the pupil tab hides the bar.
+  Flat(view.foundationLayer, L"粉底液");
+  bar.SelectFeatureTab(2);
+  EXPECT_EQ(colorBar.paletteRed.size(), 18u);
+  bar.SelectFoundationMode(1);
+  EXPECT_EQ(colorBar.paletteRed.size(), 7u);
+  bar.SelectFeatureTab(3);
+  EXPECT_FALSE(colorBar.visible);
+  // Asked for on a tab whose feature has no layer, the bar hides.
+  colorBar.ShowBar(true);
+  bar.currentFeature = 8;
+  bar.ShowColorBar();
+  EXPECT_FALSE(colorBar.visible);
+}
