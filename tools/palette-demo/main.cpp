@@ -93,14 +93,26 @@ int main(int argc, char** argv) {
   colors.SetPalette(9, 0);
   desk.Pump();
   written += desk.SaveWindowShot(view->m_hWnd, prefix + L"-before.png");
-  // A click on swatch 15 (201, 74, 49), the active colour being the first.
-  POINT p = SwatchRect(15).CenterPoint();
+  // A click on swatch 4 (240, 124, 168), the active colour being the first.
+  const Gdiplus::Color beforeCheek = [&] {
+    Gdiplus::Color c;
+    view->blushLayer[0].image->GetPixel(view->blushLayer[0].image->GetWidth() / 2,
+                                        view->blushLayer[0].image->GetHeight() / 2, &c);
+    return c;
+  }();
+  POINT p = SwatchRect(4).CenterPoint();
   colors.ClientToScreen(&p);
   desk.MoveTo(p.x, p.y);
   desk.Click(p.x, p.y);
   desk.Pump();
   written += desk.SaveWindowShot(view->m_hWnd, prefix + L"-after.png");
   written += desk.SaveScreenshot(prefix + L"-frame.png");
+  Gdiplus::Color afterCheek;
+  view->blushLayer[0].image->GetPixel(view->blushLayer[0].image->GetWidth() / 2,
+                                      view->blushLayer[0].image->GetHeight() / 2, &afterCheek);
+  std::printf("left cheek centre (%d, %d, %d, %d) -> (%d, %d, %d, %d)\n", beforeCheek.GetR(), beforeCheek.GetG(),
+              beforeCheek.GetB(), beforeCheek.GetA(), afterCheek.GetR(), afterCheek.GetG(), afterCheek.GetB(),
+              afterCheek.GetA());
   std::printf("marked swatch %d, colour 0 = (%d, %d, %d), %d files\n", colors.markedSwatch, colors.currentRed[0],
               colors.currentGreen[0], colors.currentBlue[0], written);
   return written == 13 ? 0 : 1;
