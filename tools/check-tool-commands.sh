@@ -30,6 +30,18 @@ for tool in render-makeup render-preset face-model fx-demo paint-demo contact-sh
   expect 2 "$tool without arguments" "$bin/$tool"
 done
 
+# The screenshot demos take a file prefix first: --help answers, an unknown option is refused, and
+# neither becomes the name of a file.
+for tool in leftbar-demo frame-demo skin-demo dialog-demo fx-session; do
+  [[ -x $bin/$tool ]] || continue
+  pushd "$out" >/dev/null
+  expect 0 "$tool --help" "$bin/$tool" --help
+  grep -q usage "$out/stdout" || fail "$tool --help prints no usage on stdout"
+  expect 2 "$tool with an unknown option" "$bin/$tool" --hlep
+  popd >/dev/null
+  [[ -z $(ls "$out" | grep -v '^std') ]] || { fail "$tool wrote files for an option"; rm -f -- "$out"/-*; }
+done
+
 # Bad values: exit code 2 before any work, no file written, none named after an option.
 expect 2 "blush mode out of range" "$bin/render-makeup" "$photo" --blush 7 "$out/a.png"
 expect 2 "colour out of range" "$bin/render-makeup" "$photo" --lips gloss --lip-color 300,0,0 "$out/a.png"

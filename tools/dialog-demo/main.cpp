@@ -6,8 +6,10 @@
 #include "DemoDialog.h"
 #include "DisplaySession.h"
 #include "platform/core/CodePage.h"
+#include "tools/common/DemoArgs.h"
 
 int main(int argc, char** argv) {
+  if (const int code = AnswerDemoOptions(argc, argv, "usage: dialog-demo [SHOT.png]\n       dialog-demo --screen SHOT.png [--compositor]\n", "--screen"); code >= 0) return code;
   if (argc > 2 && std::strcmp(argv[1], "--screen") == 0)
     return demo::RunOnDisplay(argv[2], argc > 3 && std::strcmp(argv[3], "--compositor") == 0);
   const std::wstring out = platform::Utf8ToWide(argc > 1 ? argv[1] : "dialog-demo.png");

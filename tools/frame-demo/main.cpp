@@ -7,8 +7,10 @@
 #include "DisplaySession.h"
 #include "FrameDemo.h"
 #include "platform/core/CodePage.h"
+#include "tools/common/DemoArgs.h"
 
 int main(int argc, char** argv) {
+  if (const int code = AnswerDemoOptions(argc, argv, "usage: frame-demo [PREFIX] [RUNTIME]\n       frame-demo --screen PREFIX [RUNTIME]\n", "--screen"); code >= 0) return code;
   const bool screen = argc > 2 && std::strcmp(argv[1], "--screen") == 0;
   const int runtimeArg = screen ? 3 : 2;
   const std::filesystem::path runtime = argc > runtimeArg ? argv[runtimeArg] : FRAME_DEMO_RUNTIME;

@@ -5,8 +5,10 @@
 
 #include "FxSession.h"
 #include "platform/core/CodePage.h"
+#include "tools/common/DemoArgs.h"
 
 int main(int argc, char** argv) {
+  if (const int code = AnswerDemoOptions(argc, argv, "usage: fx-session [PREFIX] [RUNTIME]\n"); code >= 0) return code;
   const std::filesystem::path runtime = argc > 2 ? argv[2] : FX_SESSION_RUNTIME;
   const std::wstring prefix = platform::Utf8ToWide(argc > 1 ? argv[1] : "fx-session");
   const fxsession::SessionResult r = fxsession::RunScriptedSession(runtime, prefix);

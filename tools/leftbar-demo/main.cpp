@@ -3,8 +3,10 @@
 #include <cstdio>
 #include "LeftBarDemo.h"
 #include "platform/core/CodePage.h"
+#include "tools/common/DemoArgs.h"
 
 int main(int argc, char** argv) {
+  if (const int code = AnswerDemoOptions(argc, argv, "usage: leftbar-demo [PREFIX] [RUNTIME]\n"); code >= 0) return code;
   const std::filesystem::path runtime = argc > 2 ? argv[2] : LEFTBAR_DEMO_RUNTIME;
   const std::wstring prefix = platform::Utf8ToWide(argc > 1 ? argv[1] : "leftbar-demo");
   int written = 0;

@@ -7,8 +7,10 @@
 #include "SkinDemo.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "tools/common/DemoArgs.h"
 
 int main(int argc, char** argv) {
+  if (const int code = AnswerDemoOptions(argc, argv, "usage: skin-demo [PREFIX] [PROGRAM_FOLDER]\n       skin-demo --screen SHOT.png [PROGRAM_FOLDER]\n", "--screen"); code >= 0) return code;
   const bool screen = argc > 2 && std::strcmp(argv[1], "--screen") == 0;
   const int folderArg = screen ? 3 : 2;
   const std::wstring folder = platform::ProgramPath(argc > folderArg ? argv[folderArg] : SKIN_DEMO_PROGRAM_FOLDER);
