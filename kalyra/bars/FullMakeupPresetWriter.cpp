@@ -109,7 +109,8 @@ void AddNamed(std::vector<PresetEntry>& out, const CString& section, const Makeu
 std::wstring Native(const CString& path) { return path.GetString(); }
 
 std::optional<std::vector<std::uint8_t>> OldBytes(const CString& path) {
-  if (!PathFileExists(path)) return std::nullopt;
+  const DWORD attributes = GetFileAttributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
   return platform::ReadFileBytes(path);
 }
 
@@ -117,7 +118,9 @@ std::optional<std::vector<std::uint8_t>> OldBytes(const CString& path) {
 // other key stays); a missing file starts the temporary one empty.
 bool StartTemporary(const CString& path, const CString& temp) {
   DeleteFile(temp);
-  if (!PathFileExists(path)) return true;
+  const DWORD attributes = GetFileAttributes(path);
+  // Nothing to keep from a missing file, nor from a folder in its place (the rename then fails).
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
   return CopyFile(path, temp, FALSE) != FALSE;
 }
 
@@ -251,7 +254,7 @@ bool SavePresetWithCounters(const std::vector<PresetEntry>& entries, int* number
     return false;
   }
   const std::optional<std::vector<std::uint8_t>> previous = OldBytes(file);
-  if (PathFileExists(file) && !previous) {
+  if (PathFileExists(file) && !previous && !(GetFileAttributes(file) & FILE_ATTRIBUTE_DIRECTORY)) {
     dropTemporaries();
     return false;
   }
