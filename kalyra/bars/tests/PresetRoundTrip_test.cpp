@@ -1,6 +1,7 @@
 // A preset written from the history list renders like the preset it was made from: each built-in
 // preset is turned into the rows and layer colours its components leave behind, saved as a user
-// preset, and both are drawn by the preset renderer on the same face.
+// preset, and both are drawn by the preset renderer on the same face. The user preset made from
+// the first one is left in the working folder as roundtrip-preset.zr.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -157,6 +158,10 @@ TEST_F(PresetRoundTrip, WrittenPresetRendersLikeTheBuiltInOneItCameFrom) {
     ASSERT_TRUE(SavePresetWithCounters(Entries(L"Round trip", blushColors), &written));
     EXPECT_EQ(written, builtIn + index);
     EXPECT_EQ(PresetComponentCount(PresetFilePath(written)), total);
+    // The first one stays in the working folder, for render-preset to draw.
+    if (index == 0)
+      fs::copy_file(platform::NativePath(PresetFilePath(written).GetString()), "roundtrip-preset.zr",
+                    fs::copy_options::overwrite_existing);
 
     BitmapPtr plain = Render(-1, 1.0, 0, 0);
     BitmapPtr original = Render(index, 1.0, 0, 0), copy = Render(written, 1.0, 0, 0);
