@@ -2,6 +2,7 @@
 
 #include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/app/ViewImageOps.h"
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/renderer/DoubleEyelid.h"
@@ -165,6 +166,7 @@ ComposePanels CKalyraView::GatherComposePanels() const {
       panels.lipsSecondOutline = lips->useInnerOutline != 0 ? 1 : 0;
       panels.lipsHighlight = lips->pearlShown == 1 ? 1 : 0;
     }
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->services) panels.opacity = frame->services->OverallOpacity();
   if (panelLink) panelLink->FillComposePanels(panels);
   return panels;
 }

@@ -24,4 +24,6 @@ class FrameServices {
   virtual MakeupItemList CurrentMakeupItems() { return {}; }
   // Bars re-place what hangs on the frame's layout (the colour bar) after it changed.
   virtual void FrameLayoutChanged(CMainFrame& frame) {}
+  // The top bar's overall makeup opacity, 0 to 100, that the composition applies.
+  virtual int OverallOpacity() { return 100; }
 };

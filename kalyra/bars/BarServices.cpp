@@ -22,6 +22,8 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   frame.barLeft = &leftBar;
   RegisterRightBarTemplates();
   if (!rightBar.Create(&frame, kRightBarTemplate, CBRS_RIGHT | CBRS_FLYBY, kRightBarId)) return false;
+  RegisterTopBarTemplate();
+  if (!topBar.Create(&frame, kTopBarTemplate, CBRS_TOP | CBRS_FLYBY, kTopBarId)) return false;
   RegisterBottomBarTemplate();
   bottomBar.recordList = &rightBar.recordList;
   if (!bottomBar.Create(&frame, kBottomBarTemplate, CBRS_BOTTOM | CBRS_FLYBY, kBottomBarId)) return false;

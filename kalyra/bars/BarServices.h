@@ -7,6 +7,8 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CBarRight.h"
+#include "kalyra/bars/CBarTop.h"
+#include "kalyra/bars/FullMakeupSave.h"
 
 inline constexpr UINT kLeftBarTemplate = 133;
 inline constexpr UINT kLeftBarId = 100;
@@ -23,6 +25,11 @@ class BarServices : public FrameServices {
   CBarColor colorBar;
   CBarRight rightBar;
   CBarBottom bottomBar;
+  // The top bar's overall opacity, which every composition applies.
+  int OverallOpacity() override { return topBar.OverallOpacity(); }
+  CBarTop topBar;
+  // The name prompt and the preset panel's share of saving a preset (wired by the program).
+  PresetSaveHooks presetSave;
 };
 
 // The left bar's dialog template (186 x 93 dialog units, a child window), registered once.

@@ -68,6 +68,8 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
   void SelectLipMode(int mode);
   void SelectLensSide(int side);
   void ShowPresetManager() {}
+  // The Save action: the history list's makeup as a new user full-makeup preset.
+  void SaveFullMakeup();
   void LaunchUpdater();
   // The foundation tab's contour tools, as the buttons state them.
   ContourTools contour;

@@ -505,8 +505,9 @@ void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
       if (!frame || frame->thumbnailThreadState != 1) ShowPresetManager();
     } else if (j == static_cast<int>(LeftBarAction::Update)) {
       LaunchUpdater();
+    } else if (j == static_cast<int>(LeftBarAction::Save)) {
+      SaveFullMakeup();
     }
-    // Saving a preset comes with the preset writer.
   }
   if (currentFeature == kTabPupils) {
     for (int k = 0; k < 2; ++k)

@@ -1,0 +1,105 @@
+#include "kalyra/bars/FullMakeupSave.h"
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/PresetThumbnailWorker.h"
+#include "kalyra/bars/BarServices.h"
+#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
+
+void Tell(const PresetSaveRequest& r, const char* key) {
+  if (r.showMessage) r.showMessage(r.text ? r.text(key) : CString());
+}
+
+// The face crop the worker made for the thumbnails, or one made the same way when it made none.
+struct ThumbnailCrop {
+  BitmapPtr image;
+  double scale = 1.0;
+  int left = 0, top = 0;
+};
+ThumbnailCrop FaceCrop(const PresetSaveRequest& r) {
+  ThumbnailCrop crop;
+  if (r.frame && r.frame->presetCrop) {
+    crop.image.reset(CloneWholeBitmap(r.frame->presetCrop));
+    crop.scale = r.frame->presetCropScale;
+    crop.left = r.frame->presetCropLeft;
+    crop.top = r.frame->presetCropTop;
+    return crop;
+  }
+  Gdiplus::Bitmap* photo = r.view->presetPhoto;
+  if (!photo) return crop;
+  const PresetCropBox box = ComputePresetCrop(r.view->controlPoints, static_cast<int>(photo->GetWidth()),
+                                              static_cast<int>(photo->GetHeight()));
+  crop.image = CutPresetCrop(*photo, box);
+  crop.scale = box.scale;
+  crop.left = box.left;
+  crop.top = box.top;
+  return crop;
+}
+
+}  // namespace
+
+PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name, int* number) {
+  if (!r.view || !r.view->workPhoto) {
+    Tell(r, "KYBarLeftSaveBtnTip00");
+    return PresetSaveResult::NoPhoto;
+  }
+  if (r.view->overlayHasContent == 0) {
+    Tell(r, "KYBarLeftSaveBtnTip23");
+    return PresetSaveResult::NoMakeup;
+  }
+  if (r.frame && (r.frame->thumbnailThreadState == 1 || r.frame->presetWorker.Running()))
+    return PresetSaveResult::WorkerRunning;
+  CString typed;
+  if (!r.hooks.askName || !r.hooks.askName(typed)) return PresetSaveResult::Cancelled;
+  name = typed;
+
+  static const MakeupLayerList kNoRows;
+  const TextLookup text = r.text ? r.text : TextLookup([](const char*) { return CString(); });
+  const std::vector<PresetComponentRows> components = ClassifyPresetRows(r.rows ? *r.rows : kNoRows, text);
+  const PresetColorSources sources{r.view, r.blushColorCount};
+  int n = 0;
+  if (!SavePresetWithCounters(PresetFileEntries(name, components, sources), &n)) {
+    Tell(r, "KYBarLeftSaveBtnTip24");
+    return PresetSaveResult::WriteFailed;
+  }
+  if (number) *number = n;
+
+  BitmapPtr rendering, thumbnail;
+  if (r.render && r.view->presetPhoto) {
+    BitmapPtr photo(CloneWholeBitmap(r.view->presetPhoto));
+    rendering.reset(r.render(photo.get(), n, 1.0, 0, 0, 1));
+  }
+  ThumbnailCrop crop = FaceCrop(r);
+  if (r.render && crop.image) thumbnail.reset(r.render(crop.image.get(), n, crop.scale, crop.left, crop.top, 0));
+  Tell(r, "KYBarLeftSaveBtnTip22");
+  if (r.hooks.appendPreset) r.hooks.appendPreset(name, std::move(thumbnail), std::move(rendering));
+  return PresetSaveResult::Saved;
+}
+
+void CBarLeft::SaveFullMakeup() {
+  CMainFrame* frame = GetMainFrame();
+  BarServices* bars = frame ? dynamic_cast<BarServices*>(frame->services) : nullptr;
+  CChildDlgFullMakeup ownPanel;
+  CChildDlgFullMakeup* panel = presetPanel ? presetPanel : &ownPanel;
+  PresetSaveRequest request;
+  request.view = GetKalyraView();
+  request.frame = frame;
+  if (bars) {
+    request.rows = &bars->rightBar.recordList.history.visibleRecords;
+    request.hooks = bars->presetSave;
+  }
+  request.blushColorCount = blushColorMode;
+  request.text = CChildDlgRecord::Text;
+  request.showMessage = [](const CString& message) { AfxMessageBox(message, MB_OK); };
+  request.render = [panel](Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, int full) {
+    return panel->RenderPreset(image, index, scale, dx, dy, full);
+  };
+  if (SaveFullMakeupPreset(request, presetName) == PresetSaveResult::Saved) SelectFeatureTab(kTabFullMakeup);
+}
