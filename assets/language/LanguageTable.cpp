@@ -309,7 +309,7 @@ const LanguageEntry kFixed[] = {
     {"KYPopOutTipSaveTip03", {"保存路径不存在，请重新选择！", "保存路徑不存在，請重新選擇！", "That folder does not exist, please choose another!"}},
     {"KYPopOutTipSaveTip04", {"请选择保存照片的文件夹", "請選擇保存照片的文件夾", "Choose the folder for the photo"}},
     {"KYPopOutTipSaveTip05", {"还没有照片，无法保存妆容文件！", "還沒有照片，無法保存妝容文件！", "There is no photo, so no project can be saved!"}},
-    {"KYPopOutTipSaveTip06", {"名称不能包含 \\ / : * ? \" < > | 等字符！", "名稱不能包含 \\ / : * ? \" < > | 等字元！", "The name must not contain \\ / : * ? \" < > |!"}},
+    {"KYPopOutTipSaveTip06", {"名称不能包含斜杠、冒号、问号、星号、引号、尖括号或竖线！", "名稱不能包含斜線、冒號、問號、星號、引號、尖括號或豎線！", "The name must not contain slashes, colons, ?, *, quotes, < > or |!"}},
     {"KYPopOutTipSaveTip07", {"保存失败，请检查文件夹是否可写！", "保存失敗，請檢查文件夾是否可寫！", "The file could not be written, please check the folder!"}},
     {"KYPopOutTipSaveTip08", {"找不到JPEG编码器，无法保存！", "找不到JPEG編碼器，無法保存！", "No JPEG encoder was found, nothing was saved!"}},
     {"KYPopOutTipSaveTip09", {"无法保存妆容文件的照片副本，请检查程序文件夹！", "無法保存妝容文件的照片副本，請檢查程式文件夾！", "The photo copy of the project could not be saved!"}},

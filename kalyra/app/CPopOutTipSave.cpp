@@ -38,7 +38,7 @@ void RegisterSaveDialogTemplate() {
   // Single-line fields: a folder or file name never holds a line break.
   const DWORD field = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
   t.items = {
-      {L"Static", L"Orlenza彩妆 保存选项", IDC_SAVE_TITLE, label, 0, 24, 4, 86, 9},
+      {L"Static", L"Kalyra 保存选项", IDC_SAVE_TITLE, label, 0, 24, 4, 86, 9},
       {L"Static", L"图片保存路径：", 1006, label, 0, 21, 26, 86, 9},
       {L"Edit", L"", IDC_SAVE_FOLDER, field, 0, 21, 39, 131, 12},
       {L"Button", L"", IDC_SAVE_CHOOSE, drawn, 0, 159, 39, 30, 12},
@@ -88,6 +88,14 @@ BOOL CPopOutTipSave::OnInitDialog() {
     c.button->caption = theApp.GetLanguageText(c.key);
     c.button->SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1, s.btn_dlg_bg_over1);
     c.button->bkColor = bkColor;
+  }
+  // The title starts where the drawn logo ends, so the two never overlap.
+  if (CWnd* title = GetDlgItem(IDC_SAVE_TITLE); title && title->m_hWnd) {
+    CRect r;
+    title->GetWindowRect(&r);
+    ScreenToClient(&r);
+    const int logoRight = 5 + SkinWidth(s.logo) * 4 / 5 + 4;
+    if (r.left < logoRight) title->SetWindowPos(nullptr, logoRight, r.top, r.Width(), r.Height(), SWP_NOZORDER);
   }
   closeButton.SetImages(s.button_close_normal, s.button_close_hover, s.button_close_hover);
   closeButton.bkColor = bkColor;

@@ -1,6 +1,6 @@
 #include "kalyra/app/FormatDropList.h"
 
-#include "kalyra/ui/SkinResources.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 BEGIN_MESSAGE_MAP(FormatDropList, CWnd)
   ON_WM_PAINT()
@@ -42,13 +42,12 @@ void FormatDropList::OnPaint() {
   const float cy = static_cast<float>(r.Height()) / 2.0f;
   const Gdiplus::PointF tip[3] = {{cx - 4.0f, cy - 2.0f}, {cx + 4.0f, cy - 2.0f}, {cx, cy + 3.0f}};
   g.FillPolygon(&ink, tip, 3);
-  Gdiplus::Font fallback(L"微软雅黑", 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-  const Gdiplus::Font* font = font12 ? font12 : &fallback;
+  Gdiplus::Font font(L"微软雅黑", 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);  // the dialog's face
   const CString text = SelectedText();
   const Gdiplus::RectF box(3.0f, 0.0f, static_cast<float>(r.Width() - arrow - 4), static_cast<float>(r.Height()));
   Gdiplus::StringFormat middle;
   middle.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-  if (!text.IsEmpty()) g.DrawString(text, -1, font, box, &middle, &ink);
+  if (!text.IsEmpty()) g.DrawString(text, -1, &font, box, &middle, &ink);
 }
 
 void FormatDropList::OnLButtonDown(UINT flags, CPoint p) {

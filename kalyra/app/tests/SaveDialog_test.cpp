@@ -363,3 +363,47 @@ TEST_F(SaveDialog, AProjectSaveThatFailsLeavesTheEarlierProjectAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog with the program's skins and texts, written as save-dialog.png and, with its format
+// list dropped, save-dialog-formats.png in the working folder.
+TEST(SaveDialogPicture, ItShowsTheSkinnedDialogAndItsFormatList) {
+  const fs::path runtime = KALYRA_RUNTIME_DIR;
+  if (!fs::exists(runtime / "SkinBag/Default/MainWnd/logo.png") || !fs::exists(runtime / "Language/Language.ini"))
+    GTEST_SKIP() << "the runtime tree is not built";
+  HeadlessDesktop desk{640, 400};
+  platform::headless::ScriptedDialogs dialogs;
+  const CString saved = AppFolderPath;
+  AppFolderPath = P(runtime) + L"\\";
+  CreateSkinResources();
+  LoadMainWndSkin(AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
+  CPopOutTipSave d;
+  platform::headless::Image window, dropped;
+  desk.Script([&] {
+    desk.Pump();
+    window = desk.Window(d.m_hWnd);
+    EXPECT_TRUE(window.SavePng(L"save-dialog.png"));
+    desk.Script([&] {
+      dropped = desk.Screen();
+      EXPECT_TRUE(dropped.SavePng(L"save-dialog-formats.png"));
+      desk.Key(VK_ESCAPE);
+    });
+    CRect r;
+    d.formatList.GetWindowRect(&r);
+    desk.Click(r.CenterPoint().x, r.CenterPoint().y);
+    desk.Key(VK_DOWN);  // the list keeps the focus after its menu
+    EXPECT_EQ(d.formatList.SelectedText().str(), L".olmk");
+    d.GetDlgItem(IDC_SAVE_CANCEL)->GetWindowRect(&r);
+    desk.Click(r.CenterPoint().x, r.CenterPoint().y);
+  });
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  ASSERT_GT(window.width, 0);
+  EXPECT_EQ(window.At(window.width / 2, window.height - 4), RGB(236, 236, 236));
+  EXPECT_NE(window.At(window.width - 16, 10), RGB(236, 236, 236)) << "the close button";
+  skinImages.FreeAll();
+  AppFolderPath = saved;
+}
+
+}  // namespace
