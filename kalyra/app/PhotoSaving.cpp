@@ -96,10 +96,10 @@ Gdiplus::Bitmap* RenderSnapshot(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* ove
   return snapshot;
 }
 
-const char* ExportPhotoJpeg(const CString& target, Gdiplus::Bitmap* snapshot) {
+const char* ExportPhotoJpeg(const CString& target, Gdiplus::Bitmap* snapshot, const WCHAR* mime) {
   if (!snapshot) return "KYPopOutTipSaveTip01";
   Gdiplus::CLSID jpeg{};
-  if (GetEncoderClsid(L"image/jpeg", &jpeg) < 0) return "KYPopOutTipSaveTip08";
+  if (GetEncoderClsid(mime, &jpeg) < 0) return "KYPopOutTipSaveTip08";
   if (snapshot->Save(target, &jpeg, nullptr) != Gdiplus::Ok) return "KYPopOutTipSaveTip07";
   return nullptr;
 }

@@ -29,8 +29,8 @@ int GetEncoderClsid(const WCHAR* mime, Gdiplus::CLSID* clsid);
 // A copy of the work photo with the makeup overlay drawn over it, stretched to the photo's size;
 // edit marks are not part of it. Null without a photo.
 Gdiplus::Bitmap* RenderSnapshot(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* overlay);
-// Writes the snapshot as JPEG at the encoder's default quality.
-const char* ExportPhotoJpeg(const CString& target, Gdiplus::Bitmap* snapshot);
+// Writes the snapshot with the encoder of that MIME type (JPEG) at its default quality.
+const char* ExportPhotoJpeg(const CString& target, Gdiplus::Bitmap* snapshot, const WCHAR* mime = L"image/jpeg");
 
 // Where project saves keep their photo copies, and their counter file, below the program folder.
 CString ProjectCopyFolder(const CString& appFolder);

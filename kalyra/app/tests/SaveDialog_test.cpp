@@ -119,6 +119,15 @@ TEST(SaveEncoders, TheJpegEncoderIsFoundByItsExactMimeType) {
   EXPECT_EQ(GetEncoderClsid(L"image/jpg", &untouched), -1);
   EXPECT_EQ(GetEncoderClsid(L"IMAGE/JPEG", &untouched), -1);
   EXPECT_TRUE(untouched == Gdiplus::CLSID{});
+  // Without the encoder nothing is written and the export says so.
+  const fs::path target = fs::temp_directory_path() / ("kalyra_encoder_" + std::to_string(getpid()) + ".jpg");
+  std::unique_ptr<Gdiplus::Bitmap> photo(Solid(8, 8, Gdiplus::Color(255, 1, 2, 3)));
+  EXPECT_STREQ(ExportPhotoJpeg(P(target), photo.get(), L"image/x-none"), "KYPopOutTipSaveTip08");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_STREQ(ExportPhotoJpeg(P(target), nullptr), "KYPopOutTipSaveTip01");
+  EXPECT_EQ(ExportPhotoJpeg(P(target), photo.get()), nullptr);
+  EXPECT_TRUE(fs::exists(target));
+  fs::remove(target);
 }
 
 class SaveDialog : public ::testing::Test {
@@ -351,6 +360,15 @@ TEST_F(SaveDialog, EveryFailureShowsItsMessageAndLeavesTheDialogOpen) {
   // The failed project save left no photo copy behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(root / "tmpProFile"), fs::directory_iterator()), 1);  // filenum.ini
   EXPECT_TRUE(std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator()) == 0);
+  {
+    // The counter cannot be written: its copy would be taken again by the next save.
+    fs::remove(root / "tmpProFile" / "filenum.ini");
+    fs::create_directories(root / "tmpProFile" / "filenum.ini");
+    CPopOutTipSave d;
+    EXPECT_EQ(Fail(d, [&] { SetFields(d, root / "out", L"Kalyra001", 1); }), std::vector<std::wstring>{L"T09"});
+    EXPECT_FALSE(fs::exists(root / "out" / "Kalyra001.olmk"));
+    EXPECT_FALSE(fs::exists(root / "tmpProFile" / "tmp0.jpg"));
+  }
 }
 
 TEST_F(SaveDialog, AProjectSaveThatFailsLeavesTheEarlierProjectAsItWas) {
