@@ -1,6 +1,7 @@
 #include "kalyra/bars/BarServices.h"
 
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CPopOutTipSave.h"
 #include "platform/win/Dialog.h"
 
 void RegisterLeftBarTemplate() {
@@ -44,4 +45,13 @@ bool BarServices::CreateBars(CMainFrame& frame) {
 
 void BarServices::FrameLayoutChanged(CMainFrame& frame) {
   if (leftBar.m_hWnd && frame.barLeft == &leftBar) leftBar.SelectFeatureTab(leftBar.currentFeature);
+}
+
+bool BarServices::RunSaveDialog() {
+  CPopOutTipSave dialog;
+  const MakeupLayerList& newestFirst = rightBar.recordList.history.visibleRecords;
+  dialog.records.assign(newestFirst.rbegin(), newestFirst.rend());
+  dialog.presetName = leftBar.presetName;
+  dialog.blushFillMode = leftBar.blushColorMode;
+  return dialog.DoModal() == IDOK;
 }

@@ -18,6 +18,8 @@ class BarServices : public FrameServices {
   bool CreateBars(CMainFrame& frame) override;
   bool HistoryHasRecords() override { return !rightBar.recordList.history.visibleRecords.empty(); }
   void HideColorBar() override { colorBar.ShowBar(false); }
+  // The save dialog with the history records in the order applied; true when it wrote its file.
+  bool RunSaveDialog() override;
   // The frame's non-client size changed: the current tab is chosen again (panel, view zoom).
   void FrameLayoutChanged(CMainFrame& frame) override;
 

@@ -178,6 +178,9 @@ struct FileDialogRequest {
   std::wstring fileName;
   std::vector<std::pair<std::wstring, std::wstring>> filters;  // (text, patterns)
   DWORD flags = 0;
+  // A folder is chosen instead of a file (the shell's folder browser); title shown when not empty.
+  bool folder = false;
+  std::wstring title;
 };
 struct ColorDialogRequest {
   COLORREF initial = 0;

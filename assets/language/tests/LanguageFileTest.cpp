@@ -76,7 +76,7 @@ std::vector<std::wstring> ExpectedKeys() {
       {L"KYPopOutSaveMakeupTip", {{1, 1}}, {}},
       {L"KYPopOutSeasonClrQuestion", {{1, 7}}, {}},
       {L"KYPopOutSuggestionTip", {{1, 1}}, {}},
-      {L"KYPopOutTipSaveTip", {{1, 5}}, {}},
+      {L"KYPopOutTipSaveTip", {{1, 9}}, {}},
       // Built at run time from the preset index and the material running numbers.
       {L"KYPopOutTipWndFullMakeup", {{1, 8}}, {}},
   };

@@ -72,13 +72,18 @@ GtkDialogs::~GtkDialogs() {
 // words; here the answer is taken as given and the overwrite question is the program's own.
 bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::wstring* path) {
   const bool open = request.open;
-  GtkWidget* dialog = gtk_dialog_new_with_buttons(open ? "打开" : "另存为", OwnerWindow(desktop_, owner),
+  const std::string title =
+      !request.title.empty() ? platform::WideToUtf8(request.title) : request.folder ? "选择文件夹" : open ? "打开" : "另存为";
+  GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), OwnerWindow(desktop_, owner),
                                                   GTK_DIALOG_DESTROY_WITH_PARENT, "取消", GTK_RESPONSE_CANCEL,
-                                                  open ? "打开" : "保存", GTK_RESPONSE_ACCEPT, nullptr);
+                                                  request.folder ? "选择" : open ? "打开" : "保存", GTK_RESPONSE_ACCEPT,
+                                                  nullptr);
   g_object_ref(dialog);  // kept until the answer is read, even when the owner's window goes first
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   gtk_window_set_default_size(GTK_WINDOW(dialog), 720, 480);
-  GtkWidget* widget = gtk_file_chooser_widget_new(open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE);
+  GtkWidget* widget = gtk_file_chooser_widget_new(request.folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                  : open         ? GTK_FILE_CHOOSER_ACTION_OPEN
+                                                                 : GTK_FILE_CHOOSER_ACTION_SAVE);
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), widget, TRUE, TRUE, 0);
   g_signal_connect_swapped(widget, "file-activated", G_CALLBACK(+[](GtkDialog* d) {
                              gtk_dialog_response(d, GTK_RESPONSE_ACCEPT);
@@ -92,7 +97,10 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
     for (const std::wstring& p : SplitPatterns(patterns)) gtk_file_filter_add_pattern(f, CaseInsensitivePattern(p).c_str());
     gtk_file_chooser_add_filter(chooser, f);
   }
-  if (!request.fileName.empty()) {
+  if (request.folder && !request.fileName.empty()) {
+    const std::string native = platform::NativePath(request.fileName);
+    if (g_file_test(native.c_str(), G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, native.c_str());
+  } else if (!request.fileName.empty()) {
     const std::string native = platform::NativePath(request.fileName);
     gchar* dir = g_path_get_dirname(native.c_str());
     gchar* base = g_path_get_basename(native.c_str());
@@ -111,6 +119,12 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
     if (!name) continue;  // nothing chosen yet: the chooser stays
     const std::string native = name;
     g_free(name);
+    if (request.folder) {
+      if (!g_file_test(native.c_str(), G_FILE_TEST_IS_DIR)) continue;
+      *path = platform::Utf8ToWide(native);
+      chosen = !path->empty();
+      break;
+    }
     if (g_file_test(native.c_str(), G_FILE_TEST_IS_DIR)) {
       gtk_file_chooser_set_current_folder(chooser, native.c_str());
       continue;
