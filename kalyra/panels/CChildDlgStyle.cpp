@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(CChildDlgStyle, CFeaturePanel)
   ON_BN_CLICKED(kStylePreviousPageId, ShowPreviousPage)
   ON_BN_CLICKED(kStyleNextPageId, ShowNextPage)
   ON_BN_CLICKED(kStylePageLabelId, OnClickedLabel)
+  ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CChildDlgStyle::CChildDlgStyle(CWnd* parent) : CFeaturePanel(StyleTraits(), parent) { RegisterStylePanelTemplate(); }
@@ -126,14 +127,23 @@ void CChildDlgStyle::PaintGridPanel(Gdiplus::Graphics& g) {
   PaintGrid(g, grid, mousePoint, showMaterialNumbers == 1);
 }
 
+HBRUSH CChildDlgStyle::OnCtlColor(CDC* dc, CWnd*, UINT) {
+  // The page label on the panel's white.
+  if (dc) dc->SetBkColor(backgroundColor);
+  return backgroundBrush;
+}
+
 void CChildDlgStyle::OnPaint() {
   if (!m_hWnd) return;
   ValidateRect(nullptr);
-  const int height = grid.GridBottom() + 1;
-  if (clientSize.cx <= 0 || height <= 0) return;
-  OffscreenCanvas canvas(clientSize.cx, height, 0xFF);
+  // The whole client in white with the grid, so no stale background shows under it; the page
+  // buttons and the label it covered draw themselves again on top.
+  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
+  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 0xFF);
   PaintGridPanel(canvas.Graphics());
-  canvas.Copy(*this, CRect(0, 0, clientSize.cx, height));
+  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+  for (CWnd* control : {static_cast<CWnd*>(&upButton), static_cast<CWnd*>(&downButton), static_cast<CWnd*>(&pageLabel)})
+    if (control->m_hWnd) ::RedrawWindow(control->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CChildDlgStyle::OnMouseMove(UINT flags, CPoint p) {

@@ -37,6 +37,7 @@ class CChildDlgStyle : public CFeaturePanel {
 
   void OnSize(UINT type, int cx, int cy) override;
   void OnPaint() override;
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
   void OnMouseMove(UINT flags, CPoint p) override;
   void OnLButtonDown(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;
