@@ -117,7 +117,7 @@ void CFeaturePanel::OnSize(UINT type, int cx, int cy) {
 
 void CFeaturePanel::LoadThumbnails(const CString& folder, int kind) {
   materialKind = kind;
-  grid.Fill(folder, thumbnails.Load(folder), traits.numberPrefix, traits.reversed);
+  grid.Fill(folder, thumbnails.Load(folder), NumberPrefixFor(folder), traits.reversed);
   OnPaint();
 }
 
@@ -198,7 +198,7 @@ void CFeaturePanel::PaintPanel(Gdiplus::Graphics& g) {
     if (i == currentTab) {
       DrawSkin(g, s.bg_ks1, tab.rect);
       if (i == 0) {
-        PaintGrid(g, grid, mousePoint, traits.numberPrefix != nullptr);
+        PaintGrid(g, grid, mousePoint, !grid.materialNumbers.empty());
         for (const PanelButton* b : {&upButton, &downButton}) {
           DrawSkin(g, b->Contains(mousePoint) ? b->highlightImage : b->normalImage, b->rect);
           DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 8, b->rect.top + 4);

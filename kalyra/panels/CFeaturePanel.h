@@ -128,6 +128,9 @@ class CFeaturePanel : public CDialog {
   virtual void TabButtonUp(POINT p) {}
   // Whether the pointer over p shows the hand besides the slots and the toggle.
   virtual bool OwnHandCursor(POINT p) const { return false; }
+  // The material number prefix for a folder (the eye-shadow panel's depends on the folder; decide
+  // with MaterialPartHas so the program folder's own path plays no part).
+  virtual const wchar_t* NumberPrefixFor(const CString& folder) const { return traits.numberPrefix; }
   // A thumbnail click with the panel's feature current: the apply controller.
   virtual void ApplyItem(int k);
   // The tip's language key for item k.

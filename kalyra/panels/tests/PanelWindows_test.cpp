@@ -163,6 +163,18 @@ TEST_F(PanelWindow, ThumbnailAppliesTheInfoIconOnlyTipsAndReleasesSelect) {
   EXPECT_EQ(panel.grid.currentPage, 0);
 }
 
+TEST_F(PanelWindow, APressHitTestsWhereThePointerLastMovedNotTheClickItself) {
+  CChildDlgJieMao panel;
+  Open(panel, kEyelashPanelTemplate);
+  panel.LoadThumbnails(Folder("Shangzhuang\\Jiemaogao"), 0);
+  const POINT moved = Screen(panel, panel.grid.thumbnailRects[4].CenterPoint());
+  desk.MoveTo(moved.x, moved.y);
+  SendMessage(panel.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON,
+              MAKELPARAM(panel.grid.thumbnailRects[5].CenterPoint().x, panel.grid.thumbnailRects[5].CenterPoint().y));
+  ASSERT_EQ(host.applied.size(), 1u);
+  EXPECT_EQ(host.applied[0].index, 4);
+}
+
 TEST_F(PanelWindow, WithoutAPhotoAPressDoesNothing) {
   CChildDlgJieMao panel;
   Open(panel, kEyelashPanelTemplate);
