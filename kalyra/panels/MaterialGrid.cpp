@@ -60,6 +60,7 @@ int MaterialGrid::SlotAt(POINT p) const {
 }
 
 CRect MaterialGrid::InfoIconRect(int slot, SIZE icon) const {
+  if (slot < 0 || slot >= kMaxThumbnailSlots) return CRect();
   const CRect& r = thumbnailRects[slot];
   return CRect(r.right - 25, r.bottom - 20, r.right - 25 + icon.cx, r.bottom - 20 + icon.cy);
 }
