@@ -114,6 +114,8 @@ class CFeaturePanel : public CDialog {
   static CString Text(const CString& key);
   // The size of the info icon ("tip_icon.png").
   static SIZE InfoIconSize();
+  // The language key of item k's tip (empty where the panel shows none).
+  virtual CString TipKeyFor(int k) const;
 
  protected:
   // Creates the panel's sliders (OnInitDialog's last step).
@@ -133,8 +135,6 @@ class CFeaturePanel : public CDialog {
   virtual const wchar_t* NumberPrefixFor(const CString& folder) const { return traits.numberPrefix; }
   // A thumbnail click with the panel's feature current: the apply controller.
   virtual void ApplyItem(int k);
-  // The tip's language key for item k.
-  virtual CString TipKeyFor(int k) const;
   // Draws a slider's current look at its place.
   static void PaintSlider(Gdiplus::Graphics& g, const COwnDrawSliderCtrl& slider, const CRect& place);
   // Creates a slider the frame's way: images "non2", "non1", "non3", range, default, step; hidden.
