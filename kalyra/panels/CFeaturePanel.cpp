@@ -1,0 +1,337 @@
+#include "kalyra/panels/CFeaturePanel.h"
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/ui/SkinButton.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+const wchar_t* SymmetricText(SymmetricFlag kind, bool on) {
+  switch (kind) {
+    case SymmetricFlag::Brows:
+      return on ? L"对称调节眉形--开启" : L"对称调节眉形--关闭";
+    case SymmetricFlag::Blush:
+      return on ? L"对称调节腮红--开启" : L"对称调节腮红--关闭";
+    default:
+      return on ? L"对称调节眼形--开启" : L"对称调节眼形--关闭";
+  }
+}
+
+FeaturePanelHost& DefaultHost() {
+  static FeaturePanelHost host;
+  return host;
+}
+
+void SetHandCursor() { ::SetCursor(::LoadCursor(nullptr, IDC_HAND)); }
+
+}  // namespace
+
+// ---- Host defaults -------------------------------------------------------------------------
+
+int FeaturePanelHost::CurrentFeature() const {
+  const LeftBarLink* bar = GetLeftBar();
+  return bar ? bar->CurrentFeatureKind() : -1;
+}
+
+void FeaturePanelHost::ShowTip(CWnd& panel, const CString& text, POINT clientPoint) {
+  if (CMainFrame* frame = GetMainFrame()) ShowPanelTip(&frame->tipWnd, panel, text, clientPoint);
+}
+
+void FeaturePanelHost::HideTip() {
+  if (CMainFrame* frame = GetMainFrame()) HidePanelTip(&frame->tipWnd);
+}
+
+// ---- The panel -----------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CFeaturePanel, CDialog)
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CFeaturePanel::CFeaturePanel(const FeaturePanelTraits& t, CWnd* parent)
+    : CDialog(t.dialogId, parent), traits(t), tabCount(t.tabCount), contentHeight(t.contentHeight) {
+  backgroundBrush.CreateSolidBrush(backgroundColor);
+}
+
+CFeaturePanel::~CFeaturePanel() = default;
+
+FeaturePanelHost& CFeaturePanel::Host() const { return host ? *host : DefaultHost(); }
+
+CKalyraView* CFeaturePanel::View() const { return view ? view : GetKalyraView(); }
+
+void CFeaturePanel::LeaveWholePhotoView() {
+  CKalyraView* v = View();
+  if (v && v->editMode == 50) v->RestoreSavedView();
+}
+
+CString CFeaturePanel::Text(const CString& key) { return theApp.GetLanguageText(key); }
+
+SIZE CFeaturePanel::InfoIconSize() { return SIZE{SkinWidth(skinImages.tip_icon), SkinHeight(skinImages.tip_icon)}; }
+
+BOOL CFeaturePanel::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const CString stem = CString(L"KYDlg") + traits.keyWord;
+  for (int i = 0; i < tabCount && i < kMaxPanelTabs; ++i) {
+    CString key;
+    key.Format(L"%sBtn%.2d", stem.GetString(), i + 1);
+    tabButtons[i].text = Text(key);
+  }
+  upButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  downButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  upButton.text = Text(stem + L"BtnUp");
+  downButton.text = Text(stem + L"BtnDown");
+  if (traits.symmetric != SymmetricFlag::None) {
+    symmetricButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+    ShowSymmetricLook(1);  // the "on" look whatever the flag, till the left bar shows the panel
+  }
+  CreateSliders();
+  return TRUE;
+}
+
+void CFeaturePanel::LayoutTabButtons() {
+  for (int i = firstTab; i < firstTab + tabCount && i < kMaxPanelTabs; ++i) {
+    const int top = 5 + 31 * (i - firstTab) + (i > currentTab ? contentHeight : 0);
+    tabButtons[i].rect = CRect(5, top, 5 + clientSize.cx - 10, top + 28);
+  }
+}
+
+void CFeaturePanel::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  clientSize.cx = cx;
+  clientSize.cy = cy;
+  LayoutTabButtons();
+  grid.LayOutSlots(2 * ((410 - 35) / (6 + 85)), (cx - 140 - 6) / 2, 40);
+  const int top = grid.GridBottom() + 10;
+  upButton.rect = CRect(cx / 2 - 75, top, cx / 2 - 75 + 55, top + 25);
+  downButton.rect = CRect(cx / 2 + 20, top, cx / 2 + 20 + 55, top + 25);
+  symmetricButton.rect = CRect(cx / 2 - 60, cy - 40, cx / 2 + 60, cy - 15);
+  LayOutContent(cx, cy);
+}
+
+void CFeaturePanel::LoadThumbnails(const CString& folder, int kind) {
+  materialKind = kind;
+  grid.Fill(folder, thumbnails.Load(folder), NumberPrefixFor(folder), traits.reversed);
+  OnPaint();
+}
+
+void CFeaturePanel::ShowNextPage() {
+  LeaveWholePhotoView();
+  if (grid.NextPage()) OnPaint();
+}
+
+void CFeaturePanel::ShowPreviousPage() {
+  LeaveWholePhotoView();
+  if (grid.PreviousPage()) OnPaint();
+}
+
+int* CFeaturePanel::SymmetricFlagOfView() const {
+  CKalyraView* v = View();
+  if (!v) return nullptr;
+  switch (traits.symmetric) {
+    case SymmetricFlag::Eyes:
+      return &v->eyesSymmetric;
+    case SymmetricFlag::Brows:
+      return &v->browsSymmetric;
+    case SymmetricFlag::Blush:
+      return &v->blushSymmetric;
+    default:
+      return nullptr;
+  }
+}
+
+void CFeaturePanel::ShowSymmetricLook(int flag) {
+  symmetricButton.text = SymmetricText(traits.symmetric, flag == 1);
+  symmetricButton.currentImage = flag == 1 ? symmetricButton.highlightImage : symmetricButton.normalImage;
+}
+
+void CFeaturePanel::ToggleSymmetric() {
+  Host().ShowHistoryPane();
+  int* flag = SymmetricFlagOfView();
+  const int now = flag && *flag == 1 ? 0 : 1;
+  if (flag) *flag = now;
+  ShowSymmetricLook(now);
+  OnPaint();
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+void CFeaturePanel::PaintGrid(Gdiplus::Graphics& g, const MaterialGrid& grid, POINT mouse, bool numbers) {
+  const int n = grid.Count();
+  for (int j = 0; j < grid.thumbnailsPerPage; ++j) {
+    const int k = grid.ItemInSlot(j);
+    if (k < 0) break;
+    const CRect& slot = grid.thumbnailRects[j];
+    if (Gdiplus::Bitmap* image = grid.thumbnailImages[static_cast<size_t>(k)]) {
+      const CRect& fit = grid.thumbnailImageRects[static_cast<size_t>(k)];
+      g.DrawImage(image, slot.left + fit.left, slot.top + fit.top, fit.Width(), fit.Height());
+      if (grid.SelectionShown() && penPink2) {
+        const CRect& s = grid.thumbnailRects[grid.selectedSlot];
+        g.DrawRectangle(penPink2, s.left, s.top, s.Width(), s.Height());
+      }
+      DrawSkinAt(g, skinImages.tip_icon, slot.right - 25, slot.bottom - 20);
+      if (numbers && k < static_cast<int>(grid.materialNumbers.size()))
+        DrawCaption(g, grid.materialNumbers[static_cast<size_t>(k)], font8, brushShade, slot.left + 3, slot.top + 3);
+    }
+    Gdiplus::Pen* pen = slot.PtInRect(mouse) ? penOrange2 : penGrey1;
+    if (pen) g.DrawRectangle(pen, slot.left, slot.top, slot.Width(), slot.Height());
+  }
+  (void)n;
+}
+
+void CFeaturePanel::PaintSlider(Gdiplus::Graphics& g, const COwnDrawSliderCtrl& slider, const CRect& place) {
+  if (slider.m_hWnd && slider.IsWindowVisible() && slider.bitmap) DrawSkinAt(g, slider.bitmap, place.left, place.top);
+}
+
+void CFeaturePanel::PaintPanel(Gdiplus::Graphics& g) {
+  const SkinImages& s = skinImages;
+  const int drawn = std::min(traits.drawnTabs, tabCount);
+  for (int i = firstTab; i < firstTab + drawn && i < kMaxPanelTabs; ++i) {
+    const PanelButton& tab = tabButtons[i];
+    DrawSkin(g, s.bg_ks1_over, tab.rect);
+    if (i == currentTab) {
+      DrawSkin(g, s.bg_ks1, tab.rect);
+      if (i == 0) {
+        PaintGrid(g, grid, mousePoint, !grid.materialNumbers.empty());
+        for (const PanelButton* b : {&upButton, &downButton}) {
+          DrawSkin(g, b->Contains(mousePoint) ? b->highlightImage : b->normalImage, b->rect);
+          DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 8, b->rect.top + 4);
+        }
+      }
+      PaintTabContent(g, i);
+      if (traits.symmetric != SymmetricFlag::None && (i == 0 || traits.symmetricOnEveryTab)) {
+        DrawSkin(g, symmetricButton.currentImage, symmetricButton.rect);
+        DrawCaption(g, symmetricButton.text, font12, brushBlack, symmetricButton.rect.left + 4,
+                    symmetricButton.rect.top + 4);
+      }
+    }
+    DrawCaption(g, tab.text, font12, brushBlack, tab.rect.left + 5, tab.rect.top + 5);
+  }
+}
+
+void CFeaturePanel::OnPaint() {
+  if (!m_hWnd) return;
+  ValidateRect(nullptr);  // drawn through the window's own device context below
+  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
+  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 0xFF);
+  PaintPanel(canvas.Graphics());
+  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+}
+
+BOOL CFeaturePanel::OnEraseBkgnd(CDC* dc) {
+  if (dc) {
+    CRect client;
+    GetClientRect(&client);
+    dc->FillRect(&client, &backgroundBrush);
+  }
+  return FALSE;
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------
+
+void CFeaturePanel::OnMouseMove(UINT flags, CPoint p) {
+  mousePoint = p;
+  if (currentTab == 0) {
+    bool hand = grid.SlotAt(p) >= 0 || OwnHandCursor(p);
+    if (traits.symmetric != SymmetricFlag::None) hand |= symmetricButton.Contains(p);
+    if (hand) SetHandCursor();
+    bool repaint = false;
+    for (int j = 0; j < grid.thumbnailsPerPage; ++j)
+      repaint |= CrossedBorder(grid.thumbnailRects[j], lastMousePoint, mousePoint);
+    repaint |= CrossedBorder(upButton.rect, lastMousePoint, mousePoint);
+    repaint |= CrossedBorder(downButton.rect, lastMousePoint, mousePoint);
+    if (repaint) OnPaint();
+  }
+  lastMousePoint = p;
+  CDialog::OnMouseMove(flags, p);
+}
+
+CString CFeaturePanel::TipKeyFor(int k) const { return grid.TipKey(traits.tipWord, traits.tipNumbering, k); }
+
+void CFeaturePanel::ApplyItem(int k) {
+  Host().ApplyTemplate(traits.featureKind, grid.thumbnailPaths[static_cast<size_t>(k)], k);
+}
+
+void CFeaturePanel::OnLButtonDown(UINT flags, CPoint p) {
+  tipShownByPress_ = false;
+  Host().HideTip();
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto) return;
+  OwnButtonDown(mousePoint);
+  const MaterialGrid::Hit hit = grid.PressAt(mousePoint, InfoIconSize());
+  if (hit.kind == MaterialGrid::Hit::Info) {
+    tipShownByPress_ = true;
+    Host().ShowTip(*this, Text(TipKeyFor(hit.item)), mousePoint);
+    return;
+  }
+  if (hit.kind == MaterialGrid::Hit::Item) {
+    Host().ShowHistoryPane();
+    if (Host().CurrentFeature() == traits.featureKind && currentTab == 0) ApplyItem(hit.item);
+  }
+  CDialog::OnLButtonDown(flags, p);
+}
+
+void CFeaturePanel::OnLButtonUp(UINT flags, CPoint p) {
+  TabButtonUp(p);
+  if (currentTab == 0) {
+    const int slot = grid.SlotAt(p);
+    // The release that ends a press on an info icon leaves the selection where it was.
+    if (slot >= 0 && !tipShownByPress_) {
+      Host().ShowHistoryPane();
+      grid.selectedSlot = slot;
+      OnPaint();
+    }
+    if (upButton.Contains(p)) {
+      ShowPreviousPage();
+      Host().ShowHistoryPane();
+    }
+    if (downButton.Contains(p)) {
+      ShowNextPage();
+      Host().ShowHistoryPane();
+    }
+  }
+  if (traits.symmetric != SymmetricFlag::None && (currentTab == 0 || traits.symmetricOnEveryTab) &&
+      symmetricButton.Contains(p))
+    ToggleSymmetric();
+  tipShownByPress_ = false;
+  CDialog::OnLButtonUp(flags, p);
+}
+
+// ---- Sliders -------------------------------------------------------------------------------
+
+void CFeaturePanel::MakeSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step,
+                               int labelMode) {
+  SliderSetup setup;
+  setup.track = skinImages.non2;
+  setup.filled = skinImages.non1;
+  setup.thumb = skinImages.non3;
+  setup.width = std::max(SkinWidth(skinImages.non2), 1);
+  setup.height = SkinHeight(skinImages.non3) + 2;
+  setup.id = id;
+  setup.labelMode = labelMode;
+  setup.background = backgroundColor;
+  setup.minimum = minimum;
+  setup.maximum = maximum;
+  setup.position = position;
+  if (CreatePanelSlider(slider, this, setup)) {
+    slider.SetStep(step);
+    slider.ShowWindow(SW_HIDE);
+  } else {
+    slider.SetPos(position);
+  }
+}
+
+void CFeaturePanel::PlaceSlider(COwnDrawSliderCtrl& slider, int x, int y, int widthCut, CRect& place) {
+  const int w = std::max(SkinWidth(skinImages.non2) - widthCut, 1), h = SkinHeight(skinImages.non3) + 2;
+  place = CRect(x, y, x + w, y + h);
+  if (!slider.m_hWnd) return;
+  slider.SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
+  slider.RenderBitmap();
+}
