@@ -8,10 +8,14 @@
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgJieMao.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
 #include "kalyra/panels/CChildDlgMouth.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
+#include "kalyra/panels/CChildDlgStyle.h"
+#include "kalyra/panels/CChildDlgYanXian.h"
+#include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
@@ -23,7 +27,7 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
+class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, public FeaturePanelHost {
  public:
   CBarLeft();
   ~CBarLeft() override;
@@ -52,9 +56,31 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
   FoundationMode foundationMode = FoundationMode::Liquid;
   PanelButton lipSubTabs[2];
   CString presetName;
-  // The feature whose panel shows; the panels come with their own windows later, till then the
-  // panel's place stays blank.
+  // The feature whose panel shows.
   int shownPanel = kTabFullMakeup;
+
+  // --- The feature panels: child windows of the bar made with it, one shown at a time.
+  CChildDlgStyle stylePanel;  // foundation and lenses
+  CChildDlgYanXian eyelinerPanel;
+  CChildDlgJieMao eyelashPanel;
+  // Each tab's panel window in the order they are made (null: the tab's place stays blank).
+  CWnd* panelWindows[kFeatureTabCount] = {};
+  // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
+  void CreatePanels();
+  // Hides every panel but the tab's, shows that one.
+  void ShowPanel(int t);
+  // The tab's panel prepared (its material folder, its toggles) and shown.
+  void PreparePanel(int t);
+  // Places the panels beside the tab column (after the bar's size changed).
+  void PlacePanels();
+  // What a panel asks of the bar.
+  int CurrentFeature() const override { return currentFeature; }
+  int FoundationModeNow() const override { return static_cast<int>(foundationMode); }
+  void ShowHistoryPane() override;
+  void ClearColorApplied() override;
+  void ApplyTemplate(int featureKind, const CString& path, int index) override;
+  // The thumbnail folders of the tabs, below the program folder.
+  static CString MaterialFolder(const wchar_t* name);
   // What a tab switch did with the colour bar last (for the colour bar, which docks itself).
   ColorBarStep lastColorBarStep = ColorBarStep::None;
   // Ends the program once the outside updater was started; tests replace it.
@@ -134,7 +160,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink {
   // Re-blends both lens layers' images against the working photo.
   void BlendPupilLayers(BlendMode mode);
   // Rebuilds the working photo, then blends lenses into it: which 0 none, 1 left, 2 right, 3 both.
-  void ApplyPupilLayersToPhoto(BlendMode mode, int which);
+  void ApplyPupilLayersToPhoto(BlendMode mode, int which) override;
 
   // --- Foundation and powder (the view's foundationLayer, powderLayer and powderLayer2).
   void BuildFoundationRegion();

@@ -124,6 +124,7 @@ BOOL CBarLeft::OnInitDialog() {
   for (int d = 0; d < 4; ++d)
     lensArrowButtons[d].SetImages(s.btn[arrowNumbers[d] - 1], s.btn_over[arrowNumbers[d] - 1]);
   shownPanel = kTabFullMakeup;
+  CreatePanels();
   return result;
 }
 
@@ -134,6 +135,7 @@ void CBarLeft::OnSize(UINT type, int cx, int cy) {
   const LeftBarLayout l = Layout();
   for (int i = 0; i < kFeatureTabCount; ++i) tabButtons[i].rect = l.tabs[i];
   for (int j = 0; j < 3; ++j) actionButtons[j].rect = l.actions[j];
+  PlacePanels();
   if (lensSizeSlider.m_hWnd) {
     lensSizeSlider.MoveWindow(l.lensSlider.left, l.lensSlider.top, l.lensSlider.Width(), l.lensSlider.Height());
     lensSizeSlider.RenderBitmap();
@@ -176,6 +178,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   paletteVariant = settings.paletteVariant;
   if (colors) colors->colorCount = settings.colorCount;
   shownPanel = t;
+  PreparePanel(t);
   if (view && settings.view == TabViewReset::EditModeZero) {
     view->editMode = 0;
     view->editHandlesShown = 0;
@@ -215,6 +218,7 @@ void CBarLeft::SelectFoundationMode(int q) {
   if (q == static_cast<int>(foundationMode) || q < 0 || q > 1) return;
   foundationMode = static_cast<FoundationMode>(q);
   paletteVariant = q;
+  if (currentFeature == kTabFoundation) PreparePanel(kTabFoundation);
   if (CBarColor* colors = ColorBar()) {
     colors->markedSwatch = 0;
     if (colors->visible) colors->SetPalette(currentFeature, paletteVariant);

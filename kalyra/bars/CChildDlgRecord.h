@@ -44,12 +44,13 @@ class CChildDlgRecord : public CDialog {
   void OnLButtonUp(UINT flags, CPoint p);
   void OnMouseMove(UINT flags, CPoint p);
   void OnSliderStrength(NMHDR* header, LRESULT* result);
+  // The right bar brings the history pane forward.
+  void ShowHistoryPane();
 
  private:
   SkinImage clearNormal_ = nullptr, deleteImage_ = nullptr;  // owned
   void PlaceButtons();
   void Recompose();
-  void ShowHistoryPane();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,0 +1,97 @@
+// The left bar's feature panels: made as its child windows, one shown per tab, and what they ask
+// of the bar (the current feature, the apply controllers, the history pane, the tip).
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+
+namespace {
+
+// The panel's rectangle beside the tab column: the material grid is 420 high, the bar's own
+// drawing of the foundation and pupil tabs lies below it.
+CRect PanelPlace(const CBarLeft& bar, const CWnd* panel) {
+  const int left = bar.tabColumnWidth;
+  const int width = std::max<int>(bar.clientSize.cx - left - 1, 0);
+  const int height = panel == &bar.stylePanel ? 420 : bar.clientSize.cy;
+  return CRect(left, 0, left + width, height);
+}
+
+}  // namespace
+
+CString CBarLeft::MaterialFolder(const wchar_t* name) { return AppFolderPath + L"\\Shangzhuang\\" + name; }
+
+void CBarLeft::CreatePanels() {
+  // Made in the bar's order; each starts hidden.
+  struct Made {
+    CFeaturePanel* panel;
+    int tabs[2];
+  };
+  const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
+                       {&eyelashPanel, {kTabEyelashes, -1}},
+                       {&eyelinerPanel, {kTabEyeliner, -1}}};
+  for (const Made& m : made) {
+    m.panel->host = this;
+    if (!m.panel->m_hWnd && !m.panel->Create(m.panel->traits.dialogId, this)) continue;
+    m.panel->ShowWindow(SW_HIDE);
+    for (int t : m.tabs)
+      if (t >= 0) panelWindows[t] = m.panel;
+  }
+  PlacePanels();
+}
+
+void CBarLeft::PlacePanels() {
+  for (CWnd* w : panelWindows) {
+    if (!w || !w->m_hWnd) continue;
+    const CRect r = PanelPlace(*this, w);
+    w->MoveWindow(r.left, r.top, r.Width(), r.Height());
+  }
+}
+
+void CBarLeft::ShowPanel(int t) {
+  CWnd* shown = t >= 0 && t < kFeatureTabCount ? panelWindows[t] : nullptr;
+  for (CWnd* w : panelWindows)
+    if (w && w != shown && w->m_hWnd) w->ShowWindow(SW_HIDE);
+  if (shown && shown->m_hWnd) shown->ShowWindow(SW_SHOW);
+}
+
+// The tab's panel prepared and shown (the tab switch's panel step).
+void CBarLeft::PreparePanel(int t) {
+  CKalyraView* view = GetKalyraView();
+  const int symmetric = view ? view->eyesSymmetric : 0;
+  switch (t) {
+    case kTabFoundation:
+      stylePanel.LoadThumbnails(MaterialFolder(foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
+      stylePanel.showMaterialNumbers = 0;
+      break;
+    case kTabPupils:
+      stylePanel.LoadThumbnails(MaterialFolder(L"Tongkong"), 0);
+      stylePanel.showMaterialNumbers = 1;
+      break;
+    case kTabEyeliner:
+      eyelinerPanel.LoadThumbnails(MaterialFolder(L"Yanxian"), 0);
+      eyelinerPanel.ShowSymmetricLook(symmetric);
+      break;
+    case kTabEyelashes:
+      eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
+      eyelashPanel.ShowSymmetricLook(symmetric);
+      break;
+    default:
+      break;
+  }
+  ShowPanel(t);
+}
+
+void CBarLeft::ShowHistoryPane() {
+  if (recordList) recordList->ShowHistoryPane();
+}
+
+void CBarLeft::ClearColorApplied() {
+  if (auto* colors = dynamic_cast<CBarColor*>(GetColorBar())) colors->colorApplied = 0;
+}
+
+void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
+  // The apply controllers of each feature hook in here.
+  (void)featureKind;
+  (void)path;
+  (void)index;
+}
