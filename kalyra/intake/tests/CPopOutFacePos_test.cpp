@@ -23,6 +23,26 @@ Gdiplus::Bitmap* Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
 
 bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
+// The preset panel's side of a hand-over: which control points the view held when the presets were
+// marked pending (the worker stopped) and when the new run began.
+class PointsAtHandOver : public PresetThumbnailPanel {
+ public:
+  explicit PointsAtHandOver(const CKalyraView& v) : view(v) {}
+  int PresetCount() const override { return 0; }
+  std::unique_ptr<PresetRenderJob> MakeRenderJob() override {
+    atStart.push_back(view.controlPoints);
+    return nullptr;
+  }
+  void StartLoadingAnimation() override {}
+  void MarkAllPending() override { atStop.push_back(view.controlPoints); }
+  void DiscardThumbnailRun() override {}
+  void BeginThumbnailRun() override {}
+  void AddPresetThumbnail(int, std::unique_ptr<Gdiplus::Bitmap>, std::unique_ptr<Gdiplus::Bitmap>) override {}
+  void FinishThumbnailRun(std::unique_ptr<PresetRenderJob>) override {}
+  const CKalyraView& view;
+  std::vector<ControlPointSet> atStop, atStart;
+};
+
 // A main frame whose view holds a 400 x 500 photo with the default face and a contour of twelve
 // points (the foundation tools added three), as the dialog finds it.
 class HandAdjustment : public ::testing::Test {
@@ -106,19 +126,28 @@ TEST_F(HandAdjustment, FinishingWritesExactlyThePointsTheContourAndTheKeyPoints)
   for (int k = 0; k < 5; ++k) EXPECT_TRUE(Same(view.keyPoints[k], edited[keys[k]])) << k;
 }
 
-TEST_F(HandAdjustment, EscapeAndTheCancelCommandWriteNothing) {
+TEST_F(HandAdjustment, TheCommitCommandWritesLikeTheFinishButton) {
+  desk.Script([&] {
+    DragOnScreen(dialog.model.ToClient(face.controlPoints[5]), -20, 0);
+    ::SendMessage(dialog.m_hWnd, WM_COMMAND, ID_FACEPOS_COMMIT, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(view.controlPoints, dialog.model.points);
+  EXPECT_LT(view.controlPoints[5].x, face.controlPoints[5].x);
+}
+
+TEST_F(HandAdjustment, EscapeEnterAndTheCancelCommandWriteNothing) {
   const LandmarkSet landmarks = view.landmarks;
   const std::vector<POINT> contour = view.contourPoints;
-  for (int way = 0; way < 2; ++way) {
+  for (int way = 0; way < 3; ++way) {
     desk.Script([&] {
       DragOnScreen(dialog.model.ToClient(face.controlPoints[3]), 25, -10);
       EXPECT_FALSE(Same(dialog.model.points[3], face.controlPoints[3]));
-      if (way == 0)
-        desk.Key(VK_ESCAPE);
-      else
-        ::SendMessage(dialog.m_hWnd, WM_COMMAND, ID_FACEPOS_CANCEL, 0);
+      if (way == 0) desk.Key(VK_ESCAPE);
+      if (way == 1) ::SendMessage(dialog.m_hWnd, WM_COMMAND, ID_FACEPOS_CANCEL, 0);
+      if (way == 2) desk.Key(VK_RETURN);  // the dialog's default OK ends it without writing
     });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << way;
+    dialog.DoModal();
     EXPECT_EQ(view.controlPoints, face.controlPoints) << way;
     EXPECT_EQ(view.landmarks, landmarks) << way;
     EXPECT_EQ(view.contourPoints.size(), contour.size()) << way;
@@ -152,11 +181,17 @@ TEST_F(HandAdjustment, CommitRebuildsWhatFollowsFromThePointsAndRestartsThePrese
   for (int i = 48; i < 56; ++i) m.points[i].y += 20;
   for (POINT& p : m.contour) p.x = (p.x + 200) / 2;
   const LandmarkSet landmarks = view.landmarks;
-  frame.thumbnailThreadState = 0;
+  PointsAtHandOver panel(view);
+  frame.presetPanel = &panel;
+  view.presetPhoto = Solid(400, 500, 1, 2, 3);
   CommitFacePositionsToView(m, view, &frame);
 
   EXPECT_EQ(view.controlPoints, m.points);
-  EXPECT_EQ(frame.thumbnailThreadState, 2);  // stopped, then started again on the new points
+  // The worker was stopped while the old points stood and started again on the new ones.
+  ASSERT_EQ(panel.atStop.size(), 1u);
+  ASSERT_EQ(panel.atStart.size(), 1u);
+  EXPECT_EQ(panel.atStop[0], face.controlPoints);
+  EXPECT_EQ(panel.atStart[0], m.points);
   // Only the moved group's landmarks follow.
   for (int i = 73; i < 85; ++i) EXPECT_NE(view.landmarks[i].y, landmarks[i].y) << i;
   for (int i = 0; i < 73; ++i) EXPECT_TRUE(Same(view.landmarks[i], landmarks[i])) << i;
@@ -174,6 +209,8 @@ TEST_F(HandAdjustment, CommitRebuildsWhatFollowsFromThePointsAndRestartsThePrese
   CommitFacePositionsToView(m, view, &frame);
   ASSERT_EQ(view.contourPoints.size(), 5u);
   EXPECT_TRUE(Same(view.contourPoints[4], m.contour[4]));
+  frame.presetWorker.Stop();
+  frame.presetPanel = nullptr;
 }
 
 }  // namespace
