@@ -5,7 +5,6 @@
 #include "kalyra/app/MakeupItemName.h"
 
 class CMainFrame;
-class MakeupProjectReplay;
 
 class FrameServices {
  public:
@@ -25,8 +24,4 @@ class FrameServices {
   virtual MakeupItemList CurrentMakeupItems() { return {}; }
   // Bars re-place what hangs on the frame's layout (the colour bar) after it changed.
   virtual void FrameLayoutChanged(CMainFrame& frame) {}
-  // Photo intake: what replaying a makeup project asks of the bars (null: nothing is replayed),
-  // and the hand adjustment of the control points, which the top bar's second tool button runs.
-  virtual MakeupProjectReplay* ProjectReplay() { return nullptr; }
-  virtual void RunFacePositions() {}
 };

@@ -1,6 +1,6 @@
 // What reading a makeup project back asks of the left bar and its panels, which lie above the
-// reader; the bars implement it and hand it out through FrameServices::ProjectReplay. Every call
-// comes on the user-interface thread, in the order the reader needs them.
+// reader: the bars implement it and the program hands it to the wizard's project action. Every
+// call comes on the user-interface thread, in the order the reader needs them.
 #pragma once
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"

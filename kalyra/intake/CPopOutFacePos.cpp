@@ -295,10 +295,3 @@ void CPopOutFacePos::CommitFacePositions() {
 }
 
 void CPopOutFacePos::CancelFacePositions() { EndDialog(IDCANCEL); }
-
-void RunFacePositions(CPopOutFacePos& dialog) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto) return;
-  dialog.DoModal();
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.m_hWnd) frame->maskWnd.ShowWindow(SW_HIDE);
-}

@@ -63,7 +63,3 @@ class CPopOutFacePos : public COwnDrawDialog {
   void RedrawPanes(bool steps, bool photo, bool buttons);
   void SetButtonFaces(POINT p, bool pressed);
 };
-
-// Runs the dialog when the view has a working photo (as the top bar's second tool button does) and
-// takes the main frame's mask away afterwards.
-void RunFacePositions(CPopOutFacePos& dialog);

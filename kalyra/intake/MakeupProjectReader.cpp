@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/app/MakeupProjectReplay.h"
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/intake/MakeupProjectFile.h"
+#include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
@@ -156,4 +158,13 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
   }
   if (view.m_hWnd) view.Invalidate(TRUE);
   return true;
+}
+
+void OpenMakeupProject(const CString& path, MakeupProjectReplay* replay) {
+  CMainFrame* frame = GetMainFrame();
+  CKalyraView* view = GetKalyraView();
+  if (!frame || !view) return;
+  const CString appFolder = AppFolderPath.IsEmpty() ? CString(platform::ProgramFolder().c_str()) : AppFolderPath;
+  CString problem;
+  if (!LoadMakeupProjectIntoView(path, appFolder, *view, frame, replay, problem)) AfxMessageBox(problem, MB_OK);
 }

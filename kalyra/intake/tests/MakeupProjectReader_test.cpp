@@ -14,10 +14,8 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
-#include "kalyra/app/FrameServices.h"
 #include "kalyra/app/MakeupProjectReplay.h"
 #include "kalyra/app/StartupRules.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/MakeupProjectFile.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/testing/ImageFiles.h"
@@ -299,35 +297,22 @@ TEST_F(ProjectReader, ADegenerateOutlineNeitherDividesByZeroNorLeavesAnEmptyFace
   EXPECT_EQ(Replayed(), (std::vector<std::string>{"blush 0", "look 7 n0 a-1 r0"}));
 }
 
-// The services the frame hands out: here only the replay.
-class ReplayServices : public FrameServices {
- public:
-  explicit ReplayServices(MakeupProjectReplay* r) : replay(r) {}
-  MakeupProjectReplay* ProjectReplay() override { return replay; }
-  MakeupProjectReplay* replay;
-};
-
-TEST_F(ProjectReader, TheWizardTellsTheUserWhyAProjectWasRefusedAndReplaysThroughTheFrame) {
+TEST_F(ProjectReader, TheWizardsActionTellsTheUserWhyAProjectWasRefused) {
   std::vector<std::wstring> messages;
   AfxSetMessageBoxProvider([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
     messages.push_back(text);
     return IDOK;
   });
-  ReplayServices services(&replay);
-  FrameServices* const own = frame.services;
-  frame.services = &services;
   AppFolderPath = AppFolder();
-  CPopOutCZOpenFileNew wizard;
-  wizard.LoadMakeupProject(Write(Project("", 0, "/etc/passwd")));
+  OpenMakeupProject(Write(Project("", 0, "/etc/passwd")), &replay);
   EXPECT_EQ(view.workPhoto, nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(L"/etc/passwd"), std::wstring::npos);
 
-  wizard.LoadMakeupProject(Write(Project("[CZ_0]\nCZSTYLE=7\nCZNUM=5\n", 1)));
+  OpenMakeupProject(Write(Project("[CZ_0]\nCZSTYLE=7\nCZNUM=5\n", 1)), &replay);
   EXPECT_NE(view.workPhoto, nullptr);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(Replayed(), (std::vector<std::string>{"blush 5", "look 7 n0 a-1 r0"}));
-  frame.services = own;
   AppFolderPath = CString();
   AfxSetMessageBoxProvider(nullptr);
 }
