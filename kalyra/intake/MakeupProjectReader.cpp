@@ -1,6 +1,7 @@
 #include "kalyra/intake/MakeupProjectReader.h"
 
 #include <memory>
+#include <string>
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
@@ -46,6 +47,20 @@ constexpr int kLipTemplateLimit = 100;
 constexpr int kBlushTemplateCount = 11;
 constexpr int kDrawnBrowShapes = 4;
 
+// Drawn brows are saved under their record label, the template word followed by the shape number;
+// -1 when the label is not of that form.
+int DrawnBrowShape(const CString& label, const CString& templateWord) {
+  const std::wstring text = label.GetString(), word = templateWord.GetString();
+  if (word.empty() || text.size() <= word.size() || text.size() > word.size() + 3 || text.compare(0, word.size(), word) != 0)
+    return -1;
+  int shape = 0;
+  for (size_t i = word.size(); i < text.size(); ++i) {
+    if (text[i] < L'0' || text[i] > L'9') return -1;
+    shape = shape * 10 + (text[i] - L'0');
+  }
+  return shape;
+}
+
 void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyraView& view,
                      MakeupProjectReplay& replay) {
   const CString path = appFolder + ProjectMaterialFolder(c.kind) + c.materialName;
@@ -63,14 +78,24 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
       if (c.kind == 6) replay.ApplyPupilTemplateByName(path, c.numberText);
       break;
     case 3: {
-      // A short number is the shape of drawn brows; a longer text labels picture brows.
-      const int mode = c.numberText.IsEmpty() ? 1 : 0;
-      if (mode == 1 && (c.number < 0 || c.number >= kDrawnBrowShapes)) return;
+      // A short number is the shape of drawn brows, as is a drawn brow's label; any other text
+      // labels picture brows.
+      int mode = c.numberText.IsEmpty() ? 1 : 0, number = c.number;
+      CString label = c.numberText;
+      if (mode == 0) {
+        const int shape = DrawnBrowShape(label, theApp.GetLanguageText(L"KYBarLeftTip00"));
+        if (shape >= 0) {
+          mode = 1;
+          number = shape;
+          label = CString();
+        }
+      }
+      if (mode == 1 && (number < 0 || number >= kDrawnBrowShapes)) return;
       if (mode == 0 && c.materialName.IsEmpty()) return;
       // The brow renderer takes the stored colour from the left brow layer.
       if (c.look.colorCount > 0) view.browLayer[0].colors[0] = colour;
       replay.SetUseLayerColours(1);
-      replay.ApplyEyebrowTemplateByName(c.number, c.numberText, c.materialName, mode);
+      replay.ApplyEyebrowTemplateByName(number, label, mode == 0 ? c.materialName : CString(), mode);
       replay.SetUseLayerColours(0);
       break;
     }

@@ -235,6 +235,22 @@ TEST_F(ProjectReader, ComponentsReplayInFileOrderWithTheirColoursAndStrengths) {
   }
 }
 
+TEST_F(ProjectReader, DrawnBrowsComeBackFromTheirSavedLabel) {
+  std::filesystem::create_directories(folder.path() / "Language");
+  std::ofstream(folder.path() / "Language" / "Language.ini", std::ios::binary)
+      << "\xEF\xBB\xBF[Simplified]\r\nKYBarLeftTip00=模板\r\n";
+  AppFolderPath = AppFolder();
+  const std::string bom = "\xEF\xBB\xBF";
+  ASSERT_TRUE(Load(bom + Project("[CZ_0]\nCZSTYLE=3\nCZNUM=模板2\nCZNAME=\n[CZ_1]\nCZSTYLE=3\nCZNUM=模板9\n"
+                                 "[CZ_2]\nCZSTYLE=3\nCZNUM=模板x\nCZNAME=mm01.jpg\n",
+                                 3)));
+  AppFolderPath = CString();
+  EXPECT_EQ(Replayed(), (std::vector<std::string>{"layer colours 1", "brow 2 '' '' 1", "layer colours 0",
+                                                  "look 3 n0 a-1 r0", "layer colours 1",
+                                                  "brow 0 '模板x' 'mm01.jpg' 0", "layer colours 0",
+                                                  "look 3 n0 a-1 r0"}));
+}
+
 TEST_F(ProjectReader, StoredLipAndBrowColoursWaitInTheLayersForTheRenderers) {
   ASSERT_TRUE(Load(Project("[CZ_0]\nCZSTYLE=4\nCZNUM=3\ncolor0_0=200\ncolor1_0=10\ncolor2_0=40\n"
                            "[CZ_1]\nCZSTYLE=3\nCZNUM=1\ncolor0_0=7\ncolor1_0=8\ncolor2_0=9\n",
