@@ -25,6 +25,8 @@ bool SamePoints(const POINT* a, const POINT* b, int n) {
 
 void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMainFrame* frame) {
   const ControlPointSet before = view.controlPoints;
+  const auto moved = [&](int first, int count) { return !SamePoints(&before[first], &model.points[first], count); };
+  const bool eyesMoved = moved(control::kLeftEye, 16), browsMoved = moved(control::kLeftBrow, 16);
   const auto write = [&] {
     view.controlPoints = model.points;
     const size_t n = std::min(model.contour.size(), view.contourPoints.size());
@@ -56,6 +58,15 @@ void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMa
     ReplaceRegion(view.faceRegion, ClosedCurveRegion(view.contourPoints.data(), n));
     ReplaceRegion(view.contourBand, ClosedCurveBandRegion(view.contourPoints.data(), n, 8.0f));
   }
+
+  // What the view rebuilds when its own drags of these points end: the eye outlines the eyeliner
+  // is clipped to, and the brows.
+  if (eyesMoved)
+    for (int eye = 0; eye < 2; ++eye)
+      ReplaceRegion(view.eyelinerLayer[eye].region,
+                    ClosedCurveRegion(view.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
+  if (browsMoved && view.panelLink && (view.browLayer[0].image || view.browLayer[1].image))
+    view.panelLink->RebuildEyebrowLayers();
 
   // The view returns to the bottom bar's zoom, which its slider holds within its range.
   int zoom = view.zoomPercent, low = 0, high = 0;

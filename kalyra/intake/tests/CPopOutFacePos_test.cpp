@@ -7,6 +7,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/StartupRules.h"
+#include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/intake/FacePosCommit.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/ui/SkinImages.h"
@@ -171,6 +172,43 @@ TEST_F(HandAdjustment, EachOpeningStartsAfreshAtStepOneAndZoom100) {
     });
     dialog.DoModal();
   }
+}
+
+// The panels' side of the view: counts the brow rebuilds.
+class BrowRebuilds : public ViewPanelLink {
+ public:
+  void FillComposePanels(ComposePanels&) const override {}
+  void FillBrushSliders(BrushSliders&) const override {}
+  bool LipsPaintRegionHas(POINT) const override { return false; }
+  bool ColorBarVisible() const override { return false; }
+  void StopPresetSweep() override {}
+  void ResetForNewPhoto() override {}
+  void RebuildEyebrowLayers() override { ++count; }
+  int count = 0;
+};
+
+TEST_F(HandAdjustment, MovedEyesAndBrowsRebuildWhatHangsOnThemAsAfterTheViewsOwnDrags) {
+  BrowRebuilds link;
+  view.panelLink = &link;
+  view.browLayer[0].image = Solid(10, 10, 1, 1, 1);
+  FacePosModel m;
+  m.layout = ComputeFacePosLayout(706, 574, 0, 120, 16);
+  m.Open(view.controlPoints, view.contourPoints, 400, 500, view.faceRect);
+  for (int i = 0; i < 9; ++i) m.points[i].x += 1;  // the outline alone: neither is rebuilt
+  CommitFacePositionsToView(m, view, nullptr);
+  EXPECT_EQ(link.count, 0);
+  EXPECT_EQ(view.eyelinerLayer[0].region, nullptr);
+
+  for (int i = 9; i < 17; ++i) m.points[i].x += 30;  // the left eye
+  for (int i = 33; i < 41; ++i) m.points[i].y -= 4;  // the right brow
+  CommitFacePositionsToView(m, view, nullptr);
+  EXPECT_EQ(link.count, 1);
+  ASSERT_NE(view.eyelinerLayer[0].region, nullptr);
+  POINT centre{0, 0};
+  for (int i = 9; i < 17; ++i) centre.x += m.points[i].x / 8, centre.y += m.points[i].y / 8;
+  EXPECT_TRUE(view.eyelinerLayer[0].region->IsVisible(centre.x, centre.y));
+  EXPECT_FALSE(view.eyelinerLayer[0].region->IsVisible(centre.x - 30, centre.y));
+  view.panelLink = nullptr;
 }
 
 TEST_F(HandAdjustment, CommitRebuildsWhatFollowsFromThePointsAndRestartsThePresetWorker) {
