@@ -1,0 +1,79 @@
+#include "kalyra/intake/FacePosCommit.h"
+
+#include <algorithm>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/StartupRules.h"
+#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/intake/FacePosModel.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* region) {
+  delete slot;
+  slot = region;
+}
+
+bool SamePoints(const POINT* a, const POINT* b, int n) {
+  return std::equal(a, a + n, b, [](const POINT& p, const POINT& q) { return p.x == q.x && p.y == q.y; });
+}
+
+}  // namespace
+
+void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMainFrame* frame) {
+  const ControlPointSet before = view.controlPoints;
+  const auto moved = [&](int first, int count) { return !SamePoints(&before[first], &model.points[first], count); };
+  const bool eyesMoved = moved(control::kLeftEye, 16), browsMoved = moved(control::kLeftBrow, 16);
+  const auto write = [&] {
+    view.controlPoints = model.points;
+    const size_t n = std::min(model.contour.size(), view.contourPoints.size());
+    std::copy(model.contour.begin(), model.contour.begin() + static_cast<std::ptrdiff_t>(n), view.contourPoints.begin());
+    const ControlPointSet& cp = model.points;
+    view.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
+    // The landmarks follow the groups that were moved; the others keep what the detection found.
+    LandmarkSet rebuilt{};
+    LandmarksFromControlPoints(cp, rebuilt);
+    for (int g = 0; g < kLandmarkGroupCount; ++g) {
+      const LandmarkGroupInfo& info = GetLandmarkGroupInfo(static_cast<LandmarkGroup>(g));
+      if (SamePoints(&before[info.controlFirst], &cp[info.controlFirst], info.controlCount)) continue;
+      std::copy(rebuilt.begin() + info.landmarkFirst, rebuilt.begin() + info.landmarkFirst + info.landmarkCount,
+                view.landmarks.begin() + info.landmarkFirst);
+    }
+  };
+  // The preset worker renders from the control points: it is stopped before they change and
+  // started again on the new ones.
+  if (frame && frame->view == &view)
+    frame->HandOverNewPhoto(write);
+  else
+    write();
+
+  if (view.workPhoto)
+    ComputeFaceRect(&view.controlPoints[0], static_cast<int>(view.workPhoto->GetWidth()),
+                    static_cast<int>(view.workPhoto->GetHeight()), view.faceRect);
+  const int n = static_cast<int>(view.contourPoints.size());
+  if (n >= 3) {
+    ReplaceRegion(view.faceRegion, ClosedCurveRegion(view.contourPoints.data(), n));
+    ReplaceRegion(view.contourBand, ClosedCurveBandRegion(view.contourPoints.data(), n, 8.0f));
+  }
+
+  // What the view rebuilds when its own drags of these points end: the eye outlines the eyeliner
+  // is clipped to, and the brows.
+  if (eyesMoved)
+    for (int eye = 0; eye < 2; ++eye)
+      ReplaceRegion(view.eyelinerLayer[eye].region,
+                    ClosedCurveRegion(view.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
+  if (browsMoved && view.panelLink && (view.browLayer[0].image || view.browLayer[1].image))
+    view.panelLink->RebuildEyebrowLayers();
+
+  // The view returns to the bottom bar's zoom, which its slider holds within its range.
+  int zoom = view.zoomPercent, low = 0, high = 0;
+  if (view.panelLink && view.panelLink->ZoomSliderRange(low, high)) zoom = std::clamp(zoom, low, high);
+  view.zoomPercent = zoom;
+  view.ZoomAtPoint(zoom);
+  view.ComposeMakeupLayers();
+  view.DrawEditOverlay();
+  if (view.m_hWnd) view.Invalidate(TRUE);
+}
