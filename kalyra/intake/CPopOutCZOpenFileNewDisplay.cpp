@@ -31,6 +31,13 @@ void DrawText(Gdiplus::Graphics& g, const CString& text, Gdiplus::Font* font, Gd
     g.DrawString(text, -1, font, Gdiplus::PointF(static_cast<float>(x), static_cast<float>(y)), brush);
 }
 
+// A text that wraps inside the step panel, from (x, y) to the panel's right edge.
+void DrawPanelText(Gdiplus::Graphics& g, const CString& text, const CRect& panel, int x, int y) {
+  if (!font12 || !brushBlack || text.IsEmpty()) return;
+  const Gdiplus::RectF box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(panel.right - 10 - x), 60.0f);
+  g.DrawString(text, -1, font12, box, formatNear, brushBlack);
+}
+
 // Draws one area through a white buffer of its size, then onto the window at once.
 template <class Draw>
 void PaintThrough(CWnd& wnd, const CRect& area, Draw draw) {
@@ -93,7 +100,7 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
 
   switch (page) {
     case ChoosePhoto:
-      DrawText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip01"), font12, brushBlack, 30, open.bottom + 8);
+      DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip01"), panelRect, 30, open.bottom + 8);
       break;
     case CropAndRotate:
       DrawPicture(g, cropExample.get(), open.left + 7, open.bottom + 1);
@@ -136,8 +143,8 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
         }
       } else {
         DrawPicture(g, detectExample.get(), open.left + 7, open.bottom + 1);
-        DrawText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip02"), font12, brushBlack, 30,
-                 open.bottom + H(detectExample.get()) + 8);
+        DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip02"), panelRect, 30,
+                      open.bottom + H(detectExample.get()) + 8);
         if (checkMark)
           DrawPicture(g, checkMark.get(), open.right - W(checkMark.get()) - 8,
                       open.bottom - 64 + expandedHeight - H(checkMark.get()));
