@@ -119,6 +119,8 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   void Finish();
   void GoBack();
   void ShowPage();
+  // The areas and rectangles for a client of cx x cy (each WM_SIZE).
+  void LayOut(int cx, int cy);
 
   // Pointer handling.
   void OnLButtonDown(UINT flags, CPoint p);
@@ -154,7 +156,6 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void LayOut(int cx, int cy);
   void PlacePhoto();
   void LoadPictures();
   SkinButton* ButtonAt(CPoint p);
