@@ -280,14 +280,13 @@ void CPopOutCZOpenFileNew::DrawNotice(const CString& text) {
   if (!GetSafeHwnd()) return;
   CClientDC dc(this);
   Gdiplus::Graphics g(dc.m_hDC);
-  // Centred on the photo area's height.
-  const int middle = photoAreaRect.top + photoAreaRect.Height() / 2;
-  if (brushPale)
-    g.FillRectangle(brushPale, photoAreaRect.left + displayRect.left, middle - 15, displayRect.Width(), 30);
+  CRect band, line;
+  NoticeRects(photoAreaRect, displayRect, &band, &line);
+  if (brushPale) g.FillRectangle(brushPale, band.left, band.top, band.Width(), band.Height());
   if (font15 && brushRed && formatCenter)
     g.DrawString(text.Left(13), -1, font15,
-                 Gdiplus::RectF(static_cast<float>(photoAreaRect.left), static_cast<float>(middle - 10),
-                                static_cast<float>(photoAreaRect.Width()), 20.0f),
+                 Gdiplus::RectF(static_cast<float>(line.left), static_cast<float>(line.top),
+                                static_cast<float>(line.Width()), static_cast<float>(line.Height())),
                  formatCenter, brushRed);
 }
 

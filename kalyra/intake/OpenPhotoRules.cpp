@@ -34,6 +34,13 @@ ChosenFileKind ClassifyChosenFile(const CString& extension) {
   return ChosenFileKind::Other;
 }
 
+void NoticeRects(const CRect& photoArea, const CRect& displayRect, CRect* band, CRect* textLine) {
+  const int middle = photoArea.top + photoArea.Height() / 2;
+  if (band)
+    *band = CRect(photoArea.left + displayRect.left, middle - 15, photoArea.left + displayRect.right, middle + 15);
+  if (textLine) *textLine = CRect(photoArea.left, middle - 10, photoArea.right, middle + 10);
+}
+
 CRect CropSourceRect(int photoWidth, int photoHeight, const CRect& displayRect, const CRect& cropRect) {
   if (displayRect.Width() <= 0 || displayRect.Height() <= 0 || photoWidth <= 0 || photoHeight <= 0) return CRect();
   const double sx = static_cast<double>(photoWidth) / displayRect.Width();

@@ -39,6 +39,10 @@ enum class ChosenFileKind { Photo, Project, Other };
 // What a chosen file is by its extension (without the dot), whatever its letter case.
 ChosenFileKind ClassifyChosenFile(const CString& extension);
 
+// Where the notice of a slow step is drawn (client coordinates): a band 30 pixels high across the
+// shown photo, and the 20-pixel-high text line in it, both centred on the photo area's height.
+void NoticeRects(const CRect& photoArea, const CRect& displayRect, CRect* band, CRect* textLine);
+
 // The part of a photo of photoWidth x photoHeight that the crop frame covers, in photo pixels,
 // when the photo is shown in displayRect. Empty when nothing is shown.
 CRect CropSourceRect(int photoWidth, int photoHeight, const CRect& displayRect, const CRect& cropRect);

@@ -38,6 +38,16 @@ TEST(OpenPhotoRules, ExtensionsAreMatchedWithoutRegardToLetterCase) {
     EXPECT_EQ(ClassifyChosenFile(other), ChosenFileKind::Other);
 }
 
+TEST(OpenPhotoRules, TheNoticeSitsOnTheMiddleOfThePhotoAreasHeight) {
+  // A wide, low photo area: half its width would put the notice below the area.
+  const CRect area(200, 0, 837, 490), display(40, 100, 600, 390);
+  CRect band, line;
+  NoticeRects(area, display, &band, &line);
+  EXPECT_EQ(band, CRect(240, 230, 800, 260));
+  EXPECT_EQ(line, CRect(200, 235, 837, 255));
+  EXPECT_EQ(band.CenterPoint().y, area.CenterPoint().y);
+}
+
 TEST(OpenPhotoRules, TheCropFrameMapsOntoThePhotoByTheDisplayScale) {
   // 800 x 1000 shown at half size from (100, 10).
   const CRect display(100, 10, 500, 510);
