@@ -29,6 +29,7 @@
 #include "platform/backend/headless/HeadlessDesktop.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
 #include "platform/core/CodePage.h"
+#include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +207,10 @@ void Tick(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::printf("usage: wizard-demo OUTDIR [--display]\n");
+    return 0;
+  }
   if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "--display")) {
     std::fprintf(stderr, "usage: wizard-demo OUTDIR [--display]\n");
     return 2;
