@@ -151,7 +151,8 @@ BOOL CPopOutCZOpenFileNew::OnInitDialog() {
   SetWindowPos(nullptr, 0, 0, 840, 540, SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
   allowDrag = 0;
-  if (CMainFrame* frame = GetMainFrame()) {
+  // At start-up the main window is not shown yet: nothing to mask.
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->GetSafeHwnd() && frame->IsWindowVisible()) {
     CRect window;
     GetWindowRect(&window);
     frame->ShowMaskAround(window);
