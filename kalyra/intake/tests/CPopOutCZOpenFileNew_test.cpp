@@ -13,6 +13,7 @@
 #include "foundation/imaging/tests/ImagingFixtures.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/testing/ImageFiles.h"
@@ -558,6 +559,25 @@ TEST_F(OpenPhotoWizard, TheCropFrameMovesResizesAndLetsGoWhenThePointerLeavesThe
   Release(inside);
   EXPECT_EQ(wizard.cropRect.left, frame1.left + 5);
   EXPECT_GE(wizard.cropRect.top, wizard.displayRect.top);
+}
+
+TEST_F(OpenPhotoWizard, EachRotationTurnsThePhotoAndPutsTheCropOverAllOfIt) {
+  Open(Write("face.png", 361, 451));
+  for (int turn = 1; turn <= 2; ++turn) {
+    wizard.cropRect.DeflateRect(30, 30);
+    wizard.RotatePhoto();
+    EXPECT_EQ(static_cast<int>(wizard.photo->GetWidth()), turn % 2 ? 450 : 360);
+    EXPECT_EQ(wizard.cropRect, wizard.displayRect);
+    EXPECT_EQ(wizard.displayRect, FitImageRect(wizard.photoAreaRect, static_cast<int>(wizard.photo->GetWidth()),
+                                               static_cast<int>(wizard.photo->GetHeight())));
+  }
+}
+
+TEST_F(OpenPhotoWizard, HoveringAGoodExampleFramesItUntilThePointerLeaves) {
+  wizard.OnMouseMove(0, wizard.goodExampleRects[2].CenterPoint());
+  EXPECT_EQ(wizard.hoveredGoodExample, 2);
+  wizard.OnMouseMove(0, wizard.bigExampleRect.CenterPoint());
+  EXPECT_EQ(wizard.hoveredGoodExample, -1);
 }
 
 // The wizard as a window on the in-memory desktop, driven by pointer input.
