@@ -1,9 +1,7 @@
 #include "kalyra/intake/OpenPhotoRules.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/SelectiveBlur.h"
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -171,30 +169,12 @@ int FaceDragGroupAt(const ControlPointSet& cp, POINT p) {
   return DragNone;
 }
 
-void BrightenColours(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
-  if (!destination || !source || destination->GetWidth() != source->GetWidth() ||
-      destination->GetHeight() != source->GetHeight())
-    return;
-  imaging::BitmapLock in(source);
-  imaging::BitmapLock out(destination);
-  if (!in.ok() || !out.ok()) return;
-  const int w = static_cast<int>(source->GetWidth()), h = static_cast<int>(source->GetHeight());
-  for (int y = 0; y < h; ++y) {
-    const BYTE* s = in.bits() + static_cast<size_t>(in.stride()) * y;
-    BYTE* d = out.bits() + static_cast<size_t>(out.stride()) * y;
-    for (int x = 0; x < w; ++x, s += 4, d += 4) {
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>(std::min(255.0, s[c] * 1.05));
-      d[3] = s[3];
-    }
-  }
-}
-
 void ApplyWizardEffect(int tile, Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
   switch (tile) {
     case 0: ScreenBlendSelf(destination, source); break;
     case 1: AutoLevels(destination, source); break;
     case 2: IncreaseSaturation(destination, source); break;
-    case 3: BrightenColours(destination, source); break;
+    case 3: BrightenBitmap(destination, source); break;  // colours times 1.05, clamped
     case 4: MultiplyBlendSelf(destination, source); break;
     case 5: Blur3x3(destination, source); break;
     default: break;

@@ -74,8 +74,6 @@ int FaceDragGroupAt(const ControlPointSet& cp, POINT photoPoint);
 
 // The effect of tile 0..5 from source into destination (same size); other tiles do nothing.
 void ApplyWizardEffect(int tile, Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
-// Colour channels times 1.05, clamped to 255; alpha kept.
-void BrightenColours(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source);
 // The blur radius of smoothing tile 0..3, 0 for any other.
 double SmoothingRadius(int tile);
 

@@ -148,13 +148,6 @@ std::unique_ptr<Gdiplus::Bitmap> Picture(int w, int h, std::uint32_t seed) {
   return imaging_test::ToBitmap(imaging_test::MakePicture(w, h, seed, imaging_test::AlphaKind::Opaque), w, h);
 }
 
-TEST(OpenPhotoRules, BrighteningTakesColoursTimes105ClampedAndKeepsAlpha) {
-  auto source = imaging_test::ToBitmap({10, 100, 250, 77, 0, 243, 244, 255}, 2, 1);
-  auto destination = imaging_test::ToBitmap({1, 2, 3, 4, 5, 6, 7, 8}, 2, 1);
-  BrightenColours(destination.get(), source.get());
-  EXPECT_EQ(PixelsOf(destination.get()), (imaging_test::Pixels{10, 105, 255, 77, 0, 255, 255, 255}));
-}
-
 TEST(OpenPhotoRules, SmoothingPilesUpAndUndoStepsBackOneAtATime) {
   auto base = Picture(40, 30, 7);
   SmoothingSteps s;
