@@ -2,11 +2,31 @@
 #include <cstdio>
 
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/BarServices.h"
 #include "kalyra/effects/CPopOutJiaoSe.h"
 #include "kalyra/effects/CPopOutReshape.h"
 #include "kalyra/effects/CPopOutSeasonColorTest.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/intake/CPopOutFacePos.h"
+#include "kalyra/intake/MakeupProjectReader.h"
 #include "platform/backend/gtk/Desktop.h"
+
+namespace {
+// The bars, and the open-photo wizard that the frame's open button and start-up run.
+class ProgramServices : public BarServices {
+ public:
+  void RunOpenPhotoWizard() override {
+    CPopOutCZOpenFileNew wizard;
+    wizard.hooks.selectFirstTabs = [this] {
+      if (leftBar.GetSafeHwnd()) leftBar.SelectFeatureTab(0);
+    };
+    wizard.hooks.loadMakeupProject = [](const CString& path) { OpenMakeupProject(path, nullptr); };
+    wizard.DoModal();
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.GetSafeHwnd()) frame->maskWnd.ShowWindow(SW_HIDE);
+  }
+};
+}  // namespace
 
 int main() {
   auto desktop = platform::gtk::Desktop::Start();
@@ -16,15 +36,17 @@ int main() {
   }
   // The application object is built before main; the class library's entry runs it.
   if (AfxGetApp() != &theApp) return 1;
-  static BarServices bars;
+  static ProgramServices bars;
   theApp.frameServices = &bars;
   // The top bar's tool dialogs, alive while the program runs.
   CPopOutSeasonColorTest seasonColorTest;
   CPopOutReshape reshape;
   CPopOutJiaoSe photoEffects;
+  CPopOutFacePos facePositions;
   auto& tools = bars.topBar.toolDialogs;
   tools[static_cast<int>(TopBarTool::SeasonColorTest)] = [&] { seasonColorTest.DoModal(); };
   tools[static_cast<int>(TopBarTool::Reshape)] = [&] { reshape.DoModal(); };
   tools[static_cast<int>(TopBarTool::PhotoEffects)] = [&] { photoEffects.DoModal(); };
+  tools[static_cast<int>(TopBarTool::FacePosition)] = [&] { facePositions.DoModal(); };
   return AfxWinMain();
 }

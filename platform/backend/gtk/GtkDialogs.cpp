@@ -144,6 +144,37 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
   return chosen;
 }
 
+bool GtkDialogs::AnswerShownFileChooser(const std::wstring& path, const std::function<void()>& beforeAnswer) {
+  GtkDialog* dialog = nullptr;
+  GtkFileChooser* chooser = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l && !chooser; l = l->next) {
+    if (!GTK_IS_DIALOG(l->data) || !gtk_widget_get_mapped(GTK_WIDGET(l->data))) continue;
+    GList* kids = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(l->data))));
+    for (GList* k = kids; k; k = k->next)
+      if (GTK_IS_FILE_CHOOSER(k->data) &&
+          gtk_file_chooser_get_action(GTK_FILE_CHOOSER(k->data)) == GTK_FILE_CHOOSER_ACTION_OPEN) {
+        dialog = GTK_DIALOG(l->data);
+        chooser = GTK_FILE_CHOOSER(k->data);
+      }
+    g_list_free(kids);
+  }
+  g_list_free(all);
+  if (!chooser) return false;
+  const std::string native = platform::NativePath(path);
+  gchar* current = gtk_file_chooser_get_filename(chooser);
+  const bool selected = current && native == current;
+  g_free(current);
+  if (!selected) {
+    // The folder loads in the background; the selection shows once it has.
+    gtk_file_chooser_set_filename(chooser, native.c_str());
+    return false;
+  }
+  if (beforeAnswer) beforeAnswer();
+  gtk_dialog_response(dialog, GTK_RESPONSE_ACCEPT);
+  return true;
+}
+
 bool GtkDialogs::ChooseColor(HWND owner, const ColorDialogRequest& request, COLORREF* color) {
   GtkWidget* dialog = gtk_color_chooser_dialog_new("颜色", OwnerWindow(desktop_, owner));
   g_object_ref(dialog);

@@ -1,6 +1,7 @@
 // The common dialogs as GTK choosers, the system's handler for addresses and documents
 // (xdg-open), and the web-browser control as a web view over its host window.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include "platform/mfc/App.h"
@@ -32,6 +33,11 @@ class GtkDialogs : public CommonDialogProvider {
   bool ChooseColor(HWND owner, const ColorDialogRequest& request, COLORREF* color) override;
   bool Open(const std::wstring& verb, const std::wstring& target) override;
   void Navigate(HWND host, const std::wstring& url) override;
+
+  // For scripted runs on a display: when an open-file chooser is on the screen, selects path in it
+  // and presses its open button as a user would (beforeAnswer runs just before, with the file
+  // selected). False while no chooser shows or its folder is still loading: call again later.
+  bool AnswerShownFileChooser(const std::wstring& path, const std::function<void()>& beforeAnswer = {});
 
   // False when the program was built without the web view library.
   static bool WebViewsAvailable();
