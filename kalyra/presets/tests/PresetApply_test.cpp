@@ -72,8 +72,8 @@ class PresetApplying : public PresetFixture {
       l.name = name;
       l.colors[0] = 0x111111;
     };
-    for (int s = 0; s < kPresetSlotCount; ++s) give(r.single[s], L"");
-    give(r[PresetSlot::EyeShadowLeft], L"eye shadow left");
+    for (int s = 0; s < kPresetSlotCount; ++s)
+      give(r.single[s], s == static_cast<int>(PresetSlot::EyeShadowLeft) ? L"eye shadow left" : L"");
     r[PresetSlot::LiquidFoundation].rect = RECT{40, 50, 44, 54};
     for (int a = 0; a < 8; ++a) {
       give(r.powder[a], L"");
