@@ -7,6 +7,7 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CBarRight.h"
+#include "kalyra/bars/FullMakeupLink.h"
 
 inline constexpr UINT kLeftBarTemplate = 133;
 inline constexpr UINT kLeftBarId = 100;
@@ -23,6 +24,8 @@ class BarServices : public FrameServices {
   CBarColor colorBar;
   CBarRight rightBar;
   CBarBottom bottomBar;
+  // What the full-makeup panel asks of the bars when it applies a preset.
+  FullMakeupLink fullMakeupLink{leftBar, rightBar, colorBar};
 };
 
 // The left bar's dialog template (186 x 93 dialog units, a child window), registered once.
