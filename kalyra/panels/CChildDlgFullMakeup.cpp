@@ -152,13 +152,11 @@ void CChildDlgFullMakeup::RenderPresetLips(PresetRun& run, MakeupLayer& colorLay
 
 // --- Loading.
 
-void CChildDlgFullMakeup::LoadPresets() {
-  const std::wstring root = platform::ProgramFolder() + L"Shangzhuang\\quanzhuang\\";
+std::vector<PresetBrowserModel::BitmapPtr> CChildDlgFullMakeup::LoadPresetThumbnails(const CString& folder) {
   // The directory's own order differs between file systems; the names give the presets' order.
   std::vector<std::filesystem::path> files;
   std::error_code error;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(platform::NativePath(root + L"LiuXingQuanZhuang"), error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(platform::NativePath(folder.GetString()), error)) {
     const std::string name = entry.path().filename().string();
     for (const char* ending : {".png", ".jpg", ".gif", ".jpeg", ".JPG"})
       if (name.find(ending) != std::string::npos) {
@@ -167,14 +165,24 @@ void CChildDlgFullMakeup::LoadPresets() {
       }
   }
   std::sort(files.begin(), files.end());
-  std::vector<PresetBrowserModel::BitmapPtr> placeholders;
+  std::vector<PresetBrowserModel::BitmapPtr> pictures;
   for (const auto& f : files)
-    placeholders.emplace_back(Gdiplus::Bitmap::FromFile(platform::ProgramPath(f.string()).c_str()));
+    pictures.emplace_back(Gdiplus::Bitmap::FromFile(platform::ProgramPath(f.string()).c_str()));
+  return pictures;
+}
+
+std::vector<CString> CChildDlgFullMakeup::LoadPresetNames(int first, int last) {
+  std::vector<CString> names;
+  for (int i = first; i <= last; ++i) names.push_back(ReadPresetName(i));
+  return names;
+}
+
+void CChildDlgFullMakeup::LoadPresets() {
+  const std::wstring root = platform::ProgramFolder() + L"Shangzhuang\\quanzhuang\\";
   const PresetCounts counts = ReadPresetCounts();
   std::unique_ptr<Gdiplus::Bitmap> user(Gdiplus::Bitmap::FromFile((root + L"qz_diy.png").c_str()));
-  std::vector<CString> names;
-  for (int i = 0; i < std::min(counts.total, kPresetCapacity); ++i) names.push_back(ReadPresetName(i));
-  browser.Load(counts, std::move(placeholders), user.get(), std::move(names));
+  browser.Load(counts, LoadPresetThumbnails(CString((root + L"LiuXingQuanZhuang").c_str())), user.get(),
+               LoadPresetNames(0, std::min(counts.total, kPresetCapacity) - 1));
   MarkTabs();
   LoadLoadingAnimation(CString((root + L"cach.gif").c_str()));
 }
@@ -332,8 +340,8 @@ void CChildDlgFullMakeup::OnTimer(UINT_PTR id) {
 }
 
 void CChildDlgFullMakeup::OnMouseMove(UINT flags, CPoint p) {
-  const POINT before = browser.hover;
-  browser.hover = p;
+  const POINT before = browser.hoverPoint;
+  browser.hoverPoint = p;
   bool over = false, crossed = false;
   for (const CRect& r : layout.tabs) over |= r.PtInRect(p) != FALSE, crossed |= CrossedBorder(r, before, p);
   for (const CRect& r : layout.slots) over |= r.PtInRect(p) != FALSE, crossed |= CrossedBorder(r, before, p);
@@ -354,7 +362,7 @@ void CChildDlgFullMakeup::OnLButtonDown(UINT flags, CPoint p) {
 void CChildDlgFullMakeup::ShowPresetTip(const PresetClick& click) {
   CMainFrame* frame = GetMainFrame();
   if (!frame || !frame->tipWnd.m_hWnd) return;
-  POINT at = browser.hover;
+  POINT at = browser.hoverPoint;
   ClientToScreen(&at);
   if (click.userTip) {
     frame->tipWnd.SetDetailPage(CString(), CString());

@@ -78,6 +78,10 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   // Placeholders from the folder's pictures (sorted by name), counts and names from the files, and
   // the loading animation; the browser shows tab "all".
   void LoadPresets();
+  // The folder's pictures (".png", ".jpg", ".gif", ".jpeg", ".JPG"), in the order of their names.
+  static std::vector<PresetBrowserModel::BitmapPtr> LoadPresetThumbnails(const CString& folder);
+  // The names of presets first to last.
+  static std::vector<CString> LoadPresetNames(int first, int last);
   void LoadLoadingAnimation(const CString& path);
   // The names of the shown presets, in display order (the main frame's item names).
   std::vector<CString> ShownPresetNames() const { return browser.ShownNames(); }
@@ -90,6 +94,8 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   // one, the sweep from the left edge, ApplyPreset.
   void ApplyClickedPreset(int n);
 
+  // The loading animation's current frame on white, over a grey patch of its size, in the slot.
+  void DrawLoadingFrame(Gdiplus::Graphics& g, const CRect& slot);
   // The whole panel as painted (client size), the bottom strip of the page buttons included.
   void Paint(OffscreenCanvas& canvas);
 

@@ -19,6 +19,18 @@ void DrawRect(Gdiplus::Graphics& g, const Gdiplus::Pen* pen, const CRect& r) {
 
 }  // namespace
 
+void CChildDlgFullMakeup::DrawLoadingFrame(Gdiplus::Graphics& g, const CRect& slot) {
+  const Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255)), grey(Gdiplus::Color(255, 95, 95, 95));
+  g.FillRectangle(&white, static_cast<INT>(slot.left), static_cast<INT>(slot.top), slot.Width(), slot.Height());
+  if (loadingFrames.empty()) return;
+  Gdiplus::Bitmap* frame = loadingFrames[static_cast<size_t>(loadingFrameIndex) % loadingFrames.size()].get();
+  const int fw = Width(frame), fh = Height(frame);
+  const INT x = static_cast<INT>(slot.left + (slot.Width() - fw) / 2);
+  const INT y = static_cast<INT>(slot.top + (slot.Height() - fh) / 2);
+  g.FillRectangle(&grey, x, y, fw, fh);
+  g.DrawImage(frame, x, y, fw, fh);
+}
+
 void CChildDlgFullMakeup::Paint(OffscreenCanvas& canvas) {
   Gdiplus::Graphics& g = canvas.Graphics();
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -26,7 +38,6 @@ void CChildDlgFullMakeup::Paint(OffscreenCanvas& canvas) {
     DrawSkin(g, tab.currentImage, tab.rect);
     DrawCaption(g, tab.text, font11, brushBlack, tab.rect.left + 7, tab.rect.top + 1);
   }
-  const Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255)), loadingGrey(Gdiplus::Color(255, 95, 95, 95));
   for (int j = 0; j < kPresetsPerPage; ++j) {
     const int k = browser.SlotIndex(j);
     if (k < 0) break;
@@ -34,15 +45,7 @@ void CChildDlgFullMakeup::Paint(OffscreenCanvas& canvas) {
     const int preset = browser.ShownPreset(k);
     Gdiplus::Bitmap* thumbnail = browser.ShownThumbnail(k);
     if (browser.Pending(preset)) {
-      // The loading animation on white, over a grey patch of its size.
-      g.FillRectangle(&white, static_cast<INT>(slot.left), static_cast<INT>(slot.top), slot.Width(), slot.Height());
-      if (!loadingFrames.empty()) {
-        Gdiplus::Bitmap* frame = loadingFrames[static_cast<size_t>(loadingFrameIndex) % loadingFrames.size()].get();
-        const int fw = Width(frame), fh = Height(frame);
-        const INT x = static_cast<INT>(slot.left + (slot.Width() - fw) / 2), y = static_cast<INT>(slot.top + (slot.Height() - fh) / 2);
-        g.FillRectangle(&loadingGrey, x, y, fw, fh);
-        g.DrawImage(frame, x, y, fw, fh);
-      }
+      DrawLoadingFrame(g, slot);
     } else if (thumbnail && Width(thumbnail) > 0 && Height(thumbnail) > 0) {
       const CRect f = FitImageRect(CRect(0, 0, slot.Width(), slot.Height()), Width(thumbnail), Height(thumbnail));
       const CRect in = FitImageRect(f, Width(thumbnail), Height(thumbnail));
@@ -56,11 +59,11 @@ void CChildDlgFullMakeup::Paint(OffscreenCanvas& canvas) {
       g.DrawString(name.GetString(), name.GetLength(), font12, below, formatCenter, brushBlack);
     }
     if (skinImages.tip_icon) DrawSkinAt(g, skinImages.tip_icon, slot.right - 25, slot.bottom - 20);
-    DrawRect(g, slot.PtInRect(browser.hover) ? penOrange2 : penGrey1, slot);
+    DrawRect(g, slot.PtInRect(browser.hoverPoint) ? penOrange2 : penGrey1, slot);
   }
-  if (browser.selected >= 0 && browser.OnShownPage(browser.selected)) {
-    const CRect& slot = layout.slots[browser.selected % kPresetsPerPage];
-    if (browser.SlotIndex(browser.selected % kPresetsPerPage) == browser.selected) DrawRect(g, penSky2, slot);
+  if (browser.selectedPreset >= 0 && browser.OnShownPage(browser.selectedPreset)) {
+    const CRect& slot = layout.slots[browser.selectedPreset % kPresetsPerPage];
+    if (browser.SlotIndex(browser.selectedPreset % kPresetsPerPage) == browser.selectedPreset) DrawRect(g, penSky2, slot);
   }
 }
 

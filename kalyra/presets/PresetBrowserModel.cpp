@@ -66,7 +66,7 @@ void PresetBrowserModel::Load(const PresetCounts& counts, std::vector<BitmapPtr>
     if (static_cast<size_t>(i) < names.size()) e.name = names[i];
   }
   currentTab = shownTab = kPresetTabAll;
-  selected = -1;
+  selectedPreset = -1;
   ShowRange(0, total);
 }
 
@@ -198,7 +198,7 @@ PresetClick PresetBrowserModel::Click(const PresetBrowserLayout& layout, POINT p
     // An empty slot of the last page shows no icon and holds nothing to apply.
     if (preset < 0) continue;
     // The tip icon answers the last pointer position, as it is painted under it.
-    if (PresetTipRect(layout.slots[j], tipWidth, tipHeight).PtInRect(hover)) {
+    if (PresetTipRect(layout.slots[j], tipWidth, tipHeight).PtInRect(hoverPoint)) {
       c.kind = PresetClick::Tip;
       c.slot = k;
       c.preset = preset;
@@ -207,7 +207,7 @@ PresetClick PresetBrowserModel::Click(const PresetBrowserLayout& layout, POINT p
       return c;
     }
     if (layout.slots[j].PtInRect(p)) {
-      selected = k;
+      selectedPreset = k;
       c.slot = k;
       c.preset = preset;
       c.kind = Pending(preset) ? PresetClick::Loading : PresetClick::Apply;

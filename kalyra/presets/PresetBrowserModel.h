@@ -112,8 +112,8 @@ class PresetBrowserModel {
 
   int currentTab = kPresetTabAll;  // the tab last asked for
   int shownTab = kPresetTabAll;    // the tab whose presets are listed and marked
-  int selected = -1;               // shown index of the slot last clicked
-  POINT hover{-1, -1};
+  int selectedPreset = -1;               // shown index of the slot last clicked
+  POINT hoverPoint{-1, -1};
 
  private:
   struct Entry {

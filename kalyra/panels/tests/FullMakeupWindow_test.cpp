@@ -185,7 +185,7 @@ TEST_F(FullMakeupWindow, AClickOnEachBuiltInPresetPutsItOnTheFaceWithItsRecords)
     while (panel.browser.CurrentPage() > k / 4) panel.ShowPreviousPage();
     const int browsBefore = history.browCalls;
     ClickClient(panel.layout.slots[k % 4].CenterPoint());
-    EXPECT_EQ(panel.browser.selected, k);
+    EXPECT_EQ(panel.browser.selectedPreset, k);
     EXPECT_EQ(view.editMode, 82);
     ASSERT_FALSE(history.records.empty());
     // Every layer the preset filled is listed once, and nothing else.

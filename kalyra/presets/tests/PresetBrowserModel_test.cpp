@@ -72,21 +72,21 @@ TEST(PresetBrowser, TabsListTheirPresetsAndClicksApplyThePresetHit) {
   PresetClick click = m.Click(l, Centre(l.slots[0]), 16, 16);
   EXPECT_EQ(click.kind, PresetClick::Apply);
   EXPECT_EQ(click.preset, 8);
-  EXPECT_EQ(m.selected, 0);
-  m.hover = Centre(PresetTipRect(l.slots[1], 16, 16));
-  click = m.Click(l, m.hover, 16, 16);
+  EXPECT_EQ(m.selectedPreset, 0);
+  m.hoverPoint = Centre(PresetTipRect(l.slots[1], 16, 16));
+  click = m.Click(l, m.hoverPoint, 16, 16);
   EXPECT_EQ(click.kind, PresetClick::Tip);
   EXPECT_EQ(click.preset, 9);
   EXPECT_TRUE(click.userTip);
   ASSERT_TRUE(m.SelectTab(1, counts));
   m.NextPage();
-  m.hover = Centre(PresetTipRect(l.slots[0], 16, 16));
-  click = m.Click(l, m.hover, 16, 16);
+  m.hoverPoint = Centre(PresetTipRect(l.slots[0], 16, 16));
+  click = m.Click(l, m.hoverPoint, 16, 16);
   EXPECT_EQ(click.kind, PresetClick::Tip);
   EXPECT_EQ(click.preset, 4);
   EXPECT_FALSE(click.userTip);
   // A tab click.
-  m.hover = POINT{-1, -1};
+  m.hoverPoint = POINT{-1, -1};
   click = m.Click(l, Centre(l.tabs[2]), 16, 16);
   EXPECT_EQ(click.kind, PresetClick::Tab);
   EXPECT_EQ(click.tab, 2);
@@ -103,8 +103,8 @@ TEST(PresetBrowser, TheCounterFileDecidesWhichPresetsAreTheUsers) {
   EXPECT_EQ(m.Click(l, Centre(l.slots[2]), 16, 16).preset, 8);
   ASSERT_TRUE(m.SelectTab(0, PresetCounts{9, 3}));
   m.NextPage();
-  m.hover = Centre(PresetTipRect(l.slots[2], 16, 16));
-  const PresetClick tip = m.Click(l, m.hover, 16, 16);
+  m.hoverPoint = Centre(PresetTipRect(l.slots[2], 16, 16));
+  const PresetClick tip = m.Click(l, m.hoverPoint, 16, 16);
   EXPECT_EQ(tip.preset, 6);
   EXPECT_TRUE(tip.userTip);
   // A counter file that no longer agrees with the list changes nothing but the asked tab.
@@ -156,7 +156,7 @@ TEST(PresetBrowser, ARunReplacesThePlaceholdersOneByOneAndLoadingSlotsApplyNothi
   EXPECT_EQ(TagOf(m.WholePhoto(0)), 201);
   PresetClick click = m.Click(l, Centre(l.slots[1]), 16, 16);
   EXPECT_EQ(click.kind, PresetClick::Loading);
-  EXPECT_EQ(m.selected, 1);
+  EXPECT_EQ(m.selectedPreset, 1);
   EXPECT_EQ(m.Click(l, Centre(l.slots[0]), 16, 16).kind, PresetClick::Apply);
   EXPECT_FALSE(m.Deliver(10, Tagged(1), nullptr));
 
