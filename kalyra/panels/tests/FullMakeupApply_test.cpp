@@ -126,6 +126,13 @@ TEST_F(FullMakeupApply, ANewPhotoClearsTheStoreAndTheRunFillsItPresetByPreset) {
   panel.MarkAllPending();
   EXPECT_EQ(panel.presetLayers.Record(PresetSlot::BlushLeft, 0)->image, nullptr);
   EXPECT_TRUE(panel.browser.Pending(0));
+  // A click on the slot still loading only selects it.
+  panel.layout = LayoutPresetBrowser(300, 680);
+  const CPoint slot0 = panel.layout.slots[0].CenterPoint();
+  panel.OnLButtonUp(0, slot0);
+  EXPECT_EQ(panel.browser.selectedPreset, 0);
+  EXPECT_EQ(history.clears, 0);
+  EXPECT_EQ(history.panes, 0);
   // The worker's job keeps its layers; they reach the panel with the preset's thumbnail.
   std::unique_ptr<PresetRenderJob> job = panel.MakeRenderJob();
   BitmapPtr copy = Photo();
@@ -135,9 +142,12 @@ TEST_F(FullMakeupApply, ANewPhotoClearsTheStoreAndTheRunFillsItPresetByPreset) {
   EXPECT_NE(panel.presetLayers.Record(PresetSlot::BlushLeft, 0)->image, nullptr);
   EXPECT_FALSE(panel.browser.Pending(0));
   EXPECT_NE(panel.browser.WholePhoto(0), nullptr);
-  // Applied before the run has ended.
-  panel.ApplyPreset(0);
+  // Clicked before the run has ended: applied, with the history pane shown first.
+  panel.OnLButtonUp(0, slot0);
+  EXPECT_EQ(history.panes, 1);
+  EXPECT_EQ(history.clears, 1);
   EXPECT_EQ(history.records.size(), 5u);
+  EXPECT_EQ(view.sweepX, view.displayRect.left);
   panel.FinishThumbnailRun(std::move(job));
 }
 

@@ -118,7 +118,7 @@ class FullMakeupWindow : public ::testing::Test {
   }
   // A new photo's hand-over and the worker's whole run, 100 ms of fake clock a turn; shots of the
   // browser as thumbnails arrive.
-  bool RunWorker(std::vector<std::string>* taken) {
+  bool RunWorker(std::vector<std::string>* taken, std::set<int>* frames = nullptr) {
     view.presetPhoto = CloneWholeBitmap(photo.get());
     frame.HandOverNewPhoto({});
     int last = -1;
@@ -127,6 +127,7 @@ class FullMakeupWindow : public ::testing::Test {
       if (std::chrono::steady_clock::now() > end) return false;
       desk.Advance(100);
       desk.Pump();
+      if (frames) frames->insert(panel.loadingFrameIndex);
       const int now = Delivered();
       if (taken && now != last && (now == 0 || now == 3 || now == 6)) {
         const std::string name = "browser-filling-" + std::to_string(now) + ".png";
@@ -162,7 +163,8 @@ TEST_F(FullMakeupWindow, TheWorkerFillsTheBrowserWhileTheLoadingFramesTurn) {
   EXPECT_TRUE(Shot("browser-placeholders.png"));
   std::vector<std::string> taken;
   std::set<int> frames;
-  ASSERT_TRUE(RunWorker(&taken));
+  ASSERT_TRUE(RunWorker(&taken, &frames));
+  EXPECT_GT(frames.size(), 1u);
   EXPECT_FALSE(panel.browser.AnyPending());
   for (int i = 0; i < 8; ++i) {
     ASSERT_NE(panel.browser.WholePhoto(i), nullptr) << i;
@@ -215,7 +217,12 @@ TEST_F(FullMakeupWindow, AClickOnEachBuiltInPresetPutsItOnTheFaceWithItsRecords)
         changed += a.GetValue() != b.GetValue();
       }
     EXPECT_GT(changed, 100);
-    (void)browsBefore;
+    // Brows go to the left bar's eyebrow controller, once per brow component.
+    int browComponents = 0;
+    const CString file = PresetFilePath(k);
+    for (int c = 0; c < PresetComponentCount(file); ++c)
+      browComponents += ReadPresetComponent(file, c).kind == static_cast<int>(PresetComponentKind::Eyebrows);
+    EXPECT_EQ(history.browCalls - browsBefore, browComponents);
   }
   // The sweep runs on the fake clock till it passes the display's right edge.
   for (int i = 0; i < 40; ++i) desk.Advance(10), desk.Pump();
