@@ -313,7 +313,9 @@ void CChildDlgFullMakeup::FinishThumbnailRun(std::unique_ptr<PresetRenderJob> jo
 
 void CChildDlgFullMakeup::OnTimer(UINT_PTR id) {
   if (id == kLoadingTimer) {
-    if (!browser.AnyPending()) {
+    // A run that rendered nothing (no face to crop) delivers nothing: the animation stops with it.
+    const CMainFrame* frame = GetMainFrame();
+    if (!browser.AnyPending() || (frame && frame->presetPanel == this && !frame->presetWorker.Running())) {
       KillTimer(kLoadingTimer);
       Repaint();
       return;
