@@ -18,6 +18,10 @@ class FullMakeupLink : public PresetApplyLink {
   void AddHistoryRecord(MakeupLayer* layer) override;
   void InvalidateHistory() override;
   void RedrawHistory() override;
+  // The left bar's brow steps for a preset's brow component: drawn brows (byNumber 1) cover the
+  // natural ones, picture brows (0) take "Shangzhuang\Meibi\png\" + the template's name and
+  // its mirror; both are listed the first time and named from the number or the text.
+  void ApplyEyebrowTemplate(int number, const CString& text, const CString& templateName, int byNumber) override;
   void LoadLensTemplate(const CString& path) override;
   void BlendPupilLayers() override { left_.BlendPupilLayers(lensBlendMode); }
   void SetLipMode(int mode) override { left_.lipMode = mode == 1 ? LipMode::Liner : LipMode::Color; }

@@ -74,4 +74,20 @@ TEST_F(FullMakeupHistory, TheHistoryListHoldsThePresetsRecordsInFileOrder) {
   EXPECT_EQ(view.powderLayer[4].image, nullptr);
 }
 
+TEST_F(FullMakeupHistory, BrowsByNumberCoverTheNaturalOnesAndAreListedOnce) {
+  WritePreset(0, {Component(3, L"5"), Component(3, L"6")});
+  panel.browser.Load(PresetCounts{1, 0}, {}, nullptr, {CString(L"a")});
+  Render(0);
+  panel.ApplyPreset(0);
+  EXPECT_EQ(right.recordList.history.visibleRecords, (MakeupLayerList{&view.browLayer[1], &view.browLayer[0]}));
+  for (const MakeupLayer& brow : view.browLayer) {
+    ASSERT_NE(brow.image, nullptr);
+    ASSERT_NE(brow.sourceImage, nullptr);
+    EXPECT_NE(brow.image, brow.sourceImage);
+    EXPECT_EQ(brow.name.Right(3), CString(L"--6"));  // texts absent here: the suffix is the number
+  }
+  // The left brow keeps the component's colour for the computed brows.
+  EXPECT_EQ(view.browLayer[0].colors[0], 0x6450C8u);
+}
+
 }  // namespace
