@@ -58,6 +58,7 @@ class FullMakeupWindow : public ::testing::Test {
     fs::create_directories(shots);
     const std::wstring folder = platform::ProgramPath(runtime.string()) + L"\\";
     platform::SetProgramFolderForTesting(folder);
+    savedFolder = AppFolderPath;
     AppFolderPath = CString(folder.c_str());
     CreateSkinResources();
     LoadMainWndSkin(AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
@@ -105,6 +106,7 @@ class FullMakeupWindow : public ::testing::Test {
     theApp.sameDayStart = savedSameDay;
     skinImages.FreeAll();
     platform::SetProgramFolderForTesting(L"");
+    AppFolderPath = savedFolder;
   }
 
   bool Shot(const std::string& name) {
@@ -145,6 +147,7 @@ class FullMakeupWindow : public ::testing::Test {
     desk.Pump();
   }
 
+  CString savedFolder;
   fs::path runtime, shots;
   platform::headless::HeadlessDesktop desk{1280, 900, 40};
   CMainFrame frame;
