@@ -3,11 +3,11 @@
 // object before the frame is made.
 #pragma once
 #include "kalyra/app/FrameServices.h"
+#include "kalyra/bars/FullMakeupLink.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CBarRight.h"
-#include "kalyra/bars/FullMakeupLink.h"
 
 inline constexpr UINT kLeftBarTemplate = 133;
 inline constexpr UINT kLeftBarId = 100;
@@ -22,10 +22,10 @@ class BarServices : public FrameServices {
 
   CBarLeft leftBar;
   CBarColor colorBar;
+  // What the full-makeup panel asks of the bars when it applies a preset (it keeps references).
+  FullMakeupLink fullMakeupLink{leftBar, rightBar, colorBar};
   CBarRight rightBar;
   CBarBottom bottomBar;
-  // What the full-makeup panel asks of the bars when it applies a preset.
-  FullMakeupLink fullMakeupLink{leftBar, rightBar, colorBar};
 };
 
 // The left bar's dialog template (186 x 93 dialog units, a child window), registered once.

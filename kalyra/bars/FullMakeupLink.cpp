@@ -5,6 +5,7 @@
 #include "foundation/imaging/MirrorMarker.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/FrameServices.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -21,6 +22,10 @@ void FullMakeupLink::InvalidateHistory() {
 }
 
 void FullMakeupLink::RedrawHistory() { right_.recordList.OnPaint(); }
+
+void FullMakeupLink::HideColorBar() {
+  if (CMainFrame* frame = GetMainFrame()) frame->services->HideColorBar();
+}
 
 void FullMakeupLink::LoadLensTemplate(const CString& path) {
   delete left_.lensTemplate;

@@ -27,7 +27,8 @@ class FullMakeupLink : public PresetApplyLink {
   void SetLipMode(int mode) override { left_.lipMode = mode == 1 ? LipMode::Liner : LipMode::Color; }
   // The palette's first colours are the current ones when a palette is chosen.
   COLORREF RecentColor(int k) const override { return color_.CurrentColor(k); }
-  void HideColorBar() override { color_.visible = false; }
+  // As the frame hides it when minimised.
+  void HideColorBar() override;
 
  private:
   CBarLeft& left_;

@@ -244,7 +244,12 @@ void CChildDlgFullMakeup::SelectPresetTab(int tab) {
 }
 
 void CChildDlgFullMakeup::AppendPreset(const CString& name, Gdiplus::Bitmap* thumbnail) {
-  browser.AppendPreset(name, PresetBrowserModel::BitmapPtr(thumbnail));
+  AppendPreset(name, std::unique_ptr<Gdiplus::Bitmap>(thumbnail), nullptr);
+}
+
+void CChildDlgFullMakeup::AppendPreset(const CString& name, std::unique_ptr<Gdiplus::Bitmap> thumbnail,
+                                       std::unique_ptr<Gdiplus::Bitmap> wholePhoto) {
+  browser.AppendPreset(name, std::move(thumbnail), std::move(wholePhoto));
   Repaint();
 }
 

@@ -75,6 +75,9 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   void SelectPresetTab(int tab);
   // A preset the user saved: listed last and shown on its page; the panel keeps the thumbnail.
   void AppendPreset(const CString& name, Gdiplus::Bitmap* thumbnail);
+  // The same with the new preset's whole-photo rendering (either bitmap may be null).
+  void AppendPreset(const CString& name, std::unique_ptr<Gdiplus::Bitmap> thumbnail,
+                    std::unique_ptr<Gdiplus::Bitmap> wholePhoto);
   // Placeholders from the folder's pictures (sorted by name), counts and names from the files, and
   // the loading animation; the browser shows tab "all".
   void LoadPresets();

@@ -126,11 +126,12 @@ bool PresetBrowserModel::AnyPending() const {
   return std::any_of(presets_.begin(), presets_.end(), [](const Entry& e) { return e.pending; });
 }
 
-bool PresetBrowserModel::AppendPreset(const CString& name, BitmapPtr thumbnail) {
+bool PresetBrowserModel::AppendPreset(const CString& name, BitmapPtr thumbnail, BitmapPtr wholePhoto) {
   if (PresetTotal() >= kPresetCapacity) return false;
   Entry e;
   e.placeholder = Copy(userPlaceholder_.get());
   e.thumbnail = std::move(thumbnail);
+  e.wholePhoto = std::move(wholePhoto);
   e.name = name;
   presets_.push_back(std::move(e));
   shown_.push_back(PresetTotal() - 1);

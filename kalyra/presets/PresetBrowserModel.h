@@ -82,7 +82,7 @@ class PresetBrowserModel {
 
   // --- A preset saved by the user: listed last and shown on the last page whatever tab is on.
   // False (the bitmap freed) when the store has no room for another preset.
-  bool AppendPreset(const CString& name, BitmapPtr thumbnail);
+  bool AppendPreset(const CString& name, BitmapPtr thumbnail, BitmapPtr wholePhoto = nullptr);
 
   // --- Pages.
   bool NextPage();

@@ -95,9 +95,9 @@ TEST_F(BuiltInPresets, EachPutsItsMakeupOnTheFaceWithItsHistoryRecords) {
     PresetApplyLayers l = ViewPresetLayers(view);
     for (MakeupLayer** pair : {l.eyeShadow, l.eyeliner, l.eyelash, l.lens, l.blush, l.brow})
       for (int s = 0; s < 2; ++s)
-        if (pair[s]->image) EXPECT_TRUE(distinct.count(pair[s])) << s;
+        EXPECT_TRUE(!pair[s]->image || distinct.count(pair[s])) << s;
     for (MakeupLayer* one : {l.lipColor, l.lipLiner, l.liquid})
-      if (one->image) EXPECT_TRUE(distinct.count(one));
+      EXPECT_TRUE(!one->image || distinct.count(one));
     // The face with the overlay differs from the clean photo.
     ASSERT_NE(view.makeupOverlay, nullptr);
     BitmapPtr after(CloneWholeBitmap(view.workPhoto));

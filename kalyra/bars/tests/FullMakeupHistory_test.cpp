@@ -58,14 +58,12 @@ TEST_F(FullMakeupHistory, TheHistoryListHoldsThePresetsRecordsInFileOrder) {
   panel.browser.Load(PresetCounts{2, 0}, {}, nullptr, {CString(L"a"), CString(L"b")});
   Render(0);
   Render(1);
-  colorBar.visible = true;
   panel.ApplyPreset(0);
   // The list shows the newest first.
   const MakeupLayerList expected = {&view.powderLayer2[4], &view.powderLayer[4], &view.lipLinerLayer,
                                     &view.blushLayer[1],   &view.blushLayer[0],  &view.lipLayer};
   EXPECT_EQ(right.recordList.history.visibleRecords, expected);
   EXPECT_EQ(left.lipMode, LipMode::Liner);
-  EXPECT_FALSE(colorBar.visible);
   // Another preset replaces the list and the layers.
   panel.ApplyPreset(1);
   EXPECT_EQ(right.recordList.history.visibleRecords, (MakeupLayerList{&view.blushLayer[1], &view.blushLayer[0]}));

@@ -173,13 +173,14 @@ TEST(PresetBrowser, ASavedPresetShowsOnTheLastPageWhateverTheTab) {
   PresetBrowserModel m;
   LoadBrowser(m, 8, 0);
   ASSERT_TRUE(m.SelectTab(1, PresetCounts{8, 0}));
-  ASSERT_TRUE(m.AppendPreset(CString(L"mine"), Tagged(77)));
+  ASSERT_TRUE(m.AppendPreset(CString(L"mine"), Tagged(77), Tagged(78, 8, 8)));
   EXPECT_EQ(m.ShownCount(), 9);
   EXPECT_EQ(m.PageCount(), 2);
   EXPECT_EQ(m.CurrentPage(), 2);
   EXPECT_EQ(m.ShownPreset(8), 8);
   EXPECT_EQ(m.ShownName(8), CString(L"mine"));
   EXPECT_EQ(TagOf(m.ShownThumbnail(8)), 77);
+  EXPECT_EQ(TagOf(m.WholePhoto(8)), 78);
   // A new photo shows the user placeholder for it until the run renders it.
   m.MarkAllPending();
   EXPECT_EQ(m.PresetTotal(), 9);
