@@ -15,7 +15,6 @@
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/testing/DefaultFace.h"
-#include "kalyra/testing/ImageFiles.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
@@ -131,7 +130,7 @@ class FullMakeupWindow : public ::testing::Test {
       desk.Pump();
       if (frames) frames->insert(panel.loadingFrameIndex);
       const int now = Delivered();
-      if (taken && now != last && (now == 0 || now == 3 || now == 6)) {
+      if (taken && now != last && now < panel.browser.PresetTotal()) {
         const std::string name = "browser-filling-" + std::to_string(now) + ".png";
         if (Shot(name)) taken->push_back(name);
       }
@@ -210,7 +209,6 @@ TEST_F(FullMakeupWindow, AClickOnEachBuiltInPresetPutsItOnTheFaceWithItsRecords)
     // The face changed where the makeup lies.
     ASSERT_NE(view.makeupOverlay, nullptr);
     BitmapPtr after = MadeUp(view);
-    EXPECT_TRUE(SaveImageFile(after.get(), (shots / ("preset-applied-" + std::to_string(k) + ".png")).string()));
     int changed = 0;
     for (int y = 0; y < static_cast<int>(after->GetHeight()); y += 4)
       for (int x = 0; x < static_cast<int>(after->GetWidth()); x += 4) {
