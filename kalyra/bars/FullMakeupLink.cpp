@@ -35,6 +35,7 @@ void FullMakeupLink::LoadLensTemplate(const CString& path) {
 void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const CString& templateName, int byNumber) {
   CKalyraView* view = GetKalyraView();
   if (!view || !view->workPhoto) return;
+  right_.recordList.history.DiscardRedo();
   MakeupLayer(&brows)[2] = view->browLayer;
   const bool listed = brows[1].image != nullptr;
   if (byNumber == 1) {
