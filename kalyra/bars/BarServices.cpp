@@ -38,6 +38,12 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   leftBar.recordList = &rightBar.recordList;
   leftBar.bottomBar = &bottomBar;
   if (frame.view) frame.view->panelLink = &leftBar;
+  // The full-makeup panel, once the left bar holds one, applies presets through the bars and
+  // takes the preset worker's results.
+  if (leftBar.presetPanel) {
+    leftBar.presetPanel->barLink = &fullMakeupLink;
+    frame.presetPanel = leftBar.presetPanel;
+  }
   // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
   leftBar.SelectFeatureTab(leftBar.currentFeature);
   return true;

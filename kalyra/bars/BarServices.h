@@ -3,6 +3,7 @@
 // object before the frame is made.
 #pragma once
 #include "kalyra/app/FrameServices.h"
+#include "kalyra/bars/FullMakeupLink.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
@@ -25,6 +26,8 @@ class BarServices : public FrameServices {
 
   CBarLeft leftBar;
   CBarColor colorBar;
+  // What the full-makeup panel asks of the bars when it applies a preset (it keeps references).
+  FullMakeupLink fullMakeupLink{leftBar, rightBar, colorBar};
   CBarRight rightBar;
   CBarBottom bottomBar;
   // The top bar's overall opacity, which every composition applies.

@@ -1,8 +1,15 @@
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/ui/SkinImages.h"
+#include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/win/Dialog.h"
 
 PresetInputs ReadPresetInputs() {
   PresetInputs in;
@@ -32,6 +39,77 @@ PresetInputs ReadPresetInputs() {
   }
   return in;
 }
+
+void RegisterFullMakeupTemplate() {
+  if (platform::win::FindDialogTemplate(kFullMakeupTemplate)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_CHILD;  // the left bar shows it with its tab
+  t.cx = 150;
+  t.cy = 340;
+  platform::win::RegisterDialogTemplate(kFullMakeupTemplate, t);
+}
+
+PresetApplyLayers ViewPresetLayers(CKalyraView& v) {
+  PresetApplyLayers l;
+  for (int s = 0; s < 2; ++s) {
+    l.eyeShadow[s] = &v.eyeShadowLayer[s];
+    l.eyeliner[s] = &v.eyelinerLayer[s];
+    l.eyelash[s] = &v.eyelashLayer[s];
+    l.lens[s] = &v.lensLayer[s];
+    l.blush[s] = &v.blushLayer[s];
+    l.brow[s] = &v.browLayer[s];
+    l.eyeShadowMask[s] = &v.eyeShadowMaskLayer[s];
+  }
+  l.lipColor = &v.lipLayer;
+  l.lipRing = &v.lipLayer2;
+  l.lipLiner = &v.lipLinerLayer;
+  l.liquid = &v.foundationLayer;
+  for (int a = 0; a < kPowderAreaCount; ++a) {
+    l.powder[a] = &v.powderLayer[a];
+    l.powderMirror[a] = &v.powderLayer2[a];
+  }
+  l.foundationOrigin = &v.foundationOrigin;
+  return l;
+}
+
+// --- The worker's renderings. The job renders into a store of its own on the worker thread;
+// preset i's records there are written before its result is posted and never again in the run,
+// so the panel copies them out on the user-interface thread when the result arrives.
+struct CChildDlgFullMakeup::RunStore {
+  PresetLayerStore store;
+};
+
+class CChildDlgFullMakeup::RenderJob : public PresetRenderJob {
+ public:
+  RenderJob(PresetInputs inputs, std::shared_ptr<RunStore> store) : inputs_(std::move(inputs)), run_(std::move(store)) {}
+  Gdiplus::Bitmap* Render(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, bool wholePhoto) override {
+    return RenderPresetOnImage(inputs_, image, index, scale, dx, dy, wholePhoto ? &run_->store : nullptr, liquidType);
+  }
+  int liquidType = 0;
+
+ private:
+  PresetInputs inputs_;
+  std::shared_ptr<RunStore> run_;
+};
+
+BEGIN_MESSAGE_MAP(CChildDlgFullMakeup, CDialog)
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_TIMER()
+  ON_BN_CLICKED(kFullMakeupUpButton, ShowPreviousPage)
+  ON_BN_CLICKED(kFullMakeupDownButton, ShowNextPage)
+END_MESSAGE_MAP()
+
+CChildDlgFullMakeup::CChildDlgFullMakeup() {
+  static const wchar_t* const labels[kPresetTabCount] = {L"全部", L"推荐", L"本地"};
+  for (int i = 0; i < kPresetTabCount; ++i) tabButtons[i].text = labels[i];
+}
+
+CChildDlgFullMakeup::~CChildDlgFullMakeup() = default;
 
 Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPreset(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy,
                                                    int full) {
@@ -70,4 +148,314 @@ void CChildDlgFullMakeup::RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& l
 void CChildDlgFullMakeup::RenderPresetLips(PresetRun& run, MakeupLayer& colorLayer, MakeupLayer& ringLayer,
                                            MakeupLayer& linerLayer, int mode, int texture) {
   ::RenderPresetLips(run, colorLayer, ringLayer, linerLayer, mode, texture);
+}
+
+// --- Loading.
+
+std::vector<PresetBrowserModel::BitmapPtr> CChildDlgFullMakeup::LoadPresetThumbnails(const CString& folder) {
+  // The directory's own order differs between file systems; the names give the presets' order.
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::NativePath(folder.GetString()), error)) {
+    const std::string name = entry.path().filename().string();
+    for (const char* ending : {".png", ".jpg", ".gif", ".jpeg", ".JPG"})
+      if (name.find(ending) != std::string::npos) {
+        files.push_back(entry.path());
+        break;
+      }
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<PresetBrowserModel::BitmapPtr> pictures;
+  for (const auto& f : files)
+    pictures.emplace_back(Gdiplus::Bitmap::FromFile(platform::ProgramPath(f.string()).c_str()));
+  return pictures;
+}
+
+std::vector<CString> CChildDlgFullMakeup::LoadPresetNames(int first, int last) {
+  std::vector<CString> names;
+  for (int i = first; i <= last; ++i) names.push_back(ReadPresetName(i));
+  return names;
+}
+
+void CChildDlgFullMakeup::LoadPresets() {
+  const std::wstring root = platform::ProgramFolder() + L"Shangzhuang\\quanzhuang\\";
+  const PresetCounts counts = ReadPresetCounts();
+  std::unique_ptr<Gdiplus::Bitmap> user(Gdiplus::Bitmap::FromFile((root + L"qz_diy.png").c_str()));
+  browser.Load(counts, LoadPresetThumbnails(CString((root + L"LiuXingQuanZhuang").c_str())), user.get(),
+               LoadPresetNames(0, std::min(counts.total, kPresetCapacity) - 1));
+  MarkTabs();
+  LoadLoadingAnimation(CString((root + L"cach.gif").c_str()));
+}
+
+void CChildDlgFullMakeup::LoadLoadingAnimation(const CString& path) {
+  loadingFrames.clear();
+  loadingFrameIndex = 0;
+  std::unique_ptr<Gdiplus::Bitmap> gif(Gdiplus::Bitmap::FromFile(path.GetString()));
+  if (!gif || gif->GetWidth() == 0) return;
+  // Frames beyond the table's room are not shown; a still picture is one frame.
+  const UINT count = std::min<UINT>(std::max<UINT>(gif->GetFrameCount(&Gdiplus::FrameDimensionTime), 1),
+                                    kLoadingFrameLimit);
+  for (UINT i = 0; i < count; ++i) {
+    gif->SelectActiveFrame(&Gdiplus::FrameDimensionTime, i);
+    loadingFrames.emplace_back(CloneWholeBitmap(gif.get()));
+  }
+}
+
+BOOL CChildDlgFullMakeup::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  const DWORD drawn = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+  upButton.Create(L"", drawn, CRect(0, 0, 65, 25), this, kFullMakeupUpButton);
+  downButton.Create(L"", drawn, CRect(0, 0, 65, 25), this, kFullMakeupDownButton);
+  for (COwnDrawButton* b : {&upButton, &downButton}) {
+    b->SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1, skinImages.btn_dlg_bg_over1);
+    b->bkColor = 0xFFFFFF;
+  }
+  upButton.caption = theApp.GetLanguageText(L"KYDlgFullMakeupBtnUp");
+  downButton.caption = theApp.GetLanguageText(L"KYDlgFullMakeupBtnDown");
+  for (PanelButton& tab : tabButtons) tab.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  LoadPresets();
+  return result;
+}
+
+void CChildDlgFullMakeup::MarkTabs() {
+  for (int i = 0; i < kPresetTabCount; ++i)
+    tabButtons[i].currentImage = i == browser.shownTab ? tabButtons[i].highlightImage : tabButtons[i].normalImage;
+}
+
+void CChildDlgFullMakeup::Repaint() {
+  if (m_hWnd) Invalidate(FALSE);
+}
+
+void CChildDlgFullMakeup::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  clientSize.cx = cx;
+  clientSize.cy = cy;
+  layout = LayoutPresetBrowser(cx, cy);
+  for (int i = 0; i < kPresetTabCount; ++i) tabButtons[i].rect = layout.tabs[i];
+  if (upButton.m_hWnd) upButton.MoveWindow(&layout.upButton);
+  if (downButton.m_hWnd) downButton.MoveWindow(&layout.downButton);
+}
+
+// --- Tabs, pages, new presets.
+
+void CChildDlgFullMakeup::SelectPresetTab(int tab) {
+  if (browser.SelectTab(tab, ReadPresetCounts())) MarkTabs();
+  Repaint();
+}
+
+void CChildDlgFullMakeup::AppendPreset(const CString& name, Gdiplus::Bitmap* thumbnail) {
+  AppendPreset(name, std::unique_ptr<Gdiplus::Bitmap>(thumbnail), nullptr);
+}
+
+void CChildDlgFullMakeup::AppendPreset(const CString& name, std::unique_ptr<Gdiplus::Bitmap> thumbnail,
+                                       std::unique_ptr<Gdiplus::Bitmap> wholePhoto) {
+  browser.AppendPreset(name, std::move(thumbnail), std::move(wholePhoto));
+  Repaint();
+}
+
+void CChildDlgFullMakeup::LeaveWholePhotoView() {
+  if (CKalyraView* view = GetKalyraView(); view && view->editMode == 50) view->RestoreSavedView();
+}
+
+void CChildDlgFullMakeup::ShowPreviousPage() {
+  LeaveWholePhotoView();
+  Bars().ShowHistoryPane();
+  if (browser.PreviousPage()) Repaint();
+}
+
+void CChildDlgFullMakeup::ShowNextPage() {
+  LeaveWholePhotoView();
+  Bars().ShowHistoryPane();
+  if (browser.NextPage()) Repaint();
+}
+
+// --- The worker's run.
+
+std::unique_ptr<PresetRenderJob> CChildDlgFullMakeup::MakeRenderJob() {
+  runStore_ = std::make_shared<RunStore>();
+  auto job = std::make_unique<RenderJob>(ReadPresetInputs(), runStore_);
+  job->liquidType = liquidType;
+  return job;
+}
+
+void CChildDlgFullMakeup::StartLoadingAnimation() {
+  if (m_hWnd) SetTimer(kLoadingTimer, 100);
+}
+
+void CChildDlgFullMakeup::MarkAllPending() {
+  browser.MarkAllPending();
+  // The old photo's layers fit no other face.
+  presetLayers.Clear();
+  runStore_.reset();
+  MarkTabs();
+  Repaint();
+}
+
+void CChildDlgFullMakeup::DiscardThumbnailRun() {
+  browser.RestorePlaceholders();
+  runStore_.reset();
+  Repaint();
+}
+
+void CChildDlgFullMakeup::BeginThumbnailRun() { Repaint(); }
+
+void CChildDlgFullMakeup::AddPresetThumbnail(int index, std::unique_ptr<Gdiplus::Bitmap> thumbnail,
+                                             std::unique_ptr<Gdiplus::Bitmap> wholePhoto) {
+  if (!browser.Deliver(index, std::move(thumbnail), std::move(wholePhoto))) return;
+  if (runStore_) presetLayers.CopyPreset(index, runStore_->store);
+  for (int j = 0; j < kPresetsPerPage; ++j)
+    if (browser.ShownPreset(browser.SlotIndex(j)) == index && m_hWnd) InvalidateRect(&layout.slots[j], FALSE);
+}
+
+void CChildDlgFullMakeup::FinishThumbnailRun(std::unique_ptr<PresetRenderJob> job) {
+  if (auto* ours = dynamic_cast<RenderJob*>(job.get())) liquidType = ours->liquidType;
+  runStore_.reset();
+  if (m_hWnd) KillTimer(kLoadingTimer);
+  Repaint();
+}
+
+// --- Timers and the mouse.
+
+void CChildDlgFullMakeup::OnTimer(UINT_PTR id) {
+  if (id == kLoadingTimer) {
+    // A run that rendered nothing (no face to crop) delivers nothing: the animation stops with it.
+    const CMainFrame* frame = GetMainFrame();
+    if (!browser.AnyPending() || (frame && frame->presetPanel == this && !frame->presetWorker.Running())) {
+      KillTimer(kLoadingTimer);
+      Repaint();
+      return;
+    }
+    if (!loadingFrames.empty()) loadingFrameIndex = (loadingFrameIndex + 1) % static_cast<int>(loadingFrames.size());
+    for (int j = 0; j < kPresetsPerPage; ++j)
+      if (browser.Pending(browser.ShownPreset(browser.SlotIndex(j)))) InvalidateRect(&layout.slots[j], FALSE);
+    return;
+  }
+  if (id == kSweepTimer) {
+    CKalyraView* view = GetKalyraView();
+    if (!view) {
+      KillTimer(kSweepTimer);
+      return;
+    }
+    // A display narrower than 30 pixels still moves the line on.
+    view->sweepX += std::max(1, static_cast<int>(view->displayRect.Width()) / 30);
+    view->editMode = 82;
+    view->Invalidate(TRUE);
+    if (view->sweepX > view->displayRect.right) KillTimer(kSweepTimer);
+    return;
+  }
+  CDialog::OnTimer(id);
+}
+
+void CChildDlgFullMakeup::OnMouseMove(UINT flags, CPoint p) {
+  const POINT before = browser.hoverPoint;
+  browser.hoverPoint = p;
+  bool over = false, crossed = false;
+  for (const CRect& r : layout.tabs) over |= r.PtInRect(p) != FALSE, crossed |= CrossedBorder(r, before, p);
+  for (const CRect& r : layout.slots) over |= r.PtInRect(p) != FALSE, crossed |= CrossedBorder(r, before, p);
+  if (over) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  if (crossed) Repaint();
+  CDialog::OnMouseMove(flags, p);
+}
+
+void CChildDlgFullMakeup::OnLButtonDown(UINT flags, CPoint p) {
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->tipWnd.m_hWnd && ::IsWindowVisible(frame->tipWnd.m_hWnd))
+    frame->tipWnd.ShowWindow(SW_HIDE);
+  LeaveWholePhotoView();
+  for (const CRect& r : layout.slots)
+    if (r.PtInRect(p)) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  CDialog::OnLButtonDown(flags, p);
+}
+
+void CChildDlgFullMakeup::ShowPresetTip(const PresetClick& click) {
+  CMainFrame* frame = GetMainFrame();
+  if (!frame || !frame->tipWnd.m_hWnd) return;
+  POINT at = browser.hoverPoint;
+  ClientToScreen(&at);
+  if (click.userTip) {
+    frame->tipWnd.SetDetailPage(CString(), CString());
+    frame->tipWnd.ShowTip(CString(L"用户自定义全妆！"), at.x, at.y);
+    return;
+  }
+  wchar_t page[32], key[48];
+  std::swprintf(page, 32, L"quanzhuang%.2d", click.preset + 1);
+  std::swprintf(key, 48, L"KYPopOutTipWndFullMakeup%.2d", click.preset + 1);
+  frame->tipWnd.SetDetailPage(browser.Name(click.preset), CString(page));
+  frame->tipWnd.ShowTip(theApp.GetLanguageText(CString(key)), at.x, at.y);
+}
+
+void CChildDlgFullMakeup::OnLButtonUp(UINT flags, CPoint p) {
+  int tipWidth = 0, tipHeight = 0;
+  if (skinImages.tip_icon) {
+    tipWidth = static_cast<int>(skinImages.tip_icon->GetWidth());
+    tipHeight = static_cast<int>(skinImages.tip_icon->GetHeight());
+  }
+  const PresetClick click = browser.Click(layout, p, tipWidth, tipHeight);
+  switch (click.kind) {
+    case PresetClick::Tab:
+      Bars().ShowHistoryPane();
+      SelectPresetTab(click.tab);
+      return;
+    case PresetClick::Tip:
+      ShowPresetTip(click);
+      return;
+    case PresetClick::Apply:
+      ApplyClickedPreset(click.preset);
+      Repaint();
+      return;
+    case PresetClick::Loading:
+      Repaint();
+      return;
+    case PresetClick::None:
+      break;
+  }
+  CDialog::OnLButtonUp(flags, p);
+}
+
+// --- Applying.
+
+void CChildDlgFullMakeup::ApplyClickedPreset(int n) {
+  Bars().ShowHistoryPane();
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  view->eyelidLayerVisible[0] = view->eyelidLayerVisible[1] = 0;
+  view->sweepX = view->displayRect.left;
+  // Whatever earlier makeup changed in the photo itself (lenses, effects) goes.
+  if (view->basePhoto) {
+    delete view->workPhoto;
+    view->workPhoto = CloneWholeBitmap(view->basePhoto);
+    delete view->originalPhoto;
+    view->originalPhoto = CloneWholeBitmap(view->basePhoto);
+  }
+  ApplyPreset(n);
+}
+
+void CChildDlgFullMakeup::ApplyPreset(int n) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto || n < 0 || n >= kPresetCapacity) return;
+  const int total = PresetComponentCount(PresetFilePath(n));
+  if (total <= 0) return;
+  view->editMode = 82;
+  // The sweep moves as fast as timers go.
+  if (m_hWnd) SetTimer(kSweepTimer, 10);
+  PresetApplyLink& bars = Bars();
+  bars.ClearHistory();
+  PresetApplyLayers layers = ViewPresetLayers(*view);
+  ResetPresetLayers(layers);
+  const INT w = static_cast<INT>(view->workPhoto->GetWidth()), h = static_cast<INT>(view->workPhoto->GetHeight());
+  for (Gdiplus::Bitmap** overlay : {&view->makeupOverlay, &view->editOverlay}) {
+    delete *overlay;
+    *overlay = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  }
+  if (view->m_hWnd) view->Invalidate(TRUE);
+  useStoredColors = 1;
+  ApplyPresetComponents(n, total, presetLayers, layers, view->controlPoints, bars,
+                        [](const wchar_t* key) { return theApp.GetLanguageText(CString(key)); },
+                        [view] {
+                          view->ComposeMakeupLayers();
+                          if (view->m_hWnd) view->Invalidate(TRUE);
+                        });
+  useStoredColors = 0;
+  view->ComposeMakeupLayers();
+  if (view->m_hWnd) view->Invalidate(TRUE);
+  bars.HideColorBar();
 }

@@ -73,10 +73,13 @@ PresetComponent ReadPresetComponent(const CString& file, int k) {
   const CString section(name);
   PresetComponent c;
   c.kind = ReadInt(section, L"CZSTYLE", file);
-  if (NumberIsText(c.kind))
+  if (NumberIsText(c.kind)) {
     c.numberText = ReadText(section, L"CZNUM", file);
-  else
+  } else {
     c.number = ReadInt(section, L"CZNUM", file);
+    // Applying a brow component names its template by the text when it is long enough.
+    if (c.kind == static_cast<int>(PresetComponentKind::Eyebrows)) c.numberText = ReadText(section, L"CZNUM", file);
+  }
   c.materialName = MaterialFileName(ReadText(section, L"CZNAME", file));
   c.colorCount = std::clamp(ReadInt(section, L"color_num", file), 0, 3);
   for (int j = 0; j < 3; ++j) {

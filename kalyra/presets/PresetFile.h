@@ -24,7 +24,7 @@ constexpr int kPresetComponentLimit = 1000;
 
 struct PresetComponent {
   int kind = 0;
-  CString numberText;  // "CZNUM" as text, kinds 0, 1, 2 and 6
+  CString numberText;  // "CZNUM" as text, kinds 0, 1, 2, 3 and 6
   int number = 0;      // "CZNUM" as a number, the other kinds
   CString materialName;
   int colorCount = 0;

@@ -38,6 +38,17 @@ void PresetLayerStore::Store(int index, PresetRecords& records) {
   }
 }
 
+void PresetLayerStore::CopyPreset(int index, PresetLayerStore& from) {
+  if (index < 0 || index >= kPresetCapacity || &from == this) return;
+  for (int slot = 0; slot < kPresetSlotCount; ++slot)
+    Keep(from.single_[slot][index], single_[slot], lists_[slot], static_cast<size_t>(index));
+  for (int a = 0; a < kPowderAreaCount; ++a) {
+    const size_t at = static_cast<size_t>(index) * kPowderAreaCount + a;
+    Keep(from.powder_[at], powder_, powderList_, at);
+    Keep(from.powderSecond_[at], powderSecond_, powderSecondList_, at);
+  }
+}
+
 void PresetLayerStore::Clear() {
   for (int slot = 0; slot < kPresetSlotCount; ++slot) {
     for (MakeupLayer& l : single_[slot]) ResetMakeupLayer(l), InitMakeupLayer(l);

@@ -54,6 +54,8 @@ class PresetLayerStore {
   // Copies a rendering's records as preset `index`, replacing (and freeing) what was stored for
   // it; an index outside 0 to 49 is not stored.
   void Store(int index, PresetRecords& records);
+  // Copies preset `index`'s records of another store, as Store does with a rendering's.
+  void CopyPreset(int index, PresetLayerStore& from);
   // Frees every stored image and empties the lists: a new photo makes the old layers useless.
   void Clear();
 

@@ -1,0 +1,84 @@
+#include "kalyra/bars/FullMakeupLink.h"
+
+#include <memory>
+
+#include "foundation/imaging/MirrorMarker.h"
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/FrameServices.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+void FullMakeupLink::ShowHistoryPane() {
+  if (right_.m_hWnd) right_.ShowHistoryPane();
+}
+
+void FullMakeupLink::ClearHistory() { right_.recordList.ClearAllRecords(); }
+
+void FullMakeupLink::AddHistoryRecord(MakeupLayer* layer) { right_.recordList.AddRecord(layer); }
+
+void FullMakeupLink::InvalidateHistory() {
+  if (right_.recordList.m_hWnd) right_.recordList.Invalidate(TRUE);
+}
+
+void FullMakeupLink::RedrawHistory() { right_.recordList.OnPaint(); }
+
+void FullMakeupLink::HideColorBar() {
+  if (CMainFrame* frame = GetMainFrame()) frame->services->HideColorBar();
+}
+
+void FullMakeupLink::LoadLensTemplate(const CString& path) {
+  delete left_.lensTemplate;
+  left_.lensTemplate = Gdiplus::Bitmap::FromFile(path.GetString());
+}
+
+void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const CString& templateName, int byNumber) {
+  CKalyraView* view = GetKalyraView();
+  if (!view || !view->workPhoto) return;
+  right_.recordList.history.DiscardRedo();
+  MakeupLayer(&brows)[2] = view->browLayer;
+  const bool listed = brows[1].image != nullptr;
+  if (byNumber == 1) {
+    // Landmarks off the photo would cover nothing sensible.
+    const LandmarkSet& lm = view->landmarks;
+    if (lm[40].x < 0 || lm[38].y < 0 || lm[28].x > static_cast<LONG>(view->workPhoto->GetWidth())) return;
+    left_.BuildBrowRegionLeft();
+    left_.BuildBrowRegionRight();
+    left_.CoverBrowLeft();
+    left_.CoverBrowRight();
+  } else {
+    left_.DrawBrowLeft();
+    left_.DrawBrowRight();
+    CString file = templateName;
+    file.Replace(L"jpg", L"png");
+    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(
+        (CString((platform::ProgramFolder() + L"Shangzhuang\\Meibi\\png\\").c_str()) + file).GetString()));
+    if (image && image->GetWidth() > 0) {
+      std::unique_ptr<Gdiplus::Bitmap> mirror(CloneWholeBitmap(image.get()));
+      MirrorHorizontal(mirror.get(), image.get());
+      left_.SetBrowLayerLeft(image.get());
+      left_.SetBrowLayerRight(mirror.get());
+    }
+    for (MakeupLayer& brow : brows) brow.materialName = templateName;
+  }
+  for (MakeupLayer& brow : brows) {
+    delete brow.sourceImage;
+    brow.sourceImage = CloneWholeBitmap(brow.image);
+    brow.link = 0;
+  }
+  CString suffix = theApp.GetLanguageText(L"KYBarLeftTip00");
+  if (byNumber == 1) {
+    wchar_t digits[16];
+    std::swprintf(digits, 16, L"%d", number);
+    suffix += digits;
+  } else {
+    suffix += text;
+  }
+  brows[0].name = theApp.GetLanguageText(L"KYBarLeftTip30") + L"--" + suffix;
+  brows[1].name = theApp.GetLanguageText(L"KYBarLeftTip31") + L"--" + suffix;
+  if (!listed) {
+    AddHistoryRecord(&brows[0]);
+    AddHistoryRecord(&brows[1]);
+  }
+  RedrawHistory();
+}
