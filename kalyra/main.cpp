@@ -3,7 +3,14 @@
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/bars/BarServices.h"
+#include "kalyra/intake/CPopOutPaiZhaoNew.h"
 #include "platform/backend/gtk/Desktop.h"
+
+// The frame's buttons that open intake dialogs (the bars know nothing of intake).
+struct ProgramServices : BarServices {
+  // The chosen shot still goes to the view directly; it is to go through the open-photo path.
+  void RunTakePhoto() override { ::RunTakePhoto(AfxGetMainWnd(), nullptr); }
+};
 
 int main() {
   auto desktop = platform::gtk::Desktop::Start();
@@ -13,7 +20,7 @@ int main() {
   }
   // The application object is built before main; the class library's entry runs it.
   if (AfxGetApp() != &theApp) return 1;
-  static BarServices bars;
+  static ProgramServices bars;
   theApp.frameServices = &bars;
   return AfxWinMain();
 }
