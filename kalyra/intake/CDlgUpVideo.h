@@ -27,7 +27,8 @@ class CDlgUpVideo : public CDialog {
   int selected = -1;  // chosen shot, -1 none
   LandmarkSet shotLandmarks;     // of the last shot located, 320 x 240 coordinates
   LandmarkSet displayLandmarks;  // the outlines to draw, picker coordinates; -1 draws nothing there
-  CPoint hoverPoint, lastPoint;
+  // Outside every cell until the pointer comes.
+  CPoint hoverPoint{-1, -1}, lastPoint{-1, -1};
   Gdiplus::Bitmap* backdropImage = nullptr;  // owned
   Gdiplus::Bitmap* checkImage = nullptr;     // owned
   // The dialog's page switch, called with 2 when a shot is clicked.

@@ -1,5 +1,6 @@
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -28,7 +29,7 @@ void RegisterTakePhotoTemplate() {
   t.cx = 600;
   t.cy = 413;
   t.pointSize = 9;
-  t.items = {{L"Static", L"", kTakePhotoPreview, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 140, 2, 427, 320}};
+  t.items = {{L"Static", L"", kTakePhotoPreview, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_LEFT, 0, 140, 2, 427, 320}};
   platform::win::RegisterDialogTemplate(static_cast<int>(kTakePhotoTemplate), t);
 }
 
@@ -544,16 +545,17 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutPaiZhaoNew::RenderBottomBar() const {
       DrawIn(g, Face(*b, mousePoint), b->rect);
       Text(g, b->text, font12, brushBlack, b->rect.left + 16, b->rect.top + 4);
     }
-    if (labelTab) {
-      const int w = SkinWidth(labelTab), h = SkinHeight(labelTab);
-      DrawAt(g, labelTab, page2Buttons[0].rect.left - w - 4, page2Buttons[0].rect.top);
-      Text(g, texts[14], font11, brushWhite, page2Buttons[0].rect.left - w, page2Buttons[0].rect.top + 4);
-      DrawAt(g, labelTab, page2SliderRects[0].left - w - 70, page2SliderRects[0].top);
-      Text(g, texts[15], font11, brushWhite, page2SliderRects[0].left - w - 66, page2SliderRects[0].top + 4);
-      (void)h;
-    }
+    // The second tab sits between the buttons and the slider labels, which move right to make room
+    // for it (at 60 pixels left of the sliders they would lie under it).
+    const int tabWidth = SkinWidth(labelTab);
+    DrawAt(g, labelTab, page2Buttons[0].rect.left - tabWidth - 4, page2Buttons[0].rect.top);
+    Text(g, texts[14], font11, brushWhite, page2Buttons[0].rect.left - tabWidth, page2Buttons[0].rect.top + 4);
+    const int tabX = page2Reset.rect.right + 4;
+    DrawAt(g, labelTab, tabX, page2SliderRects[0].top);
+    Text(g, texts[15], font11, brushWhite, tabX + 4, page2SliderRects[0].top + 4);
     for (int i = 0; i < 2; ++i)
-      Text(g, texts[16 + i], font12, brushBlack, page2SliderRects[i].left - 60, page2SliderRects[i].top + 2);
+      Text(g, texts[16 + i], font12, brushBlack, std::max(page2SliderRects[i].left - 60, tabX + tabWidth + 2),
+           page2SliderRects[i].top + 2);
   }
   return picture;
 }

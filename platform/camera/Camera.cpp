@@ -109,16 +109,17 @@ std::vector<std::uint8_t> FrameFromPicture(const std::uint8_t* bgra, int width, 
   const int W = kFrameWidth, H = kFrameHeight;
   std::vector<std::uint8_t> frame(FrameBytes(W, H), 0);
   if (!bgra || width <= 0 || height <= 0) return frame;
-  // Cover: the larger of the two scales, the picture centred; nearest pixel is enough for a stand-in.
-  const double scale = std::max(static_cast<double>(W) / width, static_cast<double>(H) / height);
-  const double offsetX = (width * scale - W) / 2, offsetY = (height * scale - H) / 2;
+  // The whole picture, centred on black: a portrait keeps a face of the size a camera would see.
+  const double scale = std::min(static_cast<double>(W) / width, static_cast<double>(H) / height);
+  const int shownW = std::max(1, static_cast<int>(width * scale)), shownH = std::max(1, static_cast<int>(height * scale));
+  const int left = (W - shownW) / 2, top = (H - shownH) / 2;
   const std::size_t rowBytes = FrameStride(W);
-  for (int y = 0; y < H; ++y) {
-    const int sy = std::clamp(static_cast<int>((y + offsetY) / scale), 0, height - 1);
+  for (int y = top; y < top + shownH; ++y) {
+    const int sy = std::clamp(static_cast<int>((y - top) / scale), 0, height - 1);
     std::uint8_t* out = frame.data() + rowBytes * static_cast<std::size_t>(H - 1 - y);
     const std::uint8_t* in = bgra + static_cast<std::size_t>(stride) * sy;
-    for (int x = 0; x < W; ++x) {
-      const int sx = std::clamp(static_cast<int>((x + offsetX) / scale), 0, width - 1);
+    for (int x = left; x < left + shownW; ++x) {
+      const int sx = std::clamp(static_cast<int>((x - left) / scale), 0, width - 1);
       std::copy_n(in + static_cast<std::size_t>(sx) * 4, 3, out + static_cast<std::size_t>(x) * 3);
     }
   }

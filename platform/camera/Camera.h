@@ -6,7 +6,7 @@
 // SetCameraSource (which wins). Values:
 //   "" or "v4l2"        the system's video devices (/dev/video0, ...) through GStreamer's v4l2src
 //   "none"              no device at all
-//   "still:FILE[;FILE]" one device playing still images (scaled to cover the frame, switching
+//   "still:FILE[;FILE]" one device playing still images (fitted into the frame, switching about
 //                       every half second), made by a thread of our own: no GStreamer
 //   "gst-still:FILE"    one device playing a still image through a GStreamer pipeline
 //   "gst-test"          one device showing GStreamer's test pattern
@@ -76,8 +76,8 @@ std::vector<std::string> ListVideoDevices();
 // Device `index` of the current source, not opened yet; null when there is none with that index.
 std::unique_ptr<CaptureDevice> MakeVideoDevice(int index);
 
-// Fits a picture (straight BGRA, rows top to bottom) into a frame: scaled to cover it, centred,
-// rows bottom-up as the sink receives them. Shared by the still sources.
+// Fits a whole picture (straight BGRA, rows top to bottom) into a frame, centred on black, rows
+// bottom-up as the sink receives them.
 std::vector<std::uint8_t> FrameFromPicture(const std::uint8_t* bgra, int width, int height, int stride);
 
 }  // namespace platform::camera

@@ -43,17 +43,19 @@ TEST(FrameFormat, RowsArePaddedToFourBytes) {
   EXPECT_EQ(FrameStride(5), 16u);
 }
 
-TEST(FrameFormat, APictureCoversTheFrameBottomRowFirst) {
+TEST(FrameFormat, APictureFitsIntoTheFrameBottomRowFirst) {
   // 2 x 1 picture: blue on the left, red on the right, as straight BGRA.
   const std::uint8_t picture[8] = {255, 0, 0, 255, 0, 0, 255, 255};
   const std::vector<std::uint8_t> frame = FrameFromPicture(picture, 2, 1, 8);
   ASSERT_EQ(frame.size(), FrameBytes(640, 480));
-  // Scaled by 480 to cover: the middle 640 columns of a 960-wide picture; left half blue.
-  const std::size_t bottomLeft = 0, topRight = FrameStride(640) * 479 + 639 * 3;
-  EXPECT_EQ(frame[bottomLeft], 255);
-  EXPECT_EQ(frame[bottomLeft + 2], 0);
-  EXPECT_EQ(frame[topRight], 0);
-  EXPECT_EQ(frame[topRight + 2], 255);
+  // Scaled by 320: 640 x 320 in the middle, 80 black rows above and below.
+  auto at = [&](int x, int topDownY) { return frame.data() + FrameStride(640) * (479 - topDownY) + x * 3; };
+  EXPECT_EQ(at(0, 240)[0], 255);
+  EXPECT_EQ(at(0, 240)[2], 0);
+  EXPECT_EQ(at(639, 80)[0], 0);
+  EXPECT_EQ(at(639, 80)[2], 255);
+  EXPECT_EQ(at(639, 399)[2], 255);
+  for (int y : {0, 79, 400, 479}) EXPECT_EQ(at(320, y)[0] + at(320, y)[2], 0) << y;
 }
 
 TEST(CameraSourceSetting, ChoosesTheDevices) {
