@@ -447,7 +447,12 @@ void CPopOutPaiZhaoNew::ResetAmplifier() {
 
 void CPopOutPaiZhaoNew::OnTimer(UINT_PTR id) {
   if (id == kBurstTimer) BurstTick();
-  if (id == kTrackingTimer) TrackingTick();
+  if (id == kTrackingTimer) {
+    TrackingTick();
+    // The next tick counts from the end of this one: a slow face search must leave the window
+    // time to paint instead of running tick after tick.
+    SetTimer(kTrackingTimer, 200);
+  }
 }
 
 void CPopOutPaiZhaoNew::OnMouseMove(UINT flags, CPoint p) {

@@ -89,7 +89,7 @@ OpenStatus GstDevice::Open(FrameSink* sink) {
   sink_ = sink;
   const std::string description = source_ +
                                   " ! videoconvert ! videoscale ! video/x-raw,format=BGR,width=" +
-                                  std::to_string(kFrameWidth) + ",height=" + std::to_string(kFrameHeight) +
+                                  std::to_string(kFrameWidth) + ",height=" + std::to_string(kFrameHeight) + ",pixel-aspect-ratio=1/1" +
                                   " ! appsink name=grab max-buffers=1 drop=true sync=true";
   GError* error = nullptr;
   pipeline_ = gst_parse_launch(description.c_str(), &error);

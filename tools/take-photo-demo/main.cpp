@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct Run {
   void Check(bool ok, const std::string& what) {
     if (!ok) failures.push_back(what);
   }
+  std::function<bool()> ScreenShowsPicture = [] { return true; };
   void Shot(const char* name) { Check(screenshot(out / name), std::string("cannot write ") + name); }
   // Copies the burst's files before choosing deletes them.
   void KeepBurst() {
@@ -69,11 +71,25 @@ Run* g_run = nullptr;
 // The real display: steps by the clock, from a timer on the user-interface thread.
 void DisplayTick(HWND, UINT, UINT_PTR, DWORD) {
   static int step = 0;
-  static DWORD next = GetTickCount() + 2500;
+  static DWORD next = 0;
   Run& r = *g_run;
-  if (GetTickCount() < next || !r.dialog->GetSafeHwnd()) return;
+  if (!r.dialog->GetSafeHwnd()) return;
+  // The window manager maps the dialog a while after it exists; the camera runs meanwhile.
+  if (next == 0) next = GetTickCount() + 4000;
+  if (GetTickCount() < next) return;
   switch (step++) {
-    case 0: r.Shot("live.png"); r.dialog->StartBurst(); next = GetTickCount() + 500; break;
+    case 0: {
+      // Until the display shows the camera's picture (thousands of colours), at most 60 s.
+      static const DWORD limit = GetTickCount() + 60000;
+      if (!r.ScreenShowsPicture() && GetTickCount() < limit) {
+        step = 0;
+        return;
+      }
+      r.Shot("live.png");
+      r.dialog->StartBurst();
+      next = GetTickCount() + 500;
+      break;
+    }
     case 1:
       // The burst ends on its own: the timer ticks only between its steps.
       if (r.dialog->page != 1) {
@@ -173,6 +189,13 @@ int main(int argc, char** argv) {
     if (display) {
       run.screenshot = [&](const fs::path& p) {
         return desktop->Gtk()->CaptureScreen().SavePng(platform::Utf8ToWide(p.string()));
+      };
+      run.ScreenShowsPicture = [&] {
+        const platform::headless::Image screen = desktop->Gtk()->CaptureScreen();
+        std::set<std::uint32_t> colours;
+        for (size_t i = 0; i + 3 < screen.bgra.size(); i += 4 * 7)
+          colours.insert(screen.bgra[i] | (screen.bgra[i + 1] << 8) | (screen.bgra[i + 2] << 16));
+        return colours.size() > 2000;
       };
       const UINT_PTR timer = SetTimer(nullptr, 0, 100, DisplayTick);
       result = dialog.DoModal();
