@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -123,12 +124,14 @@ TEST_F(SnapshotFolder, RequestsRaceAStreamingWriterWithoutLosingOrMixingFiles) {
     }
   });
   constexpr int kShots = 40;
-  for (int n = 1; n <= kShots; ++n) {
-    while (!capture.RequestSnapshot(1, n)) std::this_thread::yield();
-  }
-  while (capture.SnapshotPending()) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool inTime = true;
+  for (int n = 1; n <= kShots && inTime; ++n)
+    while (!capture.RequestSnapshot(1, n) && (inTime = std::chrono::steady_clock::now() < deadline)) std::this_thread::yield();
+  while (capture.SnapshotPending() && (inTime = std::chrono::steady_clock::now() < deadline)) std::this_thread::yield();
   stop = true;
   writer.join();
+  ASSERT_TRUE(inTime) << "the writer stopped serving requests";
   for (int n = 1; n <= kShots; ++n) {
     char name[64];
     std::snprintf(name, sizeof name, "KalyraPhoto %.3d.bmp", n);
@@ -166,7 +169,9 @@ TEST(CaptureVideoFrames, GrabFrameHasTheConnectedSizeBeforeTheFirstFrameAndFlips
     void OnFrame(const std::uint8_t*, std::size_t) override { ++n; }
   } sink;
   ASSERT_EQ(capture.device->Open(&sink), platform::camera::OpenStatus::Open);
-  while (sink.n == 0) std::this_thread::yield();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sink.n == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_GT(sink.n, 0);
   IplImage* image = capture.GrabFrame();
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(static_cast<unsigned char>(image->imageData[image->widthStep * 479]), 200);
