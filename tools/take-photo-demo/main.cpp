@@ -45,6 +45,13 @@ struct Run {
     if (!ok) failures.push_back(what);
   }
   std::function<bool()> ScreenShowsPicture = [] { return true; };
+  bool portraits = false;  // the camera shows faces: the live outlines must follow one
+  void CheckOutlines() {
+    if (!portraits || !dialog->tracking) return;
+    bool shown = false;
+    for (const POINT& p : dialog->picker.displayLandmarks) shown = shown || p.x >= 0;
+    Check(shown, "the live outlines did not find the face");
+  }
   void Shot(const char* name) { Check(screenshot(out / name), std::string("cannot write ") + name); }
   // Copies the burst's files before choosing deletes them.
   void KeepBurst() {
@@ -86,6 +93,7 @@ void DisplayTick(HWND, UINT, UINT_PTR, DWORD) {
         return;
       }
       r.Shot("live.png");
+      r.CheckOutlines();
       r.dialog->StartBurst();
       next = GetTickCount() + 500;
       break;
@@ -163,10 +171,12 @@ int main(int argc, char** argv) {
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
 
+  Run run;
   if (camera.empty()) {
     std::vector<fs::path> pictures;
     for (const char* name : {"model-1.jpg", "model-2.jpg"})
       if (fs::exists(runtime / "Default Pic" / name)) pictures.push_back(runtime / "Default Pic" / name);
+    run.portraits = !pictures.empty();
     if (pictures.empty()) pictures.push_back(MakePicture(folder));
     if (display) {
       camera = "gst-still:" + pictures[0].string();
@@ -178,7 +188,6 @@ int main(int argc, char** argv) {
   platform::camera::SetCameraSource(camera);
   std::printf("take-photo-demo: camera %s\n", camera.c_str());
 
-  Run run;
   run.out = out;
   run.program = folder;
   g_run = &run;
@@ -211,6 +220,7 @@ int main(int argc, char** argv) {
           desk->Pump();
         }
         run.Shot("live.png");
+        run.CheckOutlines();
         dialog.StartBurst();
         for (int i = 0; i < 4; ++i) {
           desk->Advance(600);

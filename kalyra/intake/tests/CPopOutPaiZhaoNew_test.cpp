@@ -218,6 +218,80 @@ TEST_F(TakePhotoDialog, SlidersSetTheAmplifierAndResetGivesTheDeviceDefaults) {
   EXPECT_EQ(afterReset, 0);
 }
 
+TEST_F(TakePhotoDialog, ACameraThatCannotBeBuiltIsReportedAndTakesNoShot) {
+  platform::camera::SetCameraSource("still:" + (folder / "missing.png").string());
+  dialogs.AnswerMessageBox(IDOK);
+  int takingAfter = -1;
+  desk.Script([&] {
+    ClickClient(dialog, dialog.takeButton.rect.CenterPoint());
+    desk.Advance(3000);
+    desk.Pump();
+    takingAfter = dialog.taking;
+    SendMessage(dialog.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(dialogs.messageBoxTexts.size(), 1u);
+  EXPECT_EQ(dialogs.messageBoxTexts[0], L"Can’t build the graph");
+  EXPECT_EQ(takingAfter, 0);
+  EXPECT_EQ(dialog.shotNumber, 0);
+}
+
+// The opener: a chosen shot goes to the hand-over, a cancelled dialog hands over nothing, and
+// without a hand-over the shot becomes the main frame's view photo.
+class TakePhotoOpener : public TakePhotoDialog {
+ protected:
+  // The running dialog, found as the active window.
+  static CPopOutPaiZhaoNew* Running() {
+    return dynamic_cast<CPopOutPaiZhaoNew*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+  }
+  void ChooseShot0() {
+    desk.Script([&] {
+      CPopOutPaiZhaoNew* d = Running();
+      ASSERT_NE(d, nullptr);
+      d->paceMs = 0;
+      d->StartBurst();
+      for (int i = 0; i < 4; ++i) {
+        desk.Advance(600);
+        desk.Pump();
+      }
+      d->picker.selected = 0;
+      d->ShowPage(2);
+      d->Choose();
+    });
+  }
+};
+
+TEST_F(TakePhotoOpener, TheChosenShotGoesToTheHandOver) {
+  ChooseShot0();
+  std::vector<std::unique_ptr<Gdiplus::Bitmap>> handed;
+  RunTakePhoto(nullptr, [&](std::unique_ptr<Gdiplus::Bitmap> shot) { handed.push_back(std::move(shot)); });
+  ASSERT_EQ(handed.size(), 1u);
+  ASSERT_NE(handed[0], nullptr);
+  EXPECT_EQ(handed[0]->GetWidth(), 640u);
+  EXPECT_EQ(handed[0]->GetHeight(), 480u);
+}
+
+TEST_F(TakePhotoOpener, ACancelledDialogHandsOverNothing) {
+  desk.Script([&] { SendMessage(Running()->m_hWnd, WM_CLOSE, 0, 0); });
+  int calls = 0;
+  RunTakePhoto(nullptr, [&](std::unique_ptr<Gdiplus::Bitmap>) { ++calls; });
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TakePhotoOpener, WithoutAHandOverTheShotBecomesTheViewPhoto) {
+  CMainFrame frame;
+  CKalyraView view;
+  frame.view = &view;
+  SetMainFrame(&frame);
+  ChooseShot0();
+  RunTakePhoto(nullptr, nullptr);
+  SetMainFrame(nullptr);
+  ASSERT_NE(view.workPhoto, nullptr);
+  ASSERT_NE(view.basePhoto, nullptr);
+  EXPECT_EQ(view.basePhoto->GetWidth(), 640u);
+  EXPECT_EQ(Pixels(view.basePhoto), Pixels(view.workPhoto));
+}
+
 // The picker alone: what it composes for the screen.
 class ShotPicker : public ::testing::Test {
  protected:
