@@ -64,10 +64,10 @@ std::string Quoted(const std::string& value) {
 
 }  // namespace
 
-void SetCameraSource(const std::string& spec) {
+void SetCameraSource(const std::string& source) {
   std::lock_guard<std::mutex> lock(g_sourceMutex);
-  g_source = spec;
-  g_sourceSet = !spec.empty();
+  g_source = source;
+  g_sourceSet = !source.empty();
 }
 
 std::string CameraSource() {

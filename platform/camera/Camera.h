@@ -69,7 +69,7 @@ class CaptureDevice {
 };
 
 // The source setting (empty: the environment variable, then the system's devices).
-void SetCameraSource(const std::string& spec);
+void SetCameraSource(const std::string& source);
 std::string CameraSource();
 // The devices of the current source, by name.
 std::vector<std::string> ListVideoDevices();

@@ -1,4 +1,4 @@
-// take-photo-demo OUTDIR [--display] [--camera SPEC]
+// take-photo-demo OUTDIR [--display] [--camera SOURCE]
 //
 // Runs the take-photo dialog over a program folder of its own (the runtime's skins, texts, fonts
 // and landmark model) with a camera that plays still pictures: the sample portraits, or a picture
@@ -127,19 +127,19 @@ fs::path MakePicture(const fs::path& folder) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("usage: take-photo-demo OUTDIR [--display] [--camera SPEC]\n");
+    std::printf("usage: take-photo-demo OUTDIR [--display] [--camera SOURCE]\n");
     return 0;
   }
-  bool display = false;
+  bool display = false, bad = false;
   std::string camera, outDir;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--display") display = true;
-    else if (args[i] == "--camera" && i + 1 < args.size()) camera = args[++i];
-    else if (outDir.empty()) outDir = args[i];
-    else outDir.clear(), i = args.size();
+    else if (args[i] == "--camera" && i + 1 < args.size() && !args[i + 1].empty()) camera = args[++i];
+    else if (args[i].rfind("--", 0) == 0 || !outDir.empty()) bad = true;
+    else outDir = args[i];
   }
-  if (outDir.empty()) {
-    std::fprintf(stderr, "usage: take-photo-demo OUTDIR [--display] [--camera SPEC]\n");
+  if (bad || outDir.empty()) {
+    std::fprintf(stderr, "usage: take-photo-demo OUTDIR [--display] [--camera SOURCE]\n");
     return 2;
   }
   const fs::path runtime = TAKE_PHOTO_DEMO_RUNTIME;
