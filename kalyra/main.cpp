@@ -3,8 +3,9 @@
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/bars/BarServices.h"
-#include "kalyra/intake/CPopOutPaiZhaoNew.h"
 #include "platform/backend/gtk/Desktop.h"
+// The intake dialogs the frame opens.
+#include "kalyra/intake/CPopOutPaiZhaoNew.h"
 
 // The frame's buttons that open intake dialogs (the bars know nothing of intake).
 struct ProgramServices : BarServices {
