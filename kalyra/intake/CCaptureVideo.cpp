@@ -154,6 +154,7 @@ int CCaptureVideo::OpenCaptureDevice(int deviceIndex, HWND preview) {
     AfxMessageBox(L"Couldn’t run the graph!", MB_OK);
     return kCaptureFail;
   }
+  streamOpen = true;
   return kCaptureOk;
 }
 
@@ -166,6 +167,7 @@ void CCaptureVideo::SetupVideoWindow() {
 void CCaptureVideo::ReleaseCaptureGraph() {
   // Stopping joins the stream's thread: nothing writes a snapshot after this.
   if (device) device->Stop();
+  streamOpen = false;
   if (videoWindow.GetSafeHwnd()) videoWindow.DestroyWindow();
   videoWindow.device = nullptr;
   device.reset();
@@ -211,7 +213,9 @@ int CCaptureVideo::PausePreview() {
 }
 
 IplImage* CCaptureVideo::GrabFrame() {
-  if (!device) return nullptr;
+  // A stream that never ran is not started again on every tick: a device that does not answer
+  // would hold the window each time.
+  if (!device || !streamOpen) return nullptr;
   if (!device->Running()) device->Run();
   const std::vector<std::uint8_t> frame = device->CurrentFrame();
   // No frame yet counts as a 640 x 480 one, so the image has the connected size from the start.

@@ -85,7 +85,7 @@ class CCaptureVideo {
   int RunPreview();
   int PausePreview();
   // The current frame, first row at the top; owned here, valid until the next call; null without
-  // a device.
+  // a stream that opened.
   IplImage* GrabFrame();
   // Asks the stream's thread to write its next frame to the file of `shotNumber`. Refused (false)
   // while an earlier request is still pending: its path must not change under the writer.
@@ -100,6 +100,7 @@ class CCaptureVideo {
   HWND previewWindow = nullptr;
   std::unique_ptr<platform::camera::CaptureDevice> device;
   CVideoWindow videoWindow;
+  bool streamOpen = false;  // the last opening ran the stream
   IplImage* frameImage = nullptr;  // owned
   int frameBufferSize = 0;
   int frameWidth = 0, frameHeight = 0;

@@ -160,6 +160,7 @@ TEST(CaptureVideoFrames, GrabFrameHasTheConnectedSizeBeforeTheFirstFrameAndFlips
   capture.device = std::make_unique<platform::camera::StillDevice>(std::vector<std::vector<std::uint8_t>>{frame});
   capture.frameWidth = 640;
   capture.frameHeight = 480;
+  capture.streamOpen = true;
   IplImage* before = capture.GrabFrame();
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->width, 640);
