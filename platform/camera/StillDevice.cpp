@@ -61,7 +61,11 @@ OpenStatus StillDevice::Open(FrameSink* sink) {
 
 bool StillDevice::Run() {
   if (!thread_.joinable()) return false;
-  running_ = true;
+  {
+    // Under the lock, so the wake-up cannot fall between the thread's check and its wait.
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = true;
+  }
   wake_.notify_all();
   return true;
 }
