@@ -6,8 +6,8 @@
 // SetCameraSource (which wins). Values:
 //   "" or "v4l2"        the system's video devices (/dev/video0, ...) through GStreamer's v4l2src
 //   "none"              no device at all
-//   "still:FILE[;FILE]" one device playing still images (fitted into the frame, switching about
-//                       every half second), made by a thread of our own: no GStreamer
+//   "still:FILE[;FILE]" one device playing still images (fitted into the frame, switching every
+//                       two seconds), made by a thread of our own: no GStreamer
 //   "gst-still:FILE"    one device playing a still image through a GStreamer pipeline
 //   "gst-test"          one device showing GStreamer's test pattern
 #pragma once

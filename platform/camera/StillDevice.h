@@ -14,7 +14,7 @@ class StillDevice : public CaptureDevice {
  public:
   // Frames already in the sink's format (FrameBytes each); switches to the next every
   // `framesPerPicture` frames.
-  explicit StillDevice(std::vector<std::vector<std::uint8_t>> frames, int framesPerPicture = 12);
+  explicit StillDevice(std::vector<std::vector<std::uint8_t>> frames, int framesPerPicture = 50);
   // The pictures of image files; a file that cannot be read is left out.
   static std::unique_ptr<StillDevice> FromFiles(const std::vector<std::string>& files);
   ~StillDevice() override;
