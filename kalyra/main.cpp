@@ -7,11 +7,14 @@
 // The intake dialogs the frame opens.
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
 
-// The frame's buttons that open intake dialogs (the bars know nothing of intake).
-struct ProgramServices : BarServices {
+namespace {
+// The bars, and the intake dialog that the frame's take-photo button runs.
+class ProgramServices : public BarServices {
+ public:
   // The chosen shot still goes to the view directly; it is to go through the open-photo path.
   void RunTakePhoto() override { ::RunTakePhoto(AfxGetMainWnd(), nullptr); }
 };
+}  // namespace
 
 int main() {
   auto desktop = platform::gtk::Desktop::Start();
