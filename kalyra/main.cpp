@@ -11,6 +11,17 @@
 #include "kalyra/intake/CPopOutFacePos.h"
 #include "kalyra/intake/MakeupProjectReader.h"
 #include "platform/backend/gtk/Desktop.h"
+// The intake dialogs the frame opens.
+#include "kalyra/intake/CPopOutPaiZhaoNew.h"
+
+namespace {
+// The bars, and the intake dialog that the frame's take-photo button runs.
+class ProgramServices : public BarServices {
+ public:
+  // The chosen shot still goes to the view directly; it is to go through the open-photo path.
+  void RunTakePhoto() override { ::RunTakePhoto(AfxGetMainWnd(), nullptr); }
+};
+}  // namespace
 
 namespace {
 // The bars, and the open-photo wizard that the frame's open button and start-up run.
