@@ -10,25 +10,23 @@
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutFacePos.h"
 #include "kalyra/intake/MakeupProjectReader.h"
-#include "platform/backend/gtk/Desktop.h"
-// The intake dialogs the frame opens.
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
+#include "platform/backend/gtk/Desktop.h"
 
 namespace {
-// The bars, and the intake dialog that the frame's take-photo button runs.
+// The bars, and the open-photo wizard that the frame's open button, start-up and the camera's shots run.
 class ProgramServices : public BarServices {
  public:
-  // The chosen shot still goes to the view directly; it is to go through the open-photo path.
-  void RunTakePhoto() override { ::RunTakePhoto(AfxGetMainWnd(), nullptr); }
-};
-}  // namespace
+  void RunOpenPhotoWizard() override { RunWizard(nullptr); }
+  // A chosen camera shot goes through the wizard like a file photo (detection, points, hand-over).
+  void RunTakePhoto() override {
+    ::RunTakePhoto(AfxGetMainWnd(), [this](std::unique_ptr<Gdiplus::Bitmap> shot) { RunWizard(std::move(shot)); });
+  }
 
-namespace {
-// The bars, and the open-photo wizard that the frame's open button and start-up run.
-class ProgramServices : public BarServices {
- public:
-  void RunOpenPhotoWizard() override {
+ private:
+  void RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
     CPopOutCZOpenFileNew wizard;
+    wizard.startPhoto = std::move(startPhoto);
     wizard.hooks.selectFirstTabs = [this] {
       if (leftBar.GetSafeHwnd()) leftBar.SelectFeatureTab(0);
     };

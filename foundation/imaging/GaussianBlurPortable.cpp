@@ -18,7 +18,7 @@ using v16b = unsigned char __attribute__((vector_size(16)));
 constexpr int kAcc = kStrip / 8;
 
 // Eight doubles from any address: rows hold them on no particular boundary.
-inline v8d Load8(const double* p) {
+IMAGING_INLINE v8d Load8(const double* p) {
   v8d v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -26,7 +26,7 @@ inline v8d Load8(const double* p) {
 
 // 32 sums to bytes, truncated toward zero; sums of byte values with weights summing to 1 stay
 // below 256.
-inline void Store32(v8d a0, v8d a1, v8d a2, v8d a3, BYTE* out) {
+IMAGING_INLINE void Store32(v8d a0, v8d a1, v8d a2, v8d a3, BYTE* out) {
   const v8i i0 = __builtin_convertvector(a0, v8i), i1 = __builtin_convertvector(a1, v8i);
   const v8i i2 = __builtin_convertvector(a2, v8i), i3 = __builtin_convertvector(a3, v8i);
   const v16i lo = __builtin_shufflevector(i0, i1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -37,7 +37,7 @@ inline void Store32(v8d a0, v8d a1, v8d a2, v8d a3, BYTE* out) {
 }
 
 // 16 bytes to doubles.
-inline void Bytes16(const BYTE* p, double* out) {
+IMAGING_INLINE void Bytes16(const BYTE* p, double* out) {
   v16b b;
   std::memcpy(&b, p, 16);
   const v16i i = __builtin_convertvector(b, v16i);

@@ -24,6 +24,11 @@ using v4d = double __attribute__((vector_size(32)));
 using v8i = int __attribute__((vector_size(32)));
 using v16u = unsigned __attribute__((vector_size(64)));
 
+// Helpers that take or give vectors are always inlined, also in unoptimised builds: called
+// from a clone for a wider processor, an out-of-line copy built for the baseline would receive
+// its vector arguments by another convention.
+#define IMAGING_INLINE inline __attribute__((always_inline))
+
 #if defined(__x86_64__) && !defined(__clang__)
 #define IMAGING_CLONES \
   __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))

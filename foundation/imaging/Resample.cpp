@@ -124,7 +124,7 @@ namespace {
 using v8d = double __attribute__((vector_size(64)));
 
 // (colour x alpha for blue, green, red; alpha) of one pixel.
-inline v4d Weighted(const BYTE* p) {
+IMAGING_INLINE v4d Weighted(const BYTE* p) {
   const double a = p[3];
   return v4d{p[0] * a, p[1] * a, p[2] * a, a};
 }
@@ -132,32 +132,32 @@ inline v4d Weighted(const BYTE* p) {
 // One formula for one pixel (v4d) or two (v8d): every lane does the same operations in the same
 // order, so the two give the same doubles.
 template <class V>
-inline V CatmullRom(V t, V p0, V p1, V p2, V p3) {
+IMAGING_INLINE V CatmullRom(V t, V p0, V p1, V p2, V p3) {
   return (t * (t * (t * (3.0 * p1 - p0 - 3.0 * p2 + p3) + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3)) +
                (p2 - p0)) +
           2.0 * p1) /
          2.0;
 }
 
-inline v4d Splat4(double t) { return v4d{t, t, t, t}; }
-inline v8d Splat8(double a, double b) { return v8d{a, a, a, a, b, b, b, b}; }
+IMAGING_INLINE v4d Splat4(double t) { return v4d{t, t, t, t}; }
+IMAGING_INLINE v8d Splat8(double a, double b) { return v8d{a, a, a, a, b, b, b, b}; }
 
-inline v4d Load4(const double* a) {
+IMAGING_INLINE v4d Load4(const double* a) {
   v4d v;
   std::memcpy(&v, a, sizeof v);
   return v;
 }
-inline v8d Pair(const double* a, const double* b) {
+IMAGING_INLINE v8d Pair(const double* a, const double* b) {
   return __builtin_shufflevector(Load4(a), Load4(b), 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
-inline BYTE ClampTrunc(double v) {
+IMAGING_INLINE BYTE ClampTrunc(double v) {
   if (!(v > 0.0)) return 0;
   if (v >= 255.0) return 255;
   return static_cast<BYTE>(v);
 }
 
-inline void Store(v4d v, BYTE* out) {
+IMAGING_INLINE void Store(v4d v, BYTE* out) {
   const double A = v[3];
   if (A <= 0.0) {
     out[0] = out[1] = out[2] = out[3] = 0;
@@ -171,7 +171,7 @@ inline void Store(v4d v, BYTE* out) {
 
 // Two pixels at once, as Store does each: colour / alpha and alpha, truncated into 0..255 (NaN
 // to 0), a pixel without alpha cleared. A lane's quotient is the same double as Store's.
-inline void Store2(v8d v, BYTE* out) {
+IMAGING_INLINE void Store2(v8d v, BYTE* out) {
   using v8l = long long __attribute__((vector_size(64)));
   using v8i = int __attribute__((vector_size(32)));
   using v8b = unsigned char __attribute__((vector_size(8)));

@@ -50,7 +50,7 @@ using v16w = unsigned short __attribute__((vector_size(32)));
 
 // Sixteen lanes from any address: planes hold them on no particular boundary.
 template <class V, class T>
-inline V LoadLanes(const T* p) {
+IMAGING_INLINE V LoadLanes(const T* p) {
   V v;
   std::memcpy(&v, p, sizeof v);
   return v;
@@ -63,7 +63,7 @@ int Reach(const std::vector<unsigned>& taps) {
   return reach;
 }
 
-inline BYTE Quotient(unsigned sum, unsigned fact, int self) {
+IMAGING_INLINE BYTE Quotient(unsigned sum, unsigned fact, int self) {
   // Low-alpha rows can make the quotient exceed 255; the clamp keeps it a colour.
   return fact ? static_cast<BYTE>(std::min(sum / fact, 255u)) : static_cast<BYTE>(self);
 }

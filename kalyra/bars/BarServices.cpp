@@ -43,6 +43,12 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   if (leftBar.presetPanel) {
     leftBar.presetPanel->barLink = &fullMakeupLink;
     frame.presetPanel = leftBar.presetPanel;
+    // A preset the user saved joins the browser's list.
+    if (!presetSave.appendPreset)
+      presetSave.appendPreset = [this](const CString& name, std::unique_ptr<Gdiplus::Bitmap> thumbnail,
+                                       std::unique_ptr<Gdiplus::Bitmap> rendering) {
+        leftBar.fullMakeupPanel.AppendPreset(name, std::move(thumbnail), std::move(rendering));
+      };
   }
   // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
   leftBar.SelectFeatureTab(leftBar.currentFeature);
@@ -60,4 +66,12 @@ bool BarServices::RunSaveDialog() {
   dialog.presetName = leftBar.presetName;
   dialog.blushFillMode = leftBar.blushColorMode;
   return dialog.DoModal() == IDOK;
+}
+
+MakeupItemList BarServices::CurrentMakeupItems() {
+  MakeupItemList items;
+  if (leftBar.currentFeature != kTabFullMakeup) return items;
+  items.tab = 0;
+  items.names = leftBar.fullMakeupPanel.ShownPresetNames();
+  return items;
 }

@@ -21,6 +21,8 @@ class BarServices : public FrameServices {
   void HideColorBar() override { colorBar.ShowBar(false); }
   // The save dialog with the history records in the order applied; true when it wrote its file.
   bool RunSaveDialog() override;
+  // The full-makeup tab's preset names, for the tip of a thumbnail.
+  MakeupItemList CurrentMakeupItems() override;
   // The frame's non-client size changed: the current tab is chosen again (panel, view zoom).
   void FrameLayoutChanged(CMainFrame& frame) override;
 

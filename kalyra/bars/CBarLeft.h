@@ -60,6 +60,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   int shownPanel = kTabFullMakeup;
 
   // --- The feature panels: child windows of the bar made with it, one shown at a time.
+  CChildDlgFullMakeup fullMakeupPanel;  // the preset browser, shown before the first tab switch
   CChildDlgStyle stylePanel;  // foundation and lenses
   CChildDlgYanXian eyelinerPanel;
   CChildDlgJieMao eyelashPanel;
@@ -191,7 +192,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   void LoadLipHighlights(int width, int height);
   LipMode lipMode = LipMode::Color;
   CChildDlgMouth* lipsPanel = nullptr;
-  CChildDlgFullMakeup* presetPanel = nullptr;
+  CChildDlgFullMakeup* presetPanel = &fullMakeupPanel;
 
   // --- Brows (the view's browLayer).
   void BuildBrowRegionRight();
@@ -244,7 +245,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   void FillBrushSliders(BrushSliders&) const override {}
   bool LipsPaintRegionHas(POINT) const override { return false; }
   bool ColorBarVisible() const override;
-  void StopPresetSweep() override {}
+  void StopPresetSweep() override;
   void ResetForNewPhoto() override;
   // The bottom bar's zoom slider, which the wheel moves (set when the bars are made; null before).
   COwnDrawSliderCtrl* zoomSlider = nullptr;

@@ -29,6 +29,11 @@ void CBarLeft::CreatePanels() {
   const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
                        {&eyelashPanel, {kTabEyelashes, -1}},
                        {&eyelinerPanel, {kTabEyeliner, -1}}};
+  RegisterFullMakeupTemplate();
+  if (fullMakeupPanel.m_hWnd || fullMakeupPanel.Create(kFullMakeupTemplate, this)) {
+    panelWindows[kTabFullMakeup] = &fullMakeupPanel;
+    fullMakeupPanel.ShowWindow(SW_SHOW);
+  }
   for (const Made& m : made) {
     m.panel->host = this;
     if (!m.panel->m_hWnd && !m.panel->Create(m.panel->traits.dialogId, this)) continue;
@@ -79,6 +84,10 @@ void CBarLeft::PreparePanel(int t) {
       break;
   }
   ShowPanel(t);
+}
+
+void CBarLeft::StopPresetSweep() {
+  if (fullMakeupPanel.m_hWnd) fullMakeupPanel.KillTimer(kSweepTimer);
 }
 
 void CBarLeft::ShowHistoryPane() {

@@ -158,6 +158,7 @@ BOOL CPopOutCZOpenFileNew::OnInitDialog() {
     frame->ShowMaskAround(window);
   }
   ShowPage();
+  if (startPhoto) TakeInPhoto(std::move(startPhoto));
   return TRUE;
 }
 
@@ -234,8 +235,11 @@ void CPopOutCZOpenFileNew::OpenChosenFile(const CString& path, const CString& ex
       return;
     case ChosenFileKind::Photo: break;
   }
+  TakeInPhoto(LoadPicture(path));
+}
+
+bool CPopOutCZOpenFileNew::TakeInPhoto(BitmapPtr loaded) {
   // A photo that does not decode, or too small to resample, is refused: the page stays usable.
-  BitmapPtr loaded = LoadPicture(path);
   BitmapPtr normalised;
   if (loaded) {
     const SIZE size = NormalisedPhotoSize(W(loaded.get()), H(loaded.get()));
@@ -243,12 +247,13 @@ void CPopOutCZOpenFileNew::OpenChosenFile(const CString& path, const CString& ex
   }
   if (!normalised) {
     AfxMessageBox(L"无法打开这张照片：文件缺失、损坏、太小或不是图片。请换一张照片。", MB_OK | MB_ICONWARNING);
-    return;
+    return false;
   }
   photo = std::move(normalised);
   PlacePhoto();
   page = CropAndRotate;
   ShowPage();
+  return true;
 }
 
 void CPopOutCZOpenFileNew::TakeSamplePhoto(int n) {

@@ -51,6 +51,8 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   ~CPopOutCZOpenFileNew() override;
 
   OpenPhotoHooks hooks;
+  // A photo to begin with (a camera shot): the wizard opens on the crop page with it.
+  std::unique_ptr<Gdiplus::Bitmap> startPhoto;
 
   // Page and interaction state.
   int page = ChoosePhoto;
@@ -102,6 +104,8 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   // A chosen file by its extension: a photo opens page 1, a project goes to the project reader
   // and ends the wizard. A photo that does not decode is refused with a message.
   void OpenChosenFile(const CString& path, const CString& extension);
+  // A decoded photo normalised and placed on the crop page; false (and a message) when it cannot be.
+  bool TakeInPhoto(std::unique_ptr<Gdiplus::Bitmap> loaded);
   // Sample photo n (0 the default model, 1..4) onto page 1, one pixel smaller each way.
   void TakeSamplePhoto(int n);
   void RotatePhoto();

@@ -634,4 +634,24 @@ TEST_F(OpenPhotoWizardWindow, ClosingTheWindowOnTheEffectsPageHandsNothingOver) 
   EXPECT_EQ(view.keyPoints[0].x, 0);
 }
 
+TEST_F(OpenPhotoWizardWindow, ACameraShotStartsOnTheCropPageAndReachesTheViewLikeAFilePhoto) {
+  wizard.startPhoto = std::make_unique<Gdiplus::Bitmap>(640, 480, PixelFormat32bppARGB);
+  int firstPage = -1;
+  desk.Script([&] {
+    firstPage = wizard.page;
+    Click(wizard.nextButton.rect.CenterPoint());
+    Click(wizard.nextButton.rect.CenterPoint());
+    Click(wizard.nextButton.rect.CenterPoint());
+    Click(wizard.finishButton.rect.CenterPoint());
+  });
+  wizard.DoModal();
+  EXPECT_EQ(firstPage, CropAndRotate);
+  EXPECT_EQ(wizard.startPhoto, nullptr);
+  EXPECT_GE(detections, 1);
+  ASSERT_NE(view.workPhoto, nullptr);
+  ASSERT_NE(wizard.croppedPhoto, nullptr);
+  EXPECT_EQ(view.workPhoto->GetWidth(), wizard.croppedPhoto->GetWidth());
+  EXPECT_TRUE(Same(view.landmarks, wizard.landmarks));
+}
+
 }  // namespace
