@@ -146,8 +146,10 @@ void CBarLeft::RebuildEyebrowLayers() {
   delete photo;
   if (picture) {
     std::unique_ptr<Gdiplus::Bitmap> first, mirror;
-    LoadBrowPictures(BrowPicturePath(AppFolderPath + L"\\Shangzhuang\\Meibi\\" + view->browLayer[0].materialName),
-                     first, mirror);
+    // A stored material name reaching out of the brow folder loads nothing.
+    const CString& name = view->browLayer[0].materialName;
+    if (IsPlainBrowFileName(name))
+      LoadBrowPictures(BrowPicturePath(AppFolderPath + L"\\Shangzhuang\\Meibi\\" + name), first, mirror);
     SetBrowLayerLeft(first.get());
     SetBrowLayerRight(mirror.get());
   } else {
