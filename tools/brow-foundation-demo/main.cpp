@@ -5,8 +5,9 @@
 // writes the made-up photo of each to OUTDIR: liquid foundation, every powder area, picture brows,
 // drawn brows of every shape, picture brows over removed brows, and the brow warp. Each file has a
 // twice-enlarged crop of the face (the brows for brow files) beside the whole photo;
-// "photo" and "brows-photo" show the photo without makeup.
+// "photo" and "brows-photo" show the photo without makeup; panel-tab-0/1.png the eyebrow panel.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,8 +21,13 @@
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/testing/ImageFiles.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/win/Dialog.h"
 
 namespace {
 
@@ -93,11 +99,62 @@ struct Session {
   }
 };
 
+// The eyebrow panel on the in-memory desktop in the left bar's panel place, on each of its tabs
+// with the automatic removal on, photographed.
+bool ShootPanel(const std::filesystem::path& out) {
+  platform::headless::HeadlessDesktop desk{1280, 800, 40};
+  CreateSkinResources();
+  LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+  bool ok = false;
+  {
+    Session s;
+    constexpr UINT kHolderTemplate = 9921;
+    if (!platform::win::FindDialogTemplate(kHolderTemplate)) {
+      platform::win::DialogTemplate t;
+      t.style = WS_POPUP | WS_VISIBLE;
+      t.cx = 100;
+      t.cy = 100;
+      platform::win::RegisterDialogTemplate(kHolderTemplate, t);
+    }
+    CDialog holder;
+    CChildDlgMeiMao& panel = s.bar.eyebrowPanel;
+    s.bar.currentFeature = kTabEyebrows;
+    if (s.ok && holder.Create(kHolderTemplate, nullptr)) {
+      holder.MoveWindow(40, 20, 190, 740);
+      if (panel.Create(kEyebrowPanelTemplate, &holder)) {
+        panel.MoveWindow(0, 0, 190, 740);
+        panel.ShowWindow(SW_SHOW);
+        panel.SelectBrowMode(0);
+        ok = true;
+        for (int tab = 0; tab < 2; ++tab) {
+          panel.SelectTab(tab);
+          panel.grid.selectedSlot = 1;
+          desk.Pump();
+          panel.OnPaint();
+          const std::filesystem::path file = out / ("panel-tab-" + std::to_string(tab) + ".png");
+          ok &= desk.SaveWindowShot(holder.m_hWnd, platform::Utf8ToWide(file.string()));
+        }
+        panel.DestroyWindow();
+      }
+      holder.DestroyWindow();
+    }
+  }
+  skinImages.FreeAll();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: brow-foundation-demo OUTDIR\n");
+  constexpr const char* kUsage = "usage: brow-foundation-demo OUTDIR\n";
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // An option must not become the folder written to.
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -154,5 +211,6 @@ int main(int argc, char** argv) {
       s.bar.currentFeature = kTabEyebrows;
       s.bar.eyebrowPanel.WarpBrows(v);
     });
+  if (!ShootPanel(out)) ++failures;
   return failures == 0 ? 0 : 1;
 }
