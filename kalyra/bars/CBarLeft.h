@@ -64,6 +64,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   CChildDlgStyle stylePanel;  // foundation and lenses
   CChildDlgYanXian eyelinerPanel;
   CChildDlgJieMao eyelashPanel;
+  CChildDlgMeiMao eyebrowPanel;
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
   CWnd* panelWindows[kFeatureTabCount] = {};
   // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
@@ -206,7 +207,23 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   void DrawBrowLeft();
   // Changes the photo in place; it stays the caller's.
   void ShadeBrows(Gdiplus::Bitmap* photo);
-  CChildDlgMeiMao* browPanel = nullptr;
+  // The eyebrow panel the brow builders and controllers read: the bar's own unless replaced.
+  CChildDlgMeiMao* browPanel = &eyebrowPanel;
+
+  // --- Apply controllers of the foundation and eyebrow tabs (thumbnail clicks and the project
+  // and preset readers). Foundation: n is the liquid template in Liquid mode, the powder area
+  // (0 all areas, 1 to 7) in Powder mode; a powder number outside 0..7 does nothing.
+  void ApplyFoundationTemplate(int n);
+  // 0 liquid, 1 powder; other values leave the mode.
+  void SetFoundationMode(int mode);
+  // The eyebrow panel's thumbnail `index` on its open tab (0 pictures, 1 drawn shapes).
+  void ApplyEyebrowTemplate(int index);
+  // A preset's brows: mode 1 drawn brows of shape `number`, 0 the picture `fileName` below the
+  // brow folder with the record label `label`. Neither the shape, the colour bar nor the view's
+  // composition changes.
+  void ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName, int mode);
+  // The colour bar placed above the bottom bar and shown with the tab's palette, unless it shows.
+  void ShowColorBarIfHidden();
 
   // --- Painting tabs and the double eyelid. FeatureKind: the current tab (1 hair dye, 4 eye
   // shadow, 8 lips, 9 blush pick the view's painted set).
@@ -223,7 +240,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   void SelectFeatureRecord(int code, double factor);
   void SelectRecordByName(CString name);
   void RefreshRecordStrength();
-  void RefreshPupilLayers();
+  void RefreshPupilLayers() override;
   void RebuildEyebrowLayers() override;
   void ShowColorBar();
   void OpenColorBar() override { ShowColorBar(); }
@@ -261,6 +278,9 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
 
  private:
   void ApplyTabButtons();
+  // Both brows made, their records added the first time, named and selected; false when drawn
+  // brows find the brows off the photo.
+  bool LayEyebrows(bool drawn, int number, const CString& label, const CString& picturePath, bool fromThumbnail);
   // Puts the row's stored strength on the history list's slider and lets its handler apply it.
   void ResendStrength(int row);
   DECLARE_MESSAGE_MAP()

@@ -28,7 +28,8 @@ void CBarLeft::CreatePanels() {
   };
   const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
                        {&eyelashPanel, {kTabEyelashes, -1}},
-                       {&eyelinerPanel, {kTabEyeliner, -1}}};
+                       {&eyelinerPanel, {kTabEyeliner, -1}},
+                       {&eyebrowPanel, {kTabEyebrows, -1}}};
   RegisterFullMakeupTemplate();
   if (fullMakeupPanel.m_hWnd || fullMakeupPanel.Create(kFullMakeupTemplate, this)) {
     panelWindows[kTabFullMakeup] = &fullMakeupPanel;
@@ -80,6 +81,9 @@ void CBarLeft::PreparePanel(int t) {
       eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
       eyelashPanel.ShowSymmetricLook(symmetric);
       break;
+    case kTabEyebrows:
+      eyebrowPanel.SelectTab(0);
+      break;
     default:
       break;
   }
@@ -100,7 +104,15 @@ void CBarLeft::ClearColorApplied() {
 
 void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
   // The apply controllers of each feature hook in here.
-  (void)featureKind;
   (void)path;
-  (void)index;
+  switch (featureKind) {
+    case kTabFoundation:
+      ApplyFoundationTemplate(index);
+      break;
+    case kTabEyebrows:
+      ApplyEyebrowTemplate(index);
+      break;
+    default:
+      break;
+  }
 }

@@ -4,6 +4,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BlushDial.h"
+#include "kalyra/bars/BrowPictures.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/RecordSelection.h"
@@ -144,18 +145,11 @@ void CBarLeft::RebuildEyebrowLayers() {
   ReplaceBitmap(view->originalPhoto, CloneWholeBitmap(view->workPhoto));
   delete photo;
   if (picture) {
-    CString path = AppFolderPath + L"\\Shangzhuang\\Meibi\\" + view->browLayer[0].materialName;
-    path.Replace(L"Meibi", L"Meibi\\png");
-    path.Replace(L"jpg", L"png");
-    std::unique_ptr<Gdiplus::Bitmap> first(Gdiplus::Bitmap::FromFile(path));
-    std::unique_ptr<Gdiplus::Bitmap> mirror;
-    if (first && first->GetWidth() > 0 && first->GetHeight() > 0) {
-      mirror = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(first->GetWidth()),
-                                                 static_cast<INT>(first->GetHeight()), PixelFormat32bppARGB);
-      MirrorHorizontal(mirror.get(), first.get());
-    } else {
-      first.reset();
-    }
+    std::unique_ptr<Gdiplus::Bitmap> first, mirror;
+    // A stored material name reaching out of the brow folder loads nothing.
+    const CString& name = view->browLayer[0].materialName;
+    if (IsPlainBrowFileName(name))
+      LoadBrowPictures(BrowPicturePath(AppFolderPath + L"\\Shangzhuang\\Meibi\\" + name), first, mirror);
     SetBrowLayerLeft(first.get());
     SetBrowLayerRight(mirror.get());
   } else {

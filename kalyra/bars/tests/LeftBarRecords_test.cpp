@@ -125,7 +125,9 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
     int browShape;  // the eyebrow panel's last thumbnail, which a preset's brows leave elsewhere
     bool picture, drawn;
   } cases[] = {{L"mb01.jpg", 0, true, false}, {L"mb01.jpg", 99, true, false}, {L"", 2, false, true},
-               {L"missing.jpg", 0, false, false}};
+               {L"missing.jpg", 0, false, false},
+               // A stored name stepping out of the brow folder loads nothing, even where a file lies.
+               {L"..\\png\\mb01.jpg", 0, false, false}};
   for (const Case& c : cases) {
     ReplaceBitmap(view.workPhoto, MakeBitmap(400, 520, Px{1, 2, 3, 255}).release());
     for (MakeupLayer& brow : view.browLayer) {

@@ -1,0 +1,141 @@
+// The foundation controller on a fresh photo: which records each powder area and liquid template
+// adds, in which order, under which names and strengths, and what numbers it refuses.
+#include <gtest/gtest.h>
+
+#include "kalyra/bars/tests/ControllerFixture.h"
+
+namespace {
+
+class FoundationController : public ControllerFixture {
+ protected:
+  void SetUp() override {
+    ControllerFixture::SetUp();
+    bar.currentFeature = kTabFoundation;
+  }
+  void Powder(int n) {
+    bar.foundationMode = FoundationMode::Powder;
+    bar.ApplyFoundationTemplate(n);
+  }
+  void Liquid(int n) {
+    bar.foundationMode = FoundationMode::Liquid;
+    bar.ApplyFoundationTemplate(n);
+  }
+  // The names of area a's slots as the table of areas gives them.
+  CString FirstName(int a) const {
+    static const char* const keys[8] = {"KYBarLeftTip15", "KYBarLeftTip14", "KYBarLeftTip13", "KYBarLeftTip12",
+                                        "KYBarLeftTip11", "KYBarLeftTip10", "KYBarLeftTip09", "KYBarLeftTip08"};
+    return Text(keys[a]) + (a >= 2 && a <= 5 ? Text("KYBarLeftTip16") : CString());
+  }
+  CString SecondName(int a) const {
+    static const char* const keys[8] = {"KYBarLeftTip15", "KYBarLeftTip14", "KYBarLeftTip13", "KYBarLeftTip12",
+                                        "KYBarLeftTip11", "KYBarLeftTip10", "KYBarLeftTip09", "KYBarLeftTip08"};
+    return Text(keys[a]) + Text("KYBarLeftTip17");
+  }
+};
+
+TEST_F(FoundationController, EachPowderAreaAddsItsRecordsOnAFreshPhoto) {
+  struct Case {
+    int area;
+    std::vector<int> added;  // areas in the order their records are added; negative: the second slot
+  } cases[] = {
+      // All areas: 1 to 6, each two-sided one with its second slot right after it, and no record
+      // for area 0, whose slot never holds an image.
+      {0, {1, 2, -2, 3, -3, 4, -4, 5, -5, 6}},
+      {1, {1}},
+      {2, {2, -2}},
+      {3, {3, -3}},
+      {4, {4, -4}},
+      {5, {5, -5}},
+      {6, {6}},
+      {7, {7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    records.history.ClearAllRecords();
+    for (int a = 0; a < 8; ++a) {
+      ResetMakeupLayer(view.powderLayer[a]);
+      ResetMakeupLayer(view.powderLayer2[a]);
+    }
+    Powder(c.area);
+    EXPECT_EQ(bar.powderArea, c.area);
+    std::vector<CString> expected;
+    for (int a : c.added) expected.insert(expected.begin(), a > 0 ? FirstName(a) : SecondName(-a));
+    EXPECT_EQ(Names(), expected);
+    for (const MakeupLayer* l : records.history.visibleRecords) {
+      EXPECT_NE(l->image, nullptr);
+      EXPECT_EQ(l->strength, 70) << l->name.GetString();
+    }
+    // The newest record is selected: area 6 after all areas, else the area's last slot.
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(records.history.selectedRecord, 0);
+    // Every call names all sixteen slots, used or not.
+    for (int a = 0; a < 8; ++a) {
+      EXPECT_EQ(view.powderLayer[a].name, FirstName(a));
+      EXPECT_EQ(view.powderLayer2[a].name, SecondName(a));
+    }
+    EXPECT_EQ(view.powderLayer[0].image, nullptr);
+    if (c.area == 0) EXPECT_EQ(view.powderLayer[7].image, nullptr);  // only its own template builds it
+    EXPECT_TRUE(colorBar.visible);
+    colorBar.visible = false;
+  }
+}
+
+TEST_F(FoundationController, AppliedAgainAnAreaAddsNoRecord) {
+  Powder(0);
+  ASSERT_EQ(records.history.visibleRecords.size(), 10u);
+  Powder(0);
+  Powder(3);
+  EXPECT_EQ(records.history.visibleRecords.size(), 10u);
+  ASSERT_GE(records.history.selectedRecord, 0);
+  EXPECT_EQ(records.history.visibleRecords[static_cast<size_t>(records.history.selectedRecord)]->name, SecondName(3));
+  Powder(7);
+  EXPECT_EQ(records.history.visibleRecords.size(), 11u);
+}
+
+TEST_F(FoundationController, PowderNumbersBeyondTheAreasAreIgnored) {
+  Powder(2);
+  const std::vector<CString> before = Names();
+  bar.powderArea = 2;
+  for (int n : {8, 9, 40, -1}) {
+    Powder(n);
+    EXPECT_EQ(Names(), before) << n;
+    EXPECT_EQ(bar.powderArea, 2) << n;
+  }
+}
+
+TEST_F(FoundationController, LiquidTemplatesNameOneRecord) {
+  const char* const keys[4] = {"KYBarLeftTip18", "KYBarLeftTip19", "KYBarLeftTip20", "KYBarLeftTip21"};
+  for (int n = 0; n < 4; ++n) {
+    Liquid(n);
+    ASSERT_EQ(records.history.visibleRecords.size(), 1u) << n;
+    EXPECT_EQ(records.history.visibleRecords[0], &view.foundationLayer);
+    EXPECT_EQ(view.foundationLayer.name, Text(keys[n]));
+    EXPECT_EQ(view.foundationLayer.strength, 70);
+    EXPECT_EQ(bar.foundationRecordArea, 0);
+  }
+  // A number beyond the named templates keeps the last name.
+  Liquid(6);
+  EXPECT_EQ(view.foundationLayer.name, Text(keys[3]));
+  EXPECT_EQ(records.history.visibleRecords.size(), 1u);
+}
+
+TEST_F(FoundationController, AFirstLiquidRecordBeyondTheNamedTemplatesIsNamed) {
+  Liquid(5);
+  ASSERT_EQ(records.history.visibleRecords.size(), 1u);
+  EXPECT_EQ(view.foundationLayer.name, Text("KYBarLeftTip18"));
+}
+
+TEST_F(FoundationController, TheColourBarShowsWhateverTheTab) {
+  // The project reader applies its foundation while the full-makeup tab is current.
+  bar.currentFeature = kTabFullMakeup;
+  bar.SetFoundationMode(0);
+  bar.ApplyFoundationTemplate(2);
+  EXPECT_TRUE(colorBar.visible);
+  EXPECT_EQ(bar.foundationMode, FoundationMode::Liquid);
+  bar.SetFoundationMode(7);
+  EXPECT_EQ(bar.foundationMode, FoundationMode::Liquid);
+  bar.SetFoundationMode(1);
+  EXPECT_EQ(bar.foundationMode, FoundationMode::Powder);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The eyebrow panel: the warp of the photo's own brows (always from the loaded photo, only near
+// the brows, nothing under applied brow templates), the two removal modes, and its two tabs on the
+// in-memory desktop (each grid in its place, a click on either applies, tips by tab).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "kalyra/panels/tests/PanelFixtures.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/win/Dialog.h"
+
+namespace {
+
+using panels_test::TempFolder;
+using panels_test::WritePicture;
+
+class BrowHost : public FeaturePanelHost {
+ public:
+  int feature = 7;
+  int lensRefreshes = 0;
+  struct Applied {
+    int feature;
+    int index;
+  };
+  std::vector<Applied> applied;
+  std::vector<CString> tips;
+  int CurrentFeature() const override { return feature; }
+  void ApplyTemplate(int f, const CString&, int index) override { applied.push_back({f, index}); }
+  void RefreshPupilLayers() override { ++lensRefreshes; }
+  void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
+  void HideTip() override {}
+};
+
+// A photo with detail everywhere, so that any displacement shows.
+std::unique_ptr<Gdiplus::Bitmap> Textured(int w, int h) {
+  auto b = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+  BYTE* p = b->PixelBytes();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x, p += 4) {
+      p[0] = static_cast<BYTE>((x * 7 + y * 3) & 0xFF);
+      p[1] = static_cast<BYTE>((x * x + y * 5) & 0xFF);
+      p[2] = static_cast<BYTE>((y * y / 3 + x) & 0xFF);
+      p[3] = 255;
+    }
+  return b;
+}
+
+bool SamePixels(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
+  if (!a || !b || a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return false;
+  return std::equal(a->PixelBytes(), a->PixelBytes() + a->GetWidth() * a->GetHeight() * 4, b->PixelBytes());
+}
+
+class BrowWarp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefaultFace(1.0, view.landmarks, view.controlPoints);
+    loaded = Textured(400, 520);
+    view.SetPhoto(loaded.get());
+    panel.host = &host;
+    panel.view = &view;
+  }
+  // The farthest any changed pixel lies from the nearest stroke column at a brow, in x, and the
+  // number of changed pixels.
+  std::pair<int, int> Changes() {
+    int far = 0, changed = 0;
+    const BYTE* a = view.workPhoto->PixelBytes();
+    const BYTE* b = loaded->PixelBytes();
+    for (int y = 0; y < 520; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const size_t i = (static_cast<size_t>(y) * 400 + x) * 4;
+        if (std::equal(a + i, a + i + 4, b + i)) continue;
+        ++changed;
+        int nearest = 1 << 20;
+        for (int first : {landmark::kLeftBrow, landmark::kRightBrow})
+          for (int k : {1, 3}) {
+            const POINT p = view.landmarks[static_cast<size_t>(first + k)];
+            nearest = std::min(nearest, std::max(std::abs(x - p.x), std::abs(y - p.y) - 12));
+          }
+        far = std::max(far, nearest);
+      }
+    return {far, changed};
+  }
+  CKalyraView view;
+  std::unique_ptr<Gdiplus::Bitmap> loaded;
+  BrowHost host;
+  CChildDlgMeiMao panel;
+};
+
+TEST_F(BrowWarp, ThreeThenZeroGivesBackTheLoadedPhotoExactly) {
+  panel.WarpBrows(3);
+  const auto [far, changed] = Changes();
+  EXPECT_GT(changed, 100);
+  EXPECT_LE(far, 16) << "only pixels under the 15-pixel brush near the brows move";
+  EXPECT_EQ(host.lensRefreshes, 1);
+  EXPECT_TRUE(SamePixels(view.workPhotoCopy, view.workPhoto)) << "lenses start from the warped photo";
+  panel.WarpBrows(0);
+  EXPECT_TRUE(SamePixels(view.workPhoto, loaded.get()));
+  EXPECT_TRUE(SamePixels(view.originalPhoto, loaded.get()));
+}
+
+TEST_F(BrowWarp, EachStepStartsFromTheLoadedPhoto) {
+  panel.WarpBrows(-5);
+  std::unique_ptr<Gdiplus::Bitmap> once(CloneWholeBitmap(view.workPhoto));
+  EXPECT_GT(Changes().second, 100);
+  panel.WarpBrows(2);
+  panel.WarpBrows(-5);
+  EXPECT_TRUE(SamePixels(view.workPhoto, once.get()));
+}
+
+TEST_F(BrowWarp, NothingUnderAppliedBrowTemplatesOrWithoutAPhoto) {
+  view.browLayer[0].image = Textured(8, 8).release();
+  Gdiplus::Bitmap* before = view.workPhoto;
+  panel.WarpBrows(5);
+  EXPECT_EQ(view.workPhoto, before);
+  EXPECT_TRUE(SamePixels(view.workPhoto, loaded.get()));
+  EXPECT_EQ(host.lensRefreshes, 0);
+  CKalyraView empty;
+  panel.view = &empty;
+  panel.WarpBrows(5);
+  EXPECT_EQ(empty.workPhoto, nullptr);
+}
+
+TEST(BrowModes, EachButtonSwitchesItsModeOnOrOff) {
+  struct Case {
+    std::vector<int> presses;
+    BrowMode mode;
+  } cases[] = {
+      {{0}, BrowMode::Automatic},    {{0, 0}, BrowMode::None},        {{0, 1}, BrowMode::Manual},
+      {{1}, BrowMode::Manual},       {{1, 1}, BrowMode::None},        {{1, 0}, BrowMode::Automatic},
+      {{0, 1, 1}, BrowMode::None},   {{2}, BrowMode::None},
+  };
+  for (const Case& c : cases) {
+    CChildDlgMeiMao panel;
+    Gdiplus::Bitmap normalLook(1, 1, PixelFormat32bppARGB), highLook(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Bitmap* normal = &normalLook;
+    Gdiplus::Bitmap* high = &highLook;
+    panel.autoButton.SetImages(normal, high);
+    panel.manualButton.SetImages(normal, high);
+    for (int b : c.presses) panel.SelectBrowMode(b);
+    EXPECT_EQ(panel.browMode, static_cast<int>(c.mode));
+    EXPECT_EQ(panel.autoButton.currentImage, c.mode == BrowMode::Automatic ? high : normal);
+    EXPECT_EQ(panel.manualButton.currentImage, c.mode == BrowMode::Manual ? high : normal);
+  }
+}
+
+constexpr UINT kParentTemplate = 9811;
+
+class BrowPanelWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedFolder_ = AppFolderPath;
+    AppFolderPath = folder.Program() + L"\\";
+    std::filesystem::create_directories(folder.Path() / "Language");
+    panels_test::WriteBytes(folder.Path() / "Language" / "Language.ini",
+                            "\xEF\xBB\xBF[Simplified]\nKYPopOutTipWndMeiMaoYi03=picture three\n"
+                            "KYPopOutTipWndMeiMaoEr01=drawn one\n");
+    for (const char* name : {"mb01.jpg", "mb02.jpg", "mb03.jpg"}) Write("Shangzhuang/Meibi", name);
+    for (const char* name : {"js01.jpg", "js02.jpg", "js03.jpg", "js04.jpg"}) Write("Shangzhuang/Meibi/compute_draw", name);
+    skinImages.tip_icon = Solid(16, 16).release();
+    skinImages.btn_dlg_bg = Solid(55, 25).release();
+    skinImages.btn_dlg_bg_over1 = Solid(55, 25).release();
+    skinImages.non2 = Solid(120, 6).release();
+    skinImages.non1 = Solid(120, 6).release();
+    skinImages.non3 = Solid(10, 14).release();
+    photo = Solid(200, 260);
+    view.SetPhoto(photo.get());
+    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
+      platform::win::DialogTemplate t;
+      t.style = WS_POPUP | WS_VISIBLE;
+      t.cx = 200;
+      t.cy = 300;
+      platform::win::RegisterDialogTemplate(kParentTemplate, t);
+    }
+    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
+    parent.MoveWindow(100, 50, 400, 760);
+    panel.host = &host;
+    panel.view = &view;
+    ASSERT_TRUE(panel.Create(kEyebrowPanelTemplate, &parent));
+    panel.MoveWindow(0, 0, 190, 700);
+    panel.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    if (parent.m_hWnd) parent.DestroyWindow();
+    skinImages.FreeAll();
+    AppFolderPath = savedFolder_;
+  }
+  static std::unique_ptr<Gdiplus::Bitmap> Solid(int w, int h) {
+    return imaging_test::ToBitmap(imaging_test::Flat(w, h, 90, 90, 90, 255), w, h);
+  }
+  void Write(const std::string& below, const std::string& name) {
+    std::filesystem::create_directories(folder.Path() / below);
+    ASSERT_TRUE(WritePicture(folder.Path() / below / name, 60, 70));
+  }
+  void ClickAt(POINT client) {
+    POINT s = client;
+    panel.ClientToScreen(&s);
+    desk.MoveTo(s.x, s.y);
+    desk.Click(s.x, s.y);
+    desk.Advance(1000);
+  }
+
+  platform::headless::HeadlessDesktop desk{1280, 800, 40};
+  TempFolder folder{"kalyra_brow_panel"};
+  CString savedFolder_;
+  BrowHost host;
+  CKalyraView view;
+  std::unique_ptr<Gdiplus::Bitmap> photo;
+  CDialog parent;
+  CChildDlgMeiMao panel;
+};
+
+TEST_F(BrowPanelWindow, BothTabsApplyFromTheirOwnGrids) {
+  panel.SelectTab(0);
+  ASSERT_EQ(panel.grid.Count(), 3);
+  EXPECT_EQ(panel.grid.thumbnailRects[0].top, 40);
+  const CRect autoOnPictures = panel.autoButton.rect, toggleOnPictures = panel.symmetricButton.rect;
+  ClickAt(panel.grid.InfoIconRect(0, SIZE{16, 16}).CenterPoint());
+  EXPECT_EQ(host.tips, std::vector<CString>{L"picture three"});
+  ClickAt(panel.grid.thumbnailRects[1].CenterPoint());
+  ASSERT_EQ(host.applied.size(), 1u);
+  EXPECT_EQ(host.applied[0].feature, 7);
+  EXPECT_EQ(host.applied[0].index, 1);
+
+  // The drawn-brow tab by its button: its grid 35 pixels lower, the items at the same heights.
+  ReplaceBitmap(view.makeupOverlay, nullptr);
+  ClickAt(panel.tabButtons[1].rect.CenterPoint());
+  EXPECT_EQ(panel.currentTab, 1);
+  EXPECT_EQ(panel.grid.Count(), 4);
+  EXPECT_EQ(panel.grid.thumbnailRects[0].top, 75);
+  EXPECT_EQ(panel.drawnThumbnailRects[0], panel.grid.thumbnailRects[0]);
+  EXPECT_EQ(panel.autoButton.rect, autoOnPictures);
+  EXPECT_EQ(panel.symmetricButton.rect, toggleOnPictures);
+  EXPECT_NE(view.makeupOverlay, nullptr) << "opening the drawn brows composes the view";
+  ClickAt(panel.grid.InfoIconRect(0, SIZE{16, 16}).CenterPoint());
+  EXPECT_EQ(host.tips.back(), CString(L"drawn one"));
+  ClickAt(panel.grid.thumbnailRects[2].CenterPoint());
+  ASSERT_EQ(host.applied.size(), 2u);
+  EXPECT_EQ(host.applied[1].index, 2);
+
+  // The removal buttons work on either tab; another feature's tab applies nothing.
+  ClickAt(panel.autoButton.rect.CenterPoint());
+  EXPECT_EQ(panel.browMode, 1);
+  host.feature = 2;
+  ClickAt(panel.grid.thumbnailRects[0].CenterPoint());
+  EXPECT_EQ(host.applied.size(), 2u);
+  // A resize keeps the slider window where its picture is painted.
+  panel.MoveWindow(0, 0, 200, 700);
+  CRect slider;
+  panel.browWarpSlider.GetWindowRect(&slider);
+  panel.ScreenToClient(&slider);
+  EXPECT_EQ(slider.top, panel.autoButton.rect.top - 40);
+}
+
+}  // namespace
