@@ -28,7 +28,8 @@ void CBarLeft::CreatePanels() {
   };
   const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
                        {&eyelashPanel, {kTabEyelashes, -1}},
-                       {&eyelinerPanel, {kTabEyeliner, -1}}};
+                       {&eyelinerPanel, {kTabEyeliner, -1}},
+                       {&eyeShadowPanel, {kTabEyeShadow, -1}}};
   for (const Made& m : made) {
     m.panel->host = this;
     if (!m.panel->m_hWnd && !m.panel->Create(m.panel->traits.dialogId, this)) continue;
@@ -70,6 +71,9 @@ void CBarLeft::PreparePanel(int t) {
     case kTabEyeliner:
       eyelinerPanel.LoadThumbnails(MaterialFolder(L"Yanxian"), 0);
       eyelinerPanel.ShowSymmetricLook(symmetric);
+      break;
+    case kTabEyeShadow:
+      PrepareEyeShadowPanel();
       break;
     case kTabEyelashes:
       eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);

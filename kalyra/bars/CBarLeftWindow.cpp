@@ -257,6 +257,7 @@ void CBarLeft::LaunchUpdater() {
 // ---- What the view reads ------------------------------------------------------------------
 
 void CBarLeft::FillComposePanels(ComposePanels& panels) const {
+  panels.eyeShadowTab = eyeShadowPanel.currentTab;
   if (browPanel) {
     panels.browTab = browPanel->currentTab;
     panels.browLift = browPanel->growPixels;
