@@ -118,7 +118,7 @@ void CBarLeft::FillEditPanels(EditPanels& panels) const {
   panels.customStyle = p.selectedColorSlot;
   for (int area = 0; area < kCustomStyleCount; ++area)
     for (int eye = 0; eye < 2; ++eye) {
-      const POINT* outline = const_cast<CChildDlgYanYing&>(p).Outline(eye, area);
+      const POINT* outline = p.Outline(eye, area);
       panels.customPoints[area][eye].assign(outline, outline + CChildDlgYanYing::OutlineCount(area));
     }
   panels.customPointIndex[0] = p.leftDragIndex;

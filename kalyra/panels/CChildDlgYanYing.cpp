@@ -227,6 +227,20 @@ void CChildDlgYanYing::OnMouseMove(UINT flags, CPoint p) {
   if (repaint) OnPaint();
 }
 
+void CChildDlgYanYing::OnLButtonDown(UINT flags, CPoint p) {
+  if (currentTab == 0) {
+    CFeaturePanel::OnLButtonDown(flags, p);
+    return;
+  }
+  // The grid is hidden on the other tabs: a press over a style or swatch must not reach the
+  // thumbnails (or their info icons) lying under it.
+  Host().HideTip();
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto) return;
+  CDialog::OnLButtonDown(flags, p);
+}
+
 void CChildDlgYanYing::TabButtonUp(POINT p) {
   for (int i = 0; i < 3; ++i)
     if (tabButtons[i].Contains(p)) {
@@ -389,8 +403,12 @@ int CChildDlgYanYing::OutlineCount(int area) {
 }
 
 POINT* CChildDlgYanYing::Outline(int eye, int area) {
-  POINT* left[3] = {leftShadowArea1, leftShadowArea2, leftShadowArea3};
-  POINT* right[3] = {rightShadowArea1, rightShadowArea2, rightShadowArea3};
+  return const_cast<POINT*>(static_cast<const CChildDlgYanYing*>(this)->Outline(eye, area));
+}
+
+const POINT* CChildDlgYanYing::Outline(int eye, int area) const {
+  const POINT* left[3] = {leftShadowArea1, leftShadowArea2, leftShadowArea3};
+  const POINT* right[3] = {rightShadowArea1, rightShadowArea2, rightShadowArea3};
   if (area < 0 || area > 2) return nullptr;
   return eye == 0 ? left[area] : right[area];
 }

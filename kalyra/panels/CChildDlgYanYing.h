@@ -84,6 +84,7 @@ class CChildDlgYanYing : public CFeaturePanel {
   void ChooseColorSlot(int slot);
   // The outline of area `area` (0..2) of an eye (0 left, 1 right) and its point count.
   POINT* Outline(int eye, int area);
+  const POINT* Outline(int eye, int area) const;
   static int OutlineCount(int area);
 
   void DrawCustomTab(Gdiplus::Graphics& g);
@@ -97,6 +98,7 @@ class CChildDlgYanYing : public CFeaturePanel {
   BOOL OnInitDialog() override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnMouseMove(UINT flags, CPoint p) override;
+  void OnLButtonDown(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;
   CString TipKeyFor(int k) const override;
 

@@ -29,8 +29,9 @@ class RecordingHost : public FeaturePanelHost {
   void ApplyTemplate(int f, const CString& path, int) override {
     if (f == 4) applied.push_back(path);
   }
-  void ShowTip(CWnd&, const CString&, POINT) override {}
+  void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
   void HideTip() override {}
+  std::vector<CString> tips;
 };
 
 class RecordingColors : public EyeShadowColorHost {
@@ -177,6 +178,22 @@ TEST_F(EyeShadowPanel, CustomTabStylesAndSwatchesByPointer) {
   ClickAt(panel.colorSlotRects[2].CenterPoint());
   EXPECT_EQ(colors.selected, -1);
   EXPECT_EQ(panel.selectedColorSlot, 1);
+}
+
+TEST_F(EyeShadowPanel, PressesOnTheCustomTabNeverReachTheHiddenGrid) {
+  std::filesystem::create_directories(folder.Path() / "Shangzhuang/Yanying/Danse");
+  for (int n = 1; n <= 8; ++n)
+    ASSERT_TRUE(WritePicture(folder.Path() / "Shangzhuang/Yanying/Danse" / ("d" + std::to_string(n) + ".png"), 60, 70));
+  panel.SelectEyeShadowKind(0);
+  ASSERT_EQ(panel.grid.Count(), 8);
+  panel.SelectTab(1);
+  // Slot 2's info icon lies under style 1's button.
+  const CRect icon = panel.grid.InfoIconRect(2, SIZE{16, 16});
+  ASSERT_TRUE(panel.styleRects[1].PtInRect(icon.CenterPoint()));
+  ClickAt(icon.CenterPoint());
+  EXPECT_TRUE(host.tips.empty());
+  EXPECT_TRUE(host.applied.empty());
+  EXPECT_EQ(panel.selectedStyle, 1);
 }
 
 TEST_F(EyeShadowPanel, DraggedPointsSurviveARebuildButNotAStyleClick) {
