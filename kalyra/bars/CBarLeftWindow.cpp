@@ -273,6 +273,7 @@ void CBarLeft::ResetForNewPhoto() {
   leftLensOffset = {0, 0};
   rightLensOffset = {1, 1};
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+  eyeShadowPanel.grid.selectedSlot = -1;
   OnPaint();
 }
 
