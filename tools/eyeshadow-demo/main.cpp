@@ -5,6 +5,8 @@
 // each the view composes and paints the photo:
 //   OUTDIR/custom-style-K.png       the whole photo, 1:1
 //   OUTDIR/custom-style-K-eyes.png  the eyes, enlarged three times
+// and the panel itself on the in-memory desktop, drawn with the program folder's skins:
+//   OUTDIR/panel-tab-T.png          tab T (0 templates, 1 custom with style 2, 2 brush)
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -15,8 +17,15 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/testing/ImageFiles.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
+#include "platform/win/Dialog.h"
 #include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
@@ -44,6 +53,55 @@ CRect EyesBox(const ControlPointSet& cp, int w, int h) {
   }
   const int grow = (r - l) / 6;
   return CRect(std::max(l - grow, 0), std::max(t - grow, 0), std::min(r + grow, w), std::min(b + grow, h));
+}
+
+// The panel in a window of the left bar's panel size, photographed on each tab.
+bool ShootPanel(CKalyraView& view, const std::string& outDir) {
+  const CString savedFolder = AppFolderPath;
+  AppFolderPath = CString(platform::ProgramPath(EYESHADOW_DEMO_PROGRAM_FOLDER).c_str()) + L"\\";
+  CreateSkinResources();
+  LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+  bool ok = true;
+  {
+    platform::headless::HeadlessDesktop desk{1280, 800, 40};
+    constexpr UINT kHolder = 9911;
+    if (!platform::win::FindDialogTemplate(kHolder)) {
+      platform::win::DialogTemplate t;
+      t.style = WS_POPUP | WS_VISIBLE;
+      t.cx = 100;
+      t.cy = 100;
+      platform::win::RegisterDialogTemplate(kHolder, t);
+    }
+    CDialog holder;
+    CChildDlgYanYing panel;
+    panel.view = &view;
+    if (!holder.Create(kHolder, nullptr)) return false;
+    holder.MoveWindow(40, 20, 190, 700);
+    if (!panel.Create(kEyeShadowPanelTemplate, &holder)) return false;
+    panel.MoveWindow(0, 0, 190, 700);
+    panel.ShowWindow(SW_SHOW);
+    panel.SelectEyeShadowKind(0);
+    desk.Pump();
+    for (int tab : {0, 1, 2}) {
+      panel.SelectTab(tab);
+      if (tab == 1) {
+        panel.ChooseStyle(2);
+        panel.ChooseColorSlot(1);
+      }
+      panel.OnPaint();
+      desk.Pump();
+      const std::string path = outDir + "/panel-tab-" + std::to_string(tab) + ".png";
+      const bool shot = desk.SaveWindowShot(holder.m_hWnd, platform::Utf8ToWide(path));
+      std::printf("eyeshadow-demo: %s %s\n", shot ? "wrote" : "cannot write", path.c_str());
+      ok = ok && shot;
+    }
+    panel.DestroyWindow();
+    holder.DestroyWindow();
+  }
+  skinImages.FreeAll();
+  AppFolderPath = savedFolder;
+  return ok;
 }
 
 }  // namespace
@@ -97,6 +155,7 @@ int main(int argc, char** argv) {
     const std::string stem = outDir + "/custom-style-" + std::to_string(style);
     ok = Save(whole.get(), stem + ".png") && Save(eyes.get(), stem + "-eyes.png") && ok;
   }
+  ok = ShootPanel(view, outDir) && ok;
   SetMainFrame(nullptr);
   return ok ? 0 : 1;
 }
