@@ -172,7 +172,7 @@ void CBarColor::OnLButtonDown(UINT flags, CPoint p) {
     if (!Inside(currentColorRects[i], p)) continue;
     ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
     activeColor = i;
-    // Choosing a custom eye-shadow slot waits for the eye-shadow panel.
+    if (CBarLeft* left = Left()) left->SelectEyeShadowColorSlot(i);
     OnPaint();
     break;
   }
@@ -269,7 +269,10 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       return true;
     case kTabEyeShadow:
       // The custom and brush tabs recolour through the eye-shadow panel.
-      if (panels.eyeShadowTab != 0) return true;
+      if (panels.eyeShadowTab != 0) {
+        left->RecolorEyeShadowPanel(GetRValue(c), GetGValue(c), GetBValue(c));
+        return true;
+      }
       if (!Usable(view.eyeShadowLayer[0])) return false;
       if (!RecolorEyeShadowPart(view.eyeShadowLayer[0], view.eyeShadowLayer[1], activeColor, c)) return true;
       left->SelectFeatureRecord(4, factor(view.eyeShadowLayer[0]));

@@ -6,6 +6,7 @@
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/bars/EyeShadowColorLink.h"
 #include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgJieMao.h"
@@ -15,6 +16,7 @@
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
 #include "kalyra/panels/CChildDlgStyle.h"
 #include "kalyra/panels/CChildDlgYanXian.h"
+#include "kalyra/panels/CChildDlgYanYing.h"
 #include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/MakeupAnchors.h"
@@ -65,6 +67,15 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   CChildDlgYanXian eyelinerPanel;
   CChildDlgJieMao eyelashPanel;
   CChildDlgMeiMao eyebrowPanel;
+  // The eye-shadow panel, the colour bar as it sees it, and the bar's steps for it.
+  CChildDlgYanYing eyeShadowPanel;
+  EyeShadowColorLink eyeShadowColors{*this};
+  void PrepareEyeShadowPanel();
+  void SelectEyeShadowColorSlot(int slot);  // a current colour clicked on the colour bar
+  void RecolorEyeShadowPanel(BYTE red, BYTE green, BYTE blue);
+  void FillEditPanels(EditPanels& panels) const override;
+  void StoreEditPanels(const EditPanels& panels) override;
+  void BuildEyeShadowLayers() override;
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
   CWnd* panelWindows[kFeatureTabCount] = {};
   // Makes the panel windows (hidden) and registers them; called when the bar's window exists.

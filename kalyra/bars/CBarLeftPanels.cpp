@@ -29,7 +29,8 @@ void CBarLeft::CreatePanels() {
   const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
                        {&eyelashPanel, {kTabEyelashes, -1}},
                        {&eyelinerPanel, {kTabEyeliner, -1}},
-                       {&eyebrowPanel, {kTabEyebrows, -1}}};
+                       {&eyebrowPanel, {kTabEyebrows, -1}},
+                       {&eyeShadowPanel, {kTabEyeShadow, -1}}};
   RegisterFullMakeupTemplate();
   if (fullMakeupPanel.m_hWnd || fullMakeupPanel.Create(kFullMakeupTemplate, this)) {
     panelWindows[kTabFullMakeup] = &fullMakeupPanel;
@@ -76,6 +77,9 @@ void CBarLeft::PreparePanel(int t) {
     case kTabEyeliner:
       eyelinerPanel.LoadThumbnails(MaterialFolder(L"Yanxian"), 0);
       eyelinerPanel.ShowSymmetricLook(symmetric);
+      break;
+    case kTabEyeShadow:
+      PrepareEyeShadowPanel();
       break;
     case kTabEyelashes:
       eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);

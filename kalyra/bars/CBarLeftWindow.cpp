@@ -257,6 +257,7 @@ void CBarLeft::LaunchUpdater() {
 // ---- What the view reads ------------------------------------------------------------------
 
 void CBarLeft::FillComposePanels(ComposePanels& panels) const {
+  panels.eyeShadowTab = eyeShadowPanel.currentTab;
   if (browPanel) {
     panels.browTab = browPanel->currentTab;
     panels.browLift = browPanel->growPixels;
@@ -272,6 +273,7 @@ void CBarLeft::ResetForNewPhoto() {
   leftLensOffset = {0, 0};
   rightLensOffset = {1, 1};
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+  eyeShadowPanel.grid.selectedSlot = -1;
   OnPaint();
 }
 

@@ -32,13 +32,13 @@ TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
   bar.lipMode = LipMode::Liner;
   struct Case {
     int tab;
-    int editMode;  // left by the switch, starting from 5
+    int editMode;  // left by the switch, starting from 5 (the eye-shadow panel's template tab sets 0)
     int variant, colours;
     bool colorBarShown;  // starting hidden
     int shownCurve;
   } cases[] = {
       {0, 0, 0, 0, false, 0}, {1, 5, 0, 1, true, 0},  {2, 70, 0, 1, false, 1}, {3, 0, 0, 1, false, 0},
-      {4, 5, 0, 2, true, 0},  {5, 0, 0, 1, false, 0}, {6, 0, 0, 1, false, 0},  {7, 0, 0, 1, false, 0},
+      {4, 0, 0, 2, true, 0},  {5, 0, 0, 1, false, 0}, {6, 0, 0, 1, false, 0},  {7, 0, 0, 1, false, 0},
       {8, 0, 1, 1, true, 0},  {9, 0, 0, 1, false, 0}, {10, 5, 0, 0, false, 0},
   };
   for (const Case& c : cases) {
@@ -57,12 +57,15 @@ TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
 }
 
 TEST_F(LeftBarTabs, EditModesOfTheCustomEyeShadowSurviveOnlyItsOwnTab) {
+  // With the eye-shadow panel on its custom tab, coming back keeps the custom editing (the panel
+  // opens that tab again in mode 42, its outline handles hidden till a swatch is chosen).
+  bar.eyeShadowPanel.currentTab = 1;
   for (int tab : {4, 7}) {
     view.editMode = 43;
     view.editHandlesShown = 1;
     bar.SelectFeatureTab(tab);
-    EXPECT_EQ(view.editMode, tab == 4 ? 43 : 0) << tab;
-    EXPECT_EQ(view.editHandlesShown, tab == 4 ? 1 : 0) << tab;
+    EXPECT_EQ(view.editMode, tab == 4 ? 42 : 0) << tab;
+    EXPECT_EQ(view.editHandlesShown, 0) << tab;
   }
 }
 

@@ -1,0 +1,95 @@
+// The eye-shadow panel inside the left bar: what its tab switch prepares, an outline point dragged
+// on the photo through the view's editing, and the colour bar recolouring the custom areas.
+#include <gtest/gtest.h>
+
+#include "kalyra/bars/tests/FaceFixture.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+
+namespace {
+
+class EyeShadowBar : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    frame.barLeft = &bar;
+    UseDefaultFace(1.0);
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.clientSize.cx = 600;
+    view.clientSize.cy = 600;
+    view.panelLink = &bar;
+  }
+  // The custom tab open with a style chosen, the photo shown unscaled at the view's corner.
+  void OpenCustomStyle(int style) {
+    bar.SelectFeatureTab(4);
+    bar.eyeShadowPanel.SelectTab(1);
+    bar.eyeShadowPanel.ChooseStyle(style);
+    view.displayRect = CRect(0, 0, 400, 520);
+    view.zoomPercent = 100;
+  }
+  CChildDlgYanYing& panel() { return bar.eyeShadowPanel; }
+};
+
+TEST_F(EyeShadowBar, TheTabSwitchComputesTheOutlinesWithBlankLayers) {
+  bar.SelectFeatureTab(4);
+  EXPECT_EQ(panel().colorHost, &bar.eyeShadowColors);
+  for (int eye = 0; eye < 2; ++eye) {
+    const MakeupLayer& layer = view.eyeShadowMaskLayer[eye];
+    ASSERT_NE(layer.image, nullptr) << eye;
+    EXPECT_EQ(CountAlpha(layer.image), 0) << eye;
+  }
+  EXPECT_EQ(panel().leftShadowArea1[0].x, view.controlPoints[9].x);
+  EXPECT_EQ(panel().rightShadowArea1[0].x, view.controlPoints[17].x);
+  ComposePanels shown;
+  bar.FillComposePanels(shown);
+  EXPECT_EQ(shown.eyeShadowTab, 0);
+}
+
+TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLayer) {
+  OpenCustomStyle(2);
+  panel().ChooseColorSlot(0);
+  ASSERT_EQ(view.editMode, 42);
+  const POINT handle = panel().leftShadowArea1[5];
+  const POINT sharedCopy = panel().leftShadowArea2[2];
+  ASSERT_EQ(handle.x, sharedCopy.x);
+  const auto before = AllPixels(view.eyeShadowMaskLayer[0].image);
+
+  view.OnMouseMove(0, CPoint(handle.x, handle.y));
+  view.OnLButtonDown(0, CPoint(handle.x, handle.y));
+  EXPECT_EQ(view.editMode, 43);
+  EXPECT_EQ(panel().leftDragIndex, 5);
+  view.OnMouseMove(MK_LBUTTON, CPoint(handle.x, handle.y - 8));
+  view.OnLButtonUp(0, CPoint(handle.x, handle.y - 8));
+
+  EXPECT_EQ(view.editMode, 42);
+  EXPECT_EQ(panel().leftShadowArea1[5].y, handle.y - 8);
+  EXPECT_EQ(panel().leftShadowArea2[2].y, sharedCopy.y) << "the neighbouring area keeps its copy";
+  EXPECT_NE(AllPixels(view.eyeShadowMaskLayer[0].image), before) << "the release rebuilt the layer";
+
+  // Lists the view hands back with another length are not taken.
+  EditPanels edit;
+  bar.FillEditPanels(edit);
+  edit.customPoints[0][0].resize(3);
+  edit.customPoints[0][0][0] = {1, 1};
+  bar.StoreEditPanels(edit);
+  EXPECT_EQ(panel().leftShadowArea1[0].x, view.controlPoints[9].x);
+}
+
+TEST_F(EyeShadowBar, TheColourBarRecoloursTheSelectedArea) {
+  OpenCustomStyle(1);
+  colorBar.SetPalette(4, 0);
+  // A click on the bar's second current colour selects the panel's second swatch.
+  bar.SelectEyeShadowColorSlot(1);
+  EXPECT_EQ(panel().selectedColorSlot, 1);
+  const auto before = AllPixels(view.eyeShadowMaskLayer[0].image);
+  colorBar.activeColor = 1;
+  colorBar.ApplyPaletteColor(3, 0);
+  const ShadowColor got = panel().colorSlotColors[1];
+  EXPECT_EQ(got.red, colorBar.paletteRed[3]);
+  EXPECT_EQ(got.green, colorBar.paletteGreen[3]);
+  EXPECT_EQ(got.blue, colorBar.paletteBlue[3]);
+  EXPECT_NE(AllPixels(view.eyeShadowMaskLayer[0].image), before);
+  const ShadowColor first = panel().colorSlotColors[0];
+  EXPECT_EQ(first.red, 185) << "the other swatch keeps the style's colour";
+}
+
+}  // namespace
