@@ -28,7 +28,8 @@ void CBarLeft::CreatePanels() {
   };
   const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
                        {&eyelashPanel, {kTabEyelashes, -1}},
-                       {&eyelinerPanel, {kTabEyeliner, -1}}};
+                       {&eyelinerPanel, {kTabEyeliner, -1}},
+                       {&lipsPanel, {kTabLips, -1}}};
   for (const Made& m : made) {
     m.panel->host = this;
     if (!m.panel->m_hWnd && !m.panel->Create(m.panel->traits.dialogId, this)) continue;
@@ -75,6 +76,9 @@ void CBarLeft::PreparePanel(int t) {
       eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
       eyelashPanel.ShowSymmetricLook(symmetric);
       break;
+    case kTabLips:
+      PrepareLipsPanel();
+      break;
     default:
       break;
   }
@@ -91,7 +95,12 @@ void CBarLeft::ClearColorApplied() {
 
 void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
   // The apply controllers of each feature hook in here.
-  (void)featureKind;
   (void)path;
-  (void)index;
+  switch (featureKind) {
+    case kTabLips:
+      ApplyLipTemplate(index);
+      break;
+    default:
+      break;
+  }
 }

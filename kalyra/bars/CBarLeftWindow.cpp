@@ -230,8 +230,10 @@ void CBarLeft::SelectLipMode(int m) {
   if (m == static_cast<int>(lipMode) || m < 0 || m > 2) return;
   lipMode = static_cast<LipMode>(m);
   paletteVariant = m;
+  LoadLipThumbnails();
   if (CBarColor* colors = ColorBar(); colors && colors->visible) colors->SetPalette(currentFeature, paletteVariant);
   OnPaint();
+  lipsPanel.OnPaint();
 }
 
 void CBarLeft::SelectLensSide(int side) {
@@ -257,6 +259,7 @@ void CBarLeft::LaunchUpdater() {
 // ---- What the view reads ------------------------------------------------------------------
 
 void CBarLeft::FillComposePanels(ComposePanels& panels) const {
+  panels.lipsTab = lipsPanel.currentTab;
   if (browPanel) {
     panels.browTab = browPanel->currentTab;
     panels.browLift = browPanel->growPixels;
@@ -272,6 +275,7 @@ void CBarLeft::ResetForNewPhoto() {
   leftLensOffset = {0, 0};
   rightLensOffset = {1, 1};
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+  lipsPanel.ForgetOutlines();
   OnPaint();
 }
 
