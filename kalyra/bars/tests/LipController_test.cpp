@@ -13,6 +13,7 @@
 #include "kalyra/bars/tests/FaceFixture.h"
 #include "kalyra/panels/CChildDlgMouth.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
@@ -293,4 +294,26 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   EXPECT_EQ(view.lipLayer.visible, 1);
   EXPECT_EQ(view.lipShapeLayer.visible, 0);
   EXPECT_EQ(view.editMode, 0);
+}
+
+TEST_F(LipController, AfterALipstickThePearlLayerStaysOnTheLips) {
+  Press(0, 0);
+  Press(2, 0);
+  const MakeupLayer& lip = view.lipLayer;
+  ASSERT_NE(view.lipHighlight, nullptr);
+  const int w = lip.rect.right - lip.rect.left, h = lip.rect.bottom - lip.rect.top;
+  // The pearl layer is drawn over the lipstick's rectangle: it must be cut for that rectangle.
+  ASSERT_EQ(static_cast<int>(view.lipHighlight->GetWidth()), w);
+  ASSERT_EQ(static_cast<int>(view.lipHighlight->GetHeight()), h);
+  const auto inside = RegionInsideMask(lip.region, -lip.rect.left, -lip.rect.top, w, h);
+  PackedPixels p;
+  ASSERT_TRUE(ReadPixels(view.lipHighlight, p));
+  int shown = 0, stray = 0;
+  for (size_t i = 0; i < p.Count(); ++i) {
+    if (p.bytes[i * 4 + 3] == 0) continue;
+    ++shown;
+    stray += inside[i] ? 0 : 1;
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(stray, 0);
 }
