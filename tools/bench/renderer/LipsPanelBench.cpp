@@ -1,6 +1,7 @@
-// One step of the lips panel's gloss slider (3028) and of its pearl strength slider (1049) on a
-// 720 x 900 portrait after a lip colour was applied, the view's composition included; the
-// pearl highlight images are written to a folder of the benchmark's own.
+// One step of the lips panel's gloss slider (3028), of its pearl strength slider (1049) and of the
+// lip record's strength in the history list on a 720 x 900 portrait after a lip colour was
+// applied, the view's composition included; the pearl highlight images are written to a folder of
+// the benchmark's own.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/panels/CChildDlgMouth.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
@@ -47,6 +49,7 @@ struct GlossPortrait {
   CKalyraView view;
   CBarColor colorBar;
   CBarLeft bar;
+  CChildDlgRecord records;
   CChildDlgMouth& lips = bar.lipsPanel;
   fs::path folder = fs::temp_directory_path() / "kalyra-lips-panel-bench";
   GlossPortrait() {
@@ -54,6 +57,9 @@ struct GlossPortrait {
     frame.barColor = &colorBar;
     frame.barLeft = &bar;
     SetMainFrame(&frame);
+    bar.recordList = &records;
+    records.history.clientHeight = 600;
+    records.history.sliderHeight = 16;
     lips.host = &bar;
     colorBar.currentRed[0] = 190;
     colorBar.currentGreen[0] = 45;
@@ -81,7 +87,11 @@ struct GlossPortrait {
 // Each step moves the slider between two positions in different stacking bands.
 void BM_LipGlossSliderStep(benchmark::State& state) {
   GlossPortrait p;
-  if (!p.view.lipHighlight) state.SkipWithError("no pearl layer was made");
+  // A step that restacks and composes: four highlights at 80 and a new overlay.
+  ReplaceBitmap(p.view.makeupOverlay, nullptr);
+  p.lips.pearlSlider.SetPos(80);
+  p.lips.OnSliderStrength(nullptr, nullptr);
+  if (p.lips.highlightCount != 4 || !p.view.makeupOverlay) state.SkipWithError("the step did not restack and compose");
   int i = 0;
   for (auto _ : state) {
     p.lips.pearlSlider.SetPos(++i % 2 ? 40 : 80);
@@ -92,7 +102,10 @@ BENCHMARK(BM_LipGlossSliderStep)->Unit(benchmark::kMillisecond);
 
 void BM_LipPearlStrengthSliderStep(benchmark::State& state) {
   GlossPortrait p;
-  if (!p.view.lipHighlight) state.SkipWithError("no pearl layer was made");
+  ReplaceBitmap(p.view.makeupOverlay, nullptr);
+  p.lips.pearlStrengthSlider.SetPos(70);
+  p.lips.OnSliderPearlStrength(nullptr, nullptr);
+  if (!p.view.lipHighlight || !p.view.makeupOverlay) state.SkipWithError("the step did not fade and compose");
   int i = 0;
   for (auto _ : state) {
     p.lips.pearlStrengthSlider.SetPos(++i % 2 ? 30 : 70);
@@ -100,5 +113,17 @@ void BM_LipPearlStrengthSliderStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LipPearlStrengthSliderStep)->Unit(benchmark::kMillisecond);
+
+// The lip record's strength in the history list (the record the controller selected).
+void BM_LipRecordStrengthStep(benchmark::State& state) {
+  GlossPortrait p;
+  if (p.records.history.StrengthTargets().empty()) state.SkipWithError("no lip record selected");
+  int i = 0;
+  for (auto _ : state) {
+    p.records.strengthSlider.SetPos(++i % 2 ? 40 : 80);
+    p.records.OnSliderStrength(nullptr, nullptr);
+  }
+}
+BENCHMARK(BM_LipRecordStrengthStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
