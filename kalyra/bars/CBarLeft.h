@@ -214,6 +214,7 @@ class CBarLeft : public CDialogBar,
   void RenderLipsForView(int which) override { RenderLips(which); }
   void BuildLipPaths() override { lipsPanel.BuildLipPaths(); }
   void FillEditPanels(EditPanels& panels) const override;
+  void FillDragPanels(DragPanels& drag) override;
   CChildDlgFullMakeup* presetPanel = nullptr;
 
   // --- Brows (the view's browLayer).

@@ -193,3 +193,10 @@ void CBarLeft::FillEditPanels(EditPanels& panels) const {
   panels.lipEdges[0] = p.regions.upperOutline;
   panels.lipEdges[1] = p.regions.lowerOutline;
 }
+
+void CBarLeft::FillDragPanels(DragPanels& drag) {
+  // A dragged outline point moves in the panel's lists as well, so the next template keeps it.
+  drag.lipLists[0] = &lipsPanel.outerLipPoints;
+  drag.lipLists[1] = &lipsPanel.innerLipPoints;
+  if (currentFeature == kTabLips) drag.eraseMode = lipsPanel.eraseMode;
+}

@@ -263,8 +263,10 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   EXPECT_EQ(lips.currentTab, 0) << "without a photo the tab stays";
   lips.view = nullptr;
 
+  view.workPhoto->SetPixel(5, 5, Gdiplus::Color(255, 0, 255, 0));  // drawn straight into the work photo
   lips.SelectTab(1);
   EXPECT_EQ(lips.currentTab, 1);
+  EXPECT_EQ(PixelAt(view.workPhoto, 5, 5), PixelAt(view.originalPhoto, 5, 5)) << "a tab change drops it";
   EXPECT_EQ(view.editMode, 40);
   EXPECT_EQ(view.lipLayer.visible, 0);
   EXPECT_EQ(view.lipShapeLayer.visible, 1);
@@ -285,6 +287,13 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   ComposePanels compose;
   bar.FillComposePanels(compose);
   EXPECT_EQ(compose.lipsTab, 1);
+  // A dragged outline point reaches the panel's lists through these.
+  DragPanels drag;
+  lips.eraseMode = 1;
+  bar.FillDragPanels(drag);
+  EXPECT_EQ(drag.lipLists[0], &lips.outerLipPoints);
+  EXPECT_EQ(drag.lipLists[1], &lips.innerLipPoints);
+  EXPECT_EQ(drag.eraseMode, 1);
 
   lips.brushSizeSlider.SetPos(6);
   lips.OnSliderBrushSize(nullptr, nullptr);
