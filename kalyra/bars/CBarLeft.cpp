@@ -153,17 +153,15 @@ void CBarLeft::RenderLips(int kind) {
   settings.kind = kind;
   settings.storedColors = presetPanel && presetPanel->useStoredColors == 1;
   settings.selectedColor = SelectedColor();
-  if (lipsPanel) {
-    settings.glossPosition = lipsPanel->pearlSlider.GetPos();
-    settings.pearlStrength = lipsPanel->pearlStrengthSlider.GetPos();
-  }
+  settings.glossPosition = lipsPanel.pearlSlider.GetPos();
+  settings.pearlStrength = lipsPanel.pearlStrengthSlider.GetPos();
   settings.programFolder = platform::ProgramFolder();
   const LipSlots slots{view->lipLayer, view->lipLayer2, view->lipLinerLayer, view->lipHighlight, view->lipHighlight2};
-  if (RenderLipLayers(slots, view->workPhoto, lipsPanel, settings)) view->ComposeMakeupLayers();
+  if (RenderLipLayers(slots, view->workPhoto, &lipsPanel, settings)) view->ComposeMakeupLayers();
 }
 
 void CBarLeft::LoadLipHighlights(int width, int height) {
-  if (lipsPanel) ::LoadLipHighlights(lipsPanel->highlightImages, platform::ProgramFolder(), width, height);
+  ::LoadLipHighlights(lipsPanel.highlightImages, platform::ProgramFolder(), width, height);
 }
 
 // --- Brows.

@@ -29,7 +29,11 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, public FeaturePanelHost {
+class CBarLeft : public CDialogBar,
+                 public LeftBarLink,
+                 public ViewPanelLink,
+                 public FeaturePanelHost,
+                 public LipsPanelHost {
  public:
   CBarLeft();
   ~CBarLeft() override;
@@ -73,7 +77,9 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   void PrepareEyeShadowPanel();
   void SelectEyeShadowColorSlot(int slot);  // a current colour clicked on the colour bar
   void RecolorEyeShadowPanel(BYTE red, BYTE green, BYTE blue);
+  // What the view's editing reads of the panels: each panel's share.
   void FillEditPanels(EditPanels& panels) const override;
+  void FillEyeShadowEditPanels(EditPanels& panels) const;
   void StoreEditPanels(const EditPanels& panels) override;
   void BuildEyeShadowLayers() override;
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
@@ -203,8 +209,28 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   // The four pearl highlight files scaled to width x height into the lips panel.
   void LoadLipHighlights(int width, int height);
   LipMode lipMode = LipMode::Color;
-  CChildDlgMouth* lipsPanel = nullptr;
   CChildDlgFullMakeup* presetPanel = &fullMakeupPanel;
+  CChildDlgMouth lipsPanel;
+  // The lips tab's apply controller: outlines, the new lip record, the render, names, strength 70.
+  void ApplyLipTemplate(int n);
+  // The project reader's steps before it: the lip mode (0 colour, 1 liner) and that mode's
+  // template chosen as a press on it would.
+  void SetLipMode(int mode);
+  void SelectLipTemplate(int mode, int n);
+  // The lips panel's outline buttons: editing of the outer (0) or inner (1) outline on or off.
+  void ToggleLipEditing(int button) override;
+  // The lip mode's folder loaded into the lips panel.
+  void LoadLipThumbnails();
+  // The lips tab's panel step: its folder, its sliders, its brush tab opened again.
+  void PrepareLipsPanel();
+  int LipModeNow() const override { return static_cast<int>(lipMode); }
+  void RefreshLenses() override { RefreshPupilLayers(); }
+  void ShowLipBrushColors() override;
+  void HideColorBar() override;
+  void RenderLipsForView(int which) override { RenderLips(which); }
+  void BuildLipPaths() override { lipsPanel.BuildLipPaths(); }
+  void FillLipsEditPanels(EditPanels& panels) const;
+  void FillDragPanels(DragPanels& drag) override;
 
   // --- Brows (the view's browLayer).
   void BuildBrowRegionRight();
@@ -263,7 +289,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   int CurrentFeatureKind() const override { return currentFeature; }
   int BlushMode() const override { return blushColorMode; }
   bool BlushAngle(int& angle) const override;
-  const LipOptions* LipsState() const override { return lipsPanel; }
+  const LipOptions* LipsState() const override { return &lipsPanel; }
   const BrowOptions* BrowState() const override { return browPanel; }
   const EyelidSettings* EyelidState() const override { return doubleEyelidPanel; }
 
@@ -271,7 +297,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   // defaults stand, except for what the panels the bar holds already know.
   void FillComposePanels(ComposePanels& panels) const override;
   void FillBrushSliders(BrushSliders&) const override {}
-  bool LipsPaintRegionHas(POINT) const override { return false; }
+  bool LipsPaintRegionHas(POINT photoPoint) const override;
   bool ColorBarVisible() const override;
   void StopPresetSweep() override;
   void ResetForNewPhoto() override;

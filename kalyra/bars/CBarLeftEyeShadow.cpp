@@ -112,7 +112,7 @@ void CBarLeft::RecolorEyeShadowPanel(BYTE red, BYTE green, BYTE blue) {
 
 // ---- What the view's editing reads and moves ----------------------------------------------------
 
-void CBarLeft::FillEditPanels(EditPanels& panels) const {
+void CBarLeft::FillEyeShadowEditPanels(EditPanels& panels) const {
   const CChildDlgYanYing& p = eyeShadowPanel;
   // The view's "style" here is the area being edited: the selected swatch.
   panels.customStyle = p.selectedColorSlot;

@@ -30,7 +30,8 @@ void CBarLeft::CreatePanels() {
                        {&eyelashPanel, {kTabEyelashes, -1}},
                        {&eyelinerPanel, {kTabEyeliner, -1}},
                        {&eyebrowPanel, {kTabEyebrows, -1}},
-                       {&eyeShadowPanel, {kTabEyeShadow, -1}}};
+                       {&eyeShadowPanel, {kTabEyeShadow, -1}},
+                       {&lipsPanel, {kTabLips, -1}}};
   RegisterFullMakeupTemplate();
   if (fullMakeupPanel.m_hWnd || fullMakeupPanel.Create(kFullMakeupTemplate, this)) {
     panelWindows[kTabFullMakeup] = &fullMakeupPanel;
@@ -88,6 +89,9 @@ void CBarLeft::PreparePanel(int t) {
     case kTabEyebrows:
       eyebrowPanel.SelectTab(0);
       break;
+    case kTabLips:
+      PrepareLipsPanel();
+      break;
     default:
       break;
   }
@@ -116,7 +120,15 @@ void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
     case kTabEyebrows:
       ApplyEyebrowTemplate(index);
       break;
+    case kTabLips:
+      ApplyLipTemplate(index);
+      break;
     default:
       break;
   }
+}
+
+void CBarLeft::FillEditPanels(EditPanels& panels) const {
+  FillEyeShadowEditPanels(panels);
+  FillLipsEditPanels(panels);
 }

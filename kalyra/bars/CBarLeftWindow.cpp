@@ -230,8 +230,10 @@ void CBarLeft::SelectLipMode(int m) {
   if (m == static_cast<int>(lipMode) || m < 0 || m > 2) return;
   lipMode = static_cast<LipMode>(m);
   paletteVariant = m;
+  LoadLipThumbnails();
   if (CBarColor* colors = ColorBar(); colors && colors->visible) colors->SetPalette(currentFeature, paletteVariant);
   OnPaint();
+  lipsPanel.OnPaint();
 }
 
 void CBarLeft::SelectLensSide(int side) {
@@ -258,6 +260,7 @@ void CBarLeft::LaunchUpdater() {
 
 void CBarLeft::FillComposePanels(ComposePanels& panels) const {
   panels.eyeShadowTab = eyeShadowPanel.currentTab;
+  panels.lipsTab = lipsPanel.currentTab;
   if (browPanel) {
     panels.browTab = browPanel->currentTab;
     panels.browLift = browPanel->growPixels;
@@ -274,6 +277,7 @@ void CBarLeft::ResetForNewPhoto() {
   rightLensOffset = {1, 1};
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
   eyeShadowPanel.grid.selectedSlot = -1;
+  lipsPanel.ForgetOutlines();
   OnPaint();
 }
 

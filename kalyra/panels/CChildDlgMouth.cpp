@@ -1,23 +1,394 @@
 #include "kalyra/panels/CChildDlgMouth.h"
 
+#include <cstdint>
+
+#include "foundation/imaging/BrushStroke.h"
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
+#include "kalyra/ui/SkinButton.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/win/Dialog.h"
 
-CChildDlgMouth::CChildDlgMouth() {
+namespace {
+
+FeaturePanelTraits LipsTraits() {
+  FeaturePanelTraits t;
+  t.featureKind = 8;
+  t.dialogId = kLipsPanelTemplate;
+  t.tabCount = 2;
+  t.drawnTabs = 2;
+  t.contentHeight = 528;
+  t.keyWord = L"Mouth";
+  t.numberPrefix = nullptr;
+  t.reversed = true;
+  t.tipWord = L"ChunCai";
+  t.tipNumbering = TipNumbering::ListPosition;
+  return t;
+}
+
+std::vector<POINT> MouthControlPoints(const CKalyraView& v) {
+  const POINT* first = &v.controlPoints[control::kMouth];
+  return std::vector<POINT>(first, first + kLipOutlinePoints);
+}
+
+std::vector<POINT> InnerFrom(POINT left, POINT right) {
+  const auto inner = DefaultInnerLipOutline(left, right);
+  return std::vector<POINT>(inner.begin(), inner.end());
+}
+
+void InvalidateView(CKalyraView* v) {
+  if (v && v->m_hWnd) v->Invalidate(FALSE);
+}
+
+void Recompose(CKalyraView* v) {
+  if (!v) return;
+  v->ComposeMakeupLayers();
+  InvalidateView(v);
+}
+
+// The colour bar's current colour k as red, green, blue.
+void ColorBytes(int k, BYTE rgb[3]) {
+  const ColorBarLink* bar = GetColorBar();
+  const COLORREF c = bar ? bar->CurrentColor(k) : 0;
+  rgb[0] = static_cast<BYTE>(c & 0xFF);
+  rgb[1] = static_cast<BYTE>((c >> 8) & 0xFF);
+  rgb[2] = static_cast<BYTE>((c >> 16) & 0xFF);
+}
+
+void Show(COwnDrawSliderCtrl& s, bool shown) {
+  if (!s.m_hWnd) return;
+  s.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  if (shown) s.RenderBitmap();
+}
+
+// A painted layer again from its untouched copy at percent of its alpha.
+void FadeFromCopy(Gdiplus::Bitmap*& layer, Gdiplus::Bitmap* copy, int percent) {
+  if (!copy) return;
+  Gdiplus::Bitmap* faded = CloneWholeBitmap(copy);
+  CKalyraView::ScaleAlpha(faded, percent / 100.0);
+  ReplaceBitmap(layer, faded);
+}
+
+}  // namespace
+
+void RegisterLipsPanelTemplate() {
+  if (platform::win::FindDialogTemplate(kLipsPanelTemplate)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_CHILD;
+  t.cx = 186;
+  t.cy = 400;
+  platform::win::RegisterDialogTemplate(kLipsPanelTemplate, t);
+}
+
+BEGIN_MESSAGE_MAP(CChildDlgMouth, CFeaturePanel)
+  ON_NOTIFY(SliderChanging, kPearlSliderId, OnSliderStrength)
+  ON_NOTIFY(SliderChanging, kPearlStrengthSliderId, OnSliderPearlStrength)
+  ON_NOTIFY(SliderChanging, kLipTransparencySliderId, OnSliderTransparency)
+  ON_NOTIFY(SliderChanging, kLipBrushSizeSliderId, OnSliderBrushSize)
+END_MESSAGE_MAP()
+
+CChildDlgMouth::CChildDlgMouth(CWnd* parent) : CFeaturePanel(LipsTraits(), parent) {
+  RegisterLipsPanelTemplate();
+  // Positions hold before the window exists, so the renderer and the handlers read the defaults.
   pearlSlider.SetPos(50);
   pearlStrengthSlider.SetPos(50);
+  transparencySlider.SetPos(30);
+  brushSizeSlider.SetPos(3);
 }
 
-void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT*) {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  if (RestackLipHighlights(*this, pearlSlider.GetPos(), view->workPhoto, view->lipHighlight, view->lipHighlight2))
-    view->ComposeMakeupLayers();
+CChildDlgMouth::~CChildDlgMouth() = default;
+
+LipsPanelHost* CChildDlgMouth::LipsHost() const { return dynamic_cast<LipsPanelHost*>(&Host()); }
+
+void CChildDlgMouth::LoadLipFolder(int lipMode, const CString& folder) {
+  shownLipMode_ = lipMode;
+  LoadThumbnails(folder, 0);
 }
 
-void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT*) {
-  CKalyraView* view = GetKalyraView();
-  if (!view) return;
-  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), view->workPhoto, view->lipHighlight, view->lipHighlight2))
-    view->ComposeMakeupLayers();
+CString CChildDlgMouth::TipKeyFor(int k) const {
+  const LipsPanelHost* lips = LipsHost();
+  switch (lips ? lips->LipModeNow() : shownLipMode_) {
+    case 0:
+      return grid.TipKey(L"ChunCai", TipNumbering::ListPosition, k);
+    case 1:
+      return grid.TipKey(L"ChunXian", TipNumbering::ListPosition, k);
+    default: {
+      // The lipstick folder has no tip texts of its own: the number alone is looked up.
+      if (k < 0 || k >= grid.Count()) return CString();
+      CString digits;
+      digits.Format(L"%.2d", k + 1);
+      return digits;
+    }
+  }
+}
+
+// ---- Window ----------------------------------------------------------------------------------
+
+void CChildDlgMouth::CreateSliders() {
+  for (PanelButton* pair : {outlineButtons, outlineButtons2})
+    for (int k = 0; k < 2; ++k) {
+      pair[k].SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+      pair[k].text = Text(k == 0 ? L"KYDlgMouthBtn03" : L"KYDlgMouthBtn04");
+    }
+  ShowOutlineLooks();
+  MakeSlider(pearlSlider, kPearlSliderId, 0, 100, pearlSlider.GetPos(), 5, 1);
+  MakeSlider(pearlStrengthSlider, kPearlStrengthSliderId, 0, 100, pearlStrengthSlider.GetPos(), 5, 1);
+  MakeSlider(transparencySlider, kLipTransparencySliderId, 0, 100, transparencySlider.GetPos(), 5, 1);
+  MakeSlider(brushSizeSlider, kLipBrushSizeSliderId, 2, 6, brushSizeSlider.GetPos(), 1, 1);
+  outlineWidth = brushSizeSlider.GetPos() / 3;
+  const bool templates = currentTab == 0;
+  Show(pearlSlider, templates);
+  Show(pearlStrengthSlider, templates);
+  Show(transparencySlider, !templates);
+  Show(brushSizeSlider, !templates);
+}
+
+void CChildDlgMouth::LayOutContent(int cx, int) {
+  const int b = downButton.rect.bottom;
+  for (int k = 0; k < 2; ++k) {
+    const int x = cx / 2 - 73 + 75 * k;
+    outlineButtons[k].rect = CRect(x, b + 20, x + 70, b + 20 + 28);
+    outlineButtons2[k].rect = CRect(x, 80, x + 70, 80 + 28);
+  }
+  PlaceSlider(pearlSlider, 40, b + 60, 26, sliderPlaces_[0]);
+  PlaceSlider(pearlStrengthSlider, 40, b + 90, 26, sliderPlaces_[1]);
+  PlaceSlider(transparencySlider, 40, 130, 26, sliderPlaces_[2]);
+  PlaceSlider(brushSizeSlider, 40, 160, 26, sliderPlaces_[3]);
+}
+
+void CChildDlgMouth::PaintTabContent(Gdiplus::Graphics& g, int tab) {
+  const PanelButton* pair = tab == 0 ? outlineButtons : outlineButtons2;
+  if (tab == 0) {
+    const int b = downButton.rect.bottom;
+    SkinImage line = skinImages.left_vertical_list;
+    DrawSkin(g, line, CRect(10, b + 10, clientSize.cx - 10, b + 10 + SkinHeight(line)));
+  }
+  for (int k = 0; k < 2; ++k) {
+    DrawSkin(g, pair[k].currentImage, pair[k].rect);
+    DrawCaption(g, pair[k].text, font12, brushBlack, pair[k].rect.left + 8, pair[k].rect.top + 7);
+  }
+  if (tab == 0) {
+    const int b = downButton.rect.bottom;
+    PaintSlider(g, pearlSlider, sliderPlaces_[0]);
+    PaintSlider(g, pearlStrengthSlider, sliderPlaces_[1]);
+    DrawCaption(g, L"珠光", font12, brushBlack, 10, b + 61);
+    DrawCaption(g, L"强度", font12, brushBlack, 10, b + 91);
+  } else {
+    PaintSlider(g, transparencySlider, sliderPlaces_[2]);
+    PaintSlider(g, brushSizeSlider, sliderPlaces_[3]);
+    DrawCaption(g, Text(L"KYDlgMouthTip01"), font12, brushBlack, 10, 131);
+    DrawCaption(g, Text(L"KYDlgMouthTip02"), font12, brushBlack, 10, 161);
+  }
+}
+
+void CChildDlgMouth::ShowOutlineLooks() {
+  for (PanelButton* pair : {outlineButtons, outlineButtons2})
+    for (int k = 0; k < 2; ++k) {
+      const bool on = editingOutline == 1 && (k == 1) == (useInnerOutline == 1);
+      pair[k].currentImage = on ? pair[k].highlightImage : pair[k].normalImage;
+    }
+}
+
+void CChildDlgMouth::ForgetOutlines() {
+  outerLipPoints.clear();
+  innerLipPoints.clear();
+}
+
+// ---- Tabs ------------------------------------------------------------------------------------
+
+void CChildDlgMouth::TabButtonUp(POINT p) {
+  for (int i = firstTab; i < firstTab + traits.drawnTabs && i < kMaxPanelTabs; ++i)
+    if (tabButtons[i].Contains(p)) {
+      SelectTab(i);
+      return;
+    }
+}
+
+void CChildDlgMouth::SetBrush() {
+  const std::uint8_t rgb[3] = {brushColor[0], brushColor[1], brushColor[2]};
+  PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, rgb);
+}
+
+void CChildDlgMouth::SelectTab(int tab) {
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || tab < 0 || tab > 1) return;
+  currentTab = tab;
+  for (COwnDrawSliderCtrl* s : {&pearlSlider, &pearlStrengthSlider, &transparencySlider, &brushSizeSlider})
+    Show(*s, false);
+  v->editMode = 0;
+  LipsPanelHost* lips = LipsHost();
+  if (tab == 0) {
+    contentHeight = 528;
+    LayoutTabButtons();
+    if (!v->lipLayer.image && lips) lips->HideColorBar();
+    v->lipLayer.visible = v->lipLayer2.visible = 1;
+    v->lipShapeLayer.visible = 0;
+    Show(pearlSlider, true);
+    Show(pearlStrengthSlider, true);
+  } else {
+    v->lipLayer.visible = v->lipLayer2.visible = 0;
+    v->lipShapeLayer.visible = 1;
+    contentHeight = 400;
+    LayoutTabButtons();
+    Show(transparencySlider, true);
+    Show(brushSizeSlider, true);
+    v->editMode = 40;
+    BuildLipPaths();
+    // Strokes painted on an earlier visit stay as committed layers; a fresh layer takes the new ones.
+    PreparePaintedLayerSet(v->lipsPaint, v->workPhoto);
+    v->brushState = 1;
+    eraseMode = 0;
+    v->DrawEditOverlay();
+    if (lips) lips->ShowLipBrushColors();
+    ColorBytes(0, brushColor);
+    SetBrush();
+  }
+  OnPaint();
+  // Anything drawn straight into the work photo goes with the tab change.
+  if (v->originalPhoto) ReplaceBitmap(v->workPhoto, CloneWholeBitmap(v->originalPhoto));
+  if (lips) lips->RefreshLenses();
+  Recompose(v);
+}
+
+// ---- Outlines --------------------------------------------------------------------------------
+
+void CChildDlgMouth::SyncLipShapePoints(int) {
+  CKalyraView* v = View();
+  if (!v) return;
+  if (outerLipPoints.size() != kLipOutlinePoints) outerLipPoints = MouthControlPoints(*v);
+  v->lipLayer.points = outerLipPoints;
+  if (innerLipPoints.size() != kLipOutlinePoints)
+    innerLipPoints = InnerFrom(KeyPointAt(v->keyPoints, KeyPoint::LeftMouthCorner),
+                               KeyPointAt(v->keyPoints, KeyPoint::RightMouthCorner));
+  v->lipLayer2.points = innerLipPoints;
+}
+
+void CChildDlgMouth::BuildLipPaths() {
+  const CKalyraView* v = View();
+  if (!v) return;
+  const std::vector<POINT> outer =
+      outerLipPoints.size() == kLipOutlinePoints ? outerLipPoints : MouthControlPoints(*v);
+  const std::vector<POINT> inner =
+      innerLipPoints.size() == kLipOutlinePoints
+          ? innerLipPoints
+          : InnerFrom(v->controlPoints[control::kMouthLeftCorner], v->controlPoints[control::kMouthRightCorner]);
+  regions.Build(outer, inner, outlineWidth);
+}
+
+// ---- Pointer ---------------------------------------------------------------------------------
+
+void CChildDlgMouth::RecordTemplateChoice(int k) {
+  CKalyraView* v = View();
+  if (!v || k < 0) return;
+  lastTemplate = k;
+  const int strength = LipTemplateStrength(k);
+  if (strength >= 0) v->lipLayer.strength = v->lipLayer2.strength = strength;
+  const LipsPanelHost* lips = LipsHost();
+  if ((lips ? lips->LipModeNow() : shownLipMode_) == 1) {
+    linerStyle = k;
+    v->lipLinerLayer.styleIndex = k;
+  } else {
+    colorStyle = activeColorStyle = k;
+    v->lipLayer.styleIndex = v->lipLayer2.styleIndex = k;
+  }
+}
+
+void CChildDlgMouth::OnLButtonDown(UINT flags, CPoint p) {
+  tipShownByPress_ = false;
+  Host().HideTip();
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto) return;
+  // The thumbnails show on the template tab only, so only there can they be pressed.
+  if (currentTab == 0) {
+    const MaterialGrid::Hit hit = grid.PressAt(mousePoint, InfoIconSize());
+    if (hit.kind == MaterialGrid::Hit::Info) {
+      tipShownByPress_ = true;
+      Host().ShowTip(*this, Text(TipKeyFor(hit.item)), mousePoint);
+      return;
+    }
+    if (hit.kind == MaterialGrid::Hit::Item) {
+      Host().ShowHistoryPane();
+      RecordTemplateChoice(hit.item);
+      if (Host().CurrentFeature() == traits.featureKind) ApplyItem(hit.item);
+    }
+  }
+  CDialog::OnLButtonDown(flags, p);
+}
+
+void CChildDlgMouth::OnLButtonUp(UINT flags, CPoint p) {
+  const int tabBefore = currentTab;
+  CFeaturePanel::OnLButtonUp(flags, p);
+  if (currentTab != tabBefore) return;
+  const PanelButton* pair = currentTab == 0 ? outlineButtons : outlineButtons2;
+  for (int k = 0; k < 2; ++k)
+    if (pair[k].Contains(p)) {
+      if (LipsPanelHost* lips = LipsHost()) lips->ToggleLipEditing(k);
+      Host().ShowHistoryPane();
+      return;
+    }
+}
+
+// ---- Sliders ---------------------------------------------------------------------------------
+
+void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v) return;
+  if (RestackLipHighlights(*this, pearlSlider.GetPos(), v->workPhoto, v->lipHighlight, v->lipHighlight2))
+    Recompose(v);
+}
+
+void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || !highlightImages[0] || !v->lipHighlight) return;
+  Host().ShowHistoryPane();
+  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), v->workPhoto, v->lipHighlight, v->lipHighlight2))
+    Recompose(v);
+}
+
+void CChildDlgMouth::OnSliderTransparency(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || !v->lipsPaint.present) return;
+  Host().ShowHistoryPane();
+  PaintedLayerSet& set = v->lipsPaint;
+  const int percent = transparencySlider.GetPos();
+  for (size_t i = 0; i < set.committedLayers.size() && i < set.committedCopies.size(); ++i)
+    FadeFromCopy(set.committedLayers[i], set.committedCopies[i], percent);
+  FadeFromCopy(set.layer, set.layerCopy, percent);
+  v->ComposeMakeupLayers();
+  v->editMode = 40;
+  v->editHandlesShown = 0;
+  eraseMode = 0;
+  v->DrawEditOverlay();
+  OnPaint();
+  InvalidateView(v);
+}
+
+void CChildDlgMouth::OnSliderBrushSize(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  LeaveWholePhotoView();
+  Host().ShowHistoryPane();
+  const ColorBarLink* bar = GetColorBar();
+  ColorBytes(bar ? bar->ActiveColor() : 0, brushColor);
+  SetBrush();
+  CKalyraView* v = View();
+  if (v && v->workPhoto) {
+    v->editMode = 40;
+    v->editHandlesShown = 0;
+    eraseMode = 0;
+    v->DrawEditOverlay();
+  }
+  OnPaint();
+  InvalidateView(v);
 }

@@ -182,6 +182,16 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
   MakeupLayer& target = openMouth ? open : lip;
   const BYTE alpha = static_cast<BYTE>(target.strength & 0xFF);
 
+  // The pearl highlights are drawn over the lip layer's rectangle, so every render that moves that
+  // rectangle cuts them anew for it.
+  auto loadHighlights = [&](const RECT& block) {
+    if (!lipsPanel) return;
+    lipsPanel->pearlShown = 1;
+    Replace(slots.highlight, nullptr);
+    LoadLipHighlights(lipsPanel->highlightImages, settings.programFolder, Width(block), Height(block));
+    CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
+                     openMouth ? nullptr : liner.region, block, openMouth);
+  };
   if (kind == 0 || kind == 3) {
     const RECT block = LipColorBlock(box, photoW, photoH);
     if (Width(block) <= 0 || Height(block) <= 0) return false;
@@ -189,13 +199,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     Replace(open.image, NewTransparent(Width(block), Height(block)));
     lip.rect = block;
     open.rect = block;
-    if (lipsPanel) {
-      lipsPanel->pearlShown = 1;
-      Replace(slots.highlight, nullptr);
-      LoadLipHighlights(lipsPanel->highlightImages, settings.programFolder, Width(block), Height(block));
-      CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
-                       openMouth ? nullptr : liner.region, block, openMouth);
-    }
+    loadHighlights(block);
     FillColor(target.image, color, alpha, nullptr);
     if (lipsPanel) Replace(lipsPanel->layerImageCopies[openMouth ? 1 : 0], CloneWholeBitmap(target.image));
   } else if (kind == 1) {
@@ -214,6 +218,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     Replace(open.image, NewTransparent(Width(r), Height(r)));
     lip.rect = r;
     open.rect = r;
+    loadHighlights(r);
     const auto inside = RegionInsideMask(target.region, -r.left, -r.top, Width(r), Height(r));
     FillColor(target.image, color, alpha, &inside);
     BitmapPtr flat(target.image);
@@ -246,5 +251,6 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
 
   if (liner.image) Replace(liner.sourceImage, CloneWholeBitmap(liner.image));
   if (!lipsPanel) return false;
-  return RebuildPearlLayer(slots, *lipsPanel, photo, settings.glossPosition, settings.pearlStrength, colourKind);
+  return RebuildPearlLayer(slots, *lipsPanel, photo, settings.glossPosition, settings.pearlStrength,
+                           colourKind || kind == 2);
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-CChildDlgMouth g_panel;
 CChildDlgFullMakeup g_preset;
 bool g_openMouth = false;
 BYTE g_colour[3] = {190, 45, 75};
@@ -69,7 +68,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
   const int which = KindOf(value);
   if (which < 0) return CheckKind(value);
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(g_highlights + "/"));
-  s.bar.lipsPanel = &g_panel;
+  CChildDlgMouth& g_panel = s.bar.lipsPanel;
   s.bar.presetPanel = &g_preset;
   s.colorBar.activeColor = 0;
   s.colorBar.currentRed[0] = g_colour[0];

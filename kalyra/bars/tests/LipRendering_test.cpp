@@ -42,7 +42,6 @@ class LipRender : public ::testing::Test {
     frame_.barColor = &colorBar_;
     frame_.barLeft = &bar_;
     SetMainFrame(&frame_);
-    bar_.lipsPanel = &panel_;
     bar_.presetPanel = &preset_;
     PackedPixels p;
     p.width = 200;
@@ -107,7 +106,7 @@ class LipRender : public ::testing::Test {
   CKalyraView view_;
   CBarLeft bar_;
   CBarColor colorBar_;
-  CChildDlgMouth panel_;
+  CChildDlgMouth& panel_ = bar_.lipsPanel;
   CChildDlgFullMakeup preset_;
   fs::path root_;
 };

@@ -15,13 +15,12 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   CKalyraView view;
   CMainFrame frame;
   CBarLeft bar;
+  CChildDlgMouth& lips = bar.lipsPanel;
   CChildDlgMeiMao brows;
-  CChildDlgMouth lips;
   CChildDlgSaiHong blush;
   frame.view = &view;
   frame.barLeft = &bar;
   bar.browPanel = &brows;
-  bar.lipsPanel = &lips;
   bar.blushPanel = &blush;
   view.controlPoints = face.controlPoints;
   view.keyPoints = face.keyPoints;

@@ -49,16 +49,15 @@ struct LipPortrait {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CChildDlgMouth lips;
   CChildDlgMeiMao brows;
   CChildDlgFullMakeup preset;
   CBarLeft bar;
+  CChildDlgMouth& lips = bar.lipsPanel;
   fs::path folder = fs::temp_directory_path() / "kalyra-lip-bench";
   LipPortrait() {
     frame.view = &view;
     frame.barColor = &colorBar;
     SetMainFrame(&frame);
-    bar.lipsPanel = &lips;
     bar.browPanel = &brows;
     bar.presetPanel = &preset;
     colorBar.currentRed[0] = 190;

@@ -1,0 +1,174 @@
+// The lips panel as a window on the in-memory desktop, driven by pointer input: what a thumbnail
+// press records before the controller runs, the tips of each lip mode, the outline buttons of
+// both tabs, and a slider notification reaching the pearl layer.
+#include <gtest/gtest.h>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/panels/tests/PanelFixtures.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "kalyra/ui/SkinImages.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/win/Dialog.h"
+
+namespace {
+
+using panels_test::TempFolder;
+
+constexpr UINT kParentTemplate = 9811;
+
+// Records what the panel asks of the left bar.
+class LipsRecordingHost : public FeaturePanelHost, public LipsPanelHost {
+ public:
+  int feature = 8, mode = 0;
+  std::vector<int> applied, toggled;
+  std::vector<CString> tips;
+  int CurrentFeature() const override { return feature; }
+  void ApplyTemplate(int f, const CString&, int index) override {
+    if (f == 8) applied.push_back(index);
+  }
+  void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
+  void HideTip() override {}
+  int LipModeNow() const override { return mode; }
+  void ToggleLipEditing(int button) override { toggled.push_back(button); }
+  void RefreshLenses() override {}
+  void ShowLipBrushColors() override {}
+  void HideColorBar() override {}
+};
+
+std::unique_ptr<Gdiplus::Bitmap> Solid(int w, int h, BYTE alpha = 255) {
+  return imaging_test::ToBitmap(imaging_test::Flat(w, h, 90, 90, 90, alpha), w, h);
+}
+
+class LipsPanelWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = AppFolderPath;
+    AppFolderPath = folder.Program() + L"\\";
+    std::filesystem::create_directories(folder.Path() / "Language");
+    panels_test::WriteBytes(folder.Path() / "Language" / "Language.ini",
+                            "\xEF\xBB\xBF[Simplified]\nKYPopOutTipWndChunCai01=colour one\n"
+                            "KYPopOutTipWndChunXian01=liner one\n01=lipstick one\n");
+    std::filesystem::create_directories(folder.Path() / "Shangzhuang" / "Chuncai");
+    for (const char* name : {"cc01.jpg", "cc02.jpg", "cc03.jpg", "cc04.jpg"})
+      ASSERT_TRUE(panels_test::WritePicture(folder.Path() / "Shangzhuang" / "Chuncai" / name, 60, 70));
+    skinImages.tip_icon = Solid(16, 16).release();
+    skinImages.btn_dlg_bg = Solid(55, 25).release();
+    skinImages.btn_dlg_bg_over1 = Solid(55, 25).release();
+    skinImages.non2 = Solid(120, 6).release();
+    skinImages.non1 = Solid(120, 6).release();
+    skinImages.non3 = Solid(10, 14).release();
+    const FaceModel face = DefaultFaceModel(1.0);
+    view.controlPoints = face.controlPoints;
+    view.keyPoints = face.keyPoints;
+    photo = Solid(400, 520);
+    view.SetPhoto(photo.get());
+    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
+      platform::win::DialogTemplate t;
+      t.style = WS_POPUP | WS_VISIBLE;
+      t.cx = 200;
+      t.cy = 300;
+      platform::win::RegisterDialogTemplate(kParentTemplate, t);
+    }
+    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
+    parent.MoveWindow(100, 50, 400, 760);
+    panel.host = &host;
+    panel.view = &view;
+    ASSERT_TRUE(panel.Create(kLipsPanelTemplate, &parent));
+    panel.MoveWindow(0, 0, 190, 700);
+    panel.ShowWindow(SW_SHOW);
+    panel.LoadLipFolder(0, AppFolderPath + L"\\" + CString(platform::ProgramPath("Shangzhuang\\Chuncai").c_str()));
+  }
+  void TearDown() override {
+    if (parent.m_hWnd) parent.DestroyWindow();
+    skinImages.FreeAll();
+    AppFolderPath = saved_;
+  }
+  void ClickAt(POINT client) {
+    POINT s = client;
+    panel.ClientToScreen(&s);
+    desk.MoveTo(s.x, s.y);
+    desk.Click(s.x, s.y);
+    desk.Advance(1000);
+  }
+
+  platform::headless::HeadlessDesktop desk{1280, 800, 40};
+  TempFolder folder{"kalyra_lips_panel"};
+  CString saved_;
+  LipsRecordingHost host;
+  CKalyraView view;
+  std::unique_ptr<Gdiplus::Bitmap> photo;
+  CDialog parent;
+  CChildDlgMouth panel;
+};
+
+TEST_F(LipsPanelWindow, APressRecordsTheChoiceOfTheLipModeThenApplies) {
+  ASSERT_EQ(panel.grid.Count(), 4);
+  host.mode = 1;
+  ClickAt(panel.grid.thumbnailRects[2].CenterPoint());
+  EXPECT_EQ(host.applied, std::vector<int>{2});
+  EXPECT_EQ(panel.linerStyle, 2);
+  EXPECT_EQ(view.lipLinerLayer.styleIndex, 2);
+  EXPECT_EQ(view.lipLayer.strength, 150) << "the lip colour's strength follows any press";
+  EXPECT_EQ(panel.colorStyle, -1);
+  EXPECT_EQ(panel.GetLipBlendMode(0), 2);
+
+  // Another tab current: the choice is kept, nothing applied.
+  host.mode = 0;
+  host.feature = 5;
+  ClickAt(panel.grid.thumbnailRects[1].CenterPoint());
+  EXPECT_EQ(host.applied.size(), 1u);
+  EXPECT_EQ(panel.colorStyle, 1);
+  EXPECT_EQ(view.lipLayer2.styleIndex, 1);
+  EXPECT_EQ(view.lipLayer.strength, 100);
+}
+
+TEST_F(LipsPanelWindow, TipsFollowTheLipMode) {
+  const POINT icon = panel.grid.InfoIconRect(0, SIZE{16, 16}).CenterPoint();
+  const char* expected[] = {"colour one", "liner one", "lipstick one"};
+  for (int mode = 0; mode < 3; ++mode) {
+    host.mode = mode;
+    ClickAt(icon);
+    ASSERT_EQ(host.tips.size(), static_cast<size_t>(mode + 1));
+    EXPECT_EQ(host.tips.back(), CString(expected[mode]));
+  }
+  EXPECT_TRUE(host.applied.empty());
+}
+
+TEST_F(LipsPanelWindow, OutlineButtonsOfBothTabsReachTheBar) {
+  ClickAt(panel.outlineButtons[1].rect.CenterPoint());
+  EXPECT_EQ(host.toggled, std::vector<int>{1});
+  ClickAt(panel.tabButtons[1].rect.CenterPoint());
+  ASSERT_EQ(panel.currentTab, 1);
+  EXPECT_EQ(view.editMode, 40);
+  EXPECT_TRUE(panel.regions.Built());
+  ClickAt(panel.outlineButtons2[0].rect.CenterPoint());
+  EXPECT_EQ(host.toggled, (std::vector<int>{1, 0}));
+  // On the brush tab the thumbnails are hidden: a press there chooses nothing.
+  ClickAt(panel.grid.thumbnailRects[0].CenterPoint());
+  EXPECT_TRUE(host.applied.empty());
+  EXPECT_EQ(panel.lastTemplate, -1);
+}
+
+TEST_F(LipsPanelWindow, ThePearlStrengthNotificationFadesThePearlLayer) {
+  panel.highlightImages[0] = Solid(30, 20, 200).release();
+  view.lipHighlight = Solid(30, 20, 200).release();
+  view.lipHighlight2 = Solid(30, 20, 200).release();
+  panel.pearlStrengthSlider.SetPos(0);
+  NMHDR header{panel.pearlStrengthSlider.m_hWnd, static_cast<UINT_PTR>(kPearlStrengthSliderId),
+               static_cast<UINT>(SliderChanging)};
+  ::SendMessage(panel.m_hWnd, WM_NOTIFY, kPearlStrengthSliderId, reinterpret_cast<LPARAM>(&header));
+  PackedPixels p;
+  ASSERT_TRUE(ReadPixels(view.lipHighlight, p));
+  EXPECT_EQ(p.bytes[3], 0);
+  // The final notification is not one the panel acts on.
+  panel.pearlStrengthSlider.SetPos(100);
+  header.code = static_cast<UINT>(SliderFinal);
+  ::SendMessage(panel.m_hWnd, WM_NOTIFY, kPearlStrengthSliderId, reinterpret_cast<LPARAM>(&header));
+  ASSERT_TRUE(ReadPixels(view.lipHighlight, p));
+  EXPECT_EQ(p.bytes[3], 0);
+}
+
+}  // namespace
