@@ -91,7 +91,11 @@ void CBarLeft::ClearColorApplied() {
 
 void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
   // The apply controllers of each feature hook in here.
-  (void)featureKind;
-  (void)path;
-  (void)index;
+  switch (featureKind) {
+    case kTabPupils: ApplyPupilTemplate(path, index); break;
+    case kTabEyeShadow: ApplyEyeShadowTemplate(path, index); break;
+    case kTabEyeliner: ApplyEyelinerTemplate(path, index); break;
+    case kTabEyelashes: ApplyEyelashTemplate(path, index); break;
+    default: break;
+  }
 }

@@ -33,6 +33,8 @@ class FeaturePanelHost {
   virtual void ClearColorApplied() {}
   // Rebuilds the working photo and blends the lenses into it (which: 0 none, 1 left, 2 right, 3 both).
   virtual void ApplyPupilLayersToPhoto(BlendMode mode, int which) {}
+  // The lens layers drawn again and blended in the mode (the view composes them over the photo).
+  virtual void RedrawLenses(BlendMode mode) {}
   // The tip popup, shown with its pointer at a client point of the panel, and hidden.
   virtual void ShowTip(CWnd& panel, const CString& text, POINT clientPoint);
   virtual void HideTip();
