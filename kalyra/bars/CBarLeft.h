@@ -284,7 +284,8 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
  private:
   void ApplyEyeShadow(const CString& path, const CString& materialNumber);
   void ApplyEyeStack(int feature, const CString& path, const CString& materialNumber);
-  void ApplyPupil(const CString& path, const CString& materialNumber, bool rename);
+  // False when the lens picture did not load (nothing changed).
+  bool ApplyPupil(const CString& path, const CString& materialNumber, bool rename);
   void DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, bool rename);
   // Material number `index` of the tab's panel; empty when the panel or the entry is missing.
   CString PanelMaterialNumber(int tab, int index) const;

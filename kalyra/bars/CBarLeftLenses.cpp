@@ -9,6 +9,7 @@
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/EyeTemplates.h"
 #include "kalyra/bars/RecordSelection.h"
+#include "kalyra/panels/MaterialPaths.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
@@ -28,16 +29,20 @@ void CBarLeft::ApplyPupilTemplate(CString path, int index) {
 }
 
 void CBarLeft::ApplyPupilTemplateByName(CString path, CString materialNumber) {
-  ApplyPupil(path, materialNumber, !materialNumber.IsEmpty());
+  // A project's lens has no panel click to name its material; without the name a project saved
+  // again would lose the lens.
+  if (!ApplyPupil(path, materialNumber, !materialNumber.IsEmpty())) return;
+  if (CKalyraView* view = GetKalyraView())
+    view->lensLayer[0].materialName = view->lensLayer[1].materialName = MaterialNameAfter(path, L"Tongkong\\");
 }
 
-void CBarLeft::ApplyPupil(const CString& path, const CString& materialNumber, bool rename) {
+bool CBarLeft::ApplyPupil(const CString& path, const CString& materialNumber, bool rename) {
   CKalyraView* view = GetKalyraView();
-  if (!view) return;
+  if (!view) return false;
   // A lens picture that does not load leaves the lenses, and the picture they are drawn from, as
   // they were.
   std::unique_ptr<Gdiplus::Bitmap> lens(LoadTemplatePicture(path));
-  if (!lens) return;
+  if (!lens) return false;
   DiscardRedoSteps();
   delete lensTemplate;
   lensTemplate = lens.release();
@@ -59,6 +64,7 @@ void CBarLeft::ApplyPupil(const CString& path, const CString& materialNumber, bo
   SelectRecordByName(pair[1].name);
   if (recordList) recordList->OnPaint();
   Recompose(*view);
+  return true;
 }
 
 void CBarLeft::DrawPupilLenses(Gdiplus::Bitmap* lens, int index) {

@@ -35,7 +35,10 @@ class EyeTemplates : public ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
     std::string pattern = (std::filesystem::temp_directory_path() / "kalyra-eyes-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+    top_ = mkdtemp(pattern.data());
+    // A program folder whose own path holds the library's folder words and markers: they must
+    // play no part.
+    root_ = top_ / "my-t-dan-" / "Yanying" / "Yanxian" / "Jiemaogao" / "Tongkong";
     std::filesystem::create_directories(root_ / "Language");
     std::ofstream(root_ / "Language/Language.ini", std::ios::binary)
         << "\xEF\xBB\xBF[Simplified]\nKYBarLeftRecTip03=美瞳\nKYBarLeftRecTip04=眼影\nKYBarLeftRecTip05=眼线\n"
@@ -56,7 +59,7 @@ class EyeTemplates : public ViewFixture {
   }
   void TearDown() override {
     AppFolderPath = saved_;
-    std::filesystem::remove_all(root_);
+    std::filesystem::remove_all(top_);
     ViewFixture::TearDown();
   }
   // A picture written below the material library; `paint` may change it first.
@@ -70,7 +73,7 @@ class EyeTemplates : public ViewFixture {
   CString Path(const wchar_t* relative) const { return AppFolderPath + relative; }
   int Rows() const { return static_cast<int>(records.history.visibleRecords.size()); }
 
-  std::filesystem::path root_;
+  std::filesystem::path top_, root_;
   CString saved_;
   CChildDlgRecord records;
 };
@@ -243,8 +246,12 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
     bar.currentFeature = c.feature;
     const int rowsBefore = Rows();
     c.stack->layerCount = 2;
-    bar.ApplyTemplate(c.feature, Path(c.thumbnail), 0);  // the panel has no list: the by-name form is used below
+    CFeaturePanel& panel = c.feature == kTabEyeliner ? static_cast<CFeaturePanel&>(bar.eyelinerPanel) : bar.eyelashPanel;
+    panel.grid.materialNumbers = {L"0x0107"};
+    bar.ApplyTemplate(c.feature, Path(c.thumbnail), 0);  // a click on the panel's first thumbnail
+    EXPECT_EQ(c.pair[1].name.Right(6), CString(L"0x0107"));
     bar.ApplyTemplate(c.feature, Path(L"Shangzhuang\\Nothing\\none-l.jpg"), 0);  // does not load: unchanged
+    EXPECT_EQ(c.pair[1].name.Right(6), CString(L"0x0107"));
     if (c.feature == kTabEyeliner)
       bar.ApplyEyelinerTemplateByName(Path(c.thumbnail), L"060101");
     else
@@ -290,6 +297,7 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   EXPECT_EQ(PixelAt(lens[0].image, 48, 26)[3], 255 * 80 / 100);
   EXPECT_EQ(lens[0].name, CString(L"左眼美瞳--040105"));
   EXPECT_EQ(lens[1].name, CString(L"右眼美瞳--040105"));
+  EXPECT_EQ(lens[1].materialName, CString(L"lens05.png"));  // a project's lens keeps its name
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(lens[0].strength, 80);
   EXPECT_EQ(lens[1].strength, 80);
