@@ -262,8 +262,8 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         lens.colorChanged = 1;
         lens.colors[0] = c;
       }
-      // The lenses are drawn again in the new colour by the lens controllers' drawing.
-      left->BlendPupilLayers(left->lensBlendMode);
+      left->DrawPupilLenses(left->lensTemplate, -1);
+      left->BlendPupilLayers(left->LensBlendMode());
       left->SelectFeatureRecord(3, factor(view.lensLayer[0]));
       Recompose(view);
       return true;

@@ -180,6 +180,29 @@ class CBarLeft : public CDialogBar,
   void BlendPupilLayers(BlendMode mode);
   // Rebuilds the working photo, then blends lenses into it: which 0 none, 1 left, 2 right, 3 both.
   void ApplyPupilLayersToPhoto(BlendMode mode, int which) override;
+  // Lens templates: the picture loaded (a picture that does not load changes nothing), both lens
+  // slots drawn, listed and blended; the index picks the pupil panel's material number.
+  void ApplyPupilTemplate(CString path, int index);
+  void ApplyPupilTemplateByName(CString path, CString materialNumber);
+  // Both lens slots drawn from the picture (the caller's) at the lens size and offsets, cut to the
+  // eye openings and coloured; index -1 (or an empty number) keeps the slots' names.
+  void DrawPupilLenses(Gdiplus::Bitmap* lens, int index);
+  void DrawPupilLensesByName(Gdiplus::Bitmap* lens, CString materialNumber);
+  // The selected lens moved one unit: 0 left, 1 up, 2 right, 3 down (others only redraw).
+  void NudgeLens(int direction);
+  // The pupil panel's blend mode changed: the lenses drawn again and blended in that mode.
+  void RedrawLenses(BlendMode mode) override;
+
+  // --- Eye templates (the view's eyeShadowLayer, eyelinerLayer, eyelashLayer): the template's
+  // pictures loaded (a template whose pictures do not load changes nothing), placed on the left
+  // eye and mirrored for the right, listed at strength 80. The index picks the feature panel's
+  // material number; the by-name forms take it as given (project files).
+  void ApplyEyeShadowTemplate(CString path, int index);
+  void ApplyEyeShadowTemplateByName(CString path, CString materialNumber);
+  void ApplyEyelinerTemplate(CString path, int index);
+  void ApplyEyelinerTemplateByName(CString path, CString materialNumber);
+  void ApplyEyelashTemplate(CString path, int index);
+  void ApplyEyelashTemplateByName(CString path, CString materialNumber);
 
   // --- Foundation and powder (the view's foundationLayer, powderLayer and powderLayer2).
   void BuildFoundationRegion();
@@ -272,8 +295,8 @@ class CBarLeft : public CDialogBar,
   // bar docked. The history list and the bottom bar are set when the bars are made.
   CChildDlgRecord* recordList = nullptr;
   CBarBottom* bottomBar = nullptr;
-  // The material grid's lens blend mode, kept here until the bar holds that panel.
-  BlendMode lensBlendMode = BlendMode::Normal;
+  // The lens blend mode of the pupil panel's last lens.
+  BlendMode LensBlendMode() const { return stylePanel.lensBlendMode; }
   void SelectFeatureRecord(int code, double factor);
   void SelectRecordByName(CString name);
   void RefreshRecordStrength();
@@ -314,6 +337,17 @@ class CBarLeft : public CDialogBar,
   }
 
  private:
+  void ApplyEyeShadow(const CString& path, const CString& materialNumber);
+  void ApplyEyeStack(int feature, const CString& path, const CString& materialNumber);
+  // False when the lens picture did not load (nothing changed).
+  bool ApplyPupil(const CString& path, const CString& materialNumber, bool rename);
+  void DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, bool rename);
+  // Material number `index` of the tab's panel; empty when the panel or the entry is missing.
+  CString PanelMaterialNumber(int tab, int index) const;
+  void DiscardRedoSteps();
+  // The lens pair's records (the first row with the key's text and the row before or after it)
+  // get their strengths again.
+  void ResendLensStrengths(const char* key, bool pairBefore);
   void ApplyTabButtons();
   // Both brows made, their records added the first time, named and selected; false when drawn
   // brows find the brows off the photo.

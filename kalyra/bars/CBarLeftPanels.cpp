@@ -111,11 +111,22 @@ void CBarLeft::ClearColorApplied() {
 }
 
 void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
-  // The apply controllers of each feature hook in here.
-  (void)path;
+  // A thumbnail click: the feature's apply controller.
   switch (featureKind) {
     case kTabFoundation:
       ApplyFoundationTemplate(index);
+      break;
+    case kTabPupils:
+      ApplyPupilTemplate(path, index);
+      break;
+    case kTabEyeShadow:
+      ApplyEyeShadowTemplate(path, index);
+      break;
+    case kTabEyeliner:
+      ApplyEyelinerTemplate(path, index);
+      break;
+    case kTabEyelashes:
+      ApplyEyelashTemplate(path, index);
       break;
     case kTabEyebrows:
       ApplyEyebrowTemplate(index);

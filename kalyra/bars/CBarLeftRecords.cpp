@@ -96,34 +96,19 @@ void CBarLeft::SetBlushColorMode(int mode) {
 void CBarLeft::RefreshPupilLayers() {
   CKalyraView* view = GetKalyraView();
   if (!view || !view->lensLayer[0].image) return;
-  if (recordList) {
-    HistoryModel& h = recordList->history;
-    const int kept = h.selectedRecord;
-    const int row = FirstRowWith(h, CChildDlgRecord::Text("KYBarLeftTip01"));
-    if (row >= 0) {
-      ResendStrength(row);
-      ResendStrength(row + 1);  // skipped when the pair has no second row
-    }
-    h.selectedRecord = kept;
-  }
-  BlendPupilLayers(lensBlendMode);
+  DrawPupilLenses(lensTemplate, -1);
+  BlendPupilLayers(LensBlendMode());
+  // After the blend, which leaves the pictures opaque.
+  ResendLensStrengths("KYBarLeftTip01", false);
 }
 
 void CBarLeft::OnLensSizeSlider(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   CKalyraView* view = GetKalyraView();
   if (!view || !view->lensLayer[0].image) return;
-  if (recordList) {
-    HistoryModel& h = recordList->history;
-    const int kept = h.selectedRecord;
-    const int row = FirstRowWith(h, CChildDlgRecord::Text("KYBarLeftTip28"));
-    if (row >= 0) {
-      ResendStrength(row);
-      if (row > 0) ResendStrength(row - 1);
-    }
-    h.selectedRecord = kept;
-  }
-  BlendPupilLayers(lensBlendMode);
+  DrawPupilLenses(lensTemplate, -1);
+  BlendPupilLayers(LensBlendMode());
+  ResendLensStrengths("KYBarLeftTip28", true);
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(FALSE);
 }

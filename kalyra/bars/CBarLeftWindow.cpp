@@ -44,7 +44,10 @@ CBarLeft::CBarLeft() {
   };
 }
 
-CBarLeft::~CBarLeft() { delete blushDialImage; }
+CBarLeft::~CBarLeft() {
+  delete blushDialImage;
+  delete lensTemplate;
+}
 
 LeftBarSkinSizes CBarLeft::SkinSizes() {
   const SkinImages& s = skinImages;
@@ -522,7 +525,8 @@ void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
   if (currentFeature == kTabPupils) {
     for (int k = 0; k < 2; ++k)
       if (lensSideButtons[k].Contains(p)) SelectLensSide(k);
-    // The arrows move the lens once the lens controllers arrive.
+    for (int d = 0; d < 4; ++d)
+      if (lensArrowButtons[d].Contains(p)) NudgeLens(d);
   }
   CDialogBar::OnLButtonUp(flags, p);
 }

@@ -216,7 +216,9 @@ void CChildDlgStyle::OnLButtonDown(UINT flags, CPoint p) {
 void CChildDlgStyle::OnSelchangeBlendMode(int selection) {
   if (selection < 0 || selection > 3) return;
   lensBlendMode = static_cast<BlendMode>(selection);
-  Host().ApplyPupilLayersToPhoto(lensBlendMode, 3);
+  // The view draws the lens layers over the photo: blending them into the photo as well would
+  // show each lens twice and keep it there after its record is gone.
+  Host().RedrawLenses(lensBlendMode);
   if (CKalyraView* v = View()) {
     v->ComposeMakeupLayers();
     if (v->m_hWnd) v->Invalidate(FALSE);

@@ -35,6 +35,8 @@ class FeaturePanelHost {
   virtual void ApplyPupilLayersToPhoto(BlendMode mode, int which) {}
   // The lens records' strengths sent again and the lenses blended into the working photo anew.
   virtual void RefreshPupilLayers() {}
+  // The lens layers drawn again and blended in the mode (the view composes them over the photo).
+  virtual void RedrawLenses(BlendMode mode) {}
   // The tip popup, shown with its pointer at a client point of the panel, and hidden.
   virtual void ShowTip(CWnd& panel, const CString& text, POINT clientPoint);
   virtual void HideTip();

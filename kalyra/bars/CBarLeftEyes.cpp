@@ -1,0 +1,208 @@
+// The left bar's eye-template controllers: eye shadow, eyeliner and eyelashes. A template is drawn
+// for the eye on the image's left; the right eye gets its exact mirror image. The view places both
+// from the eye control points each time it composes.
+#include <memory>
+
+#include "foundation/imaging/MirrorMarker.h"
+#include "foundation/imaging/PixelOps.h"
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/EyeTemplates.h"
+#include "kalyra/panels/MaterialPaths.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
+
+CBarColor* ColorBar() { return dynamic_cast<CBarColor*>(GetColorBar()); }
+
+// The colour bar's first current colour; black without a colour bar.
+COLORREF FirstColor() {
+  const CBarColor* colors = ColorBar();
+  return colors ? colors->CurrentColor(0) : 0;
+}
+
+EyeGeometry CurrentEyes(const CKalyraView& view) {
+  return ComputeEyeGeometry(view.controlPoints.data(), view.eyePivot, view.eyeAngle);
+}
+
+// Both slots get the eye outlines as their regions (the ones they held are freed).
+void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp) {
+  for (int i = 0; i < 2; ++i) {
+    delete pair[i].region;
+    pair[i].region = EyeOutlineRegion(cp, i);
+  }
+}
+
+// The left slot filled with the picture on the left box, the right one with its mirror image on
+// the right box.
+void FillEyePair(MakeupLayer pair[2], Gdiplus::Bitmap* picture, const EyeGeometry& eyes, const CString& leftName,
+                 const CString& rightName) {
+  const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+  FillMakeupLayer(pair[0], picture, EyeBoxRect(eyes, 0, w, h), 0, 100, -1, 1, leftName);
+  BitmapPtr mirror(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  MirrorHorizontal(mirror.get(), pair[0].image);
+  FillMakeupLayer(pair[1], mirror.get(), EyeBoxRect(eyes, 1, w, h), 0, 100, -1, 1, rightName);
+}
+
+void Recompose(CKalyraView& view) {
+  view.ComposeMakeupLayers();
+  if (view.m_hWnd) view.Invalidate(FALSE);
+}
+
+}  // namespace
+
+void CBarLeft::DiscardRedoSteps() {
+  if (bottomBar)
+    bottomBar->DiscardRedo();
+  else if (recordList)
+    recordList->history.DiscardRedo();
+}
+
+CString CBarLeft::PanelMaterialNumber(int tab, int index) const {
+  const CFeaturePanel* panel = nullptr;
+  if (tab == kTabEyeliner) panel = &eyelinerPanel;
+  else if (tab == kTabEyelashes) panel = &eyelashPanel;
+  else if (tab == kTabPupils) panel = &stylePanel;
+  else if (tab >= 0 && tab < kFeatureTabCount) panel = dynamic_cast<const CFeaturePanel*>(panelWindows[tab]);
+  if (!panel || index < 0 || index >= static_cast<int>(panel->grid.materialNumbers.size())) return CString();
+  return panel->grid.materialNumbers[static_cast<size_t>(index)];
+}
+
+// ---- Eye shadow --------------------------------------------------------------------------
+
+void CBarLeft::ApplyEyeShadowTemplate(CString path, int index) {
+  ApplyEyeShadow(path, PanelMaterialNumber(kTabEyeShadow, index));
+}
+
+void CBarLeft::ApplyEyeShadowTemplateByName(CString path, CString materialNumber) {
+  ApplyEyeShadow(path, materialNumber);
+}
+
+void CBarLeft::ApplyEyeShadow(const CString& path, const CString& materialNumber) {
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  MakeupLayer* pair = view->eyeShadowLayer;
+  // The parts are loaded before anything changes: a template none of whose parts load leaves the
+  // eye shadow as it was (a part that is missing among others stays transparent).
+  const int parts = std::min(EyeShadowPartCount(path, pair[0].partCount), 3);
+  CString stem = path.Left(std::max(path.GetLength() - 4, 0));
+  stem = ReplaceInMaterialPart(stem, L"Yanying\\", L"Yanying\\png\\");
+  BitmapPtr loaded[3];
+  bool any = false;
+  for (int i = 0; i < parts; ++i) {
+    CString file;
+    file.Format(L"%s-%d.png", stem.GetString(), i + 1);
+    loaded[i].reset(LoadTemplatePicture(file));
+    any = any || loaded[i];
+  }
+  if (!any) return;
+
+  DiscardRedoSteps();
+  const bool leftNew = !pair[0].image, rightNew = !pair[1].image;
+  pair[0].partCount = parts;
+  if (CBarColor* colors = ColorBar()) colors->colorCount = parts;
+  ShowColorBarForTemplate(*this, paletteVariant);
+
+  BitmapPtr picture(new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
+  const CString material = MaterialNameAfter(path, L"Yanying\\");
+  pair[0].materialName = pair[1].materialName = material;
+  {
+    Gdiplus::Graphics g(picture.get());
+    for (int i = 0; i < kMakeupPartCount; ++i) {
+      delete pair[0].partImages[i];
+      delete pair[0].partSourceImages[i];
+      pair[0].partImages[i] = pair[0].partSourceImages[i] = nullptr;
+    }
+    for (int i = 0; i < parts; ++i) {
+      if (!loaded[i]) continue;
+      pair[0].partImages[i] = CloneWholeBitmap(loaded[i].get());
+      pair[0].partSourceImages[i] = loaded[i].release();
+      g.DrawImage(pair[0].partImages[i], 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
+    }
+  }
+  const CString left = CChildDlgRecord::Text("KYBarLeftTip26") + materialNumber;
+  const CString right = CChildDlgRecord::Text("KYBarLeftTip27") + materialNumber;
+  FillEyePair(pair, picture.get(), CurrentEyes(*view), left, right);
+  GiveEyeRegions(pair, view->controlPoints);
+  AddNewRecords(recordList, pair, leftNew, rightNew);
+  SelectFeatureRecord(4, 0.8);
+  SelectRecordByName(right);
+  if (recordList) recordList->OnPaint();
+  Recompose(*view);
+}
+
+// ---- Eyeliner and eyelashes --------------------------------------------------------------
+
+void CBarLeft::ApplyEyelinerTemplate(CString path, int index) {
+  ApplyEyeStack(kTabEyeliner, path, PanelMaterialNumber(kTabEyeliner, index));
+}
+
+void CBarLeft::ApplyEyelinerTemplateByName(CString path, CString materialNumber) {
+  ApplyEyeStack(kTabEyeliner, path, materialNumber);
+}
+
+void CBarLeft::ApplyEyelashTemplate(CString path, int index) {
+  ApplyEyeStack(kTabEyelashes, path, PanelMaterialNumber(kTabEyelashes, index));
+}
+
+void CBarLeft::ApplyEyelashTemplateByName(CString path, CString materialNumber) {
+  ApplyEyeStack(kTabEyelashes, path, materialNumber);
+}
+
+void CBarLeft::ApplyEyeStack(int feature, const CString& path, const CString& materialNumber) {
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  const bool liner = feature == kTabEyeliner;
+  MakeupLayer* pair = liner ? view->eyelinerLayer : view->eyelashLayer;
+  StackedPictures& stack = liner ? static_cast<StackedPictures&>(eyelinerPanel) : eyelashPanel;
+  const wchar_t* word = liner ? L"Yanxian\\" : L"Jiemaogao\\";
+  const wchar_t* layerFolder = liner ? L"LayerYanXian\\" : L"LayerJieMao\\";
+  // The four stack pictures first: without the first one the template has no size and changes
+  // nothing; a later one that is missing draws nothing.
+  BitmapPtr images[kStackedPictureCount];
+  for (int n = 0; n < kStackedPictureCount; ++n)
+    images[n].reset(LoadTemplatePicture(StackPicturePath(path, word, layerFolder, n + 1)));
+  if (!images[0]) return;
+
+  DiscardRedoSteps();
+  // Only the left slot is asked; the two are listed together.
+  const bool listNew = !pair[0].image;
+  stack.Release();
+  pair[0].materialName = pair[1].materialName = MaterialNameAfter(path, word);
+  for (int n = 0; n < kStackedPictureCount; ++n) {
+    stack.layerSources[n] = CloneWholeBitmap(images[n].get());
+    stack.layerImages[n] = images[n].release();
+  }
+  const INT w = static_cast<INT>(stack.layerImages[0]->GetWidth());
+  const INT h = static_cast<INT>(stack.layerImages[0]->GetHeight());
+  BitmapPtr picture(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  {
+    Gdiplus::Graphics g(picture.get());
+    const int count = std::clamp(stack.layerCount, 1, kStackedPictureCount);
+    for (int n = 0; n < count; ++n)
+      if (stack.layerImages[n]) g.DrawImage(stack.layerImages[n], 0, 0, w, h);
+  }
+  if (!liner) ShowColorBarForTemplate(*this, paletteVariant);
+  if (pair[0].colorChanged) {
+    const COLORREF c = FirstColor();
+    FillBitmapColor(picture.get(), GetRValue(c), GetGValue(c), GetBValue(c));
+  }
+  const CString left =
+      CChildDlgRecord::Text(liner ? "KYBarLeftTip24" : "KYBarLeftTip22") + materialNumber;
+  const CString right =
+      CChildDlgRecord::Text(liner ? "KYBarLeftTip25" : "KYBarLeftTip23") + materialNumber;
+  FillEyePair(pair, picture.get(), CurrentEyes(*view), left, right);
+  GiveEyeRegions(pair, view->controlPoints);
+  AddNewRecords(recordList, pair, listNew, listNew);
+  SelectFeatureRecord(liner ? 5 : 6, 0.8);
+  SelectRecordByName(right);
+  if (recordList) recordList->OnPaint();
+  if (liner) ShowColorBarForTemplate(*this, paletteVariant);
+  pair[0].colors[0] = pair[1].colors[0] = FirstColor();
+  Recompose(*view);
+}

@@ -1,0 +1,141 @@
+#include "kalyra/bars/EyeTemplates.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "foundation/imaging/ColorModels.h"
+#include "foundation/imaging/Resample.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/BarPainting.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/panels/MaterialPaths.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "kalyra/ui/SkinButton.h"
+#include "kalyra/ui/SkinImages.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/gdiplus/Region.h"
+
+Gdiplus::Bitmap* LoadTemplatePicture(const CString& path) {
+  std::unique_ptr<Gdiplus::Bitmap> file(Gdiplus::Bitmap::FromFile(path.GetString()));
+  if (!file || file->GetLastStatus() != Gdiplus::Ok || file->GetWidth() == 0 || file->GetHeight() == 0) return nullptr;
+  return CloneWholeBitmap(file.get());
+}
+
+int EyeShadowPartCount(const CString& path, int previous) {
+  int parts = previous;
+  if (MaterialPartHas(path, L"dan-")) parts = 1;
+  if (MaterialPartHas(path, L"-d-")) parts = 2;
+  if (MaterialPartHas(path, L"-t-")) parts = 3;
+  return parts;
+}
+
+RECT EyeBoxRect(const EyeGeometry& eyes, int which, int width, int height) {
+  const POINT o = eyes.box[which];
+  return RECT{o.x, o.y, o.x + static_cast<int>(width * eyes.unit[2 * which]),
+              o.y + static_cast<int>(height * eyes.unit[2 * which + 1])};
+}
+
+Gdiplus::Region* EyeOutlineRegion(const ControlPointSet& cp, int which) {
+  return ClosedCurveRegion(&cp[which == 0 ? 9 : 17], 8);
+}
+
+int LensRadius(int sliderPosition) { return std::clamp(sliderPosition, 10, 190) * 10 / 100; }
+
+LensPlace LensPlaceFor(int which, POINT offset) {
+  LensPlace p = which == 0 ? LensPlace{{48, 26}, {{29, 28}, {46, 21}, {65, 31}, {46, 34}}}
+                           : LensPlace{{24, 26}, {{6, 31}, {25, 21}, {42, 28}, {25, 34}}};
+  p.centre.x += offset.x;
+  p.centre.y += offset.y;
+  return p;
+}
+
+Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int r, const LensPlace& place) {
+  if (!lens || lens->GetWidth() == 0 || lens->GetHeight() == 0 || r < 1) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> picture(
+      new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
+  std::unique_ptr<Gdiplus::Bitmap> scaled(ResampleBitmap(2 * r, 2 * r, lens));
+  if (!scaled) return nullptr;
+  {
+    Gdiplus::Graphics g(picture.get());
+    g.DrawImage(scaled.get(), place.centre.x - r, place.centre.y - r, 2 * r, 2 * r);
+  }
+  std::unique_ptr<Gdiplus::Region> opening(ClosedCurveRegion(place.opening, 4));
+  const std::vector<uint8_t> inside = RegionInsideMask(opening.get(), 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
+  PackedPixels p;
+  if (!ReadPixels(picture.get(), p)) return nullptr;
+  for (size_t i = 0; i < p.Count(); ++i)
+    if (!inside[i]) p.bytes[i * 4 + 3] = 0;
+  if (!WritePixels(picture.get(), p)) return nullptr;
+  return picture.release();
+}
+
+Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour) {
+  if (!slot) return nullptr;
+  const int red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+  if (std::max({red, green, blue}) == std::min({red, green, blue})) {
+    // Each pixel keeps its offset from the lens's mean colour, so the iris keeps its pattern. The
+    // mean is the lens's own: the toolkit's shift samples the picture's middle column, which in
+    // an eye template misses the lens (it lies right or left of the middle) and gives black.
+    PackedPixels p;
+    if (!ReadPixels(slot, p)) return nullptr;
+    long long sum[3] = {0, 0, 0}, count = 0;
+    for (size_t i = 0; i < p.Count(); ++i) {
+      const BYTE* q = &p.bytes[i * 4];
+      if (q[3] <= 100) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += q[c];
+      ++count;
+    }
+    if (count > 0) {
+      const int target[3] = {blue, green, red};
+      for (size_t i = 0; i < p.Count(); ++i) {
+        BYTE* q = &p.bytes[i * 4];
+        if (q[3] <= 5) continue;
+        for (int c = 0; c < 3; ++c)
+          q[c] = static_cast<BYTE>(std::clamp<long long>(target[c] + q[c] - sum[c] / count, 0, 255));
+      }
+    }
+    return NewBitmapFromPixels(p);
+  }
+  RgbColor rgb;
+  rgb.red = red / 255.0;
+  rgb.green = green / 255.0;
+  rgb.blue = blue / 255.0;
+  HslColor hsl;
+  ColorizeFilter::RgbToHsl(&rgb, &hsl);
+  std::unique_ptr<Gdiplus::Bitmap> colourised(
+      CKalyraView::ColorizeBitmap(slot, static_cast<int>(hsl.hue * 360), 0, 50));
+  return CloneWholeBitmap(colourised.get());
+}
+
+void ShowColorBarForTemplate(CBarLeft& bar, int variant) {
+  auto* colors = dynamic_cast<CBarColor*>(GetColorBar());
+  if (!colors) return;
+  if (colors->visible || bar.currentFeature == kTabFullMakeup) {
+    colors->OnPaint();
+    return;
+  }
+  if (bar.bottomBar && bar.bottomBar->m_hWnd) {
+    CRect b;
+    bar.bottomBar->GetWindowRect(&b);
+    const int h = SkinHeight(skinImages.tcck_bg);
+    const CRect placed(b.left, b.top - h, b.right, b.top);
+    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
+    if (colors->m_hWnd) colors->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
+  }
+  colors->ShowBar(true);
+  colors->SetPalette(bar.currentFeature, variant);
+}
+
+// The slots that were empty become the history list's newest rows, left first. The list takes
+// only slots with a picture, so they are added once filled.
+void AddNewRecords(CChildDlgRecord* list, MakeupLayer pair[2], bool leftNew, bool rightNew) {
+  if (!list) return;
+  if (leftNew) list->AddRecord(&pair[0]);
+  if (rightNew) list->AddRecord(&pair[1]);
+  if ((leftNew || rightNew) && list->m_hWnd) list->Invalidate(FALSE);
+}
