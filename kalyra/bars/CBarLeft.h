@@ -7,6 +7,7 @@
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/LeftBarModel.h"
+#include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgJieMao.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
@@ -63,6 +64,8 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   CChildDlgStyle stylePanel;  // foundation and lenses
   CChildDlgYanXian eyelinerPanel;
   CChildDlgJieMao eyelashPanel;
+  CChildDlgShuangYanPi eyelidPanel;
+  CChildDlgFaXing hairPanel;
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
   CWnd* panelWindows[kFeatureTabCount] = {};
   // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
@@ -71,6 +74,8 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   void ShowPanel(int t);
   // The tab's panel prepared (its material folder, its toggles) and shown.
   void PreparePanel(int t);
+  // Every tab switch: the double-eyelid tip stops, the hair panel leaves curve editing.
+  void StopEyelidTipAndCurve();
   // Places the panels beside the tab column (after the bar's size changed).
   void PlacePanels();
   // What a panel asks of the bar.
@@ -210,7 +215,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   // --- Painting tabs and the double eyelid. FeatureKind: the current tab (1 hair dye, 4 eye
   // shadow, 8 lips, 9 blush pick the view's painted set).
   int currentFeature = 0;
-  CChildDlgShuangYanPi* doubleEyelidPanel = nullptr;
+  CChildDlgShuangYanPi* doubleEyelidPanel = &eyelidPanel;  // tests may point it elsewhere
 
   // --- Records and refreshes: strengths given to a feature's history records, a record chosen by
   // name, stored strengths applied again after a change, the lens and brow rebuilds, the colour
@@ -245,6 +250,10 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   bool LipsPaintRegionHas(POINT) const override { return false; }
   bool ColorBarVisible() const override;
   void StopPresetSweep() override {}
+  // The double-eyelid points and the hair panel's curve and erase flags, to and from the view.
+  void FillEditPanels(EditPanels& panels) const override;
+  void StoreEditPanels(const EditPanels& panels) override;
+  void FillDragPanels(DragPanels& drag) override;
   void ResetForNewPhoto() override;
   // The bottom bar's zoom slider, which the wheel moves (set when the bars are made; null before).
   COwnDrawSliderCtrl* zoomSlider = nullptr;

@@ -28,7 +28,9 @@ void CBarLeft::CreatePanels() {
   };
   const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
                        {&eyelashPanel, {kTabEyelashes, -1}},
-                       {&eyelinerPanel, {kTabEyeliner, -1}}};
+                       {&eyelinerPanel, {kTabEyeliner, -1}},
+                       {&eyelidPanel, {kTabDoubleEyelid, -1}},
+                       {&hairPanel, {kTabHairDye, -1}}};
   for (const Made& m : made) {
     m.panel->host = this;
     if (!m.panel->m_hWnd && !m.panel->Create(m.panel->traits.dialogId, this)) continue;
@@ -58,6 +60,7 @@ void CBarLeft::ShowPanel(int t) {
 void CBarLeft::PreparePanel(int t) {
   CKalyraView* view = GetKalyraView();
   const int symmetric = view ? view->eyesSymmetric : 0;
+  StopEyelidTipAndCurve();
   switch (t) {
     case kTabFoundation:
       stylePanel.LoadThumbnails(MaterialFolder(foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
@@ -74,6 +77,12 @@ void CBarLeft::PreparePanel(int t) {
     case kTabEyelashes:
       eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
       eyelashPanel.ShowSymmetricLook(symmetric);
+      break;
+    case kTabHairDye:
+      hairPanel.SelectTab(0);
+      break;
+    case kTabDoubleEyelid:
+      eyelidPanel.SelectTab(0);
       break;
     default:
       break;

@@ -32,14 +32,14 @@ TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
   bar.lipMode = LipMode::Liner;
   struct Case {
     int tab;
-    int editMode;  // left by the switch, starting from 5
+    int editMode;  // left by the switch, starting from 5 (the hair tab opens on its face curve)
     int variant, colours;
     bool colorBarShown;  // starting hidden
     int shownCurve;
   } cases[] = {
-      {0, 0, 0, 0, false, 0}, {1, 5, 0, 1, true, 0},  {2, 70, 0, 1, false, 1}, {3, 0, 0, 1, false, 0},
+      {0, 0, 0, 0, false, 0}, {1, 70, 0, 1, true, 0},  {2, 70, 0, 1, false, 1}, {3, 0, 0, 1, false, 0},
       {4, 5, 0, 2, true, 0},  {5, 0, 0, 1, false, 0}, {6, 0, 0, 1, false, 0},  {7, 0, 0, 1, false, 0},
-      {8, 0, 1, 1, true, 0},  {9, 0, 0, 1, false, 0}, {10, 5, 0, 0, false, 0},
+      {8, 0, 1, 1, true, 0},  {9, 0, 0, 1, false, 0}, {10, 0, 0, 0, false, 0},
   };
   for (const Case& c : cases) {
     view.editMode = 5;
