@@ -293,6 +293,23 @@ TEST_F(HairPanelTest, APaletteColourAfterEverythingWasErasedChangesNothing) {
   EXPECT_FALSE(RecolorHairDye(hair(), view.workPhoto, 40, RGB(200, 40, 40))) << "a wide blur of nothing";
 }
 
+TEST_F(HairPanelTest, TheLeftBarHandsTheViewTheEraserAndTheCurveEditingTillTheTabChanges) {
+  view.panelLink = &bar;
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 1);
+  EXPECT_EQ(view.GatherDragPanels().eraseMode, 0);
+  panel().ClickToggle(HairToggle::Erase);
+  EXPECT_EQ(view.GatherDragPanels().eraseMode, 1);
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 0);
+  panel().ClickToggle(HairToggle::ShowCurve);
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 1);
+
+  bar.SelectFeatureTab(kTabEyeliner);
+  EXPECT_EQ(panel().faceCurveEditing, 0);
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 0);
+  EXPECT_EQ(view.GatherDragPanels().eraseMode, 0) << "the eraser belongs to the hair tab";
+  view.panelLink = nullptr;
+}
+
 TEST(HairDyeTint, AGreyShiftsAndAColourWithAHueColorizesAtSaturation50) {
   auto photo = MakeBitmap(6, 4, Px{60, 110, 170, 255});
   struct Case {
