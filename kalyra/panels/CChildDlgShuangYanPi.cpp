@@ -154,12 +154,7 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
       s->RenderBitmap();
     }
     // Rendered creases keep their points for later moves; partly placed points are dropped.
-    if (!v || !v->eyelidLayer[0]) {
-      for (int i = 0; i < kEyelidPointCount; ++i) firstEyelidPoints[i] = secondEyelidPoints[i] = {-1, -1};
-      pointCount = 0;
-      if (v)
-        for (POINT& p : v->eyelidPoints) p = {-1, -1};
-    }
+    if (!v || !v->eyelidLayer[0]) ClearPoints();
     drawingOn = 0;
     drawButton.currentImage = drawButton.normalImage;
     editedEyelid = 0;
@@ -171,6 +166,13 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
     v->ComposeMakeupLayers();
     if (v->m_hWnd) v->Invalidate(FALSE);
   }
+}
+
+void CChildDlgShuangYanPi::ClearPoints() {
+  for (int i = 0; i < kEyelidPointCount; ++i) firstEyelidPoints[i] = secondEyelidPoints[i] = {-1, -1};
+  pointCount = 0;
+  if (CKalyraView* v = View())
+    for (POINT& p : v->eyelidPoints) p = {-1, -1};
 }
 
 void CChildDlgShuangYanPi::ToggleDrawing() {

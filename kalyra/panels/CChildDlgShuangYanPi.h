@@ -33,6 +33,8 @@ class CChildDlgShuangYanPi : public CFeaturePanel, public EyelidSettings {
   // Opens the tab: drawing off, the tip animation started; partly placed points are dropped
   // while no crease exists.
   void SelectTab(int tab);
+  // All ten points unplaced, in the panel and in the view.
+  void ClearPoints();
   // The drawing switch as a click on it flips it (nothing without a photo).
   void ToggleDrawing();
   void LoadTipAnimation(const CString& path);

@@ -198,8 +198,12 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   view.panelLink = &bar;
   bar.leftLensOffset = {4, -2};
   bar.rightLensOffset = {7, 7};
+  bar.eyelidPanel.firstEyelidPoints[0] = bar.eyelidPanel.secondEyelidPoints[4] = {12, 9};
+  bar.eyelidPanel.pointCount = 10;
   auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
   view.SetPhoto(photo.get());
+  EXPECT_EQ(bar.eyelidPanel.pointCount, 0) << "the old photo's eyelid points are gone";
+  EXPECT_EQ(bar.eyelidPanel.firstEyelidPoints[0].x + bar.eyelidPanel.secondEyelidPoints[4].x, -2);
   EXPECT_EQ(bar.leftLensOffset.x, 0);
   EXPECT_EQ(bar.leftLensOffset.y, 0);
   EXPECT_EQ(bar.rightLensOffset.x, 1);
