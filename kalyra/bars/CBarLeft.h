@@ -250,10 +250,14 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   bool LipsPaintRegionHas(POINT) const override { return false; }
   bool ColorBarVisible() const override;
   void StopPresetSweep() override {}
-  // The double-eyelid points and the hair panel's curve and erase flags, to and from the view.
   void FillEditPanels(EditPanels& panels) const override;
   void StoreEditPanels(const EditPanels& panels) override;
   void FillDragPanels(DragPanels& drag) override;
+  // Their double-eyelid and hair-dye steps: the eyelid points the view placed, the hair panel's
+  // curve editing and eraser.
+  void FillHairEditPanels(EditPanels& panels) const;
+  void StoreEyelidEditPanels(const EditPanels& panels);
+  void FillHairDragPanels(DragPanels& drag) const;
   void ResetForNewPhoto() override;
   // The bottom bar's zoom slider, which the wheel moves (set when the bars are made; null before).
   COwnDrawSliderCtrl* zoomSlider = nullptr;

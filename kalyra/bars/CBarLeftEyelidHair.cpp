@@ -8,11 +8,11 @@ void CBarLeft::StopEyelidTipAndCurve() {
   hairPanel.faceCurveEditing = 0;
 }
 
-void CBarLeft::FillEditPanels(EditPanels& panels) const {
+void CBarLeft::FillHairEditPanels(EditPanels& panels) const {
   panels.protectCurveEditing = currentFeature == kTabHairDye ? hairPanel.faceCurveEditing : 0;
 }
 
-void CBarLeft::StoreEditPanels(const EditPanels& panels) {
+void CBarLeft::StoreEyelidEditPanels(const EditPanels& panels) {
   CChildDlgShuangYanPi* eyelid = doubleEyelidPanel;
   if (!eyelid || panels.featureKind != kTabDoubleEyelid) return;
   eyelid->pointCount = panels.eyelidCount;
@@ -23,6 +23,13 @@ void CBarLeft::StoreEditPanels(const EditPanels& panels) {
   }
 }
 
-void CBarLeft::FillDragPanels(DragPanels& drag) {
+void CBarLeft::FillHairDragPanels(DragPanels& drag) const {
   if (currentFeature == kTabHairDye) drag.eraseMode = hairPanel.erasing;
 }
+
+// The view's calls; each other panel adds its own step here.
+void CBarLeft::FillEditPanels(EditPanels& panels) const { FillHairEditPanels(panels); }
+
+void CBarLeft::StoreEditPanels(const EditPanels& panels) { StoreEyelidEditPanels(panels); }
+
+void CBarLeft::FillDragPanels(DragPanels& drag) { FillHairDragPanels(drag); }
