@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarBottom.h"
@@ -325,8 +326,20 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       left->RefreshRecordStrength();
       Recompose(view);
       return true;
+    case kTabHairDye: {
+      CChildDlgFaXing& panel = left->hairPanel;
+      if (panel.currentTab != 0) return true;
+      panel.brushColor[0] = GetRValue(c);
+      panel.brushColor[1] = GetGValue(c);
+      panel.brushColor[2] = GetBValue(c);
+      PaintSetBrush(panel.brushSizeSlider.GetPos() / 3.0, 1.0, panel.brushColor);
+      // Only dye painted since the tab opened is re-dyed; it always takes current colour 0.
+      if (view.brushState != 0 || view.hairPaint.present != 1) return true;
+      if (RecolorHairDye(view.hairPaint, view.workPhoto, view.paintMargin, CurrentColor(0))) Recompose(view);
+      return true;
+    }
     default:
-      // The hair dye recolours with the hair panel; other tabs have nothing to recolour.
+      // Other tabs have nothing to recolour.
       return true;
   }
 }

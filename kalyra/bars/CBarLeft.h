@@ -8,6 +8,7 @@
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/EyeShadowColorLink.h"
 #include "kalyra/bars/LeftBarModel.h"
+#include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgJieMao.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
@@ -82,6 +83,8 @@ class CBarLeft : public CDialogBar,
   void FillEyeShadowEditPanels(EditPanels& panels) const;
   void StoreEditPanels(const EditPanels& panels) override;
   void BuildEyeShadowLayers() override;
+  CChildDlgShuangYanPi eyelidPanel;
+  CChildDlgFaXing hairPanel;
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
   CWnd* panelWindows[kFeatureTabCount] = {};
   // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
@@ -90,6 +93,8 @@ class CBarLeft : public CDialogBar,
   void ShowPanel(int t);
   // The tab's panel prepared (its material folder, its toggles) and shown.
   void PreparePanel(int t);
+  // Every tab switch: the double-eyelid tip stops, the hair panel leaves curve editing.
+  void StopEyelidTipAndCurve();
   // Places the panels beside the tab column (after the bar's size changed).
   void PlacePanels();
   // What a panel asks of the bar.
@@ -288,7 +293,7 @@ class CBarLeft : public CDialogBar,
   // --- Painting tabs and the double eyelid. FeatureKind: the current tab (1 hair dye, 4 eye
   // shadow, 8 lips, 9 blush pick the view's painted set).
   int currentFeature = 0;
-  CChildDlgShuangYanPi* doubleEyelidPanel = nullptr;
+  CChildDlgShuangYanPi* doubleEyelidPanel = &eyelidPanel;  // tests may point it elsewhere
 
   // --- Records and refreshes: strengths given to a feature's history records, a record chosen by
   // name, stored strengths applied again after a change, the lens and brow rebuilds, the colour
@@ -323,6 +328,11 @@ class CBarLeft : public CDialogBar,
   bool LipsPaintRegionHas(POINT photoPoint) const override;
   bool ColorBarVisible() const override;
   void StopPresetSweep() override;
+  // Their double-eyelid and hair-dye steps: the eyelid points the view placed, the hair panel's
+  // curve editing and eraser.
+  void FillHairEditPanels(EditPanels& panels) const;
+  void StoreEyelidEditPanels(const EditPanels& panels);
+  void FillHairDragPanels(DragPanels& drag) const;
   void ResetForNewPhoto() override;
   // The bottom bar's zoom slider, which the wheel moves (set when the bars are made; null before).
   COwnDrawSliderCtrl* zoomSlider = nullptr;

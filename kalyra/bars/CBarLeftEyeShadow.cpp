@@ -138,6 +138,7 @@ void CBarLeft::StoreEditPanels(const EditPanels& panels) {
     }
   p.leftDragIndex = panels.customPointIndex[0];
   p.rightDragIndex = panels.customPointIndex[1];
+  StoreEyelidEditPanels(panels);
 }
 
 void CBarLeft::BuildEyeShadowLayers() { eyeShadowPanel.BuildEyeShadowLayers(); }

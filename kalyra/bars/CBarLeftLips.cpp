@@ -199,4 +199,5 @@ void CBarLeft::FillDragPanels(DragPanels& drag) {
   drag.lipLists[0] = &lipsPanel.outerLipPoints;
   drag.lipLists[1] = &lipsPanel.innerLipPoints;
   if (currentFeature == kTabLips) drag.eraseMode = lipsPanel.eraseMode;
+  FillHairDragPanels(drag);
 }

@@ -31,7 +31,9 @@ void CBarLeft::CreatePanels() {
                        {&eyelinerPanel, {kTabEyeliner, -1}},
                        {&eyebrowPanel, {kTabEyebrows, -1}},
                        {&eyeShadowPanel, {kTabEyeShadow, -1}},
-                       {&lipsPanel, {kTabLips, -1}}};
+                       {&lipsPanel, {kTabLips, -1}},
+                       {&eyelidPanel, {kTabDoubleEyelid, -1}},
+                       {&hairPanel, {kTabHairDye, -1}}};
   RegisterFullMakeupTemplate();
   if (fullMakeupPanel.m_hWnd || fullMakeupPanel.Create(kFullMakeupTemplate, this)) {
     panelWindows[kTabFullMakeup] = &fullMakeupPanel;
@@ -66,6 +68,7 @@ void CBarLeft::ShowPanel(int t) {
 void CBarLeft::PreparePanel(int t) {
   CKalyraView* view = GetKalyraView();
   const int symmetric = view ? view->eyesSymmetric : 0;
+  StopEyelidTipAndCurve();
   switch (t) {
     case kTabFoundation:
       stylePanel.LoadThumbnails(MaterialFolder(foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
@@ -91,6 +94,12 @@ void CBarLeft::PreparePanel(int t) {
       break;
     case kTabLips:
       PrepareLipsPanel();
+      break;
+    case kTabHairDye:
+      hairPanel.SelectTab(0);
+      break;
+    case kTabDoubleEyelid:
+      eyelidPanel.SelectTab(0);
       break;
     default:
       break;
@@ -142,4 +151,5 @@ void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
 void CBarLeft::FillEditPanels(EditPanels& panels) const {
   FillEyeShadowEditPanels(panels);
   FillLipsEditPanels(panels);
+  FillHairEditPanels(panels);
 }

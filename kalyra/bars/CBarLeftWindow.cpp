@@ -281,6 +281,7 @@ void CBarLeft::ResetForNewPhoto() {
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
   eyeShadowPanel.grid.selectedSlot = -1;
   lipsPanel.ForgetOutlines();
+  if (doubleEyelidPanel) doubleEyelidPanel->ClearPoints();
   OnPaint();
 }
 

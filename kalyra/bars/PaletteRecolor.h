@@ -15,3 +15,14 @@ bool RecolorEyeShadowPart(MakeupLayer& left, MakeupLayer& right, int part, COLOR
 // Both images take the colour with their alpha kept; colour 0 = the colour, colour-changed set.
 // Source images stay, so the strength is applied again from them.
 void RecolorLayerPair(MakeupLayer& left, MakeupLayer& right, COLORREF color);
+
+struct PaintedLayerSet;
+
+// The painted hair re-dyed in a palette colour: the whole stroke mask softened by `smoothing`,
+// a grey shifts the photo copy toward it, any other colour colorizes it with the colour's hue at
+// saturation 50. The layer and its untouched copy become the new dye; the work photo is set back
+// to the set's base photo. False, with nothing changed, without a prepared set or when no
+// stroke pixel is left.
+bool RecolorHairDye(PaintedLayerSet& hair, Gdiplus::Bitmap*& workPhoto, int smoothing, COLORREF color);
+// The dye tint of a photo copy for a colour (a new bitmap, the caller's; null without a photo).
+Gdiplus::Bitmap* HairDyeTint(Gdiplus::Bitmap* source, COLORREF color);

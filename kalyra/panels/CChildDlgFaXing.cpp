@@ -1,12 +1,398 @@
 #include "kalyra/panels/CChildDlgFaXing.h"
 
+#include <algorithm>
+
+#include "foundation/imaging/BrushStroke.h"
+#include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/DefaultModel.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
+#include "kalyra/ui/SkinButton.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "platform/win/Dialog.h"
 
-void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT*) {
-  CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto || view->hairPaint.present != 1) return;
-  view->paintMargin = smoothnessSlider.GetPos();
-  view->RecolorHair();
-  view->ComposeMakeupLayers();
+namespace {
+
+FeaturePanelTraits HairTraits() {
+  FeaturePanelTraits t;
+  t.featureKind = 1;
+  t.dialogId = kHairPanelTemplate;
+  t.tabCount = 1;
+  t.drawnTabs = 1;
+  t.contentHeight = 440;
+  t.keyWord = L"FaXing";
+  return t;
+}
+
+const wchar_t kHint[] = L"提示：通过调整脸部控制\n曲线，可避免将颜色染到\n脸部区域!";
+
+// Whether any pixel of the bitmap shows.
+bool AnyAlpha(Gdiplus::Bitmap* b) {
+  if (!b) return false;
+  const size_t n = static_cast<size_t>(b->GetWidth()) * b->GetHeight() * 4;
+  const BYTE* p = b->PixelBytes();
+  for (size_t i = 3; i < n; i += 4)
+    if (p[i]) return true;
+  return false;
+}
+
+void FreeBitmaps(std::vector<Gdiplus::Bitmap*>& list) {
+  for (Gdiplus::Bitmap* b : list) delete b;
+  list.clear();
+}
+
+}  // namespace
+
+void RegisterHairPanelTemplate() {
+  if (platform::win::FindDialogTemplate(kHairPanelTemplate)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_CHILD;
+  t.cx = 186;
+  t.cy = 400;
+  platform::win::RegisterDialogTemplate(kHairPanelTemplate, t);
+}
+
+BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)
+  ON_NOTIFY(SliderChanging, kHairTransparencySliderId, OnSliderTransparency)
+  ON_NOTIFY(SliderChanging, kHairBrushSizeSliderId, OnSliderBrushSize)
+  ON_NOTIFY(SliderChanging, kHairSmoothnessSliderId, OnSliderSmoothness)
+END_MESSAGE_MAP()
+
+CChildDlgFaXing::CChildDlgFaXing(CWnd* parent) : CFeaturePanel(HairTraits(), parent) {
+  RegisterHairPanelTemplate();
+  // Positions hold before the window exists, so the handlers read the defaults.
+  transparencySlider.SetPos(100);
+  brushSizeSlider.SetPos(4);
+  smoothnessSlider.SetPos(20);
+  dyeBrushButton.text = L"染发刷";
+  saveButton.text = L"保存";
+  clearButton.text = L"清空";
+  movePictureButton.text = L"移动图片";
+  eraseButton.text = L"擦除";
+  showCurveButton.text = L"显示脸部控制曲线";
+  addPointButton.text = L"添加控制点";
+  deletePointButton.text = L"删除控制点";
+  refineEdgeButton.text = L"点我效果会更好哦";
+}
+
+CChildDlgFaXing::~CChildDlgFaXing() = default;
+
+BOOL CChildDlgFaXing::OnInitDialog() {
+  CFeaturePanel::OnInitDialog();
+  tabButtons[0].text = L"手绘染发";
+  for (PanelButton* b : {&dyeBrushButton, &saveButton, &clearButton, &movePictureButton, &eraseButton,
+                         &showCurveButton, &addPointButton, &deletePointButton, &refineEdgeButton})
+    b->SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  return TRUE;
+}
+
+void CChildDlgFaXing::CreateSliders() {
+  MakeSlider(transparencySlider, kHairTransparencySliderId, 0, 200, 100, 5, 0);
+  MakeSlider(brushSizeSlider, kHairBrushSizeSliderId, 2, 10, 4, 1, 0);
+  MakeSlider(smoothnessSlider, kHairSmoothnessSliderId, 5, 50, 20, 1, 0);
+  for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider})
+    if (s->m_hWnd) s->ShowWindow(SW_SHOW);
+}
+
+void CChildDlgFaXing::LayOutContent(int cx, int) {
+  // No thumbnail pages on this panel.
+  upButton.rect = downButton.rect = CRect();
+  PlaceSlider(transparencySlider, 60, 60, 40, sliderPlaces_[0]);
+  PlaceSlider(brushSizeSlider, 60, 90, 40, sliderPlaces_[1]);
+  PlaceSlider(smoothnessSlider, 60, 120, 40, sliderPlaces_[2]);
+  const int a = (cx - 135) / 2, b = (cx - 130) / 2;
+  dyeBrushButton.rect = CRect(a, 170, a + 55, 195);
+  movePictureButton.rect = CRect(b + 65, 170, b + 65 + 70, 195);
+  saveButton.rect = CRect(a, 210, a + 45, 235);
+  clearButton.rect = CRect(a + 45, 210, a + 90, 235);
+  eraseButton.rect = CRect(a + 90, 210, a + 135, 235);
+  showCurveButton.rect = CRect(b, 270, b + 130, 295);
+  addPointButton.rect = CRect(b, 310, b + 65, 335);
+  deletePointButton.rect = CRect(b + 65, 310, b + 130, 335);
+  refineEdgeButton.rect = CRect(b, 360, b + 130, 385);
+}
+
+// ---- State ---------------------------------------------------------------------------------
+
+bool CChildDlgFaXing::HasPhoto() const {
+  CKalyraView* v = View();
+  return v && v->workPhoto;
+}
+
+void CChildDlgFaXing::InvalidateView() {
+  CKalyraView* v = View();
+  if (v && v->m_hWnd) v->Invalidate(FALSE);
+}
+
+void CChildDlgFaXing::TakeBrushColor() {
+  const ColorBarLink* bar = GetColorBar();
+  const COLORREF c = bar ? bar->CurrentColor(0) : 0;
+  brushColor[0] = GetRValue(c);
+  brushColor[1] = GetGValue(c);
+  brushColor[2] = GetBValue(c);
+  PaintSetBrush(brushSizeSlider.GetPos() / 3.0, 1, brushColor);
+}
+
+void CChildDlgFaXing::ApplyToggles() {
+  const std::pair<PanelButton*, HairToggle> looks[] = {
+      {&dyeBrushButton, HairToggle::DyeBrush},   {&movePictureButton, HairToggle::MovePicture},
+      {&eraseButton, HairToggle::Erase},         {&showCurveButton, HairToggle::ShowCurve},
+      {&addPointButton, HairToggle::AddPoint},   {&deletePointButton, HairToggle::DeletePoint}};
+  for (const auto& [button, t] : looks) button->currentImage = toggles.Is(t) ? button->highlightImage : button->normalImage;
+  faceCurveEditing = toggles.faceCurveEditing;
+  erasing = toggles.erasing;
+  if (CKalyraView* v = View()) {
+    v->editMode = toggles.editMode;
+    v->editHandlesShown = toggles.showEditOverlay;
+  }
+}
+
+void CChildDlgFaXing::EnterBrushState() {
+  toggles.BrushState();
+  ApplyToggles();
+  if (CKalyraView* v = View()) v->DrawEditOverlay();
+}
+
+void CChildDlgFaXing::SelectTab(int tab) {
+  currentTab = tab;
+  for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider})
+    if (s->m_hWnd) s->ShowWindow(SW_HIDE);
+  CKalyraView* v = View();
+  if (v) v->editMode = 0;
+  if (tab == 0) {
+    LayoutTabButtons();
+    for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) {
+      if (!s->m_hWnd) continue;
+      s->ShowWindow(SW_SHOW);
+      s->RenderBitmap();
+    }
+    if (v) v->editMode = 40;
+  }
+  TakeBrushColor();
+  const bool photo = HasPhoto();
+  if (photo) {
+    // Dye painted since the last visit becomes a kept layer; a fresh, empty layer begins.
+    PaintedLayerSet& hair = v->hairPaint;
+    // A layer without dye is not kept (the tab may open many times without a stroke).
+    if (hair.present == 1 && !AnyAlpha(hair.layer)) hair.present = 0;
+    PreparePaintedLayerSet(hair, v->workPhoto);
+    // Kept dye stays on the photo: the set is drawn while it holds kept layers; the new layer
+    // counts as dye only after its first stroke.
+    hair.present = hair.committedLayers.empty() ? 0 : 1;
+    v->brushState = 1;
+    v->ComposeMakeupLayers();
+    if (v->contourPoints.empty()) RebuildFaceContour(*v);
+    toggles.CurveState();
+    ApplyToggles();
+    v->DrawEditOverlay();
+  } else {
+    toggles.AllOff();
+    ApplyToggles();
+  }
+  InvalidateView();
+  OnPaint();
+  if (photo) {
+    v->ComposeMakeupLayers();
+    InvalidateView();
+  }
+}
+
+void CChildDlgFaXing::ClickToggle(HairToggle t) {
+  if (!HasPhoto()) return;
+  Host().ShowHistoryPane();
+  CKalyraView* v = View();
+  if (t == HairToggle::ShowCurve && v->contourPoints.empty()) RebuildFaceContour(*v);
+  toggles.Click(t);
+  ApplyToggles();
+  v->DrawEditOverlay();
+  InvalidateView();
+  OnPaint();
+}
+
+void CChildDlgFaXing::SaveDye() {
+  CKalyraView* v = View();
+  // Only dye painted since the tab opened (or since the last save) is kept.
+  if (!v || !v->workPhoto || v->hairPaint.present != 1 || !AnyAlpha(v->hairPaint.layer)) return;
+  Host().ShowHistoryPane();
+  PreparePaintedLayerSet(v->hairPaint, v->workPhoto);
+  v->brushState = 1;
+  v->ComposeMakeupLayers();
+  EnterBrushState();
+  OnPaint();
+  InvalidateView();
+}
+
+void CChildDlgFaXing::ClearDye() {
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || v->hairPaint.present != 1) return;
+  Host().ShowHistoryPane();
+  PaintedLayerSet& hair = v->hairPaint;
+  FreeBitmaps(hair.committedLayers);
+  FreeBitmaps(hair.committedCopies);
+  ResetPaintedLayerSet(hair, v->workPhoto);
+  TakeBrushColor();
+  hair.present = 0;
+  v->ComposeMakeupLayers();
+  EnterBrushState();
+  OnPaint();
+  InvalidateView();
+}
+
+void CChildDlgFaXing::RefineEdge() {
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || faceCurveEditing != 1 || !v->faceRegion) return;
+  Host().ShowHistoryPane();
+  Gdiplus::Bitmap* photo = v->workPhoto;
+  Gdiplus::Bitmap* mask =
+      photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB);
+  if (!mask) return;
+  MaskFromRegion(mask, v->faceRegion);
+  GaussianBlurBitmap(mask, 5.0, 5.0);
+  delete v->faceMask;
+  v->faceMask = mask;
+  v->useFaceMask = 1;
+  v->ComposeMakeupLayers();
+  InvalidateView();
+  v->useFaceMask = 0;
+}
+
+// ---- Sliders -------------------------------------------------------------------------------
+
+void CChildDlgFaXing::OnSliderTransparency(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || v->hairPaint.present != 1) return;
+  Host().ShowHistoryPane();
+  // Each layer is rebuilt from its untouched copy, so steps do not add up; above 100 the dye
+  // grows stronger until the alpha reaches 255.
+  const double factor = transparencySlider.GetPos() / 100.0;
+  PaintedLayerSet& hair = v->hairPaint;
+  for (size_t i = 0; i < hair.committedLayers.size() && i < hair.committedCopies.size(); ++i) {
+    Gdiplus::Bitmap* layer = CloneWholeBitmap(hair.committedCopies[i]);
+    if (!layer) continue;
+    CKalyraView::ScaleAlpha(layer, factor);
+    ReplaceBitmap(hair.committedLayers[i], layer);
+  }
+  if (Gdiplus::Bitmap* layer = CloneWholeBitmap(hair.layerCopy)) {
+    CKalyraView::ScaleAlpha(layer, factor);
+    ReplaceBitmap(hair.layer, layer);
+  }
+  v->ComposeMakeupLayers();
+  EnterBrushState();
+  OnPaint();
+  InvalidateView();
+}
+
+void CChildDlgFaXing::OnSliderBrushSize(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  LeaveWholePhotoView();
+  Host().ShowHistoryPane();
+  TakeBrushColor();
+  if (HasPhoto()) EnterBrushState();
+  OnPaint();
+  InvalidateView();
+}
+
+void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT* result) {
+  if (result) *result = 0;
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || v->hairPaint.present != 1) return;
+  Host().ShowHistoryPane();
+  TakeBrushColor();
+  v->paintMargin = smoothnessSlider.GetPos();
+  v->RecolorHair();
+  v->ComposeMakeupLayers();
+  EnterBrushState();
+  OnPaint();
+  InvalidateView();
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+void CChildDlgFaXing::PaintHairPanel(Gdiplus::Graphics& g) {
+  const SkinImages& s = skinImages;
+  const PanelButton& tab = tabButtons[0];
+  DrawSkin(g, s.bg_ks1_over, tab.rect);
+  if (currentTab == 0) {
+    DrawSkin(g, s.bg_ks1, tab.rect);
+    for (int i = 0; i < 3; ++i) PaintSlider(g, i == 0 ? transparencySlider : i == 1 ? brushSizeSlider : smoothnessSlider,
+                                            sliderPlaces_[i]);
+    DrawCaption(g, L"透明度", font12, brushBlack, 10, 61);
+    DrawCaption(g, L"画笔大小", font12, brushBlack, 10, 91);
+    DrawCaption(g, L"平滑度", font12, brushBlack, 10, 121);
+    for (const PanelButton* b : {&saveButton, &clearButton})
+      DrawSkin(g, b->Contains(mousePoint) ? b->highlightImage : b->normalImage, b->rect);
+    for (const PanelButton* b : {&dyeBrushButton, &movePictureButton, &eraseButton, &showCurveButton, &addPointButton,
+                                 &deletePointButton, &refineEdgeButton})
+      DrawSkin(g, b->currentImage, b->rect);
+    for (const PanelButton* b : {&dyeBrushButton, &movePictureButton, &saveButton, &clearButton, &eraseButton})
+      DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 8, b->rect.top + 4);
+    for (const PanelButton* b : {&showCurveButton, &refineEdgeButton})
+      DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 16, b->rect.top + 4);
+    for (const PanelButton* b : {&addPointButton, &deletePointButton})
+      DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 1, b->rect.top + 4);
+    if (s.left_vertical_list) DrawSkin(g, s.left_vertical_list, CRect(5, 252, clientSize.cx - 5, 252 + SkinHeight(s.left_vertical_list)));
+    if (font12 && brushBlack) {
+      const Gdiplus::RectF box(static_cast<float>(refineEdgeButton.rect.left),
+                               static_cast<float>(refineEdgeButton.rect.bottom + 10), 160.0f, 60.0f);
+      g.DrawString(kHint, -1, font12, box, nullptr, brushBlack);
+    }
+  }
+  DrawCaption(g, tab.text, font12, brushBlack, tab.rect.left + 5, tab.rect.top + 5);
+}
+
+void CChildDlgFaXing::OnPaint() {
+  if (!m_hWnd) return;
+  ValidateRect(nullptr);
+  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
+  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 0xFF);
+  PaintHairPanel(canvas.Graphics());
+  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+}
+
+// ---- Pointer -------------------------------------------------------------------------------
+
+void CChildDlgFaXing::OnLButtonDown(UINT flags, CPoint p) {
+  LeaveWholePhotoView();
+  if (HasPhoto()) CDialog::OnLButtonDown(flags, p);
+}
+
+void CChildDlgFaXing::OnLButtonUp(UINT flags, CPoint p) {
+  if (tabButtons[0].Contains(p)) SelectTab(0);
+  if (!HasPhoto()) return;
+  const std::pair<const PanelButton*, HairToggle> toggleButtons[] = {
+      {&dyeBrushButton, HairToggle::DyeBrush},   {&movePictureButton, HairToggle::MovePicture},
+      {&eraseButton, HairToggle::Erase},         {&showCurveButton, HairToggle::ShowCurve},
+      {&addPointButton, HairToggle::AddPoint},   {&deletePointButton, HairToggle::DeletePoint}};
+  if (currentTab == 0) {
+    for (const auto& [button, t] : toggleButtons)
+      if (button->Contains(p)) ClickToggle(t);
+    if (saveButton.Contains(p)) SaveDye();
+    if (clearButton.Contains(p)) ClearDye();
+    if (refineEdgeButton.Contains(p)) RefineEdge();
+    OnPaint();
+  }
+  CDialog::OnLButtonUp(flags, p);
+}
+
+void CChildDlgFaXing::OnMouseMove(UINT flags, CPoint p) {
+  mousePoint = p;
+  if (currentTab == 0) {
+    bool repaint = CrossedBorder(saveButton.rect, lastMousePoint, p) || CrossedBorder(clearButton.rect, lastMousePoint, p);
+    if (CrossedBorder(refineEdgeButton.rect, lastMousePoint, p)) {
+      refineEdgeButton.currentImage =
+          refineEdgeButton.Contains(p) ? refineEdgeButton.highlightImage : refineEdgeButton.normalImage;
+      repaint = true;
+    }
+    if (refineEdgeButton.Contains(p)) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    if (repaint) OnPaint();
+  }
+  lastMousePoint = p;
+  CDialog::OnMouseMove(flags, p);
 }

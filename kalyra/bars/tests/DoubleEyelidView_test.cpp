@@ -126,4 +126,34 @@ TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
   EXPECT_EQ(view.eyelidLayer[0], kept);
 }
 
+TEST_F(DoubleEyelidViewTest, TenClicksOnThePhotoPlaceThePanelsPointsAndRenderBothCreases) {
+  for (int i = 0; i < kEyelidPointCount; ++i) panel.firstEyelidPoints[i] = panel.secondEyelidPoints[i] = {-1, -1};
+  bar.currentFeature = kTabDoubleEyelid;
+  view.panelLink = &bar;
+  view.displayRect = CRect(0, 0, 200, 120);
+  view.zoomPercent = 100;
+  view.editMode = 90;
+  view.eyelidDrawing = 1;
+  view.eyelidLayerVisible[0] = view.eyelidLayerVisible[1] = 1;
+  const POINT clicks[10] = {{40, 50}, {50, 45}, {60, 43}, {70, 45}, {80, 50},
+                            {120, 50}, {130, 45}, {140, 43}, {150, 45}, {160, 50}};
+  for (int i = 0; i < 10; ++i) {
+    view.OnMouseMove(0, CPoint(clicks[i].x, clicks[i].y));  // a press places the point under the pointer
+    view.OnLButtonDown(MK_LBUTTON, CPoint(clicks[i].x, clicks[i].y));
+    view.OnLButtonUp(0, CPoint(clicks[i].x, clicks[i].y));
+    EXPECT_EQ(panel.pointCount, i + 1);
+    if (i < 9) EXPECT_EQ(view.eyelidLayer[0], nullptr) << "no crease before the tenth point";
+  }
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(panel.firstEyelidPoints[i], clicks[i]);
+    EXPECT_EQ(panel.secondEyelidPoints[i], clicks[5 + i]);
+  }
+  ASSERT_NE(view.eyelidLayer[0], nullptr);
+  ASSERT_NE(view.eyelidLayer[1], nullptr);
+  EXPECT_GT(CountAlpha(view.eyelidLayer[0]), 0);
+  EXPECT_GT(CountAlpha(view.eyelidLayer[1]), 0);
+  EXPECT_EQ(panel.editedEyelid, 0);
+  view.panelLink = nullptr;
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "kalyra/panels/CChildDlgFaXing.h"
-#include "kalyra/renderer/PaintedLayerSet.h"
+#include "foundation/imaging/ColorModels.h"
+#include "foundation/imaging/ToneFilters.h"
+#include "kalyra/bars/PaletteRecolor.h"
 #include "kalyra/bars/tests/PaintFixture.h"
+#include "kalyra/panels/CChildDlgFaXing.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
 
 namespace {
 
@@ -142,6 +146,196 @@ TEST_F(HairDyeTest, PreparingAgainCommitsThePaintedLayer) {
   ASSERT_EQ(view.EraseHairStroke(), 1);
   EXPECT_EQ(hair().committedLayers[0], painted);
   EXPECT_GT(CountAlpha(painted), 0);
+}
+
+// The hair panel of the left bar driving the view's hair set: opening the tab, save, clear, the
+// transparency slider and the palette's re-dye.
+class HairPanelTest : public HairDyeTest {
+ protected:
+  void SetUp() override {
+    HairDyeTest::SetUp();
+    view.contourPoints = {{16, 8}, {31, 8}, {31, 27}, {16, 27}};  // the face curve exists already
+    bar.currentFeature = kTabHairDye;
+    colors.leftBar = &bar;
+    panel().SelectTab(0);
+  }
+  CChildDlgFaXing& panel() { return bar.hairPanel; }
+  void Dye(int x0, int y0, int x1, int y1) {
+    Stroke(x0, y0, x1, y1);
+    ASSERT_EQ(view.AddHairStroke(), 1);
+  }
+  void SetTransparency(int pos) {
+    panel().transparencySlider.SetPos(pos);
+    panel().OnSliderTransparency(nullptr, nullptr);
+  }
+  static std::vector<int> Scaled(Gdiplus::Bitmap* b, double f) {
+    std::vector<int> a;
+    for (int v : Alphas(b)) a.push_back(std::min(255, static_cast<int>(v * f)));
+    return a;
+  }
+};
+
+TEST_F(HairPanelTest, TransparencyScalesEveryLayerFromItsCopyUpToDoubleClampedAt255) {
+  Dye(2, 2, 10, 10);
+  panel().SaveDye();
+  Dye(36, 2, 44, 10);
+  ASSERT_EQ(hair().committedLayers.size(), 1u);
+  Gdiplus::Bitmap* keptCopy = hair().committedCopies[0];
+  Gdiplus::Bitmap* currentCopy = hair().layerCopy;
+  ASSERT_GT(CountAlpha(keptCopy), 0);
+  bool softEdge = false;  // some alpha between 0 and 255, so that doubling shows
+  for (int a : Alphas(currentCopy)) softEdge |= a > 0 && a < 128;
+  ASSERT_TRUE(softEdge);
+
+  SetTransparency(200);
+  EXPECT_EQ(Alphas(hair().committedLayers[0]), Scaled(keptCopy, 2.0));
+  EXPECT_EQ(Alphas(hair().layer), Scaled(currentCopy, 2.0));
+  SetTransparency(0);
+  EXPECT_EQ(CountAlpha(hair().committedLayers[0]), 0);
+  EXPECT_EQ(CountAlpha(hair().layer), 0);
+  // Steps do not add up: each rebuilds from the untouched copies.
+  SetTransparency(100);
+  EXPECT_EQ(Alphas(hair().committedLayers[0]), Alphas(keptCopy));
+  EXPECT_EQ(Alphas(hair().layer), Alphas(currentCopy));
+  EXPECT_EQ(view.editMode, 40);
+}
+
+TEST_F(HairPanelTest, TransparencyDoesNothingBeforeAnyDye) {
+  Gdiplus::Bitmap* layer = hair().layer;
+  SetTransparency(200);
+  EXPECT_EQ(hair().layer, layer);
+  EXPECT_EQ(view.editMode, 70) << "the tab's curve state stays";
+}
+
+TEST_F(HairPanelTest, SaveKeepsOnlyNewDyeAndReopeningKeepsItOnThePhoto) {
+  panel().SaveDye();  // nothing painted yet
+  EXPECT_TRUE(hair().committedLayers.empty());
+
+  Dye(2, 2, 10, 10);
+  Gdiplus::Bitmap* painted = hair().layer;
+  panel().SaveDye();
+  ASSERT_EQ(hair().committedLayers.size(), 1u);
+  EXPECT_EQ(hair().committedLayers[0], painted);
+  EXPECT_EQ(CountAlpha(hair().layer), 0);
+  EXPECT_EQ(view.editMode, 40);
+  panel().SaveDye();  // no stroke since: no empty layer is kept
+  EXPECT_EQ(hair().committedLayers.size(), 1u);
+
+  // The tab opens again without a stroke in between: the kept dye stays shown, nothing is added.
+  panel().SelectTab(0);
+  EXPECT_EQ(hair().committedLayers.size(), 1u);
+  EXPECT_EQ(hair().present, 1);
+  EXPECT_EQ(Alphas(view.makeupOverlay), Alphas(painted));
+  EXPECT_TRUE(PhotoIsClean());
+}
+
+TEST_F(HairPanelTest, ClearingRemovesKeptLayersToo) {
+  Dye(2, 2, 10, 10);
+  panel().SaveDye();
+  Dye(36, 2, 44, 10);
+  panel().SelectTab(0);  // the second dye is kept by reopening the tab
+  ASSERT_EQ(hair().committedLayers.size(), 2u);
+  Dye(20, 30, 30, 34);
+
+  panel().ClearDye();
+  EXPECT_TRUE(hair().committedLayers.empty());
+  EXPECT_TRUE(hair().committedCopies.empty());
+  EXPECT_EQ(hair().present, 0);
+  for (Gdiplus::Bitmap* b : {hair().layer, hair().layerCopy, hair().paintedMask, hair().blurredMask})
+    EXPECT_EQ(CountAlpha(b), 0);
+  EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);
+  EXPECT_TRUE(PhotoIsClean());
+  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(panel().dyeBrushButton.currentImage, panel().dyeBrushButton.highlightImage);
+
+  // A clear without dye does nothing; a new stroke paints again.
+  panel().ClearDye();
+  Dye(2, 2, 10, 10);
+  EXPECT_GT(CountAlpha(view.makeupOverlay), 0);
+}
+
+TEST_F(HairPanelTest, APaletteColourRedyesOnlyDyePaintedSinceTheTabOpened) {
+  colors.paletteRed = {30, 200};
+  colors.paletteGreen = {30, 40};
+  colors.paletteBlue = {220, 40};
+  // Just opened: the brush takes the colour, the hair set stays.
+  Gdiplus::Bitmap* layer = hair().layer;
+  colors.ApplyPaletteColor(0, 0);
+  EXPECT_EQ(panel().brushColor[2], 220);
+  EXPECT_EQ(hair().layer, layer);
+
+  Dye(2, 2, 10, 10);
+  Dye(36, 2, 44, 10);
+  colors.ApplyPaletteColor(0, 0);  // blue
+  const Px a = PixelAt(hair().layer, 5, 5), b = PixelAt(hair().layer, 40, 5);
+  EXPECT_GT(a[0], a[2]) << "blue over red";
+  EXPECT_EQ(a, b) << "both strokes in the one colour";
+  EXPECT_EQ(Alphas(hair().layer), Alphas(hair().layerCopy));
+  EXPECT_EQ(Alphas(view.makeupOverlay), Alphas(hair().layer));
+  EXPECT_TRUE(PhotoIsClean());
+}
+
+TEST_F(HairPanelTest, APaletteColourAfterEverythingWasErasedChangesNothing) {
+  Dye(2, 2, 10, 10);
+  Stroke(0, 0, 14, 14);
+  ASSERT_EQ(view.EraseHairStroke(), 1);  // the mask is empty, the set still counts as dyed
+  ASSERT_EQ(hair().present, 1);
+  ASSERT_EQ(view.brushState, 0);
+  Gdiplus::Bitmap* layer = hair().layer;
+  Gdiplus::Bitmap* photo = view.workPhoto;
+  colors.paletteRed = {200};
+  colors.paletteGreen = {40};
+  colors.paletteBlue = {40};
+  colors.ApplyPaletteColor(0, 0);
+  EXPECT_EQ(hair().layer, layer);
+  EXPECT_EQ(view.workPhoto, photo);
+  EXPECT_EQ(CountAlpha(hair().layer), 0);
+  EXPECT_FALSE(RecolorHairDye(hair(), view.workPhoto, 40, RGB(200, 40, 40))) << "a wide blur of nothing";
+}
+
+TEST_F(HairPanelTest, TheLeftBarHandsTheViewTheEraserAndTheCurveEditingTillTheTabChanges) {
+  view.panelLink = &bar;
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 1);
+  EXPECT_EQ(view.GatherDragPanels().eraseMode, 0);
+  panel().ClickToggle(HairToggle::Erase);
+  EXPECT_EQ(view.GatherDragPanels().eraseMode, 1);
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 0);
+  panel().ClickToggle(HairToggle::ShowCurve);
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 1);
+
+  bar.SelectFeatureTab(kTabEyeliner);
+  EXPECT_EQ(panel().faceCurveEditing, 0);
+  EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 0);
+  EXPECT_EQ(view.GatherDragPanels().eraseMode, 0) << "the eraser belongs to the hair tab";
+  view.panelLink = nullptr;
+}
+
+TEST(HairDyeTint, AGreyShiftsAndAColourWithAHueColorizesAtSaturation50) {
+  auto photo = MakeBitmap(6, 4, Px{60, 110, 170, 255});
+  struct Case {
+    BYTE r, g, b;
+    bool grey;
+  } cases[] = {{128, 128, 128, true}, {0, 0, 0, true}, {200, 40, 40, false}, {30, 30, 220, false}};
+  for (const Case& c : cases) {
+    std::unique_ptr<Gdiplus::Bitmap> made(HairDyeTint(photo.get(), RGB(c.r, c.g, c.b)));
+    std::unique_ptr<Gdiplus::Bitmap> expected;
+    if (c.grey) {
+      expected.reset(CloneWholeBitmap(photo.get()));
+      std::unique_ptr<Gdiplus::Bitmap> templ(CloneWholeBitmap(photo.get()));
+      ShiftColorToTarget(expected.get(), templ.get(), c.r, c.g, c.b);
+    } else {
+      RgbColor rgb;
+      rgb.red = c.r / 255.0;
+      rgb.green = c.g / 255.0;
+      rgb.blue = c.b / 255.0;
+      HslColor hsl;
+      ColorizeFilter::RgbToHsl(&rgb, &hsl);
+      expected.reset(CKalyraView::ColorizeBitmap(photo.get(), static_cast<int>(360.0 * hsl.hue), 0, 50));
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(AllPixels(made.get()), AllPixels(expected.get())) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  }
+  EXPECT_EQ(HairDyeTint(nullptr, RGB(1, 2, 3)), nullptr);
 }
 
 }  // namespace

@@ -32,14 +32,14 @@ TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
   bar.lipMode = LipMode::Liner;
   struct Case {
     int tab;
-    int editMode;  // left by the switch, starting from 5 (the eye-shadow panel's template tab sets 0)
+    int editMode;  // left by the switch, starting from 5 (hair opens on its face curve; eye shadow sets 0)
     int variant, colours;
     bool colorBarShown;  // starting hidden
     int shownCurve;
   } cases[] = {
-      {0, 0, 0, 0, false, 0}, {1, 5, 0, 1, true, 0},  {2, 70, 0, 1, false, 1}, {3, 0, 0, 1, false, 0},
+      {0, 0, 0, 0, false, 0}, {1, 70, 0, 1, true, 0},  {2, 70, 0, 1, false, 1}, {3, 0, 0, 1, false, 0},
       {4, 0, 0, 2, true, 0},  {5, 0, 0, 1, false, 0}, {6, 0, 0, 1, false, 0},  {7, 0, 0, 1, false, 0},
-      {8, 0, 1, 1, true, 0},  {9, 0, 0, 1, false, 0}, {10, 5, 0, 0, false, 0},
+      {8, 0, 1, 1, true, 0},  {9, 0, 0, 1, false, 0}, {10, 0, 0, 0, false, 0},
   };
   for (const Case& c : cases) {
     view.editMode = 5;
@@ -201,8 +201,12 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   view.panelLink = &bar;
   bar.leftLensOffset = {4, -2};
   bar.rightLensOffset = {7, 7};
+  bar.eyelidPanel.firstEyelidPoints[0] = bar.eyelidPanel.secondEyelidPoints[4] = {12, 9};
+  bar.eyelidPanel.pointCount = 10;
   auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
   view.SetPhoto(photo.get());
+  EXPECT_EQ(bar.eyelidPanel.pointCount, 0) << "the old photo's eyelid points are gone";
+  EXPECT_EQ(bar.eyelidPanel.firstEyelidPoints[0].x + bar.eyelidPanel.secondEyelidPoints[4].x, -2);
   EXPECT_EQ(bar.leftLensOffset.x, 0);
   EXPECT_EQ(bar.leftLensOffset.y, 0);
   EXPECT_EQ(bar.rightLensOffset.x, 1);
