@@ -447,8 +447,16 @@ void CBarLeft::OnPaint() {
   if (client.IsRectEmpty()) return;
   OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 244);
   PaintBar(canvas);
-  // No panel window covers the panel's place yet, so the whole bar is copied.
-  canvas.Copy(*this, client);
+  // The shown panel covers its place: only the tab column is copied, with the lower right part on
+  // the foundation and pupil tabs (the grid panel there is 420 high); without a panel, everything.
+  CWnd* panel = currentFeature >= 0 && currentFeature < kFeatureTabCount ? panelWindows[currentFeature] : nullptr;
+  if (!panel || !panel->m_hWnd) {
+    canvas.Copy(*this, client);
+    return;
+  }
+  canvas.Copy(*this, CRect(0, 0, std::min<int>(tabColumnWidth, client.right), client.bottom));
+  if (panel == &stylePanel && client.bottom > 420)
+    canvas.Copy(*this, CRect(tabColumnWidth, 420, client.right, client.bottom));
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------
