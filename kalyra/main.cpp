@@ -5,8 +5,10 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/BarServices.h"
 #include "kalyra/effects/CPopOutJiaoSe.h"
+#include "kalyra/effects/CPopOutRecoFail.h"
 #include "kalyra/effects/CPopOutReshape.h"
 #include "kalyra/effects/CPopOutSeasonColorTest.h"
+#include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutFacePos.h"
 #include "kalyra/intake/MakeupProjectReader.h"
@@ -30,6 +32,12 @@ class ProgramServices : public BarServices {
     wizard.hooks.selectFirstTabs = [this] {
       if (leftBar.GetSafeHwnd()) leftBar.SelectFeatureTab(0);
     };
+    wizard.hooks.runRecoFail = [] {
+      CPopOutRecoFail failed;
+      failed.DoModal();
+      return RecoFailChoice{failed.upperButtonHit, failed.manualPositioningChosen, failed.closeChosen,
+                            failed.exampleChosen};
+    };
     wizard.hooks.loadMakeupProject = [](const CString& path) { OpenMakeupProject(path, nullptr); };
     wizard.DoModal();
     if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.GetSafeHwnd()) frame->maskWnd.ShowWindow(SW_HIDE);
@@ -47,6 +55,12 @@ int main() {
   if (AfxGetApp() != &theApp) return 1;
   static ProgramServices bars;
   theApp.frameServices = &bars;
+  bars.presetSave.askName = [](CString& name) {
+    CPopoutSaveMakeupTip prompt;
+    if (prompt.DoModal() != IDOK) return false;
+    name = prompt.presetName;
+    return true;
+  };
   // The top bar's tool dialogs, alive while the program runs.
   CPopOutSeasonColorTest seasonColorTest;
   CPopOutReshape reshape;
