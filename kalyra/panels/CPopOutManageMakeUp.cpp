@@ -135,7 +135,8 @@ void CPopOutManageMakeUp::DrawPresetPage(CDC& dc, const CRect& pane) {
       if (!thumbnail || thumbnail->GetWidth() == 0) continue;
       CRect inner = slot;
       inner.DeflateRect(1, 1);
-      const CRect fit = FitImageRect(inner, static_cast<int>(thumbnail->GetWidth()), static_cast<int>(thumbnail->GetHeight()));
+      CRect fit = FitImageRect(inner, static_cast<int>(thumbnail->GetWidth()), static_cast<int>(thumbnail->GetHeight()));
+      fit.OffsetRect(inner.left, inner.top);  // the fit is in the slot's own coordinates
       g.DrawImage(thumbnail, Gdiplus::Rect(fit.left, fit.top, fit.Width(), fit.Height()));
       if (layout.slots[j].PtInRect(mousePoint))
         g.DrawRectangle(&orange, slot.left, slot.top, slot.Width(), slot.Height());
