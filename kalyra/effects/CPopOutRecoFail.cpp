@@ -131,13 +131,12 @@ void CPopOutRecoFail::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CPopOutRecoFail::PressAt(CPoint p) {
-  if (p.x < clientWidth && p.y < SkinHeight(skinImages.logo)) {
-    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
-    return;
-  }
+  // The close button lies inside the top strip; it is tested first or it could never be pressed.
   if (closeRect.PtInRect(p)) {
     closeChosen = 1;
     OnCancel();
+  } else if (p.x < clientWidth && p.y < SkinHeight(skinImages.logo)) {
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
   }
 }
 
