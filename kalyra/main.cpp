@@ -8,6 +8,7 @@
 #include "kalyra/effects/CPopOutRecoFail.h"
 #include "kalyra/effects/CPopOutReshape.h"
 #include "kalyra/effects/CPopOutSeasonColorTest.h"
+#include "kalyra/effects/CPopOutSuggestion.h"
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutFacePos.h"
@@ -20,6 +21,10 @@ namespace {
 class ProgramServices : public BarServices {
  public:
   void RunOpenPhotoWizard() override { RunWizard(nullptr); }
+  void RunSuggestion() override {
+    CPopOutSuggestion form;
+    form.DoModal();
+  }
   // A chosen camera shot goes through the wizard like a file photo (detection, points, hand-over).
   void RunTakePhoto() override {
     ::RunTakePhoto(AfxGetMainWnd(), [this](std::unique_ptr<Gdiplus::Bitmap> shot) { RunWizard(std::move(shot)); });

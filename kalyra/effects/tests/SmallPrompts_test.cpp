@@ -7,6 +7,7 @@
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/effects/CPopOutRecoFail.h"
+#include "kalyra/effects/CPopOutSuggestion.h"
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinImages.h"
@@ -95,6 +96,44 @@ TEST_F(SmallPrompts, TheNamePromptRefusesAnEmptyNameAndTakesAnyOtherAsItStands) 
     });
     EXPECT_EQ(prompt.DoModal(), c.result);
     EXPECT_EQ(std::wstring(prompt.presetName.GetString()), c.name);
+    ASSERT_EQ(dialogs.messageBoxTexts.size(), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(dialogs.messageBoxTexts[0], tip);
+    }
+  }
+}
+
+TEST_F(SmallPrompts, TheSuggestionFormNeedsAnOpinionAndSendsNothing) {
+  struct Case {
+    const wchar_t* opinion;
+    bool viaClose;
+    INT_PTR result;
+    size_t messages;
+  } cases[] = {
+      {L"", false, IDCANCEL, 1},  // refused, then closed by its close button
+      {L"多些唇色", false, IDOK, 0},
+      {L"多些唇色", true, IDCANCEL, 0},
+  };
+  const std::wstring tip = theApp.GetLanguageText(L"KYPopOutSuggestionTip01").GetString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::WideToUtf8(c.opinion));
+    dialogs.messageBoxTexts.clear();
+    CPopOutSuggestion form;
+    desk.Script([&] {
+      form.opinionEdit.SetFocus();
+      desk.Type(c.opinion);
+      dialogs.AnswerMessageBox(IDOK);
+      if (c.viaClose) {
+        ClickWindow(form.closeButton);
+        return;
+      }
+      ClickWindow(form.okButton);
+      if (c.result == IDCANCEL) {
+        EXPECT_TRUE(::IsWindow(form.m_hWnd));
+        ClickWindow(form.closeButton);
+      }
+    });
+    EXPECT_EQ(form.DoModal(), c.result);
     ASSERT_EQ(dialogs.messageBoxTexts.size(), c.messages);
     if (c.messages) {
       EXPECT_EQ(dialogs.messageBoxTexts[0], tip);
