@@ -5,8 +5,11 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/BarServices.h"
 #include "kalyra/effects/CPopOutJiaoSe.h"
+#include "kalyra/effects/CPopOutRecoFail.h"
 #include "kalyra/effects/CPopOutReshape.h"
 #include "kalyra/effects/CPopOutSeasonColorTest.h"
+#include "kalyra/effects/CPopOutSuggestion.h"
+#include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutFacePos.h"
 #include "kalyra/intake/MakeupProjectReader.h"
@@ -18,6 +21,10 @@ namespace {
 class ProgramServices : public BarServices {
  public:
   void RunOpenPhotoWizard() override { RunWizard(nullptr); }
+  void RunSuggestion() override {
+    CPopOutSuggestion form;
+    form.DoModal();
+  }
   // A chosen camera shot goes through the wizard like a file photo (detection, points, hand-over).
   void RunTakePhoto() override {
     ::RunTakePhoto(AfxGetMainWnd(), [this](std::unique_ptr<Gdiplus::Bitmap> shot) { RunWizard(std::move(shot)); });
@@ -29,6 +36,12 @@ class ProgramServices : public BarServices {
     wizard.startPhoto = std::move(startPhoto);
     wizard.hooks.selectFirstTabs = [this] {
       if (leftBar.GetSafeHwnd()) leftBar.SelectFeatureTab(0);
+    };
+    wizard.hooks.runRecoFail = [] {
+      CPopOutRecoFail failed;
+      failed.DoModal();
+      return RecoFailChoice{failed.upperButtonHit, failed.manualPositioningChosen, failed.closeChosen,
+                            failed.exampleChosen};
     };
     wizard.hooks.loadMakeupProject = [](const CString& path) { OpenMakeupProject(path, nullptr); };
     wizard.DoModal();
@@ -47,6 +60,12 @@ int main() {
   if (AfxGetApp() != &theApp) return 1;
   static ProgramServices bars;
   theApp.frameServices = &bars;
+  bars.presetSave.askName = [](CString& name) {
+    CPopoutSaveMakeupTip prompt;
+    if (prompt.DoModal() != IDOK) return false;
+    name = prompt.presetName;
+    return true;
+  };
   // The top bar's tool dialogs, alive while the program runs.
   CPopOutSeasonColorTest seasonColorTest;
   CPopOutReshape reshape;

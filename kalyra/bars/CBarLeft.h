@@ -117,7 +117,9 @@ class CBarLeft : public CDialogBar,
   void SelectFoundationMode(int mode);
   void SelectLipMode(int mode);
   void SelectLensSide(int side);
-  void ShowPresetManager() {}
+  // The Manage action: the user preset manager over the full-makeup panel (not while the preset
+  // worker renders, as the panel's lists are then incomplete).
+  void ShowPresetManager();
   // The Save action: the history list's makeup as a new user full-makeup preset.
   void SaveFullMakeup();
   void LaunchUpdater();

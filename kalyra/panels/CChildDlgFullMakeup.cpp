@@ -253,6 +253,13 @@ void CChildDlgFullMakeup::AppendPreset(const CString& name, std::unique_ptr<Gdip
   Repaint();
 }
 
+bool CChildDlgFullMakeup::RemovePreset(int index) {
+  if (!browser.RemovePreset(index)) return false;
+  presetLayers.RemovePreset(index);
+  Repaint();
+  return true;
+}
+
 void CChildDlgFullMakeup::LeaveWholePhotoView() {
   if (CKalyraView* view = GetKalyraView(); view && view->editMode == 50) view->RestoreSavedView();
 }

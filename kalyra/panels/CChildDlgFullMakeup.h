@@ -78,6 +78,9 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   // The same with the new preset's whole-photo rendering (either bitmap may be null).
   void AppendPreset(const CString& name, std::unique_ptr<Gdiplus::Bitmap> thumbnail,
                     std::unique_ptr<Gdiplus::Bitmap> wholePhoto);
+  // A user preset the manager deleted: its entry, renderings and stored layers go, and the later
+  // presets move down one number as their files did.
+  bool RemovePreset(int index);
   // Placeholders from the folder's pictures (sorted by name), counts and names from the files, and
   // the loading animation; the browser shows tab "all".
   void LoadPresets();

@@ -140,6 +140,18 @@ bool PresetBrowserModel::AppendPreset(const CString& name, BitmapPtr thumbnail, 
   return true;
 }
 
+bool PresetBrowserModel::RemovePreset(int index) {
+  if (index < 0 || index >= PresetTotal()) return false;
+  presets_.erase(presets_.begin() + index);
+  if (index < builtIn_) --builtIn_;
+  std::erase(shown_, index);
+  for (int& p : shown_)
+    if (p > index) --p;
+  selectedPreset = -1;
+  Repage();
+  return true;
+}
+
 bool PresetBrowserModel::NextPage() {
   if (currentPage_ >= pageCount_) return false;
   ++currentPage_;

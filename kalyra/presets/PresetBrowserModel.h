@@ -84,6 +84,10 @@ class PresetBrowserModel {
   // False (the bitmap freed) when the store has no room for another preset.
   bool AppendPreset(const CString& name, BitmapPtr thumbnail, BitmapPtr wholePhoto = nullptr);
 
+  // --- A deleted preset: its entry goes and the later presets move down one number, as their
+  // files did. The page stays unless it no longer exists. False for an index outside the list.
+  bool RemovePreset(int index);
+
   // --- Pages.
   bool NextPage();
   bool PreviousPage();

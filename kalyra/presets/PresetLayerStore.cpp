@@ -1,5 +1,7 @@
 #include "kalyra/presets/PresetLayerStore.h"
 
+#include <functional>
+
 PresetLayerStore::PresetLayerStore()
     : powder_(kPresetCapacity * kPowderAreaCount), powderSecond_(kPresetCapacity * kPowderAreaCount) {
   for (auto& slot : single_) slot = std::vector<MakeupLayer>(kPresetCapacity);
@@ -47,6 +49,35 @@ void PresetLayerStore::CopyPreset(int index, PresetLayerStore& from) {
     Keep(from.powder_[at], powder_, powderList_, at);
     Keep(from.powderSecond_[at], powderSecond_, powderSecondList_, at);
   }
+}
+
+namespace {
+// Records `per` to a preset; the list holds as many presets as were stored up to the highest.
+void Close(std::vector<MakeupLayer>& records, MakeupLayerList& list, size_t at, size_t per,
+           const std::function<void(MakeupLayer&, size_t)>& keep) {
+  const size_t presets = list.size() / per;
+  if (at >= presets) return;
+  for (size_t p = at; p + 1 < presets; ++p)
+    for (size_t a = 0; a < per; ++a) keep(records[(p + 1) * per + a], p * per + a);
+  for (size_t a = 0; a < per; ++a) {
+    MakeupLayer& last = records[(presets - 1) * per + a];
+    ResetMakeupLayer(last);
+    InitMakeupLayer(last);
+  }
+  list.resize((presets - 1) * per);
+}
+}  // namespace
+
+void PresetLayerStore::RemovePreset(int index) {
+  if (index < 0 || index >= kPresetCapacity) return;
+  const size_t at = static_cast<size_t>(index);
+  for (int slot = 0; slot < kPresetSlotCount; ++slot)
+    Close(single_[slot], lists_[slot], at, 1,
+          [&](MakeupLayer& from, size_t to) { Keep(from, single_[slot], lists_[slot], to); });
+  Close(powder_, powderList_, at, kPowderAreaCount,
+        [&](MakeupLayer& from, size_t to) { Keep(from, powder_, powderList_, to); });
+  Close(powderSecond_, powderSecondList_, at, kPowderAreaCount,
+        [&](MakeupLayer& from, size_t to) { Keep(from, powderSecond_, powderSecondList_, to); });
 }
 
 void PresetLayerStore::Clear() {

@@ -56,6 +56,9 @@ class PresetLayerStore {
   void Store(int index, PresetRecords& records);
   // Copies preset `index`'s records of another store, as Store does with a rendering's.
   void CopyPreset(int index, PresetLayerStore& from);
+  // Preset `index` was deleted and the later files renumbered: the later presets' records move
+  // down one number with them, so each number keeps applying its own file's layers.
+  void RemovePreset(int index);
   // Frees every stored image and empties the lists: a new photo makes the old layers useless.
   void Clear();
 
