@@ -34,16 +34,19 @@ class ProgramServices : public BarServices {
   void RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
     CPopOutCZOpenFileNew wizard;
     wizard.startPhoto = std::move(startPhoto);
+    // A new photo: the first tabs, the blush's default angle, the panels' per-photo points.
     wizard.hooks.selectFirstTabs = [this] {
-      if (leftBar.GetSafeHwnd()) leftBar.SelectFeatureTab(0);
+      if (leftBar.GetSafeHwnd()) projectReplay.SelectStartTabs();
     };
+    wizard.hooks.setBlushAngle = [this](int angle) { projectReplay.SetBlushDefaultAngle(angle); };
+    wizard.hooks.clearPanelPointLists = [this] { projectReplay.ForgetStoredShapes(); };
     wizard.hooks.runRecoFail = [] {
       CPopOutRecoFail failed;
       failed.DoModal();
       return RecoFailChoice{failed.upperButtonHit, failed.manualPositioningChosen, failed.closeChosen,
                             failed.exampleChosen};
     };
-    wizard.hooks.loadMakeupProject = [](const CString& path) { OpenMakeupProject(path, nullptr); };
+    wizard.hooks.loadMakeupProject = [this](const CString& path) { OpenMakeupProject(path, &projectReplay); };
     wizard.DoModal();
     if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.GetSafeHwnd()) frame->maskWnd.ShowWindow(SW_HIDE);
   }

@@ -10,6 +10,7 @@
 #include "kalyra/bars/CBarRight.h"
 #include "kalyra/bars/CBarTop.h"
 #include "kalyra/bars/FullMakeupSave.h"
+#include "kalyra/bars/LeftBarProjectReplay.h"
 
 inline constexpr UINT kLeftBarTemplate = 133;
 inline constexpr UINT kLeftBarId = 100;
@@ -30,6 +31,8 @@ class BarServices : public FrameServices {
   CBarColor colorBar;
   // What the full-makeup panel asks of the bars when it applies a preset (it keeps references).
   FullMakeupLink fullMakeupLink{leftBar, rightBar, colorBar};
+  // Reading a makeup project back through the left bar's apply controllers.
+  LeftBarProjectReplay projectReplay{leftBar, colorBar};
   CBarRight rightBar;
   CBarBottom bottomBar;
   // The top bar's overall opacity, which every composition applies.
