@@ -27,7 +27,11 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
-class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, public FeaturePanelHost {
+class CBarLeft : public CDialogBar,
+                 public LeftBarLink,
+                 public ViewPanelLink,
+                 public FeaturePanelHost,
+                 public BlushPanelHost {
  public:
   CBarLeft();
   ~CBarLeft() override;
@@ -63,6 +67,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   CChildDlgStyle stylePanel;  // foundation and lenses
   CChildDlgYanXian eyelinerPanel;
   CChildDlgJieMao eyelashPanel;
+  CChildDlgSaiHong blushPanel;
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
   CWnd* panelWindows[kFeatureTabCount] = {};
   // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
@@ -172,17 +177,30 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   int powderArea = 0;
 
   // --- Blush (the view's blushLayer).
-  void BuildBlushLayerRight();
-  void BuildBlushLayerLeft();
-  // 0 single colour, 1 two-colour gradient: the blush colour mode, its dial and the colours the
-  // colour bar offers.
-  void SetBlushColorMode(int mode);
-  // The blush panel's colour mode: 1 single colour, 2 two-colour gradient.
-  int blushColorMode = 1;
-  // The blush panel's colour-mode dial (owned), kept here until the panel holds it.
-  Gdiplus::Bitmap* blushDialImage = nullptr;
-  // Its gradient-angle slider gives the blush gradient's angle; null reads as position 0.
-  CChildDlgSaiHong* blushPanel = nullptr;
+  void BuildBlushLayerRight() override;
+  void BuildBlushLayerLeft() override;
+  // 0 single colour, 1 two-colour gradient: the blush panel's colour mode and dial and the colours
+  // the colour bar offers.
+  void SetBlushColorMode(int mode) override;
+  // The blush controller (CBarLeftBlush.cpp): template n (0 to 10) on both cheeks; the panel's
+  // shape button k; the panel's default gradient angle.
+  void ApplyBlushTemplate(int n) override;
+  void EditBlushShape(int k) override;
+  void SetBlushDefaultAngle(int angle);
+  // Template 0's ellipse centres (the view moves them) and angles (the right one is 180 minus
+  // the left one).
+  POINT blushCenterLeft{0, 0}, blushCenterRight{0, 0};
+  int blushAngleLeft = 0, blushAngleRight = 0;
+  void RebuildBlushCheek(int side) override;
+  void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) override;
+  void FillBlushEditPanels(EditPanels& panels) const;
+  void StoreBlushEditPanels(const EditPanels& panels);
+  void FillBlushDragPanels(DragPanels& drag) const;
+  // The blush tab's panel step: its folder, its first dial, shown; its brush tab opened again.
+  void PrepareBlushPanel();
+  void SetColorBarCount(int count) override;
+  void HideColorBar() override;
+  void DockColorBarOverBottom() override;
 
   // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
   // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.
@@ -221,8 +239,8 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   BlendMode lensBlendMode = BlendMode::Normal;
   void SelectFeatureRecord(int code, double factor);
   void SelectRecordByName(CString name);
-  void RefreshRecordStrength();
-  void RefreshPupilLayers();
+  void RefreshRecordStrength() override;
+  void RefreshPupilLayers() override;
   void RebuildEyebrowLayers() override;
   void ShowColorBar();
   void OpenColorBar() override { ShowColorBar(); }
@@ -232,7 +250,7 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
 
   // What the view and the panels read of the bar.
   int CurrentFeatureKind() const override { return currentFeature; }
-  int BlushMode() const override { return blushColorMode; }
+  int BlushMode() const override { return blushPanel.colorMode; }
   bool BlushAngle(int& angle) const override;
   const LipOptions* LipsState() const override { return lipsPanel; }
   const BrowOptions* BrowState() const override { return browPanel; }
@@ -243,6 +261,9 @@ class CBarLeft : public CDialogBar, public LeftBarLink, public ViewPanelLink, pu
   void FillComposePanels(ComposePanels& panels) const override;
   void FillBrushSliders(BrushSliders&) const override {}
   bool LipsPaintRegionHas(POINT) const override { return false; }
+  void FillEditPanels(EditPanels& panels) const override;
+  void StoreEditPanels(const EditPanels& panels) override;
+  void FillDragPanels(DragPanels& drag) override;
   bool ColorBarVisible() const override;
   void StopPresetSweep() override {}
   void ResetForNewPhoto() override;

@@ -28,7 +28,9 @@ void CBarLeft::CreatePanels() {
   };
   const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
                        {&eyelashPanel, {kTabEyelashes, -1}},
-                       {&eyelinerPanel, {kTabEyeliner, -1}}};
+                       {&eyelinerPanel, {kTabEyeliner, -1}},
+                       {&blushPanel, {kTabBlush, -1}}};
+  blushPanel.blushHost = this;
   for (const Made& m : made) {
     m.panel->host = this;
     if (!m.panel->m_hWnd && !m.panel->Create(m.panel->traits.dialogId, this)) continue;
@@ -75,6 +77,9 @@ void CBarLeft::PreparePanel(int t) {
       eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
       eyelashPanel.ShowSymmetricLook(symmetric);
       break;
+    case kTabBlush:
+      PrepareBlushPanel();
+      break;
     default:
       break;
   }
@@ -91,7 +96,14 @@ void CBarLeft::ClearColorApplied() {
 
 void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
   // The apply controllers of each feature hook in here.
+  if (featureKind == kTabBlush) ApplyBlushTemplate(index);
   (void)featureKind;
   (void)path;
   (void)index;
 }
+
+void CBarLeft::FillEditPanels(EditPanels& panels) const { FillBlushEditPanels(panels); }
+
+void CBarLeft::StoreEditPanels(const EditPanels& panels) { StoreBlushEditPanels(panels); }
+
+void CBarLeft::FillDragPanels(DragPanels& drag) { FillBlushDragPanels(drag); }

@@ -44,7 +44,7 @@ CBarLeft::CBarLeft() {
   };
 }
 
-CBarLeft::~CBarLeft() { delete blushDialImage; }
+CBarLeft::~CBarLeft() = default;
 
 LeftBarSkinSizes CBarLeft::SkinSizes() {
   const SkinImages& s = skinImages;
@@ -170,7 +170,8 @@ void CBarLeft::SelectFeatureTab(int t) {
   LeftBarSelections selections;
   selections.foundationMode = foundationMode;
   selections.lipMode = lipMode;
-  selections.blushColorMode = blushColorMode;
+  selections.blushColorMode = blushPanel.colorMode;
+  selections.blushTab = blushPanel.currentTab;
   if (view && view->eyeShadowLayer[0].image) selections.eyeShadowParts = view->eyeShadowLayer[0].partCount;
   if (colors) colors->SetPalette(t, paletteVariant);
   const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
@@ -261,6 +262,7 @@ void CBarLeft::FillComposePanels(ComposePanels& panels) const {
     panels.browTab = browPanel->currentTab;
     panels.browLift = browPanel->growPixels;
   }
+  panels.blushTab = blushPanel.currentTab;
 }
 
 bool CBarLeft::ColorBarVisible() const {
@@ -272,6 +274,7 @@ void CBarLeft::ResetForNewPhoto() {
   leftLensOffset = {0, 0};
   rightLensOffset = {1, 1};
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+  blushPanel.ClearSavedShapes();
   OnPaint();
 }
 
