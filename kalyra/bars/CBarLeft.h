@@ -187,6 +187,8 @@ class CBarLeft : public CDialogBar,
   void ApplyBlushTemplate(int n) override;
   void EditBlushShape(int k) override;
   void SetBlushDefaultAngle(int angle);
+  // A new photo: every template's shape forgotten, the default angle from the new face.
+  void ForgetBlushForNewPhoto();
   // Template 0's ellipse centres (the view moves them) and angles (the right one is 180 minus
   // the left one).
   POINT blushCenterLeft{0, 0}, blushCenterRight{0, 0};

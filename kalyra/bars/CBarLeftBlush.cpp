@@ -5,6 +5,7 @@
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/StartupRules.h"
 #include "kalyra/bars/BlushTemplates.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
@@ -123,6 +124,11 @@ void CBarLeft::EditBlushShape(int k) {
 }
 
 void CBarLeft::SetBlushDefaultAngle(int angle) { blushPanel.SetDefaultAngle(angle); }
+
+void CBarLeft::ForgetBlushForNewPhoto() {
+  blushPanel.ClearSavedShapes();
+  if (const CKalyraView* view = GetKalyraView()) SetBlushDefaultAngle(BlushGradientAngle(view->controlPoints));
+}
 
 void CBarLeft::RebuildBlushCheek(int side) {
   if (side == 0) BuildBlushLayerLeft();

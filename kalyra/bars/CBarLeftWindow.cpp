@@ -274,7 +274,7 @@ void CBarLeft::ResetForNewPhoto() {
   leftLensOffset = {0, 0};
   rightLensOffset = {1, 1};
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
-  blushPanel.ClearSavedShapes();
+  ForgetBlushForNewPhoto();
   OnPaint();
 }
 

@@ -1,6 +1,6 @@
 // --blush-template N and --blush-template-gradient N: the blush panel's template N (0 to 10) put on
 // both cheeks by the left bar's blush controller, in one colour or as a two-colour gradient, at
-// the strength the history list gives a new blush (50).
+// the strength the history list gives a new blush (50; the gradient at 100).
 #include <cstdio>
 
 #include "tools/render-makeup/RenderMakeup.h"
@@ -30,9 +30,10 @@ bool Apply(MakeupSession& s, const std::string& value, int colorMode) {
       return false;
     }
     // What the history list's strength slider does to a new blush: half of the source's alpha.
+    // The gradient, much fainter, is shown with the slider at 100.
     delete cheek.image;
     cheek.image = CloneWholeBitmap(cheek.sourceImage);
-    CKalyraView::ScaleAlpha(cheek.image, 0.5);
+    if (colorMode == 0) CKalyraView::ScaleAlpha(cheek.image, 0.5);
     s.AddOverlay(cheek);
   }
   return true;

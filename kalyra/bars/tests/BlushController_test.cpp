@@ -105,6 +105,10 @@ TEST_F(BlushController, AdjustedShapeComesBackWithItsTemplate) {
   EXPECT_EQ(blushPanel.savedShapes[3][0].size(), 5u);
   bar.ResetForNewPhoto();
   for (const auto& pair : blushPanel.savedShapes) EXPECT_TRUE(pair[0].empty() && pair[1].empty());
+  // ... and takes the gradient's default angle from the new face's outline points 0, 2 and 5.
+  const auto& c = view.controlPoints;
+  EXPECT_EQ(blushPanel.defaultAngle, (c[2].y - c[0].y) * 10 / (c[5].x - c[0].x));
+  EXPECT_EQ(blushPanel.angleSlider.GetPos(), blushPanel.defaultAngle);
 }
 
 TEST_F(BlushController, ShapeButtonsTurnTemplateZeroByFiveDegrees) {
