@@ -185,6 +185,8 @@ void CBarLeft::DockColorBarOverBottom() {
 void CBarLeft::PrepareBlushPanel() {
   blushPanel.LoadThumbnails(MaterialFolder(L"Saihong"), 0);
   if (!blushPanel.dialImage) SetBlushColorMode(0);
+  // The toggle shows the view's flag, so its first press turns it on and shows so.
+  if (const CKalyraView* view = GetKalyraView()) blushPanel.ShowSymmetricLook(view->blushSymmetric);
   ShowPanel(kTabBlush);
   if (blushPanel.currentTab == 2) {
     if (CBarColor* colors = dynamic_cast<CBarColor*>(GetColorBar())) colors->SetPalette(kTabBlush, paletteVariant);

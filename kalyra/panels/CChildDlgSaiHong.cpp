@@ -381,6 +381,19 @@ void CChildDlgSaiHong::OnMouseMove(UINT flags, CPoint p) {
   CFeaturePanel::OnMouseMove(flags, p);
 }
 
+void CChildDlgSaiHong::OnLButtonDown(UINT flags, CPoint p) {
+  if (currentTab == 0) {
+    CFeaturePanel::OnLButtonDown(flags, p);
+    return;
+  }
+  tipShownByPress_ = false;
+  Host().HideTip();
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (v && v->workPhoto) OwnButtonDown(mousePoint);
+  CDialog::OnLButtonDown(flags, p);
+}
+
 void CChildDlgSaiHong::OwnButtonDown(POINT p) {
   if (currentTab == 1 && colorMode == 2 && handleRect.PtInRect(p)) dialDragging = 1;
 }

@@ -85,6 +85,8 @@ class CChildDlgSaiHong : public CFeaturePanel {
   void ResetAngle();
 
   void OnMouseMove(UINT flags, CPoint p) override;
+  // The grid (thumbnails and their info icons) answers presses only while it shows, on tab 0.
+  void OnLButtonDown(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;
 
  protected:

@@ -18,7 +18,9 @@ class RecordingHost : public FeaturePanelHost, public BlushPanelHost {
  public:
   std::vector<std::string> calls;
   std::vector<int> applied, edited, modes, counts;
-  CKalyraView* view = nullptr;
+  std::vector<CString> tips;
+  void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
+  void HideTip() override {}
   int CurrentFeature() const override { return 9; }
   void ApplyTemplate(int feature, const CString&, int index) override {
     if (feature == 9) ApplyBlushTemplate(index);
@@ -118,6 +120,18 @@ TEST_F(BlushPanelWindow, ThumbnailsInFolderOrderAndTheShapeButtons) {
   ClickAt(panel.shapeButtons[1].rect.CenterPoint());
   ClickAt(panel.shapeButtons[0].rect.CenterPoint());
   EXPECT_EQ(host.edited, (std::vector<int>{1, 0}));
+}
+
+TEST_F(BlushPanelWindow, HiddenThumbnailsAnswerNoPress) {
+  const CRect icon = panel.grid.InfoIconRect(0, SIZE{16, 16});
+  ClickAt(panel.tabButtons[1].rect.CenterPoint());
+  ClickAt(icon.CenterPoint());
+  ClickAt(panel.grid.thumbnailRects[1].CenterPoint());
+  EXPECT_TRUE(host.tips.empty());
+  EXPECT_TRUE(host.applied.empty());
+  ClickAt(panel.tabButtons[0].rect.CenterPoint());
+  ClickAt(panel.grid.InfoIconRect(0, SIZE{16, 16}).CenterPoint());
+  EXPECT_EQ(host.tips.size(), 1u);
 }
 
 TEST_F(BlushPanelWindow, TabsShowTheirSlidersAndPrepareTheBrush) {
