@@ -8,6 +8,7 @@
 #include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/panels/tests/PanelFixtures.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
+#include "kalyra/renderer/MakeupLayer.h"
 #include "platform/win/Dialog.h"
 
 namespace {
@@ -19,6 +20,8 @@ class RecordingHost : public FeaturePanelHost, public BlushPanelHost {
   std::vector<std::string> calls;
   std::vector<int> applied, edited, modes, counts;
   std::vector<CString> tips;
+  int historyPaneCalls = 0;
+  void ShowHistoryPane() override { ++historyPaneCalls; }
   void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
   void HideTip() override {}
   int CurrentFeature() const override { return 9; }
@@ -168,6 +171,34 @@ TEST_F(BlushPanelWindow, ColourModeButtonsApplyTemplateZeroFirst) {
   const std::vector<std::string> expected = {"mode", "apply", "left", "right", "strength"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(host.applied, std::vector<int>{0});
+}
+
+TEST_F(BlushPanelWindow, AngleSliderRebuildsOnlyTheGradientAndTransparencyNeedsAPaintedBlush) {
+  LRESULT result = 0;
+  panel.OnSliderGradientAngle(nullptr, &result);  // single colour: the history pane only
+  EXPECT_EQ(host.historyPaneCalls, 1);
+  EXPECT_TRUE(host.calls.empty());
+  panel.colorMode = 2;
+  panel.OnSliderGradientAngle(nullptr, &result);
+  const std::vector<std::string> expected = {"apply", "mode", "left", "right"};
+  EXPECT_EQ(host.calls, expected);
+  EXPECT_EQ(host.modes, std::vector<int>{1});
+  host.calls.clear();
+  panel.OnSliderTransparency(nullptr, &result);  // nothing painted: nothing at all
+  EXPECT_EQ(host.historyPaneCalls, 2);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(BlushPanelWindow, EveryTabSwitchPutsTheUntouchedPhotoBack) {
+  ASSERT_NE(view.originalPhoto, nullptr);
+  for (int tab : {1, 2, 0}) {
+    ReplaceBitmap(view.workPhoto, Solid(200, 260, 10).release());  // something drawn into the work photo
+    panel.SelectTab(tab);
+    Gdiplus::Color c;
+    view.workPhoto->GetPixel(5, 5, &c);
+    EXPECT_EQ(c.GetR(), 90) << tab;
+    EXPECT_NE(view.workPhoto, view.originalPhoto);
+  }
 }
 
 TEST_F(BlushPanelWindow, DraggingTheDialTurnsTheGradient) {
