@@ -116,9 +116,11 @@ void CChildDlgSaiHong::CreateSliders() {
 void CChildDlgSaiHong::LayOutContent(int, int) {
   const int b = downButton.rect.bottom + 20;
   for (int k = 0; k < 2; ++k) shapeButtons[k].rect = CRect(85 * k, b, 85 * k + 80, b + 28);
-  PlaceSlider(angleSlider, 40, 80, 26, sliderPlaces_[0]);
-  PlaceSlider(transparencySlider, 40, 130, 26, sliderPlaces_[1]);
-  PlaceSlider(brushSizeSlider, 40, 160, 26, sliderPlaces_[2]);
+  // The sliders start after their four-character captions (drawn from x = 10), so the two never
+  // overlap; their right ends stay where the skin's track width puts them.
+  PlaceSlider(angleSlider, 62, 80, 48, sliderPlaces_[0]);
+  PlaceSlider(transparencySlider, 62, 130, 48, sliderPlaces_[1]);
+  PlaceSlider(brushSizeSlider, 62, 160, 48, sliderPlaces_[2]);
   const int w = SkinWidth(skinImages.ss_btn_o), h = SkinHeight(skinImages.ss_btn_o);
   for (int k = 0; k < 2; ++k) {
     const int top = 120 + k * (h + 5);
