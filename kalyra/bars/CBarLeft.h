@@ -261,7 +261,7 @@ class CBarLeft : public CDialogBar,
   // What the view reads of the panels through the bar. Until the panels have windows the view's
   // defaults stand, except for what the panels the bar holds already know.
   void FillComposePanels(ComposePanels& panels) const override;
-  void FillBrushSliders(BrushSliders&) const override {}
+  void FillBrushSliders(BrushSliders& sliders) const override;
   bool LipsPaintRegionHas(POINT) const override { return false; }
   void FillEditPanels(EditPanels& panels) const override;
   void StoreEditPanels(const EditPanels& panels) override;

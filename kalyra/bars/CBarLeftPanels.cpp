@@ -107,3 +107,5 @@ void CBarLeft::FillEditPanels(EditPanels& panels) const { FillBlushEditPanels(pa
 void CBarLeft::StoreEditPanels(const EditPanels& panels) { StoreBlushEditPanels(panels); }
 
 void CBarLeft::FillDragPanels(DragPanels& drag) { FillBlushDragPanels(drag); }
+
+void CBarLeft::FillBrushSliders(BrushSliders& sliders) const { sliders.blush = blushPanel.brushSizeSlider.GetPos(); }

@@ -179,4 +179,31 @@ TEST_F(BlushController, ShapeButtonsToggleThePointEditModes) {
   }
 }
 
+TEST_F(BlushController, WhatTheViewReadsOfTheBlush) {
+  bar.ApplyBlushTemplate(0);
+  EditPanels press;
+  bar.FillEditPanels(press);
+  EXPECT_EQ(press.blushAnchor[0].x, bar.blushCenterLeft.x);
+  EXPECT_EQ(press.blushAnchor[1].y, bar.blushCenterRight.y);
+  press.blushAnchor[0] = {11, 22};  // the view dragged the left cheek
+  bar.StoreEditPanels(press);
+  EXPECT_EQ(bar.blushCenterLeft.x, 11);
+  EXPECT_EQ(bar.blushCenterLeft.y, 22);
+  for (int mode : {1, 2}) {
+    blushPanel.colorMode = mode;
+    DragPanels drag;
+    bar.FillDragPanels(drag);
+    EXPECT_EQ(drag.blushKind, mode == 1 ? 1 : 0);  // a dragged single-colour cheek is halved again
+  }
+  BrushSliders sliders;
+  blushPanel.brushSizeSlider.SetPos(8);
+  bar.FillBrushSliders(sliders);
+  EXPECT_EQ(sliders.blush, 8);
+  // A rebuild after a drag takes the moved points; the panel keeps them for the template.
+  view.blushLayer[1].points[0].x += 6;
+  bar.RebuildBlushCheek(1);
+  bar.SetBlushShape(view.blushLayer[0].points, view.blushLayer[1].points);
+  EXPECT_EQ(blushPanel.savedShapes[0][1][0].x, view.blushLayer[1].points[0].x);
+}
+
 }  // namespace
