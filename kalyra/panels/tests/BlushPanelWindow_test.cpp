@@ -189,6 +189,29 @@ TEST_F(BlushPanelWindow, AngleSliderRebuildsOnlyTheGradientAndTransparencyNeedsA
   EXPECT_TRUE(host.calls.empty());
 }
 
+TEST_F(BlushPanelWindow, TransparencyRescalesEveryPaintedBlushFromItsCopy) {
+  PaintedLayerSet& set = view.blushPaint;
+  set.present = 1;
+  for (int i = 0; i < 2; ++i) {
+    set.committedLayers.push_back(imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 10), 4, 4).release());
+    set.committedCopies.push_back(imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 200), 4, 4).release());
+  }
+  ReplaceBitmap(set.layer, imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 10), 4, 4).release());
+  ReplaceBitmap(set.layerCopy, imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 240), 4, 4).release());
+  panel.transparencySlider.SetPos(50);
+  LRESULT result = 0;
+  panel.OnSliderTransparency(nullptr, &result);
+  EXPECT_EQ(host.historyPaneCalls, 1);
+  Gdiplus::Color c;
+  for (Gdiplus::Bitmap* b : set.committedLayers) {
+    b->GetPixel(1, 1, &c);
+    EXPECT_EQ(c.GetA(), 100);
+  }
+  set.layer->GetPixel(1, 1, &c);
+  EXPECT_EQ(c.GetA(), 120);
+  EXPECT_EQ(view.editMode, 40);
+}
+
 TEST_F(BlushPanelWindow, EveryTabSwitchPutsTheUntouchedPhotoBack) {
   ASSERT_NE(view.originalPhoto, nullptr);
   for (int tab : {1, 2, 0}) {
