@@ -64,7 +64,7 @@ bool BarServices::RunSaveDialog() {
   const MakeupLayerList& newestFirst = rightBar.recordList.history.visibleRecords;
   dialog.records.assign(newestFirst.rbegin(), newestFirst.rend());
   dialog.presetName = leftBar.presetName;
-  dialog.blushFillMode = leftBar.blushColorMode;
+  dialog.blushFillMode = leftBar.blushPanel.colorMode;
   return dialog.DoModal() == IDOK;
 }
 

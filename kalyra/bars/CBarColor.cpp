@@ -310,7 +310,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       return true;
     case kTabBlush:
       if (panels.blushTab != 0 && panels.blushTab != 1) return true;
-      left->SetBlushColorMode(left->blushColorMode - 1);
+      left->SetBlushColorMode(left->blushPanel.colorMode - 1);
       if (!Usable(view.blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.
       for (MakeupLayer& cheek : view.blushLayer) {

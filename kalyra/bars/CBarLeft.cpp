@@ -24,8 +24,7 @@ COLORREF SelectedColor() {
 }  // namespace
 
 bool CBarLeft::BlushAngle(int& angle) const {
-  if (!blushPanel) return false;
-  angle = blushPanel->angleSlider.GetPos();
+  angle = blushPanel.angleSlider.GetPos();
   return true;
 }
 
@@ -134,13 +133,13 @@ void CBarLeft::ColorPowderArea(int area) {
 
 void CBarLeft::BuildBlushLayerRight() {
   if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->blushLayer[1], true, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+    BuildBlushLayer(view->blushLayer[1], true, blushPanel.colorMode, blushPanel.angleSlider.GetPos(),
                     view->workPhoto, view->faceRegion);
 }
 
 void CBarLeft::BuildBlushLayerLeft() {
   if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->blushLayer[0], false, blushColorMode, blushPanel ? blushPanel->angleSlider.GetPos() : 0,
+    BuildBlushLayer(view->blushLayer[0], false, blushPanel.colorMode, blushPanel.angleSlider.GetPos(),
                     view->workPhoto, view->faceRegion);
 }
 

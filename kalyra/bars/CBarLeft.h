@@ -34,7 +34,8 @@ class CBarLeft : public CDialogBar,
                  public LeftBarLink,
                  public ViewPanelLink,
                  public FeaturePanelHost,
-                 public LipsPanelHost {
+                 public LipsPanelHost,
+                 public BlushPanelHost {
  public:
   CBarLeft();
   ~CBarLeft() override;
@@ -82,9 +83,13 @@ class CBarLeft : public CDialogBar,
   void FillEditPanels(EditPanels& panels) const override;
   void FillEyeShadowEditPanels(EditPanels& panels) const;
   void StoreEditPanels(const EditPanels& panels) override;
+  void StoreEyeShadowEditPanels(const EditPanels& panels);
+  void FillDragPanels(DragPanels& drag) override;
+  void FillLipsDragPanels(DragPanels& drag);
   void BuildEyeShadowLayers() override;
   CChildDlgShuangYanPi eyelidPanel;
   CChildDlgFaXing hairPanel;
+  CChildDlgSaiHong blushPanel;
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
   CWnd* panelWindows[kFeatureTabCount] = {};
   // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
@@ -221,17 +226,32 @@ class CBarLeft : public CDialogBar,
   int powderArea = 0;
 
   // --- Blush (the view's blushLayer).
-  void BuildBlushLayerRight();
-  void BuildBlushLayerLeft();
-  // 0 single colour, 1 two-colour gradient: the blush colour mode, its dial and the colours the
-  // colour bar offers.
-  void SetBlushColorMode(int mode);
-  // The blush panel's colour mode: 1 single colour, 2 two-colour gradient.
-  int blushColorMode = 1;
-  // The blush panel's colour-mode dial (owned), kept here until the panel holds it.
-  Gdiplus::Bitmap* blushDialImage = nullptr;
-  // Its gradient-angle slider gives the blush gradient's angle; null reads as position 0.
-  CChildDlgSaiHong* blushPanel = nullptr;
+  void BuildBlushLayerRight() override;
+  void BuildBlushLayerLeft() override;
+  // 0 single colour, 1 two-colour gradient: the blush panel's colour mode and dial and the colours
+  // the colour bar offers.
+  void SetBlushColorMode(int mode) override;
+  // The blush controller (CBarLeftBlush.cpp): template n (0 to 10) on both cheeks; the panel's
+  // shape button k; the panel's default gradient angle.
+  void ApplyBlushTemplate(int n) override;
+  void EditBlushShape(int k) override;
+  void SetBlushDefaultAngle(int angle);
+  // A new photo: every template's shape forgotten, the default angle from the new face.
+  void ForgetBlushForNewPhoto();
+  // Template 0's ellipse centres (the view moves them) and angles (the right one is 180 minus
+  // the left one).
+  POINT blushCenterLeft{0, 0}, blushCenterRight{0, 0};
+  int blushAngleLeft = 0, blushAngleRight = 0;
+  void RebuildBlushCheek(int side) override;
+  void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) override;
+  void FillBlushEditPanels(EditPanels& panels) const;
+  void StoreBlushEditPanels(const EditPanels& panels);
+  void FillBlushDragPanels(DragPanels& drag) const;
+  // The blush tab's panel step: its folder, its first dial, shown; its brush tab opened again.
+  void PrepareBlushPanel();
+  void SetColorBarCount(int count) override;
+  void HideColorBar() override;
+  void DockColorBarOverBottom() override;
 
   // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
   // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.
@@ -256,11 +276,9 @@ class CBarLeft : public CDialogBar,
   int LipModeNow() const override { return static_cast<int>(lipMode); }
   void RefreshLenses() override { RefreshPupilLayers(); }
   void ShowLipBrushColors() override;
-  void HideColorBar() override;
   void RenderLipsForView(int which) override { RenderLips(which); }
   void BuildLipPaths() override { lipsPanel.BuildLipPaths(); }
   void FillLipsEditPanels(EditPanels& panels) const;
-  void FillDragPanels(DragPanels& drag) override;
 
   // --- Brows (the view's browLayer).
   void BuildBrowRegionRight();
@@ -306,7 +324,7 @@ class CBarLeft : public CDialogBar,
   BlendMode LensBlendMode() const { return stylePanel.lensBlendMode; }
   void SelectFeatureRecord(int code, double factor);
   void SelectRecordByName(CString name);
-  void RefreshRecordStrength();
+  void RefreshRecordStrength() override;
   void RefreshPupilLayers() override;
   void RebuildEyebrowLayers() override;
   void ShowColorBar();
@@ -317,7 +335,7 @@ class CBarLeft : public CDialogBar,
 
   // What the view and the panels read of the bar.
   int CurrentFeatureKind() const override { return currentFeature; }
-  int BlushMode() const override { return blushColorMode; }
+  int BlushMode() const override { return blushPanel.colorMode; }
   bool BlushAngle(int& angle) const override;
   const LipOptions* LipsState() const override { return &lipsPanel; }
   const BrowOptions* BrowState() const override { return browPanel; }
@@ -326,7 +344,7 @@ class CBarLeft : public CDialogBar,
   // What the view reads of the panels through the bar. Until the panels have windows the view's
   // defaults stand, except for what the panels the bar holds already know.
   void FillComposePanels(ComposePanels& panels) const override;
-  void FillBrushSliders(BrushSliders&) const override {}
+  void FillBrushSliders(BrushSliders& sliders) const override;
   bool LipsPaintRegionHas(POINT photoPoint) const override;
   bool ColorBarVisible() const override;
   void StopPresetSweep() override;

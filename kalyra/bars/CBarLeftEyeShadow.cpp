@@ -127,7 +127,7 @@ void CBarLeft::FillEyeShadowEditPanels(EditPanels& panels) const {
   panels.eyeShadowPaintRegion[1] = p.rightPaintRegion.get();
 }
 
-void CBarLeft::StoreEditPanels(const EditPanels& panels) {
+void CBarLeft::StoreEyeShadowEditPanels(const EditPanels& panels) {
   CChildDlgYanYing& p = eyeShadowPanel;
   for (int area = 0; area < kCustomStyleCount; ++area)
     for (int eye = 0; eye < 2; ++eye) {
@@ -138,7 +138,6 @@ void CBarLeft::StoreEditPanels(const EditPanels& panels) {
     }
   p.leftDragIndex = panels.customPointIndex[0];
   p.rightDragIndex = panels.customPointIndex[1];
-  StoreEyelidEditPanels(panels);
 }
 
 void CBarLeft::BuildEyeShadowLayers() { eyeShadowPanel.BuildEyeShadowLayers(); }

@@ -45,10 +45,6 @@ void CBarLeft::PrepareLipsPanel() {
   }
 }
 
-void CBarLeft::HideColorBar() {
-  if (CBarColor* colors = Colors()) colors->ShowBar(false);
-}
-
 void CBarLeft::ShowLipBrushColors() {
   CBarColor* colors = Colors();
   if (!colors) return;
@@ -194,10 +190,9 @@ void CBarLeft::FillLipsEditPanels(EditPanels& panels) const {
   panels.lipEdges[1] = p.regions.lowerOutline;
 }
 
-void CBarLeft::FillDragPanels(DragPanels& drag) {
+void CBarLeft::FillLipsDragPanels(DragPanels& drag) {
   // A dragged outline point moves in the panel's lists as well, so the next template keeps it.
   drag.lipLists[0] = &lipsPanel.outerLipPoints;
   drag.lipLists[1] = &lipsPanel.innerLipPoints;
   if (currentFeature == kTabLips) drag.eraseMode = lipsPanel.eraseMode;
-  FillHairDragPanels(drag);
 }

@@ -33,7 +33,9 @@ void CBarLeft::CreatePanels() {
                        {&eyeShadowPanel, {kTabEyeShadow, -1}},
                        {&lipsPanel, {kTabLips, -1}},
                        {&eyelidPanel, {kTabDoubleEyelid, -1}},
-                       {&hairPanel, {kTabHairDye, -1}}};
+                       {&hairPanel, {kTabHairDye, -1}},
+                       {&blushPanel, {kTabBlush, -1}}};
+  blushPanel.blushHost = this;
   RegisterFullMakeupTemplate();
   if (fullMakeupPanel.m_hWnd || fullMakeupPanel.Create(kFullMakeupTemplate, this)) {
     panelWindows[kTabFullMakeup] = &fullMakeupPanel;
@@ -101,6 +103,9 @@ void CBarLeft::PreparePanel(int t) {
     case kTabDoubleEyelid:
       eyelidPanel.SelectTab(0);
       break;
+    case kTabBlush:
+      PrepareBlushPanel();
+      break;
     default:
       break;
   }
@@ -143,13 +148,32 @@ void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
     case kTabLips:
       ApplyLipTemplate(index);
       break;
+    case kTabBlush:
+      ApplyBlushTemplate(index);
+      break;
     default:
       break;
   }
 }
 
+// What the view's editing exchanges with the panels: each panel's share.
 void CBarLeft::FillEditPanels(EditPanels& panels) const {
   FillEyeShadowEditPanels(panels);
   FillLipsEditPanels(panels);
   FillHairEditPanels(panels);
+  FillBlushEditPanels(panels);
 }
+
+void CBarLeft::StoreEditPanels(const EditPanels& panels) {
+  StoreEyeShadowEditPanels(panels);
+  StoreEyelidEditPanels(panels);
+  StoreBlushEditPanels(panels);
+}
+
+void CBarLeft::FillDragPanels(DragPanels& drag) {
+  FillLipsDragPanels(drag);
+  FillHairDragPanels(drag);
+  FillBlushDragPanels(drag);
+}
+
+void CBarLeft::FillBrushSliders(BrushSliders& sliders) const { sliders.blush = blushPanel.brushSizeSlider.GetPos(); }

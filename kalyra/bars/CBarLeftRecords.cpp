@@ -3,8 +3,8 @@
 #include "foundation/imaging/MirrorMarker.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
-#include "kalyra/bars/BlushDial.h"
 #include "kalyra/bars/BrowPictures.h"
+#include "kalyra/panels/BlushDial.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/RecordSelection.h"
@@ -80,17 +80,20 @@ void CBarLeft::RefreshBlushStrength() {
 void CBarLeft::SetBlushColorMode(int mode) {
   CBarColor* colors = ColorBar();
   if (mode == 0 || mode == 1) {
-    blushColorMode = mode + 1;
+    blushPanel.colorMode = mode + 1;
+    for (int k = 0; k < 2; ++k) {
+      PanelButton& b = blushPanel.colorModeButtons[k];
+      b.currentImage = k == mode ? b.extraImage : b.normalImage;
+    }
     const COLORREF first = colors ? colors->CurrentColor(0) : 0, second = colors ? colors->CurrentColor(1) : 0;
-    delete blushDialImage;
-    blushDialImage = DrawBlushDial(mode, first, second, blushPanel ? blushPanel->angleSlider.GetPos() : 0);
+    blushPanel.ReplaceDialImage(DrawBlushDial(mode, first, second, blushPanel.angleSlider.GetPos()));
     if (colors) {
       colors->colorCount = mode + 1;
       if (mode == 0) colors->activeColor = 0;
       colors->OnPaint();
     }
   }
-  // The blush panel repaints itself with its window.
+  blushPanel.OnPaint();
 }
 
 void CBarLeft::RefreshPupilLayers() {

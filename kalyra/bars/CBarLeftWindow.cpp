@@ -44,10 +44,7 @@ CBarLeft::CBarLeft() {
   };
 }
 
-CBarLeft::~CBarLeft() {
-  delete blushDialImage;
-  delete lensTemplate;
-}
+CBarLeft::~CBarLeft() { delete lensTemplate; }
 
 LeftBarSkinSizes CBarLeft::SkinSizes() {
   const SkinImages& s = skinImages;
@@ -173,7 +170,8 @@ void CBarLeft::SelectFeatureTab(int t) {
   LeftBarSelections selections;
   selections.foundationMode = foundationMode;
   selections.lipMode = lipMode;
-  selections.blushColorMode = blushColorMode;
+  selections.blushColorMode = blushPanel.colorMode;
+  selections.blushTab = blushPanel.currentTab;
   if (view && view->eyeShadowLayer[0].image) selections.eyeShadowParts = view->eyeShadowLayer[0].partCount;
   if (colors) colors->SetPalette(t, paletteVariant);
   const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
@@ -268,6 +266,7 @@ void CBarLeft::FillComposePanels(ComposePanels& panels) const {
     panels.browTab = browPanel->currentTab;
     panels.browLift = browPanel->growPixels;
   }
+  panels.blushTab = blushPanel.currentTab;
 }
 
 bool CBarLeft::ColorBarVisible() const {
@@ -282,6 +281,7 @@ void CBarLeft::ResetForNewPhoto() {
   eyeShadowPanel.grid.selectedSlot = -1;
   lipsPanel.ForgetOutlines();
   if (doubleEyelidPanel) doubleEyelidPanel->ClearPoints();
+  ForgetBlushForNewPhoto();
   OnPaint();
 }
 

@@ -165,7 +165,6 @@ int main(int argc, char** argv) {
   s.frame.view = &s.view;
   s.frame.barColor = &s.colorBar;
   s.frame.barLeft = &s.bar;
-  s.bar.blushPanel = &s.blushPanel;
   SetMainFrame(&s.frame);
 
   const std::wstring runtime = platform::Utf8ToWide(RENDER_MAKEUP_PROGRAM_FOLDER);

@@ -181,7 +181,6 @@ int main(int argc, char** argv) {
   s.frame.view = &s.view;
   s.frame.barColor = &s.colorBar;
   s.frame.barLeft = &s.bar;
-  s.bar.blushPanel = &s.blushPanel;
   s.view.panelLink = &panels;
   SetMainFrame(&s.frame);
   CreateSkinResources();

@@ -14,7 +14,6 @@
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
-#include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
@@ -36,12 +35,10 @@ int main(int argc, char** argv) {
   CKalyraView view;
   CBarLeft bar;
   CBarColor colorBar;
-  CChildDlgSaiHong blushPanel;
   CChildDlgRecord records;
   frame.view = &view;
   frame.barColor = &colorBar;
   frame.barLeft = &bar;
-  bar.blushPanel = &blushPanel;
   bar.recordList = &records;
   colorBar.leftBar = &bar;
   records.history.clientHeight = 600;

@@ -25,7 +25,7 @@ struct MakeupSession {
   CKalyraView view;  // workPhoto, originalPhoto, faceRegion and the face model are set
   CBarLeft bar;
   CBarColor colorBar;
-  CChildDlgSaiHong blushPanel;
+  CChildDlgSaiHong& blushPanel = bar.blushPanel;
   std::string photoPath;
 
   // Drawn over the working photo in the order added, each scaled into its rectangle.

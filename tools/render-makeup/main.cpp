@@ -112,7 +112,6 @@ int main(int argc, char** argv) {
   s.photoPath = argv[1];
   s.frame.view = &s.view;
   s.frame.barColor = &s.colorBar;
-  s.bar.blushPanel = &s.blushPanel;
   SetMainFrame(&s.frame);
 
   std::unique_ptr<Gdiplus::Bitmap> photo(LoadBitmapFile(argv[1]));

@@ -2,7 +2,7 @@
 // colours and to the current feature's layers, its guards, and the blush colour-mode dial.
 #include <gtest/gtest.h>
 
-#include "kalyra/bars/BlushDial.h"
+#include "kalyra/panels/BlushDial.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/PaletteRecolor.h"
@@ -212,22 +212,22 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   colorBar.SetPalette(9, 0);
   blushPanel.angleSlider.SetPos(90);
   bar.SetBlushColorMode(1);
-  EXPECT_EQ(bar.blushColorMode, 2);
+  EXPECT_EQ(bar.blushPanel.colorMode, 2);
   EXPECT_EQ(colorBar.colorCount, 2);
-  ASSERT_NE(bar.blushDialImage, nullptr);
-  EXPECT_EQ(PixelAt(bar.blushDialImage, 25, 6), PixelAt(std::unique_ptr<Gdiplus::Bitmap>(
+  ASSERT_NE(bar.blushPanel.dialImage, nullptr);
+  EXPECT_EQ(PixelAt(bar.blushPanel.dialImage, 25, 6), PixelAt(std::unique_ptr<Gdiplus::Bitmap>(
                                                              DrawBlushDial(1, colorBar.CurrentColor(0),
                                                                            colorBar.CurrentColor(1), 90))
                                                              .get(),
                                                          25, 6));
   colorBar.activeColor = 1;
   bar.SetBlushColorMode(0);
-  EXPECT_EQ(bar.blushColorMode, 1);
+  EXPECT_EQ(bar.blushPanel.colorMode, 1);
   EXPECT_EQ(colorBar.colorCount, 1);
   EXPECT_EQ(colorBar.activeColor, 0);
-  EXPECT_EQ(PixelAt(bar.blushDialImage, 25, 44), PixelAt(bar.blushDialImage, 25, 6));
+  EXPECT_EQ(PixelAt(bar.blushPanel.dialImage, 25, 44), PixelAt(bar.blushPanel.dialImage, 25, 6));
   bar.SetBlushColorMode(5);  // not a mode
-  EXPECT_EQ(bar.blushColorMode, 1);
+  EXPECT_EQ(bar.blushPanel.colorMode, 1);
 }
 
 TEST_F(ColorBarTest, TabSwitchesDockThePaletteOfTheFeatureWithALayer) {

@@ -14,7 +14,6 @@ class ViewFixture : public ::testing::Test {
   void SetUp() override {
     frame.view = &view;
     frame.barColor = &colorBar;
-    bar.blushPanel = &blushPanel;
     SetMainFrame(&frame);
   }
   void TearDown() override { SetMainFrame(nullptr); }
@@ -25,6 +24,6 @@ class ViewFixture : public ::testing::Test {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CChildDlgSaiHong blushPanel;
   CBarLeft bar;
+  CChildDlgSaiHong& blushPanel = bar.blushPanel;
 };

@@ -17,11 +17,10 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   CBarLeft bar;
   CChildDlgMouth& lips = bar.lipsPanel;
   CChildDlgMeiMao brows;
-  CChildDlgSaiHong blush;
+  CChildDlgSaiHong& blush = bar.blushPanel;
   frame.view = &view;
   frame.barLeft = &bar;
   bar.browPanel = &brows;
-  bar.blushPanel = &blush;
   view.controlPoints = face.controlPoints;
   view.keyPoints = face.keyPoints;
   view.landmarks = face.landmarks;
@@ -31,7 +30,7 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   lips.useInnerOutline = 1;
   lips.colorStyle = 2;
   blush.angleSlider.SetPos(135);
-  bar.blushColorMode = 2;
+  blush.colorMode = 2;
   SetMainFrame(&frame);
   const PresetInputs read = ReadPresetInputs();
   SetMainFrame(nullptr);

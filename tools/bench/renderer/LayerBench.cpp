@@ -61,12 +61,10 @@ struct Portrait {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CChildDlgSaiHong panel;
   CBarLeft bar;
   Portrait() {
     frame.view = &view;
     frame.barColor = &colorBar;
-    bar.blushPanel = &panel;
     SetMainFrame(&frame);
     DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
     view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);

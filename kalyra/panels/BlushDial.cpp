@@ -1,4 +1,4 @@
-#include "kalyra/bars/BlushDial.h"
+#include "kalyra/panels/BlushDial.h"
 
 #include "platform/gdiplus/Gdiplus.h"
 
