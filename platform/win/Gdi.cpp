@@ -74,22 +74,33 @@ struct Dc : HDC__ {
   std::vector<DcState> saved;
 };
 
-std::map<const HGDIOBJ__*, std::unique_ptr<GdiObject>> g_objects;
-std::map<const HDC__*, std::unique_ptr<Dc>> g_dcs;
-std::map<int, HGDIOBJ> g_stock;
+// Made on first use and kept to the end: static objects of other files (a window object with its
+// brush) may create GDI objects before this file's statics would be made, or after they are gone.
+std::map<const HGDIOBJ__*, std::unique_ptr<GdiObject>>& Objects() {
+  static auto* objects = new std::map<const HGDIOBJ__*, std::unique_ptr<GdiObject>>;
+  return *objects;
+}
+std::map<const HDC__*, std::unique_ptr<Dc>>& Dcs() {
+  static auto* dcs = new std::map<const HDC__*, std::unique_ptr<Dc>>;
+  return *dcs;
+}
+std::map<int, HGDIOBJ>& Stock() {
+  static auto* stock = new std::map<int, HGDIOBJ>;
+  return *stock;
+}
 
 template <class T, class H>
 H Register(std::unique_ptr<T> obj, UINT type) {
   obj->type = type;
   T* raw = obj.get();
   const HGDIOBJ__* key = static_cast<H>(raw);
-  g_objects[key] = std::move(obj);
+  Objects()[key] = std::move(obj);
   return static_cast<H>(raw);
 }
 
 GdiObject* Lookup(const HGDIOBJ__* h) {
-  auto it = g_objects.find(h);
-  return it == g_objects.end() ? nullptr : it->second.get();
+  auto it = Objects().find(h);
+  return it == Objects().end() ? nullptr : it->second.get();
 }
 
 Brush* AsBrush(HBRUSH h) {
@@ -103,8 +114,8 @@ Bitmap* AsBitmap(HBITMAP h) { return dynamic_cast<Bitmap*>(Lookup(h)); }
 Region* AsRegion(HRGN h) { return dynamic_cast<Region*>(Lookup(h)); }
 
 Dc* AsDc(HDC h) {
-  auto it = g_dcs.find(h);
-  return it == g_dcs.end() ? nullptr : it->second.get();
+  auto it = Dcs().find(h);
+  return it == Dcs().end() ? nullptr : it->second.get();
 }
 
 HBRUSH NewBrush(COLORREF c, bool hollow, bool stock) {
@@ -135,10 +146,10 @@ HBITMAP NewBitmap(int w, int h, bool stock) {
 }
 
 HBITMAP StockBitmap() {
-  auto it = g_stock.find(-1);
-  if (it != g_stock.end()) return static_cast<HBITMAP>(static_cast<HBITMAP__*>(static_cast<HGDIOBJ__*>(it->second)));
+  auto it = Stock().find(-1);
+  if (it != Stock().end()) return static_cast<HBITMAP>(static_cast<HBITMAP__*>(static_cast<HGDIOBJ__*>(it->second)));
   HBITMAP b = NewBitmap(1, 1, true);
-  g_stock[-1] = b;
+  Stock()[-1] = b;
   return b;
 }
 
@@ -152,7 +163,7 @@ HDC NewDc(bool memory, HWND hwnd, bool whole) {
   dc->s.font = static_cast<HFONT>(static_cast<HFONT__*>(GetStockObject(SYSTEM_FONT)));
   if (memory) dc->s.bitmap = StockBitmap();
   HDC h = dc.get();
-  g_dcs[h] = std::move(dc);
+  Dcs()[h] = std::move(dc);
   return h;
 }
 
@@ -431,17 +442,17 @@ HDC MakeWindowDc(HWND hwnd, bool wholeWindow, const RECT* paintClip) {
 }
 
 void ReleaseDcsOf(HWND hwnd) {
-  for (auto it = g_dcs.begin(); it != g_dcs.end();) {
-    if (!it->second->memory && it->second->hwnd == hwnd) it = g_dcs.erase(it);
+  for (auto it = Dcs().begin(); it != Dcs().end();) {
+    if (!it->second->memory && it->second->hwnd == hwnd) it = Dcs().erase(it);
     else ++it;
   }
 }
 
 void DestroyGdiObjects() {
-  g_dcs.clear();
-  for (auto it = g_objects.begin(); it != g_objects.end();) {
+  Dcs().clear();
+  for (auto it = Objects().begin(); it != Objects().end();) {
     if (it->second->stock) ++it;
-    else it = g_objects.erase(it);
+    else it = Objects().erase(it);
   }
 }
 
@@ -545,7 +556,7 @@ int ReleaseDC(HWND, HDC dc) {
   Dc* d = AsDc(dc);
   if (!d || d->memory) return 0;
   if (Target t; d->graphicsDrawn && Resolve(d, &t)) Touched(t, t.clip.Box());
-  g_dcs.erase(dc);
+  Dcs().erase(dc);
   return 1;
 }
 
@@ -555,7 +566,7 @@ BOOL DeleteDC(HDC dc) {
   Dc* d = AsDc(dc);
   if (!d) return FALSE;
   if (Bitmap* b = AsBitmap(d->s.bitmap); b && b->selectedIn == dc) b->selectedIn = nullptr;
-  g_dcs.erase(dc);
+  Dcs().erase(dc);
   return TRUE;
 }
 
@@ -711,10 +722,10 @@ int GetObject(HGDIOBJ obj, int size, void* out) {
 HBRUSH CreateSolidBrush(COLORREF color) { return NewBrush(color, false, false); }
 
 HBRUSH GetSysColorBrush(int index) {
-  auto it = g_stock.find(1000 + index);
-  if (it != g_stock.end()) return static_cast<HBRUSH>(static_cast<HBRUSH__*>(static_cast<HGDIOBJ__*>(it->second)));
+  auto it = Stock().find(1000 + index);
+  if (it != Stock().end()) return static_cast<HBRUSH>(static_cast<HBRUSH__*>(static_cast<HGDIOBJ__*>(it->second)));
   HBRUSH b = NewBrush(SysColor(index), false, true);
-  g_stock[1000 + index] = b;
+  Stock()[1000 + index] = b;
   return b;
 }
 
@@ -756,8 +767,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 }
 
 HGDIOBJ GetStockObject(int index) {
-  auto it = g_stock.find(index);
-  if (it != g_stock.end()) return it->second;
+  auto it = Stock().find(index);
+  if (it != Stock().end()) return it->second;
   HGDIOBJ h = nullptr;
   switch (index) {
     case WHITE_BRUSH: h = NewBrush(RGB(255, 255, 255), false, true); break;
@@ -781,7 +792,7 @@ HGDIOBJ GetStockObject(int index) {
     }
     default: return nullptr;
   }
-  g_stock[index] = h;
+  Stock()[index] = h;
   return h;
 }
 
@@ -790,7 +801,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
   if (!o) return FALSE;
   if (o->stock) return TRUE;
   if (auto* b = dynamic_cast<Bitmap*>(o); b && b->selectedIn && AsDc(b->selectedIn)) return FALSE;
-  g_objects.erase(obj);
+  Objects().erase(obj);
   return TRUE;
 }
 
