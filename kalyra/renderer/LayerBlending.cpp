@@ -1,6 +1,7 @@
 #include "kalyra/renderer/LayerBlending.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -66,10 +67,11 @@ std::optional<BlendArea> ClipBlendArea(int layerWidth, int layerHeight, int base
 
 namespace {
 
-// Soft light depends on two bytes only: its 64 K results are made once from the pixel rule.
+// Soft light depends on two bytes only: its 64 K results are made once from the pixel rule (and
+// three bytes more, so that a four-byte read at any entry stays inside).
 const BYTE* SoftLightTable() {
   static const std::vector<BYTE> table = [] {
-    std::vector<BYTE> t(256 * 256);
+    std::vector<BYTE> t(256 * 256 + 3);
     for (int layer = 0; layer < 256; ++layer)
       for (int base = 0; base < 256; ++base) t[layer * 256 + base] = blend::SoftLight(layer, base);
     return t;
@@ -104,35 +106,43 @@ inline void BlendNormalPixel(const BYTE* p, BYTE* q) {
 
 // Two pixels as doubles, channel by channel.
 BLEND_AVX512 inline __m512d TwoPixels(__m128i bytes) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(bytes)); }
-BLEND_AVX512 inline __m512d TwoFactors(const double* table, int first, int second) {
-  return _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_set1_pd(table[first])), _mm256_set1_pd(table[second]), 1);
-}
 
-// Four pixels per step: every lane does Mix's multiplications and addition in Mix's order, so
-// the bytes are Mix's; the alpha lanes are worked too and then replaced.
+// Eight pixels per step: every lane does Mix's multiplications and addition in Mix's order, so
+// the bytes are Mix's (1 - a is the same double as the table's); the alpha lanes are worked too
+// and then replaced.
 BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __restrict base, int count) {
-  const __m128i alphas = _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m256i alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7,
+                                          7, 11, 11, 11, 11, 15, 15, 15, 15);
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  const __m512d one = _mm512_set1_pd(1.0);
+  // Lanes of pixel pairs (0, 1), (2, 3), ... from eight factors.
+  const __m512i pair[4] = {_mm512_setr_epi64(0, 0, 0, 0, 1, 1, 1, 1), _mm512_setr_epi64(2, 2, 2, 2, 3, 3, 3, 3),
+                           _mm512_setr_epi64(4, 4, 4, 4, 5, 5, 5, 5), _mm512_setr_epi64(6, 6, 6, 6, 7, 7, 7, 7)};
   int i = 0;
-  for (; i + 4 <= count; i += 4) {
+  for (; i + 8 <= count; i += 8) {
     const BYTE* p = layer + 4 * i;
     BYTE* q = base + 4 * i;
-    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i qb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m512d lo = _mm512_add_pd(_mm512_mul_pd(TwoPixels(qb), TwoFactors(kFactors.rest, p[3], p[7])),
-                                     _mm512_mul_pd(TwoPixels(pb), TwoFactors(kFactors.a, p[3], p[7])));
-    const __m512d hi =
-        _mm512_add_pd(_mm512_mul_pd(TwoPixels(_mm_srli_si128(qb, 8)), TwoFactors(kFactors.rest, p[11], p[15])),
-                      _mm512_mul_pd(TwoPixels(_mm_srli_si128(pb, 8)), TwoFactors(kFactors.a, p[11], p[15])));
-    const __m128i mixed = _mm_unpacklo_epi64(_mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(lo)),
-                                             _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(hi)));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i clear = _mm_or_si128(_mm_cmpeq_epi8(_mm_shuffle_epi8(pb, alphas), zero),
-                                       _mm_cmpeq_epi8(_mm_shuffle_epi8(qb, alphas), zero));
+    const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i qb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m512d a8 = _mm512_i32gather_pd(_mm256_srli_epi32(pb, 24), kFactors.a, 8);
+    const __m512d rest8 = _mm512_sub_pd(one, a8);
+    __m128i mixed[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m128i pk = k < 2 ? _mm256_castsi256_si128(pb) : _mm256_extracti128_si256(pb, 1);
+      const __m128i qk = k < 2 ? _mm256_castsi256_si128(qb) : _mm256_extracti128_si256(qb, 1);
+      const __m128i pp = k % 2 ? _mm_srli_si128(pk, 8) : pk, qq = k % 2 ? _mm_srli_si128(qk, 8) : qk;
+      const __m512d m = _mm512_add_pd(_mm512_mul_pd(TwoPixels(qq), _mm512_permutexvar_pd(pair[k], rest8)),
+                                      _mm512_mul_pd(TwoPixels(pp), _mm512_permutexvar_pd(pair[k], a8)));
+      mixed[k] = _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(m));
+    }
+    const __m256i mix = _mm256_setr_m128i(_mm_unpacklo_epi64(mixed[0], mixed[1]), _mm_unpacklo_epi64(mixed[2], mixed[3]));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i clear = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(pb, alphas), zero),
+                                          _mm256_cmpeq_epi8(_mm256_shuffle_epi8(qb, alphas), zero));
     // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
-    const __m128i keepColour = _mm_blendv_epi8(mixed, qb, clear);
-    const __m128i alpha = _mm_andnot_si128(clear, qb);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_blendv_epi8(alpha, keepColour, colour));
+    const __m256i keepColour = _mm256_blendv_epi8(mix, qb, clear);
+    const __m256i alpha = _mm256_andnot_si256(clear, qb);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_blendv_epi8(alpha, keepColour, colour));
   }
   for (; i < count; ++i) BlendNormalPixel(layer + 4 * i, base + 4 * i);
 }
@@ -300,6 +310,39 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* b
   for (; i < count; ++i) blend::BlendPixel(mode, layer + 4 * i, base + 4 * i);
 }
 
+// Soft light, sixteen pixels per step: the table read by gathering, the alpha rules by masks.
+BLEND_AVX512 void BlendSoftLightRowAvx512(const BYTE* table, const BYTE* layer, BYTE* base, int count) {
+  const __m512i byte = _mm512_set1_epi32(0xFF);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(base + 4 * i);
+    const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
+    const __mmask16 active = static_cast<__mmask16>(
+        ~(_mm512_cmpeq_epi32_mask(pa, _mm512_setzero_si512()) | _mm512_cmpeq_epi32_mask(qa, _mm512_setzero_si512())));
+    __m512i blended = _mm512_slli_epi32(_mm512_min_epi32(pa, qa), 24);
+    for (int c = 0; c < 3; ++c) {
+      const __m512i index =
+          _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(p, 8 * c), byte), 8),
+                          _mm512_and_si512(_mm512_srli_epi32(q, 8 * c), byte));
+      const __m512i v = _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, index, table, 1), byte);
+      blended = _mm512_or_si512(blended, _mm512_slli_epi32(v, 8 * c));
+    }
+    // Pixels where either alpha is 0 keep their colour and lose their alpha.
+    const __m512i cleared = _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+    _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
+  }
+  for (; i < count; ++i) {
+    const BYTE* p = layer + 4 * i;
+    BYTE* q = base + 4 * i;
+    if (p[3] == 0 || q[3] == 0) {
+      q[3] = 0;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) q[c] = table[p[c] * 256 + q[c]];
+    if (p[3] < q[3]) q[3] = p[3];
+  }
+}
+
 bool BlendAvx512() { return platform::VectorUnitAllowed(platform::VectorUnit::kAvx512); }
 #endif
 
@@ -349,6 +392,9 @@ void BlendColorRow(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
 
 void BlendSoftLightRow(const BYTE* layer, BYTE* base, int count) {
   const BYTE* table = SoftLightTable();
+#if PLATFORM_X86_VECTORS
+  if (BlendAvx512()) return BlendSoftLightRowAvx512(table, layer, base, count);
+#endif
   for (int i = 0; i < count; ++i, layer += 4, base += 4) {
     using namespace blend;
     if (layer[kA] == 0 || base[kA] == 0) {
@@ -358,6 +404,21 @@ void BlendSoftLightRow(const BYTE* layer, BYTE* base, int count) {
     for (int c = kB; c <= kR; ++c) base[c] = table[layer[c] * 256 + base[c]];
     if (layer[kA] < base[kA]) base[kA] = layer[kA];
   }
+}
+
+// Each pixel's alpha byte set back to the original's, four pixels a step.
+void RestoreAlpha(BYTE* row, const BYTE* original, int count) {
+  using v4u = uint32_t __attribute__((vector_size(16)));
+  const v4u colour = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    v4u r, o;
+    std::memcpy(&r, row + 4 * i, 16);
+    std::memcpy(&o, original + 4 * i, 16);
+    r = (r & colour) | (o & ~colour);
+    std::memcpy(row + 4 * i, &r, 16);
+  }
+  for (; i < count; ++i) row[i * 4 + 3] = original[i * 4 + 3];
 }
 
 }  // namespace
@@ -422,8 +483,7 @@ Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdip
       if (j < 0 || j >= h) continue;
       BYTE* block = row + area->baseX * 4;
       BlendRow(mode, layerRow(j), block, w);
-      const BYTE* original = baseRow(j);
-      for (int i = 0; i < w; ++i) block[i * 4 + 3] = original[i * 4 + 3];
+      RestoreAlpha(block, baseRow(j), w);
     }
   }
   if (outRect) *outRect = RECT{area->layerX, area->layerY, area->layerX + w, area->layerY + h};

@@ -157,13 +157,13 @@ TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytes) {
     }
 }
 
-// The row forms take shortcuts (reciprocals, a second exact pass where a result is near a
-// whole number): every layer colour, over bases whose lightness and alpha vary with it, must
-// still give the pixel rule's bytes.
+// The row forms take shortcuts (vector lanes, table gathers, reciprocals with a second exact
+// pass where a result is near a whole number): every layer colour, over bases whose lightness
+// and alpha vary with it, must still give the pixel rule's bytes.
 TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytesForEveryLayerColour) {
   constexpr int kChunk = 1 << 14;
   std::vector<BYTE> layer(kChunk * 4), base(kChunk * 4), fast, slow;
-  for (BlendMode mode : {BlendMode::Normal, BlendMode::Color, BlendMode::ColorReplace})
+  for (BlendMode mode : {BlendMode::Normal, BlendMode::Color, BlendMode::ColorReplace, BlendMode::SoftLight})
     for (unsigned start = 0; start < (1u << 24); start += kChunk) {
       for (unsigned i = 0; i < kChunk; ++i) {
         const unsigned c = start + i, h = c * 2654435761u;
