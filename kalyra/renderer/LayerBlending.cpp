@@ -298,7 +298,8 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* b
       alpha = _mm256_min_epi32(pa, qa);
     } else {
       // Mix(base, colour, alpha / 255).
-      const __m512d a = _mm512_i32gather_pd(pa, kFactors.a, 8), rest = _mm512_i32gather_pd(pa, kFactors.rest, 8);
+      // a = alpha / 255 and 1 - a, the doubles Mix takes.
+      const __m512d a = _mm512_div_pd(Pd8(pa), _mm512_set1_pd(255.0)), rest = _mm512_sub_pd(_mm512_set1_pd(1.0), a);
       nr = MixChannel(qr, nr, a, rest), ng = MixChannel(qg, ng, a, rest), nb = MixChannel(qb, nb, a, rest);
     }
     const __m256i blended = _mm256_or_si256(_mm256_or_si256(nb, _mm256_slli_epi32(ng, 8)),
