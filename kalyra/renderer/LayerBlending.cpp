@@ -272,10 +272,14 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* b
     const __mmask8 grey = _mm256_cmpeq_epi32_mask(max, min);
     const __mmask8 coloured = static_cast<__mmask8>(active & ~grey);
     HueSaturation hs = HueSaturationBeforeTruncation<false>(r, g, b, max, min);
-    if (coloured & (InDoubt(hs.hue) | InDoubt(hs.saturation)))
-      hs = HueSaturationBeforeTruncation<true>(r, g, b, max, min);
+    if (coloured & InDoubt(hs.hue)) hs = HueSaturationBeforeTruncation<true>(r, g, b, max, min);
     const __m256i hue = _mm256_maskz_mov_epi32(static_cast<__mmask8>(~grey), _mm512_cvttpd_epi32(hs.hue));
-    const __m256i sat = _mm256_maskz_mov_epi32(static_cast<__mmask8>(~grey), _mm512_cvttpd_epi32(hs.saturation));
+    // The saturation needs no second pass: 255 delta / denom is a fraction with a denominator
+    // of at most 510, so it lies either at least 1/1020 from a half or exactly on one, where the
+    // exact quotient is a half that doubles hold and s + 0.5 is whole. A nudge far below 1/1020
+    // and far above the reciprocals' error truncates both cases as the exact rule does.
+    const __m256i sat = _mm256_maskz_mov_epi32(
+        static_cast<__mmask8>(~grey), _mm512_cvttpd_epi32(_mm512_add_pd(hs.saturation, _mm512_set1_pd(1e-7))));
     // The base's lightness: (max + min) / 2 rounded half up.
     const __m256i qb = _mm256_and_si256(qq, byte), qg = _mm256_and_si256(_mm256_srli_epi32(qq, 8), byte);
     const __m256i qr = _mm256_and_si256(_mm256_srli_epi32(qq, 16), byte);
