@@ -51,6 +51,13 @@ void BlurLineWith(const Curve& curve, const BYTE* in, size_t inStep, BYTE* out, 
   for (int p = 0; p < n; ++p) {
     const int start = -std::min(p, L);
     const int end = p + L < n ? L : n - p - 1;
+    // Every value the window weighs is v: the sum is total * v + total / 2, whose quotient is v.
+    // Most of a mask lies inside long runs, where this spares the loop and the division.
+    const Run& inside = runs[p + start];
+    if (inside.count >= end - start && (start == -L || first == inside.value) && (end == L || last == inside.value)) {
+      out[p * outStep] = static_cast<BYTE>(std::min(255, inside.value));
+      continue;
+    }
     long long val = total / 2;
     if (start != -L) val += (curve.Sum(start) - curve.Sum(-L)) * first;
     int i = start, pos = p + start;

@@ -177,7 +177,7 @@ void CKalyraView::ComposeMakeupLayers() {
   const FaceClip clip{faceRegion, faceMask, useFaceMask == 1};
   const ComposedOverlay made =
       ComposeOverlay(*this, static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight()), eyes,
-                     GatherComposePanels(), clip);
+                     GatherComposePanels(), clip, ComposedOverlay{makeupOverlay, makeupOverlayFull, false, {}});
   ReplaceBitmap(makeupOverlay, made.overlay);
   ReplaceBitmap(makeupOverlayFull, made.overlayFull);
   overlayHasContent = made.hasContent ? 1 : 0;

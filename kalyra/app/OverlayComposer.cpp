@@ -124,12 +124,26 @@ bool ApplyOverlayOpacity(Gdiplus::Bitmap* overlay, const Gdiplus::Bitmap* full, 
   return true;
 }
 
+namespace {
+
+// The earlier bitmap when it has the size (and the usual format), else null.
+Gdiplus::Bitmap* OfSize(Gdiplus::Bitmap* b, int w, int h) {
+  return b && Width(b) == w && Height(b) == h && b->GetPixelFormat() == PixelFormat32bppARGB ? b : nullptr;
+}
+
+}  // namespace
+
 ComposedOverlay ComposeOverlay(const ViewSlots& s, int photoWidth, int photoHeight, const EyeGeometry& eyes,
-                               const ComposePanels& panels, const FaceClip& clip) {
+                               const ComposePanels& panels, const FaceClip& clip, const ComposedOverlay& reuse) {
   ComposedOverlay out;
   out.eyes = eyes;
   if (photoWidth <= 0 || photoHeight <= 0) return out;
-  auto* overlay = new Gdiplus::Bitmap(photoWidth, photoHeight, PixelFormat32bppARGB);
+  // A bitmap written over starts transparent, as a new one does.
+  Gdiplus::Bitmap* overlay = OfSize(reuse.overlay, photoWidth, photoHeight);
+  if (overlay)
+    std::memset(overlay->PixelBytes(), 0, static_cast<size_t>(photoWidth) * photoHeight * 4);
+  else
+    overlay = new Gdiplus::Bitmap(photoWidth, photoHeight, PixelFormat32bppARGB);
   bool content = false;
   {
     Gdiplus::Graphics g(overlay);
@@ -208,8 +222,13 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, int photoWidth, int photoHeig
     if (DrawPainted(g, s.hairPaint)) content = true;
   }
 
-  out.overlayFull = CloneWholeBitmap(overlay);
-  ApplyOverlayOpacity(overlay, out.overlayFull, panels.opacity < 0 ? 0 : panels.opacity > 100 ? 100 : panels.opacity);
+  Gdiplus::Bitmap* full = reuse.overlayFull != overlay ? OfSize(reuse.overlayFull, photoWidth, photoHeight) : nullptr;
+  if (full)
+    std::memcpy(full->PixelBytes(), overlay->PixelBytes(), static_cast<size_t>(photoWidth) * photoHeight * 4);
+  out.overlayFull = full ? full : CloneWholeBitmap(overlay);
+  const int percent = panels.opacity < 0 ? 0 : panels.opacity > 100 ? 100 : panels.opacity;
+  // At full opacity the overlay already holds the same bytes as its full copy.
+  if (percent != 100) ApplyOverlayOpacity(overlay, out.overlayFull, percent);
   out.overlay = overlay;
   out.hasContent = content;
   return out;

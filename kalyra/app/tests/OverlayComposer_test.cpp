@@ -187,6 +187,30 @@ TEST_F(ComposeTest, OpacityZeroHidesTheMakeupWhileTheFullOverlayKeepsIt) {
   EXPECT_EQ(AllPixels(hundred.full.get()), AllPixels(zero.full.get()));
 }
 
+// The view hands its earlier overlays back to be written over: whatever they held, the result is
+// the bytes of a fresh composition, in those same bitmaps; bitmaps of another size are not taken.
+TEST_F(ComposeTest, EarlierOverlaysAreWrittenOverAsIfNew) {
+  Put(slots.blushLayer[0], {40, 60, 200, 200}, RECT{10, 10, 30, 30});
+  for (int opacity : {100, 40}) {
+    panels.opacity = opacity;
+    Owned fresh(Compose());
+    Owned reused(Compose());
+    SetPixelAt(reused.overlay.get(), 60, 50, {1, 2, 3, 4});
+    SetPixelAt(reused.full.get(), 61, 50, {5, 6, 7, 8});
+    const ComposedOverlay again =
+        ComposeOverlay(slots, kW, kH, eyes, panels, {}, ComposedOverlay{reused.overlay.get(), reused.full.get(), false, {}});
+    EXPECT_EQ(again.overlay, reused.overlay.get());
+    EXPECT_EQ(again.overlayFull, reused.full.get());
+    EXPECT_EQ(AllPixels(reused.overlay.get()), AllPixels(fresh.overlay.get())) << opacity;
+    EXPECT_EQ(AllPixels(reused.full.get()), AllPixels(fresh.full.get())) << opacity;
+  }
+  Bmp small = MakeBitmap(30, 20, {9, 9, 9, 9});
+  Owned other(ComposeOverlay(slots, kW, kH, eyes, panels, {}, ComposedOverlay{small.get(), small.get(), false, {}}));
+  EXPECT_NE(other.overlay.get(), small.get());
+  EXPECT_NE(other.full.get(), small.get());
+  EXPECT_EQ(PixelAt(small.get(), 0, 0), (Px{9, 9, 9, 9}));
+}
+
 TEST_F(ComposeTest, TabsAndOptionsChooseWhatIsDrawn) {
   Put(slots.eyeShadowLayer[0], {255, 0, 0, 255}, RECT{});
   Put(slots.eyeShadowMaskLayer[0], {0, 255, 0, 255}, RECT{0, 0, 10, 10});

@@ -157,6 +157,30 @@ TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytes) {
     }
 }
 
+// The row forms take shortcuts (vector lanes, table gathers, reciprocals with a second exact
+// pass where a result is near a whole number): every layer colour, over bases whose lightness
+// and alpha vary with it, must still give the pixel rule's bytes.
+TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytesForEveryLayerColour) {
+  constexpr int kChunk = 1 << 14;
+  std::vector<BYTE> layer(kChunk * 4), base(kChunk * 4), fast, slow;
+  for (BlendMode mode : {BlendMode::Normal, BlendMode::Color, BlendMode::ColorReplace, BlendMode::SoftLight})
+    for (unsigned start = 0; start < (1u << 24); start += kChunk) {
+      for (unsigned i = 0; i < kChunk; ++i) {
+        const unsigned c = start + i, h = c * 2654435761u;
+        BYTE* p = &layer[i * 4];
+        BYTE* q = &base[i * 4];
+        p[0] = static_cast<BYTE>(c), p[1] = static_cast<BYTE>(c >> 8), p[2] = static_cast<BYTE>(c >> 16);
+        p[3] = static_cast<BYTE>(i % 5 == 0 ? 255 : h >> 24);
+        q[0] = static_cast<BYTE>(h >> 5), q[1] = static_cast<BYTE>(h >> 13), q[2] = static_cast<BYTE>(h >> 21);
+        q[3] = static_cast<BYTE>(i % 3 == 0 ? 255 : h >> 8);
+      }
+      fast = base, slow = base;
+      BlendRow(mode, layer.data(), fast.data(), kChunk);
+      for (int i = 0; i < kChunk; ++i) blend::BlendPixel(mode, &layer[i * 4], &slow[i * 4]);
+      ASSERT_EQ(fast, slow) << "mode " << static_cast<int>(mode) << ", colours from " << start;
+    }
+}
+
 Bmp FromBytes(int w, int h, const std::vector<BYTE>& bytes) {
   Bmp b = MakeBitmap(w, h, {0, 0, 0, 0});
   for (int y = 0; y < h; ++y)

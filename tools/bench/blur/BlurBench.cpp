@@ -42,6 +42,30 @@ void OpenCV(benchmark::State& state) {
   }
 }
 
+// Sigma 10 on photos 1200 high and as wide as the argument: the time per pixel should not step
+// up with the width.
+void OursWide(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const auto src = bench::MakePhoto(w, kH);
+  std::vector<std::uint8_t> dst(src.size());
+  for (auto _ : state) {
+    gaussian::BlurPixels(dst.data(), src.data(), w, kH, 10.0);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  state.counters["pixels"] = static_cast<double>(w) * kH;
+}
+
+void OpenCVWide(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  auto src = bench::MakePhoto(w, kH);
+  const cv::Mat in(kH, w, CV_8UC4, src.data());
+  cv::Mat out;
+  for (auto _ : state) {
+    cv::GaussianBlur(in, out, cv::Size(0, 0), 10.0);
+    benchmark::DoNotOptimize(out.data);
+  }
+}
+
 void OursAlpha(benchmark::State& state) {
   const auto& src = Photo();
   std::vector<std::uint8_t> dst(src.size());
@@ -100,6 +124,10 @@ void RunLength(benchmark::State& state) {
 
 BENCHMARK(Ours)->Name("Ours/gaussian-sigma")->Arg(2)->Arg(5)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCV)->Name("OpenCV/gaussian-sigma")->Arg(2)->Arg(5)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OursWide)->Name("Ours/gaussian-sigma10-width")->Arg(900)->Arg(1200)->Arg(1600)->Arg(2400)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenCVWide)->Name("OpenCV/gaussian-sigma10-width")->Arg(900)->Arg(1200)->Arg(1600)->Arg(2400)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OursAlpha)->Name("Ours/gaussian-alpha-sigma")->Arg(2)->Arg(8)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenCVAlpha)->Name("OpenCV/gaussian-alpha-sigma")->Arg(2)->Arg(8)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Selective)->Name("Selective/radius")->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();

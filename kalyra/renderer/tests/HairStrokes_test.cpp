@@ -1,0 +1,142 @@
+// Hair strokes work the set's bitmaps in place over the stroke's box; every byte they leave must
+// be the one the shared painting steps give, built here the plain way (whole bitmaps copied).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MaskPrimitives.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/gdiplus/Region.h"
+
+namespace {
+
+constexpr int kW = 48, kH = 40;
+
+// The steps the hair operations are made of, each on whole copies.
+namespace plain {
+
+using namespace painting;
+
+bool Recolor(PaintedLayerSet& s, Gdiplus::Bitmap*& work, int radius, const int rgb[3]) {
+  ReplaceBitmap(work, CloneWholeBitmap(s.basePhoto));
+  StrokeLayers made;
+  if (!Redye(s.paintedMask, s.sourceImage, radius, rgb, made)) {
+    ResetPaintedLayerSet(s, work);
+    return false;
+  }
+  Store(s, made, s.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
+  return true;
+}
+
+int Add(PaintedLayerSet& s, Gdiplus::Bitmap*& work, Gdiplus::Region* face, int radius, const int rgb[3]) {
+  int changed = 0;
+  ReplaceBitmap(s.blurredMask, StrokeMask(work, s.strokeCanvas, changed));
+  ReplaceBitmap(work, CloneWholeBitmap(s.basePhoto));
+  if (!changed || !ClearAlphaInRegion(s.blurredMask, face)) return 0;
+  StrokeLayers made = AddStroke(s.blurredMask, s.paintedMask, s.sourceImage, s.layer, radius, rgb);
+  if (!made.Complete()) return 0;
+  Store(s, made, made.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
+  return 1;
+}
+
+int Erase(PaintedLayerSet& s, Gdiplus::Bitmap*& work, int radius, const int rgb[3]) {
+  int changed = 0;
+  ReplaceBitmap(s.blurredMask, StrokeMask(work, s.strokeCanvas, changed));
+  if (!changed) return 0;
+  ReplaceBitmap(s.paintedMask, SubtractMask(s.blurredMask, s.paintedMask));
+  Recolor(s, work, radius, rgb);
+  s.present = 1;
+  return 1;
+}
+
+}  // namespace plain
+
+std::unique_ptr<Gdiplus::Bitmap> Photo() {
+  auto b = MakeBitmap(kW, kH, {0, 0, 0, 255});
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) SetPixelAt(b.get(), x, y, {40 + 3 * x, 90 + y, 150 + (x * y) % 90, 255});
+  return b;
+}
+
+// One hair session run both ways side by side.
+struct Session {
+  PaintedLayerSet set;
+  Gdiplus::Bitmap* work = nullptr;
+  Session() {
+    work = Photo().release();
+    PreparePaintedLayerSet(set, work);
+  }
+  ~Session() { delete work; }
+};
+
+void Paint(Gdiplus::Bitmap* work, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) SetPixelAt(work, x, y, {250, 10, 10, 255});
+}
+
+void ExpectSame(Session& fast, Session& slow, const std::string& step) {
+  const std::pair<Gdiplus::Bitmap*, Gdiplus::Bitmap*> pairs[] = {
+      {fast.work, slow.work},
+      {fast.set.blurredMask, slow.set.blurredMask},
+      {fast.set.paintedMask, slow.set.paintedMask},
+      {fast.set.tintedLayer, slow.set.tintedLayer},
+      {fast.set.layer, slow.set.layer},
+      {fast.set.layerCopy, slow.set.layerCopy},
+      {fast.set.sourceImage, slow.set.sourceImage},
+      {fast.set.basePhoto, slow.set.basePhoto},
+      {fast.set.strokeCanvas, slow.set.strokeCanvas},
+  };
+  const char* names[] = {"work photo", "blurred mask", "painted mask", "tinted layer", "layer",
+                         "layer copy", "source",     "base photo",   "canvas"};
+  for (size_t i = 0; i < std::size(pairs); ++i)
+    ASSERT_EQ(AllPixels(pairs[i].first), AllPixels(pairs[i].second)) << step << ": " << names[i];
+  EXPECT_EQ(fast.set.present, slow.set.present) << step;
+}
+
+TEST(HairStrokesTest, StrokesGiveTheBytesOfTheSharedSteps) {
+  struct Step {
+    const char* name;
+    bool erase;
+    int x0, y0, x1, y1;  // painted box; empty for a stroke that changed nothing
+    int radius;
+    std::array<int, 3> rgb;
+  };
+  const Step steps[] = {
+      {"nothing painted", false, 0, 0, 0, 0, 6, {200, 40, 30}},
+      {"inside the face only", false, 20, 14, 26, 20, 6, {200, 40, 30}},
+      {"across the face edge", false, 10, 4, 24, 16, 6, {200, 40, 30}},
+      {"at the photo's corner", false, 40, 32, 48, 40, 6, {30, 60, 220}},
+      {"radius 0", false, 2, 30, 9, 36, 0, {30, 60, 220}},
+      {"grey colour", false, 0, 0, 5, 12, 4, {128, 128, 128}},
+      {"erase a part", true, 8, 2, 14, 14, 5, {90, 200, 60}},
+      {"erase nothing", true, 0, 0, 0, 0, 5, {90, 200, 60}},
+      {"paint again", false, 30, 2, 46, 8, 3, {90, 200, 60}},
+      {"erase everything", true, 0, 0, kW, kH, 5, {90, 200, 60}},
+      {"after the reset", false, 4, 4, 12, 10, 6, {200, 40, 30}},
+  };
+  Session fast, slow;
+  Gdiplus::Region face(Gdiplus::Rect(16, 10, 16, 20));
+  for (const Step& st : steps) {
+    Paint(fast.work, st.x0, st.y0, st.x1, st.y1);
+    Paint(slow.work, st.x0, st.y0, st.x1, st.y1);
+    const int* rgb = st.rgb.data();
+    const int a = st.erase ? painting::EraseHairStroke(fast.set, fast.work, st.radius, rgb)
+                           : painting::AddHairStroke(fast.set, fast.work, &face, st.radius, rgb);
+    const int b = st.erase ? plain::Erase(slow.set, slow.work, st.radius, rgb)
+                           : plain::Add(slow.set, slow.work, &face, st.radius, rgb);
+    EXPECT_EQ(a, b) << st.name;
+    ExpectSame(fast, slow, st.name);
+  }
+  // Re-dyeing in another colour, then without any hair.
+  const int rgb[3] = {10, 120, 240};
+  EXPECT_EQ(painting::RecolorHair(fast.set, fast.work, 7, rgb), plain::Recolor(slow.set, slow.work, 7, rgb));
+  ExpectSame(fast, slow, "recolour");
+}
+
+}  // namespace
