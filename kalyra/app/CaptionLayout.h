@@ -14,6 +14,10 @@ struct CaptionLayout {
 };
 CaptionLayout LayoutCaption(const SkinImages& skin, int windowWidth);
 
+// White caption text gets a dark shade under it where the caption strip behind it is so light
+// that white alone is hard to read (the yellow theme): the strip's pixel in the middle of row y.
+bool CaptionTextNeedsShade(SkinImage strip, int y);
+
 // The client area's insets from the window rectangle: the side borders, the caption strip and
 // the bottom strip.
 CRect FrameInsets(const SkinImages& skin);
