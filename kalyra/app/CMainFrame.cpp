@@ -129,8 +129,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // The window starts at its minimum size at least.
   CRect r;
   GetWindowRect(&r);
-  if (r.Width() < kFrameMinWidth || r.Height() < kFrameMinHeight)
-    SetWindowPos(nullptr, 0, 0, std::max<int>(r.Width(), kFrameMinWidth), std::max<int>(r.Height(), kFrameMinHeight),
+  // Taller where the screen has room, so that the panels' lowest tools are not cut off.
+  const int height = FrameStartHeight(std::max<int>(r.Height(), kFrameMinHeight), FrameInsets(skinImages), work);
+  if (r.Width() < kFrameMinWidth || r.Height() != height)
+    SetWindowPos(nullptr, 0, 0, std::max<int>(r.Width(), kFrameMinWidth), height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CenterWindow();
   return 0;

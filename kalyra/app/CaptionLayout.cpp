@@ -99,3 +99,9 @@ bool CaptionTextNeedsShade(SkinImage strip, int y) {
   // White on it would reach a contrast of about 2 or less.
   return luminance > 0.45;
 }
+
+int FrameStartHeight(int height, const CRect& insets, const RECT& workArea) {
+  const int roomy = kPanelsClientHeight + insets.top + insets.bottom;
+  const int available = static_cast<int>(workArea.bottom - workArea.top);
+  return std::max(height, std::min(roomy, available));
+}

@@ -49,6 +49,12 @@ bool InFillDoubleClickBand(CPoint p, int windowWidth);
 constexpr int kFrameMinWidth = 1140, kFrameMinHeight = 700;
 void ApplyFrameTrackLimits(MINMAXINFO* mmi, SIZE screen);
 
+// The feature panels' tools reach this far down the client area (the eyebrow panel's drawing tab).
+constexpr int kPanelsClientHeight = 670;
+// The height the window starts with: tall enough for the panels' tools where the work area has
+// room (insets: the frame's strips), never taller than the work area and never shorter than height.
+int FrameStartHeight(int height, const CRect& insets, const RECT& workArea);
+
 // The fill toggle. Filling stores the current placement and applies one whose normal rectangle
 // is the work area; the next toggle puts the stored placement back. A maximised frame counts as
 // filling too, so a toggle from a double click also returns.

@@ -232,3 +232,17 @@ TEST(CaptionText, OnlyALightStripShadesTheWhiteText) {
   }
   EXPECT_FALSE(CaptionTextNeedsShade(nullptr, 20));
 }
+
+TEST(FrameStart, TallEnoughForThePanelsWhereTheWorkAreaHasRoom) {
+  const CRect insets(4, 90, 4, 26);  // the default skin's strips
+  struct Case {
+    int height, workHeight, start;
+  } cases[] = {
+      {738, 1040, 786},  // a tall screen: the panels' tools fit
+      {738, 760, 760},   // the work area caps it
+      {738, 728, 738},   // a low screen keeps what the window asked for
+      {900, 1040, 900},  // never shorter than asked
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FrameStartHeight(c.height, insets, RECT{0, 0, 1280, c.workHeight}), c.start) << c.workHeight;
+}
