@@ -129,8 +129,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // The window starts at its minimum size at least.
   CRect r;
   GetWindowRect(&r);
-  if (r.Width() < kFrameMinWidth || r.Height() < kFrameMinHeight)
-    SetWindowPos(nullptr, 0, 0, std::max<int>(r.Width(), kFrameMinWidth), std::max<int>(r.Height(), kFrameMinHeight),
+  // Taller where the screen has room, so that the panels' lowest tools are not cut off.
+  const int height = FrameStartHeight(std::max<int>(r.Height(), kFrameMinHeight), FrameInsets(skinImages), work);
+  if (r.Width() < kFrameMinWidth || r.Height() != height)
+    SetWindowPos(nullptr, 0, 0, std::max<int>(r.Width(), kFrameMinWidth), height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CenterWindow();
   return 0;
@@ -212,9 +214,15 @@ void CMainFrame::DrawCaptionBar() {
     DrawStretched(g, sysMinimizeButton.current, sysMinimizeButton.rect);
     versionText = L"3.1";
     DrawOwnSize(g, s.makeup, 10, 18);
-    if (font11 && brushWhite)
-      g.DrawString(L"V" + versionText, -1, font11, Gdiplus::PointF(static_cast<float>(SkinWidth(s.makeup) + 10), 18.0f),
-                   brushWhite);
+    // On a light caption strip the white texts get a dark shade one pixel down and right.
+    const bool shade = CaptionTextNeedsShade(s.top_02, 20);
+    Gdiplus::SolidBrush shadeBrush(Gdiplus::Color(230, 120, 60, 0));
+    auto whiteText = [&](const CString& text, float x, float y) {
+      if (!font11 || !brushWhite) return;
+      if (shade) g.DrawString(text, -1, font11, Gdiplus::PointF(x + 1.0f, y + 1.0f), &shadeBrush);
+      g.DrawString(text, -1, font11, Gdiplus::PointF(x, y), brushWhite);
+    };
+    whiteText(L"V" + versionText, static_cast<float>(SkinWidth(s.makeup) + 10), 18.0f);
     DrawOwnSize(g, s.top_bar1, toolbarButtons[5].rect.right + 40 - SkinWidth(s.top_bar1), 1);
     const SkinButton& fillButton = FillsWorkArea() ? sysRestoreButton : sysMaximizeButton;
     DrawStretched(g, fillButton.current, fillButton.rect);
@@ -223,11 +231,7 @@ void CMainFrame::DrawCaptionBar() {
       if (b.rect.PtInRect(ncPoint)) DrawStretched(g, b.hover, b.rect);
       // A missing icon is left out; the title then starts where the icon would have ended.
       DrawOwnSize(g, b.icon, b.rect.left + 4, b.rect.top + 1);
-      if (font11 && brushWhite)
-        g.DrawString(b.text, -1, font11,
-                     Gdiplus::PointF(static_cast<float>(b.rect.left + SkinWidth(b.icon) + 2),
-                                     static_cast<float>(b.rect.top + 2)),
-                     brushWhite);
+      whiteText(b.text, static_cast<float>(b.rect.left + SkinWidth(b.icon) + 2), static_cast<float>(b.rect.top + 2));
     }
     if (SkinWidth(s.main_center_03) > 0) {
       g.DrawImage(s.main_center_03, 0, 51, W, SkinHeight(s.main_center_03));

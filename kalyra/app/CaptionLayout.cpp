@@ -1,7 +1,9 @@
 #include "kalyra/app/CaptionLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include "kalyra/ui/SkinButton.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 CaptionLayout LayoutCaption(const SkinImages& skin, int W) {
   CaptionLayout l;
@@ -82,4 +84,24 @@ WINDOWPLACEMENT FillToggle::Next(const WINDOWPLACEMENT& current, int W, const RE
   maxPlacement.showCmd = showCmd;
   maxPlacement.flags = flags;
   return maxPlacement;
+}
+
+bool CaptionTextNeedsShade(SkinImage strip, int y) {
+  if (SkinWidth(strip) <= 0 || SkinHeight(strip) <= 0) return false;
+  Gdiplus::Color c;
+  const int row = std::clamp(y, 0, SkinHeight(strip) - 1);
+  if (strip->GetPixel(static_cast<INT>(SkinWidth(strip) / 2), row, &c) != Gdiplus::Ok) return false;
+  auto linear = [](BYTE v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(c.GetR()) + 0.7152 * linear(c.GetG()) + 0.0722 * linear(c.GetB());
+  // White on it would reach a contrast of about 2 or less.
+  return luminance > 0.45;
+}
+
+int FrameStartHeight(int height, const CRect& insets, const RECT& workArea) {
+  const int roomy = kPanelsClientHeight + insets.top + insets.bottom;
+  const int available = static_cast<int>(workArea.bottom - workArea.top);
+  return std::max(height, std::min(roomy, available));
 }

@@ -14,6 +14,10 @@ struct CaptionLayout {
 };
 CaptionLayout LayoutCaption(const SkinImages& skin, int windowWidth);
 
+// White caption text gets a dark shade under it where the caption strip behind it is so light
+// that white alone is hard to read (the yellow theme): the strip's pixel in the middle of row y.
+bool CaptionTextNeedsShade(SkinImage strip, int y);
+
 // The client area's insets from the window rectangle: the side borders, the caption strip and
 // the bottom strip.
 CRect FrameInsets(const SkinImages& skin);
@@ -44,6 +48,12 @@ bool InFillDoubleClickBand(CPoint p, int windowWidth);
 // Tracking limits: at least 1140 x 700, at most the screen.
 constexpr int kFrameMinWidth = 1140, kFrameMinHeight = 700;
 void ApplyFrameTrackLimits(MINMAXINFO* mmi, SIZE screen);
+
+// The feature panels' tools reach this far down the client area (the eyebrow panel's drawing tab).
+constexpr int kPanelsClientHeight = 670;
+// The height the window starts with: tall enough for the panels' tools where the work area has
+// room (insets: the frame's strips), never taller than the work area and never shorter than height.
+int FrameStartHeight(int height, const CRect& insets, const RECT& workArea);
 
 // The fill toggle. Filling stores the current placement and applies one whose normal rectangle
 // is the work area; the next toggle puts the stored placement back. A maximised frame counts as

@@ -1,5 +1,7 @@
 #include "kalyra/bars/BottomBarModel.h"
 
+#include "kalyra/bars/ButtonRow.h"
+
 #include <algorithm>
 
 BottomBarLayout LayOutBottomBar(int cx, const BottomBarSkinSizes& sizes) {
@@ -9,10 +11,13 @@ BottomBarLayout LayOutBottomBar(int cx, const BottomBarSkinSizes& sizes) {
   l.buttons[1] = CRect(l.slider.right + 5, 5, l.slider.right + 30, 27);
   l.buttons[2] = l.buttons[1];
   l.buttons[2].OffsetRect(32, 0);
-  const int w = sizes.button.cx, h = sizes.button.cy;
+  const int h = sizes.button.cy;
+  // Too narrow a bar: the labelled buttons share the room right of the zoom buttons instead of
+  // sliding under the slider (where they could not be clicked).
+  const ButtonRow row = FitButtonRow(cx, l.buttons[2].right + 6, kBottomButtonCount - 3, sizes.button.cx, 10);
   for (int i = 3; i < kBottomButtonCount; ++i) {
-    const int left = cx - (8 - i) * (w + 10);
-    l.buttons[i] = CRect(left, 5, left + w, 5 + h);
+    const int left = row.first + (i - 3) * row.step;
+    l.buttons[i] = CRect(left, 5, left + row.width, 5 + h);
   }
   return l;
 }

@@ -1,5 +1,7 @@
 #include "kalyra/bars/TopBarModel.h"
 
+#include "kalyra/bars/ButtonRow.h"
+
 #include <algorithm>
 
 #include "kalyra/app/OverlayComposer.h"
@@ -9,10 +11,13 @@
 TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes) {
   TopBarLayout l;
   l.slider = CRect(CPoint(70, 4), CSize(sizes.track.cx + 50, sizes.thumbHeight + 2));
-  const int w = sizes.button.cx, h = sizes.button.cy;
+  const int h = sizes.button.cy;
+  // Where the bar is too narrow for the skin's buttons, they share the room right of the slider
+  // instead of sliding under it (where they could not be clicked).
+  const ButtonRow row = FitButtonRow(cx, l.slider.right + 4, kTopBarToolCount, sizes.button.cx, 10);
   for (int i = 0; i < kTopBarToolCount; ++i) {
-    const int left = cx - (kTopBarToolCount - i) * (w + 10);
-    l.buttons[i] = CRect(left, 3, left + w, 3 + h);
+    const int left = row.first + i * row.step;
+    l.buttons[i] = CRect(left, 3, left + row.width, 3 + h);
   }
   return l;
 }

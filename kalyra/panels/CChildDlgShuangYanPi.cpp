@@ -227,9 +227,20 @@ void CChildDlgShuangYanPi::OnPaint() {
   if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
   OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 0xFF);
   PaintEyelidPanel(canvas.Graphics());
-  // The tip's band is the animation's own.
+  // The tip's rectangle is the animation's own. The band beside it, and the rectangle too when no
+  // animation will ever draw there, get the panel's background: else whatever a panel shown
+  // before left there stays on the screen.
   canvas.Copy(*this, CRect(0, 0, clientSize.cx, std::min(kTipBandTop, clientSize.cy)));
   if (clientSize.cy > kTipBandBottom) canvas.Copy(*this, CRect(0, kTipBandBottom, clientSize.cx, clientSize.cy));
+  const int bandBottom = std::min(kTipBandBottom, clientSize.cy);
+  if (bandBottom > kTipBandTop) {
+    if (tip.FrameCount() == 0 || tipRect.IsRectEmpty()) {
+      canvas.Copy(*this, CRect(0, kTipBandTop, clientSize.cx, bandBottom));
+    } else {
+      if (tipRect.left > 0) canvas.Copy(*this, CRect(0, kTipBandTop, tipRect.left, bandBottom));
+      if (tipRect.right < clientSize.cx) canvas.Copy(*this, CRect(tipRect.right, kTipBandTop, clientSize.cx, bandBottom));
+    }
+  }
 }
 
 void CChildDlgShuangYanPi::OnLButtonDown(UINT flags, CPoint p) {

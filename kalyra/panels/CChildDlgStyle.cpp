@@ -1,5 +1,7 @@
 #include "kalyra/panels/CChildDlgStyle.h"
 
+#include <algorithm>
+
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/panels/MaterialPaths.h"
@@ -95,7 +97,12 @@ void CChildDlgStyle::OnSize(UINT type, int cx, int cy) {
   clientSize.cx = cx;
   clientSize.cy = cy;
   const int m = (cx - 6 - 140) / 2;
-  grid.LayOutSlots(2 * ((cy - 35) / (6 + 85)), m, m);
+  const int perPage = 2 * ((cy - 35) / (6 + 85));
+  // The top margin follows the side margin, but never so far down that the page buttons under the
+  // grid leave the panel (a wide panel would push them under the bar's own tools).
+  const int rows = std::max(perPage / 2, 1);
+  const int top = std::clamp(cy - 35 - (rows - 1) * 91 - 85, 0, std::max(m, 0));
+  grid.LayOutSlots(perPage, m, std::min(m, top));
   const int b = grid.GridBottom();
   if (upButton.m_hWnd) upButton.SetWindowPos(nullptr, cx / 2 - 75, b + 10, 55, 25, SWP_NOZORDER);
   if (downButton.m_hWnd) downButton.SetWindowPos(nullptr, cx / 2 + 20, b + 10, 55, 25, SWP_NOZORDER);

@@ -10,8 +10,6 @@
 
 namespace leftbardemo {
 
-namespace {
-
 // The default model photo with the default face model fitted to its width.
 void GivePhoto(CKalyraView& view) {
   std::unique_ptr<Gdiplus::Bitmap> photo(
@@ -29,24 +27,26 @@ void GivePhoto(CKalyraView& view) {
   RebuildFaceContour(view);
 }
 
-}  // namespace
-
-BarSession::BarSession(const std::filesystem::path& runtime, bool withPhoto) : folder_(runtime) {
+CMainFrame* MakeBarFrame(BarServices& bars, std::unique_ptr<CKalyraDoc>& document, bool withPhoto) {
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
-  theApp.frameServices = &bars_;
+  theApp.frameServices = &bars;
   auto* frame = new CMainFrame;
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(CKalyraView);
   // The view draws only with a document, as the program's document template gives it.
-  document_.reset(new CKalyraDoc);
-  context.m_pCurrentDoc = document_.get();
-  if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context)) return;
-  frame_ = frame;
+  document.reset(new CKalyraDoc);
+  context.m_pCurrentDoc = document.get();
+  if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context)) return nullptr;
   if (withPhoto && frame->view) GivePhoto(*frame->view);
   frame->ShowWindow(SW_SHOWNORMAL);
   frame->UpdateWindow();
+  return frame;
+}
+
+BarSession::BarSession(const std::filesystem::path& runtime, bool withPhoto) : folder_(runtime) {
+  frame_ = MakeBarFrame(bars_, document_, withPhoto);
   desk_.Pump();
 }
 

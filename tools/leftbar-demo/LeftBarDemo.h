@@ -12,7 +12,14 @@
 #include "platform/backend/headless/ScriptedDialogs.h"
 #include "platform/core/Geometry.h"
 
+class CKalyraView;
+
 namespace leftbardemo {
+
+// The default model photo with the default face model fitted to its width, in the view.
+void GivePhoto(CKalyraView& view);
+// Loads the skins and makes the frame with the bars (and the photo), shown; null when it fails.
+CMainFrame* MakeBarFrame(BarServices& bars, std::unique_ptr<CKalyraDoc>& document, bool withPhoto);
 
 // The frame with its bars in a program folder of its own, shown on an in-memory desktop.
 class BarSession {

@@ -6,6 +6,7 @@
 #include "kalyra/app/CaptionLayout.h"
 #include "kalyra/app/CloseFlow.h"
 #include "kalyra/app/FrameThemes.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 namespace {
 
@@ -206,3 +207,42 @@ TEST(CloseFlow, OnceAskedEveryLaterCloseAsksEvenWithTheHistoryEmptied) {
 }
 
 }  // namespace
+
+TEST(CaptionText, OnlyALightStripShadesTheWhiteText) {
+  struct Case {
+    const char* theme;
+    BYTE r, g, b;
+    bool shade;
+  } cases[] = {
+      {"default blue", 88, 170, 217, false}, {"sea blue", 88, 170, 255, false}, {"green", 88, 170, 77, false},
+      {"red", 255, 40, 159, false},          {"purple", 220, 17, 137, false},   {"lemon yellow", 254, 177, 11, true},
+      {"white", 255, 255, 255, true},        {"black", 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    // The strip is dark in its top rows; the text row decides.
+    Gdiplus::Bitmap strip(40, 90, PixelFormat32bppARGB);
+    {
+      Gdiplus::Graphics g(&strip);
+      g.Clear(Gdiplus::Color(255, c.r, c.g, c.b));
+      Gdiplus::SolidBrush dark(Gdiplus::Color(255, 20, 20, 20));
+      g.FillRectangle(&dark, 0, 0, 40, 10);
+    }
+    EXPECT_EQ(CaptionTextNeedsShade(&strip, 20), c.shade) << c.theme;
+    EXPECT_FALSE(CaptionTextNeedsShade(&strip, 5)) << c.theme;
+  }
+  EXPECT_FALSE(CaptionTextNeedsShade(nullptr, 20));
+}
+
+TEST(FrameStart, TallEnoughForThePanelsWhereTheWorkAreaHasRoom) {
+  const CRect insets(4, 90, 4, 26);  // the default skin's strips
+  struct Case {
+    int height, workHeight, start;
+  } cases[] = {
+      {738, 1040, 786},  // a tall screen: the panels' tools fit
+      {738, 760, 760},   // the work area caps it
+      {738, 728, 738},   // a low screen keeps what the window asked for
+      {900, 1040, 900},  // never shorter than asked
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FrameStartHeight(c.height, insets, RECT{0, 0, 1280, c.workHeight}), c.start) << c.workHeight;
+}

@@ -132,6 +132,41 @@ TEST_F(EyelidHairPanels, TipFramesComeAfter5Then500Or2000MsAndResumeAfterTheTabR
   panel.StopAnimation();
 }
 
+TEST_F(EyelidHairPanels, PaintingClearsTheTipBandBesideTheAnimationAndAllOfItWithoutOne) {
+  CChildDlgShuangYanPi panel;
+  Open(panel, kEyelidPanelTemplate);
+  panel.SelectTab(0);
+  const CRect tipRect = panel.tipRect;
+  ASSERT_EQ(tipRect, CRect(21, 200, 169, 500));
+  // What a panel shown before left in this place: red all over.
+  auto stain = [&] {
+    HDC dc = ::GetDC(panel.m_hWnd);
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 190, 700};
+    ::FillRect(dc, &all, red);
+    ::DeleteObject(red);
+    ::ReleaseDC(panel.m_hWnd, dc);
+  };
+  auto red = [&](int x, int y) { return desk.Window(panel.m_hWnd).At(x, y) == RGB(255, 0, 0); };
+  struct Case {
+    unsigned frames;
+    bool tipRectCleared;
+  } cases[] = {{0, true}, {14, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frames << " tip frames");
+    if (c.frames) GiveFrames(panel.tip, c.frames);
+    stain();
+    ASSERT_TRUE(red(10, 300));
+    panel.OnPaint();
+    EXPECT_FALSE(red(10, 300));   // left of the tip
+    EXPECT_FALSE(red(180, 450));  // right of it
+    EXPECT_FALSE(red(95, 100));   // above the band
+    EXPECT_FALSE(red(95, 600));   // below it
+    EXPECT_EQ(!red(95, 350), c.tipRectCleared);  // the animation's own while it runs
+  }
+  panel.StopAnimation();
+}
+
 TEST_F(EyelidHairPanels, WithoutTipFramesNoTimerRuns) {
   CChildDlgShuangYanPi panel;
   Open(panel, kEyelidPanelTemplate);

@@ -293,6 +293,28 @@ TEST_F(PanelWindow, LensesFromIndex24BlendInColourAndTakeTheirFileName) {
   EXPECT_EQ(LensBlendModeFor(24, 24), BlendMode::Color);
 }
 
+TEST_F(PanelWindow, StylePageButtonsStayInsideThePanelHowEverWide) {
+  // The bar gives the panel 420 pixels of height; the rest of its side holds the bar's own tools.
+  CChildDlgStyle panel;
+  Open(panel, kStylePanelTemplate);
+  for (int width : {166, 190, 212, 260}) {
+    panel.MoveWindow(0, 0, width, 420);
+    ASSERT_EQ(panel.grid.thumbnailsPerPage, 8) << width;
+    const int side = (width - 146) / 2;
+    EXPECT_EQ(panel.grid.thumbnailRects[0].left, side) << width;
+    // The top margin is the side margin while the page buttons fit below the grid.
+    EXPECT_EQ(panel.grid.thumbnailRects[0].top, std::min(side, 27)) << width;
+    CRect up, down;
+    panel.upButton.GetWindowRect(&up);
+    panel.downButton.GetWindowRect(&down);
+    panel.ScreenToClient(&up);
+    panel.ScreenToClient(&down);
+    EXPECT_EQ(up.top, panel.grid.GridBottom() + 10) << width;
+    EXPECT_LE(up.bottom, 420) << width;
+    EXPECT_LE(down.bottom, 420) << width;
+  }
+}
+
 TEST_F(PanelWindow, FoundationTipsCountListPositionsPerMode) {
   for (int n = 1; n <= 12; ++n) {
     char name[32];
