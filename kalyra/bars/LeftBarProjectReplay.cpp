@@ -116,6 +116,12 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   bool recolor = look.recolor == 1;
   if (view && kind == 7 && pair)
     for (int k = 0; k < count; ++k) recolor |= pair[0].colors[k] != look.colors[k];
+  // A blush keeps its number of colours, one or the two of a gradient: in the other mode it is
+  // made again in its own.
+  if (kind == 7 && count > 0 && left_.blushPanel.colorMode != count) {
+    left_.SetBlushColorMode(count - 1);
+    recolor = true;
+  }
   if (view && kind == 8 && count > 0) recolor = view->foundationLayer.colors[0] != look.colors[0];
   // Lips likewise; the liner was drawn in the colour its layer now holds.
   if (view && kind == 4 && count > 0) recolor = view->lipLayer.colors[0] != look.colors[0];

@@ -53,6 +53,14 @@ void ClickSwatch(leftbardemo::BarSession& s, int swatch) {
   ClickIn(s, colors, CRect(r.X, r.Y, r.X + r.Width, r.Y + r.Height));
 }
 
+void ClickCurrentColour(leftbardemo::BarSession& s, int k) {
+  CBarColor& colors = Bars().colorBar;
+  ASSERT_LT(k, colors.colorCount);
+  const Gdiplus::Rect& r = colors.currentColorRects[k];
+  ClickIn(s, colors, CRect(r.X, r.Y, r.X + r.Width, r.Y + r.Height));
+  ASSERT_EQ(colors.activeColor, k);
+}
+
 // The history row whose name holds text, selected, and its strength slider moved to v.
 void SetStrength(const wchar_t* text, int v) {
   CChildDlgRecord& list = Bars().rightBar.recordList;
@@ -75,7 +83,8 @@ void ClickTab(leftbardemo::BarSession& s, int tab) { s.Click(s.Bar().tabButtons[
 
 // The makeup, put on as a user would: each feature's tab, a thumbnail of its panel, some
 // palette colours and history strengths changed.
-void MakeUp(leftbardemo::BarSession& s, bool drawnBrows) {
+// The second variant draws the brows and gives the blush two colours.
+void MakeUp(leftbardemo::BarSession& s, bool second) {
   CBarLeft& bar = s.Bar();
   ClickTab(s, kTabEyeShadow);
   ClickThumbnail(s, bar.eyeShadowPanel, 2);
@@ -95,8 +104,8 @@ void MakeUp(leftbardemo::BarSession& s, bool drawnBrows) {
   ClickSwatch(s, 4);
 
   ClickTab(s, kTabEyebrows);
-  bar.eyebrowPanel.SelectTab(drawnBrows ? 1 : 0);
-  ClickThumbnail(s, bar.eyebrowPanel, drawnBrows ? 2 : 1);
+  bar.eyebrowPanel.SelectTab(second ? 1 : 0);
+  ClickThumbnail(s, bar.eyebrowPanel, second ? 2 : 1);
   ClickSwatch(s, 2);
 
   ClickTab(s, kTabLips);
@@ -113,6 +122,14 @@ void MakeUp(leftbardemo::BarSession& s, bool drawnBrows) {
 
   ClickTab(s, kTabBlush);
   ClickThumbnail(s, bar.blushPanel, 4);
+  if (second) {
+    // The two-colour gradient, its second colour picked first.
+    bar.blushPanel.SelectTab(1);
+    ClickIn(s, bar.blushPanel, bar.blushPanel.colorModeButtons[1].rect);
+    ClickCurrentColour(s, 1);
+    ClickSwatch(s, 5);
+    ClickCurrentColour(s, 0);
+  }
   ClickSwatch(s, 1);
 
   ClickTab(s, kTabFoundation);
@@ -228,14 +245,14 @@ class ProjectRoundTrip : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
-  const bool drawnBrows = GetParam();
+  const bool second = GetParam();
   std::vector<Row> made, opened, reference;
   std::unique_ptr<Gdiplus::Bitmap> openedPhoto, referencePhoto;
   {
     leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
     ASSERT_TRUE(s.Ready());
     Prepare();
-    MakeUp(s, drawnBrows);
+    MakeUp(s, second);
     made = History();
     ASSERT_EQ(made.size(), 15u) << Describe(made);
     const fs::path project = SaveProject(s, Program() / "out");
@@ -263,7 +280,7 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
     ASSERT_TRUE(LoadMakeupProjectIntoView(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), AppFolderPath,
                                           *GetKalyraView(), &s.Frame(), nullptr, problem))
         << platform::WideToUtf8(problem.str());
-    MakeUp(s, drawnBrows);
+    MakeUp(s, second);
     reference = History();
     referencePhoto = Composed();
   }
@@ -273,7 +290,8 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
   EXPECT_EQ(d.count, 0) << "first at " << d.x << "," << d.y << std::hex << " " << d.a << " vs " << d.b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Brows, ProjectRoundTrip, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "DrawnBrows" : "PictureBrows"; });
+INSTANTIATE_TEST_SUITE_P(Looks, ProjectRoundTrip, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? "DrawnBrowsTwoColourBlush" : "PictureBrowsOneColourBlush";
+});
 
 }  // namespace
