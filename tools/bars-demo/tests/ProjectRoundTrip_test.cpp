@@ -269,6 +269,8 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
     EXPECT_TRUE(s.Messages().empty());
     opened = History();
     openedPhoto = Composed();
+    // The reopened frame, left in the build tree to be looked at.
+    s.Shot((fs::current_path() / (second ? "project-reopened-2.png" : "project-reopened-1.png")).wstring());
   }
   {
     // The same makeup by hand on the project's photo copy with the project's points.
