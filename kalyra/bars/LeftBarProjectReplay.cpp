@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "kalyra/app/CKalyraView.h"
-
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 
@@ -111,8 +110,8 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   if (kind == 8) left_.foundationRecordArea = 0;
   MakeupLayer* pair = ColouredPair(kind);
   const int count = std::clamp(look.colorCount, 0, 3);
-  // Blush and foundation store no colour-changed flag: a stored colour other than the one the
-  // template was given is a palette colour the user applied.
+  // Blush, foundation and lips store no colour-changed flag: a stored colour other than the one
+  // the component was just drawn in is a palette colour the user applied.
   bool recolor = look.recolor == 1;
   if (view && kind == 7 && pair)
     for (int k = 0; k < count; ++k) recolor |= pair[0].colors[k] != look.colors[k];
@@ -123,7 +122,6 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
     recolor = true;
   }
   if (view && kind == 8 && count > 0) recolor = view->foundationLayer.colors[0] != look.colors[0];
-  // Lips likewise; the liner was drawn in the colour its layer now holds.
   if (view && kind == 4 && count > 0) recolor = view->lipLayer.colors[0] != look.colors[0];
   if (view && kind == 5 && count > 0) recolor = view->lipLinerLayer.colors[0] != look.colors[0];
   // Drawn brows were drawn in their stored colour already; picture brows are recoloured.
