@@ -93,10 +93,13 @@ void CBarLeft::ApplyLipTemplate(int n) {
   if (!(presetPanel && presetPanel->useStoredColors == 1)) {
     const ColorBarLink* bar = GetColorBar();
     const COLORREF drawn = bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
-    if (mode == 1)
+    if (mode == 1) {
       view->lipLinerLayer.colors[0] = drawn;
-    else
+      // Without a lip colour the lip layer's colour is the liner's, as the colour bar keeps it.
+      if (!view->lipLayer.image) view->lipLayer.colors[0] = drawn;
+    } else {
       view->lipLayer.colors[0] = view->lipLayer2.colors[0] = drawn;
+    }
   }
   if (newRecord && recordList) recordList->AddRecord(&LipSlot(*view, recordSlot));
 

@@ -139,6 +139,26 @@ void MakeUp(leftbardemo::BarSession& s, bool second) {
   ClickTab(s, kTabFullMakeup);
 }
 
+// A liner alone, in the colour its tab gives it.
+void LinerAlone(leftbardemo::BarSession& s) {
+  ClickTab(s, kTabLips);
+  s.Click(s.Bar().lipSubTabs[1].rect);
+  ClickThumbnail(s, s.Bar().lipsPanel, 2);
+  ClickTab(s, kTabFullMakeup);
+}
+
+struct Variant {
+  const char* name;
+  void (*makeUp)(leftbardemo::BarSession&);
+  size_t records;
+};
+const Variant kVariants[] = {
+    {"PictureBrowsOneColourBlush", [](leftbardemo::BarSession& s) { MakeUp(s, false); }, 15},
+    {"DrawnBrowsTwoColourBlush", [](leftbardemo::BarSession& s) { MakeUp(s, true); }, 15},
+    {"LinerAlone", LinerAlone, 1},
+};
+void PrintTo(const Variant& v, std::ostream* out) { *out << v.name; }
+
 struct Row {
   std::wstring name, material;
   int strength = 0;
@@ -219,7 +239,7 @@ fs::path SaveProject(leftbardemo::BarSession& s, const fs::path& folder) {
 
 CString ProgramPathOf(const fs::path& p) { return CString(platform::ProgramPath(p.string()).c_str()); }
 
-class ProjectRoundTrip : public ::testing::TestWithParam<bool> {
+class ProjectRoundTrip : public ::testing::TestWithParam<Variant> {
  protected:
   // The session's program folder is made anew for each session: what the save left there is
   // kept aside and put back.
@@ -245,16 +265,16 @@ class ProjectRoundTrip : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
-  const bool second = GetParam();
+  const Variant& variant = GetParam();
   std::vector<Row> made, opened, reference;
   std::unique_ptr<Gdiplus::Bitmap> openedPhoto, referencePhoto;
   {
     leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
     ASSERT_TRUE(s.Ready());
     Prepare();
-    MakeUp(s, second);
+    variant.makeUp(s);
     made = History();
-    ASSERT_EQ(made.size(), 15u) << Describe(made);
+    ASSERT_EQ(made.size(), variant.records) << Describe(made);
     const fs::path project = SaveProject(s, Program() / "out");
     ASSERT_TRUE(fs::exists(project));
     ASSERT_TRUE(fs::exists(Program() / "tmpProFile" / "tmp0.jpg"));
@@ -270,7 +290,7 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
     opened = History();
     openedPhoto = Composed();
     // The reopened frame, left in the build tree to be looked at.
-    s.Shot((fs::current_path() / (second ? "project-reopened-2.png" : "project-reopened-1.png")).wstring());
+    s.Shot((fs::current_path() / (std::string("project-reopened-") + variant.name + ".png")).wstring());
   }
   {
     // The same makeup by hand on the project's photo copy with the project's points.
@@ -282,7 +302,7 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
     ASSERT_TRUE(LoadMakeupProjectIntoView(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), AppFolderPath,
                                           *GetKalyraView(), &s.Frame(), nullptr, problem))
         << platform::WideToUtf8(problem.str());
-    MakeUp(s, second);
+    variant.makeUp(s);
     reference = History();
     referencePhoto = Composed();
   }
@@ -292,8 +312,7 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
   EXPECT_EQ(d.count, 0) << "first at " << d.x << "," << d.y << std::hex << " " << d.a << " vs " << d.b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ProjectRoundTrip, ::testing::Values(false, true), [](const auto& info) {
-  return info.param ? "DrawnBrowsTwoColourBlush" : "PictureBrowsOneColourBlush";
-});
+INSTANTIATE_TEST_SUITE_P(Looks, ProjectRoundTrip, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
