@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,7 +21,6 @@
 #include "kalyra/bars/BarServices.h"
 #include "kalyra/intake/MakeupProjectReader.h"
 #include "platform/core/Path.h"
-#include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace fs = std::filesystem;
@@ -310,6 +311,37 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
   EXPECT_EQ(opened, reference) << "opened:\n" << Describe(opened) << "reference:\n" << Describe(reference);
   const Difference d = Compare(openedPhoto.get(), referencePhoto.get());
   EXPECT_EQ(d.count, 0) << "first at " << d.x << "," << d.y << std::hex << " " << d.a << " vs " << d.b;
+}
+
+// A project stores which liquid foundation was used, but opening one always lays the medium one.
+TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
+  const auto foundation = [] {
+    for (const Row& r : History())
+      if (r.name.find(L"粉底") != std::wstring::npos) return r.name;
+    return std::wstring();
+  };
+  std::wstring made, medium;
+  {
+    leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+    ASSERT_TRUE(s.Ready());
+    Prepare();
+    ClickTab(s, kTabFoundation);
+    s.Click(s.Bar().foundationSubTabs[0].rect);
+    ClickThumbnail(s, s.Bar().stylePanel, 2);
+    medium = foundation();
+    ClickThumbnail(s, s.Bar().stylePanel, 0);
+    made = foundation();
+    ASSERT_FALSE(made.empty());
+    ASSERT_NE(made, medium);
+    SaveProject(s, Program() / "out");
+    KeepAside();
+  }
+  leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(s.Ready());
+  Prepare();
+  PutBack();
+  OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), &Bars().projectReplay);
+  EXPECT_EQ(foundation(), medium);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ProjectRoundTrip, ::testing::ValuesIn(kVariants),
