@@ -92,7 +92,12 @@ void WriteComponent(Writer& w, const Component& c, const MakeupProjectInput& in)
   const ViewSlots& s = in.slots ? *in.slots : kEmpty;
   const int kind = c.kind.kind;
   w.Key(L"CZSTYLE", kind);
-  w.Key(L"CZNUM", c.number);
+  // Every lip record is named after the lip template applied last, whichever lip mode it
+  // belongs to; the slot itself knows its own template.
+  if ((kind == 4 || kind == 5) && c.record->styleIndex >= 0)
+    w.Key(L"CZNUM", static_cast<long long>(c.record->styleIndex));
+  else
+    w.Key(L"CZNUM", c.number);
   if (kind == -1) return;
   const bool named = kind <= 3 || kind == 6;
   if (named) {

@@ -301,6 +301,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
           (bottomBar && bottomBar->IsUndoneRecord(view.lipLayer.name)))
         return false;
       view.lipLayer.colors[0] = c;  // one colour for every lip mode
+      if (left->lipMode == LipMode::Liner) view.lipLinerLayer.colors[0] = c;
       left->RenderLips(static_cast<int>(left->lipMode));
       if (left->lipMode == LipMode::Color)
         left->SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? view.lipLayer2 : view.lipLayer));

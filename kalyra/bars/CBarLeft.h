@@ -134,6 +134,8 @@ class CBarLeft : public CDialogBar,
   void ToggleAddPoint();
   void ToggleDeletePoint();
   void RefineFaceEdge();
+  // The foundation and powder colours as a visit to the foundation tab leaves them.
+  void ResetFoundationColors();
   // Seeds the view's face curve from the face control points when it has none.
   void SeedFaceCurve();
   // The whole bar as it is painted, client size (also what the window shows).

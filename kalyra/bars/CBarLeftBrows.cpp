@@ -33,10 +33,17 @@ bool CBarLeft::LayEyebrows(bool drawn, int number, const CString& label, const C
   MakeupLayer* brows = view->browLayer;
   if (drawn) {
     if (!BrowsLieOnPhoto(*view)) return false;
+    // The stored colour while a preset or project applies, else the colour bar's; the layers keep
+    // it, as a saved project stores it.
+    const ColorBarLink* bar = GetColorBar();
+    const COLORREF colour = presetPanel && presetPanel->useStoredColors == 1 ? brows[0].colors[0]
+                            : bar                                           ? bar->CurrentColor(bar->ActiveColor())
+                                                                            : 0;
     BuildBrowRegionLeft();
     BuildBrowRegionRight();
     CoverBrowLeft();
     CoverBrowRight();
+    brows[0].colors[0] = brows[1].colors[0] = colour;
     view->editHandlesShown = 0;
   } else {
     DrawBrowLeft();

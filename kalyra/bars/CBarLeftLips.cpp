@@ -5,6 +5,7 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/RecordSelection.h"
+#include "kalyra/panels/LipOutline.h"
 #include "kalyra/ui/SkinImages.h"
 
 namespace {
@@ -88,6 +89,18 @@ void CBarLeft::ApplyLipTemplate(int n) {
   const int recordSlot = LipRecordSlot(mode, panel.useInnerOutline);
   const bool newRecord = mode == 1 ? !view->lipLinerLayer.image : !view->lipLayer.image;
   RenderLips(mode);
+  // The layers keep the colour they were drawn in, which a saved project stores.
+  if (!(presetPanel && presetPanel->useStoredColors == 1)) {
+    const ColorBarLink* bar = GetColorBar();
+    const COLORREF drawn = bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
+    if (mode == 1) {
+      view->lipLinerLayer.colors[0] = drawn;
+      // Without a lip colour the lip layer's colour is the liner's, as the colour bar keeps it.
+      if (!view->lipLayer.image) view->lipLayer.colors[0] = drawn;
+    } else {
+      view->lipLayer.colors[0] = view->lipLayer2.colors[0] = drawn;
+    }
+  }
   if (newRecord && recordList) recordList->AddRecord(&LipSlot(*view, recordSlot));
 
   if (CBarColor* colors = Colors(); colors && !colors->visible && currentFeature != kTabFullMakeup) ShowColorBar();
@@ -124,6 +137,8 @@ void CBarLeft::SelectLipTemplate(int mode, int n) {
   } else {
     lipsPanel.colorStyle = lipsPanel.activeColorStyle = n;
     view->lipLayer.styleIndex = view->lipLayer2.styleIndex = n;
+    const int strength = LipTemplateStrength(n);
+    if (strength >= 0) view->lipLayer.strength = view->lipLayer2.strength = strength;
   }
 }
 

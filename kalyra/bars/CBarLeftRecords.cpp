@@ -163,7 +163,8 @@ FeatureLayers CBarLeft::CurrentLayers() const {
   layers.eyeliner = view->eyelinerLayer[0].image != nullptr;
   layers.eyelash = view->eyelashLayer[0].image != nullptr;
   layers.brow = view->browLayer[0].image != nullptr;
-  layers.lips = view->lipLayer.image != nullptr;
+  // A liner alone is recoloured through the colour bar too.
+  layers.lips = view->lipLayer.image != nullptr || view->lipLinerLayer.image != nullptr;
   layers.blush = view->blushLayer[0].image != nullptr;
   return layers;
 }

@@ -196,11 +196,7 @@ void CBarLeft::SelectFeatureTab(int t) {
       view->editMode = contour.editMode;
       view->editHandlesShown = contour.showEditOverlay;
       // The foundation and powder colours go back to their defaults on every visit.
-      view->foundationLayer.colors[0] = kDefaultFoundationColor;
-      for (int a = 0; a < 8; ++a) {
-        view->powderLayer[a].colors[0] = kDefaultPowderColor;
-        view->powderLayer2[a].colors[0] = kDefaultPowderColor;
-      }
+      ResetFoundationColors();
     }
   }
   ApplyTabButtons();
@@ -286,6 +282,16 @@ void CBarLeft::ResetForNewPhoto() {
 }
 
 // ---- Contour tools -------------------------------------------------------------------------
+
+void CBarLeft::ResetFoundationColors() {
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  view->foundationLayer.colors[0] = kDefaultFoundationColor;
+  for (int a = 0; a < 8; ++a) {
+    view->powderLayer[a].colors[0] = kDefaultPowderColor;
+    view->powderLayer2[a].colors[0] = kDefaultPowderColor;
+  }
+}
 
 void CBarLeft::SeedFaceCurve() {
   CKalyraView* view = GetKalyraView();

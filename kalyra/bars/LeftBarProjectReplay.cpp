@@ -1,5 +1,8 @@
 #include "kalyra/bars/LeftBarProjectReplay.h"
 
+#include <algorithm>
+
+#include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 
@@ -28,27 +31,53 @@ void LeftBarProjectReplay::ForgetStoredShapes() {
   left_.lipsPanel.ForgetOutlines();
 }
 
-void LeftBarProjectReplay::ApplyBlushTemplate(int n) { left_.ApplyBlushTemplate(n); }
+// A click on a template comes after a click on its tab, which gives the colour bar that feature's
+// palette (the controllers colour new layers from it) and the foundation its default colours.
+void LeftBarProjectReplay::PrepareColours(int tab) {
+  colors_.SetPalette(tab, left_.paletteVariant);
+  if (tab == kTabFoundation) left_.ResetFoundationColors();
+}
+
+void LeftBarProjectReplay::ApplyBlushTemplate(int n) {
+  PrepareColours(kTabBlush);
+  left_.ApplyBlushTemplate(n);
+}
 
 void LeftBarProjectReplay::ApplyEyeShadowTemplateByName(const CString& path, const CString& number) {
+  PrepareColours(kTabEyeShadow);
   left_.ApplyEyeShadowTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyEyelinerTemplateByName(const CString& path, const CString& number) {
+  PrepareColours(kTabEyeliner);
   left_.ApplyEyelinerTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyEyelashTemplateByName(const CString& path, const CString& number) {
+  PrepareColours(kTabEyelashes);
   left_.ApplyEyelashTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyPupilTemplateByName(const CString& path, const CString& number) {
+  PrepareColours(kTabPupils);
   left_.ApplyPupilTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName,
                                                       int mode) {
+  PrepareColours(kTabEyebrows);
+  // The brows are shaped as a click on their thumbnail shapes them: by the drawn shape, or by
+  // the picture's place in the brow list.
+  CKalyraView* view = GetKalyraView();
+  const int shape = mode == 1 ? number : left_.browPanel ? left_.browPanel->PictureIndex(label) : -1;
+  if (view && shape >= 0) view->browShape = shape;
   left_.ApplyEyebrowTemplateByName(number, label, fileName, mode);
 }
 void LeftBarProjectReplay::SelectLipTemplate(int lipMode, int n) { left_.SelectLipTemplate(lipMode, n); }
-void LeftBarProjectReplay::ApplyLipTemplate(int n) { left_.ApplyLipTemplate(n); }
-void LeftBarProjectReplay::ApplyFoundationTemplate(int n) { left_.ApplyFoundationTemplate(n); }
+void LeftBarProjectReplay::ApplyLipTemplate(int n) {
+  PrepareColours(kTabLips);
+  left_.ApplyLipTemplate(n);
+}
+void LeftBarProjectReplay::ApplyFoundationTemplate(int n) {
+  PrepareColours(kTabFoundation);
+  left_.ApplyFoundationTemplate(n);
+}
 void LeftBarProjectReplay::SetLipMode(int mode) { left_.SetLipMode(mode); }
 void LeftBarProjectReplay::SetFoundationMode(int mode) { left_.SetFoundationMode(mode); }
 
@@ -56,24 +85,61 @@ void LeftBarProjectReplay::SetUseLayerColours(int on) {
   if (left_.presetPanel) left_.presetPanel->useStoredColors = on;
 }
 
+// The layer pair whose colours a component of that kind keeps (null: none, or not a pair).
+MakeupLayer* LeftBarProjectReplay::ColouredPair(int kind) const {
+  CKalyraView* view = GetKalyraView();
+  if (!view) return nullptr;
+  switch (kind) {
+    case 0: return view->eyeShadowLayer;
+    case 1: return view->eyelinerLayer;
+    case 2: return view->eyelashLayer;
+    case 3: return view->browLayer;
+    case 6: return view->lensLayer;
+    case 7: return view->blushLayer;
+    default: return nullptr;
+  }
+}
+
 void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   if (kind < 0 || kind > 8) return;
+  CKalyraView* view = GetKalyraView();
   const KindPlace place = kPlaces[kind];
   // The colour bar and the strength rules act on the current feature: the component's, for now.
   const int shown = left_.currentFeature;
   left_.currentFeature = place.tab;
   if (kind == 8) left_.foundationRecordArea = 0;
-  // Brows and lips were drawn in their stored colours already.
-  if (look.recolor == 1 && kind != 3 && kind != 4 && kind != 5) {
+  MakeupLayer* pair = ColouredPair(kind);
+  const int count = std::clamp(look.colorCount, 0, 3);
+  // Blush, foundation and lips store no colour-changed flag: a stored colour other than the one
+  // the component was just drawn in is a palette colour the user applied.
+  bool recolor = look.recolor == 1;
+  if (view && kind == 7 && pair)
+    for (int k = 0; k < count; ++k) recolor |= pair[0].colors[k] != look.colors[k];
+  // A blush keeps its number of colours, one or the two of a gradient: in the other mode it is
+  // made again in its own.
+  if (kind == 7 && count > 0 && left_.blushPanel.colorMode != count) {
+    left_.SetBlushColorMode(count - 1);
+    recolor = true;
+  }
+  if (view && kind == 8 && count > 0) recolor = view->foundationLayer.colors[0] != look.colors[0];
+  if (view && kind == 4 && count > 0) recolor = view->lipLayer.colors[0] != look.colors[0];
+  if (view && kind == 5 && count > 0) recolor = view->lipLinerLayer.colors[0] != look.colors[0];
+  // Drawn brows were drawn in their stored colour already; picture brows are recoloured.
+  const bool drawnBrows = kind == 3 && view && view->browLayer[0].materialName.IsEmpty();
+  if (recolor && count > 0 && !drawnBrows) {
     const int active = colors_.activeColor;
     const COLORREF picked = colors_.pickedColor;
-    for (int k = 0; k < look.colorCount && k < 3; ++k) {
+    for (int k = 0; k < count; ++k) {
       colors_.activeColor = k;
       colors_.pickedColor = look.colors[k];
       colors_.ApplyPaletteColor(-1, 1);
     }
     colors_.activeColor = active;
     colors_.pickedColor = picked;
+  } else if (pair && kind != 7) {
+    // The material keeps its own colours; the layers still carry the stored ones.
+    for (int side = 0; side < 2; ++side)
+      for (int k = 0; k < count; ++k) pair[side].colors[k] = look.colors[k];
   }
   if (look.strength >= 0) left_.SelectFeatureRecord(place.code, look.strength / 100.0);
   left_.currentFeature = shown;

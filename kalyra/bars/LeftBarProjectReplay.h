@@ -5,6 +5,7 @@
 
 class CBarLeft;
 class CBarColor;
+struct MakeupLayer;
 
 class LeftBarProjectReplay : public MakeupProjectReplay {
  public:
@@ -28,6 +29,8 @@ class LeftBarProjectReplay : public MakeupProjectReplay {
   void RestoreStoredLook(int kind, const StoredLook& look) override;
 
  private:
+  void PrepareColours(int tab);
+  MakeupLayer* ColouredPair(int kind) const;
   CBarLeft& left_;
   CBarColor& colors_;
 };

@@ -104,17 +104,11 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
       if (c.number < 0 || c.number >= kLipTemplateLimit) return;
       const int lipMode = c.kind == 4 ? 0 : 1;
       replay.SetLipMode(lipMode);
-      // The lip renderers colour from the lip layer while the stored colours are used: the
-      // stored colour goes there first (the liner is drawn in the lip colour too).
-      if (c.look.colorCount > 0) {
-        view.lipLayer.colors[0] = colour;
-        if (c.kind == 5) view.lipLinerLayer.colors[0] = colour;
-      }
-      replay.SetUseLayerColours(1);
+      // The lips are drawn as a press on their template draws them; the stored colour (the liner
+      // keeps the lip colour) is then put on as the colour bar would.
       replay.SelectLipTemplate(lipMode, c.number);
       if (c.kind == 4) view.lipLayer.styleIndex = c.number;
       replay.ApplyLipTemplate(c.number);
-      replay.SetUseLayerColours(0);
       break;
     }
     case 7:
@@ -125,6 +119,8 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
       // Every stored foundation comes back as the liquid foundation of level 2.
       replay.SetFoundationMode(0);
       replay.ApplyFoundationTemplate(2);
+      // A powder area's colour and strength belong to no liquid foundation.
+      if (c.number > 0) return;
       break;
     default:
       return;

@@ -109,6 +109,16 @@ void CChildDlgMeiMao::PlaceItems() {
   symmetricButton.rect = CRect(cx / 2 - 60, y + 210, cx / 2 + 60, y + 235);
 }
 
+int CChildDlgMeiMao::PictureIndex(const CString& materialNumber) {
+  if (materialNumber.IsEmpty()) return -1;
+  const CString folder = AppFolderPath + L"\\Shangzhuang\\Meibi";
+  MaterialGrid list;
+  list.Fill(folder, thumbnails.Load(folder), NumberPrefixFor(folder), traits.reversed);
+  for (size_t i = 0; i < list.materialNumbers.size(); ++i)
+    if (list.materialNumbers[i] == materialNumber) return static_cast<int>(i);
+  return -1;
+}
+
 void CChildDlgMeiMao::SelectTab(int tab) {
   if (tab != 0 && tab != 1) return;
   currentTab = tab;

@@ -34,6 +34,8 @@ class CChildDlgMeiMao : public CFeaturePanel, public BrowOptions {
 
   // Opens tab 0 (brow pictures) or 1 (drawn brows) and lists its folder.
   void SelectTab(int tab);
+  // The place of a brow picture in tab 0's list, found by its material number; -1 when none.
+  int PictureIndex(const CString& materialNumber);
   // 0 the automatic button, 1 the manual button: each switches its mode on, or off when it is on.
   void SelectBrowMode(int button);
   // The engine over a copy of the view's working photo; false without a photo.

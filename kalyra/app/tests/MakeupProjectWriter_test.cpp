@@ -127,6 +127,18 @@ TEST(MakeupProjectText, ALeftOutFoundationTakesNoNumberAndLipsShareTheLipColour)
                    L"color2_0=60", L"colorA=40"}));
 }
 
+TEST(MakeupProjectText, LipSectionsKeepTheTemplateOfTheirOwnLayer) {
+  // Every lip record is named after the lip template applied last: here the liner's 1.
+  Project p;
+  p.Add(L"唇部唇彩--模板1", L"", 70).styleIndex = 3;
+  p.Add(L"唇部唇线--模板1", L"", 40).styleIndex = 1;
+  p.Add(L"唇部唇彩--模板5", L"", 60);  // no template recorded: the name's number
+  const std::wstring t = p.Components();
+  EXPECT_NE(t.find(L"[CZ_0]\r\nCZSTYLE=4\r\nCZNUM=3\r\n"), std::wstring::npos) << t;
+  EXPECT_NE(t.find(L"[CZ_1]\r\nCZSTYLE=5\r\nCZNUM=1\r\n"), std::wstring::npos) << t;
+  EXPECT_NE(t.find(L"[CZ_2]\r\nCZSTYLE=4\r\nCZNUM=5\r\n"), std::wstring::npos) << t;
+}
+
 TEST(MakeupProjectText, TwoColourBlushWritesBothColoursOfTheLeftCheek) {
   Project p;
   p.Add(L"左脸腮红--模板7", L"", 90);

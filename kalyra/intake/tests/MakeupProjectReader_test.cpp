@@ -197,17 +197,16 @@ TEST_F(ProjectReader, ComponentsReplayInFileOrderWithTheirColoursAndStrengths) {
        3,
        {"liner Shangzhuang\\Yanxian\\a-l.jpg 0501", "look 1 n0 a-1 r0", "lash Shangzhuang\\Jiemaogao\\b-l.jpg 0601",
         "look 2 n0 a-1 r0", "pupil Shangzhuang\\Tongkong\\c.png 0301", "look 6 n1 30201 a50 r0"}},
-      {"lip colour reads its number as a number, with the stored colour in the layer",
+      {"lip colour reads its number as a number; its colour comes back as the colour bar's would",
        "[CZ_0]\nCZSTYLE=4\nCZNUM=03\ncolor0_0=200\ncolor1_0=10\ncolor2_0=40\ncolorA=70\n",
        1,
-       {"lip mode 0", "layer colours 1", "select lip 0 3", "lip 3", "layer colours 0", "look 4 n1 280ac8 a70 r0"}},
-      {"lip liner", "[CZ_0]\nCZSTYLE=5\nCZNUM=2\n", 1,
-       {"lip mode 1", "layer colours 1", "select lip 1 2", "lip 2", "layer colours 0", "look 5 n0 a-1 r0"}},
+       {"lip mode 0", "select lip 0 3", "lip 3", "look 4 n1 280ac8 a70 r0"}},
+      {"lip liner", "[CZ_0]\nCZSTYLE=5\nCZNUM=2\n", 1, {"lip mode 1", "select lip 1 2", "lip 2", "look 5 n0 a-1 r0"}},
       {"blush with two colours", "[CZ_0]\nCZSTYLE=7\nCZNUM=4\ncolor_num=2\ncolor0_0=1\ncolor0_1=2\ncolorA=30\n", 1,
        {"blush 4", "look 7 n2 1 2 a30 r0"}},
-      {"foundation is always liquid level 2", "[CZ_0]\nCZSTYLE=8\nCZNUM=-3\n[CZ_1]\nCZSTYLE=8\nCZNUM=5\n", 2,
-       {"foundation mode 0", "foundation 2", "look 8 n0 a-1 r0", "foundation mode 0", "foundation 2",
-        "look 8 n0 a-1 r0"}},
+      {"foundation is always liquid level 2; a powder area's look is not put on it",
+       "[CZ_0]\nCZSTYLE=8\nCZNUM=-3\n[CZ_1]\nCZSTYLE=8\nCZNUM=5\ncolor0_0=9\ncolorA=40\n", 2,
+       {"foundation mode 0", "foundation 2", "look 8 n0 a-1 r0", "foundation mode 0", "foundation 2"}},
       {"drawn brows by a short number, picture brows by their label and file",
        "[CZ_0]\nCZSTYLE=3\nCZNUM=2\n[CZ_1]\nCZSTYLE=3\nCZNUM=070103\nCZNAME=mm03.jpg\ncolor0_0=9\ncolorA=80\n", 2,
        {"layer colours 1", "brow 2 '' '' 1", "layer colours 0", "look 3 n0 a-1 r0", "layer colours 1",
@@ -251,11 +250,10 @@ TEST_F(ProjectReader, DrawnBrowsComeBackFromTheirSavedLabel) {
                                                   "look 3 n0 a-1 r0"}));
 }
 
-TEST_F(ProjectReader, StoredLipAndBrowColoursWaitInTheLayersForTheRenderers) {
+TEST_F(ProjectReader, StoredBrowColourWaitsInTheLayerForTheRenderer) {
   ASSERT_TRUE(Load(Project("[CZ_0]\nCZSTYLE=4\nCZNUM=3\ncolor0_0=200\ncolor1_0=10\ncolor2_0=40\n"
                            "[CZ_1]\nCZSTYLE=3\nCZNUM=1\ncolor0_0=7\ncolor1_0=8\ncolor2_0=9\n",
                            2)));
-  EXPECT_EQ(view.lipLayer.colors[0], 0x280AC8u);
   EXPECT_EQ(view.lipLayer.styleIndex, 3);
   EXPECT_EQ(view.browLayer[0].colors[0], 0x090807u);
 }

@@ -1,0 +1,350 @@
+// A makeup project saved through the frame's save button and opened again in a fresh program:
+// the history and the made-up photo come back as they were made. The reference for the photo is
+// the same makeup put by hand on the project's own photo copy (a JPEG, so not the original).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "LeftBarDemo.h"
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CPopOutTipSave.h"
+#include "kalyra/app/PhotoSaving.h"
+#include "kalyra/bars/BarServices.h"
+#include "kalyra/intake/MakeupProjectReader.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+BarServices& Bars() { return *dynamic_cast<BarServices*>(theApp.frameServices); }
+
+// A press at the centre of a window's client rectangle, as the user's pointer would make it.
+void ClickIn(leftbardemo::BarSession& s, CWnd& window, const CRect& clientRect) {
+  POINT p = clientRect.CenterPoint();
+  window.ClientToScreen(&p);
+  s.Desk().MoveTo(p.x, p.y);
+  s.Desk().Click(p.x, p.y);
+  s.Desk().Pump();
+}
+
+// Thumbnail k of the panel's first page; the press keeps clear of the info icon.
+void ClickThumbnail(leftbardemo::BarSession& s, CFeaturePanel& panel, int k) {
+  ASSERT_LT(k, panel.grid.thumbnailsPerPage);
+  ASSERT_LT(k, panel.grid.Count());
+  const CRect& slot = panel.grid.thumbnailRects[k];
+  ClickIn(s, panel, CRect(slot.left + 4, slot.top + 4, slot.left + 24, slot.top + 24));
+}
+
+void ClickSwatch(leftbardemo::BarSession& s, int swatch) {
+  CBarColor& colors = Bars().colorBar;
+  ASSERT_TRUE(colors.visible);
+  ASSERT_LT(swatch, static_cast<int>(colors.swatchRects.size()));
+  const Gdiplus::Rect& r = colors.swatchRects[swatch];
+  ClickIn(s, colors, CRect(r.X, r.Y, r.X + r.Width, r.Y + r.Height));
+}
+
+void ClickCurrentColour(leftbardemo::BarSession& s, int k) {
+  CBarColor& colors = Bars().colorBar;
+  ASSERT_LT(k, colors.colorCount);
+  const Gdiplus::Rect& r = colors.currentColorRects[k];
+  ClickIn(s, colors, CRect(r.X, r.Y, r.X + r.Width, r.Y + r.Height));
+  ASSERT_EQ(colors.activeColor, k);
+}
+
+// The history row whose name holds text, selected, and its strength slider moved to v.
+void SetStrength(const wchar_t* text, int v) {
+  CChildDlgRecord& list = Bars().rightBar.recordList;
+  const MakeupLayerList& rows = list.history.visibleRecords;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    if (rows[i]->name.str().find(text) == std::wstring::npos) continue;
+    // A controller leaves its new record selected; a press on a selected row would close it.
+    const std::vector<MakeupLayer*> targets = list.history.StrengthTargets();
+    if (std::find(targets.begin(), targets.end(), rows[i]) == targets.end()) list.SelectRecord(i);
+    ASSERT_FALSE(list.history.StrengthTargets().empty());
+    list.strengthSlider.SetPos(v);
+    LRESULT result = 0;
+    list.OnSliderStrength(nullptr, &result);
+    return;
+  }
+  ADD_FAILURE() << "no history row with that name";
+}
+
+void ClickTab(leftbardemo::BarSession& s, int tab) { s.Click(s.Bar().tabButtons[tab].rect); }
+
+// The makeup, put on as a user would: each feature's tab, a thumbnail of its panel, some
+// palette colours and history strengths changed.
+// The second variant draws the brows and gives the blush two colours.
+void MakeUp(leftbardemo::BarSession& s, bool second) {
+  CBarLeft& bar = s.Bar();
+  ClickTab(s, kTabEyeShadow);
+  ClickThumbnail(s, bar.eyeShadowPanel, 2);
+  ClickSwatch(s, 5);
+  SetStrength(L"眼影", 55);
+
+  ClickTab(s, kTabEyeliner);
+  ClickThumbnail(s, bar.eyelinerPanel, 1);
+  ClickSwatch(s, 3);
+
+  ClickTab(s, kTabEyelashes);
+  ClickThumbnail(s, bar.eyelashPanel, 1);
+  SetStrength(L"睫毛", 65);
+
+  ClickTab(s, kTabPupils);
+  ClickThumbnail(s, bar.stylePanel, 2);
+  ClickSwatch(s, 4);
+
+  ClickTab(s, kTabEyebrows);
+  bar.eyebrowPanel.SelectTab(second ? 1 : 0);
+  ClickThumbnail(s, bar.eyebrowPanel, second ? 2 : 1);
+  ClickSwatch(s, 2);
+
+  ClickTab(s, kTabLips);
+  // The liner first: a press on a liner template sets the lip colour's strength as well, which a
+  // lip colour made before it would then show in its record but not in its picture. A project
+  // keeps one colour for both, so the liner takes the lip colour.
+  s.Click(bar.lipSubTabs[1].rect);
+  ClickThumbnail(s, bar.lipsPanel, 1);
+  ClickSwatch(s, 6);
+  s.Click(bar.lipSubTabs[0].rect);
+  ClickThumbnail(s, bar.lipsPanel, 3);
+  ClickSwatch(s, 6);
+  SetStrength(L"唇彩", 85);
+
+  ClickTab(s, kTabBlush);
+  ClickThumbnail(s, bar.blushPanel, 4);
+  if (second) {
+    // The two-colour gradient, its second colour picked first.
+    bar.blushPanel.SelectTab(1);
+    ClickIn(s, bar.blushPanel, bar.blushPanel.colorModeButtons[1].rect);
+    ClickCurrentColour(s, 1);
+    ClickSwatch(s, 5);
+    ClickCurrentColour(s, 0);
+  }
+  ClickSwatch(s, 1);
+
+  ClickTab(s, kTabFoundation);
+  s.Click(bar.foundationSubTabs[0].rect);
+  ClickThumbnail(s, bar.stylePanel, 2);
+  SetStrength(L"粉底", 60);
+  ClickTab(s, kTabFullMakeup);
+}
+
+// A liner alone, in the colour its tab gives it.
+void LinerAlone(leftbardemo::BarSession& s) {
+  ClickTab(s, kTabLips);
+  s.Click(s.Bar().lipSubTabs[1].rect);
+  ClickThumbnail(s, s.Bar().lipsPanel, 2);
+  ClickTab(s, kTabFullMakeup);
+}
+
+struct Variant {
+  const char* name;
+  void (*makeUp)(leftbardemo::BarSession&);
+  size_t records;
+};
+const Variant kVariants[] = {
+    {"PictureBrowsOneColourBlush", [](leftbardemo::BarSession& s) { MakeUp(s, false); }, 15},
+    {"DrawnBrowsTwoColourBlush", [](leftbardemo::BarSession& s) { MakeUp(s, true); }, 15},
+    {"LinerAlone", LinerAlone, 1},
+};
+void PrintTo(const Variant& v, std::ostream* out) { *out << v.name; }
+
+struct Row {
+  std::wstring name, material;
+  int strength = 0;
+  COLORREF colors[3] = {};
+  bool operator==(const Row&) const = default;
+};
+void PrintTo(const Row&, std::ostream* out) { *out << "row"; }
+
+std::vector<Row> History() {
+  std::vector<Row> rows;
+  for (const MakeupLayer* layer : Bars().rightBar.recordList.history.visibleRecords) {
+    Row r{layer->name.str(), layer->materialName.str(), layer->strength, {}};
+    for (int k = 0; k < 3; ++k) r.colors[k] = layer->colors[k];
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::string Describe(const std::vector<Row>& rows) {
+  std::string out;
+  for (const Row& r : rows) {
+    char line[160];
+    std::snprintf(line, sizeof line, " | %06lx %06lx %06lx @%d\n", static_cast<unsigned long>(r.colors[0]),
+                  static_cast<unsigned long>(r.colors[1]), static_cast<unsigned long>(r.colors[2]), r.strength);
+    out += platform::WideToUtf8(r.name) + " [" + platform::WideToUtf8(r.material) + "]" + line;
+  }
+  return out;
+}
+
+// The photo with the makeup, as the view shows and the photo export writes it.
+std::unique_ptr<Gdiplus::Bitmap> Composed() {
+  CKalyraView& view = *GetKalyraView();
+  view.ComposeMakeupLayers();
+  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto, view.makeupOverlay));
+}
+
+// Pixels that differ, and where the first one is.
+struct Difference {
+  long count = -1;
+  int x = -1, y = -1;
+  std::uint32_t a = 0, b = 0;
+};
+Difference Compare(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
+  Difference d;
+  if (!a || !b || a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return d;
+  d.count = 0;
+  for (UINT y = 0; y < a->GetHeight(); ++y)
+    for (UINT x = 0; x < a->GetWidth(); ++x) {
+      Gdiplus::Color ca, cb;
+      a->GetPixel(x, y, &ca);
+      b->GetPixel(x, y, &cb);
+      if (ca.GetValue() == cb.GetValue()) continue;
+      if (d.count++ == 0) {
+        d.x = static_cast<int>(x);
+        d.y = static_cast<int>(y);
+        d.a = ca.GetValue();
+        d.b = cb.GetValue();
+      }
+    }
+  return d;
+}
+
+// Saves through the frame's save button and the save dialog, as a project into folder.
+fs::path SaveProject(leftbardemo::BarSession& s, const fs::path& folder) {
+  fs::create_directories(folder);
+  s.Desk().Script([&] {
+    auto* dialog = dynamic_cast<CPopOutTipSave*>(CWnd::FromHandle(GetActiveWindow()));
+    ASSERT_NE(dialog, nullptr);
+    dialog->folderEdit.SetWindowText(CString(platform::ProgramPath(folder.string()).c_str()));
+    dialog->formatList.SetCurSel(1);
+    CRect r;
+    dialog->GetDlgItem(IDC_SAVE_OK)->GetWindowRect(&r);
+    s.Desk().Click(r.CenterPoint().x, r.CenterPoint().y);
+  });
+  s.Frame().OnToolbarButton(2);
+  return folder / "Kalyra001.olmk";
+}
+
+CString ProgramPathOf(const fs::path& p) { return CString(platform::ProgramPath(p.string()).c_str()); }
+
+class ProjectRoundTrip : public ::testing::TestWithParam<Variant> {
+ protected:
+  // The session's program folder is made anew for each session: what the save left there is
+  // kept aside and put back.
+  fs::path keep_ = fs::temp_directory_path() / ("kalyra_round_trip_" + std::to_string(getpid()));
+  void SetUp() override {
+    fs::remove_all(keep_);
+    fs::create_directories(keep_);
+  }
+  void TearDown() override { fs::remove_all(keep_); }
+  static fs::path Program() { return platform::NativePath(AppFolderPath.str()); }
+  void Prepare() {
+    fs::create_symlink(fs::path(KALYRA_RUNTIME_DIR) / "Shangzhuang", Program() / "Shangzhuang");
+    fs::create_directories(Program() / "tmpProFile");
+  }
+  void KeepAside() {
+    fs::copy(Program() / "tmpProFile", keep_ / "tmpProFile", fs::copy_options::recursive);
+    fs::copy(Program() / "out", keep_ / "out", fs::copy_options::recursive);
+  }
+  void PutBack() {
+    fs::copy(keep_ / "tmpProFile", Program() / "tmpProFile", fs::copy_options::recursive);
+    fs::copy(keep_ / "out", Program() / "out", fs::copy_options::recursive);
+  }
+};
+
+TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
+  const Variant& variant = GetParam();
+  std::vector<Row> made, opened, reference;
+  std::unique_ptr<Gdiplus::Bitmap> openedPhoto, referencePhoto;
+  {
+    leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+    ASSERT_TRUE(s.Ready());
+    Prepare();
+    variant.makeUp(s);
+    made = History();
+    ASSERT_EQ(made.size(), variant.records) << Describe(made);
+    const fs::path project = SaveProject(s, Program() / "out");
+    ASSERT_TRUE(fs::exists(project));
+    ASSERT_TRUE(fs::exists(Program() / "tmpProFile" / "tmp0.jpg"));
+    KeepAside();
+  }
+  {
+    leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+    ASSERT_TRUE(s.Ready());
+    Prepare();
+    PutBack();
+    OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), &Bars().projectReplay);
+    EXPECT_TRUE(s.Messages().empty());
+    opened = History();
+    openedPhoto = Composed();
+    // The reopened frame, left in the build tree to be looked at.
+    s.Shot((fs::current_path() / (std::string("project-reopened-") + variant.name + ".png")).wstring());
+  }
+  {
+    // The same makeup by hand on the project's photo copy with the project's points.
+    leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+    ASSERT_TRUE(s.Ready());
+    Prepare();
+    PutBack();
+    CString problem;
+    ASSERT_TRUE(LoadMakeupProjectIntoView(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), AppFolderPath,
+                                          *GetKalyraView(), &s.Frame(), nullptr, problem))
+        << platform::WideToUtf8(problem.str());
+    variant.makeUp(s);
+    reference = History();
+    referencePhoto = Composed();
+  }
+  EXPECT_EQ(made, reference) << "made:\n" << Describe(made) << "reference:\n" << Describe(reference);
+  EXPECT_EQ(opened, reference) << "opened:\n" << Describe(opened) << "reference:\n" << Describe(reference);
+  const Difference d = Compare(openedPhoto.get(), referencePhoto.get());
+  EXPECT_EQ(d.count, 0) << "first at " << d.x << "," << d.y << std::hex << " " << d.a << " vs " << d.b;
+}
+
+// A project stores which liquid foundation was used, but opening one always lays the medium one.
+TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
+  const auto foundation = [] {
+    for (const Row& r : History())
+      if (r.name.find(L"粉底") != std::wstring::npos) return r.name;
+    return std::wstring();
+  };
+  std::wstring made, medium;
+  {
+    leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+    ASSERT_TRUE(s.Ready());
+    Prepare();
+    ClickTab(s, kTabFoundation);
+    s.Click(s.Bar().foundationSubTabs[0].rect);
+    ClickThumbnail(s, s.Bar().stylePanel, 2);
+    medium = foundation();
+    ClickThumbnail(s, s.Bar().stylePanel, 0);
+    made = foundation();
+    ASSERT_FALSE(made.empty());
+    ASSERT_NE(made, medium);
+    SaveProject(s, Program() / "out");
+    KeepAside();
+  }
+  leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(s.Ready());
+  Prepare();
+  PutBack();
+  OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), &Bars().projectReplay);
+  EXPECT_EQ(foundation(), medium);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ProjectRoundTrip, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
