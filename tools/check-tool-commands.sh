@@ -24,7 +24,7 @@ expect() {  # expect CODE DESCRIPTION COMMAND...
 
 for tool in render-makeup render-preset face-model fx-demo paint-demo contact-sheet lankor-locate visorel-detect \
             compose-view reshape-demo edit-overlay-demo popout-demo wizard-demo facepos-demo eyes-demo \
-            brow-foundation-demo take-photo-demo webtip-shot; do
+            brow-foundation-demo take-photo-demo webtip-shot eyeshadow-demo; do
   [[ -x $bin/$tool ]] || continue
   expect 0 "$tool --help" "$bin/$tool" --help
   grep -q usage "$out/stdout" || fail "$tool --help prints no usage on stdout"
@@ -34,7 +34,7 @@ done
 # The screenshot demos take a file prefix first: --help answers, an unknown option is refused, and
 # neither becomes the name of a file.
 for tool in leftbar-demo frame-demo skin-demo dialog-demo fx-session lips-demo eyelid-hair-demo palette-demo \
-            panel-demo; do
+            panel-demo bars-demo; do
   [[ -x $bin/$tool ]] || continue
   pushd "$out" >/dev/null
   expect 0 "$tool --help" "$bin/$tool" --help

@@ -15,6 +15,7 @@
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/CodePage.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/DemoArgs.h"
 
 namespace {
 
@@ -77,11 +78,12 @@ struct HistoryShot {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--help") {
-    std::printf("usage: bars-demo [PREFIX] [RUNTIME]\n  writes PREFIX-history.png, -history-page2.png, -bottom.png,"
-                " -right-history.png and -right-consultant.png\n");
-    return 0;
-  }
+  if (const int code = AnswerDemoOptions(argc, argv,
+                                         "usage: bars-demo [PREFIX] [RUNTIME]\n  writes PREFIX-history.png, "
+                                         "-history-page2.png, -bottom.png, -right-history.png and "
+                                         "-right-consultant.png\n");
+      code >= 0)
+    return code;
   const std::filesystem::path runtime = argc > 2 ? argv[2] : BARS_DEMO_RUNTIME;
   const std::wstring prefix = platform::Utf8ToWide(argc > 1 ? argv[1] : "bars-demo");
   framedemo::DemoFolder folder(runtime);

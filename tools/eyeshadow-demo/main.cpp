@@ -109,7 +109,7 @@ bool ShootPanel(CKalyraView& view, const std::string& outDir) {
 int main(int argc, char** argv) {
   if (WantsHelp(argc, argv) || argc != 3) {
     std::printf("usage: eyeshadow-demo PHOTO OUTDIR\n");
-    return argc == 3 ? 0 : 2;
+    return WantsHelp(argc, argv) ? 0 : 2;
   }
   const std::string outDir = argv[2];
   CMainFrame frame;
