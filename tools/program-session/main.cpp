@@ -1,0 +1,463 @@
+// program-session OUTDIR [PROJECT PHOTO.png]
+//
+// The whole program on the in-memory desktop with the fake clock, started from a copy of the
+// program folder with the program's own wiring. Without PROJECT: the sample portrait is opened
+// through the start-up wizard, every feature is applied from its own panel, the history, compare,
+// presets, photo effects and reshape are used, the project and a JPEG are saved and the window is
+// closed through the save prompt; the made-up photo is kept as OUTDIR/saved-view.png. Then the
+// program is started again (a new process) that opens OUTDIR/.../project through the wizard and
+// compares its view with that picture. A screenshot per step: OUTDIR/NN-step.png.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/CPopOutTipSave.h"
+#include "kalyra/app/FrameResources.h"
+#include "kalyra/app/PhotoSaving.h"
+#include "kalyra/effects/CPopoutSaveMakeupTip.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/panels/CPopOutManageMakeUp.h"
+#include "kalyra/program/ProgramServices.h"
+#include "kalyra/renderer/LandmarkModel.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/backend/headless/ScriptedDialogs.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
+#include "tools/common/ToolImages.h"
+
+namespace fs = std::filesystem;
+using Desk = platform::headless::HeadlessDesktop;
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what) {
+  std::printf("program-session: %s: %s\n", ok ? "ok" : "FAILED", what);
+  if (!ok) ++failures;
+}
+
+// A copy of the program folder, removed at the end.
+struct ProgramFolder {
+  explicit ProgramFolder(const fs::path& runtime) {
+    path = fs::temp_directory_path() / ("kalyra_program_session_" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::copy(runtime, path, fs::copy_options::recursive);
+    fs::remove(path / "kalyra");
+  }
+  ~ProgramFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
+// The made-up photo as the view shows it: the photo with the makeup over it.
+std::unique_ptr<Gdiplus::Bitmap> MadeUp(CKalyraView& view) {
+  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto, view.makeupOverlay));
+}
+
+class Session {
+ public:
+  Session(Desk& desk, fs::path out) : desk_(desk), out_(std::move(out)) {}
+
+  void Shot(const std::string& name) {
+    desk_.Pump();
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", shot_++);
+    const fs::path path = out_ / (prefix + name + ".png");
+    if (!desk_.SaveScreenshot(path.wstring())) Check(false, ("screenshot " + path.string()).c_str());
+  }
+  // A press and release at a client point of a window, then the clock moves on.
+  void ClickIn(CWnd& w, POINT client) {
+    w.ClientToScreen(&client);
+    desk_.MoveTo(client.x, client.y);
+    desk_.Click(client.x, client.y);
+    desk_.Advance(600);
+    desk_.Pump();
+  }
+  void ClickIn(HWND w, POINT client) { ClickIn(*CWnd::FromHandle(w), client); }
+  void Settle(int ms = 2000) {
+    for (int t = 0; t < ms; t += 50) {
+      desk_.Advance(50);
+      desk_.Pump();
+    }
+  }
+  // Runs the open-photo wizard (the next modal loop) to its end: PATH through the file dialog,
+  // the crop kept, the found face, no effect and no smoothing.
+  void ScriptWizard(platform::headless::ScriptedDialogs& answers, const fs::path& path) {
+    answers.AnswerFile(path.wstring());
+    desk_.Script([this] {
+      bool shotPage[5] = {};
+      for (int i = 0; i < 3000; ++i) {
+        auto* w = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow()));
+        if (!w) {  // a question box over the wizard, or the wizard has ended
+          HWND box = GetActiveWindow();
+          if (box && IsWindowVisible(box) && !dynamic_cast<CMainFrame*>(CWnd::FromHandle(box)))
+            PostMessage(box, WM_COMMAND, IDYES, 0);
+          else
+            break;
+        } else if (w->page >= 0 && w->page < 5 && !shotPage[w->page]) {
+          shotPage[w->page] = true;
+          const char* names[5] = {"wizard-choose-photo", "wizard-crop", "wizard-face", "wizard-effects",
+                                  "wizard-smoothing"};
+          Shot(names[w->page]);
+          POINT p = w->page == ChoosePhoto     ? w->openPictureRect.CenterPoint()
+                    : w->page == SkinSmoothing ? w->finishButton.rect.CenterPoint()
+                                               : w->nextButton.rect.CenterPoint();
+          PostMessage(w->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+          PostMessage(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+          PostMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        }
+        desk_.Pump();
+        desk_.Advance(20);
+      }
+      desk_.Pump();
+    });
+  }
+
+  Desk& desk_;
+  fs::path out_;
+  int shot_ = 0;
+};
+
+// The program as main.cpp starts it, on the in-memory desktop, from a copy of the program folder.
+struct Program {
+  Program(const fs::path& runtime, const fs::path& out)
+      : folder(runtime), session(desk, out) {
+    platform::SetProgramFolderForTesting(platform::ProgramPath(folder.path.string()) + L"\\");
+    theApp.instanceLockFolder = folder.path.string();
+    theApp.frameServices = &services;
+    desk.SetStarvationHandler([](const std::string& what) {
+      std::fprintf(stderr, "program-session: a loop waited with nothing to do (%s)\n", what.c_str());
+    });
+  }
+  ~Program() {
+    theApp.frameServices = nullptr;
+    platform::SetProgramFolderForTesting(L"");
+  }
+  CMainFrame* Frame() { return GetMainFrame(); }
+
+  ProgramFolder folder;
+  Desk desk{1280, 800, 40};
+  platform::headless::ScriptedDialogs answers;
+  ProgramServices services;
+  Session session;
+};
+
+size_t Records(ProgramServices& s) { return s.rightBar.recordList.history.visibleRecords.size(); }
+
+// Selects a feature's tab with a click on it, then clicks item `slot` of its panel's grid.
+void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const char* what) {
+  CBarLeft& bar = p.services.leftBar;
+  p.session.ClickIn(bar, bar.tabButtons[tab].rect.CenterPoint());
+  p.session.Settle(1200);
+  const size_t before = Records(p.services);
+  p.session.ClickIn(panel, panel.grid.thumbnailRects[slot].CenterPoint());
+  p.session.Settle(600);
+  Check(bar.currentFeature == tab && panel.IsWindowVisible(), (std::string(what) + ": its panel is shown").c_str());
+  Check(Records(p.services) > before, (std::string(what) + ": applied into the history").c_str());
+  p.session.Shot(what);
+}
+
+int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self) {
+  Program p(runtime, out);
+  Session& s = p.session;
+  const fs::path portrait = p.folder.path / "Default Pic" / "model-1.jpg";
+  // ---- Start-up: the wizard opens the sample portrait.
+  s.ScriptWizard(p.answers, portrait);
+  Check(theApp.InitInstance() != FALSE, "the program starts");
+  CMainFrame* frame = p.Frame();
+  if (!frame || !frame->view) return 1;
+  CKalyraView& view = *frame->view;
+  s.Settle();
+  s.Shot("started-with-portrait");
+  Check(view.workPhoto && view.loadedPhoto, "the portrait is in the view");
+  ProgramServices& bars = p.services;
+  CBarLeft& bar = bars.leftBar;
+
+  // ---- Every feature from its own panel.
+  ApplyFromPanel(p, kTabFoundation, bar.stylePanel, 1, "foundation");
+  {
+    s.ClickIn(bar, bar.foundationSubTabs[1].rect.CenterPoint());
+    const size_t before = Records(bars);
+    bar.currentFeature = kTabFoundation;
+    bar.ApplyFoundationTemplate(2);  // the powder's cheek area
+    s.Settle(600);
+    Check(Records(bars) > before, "powder: applied into the history");
+    s.Shot("powder");
+  }
+  ApplyFromPanel(p, kTabBlush, bar.blushPanel, 1, "blush");
+  ApplyFromPanel(p, kTabLips, bar.lipsPanel, 1, "lips");
+  {
+    CChildDlgMouth& lips = bar.lipsPanel;
+    lips.pearlSlider.SetPos(80);
+    lips.OnSliderStrength(nullptr, nullptr);
+    s.Settle(600);
+    s.Shot("lips-gloss");
+  }
+  ApplyFromPanel(p, kTabEyebrows, bar.eyebrowPanel, 1, "brows");
+  ApplyFromPanel(p, kTabEyeShadow, bar.eyeShadowPanel, 1, "eye-shadow");
+  ApplyFromPanel(p, kTabEyeliner, bar.eyelinerPanel, 1, "eyeliner");
+  ApplyFromPanel(p, kTabEyelashes, bar.eyelashPanel, 1, "lashes");
+  ApplyFromPanel(p, kTabPupils, bar.stylePanel, 1, "lenses");
+  {
+    // Double eyelid: the drawing switch, then five points along each upper lid.
+    s.ClickIn(bar, bar.tabButtons[kTabDoubleEyelid].rect.CenterPoint());
+    s.Settle(1200);
+    CChildDlgShuangYanPi& eyelid = bar.eyelidPanel;
+    s.ClickIn(eyelid, eyelid.drawButton.rect.CenterPoint());
+    const CRect& d = view.displayRect;
+    const int w = static_cast<int>(view.workPhoto->GetWidth()), h = static_cast<int>(view.workPhoto->GetHeight());
+    for (int first : {control::kLeftEye, control::kRightEye}) {
+      const POINT* e = &view.controlPoints[first];
+      const int lid = std::max(4, static_cast<int>(e[control::kEyeLowerLid].y - e[control::kEyeUpperLid].y));
+      const int order[5] = {0, 7, 6, 5, 4};
+      for (int k = 0; k < 5; ++k) {
+        POINT q = e[order[k]];
+        q.y -= (k == 0 || k == 4) ? lid * 3 / 10 : lid * 2 / 5;
+        q.x += k == 0 ? lid / 3 : k == 4 ? -lid / 3 : 0;
+        s.ClickIn(view, POINT{d.left + (2 * q.x + 1) * d.Width() / (2 * w), d.top + (2 * q.y + 1) * d.Height() / (2 * h)});
+      }
+    }
+    Check(view.eyelidLayer[0] && view.eyelidLayer[1], "double eyelids: both creases drawn");
+    s.Shot("double-eyelids");
+  }
+  {
+    // Hair dye: the dye brush over the crown in a palette colour, kept.
+    s.ClickIn(bar, bar.tabButtons[kTabHairDye].rect.CenterPoint());
+    s.Settle(1200);
+    CChildDlgFaXing& hair = bar.hairPanel;
+    s.ClickIn(hair, hair.dyeBrushButton.rect.CenterPoint());
+    hair.brushSizeSlider.SetPos(10);
+    hair.OnSliderBrushSize(nullptr, nullptr);
+    bars.colorBar.SetPalette(kTabHairDye, 0);
+    bars.colorBar.ApplyPaletteColor(15, 0);
+    const CRect& d = view.displayRect;
+    const int w = static_cast<int>(view.workPhoto->GetWidth()), h = static_cast<int>(view.workPhoto->GetHeight());
+    const RECT face{view.faceRect[0], view.faceRect[1], view.faceRect[0] + view.faceRect[2],
+                    view.faceRect[1] + view.faceRect[3]};
+    auto at = [&](int x, int y) {
+      POINT c{d.left + x * d.Width() / w, d.top + y * d.Height() / h};
+      view.ClientToScreen(&c);
+      return c;
+    };
+    // Across the top of the head, above the face box.
+    const int y = std::max(4, static_cast<int>(face.top) - (face.bottom - face.top) / 8);
+    POINT a = at(face.left + (face.right - face.left) / 4, y), b = at(face.right - (face.right - face.left) / 4, y);
+    p.desk.MoveTo(a.x, a.y);
+    p.desk.Press(a.x, a.y);
+    for (int k = 1; k <= 16; ++k) {
+      p.desk.MoveTo(a.x + (b.x - a.x) * k / 16, a.y);
+      p.desk.Advance(15);
+    }
+    p.desk.Release(b.x, b.y);
+    s.Settle(600);
+    s.ClickIn(hair, hair.saveButton.rect.CenterPoint());
+    Check(!view.hairPaint.committedLayers.empty(), "hair dye: a kept dye layer");
+    s.Shot("hair-dye");
+  }
+
+  // ---- Undo and redo with the bottom bar's buttons.
+  {
+    CBarBottom& bottom = bars.bottomBar;
+    const size_t before = Records(bars);
+    s.ClickIn(bottom, bottom.buttons[static_cast<int>(BottomBarAction::Undo)].rect.CenterPoint());
+    s.Shot("undo");
+    const size_t undone = Records(bars);
+    s.ClickIn(bottom, bottom.buttons[static_cast<int>(BottomBarAction::Redo)].rect.CenterPoint());
+    s.Shot("redo");
+    Check(undone + 1 == before && Records(bars) == before, "undo takes one record away, redo gives it back");
+  }
+  // ---- A strength in the history.
+  {
+    CChildDlgRecord& records = bars.rightBar.recordList;
+    bars.rightBar.ShowHistoryPane();
+    records.SelectRecord(0);
+    records.ApplyStrength(40);
+    s.Settle(600);
+    s.Shot("history-strength");
+  }
+  // ---- Before and after.
+  {
+    CBarBottom& bottom = bars.bottomBar;
+    const POINT compare = bottom.buttons[static_cast<int>(BottomBarAction::CompareBeforeAfter)].rect.CenterPoint();
+    s.ClickIn(bottom, compare);
+    Check(view.editMode == kEditModeCompare, "compare: the view shows before and after");
+    s.Shot("compare");
+    s.ClickIn(bottom, compare);
+    Check(view.editMode != kEditModeCompare, "compare: back to the made-up photo");
+  }
+  // ---- A built-in preset from the full-makeup panel.
+  {
+    s.ClickIn(bar, bar.tabButtons[kTabFullMakeup].rect.CenterPoint());
+    s.Settle(3000);
+    bar.fullMakeupPanel.ApplyClickedPreset(0);
+    s.Settle(4000);
+    Check(Records(bars) > 0, "built-in preset: its parts in the history");
+    s.Shot("built-in-preset");
+  }
+  // ---- A preset of our own, saved and deleted.
+  {
+    const int before = bar.fullMakeupPanel.PresetCount();
+    p.desk.Script([&] {
+      auto* prompt = dynamic_cast<CPopoutSaveMakeupTip*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!prompt) return;
+      s.Shot("save-preset-name");
+      prompt->GetDlgItem(IDC_SAVE_MAKEUP_NAME)->SetWindowText(L"My evening");
+      prompt->OnOK();
+    });
+    bar.SaveFullMakeup();
+    s.Settle(3000);
+    Check(bar.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
+    s.Shot("own-preset-saved");
+    p.desk.Script([&] {
+      auto* manager = dynamic_cast<CPopOutManageMakeUp*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!manager) return;
+      manager->presets.selection = manager->presets.Count() - 1;  // the newest
+      s.Shot("preset-manager");
+      manager->DeleteDiyPreset();
+      manager->OnCancel();
+    });
+    bar.ShowPresetManager();
+    s.Settle(3000);
+    Check(bar.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
+    s.Shot("own-preset-deleted");
+  }
+  // ---- A photo effect and a reshape from the top bar's tools.
+  {
+    std::unique_ptr<Gdiplus::Bitmap> beforeEffect(CloneWholeBitmap(view.workPhoto));
+    p.desk.Script([&] {
+      CPopOutJiaoSe& fx = bars.photoEffects;
+      fx.SelectEffectTab(0);
+      fx.ApplyPhotoEffect(0, 2, fx.resultBitmap, fx.originalBitmap);
+      s.Shot("photo-effect");
+      fx.CommitEffect();
+    });
+    bars.topBar.RunTool(TopBarTool::PhotoEffects);
+    s.Settle(600);
+    s.Shot("photo-effect-applied");
+    p.desk.Script([&] {
+      CPopOutReshape& r = bars.reshape;
+      r.sliders[0].SetPos(r.sliders[0].GetPos() + 20);
+      r.OnReshapeSlider(nullptr, nullptr);
+      s.Shot("reshape");
+      r.ApplyReshape();
+    });
+    bars.topBar.RunTool(TopBarTool::Reshape);
+    s.Settle(600);
+    s.Shot("reshape-applied");
+  }
+  // ---- The project and a JPEG through the save dialog.
+  const fs::path saved = p.folder.path / "Result Saved";
+  auto save = [&](int format, const char* name) {
+    p.desk.Script([&, format, name] {
+      auto* dialog = dynamic_cast<CPopOutTipSave*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!dialog) return;
+      dialog->folderEdit.SetWindowText(CString(platform::ProgramPath(saved.string()).c_str()));
+      dialog->formatList.SetCurSel(format);
+      s.Shot(name);
+      CRect r;
+      dialog->GetDlgItem(IDC_SAVE_OK)->GetWindowRect(&r);
+      p.desk.Click(r.CenterPoint().x, r.CenterPoint().y);
+    });
+    frame->OnToolbarButton(2);
+    s.Settle(600);
+  };
+  save(1, "save-project");
+  save(0, "save-jpeg");
+  fs::path project, jpeg;
+  for (const auto& e : fs::directory_iterator(saved)) {
+    if (e.path().extension() == ".olmk") project = e.path();
+    if (e.path().extension() == ".jpg") jpeg = e.path();
+  }
+  Check(!project.empty(), "the project is written");
+  Check(!jpeg.empty(), "the JPEG is written");
+  std::unique_ptr<Gdiplus::Bitmap> shown = MadeUp(view);
+  Check(shown && SaveImageFile(shown.get(), (out / "saved-view.png").string()), "the made-up photo is kept");
+  // ---- Close through the save prompt: quit.
+  {
+    const HWND main = frame->m_hWnd;
+    p.desk.Script([&] {
+      const HWND prompt = GetActiveWindow();
+      s.Shot("close-prompt");
+      CRect r;
+      GetWindowRect(GetDlgItem(prompt, IDC_TIP_EXIT), &r);
+      p.desk.MoveTo(r.CenterPoint().x, r.CenterPoint().y);
+      p.desk.Click(r.CenterPoint().x, r.CenterPoint().y);
+    });
+    SendMessage(main, WM_CLOSE, 0, 0);
+    Check(!IsWindow(main), "the window closes after the prompt");
+  }
+  // ---- Start again (a new process) and open the project.
+  if (!project.empty()) {
+    const fs::path kept = out / "project";
+    fs::create_directories(kept);
+    fs::copy(saved, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(p.folder.path / "tmpProFile", kept / "tmpProFile",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string command = "'" + self.string() + "' '" + out.string() + "' '" + (kept / project.filename()).string() +
+                                "' '" + (out / "saved-view.png").string() + "'";
+    Check(std::system(command.c_str()) == 0, "the second start opens the project with the same photo");
+  }
+  return failures ? 1 : 0;
+}
+
+int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& project, const fs::path& expected) {
+  Program p(runtime, out);
+  Session& s = p.session;
+  s.shot_ = 60;
+  s.ScriptWizard(p.answers, project);
+  Check(theApp.InitInstance() != FALSE, "the program starts again");
+  CMainFrame* frame = p.Frame();
+  if (!frame || !frame->view) return 1;
+  s.Settle();
+  s.Shot("reopened-project");
+  CKalyraView& view = *frame->view;
+  std::unique_ptr<Gdiplus::Bitmap> now = MadeUp(view);
+  std::unique_ptr<Gdiplus::Bitmap> before(Gdiplus::Bitmap::FromFile(platform::Utf8ToWide(expected.string()).c_str()));
+  long differing = -1;
+  if (now && before && now->GetWidth() == before->GetWidth() && now->GetHeight() == before->GetHeight()) {
+    differing = 0;
+    for (UINT y = 0; y < now->GetHeight(); ++y)
+      for (UINT x = 0; x < now->GetWidth(); ++x) {
+        Gdiplus::Color a, b;
+        now->GetPixel(x, y, &a);
+        before->GetPixel(x, y, &b);
+        differing += a.GetValue() != b.GetValue();
+      }
+  }
+  if (now) SaveImageFile(now.get(), (out / "reopened-view.png").string());
+  std::printf("program-session: %ld pixels differ from the saved view\n", differing);
+  Check(differing == 0, "the reopened project shows the saved photo pixel for pixel");
+  return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::printf("usage: program-session OUTDIR [PROJECT SAVED-VIEW.png]\n");
+    return 0;
+  }
+  if ((argc != 2 && argc != 4) || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: program-session OUTDIR [PROJECT SAVED-VIEW.png]\n");
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  fs::create_directories(out);
+  const fs::path self = fs::canonical("/proc/self/exe");
+  if (argc == 4) return SecondRun(PROGRAM_SESSION_RUNTIME, out, fs::absolute(argv[2]), fs::absolute(argv[3]));
+  return FirstRun(PROGRAM_SESSION_RUNTIME, out, self);
+}
