@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "platform/backend/headless/ScriptedDialogs.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
@@ -78,6 +80,31 @@ std::unique_ptr<Gdiplus::Bitmap> MadeUp(CKalyraView& view) {
 // A fault of the program this session shows but that is not mended yet: said, not counted.
 void Known(bool ok, const char* what) {
   std::printf("program-session: %s: %s\n", ok ? "ok" : "KNOWN FAULT", what);
+}
+
+struct Difference {
+  long differing = -1, total = 0;  // -1: missing or of another size
+  int largest = 0;
+  double mean = 0;
+};
+Difference SamePixels(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
+  Difference d;
+  if (!a || !b || a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return d;
+  d.differing = 0;
+  double sum = 0;
+  for (UINT y = 0; y < a->GetHeight(); ++y)
+    for (UINT x = 0; x < a->GetWidth(); ++x) {
+      Gdiplus::Color p, q;
+      a->GetPixel(x, y, &p);
+      b->GetPixel(x, y, &q);
+      const int dr = std::abs(p.GetR() - q.GetR()), dg = std::abs(p.GetG() - q.GetG()), db = std::abs(p.GetB() - q.GetB());
+      d.largest = std::max({d.largest, dr, dg, db});
+      sum += dr + dg + db;
+      d.differing += p.GetValue() != q.GetValue();
+      ++d.total;
+    }
+  d.mean = d.total ? sum / (3.0 * d.total) : 0;
+  return d;
 }
 
 class Session {
@@ -196,6 +223,10 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
   CKalyraView& view = *frame->view;
   s.Settle();
   s.Shot("started-with-portrait");
+  // Maximized, as the bottom bar's undo and redo lie under its zoom slider in the window's first size.
+  frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  s.Settle();
+  s.Shot("maximized");
   Check(view.workPhoto && view.loadedPhoto, "the portrait is in the view");
   ProgramServices& bars = p.services;
   CBarLeft& bar = bars.leftBar;
@@ -292,7 +323,9 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
     s.ClickIn(bottom, bottom.buttons[static_cast<int>(BottomBarAction::Redo)].rect.CenterPoint());
     s.Shot("redo");
     std::printf("program-session: history records %zu, after undo %zu, after redo %zu\n", before, undone, Records(bars));
-    Known(undone + 1 == before && Records(bars) == before, "undo takes one record away, redo gives it back");
+    // A left and right pair goes and comes back as one step.
+    Check(undone < before && before - undone <= 2 && Records(bars) == before,
+          "undo takes the newest step away, redo gives it back");
   }
   // ---- A strength in the history.
   {
@@ -312,6 +345,30 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
     s.Shot("compare");
     s.ClickIn(bottom, compare);
     Check(view.editMode != kEditModeCompare, "compare: back to the made-up photo");
+  }
+  // ---- A photo effect and a reshape from the top bar's tools.
+  {
+    std::unique_ptr<Gdiplus::Bitmap> beforeEffect(CloneWholeBitmap(view.workPhoto));
+    p.desk.Script([&] {
+      CPopOutJiaoSe& fx = bars.photoEffects;
+      fx.SelectEffectTab(0);
+      fx.ApplyPhotoEffect(0, 2, fx.resultBitmap, fx.originalBitmap);
+      s.Shot("photo-effect");
+      fx.CommitEffect();
+    });
+    bars.topBar.RunTool(TopBarTool::PhotoEffects);
+    s.Settle(600);
+    s.Shot("photo-effect-applied");
+    p.desk.Script([&] {
+      CPopOutReshape& r = bars.reshape;
+      r.sliders[0].SetPos(r.sliders[0].GetPos() + 20);
+      r.OnReshapeSlider(nullptr, nullptr);
+      s.Shot("reshape");
+      r.ApplyReshape();
+    });
+    bars.topBar.RunTool(TopBarTool::Reshape);
+    s.Settle(600);
+    s.Shot("reshape-applied");
   }
   // ---- A built-in preset from the full-makeup panel.
   {
@@ -348,30 +405,6 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
     s.Settle(3000);
     Check(bar.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
     s.Shot("own-preset-deleted");
-  }
-  // ---- A photo effect and a reshape from the top bar's tools.
-  {
-    std::unique_ptr<Gdiplus::Bitmap> beforeEffect(CloneWholeBitmap(view.workPhoto));
-    p.desk.Script([&] {
-      CPopOutJiaoSe& fx = bars.photoEffects;
-      fx.SelectEffectTab(0);
-      fx.ApplyPhotoEffect(0, 2, fx.resultBitmap, fx.originalBitmap);
-      s.Shot("photo-effect");
-      fx.CommitEffect();
-    });
-    bars.topBar.RunTool(TopBarTool::PhotoEffects);
-    s.Settle(600);
-    s.Shot("photo-effect-applied");
-    p.desk.Script([&] {
-      CPopOutReshape& r = bars.reshape;
-      r.sliders[0].SetPos(r.sliders[0].GetPos() + 20);
-      r.OnReshapeSlider(nullptr, nullptr);
-      s.Shot("reshape");
-      r.ApplyReshape();
-    });
-    bars.topBar.RunTool(TopBarTool::Reshape);
-    s.Settle(600);
-    s.Shot("reshape-applied");
   }
   // ---- The project and a JPEG through the save dialog.
   const fs::path saved = p.folder.path / "Result Saved";
@@ -449,27 +482,27 @@ int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& proj
   }
   s.Shot("reopened-project");
   CKalyraView& view = *frame->view;
+  // The view's photo is the project's photo file, pixel for pixel.
+  wchar_t imagePath[1024] = {};
+  GetPrivateProfileString(L"ImagePath", L"imagepath", L"", imagePath, 1024,
+                          CString(platform::ProgramPath(project.string()).c_str()));
+  std::unique_ptr<Gdiplus::Bitmap> photoFile(Gdiplus::Bitmap::FromFile(imagePath));
+  Check(photoFile && SamePixels(view.workPhoto, photoFile.get()).differing == 0,
+        "the reopened view's photo equals the project's photo pixel for pixel");
+  // The made-up photo against the one shown when it was saved: the project keeps the photo as
+  // JPEG, so the makeup lies on a slightly different photo.
   std::unique_ptr<Gdiplus::Bitmap> now = MadeUp(view);
   std::unique_ptr<Gdiplus::Bitmap> before(Gdiplus::Bitmap::FromFile(platform::Utf8ToWide(expected.string()).c_str()));
-  long differing = -1;
-  if (now && before && now->GetWidth() == before->GetWidth() && now->GetHeight() == before->GetHeight()) {
-    differing = 0;
-    for (UINT y = 0; y < now->GetHeight(); ++y)
-      for (UINT x = 0; x < now->GetWidth(); ++x) {
-        Gdiplus::Color a, b;
-        now->GetPixel(x, y, &a);
-        before->GetPixel(x, y, &b);
-        differing += a.GetValue() != b.GetValue();
-      }
-  }
+  const Difference d = SamePixels(now.get(), before.get());
   if (now) SaveImageFile(now.get(), (out / "reopened-view.png").string());
+  std::printf("program-session: made-up photo after reopening: %ld of %ld pixels differ, largest channel difference %d, "
+              "mean %.2f; %zu records\n",
+              d.differing, d.total, d.largest, d.mean, p.services.rightBar.recordList.history.visibleRecords.size());
   for (const std::wstring& m : p.answers.messageBoxTexts)
     std::printf("program-session: message: %s\n", platform::WideToUtf8(m).c_str());
-  std::printf("program-session: %ld pixels differ from the saved view, %zu records\n", differing,
-              p.services.rightBar.recordList.history.visibleRecords.size());
-  Check(differing >= 0 && !p.services.rightBar.recordList.history.visibleRecords.empty(),
+  Check(d.differing >= 0 && !p.services.rightBar.recordList.history.visibleRecords.empty(),
         "the reopened project shows a photo of the saved size with its records");
-  Known(differing == 0, "the reopened project shows the saved photo pixel for pixel");
+  Known(d.differing == 0, "the reopened made-up photo equals the saved one pixel for pixel");
   return failures ? 1 : 0;
 }
 
