@@ -1,12 +1,13 @@
-// program-session OUTDIR [PROJECT PHOTO.png]
+// program-session OUTDIR [PROJECT SAVED-VIEW.png FOLDER] [--display]
 //
-// The whole program on the in-memory desktop with the fake clock, started from a copy of the
-// program folder with the program's own wiring. Without PROJECT: the sample portrait is opened
-// through the start-up wizard, every feature is applied from its own panel, the history, compare,
-// presets, photo effects and reshape are used, the project and a JPEG are saved and the window is
-// closed through the save prompt; the made-up photo is kept as OUTDIR/saved-view.png. Then the
-// program is started again from the same folder (a new process, the PROJECT form) that opens the
-// project through the wizard and compares its view with that picture. A screenshot per step: OUTDIR/NN-step.png.
+// The whole program started from a copy of the program folder with the program's own wiring, on
+// the in-memory desktop with the fake clock, or with --display in real windows. Without PROJECT:
+// the sample portrait is opened through the start-up wizard, every feature is applied from its own
+// panel, the history, compare, presets, photo effects and reshape are used, the project and a JPEG
+// are saved and the window is closed through the save prompt; the made-up photo is kept as
+// OUTDIR/saved-view.png. Then the program is started again from the same folder (a new process,
+// the PROJECT form), opens the project through the wizard and compares its view. A screenshot per
+// step: OUTDIR/NN-step.png.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,9 @@
 #include "kalyra/panels/CPopOutManageMakeUp.h"
 #include "kalyra/program/ProgramServices.h"
 #include "kalyra/renderer/LandmarkModel.h"
+#include "platform/backend/gtk/Desktop.h"
+#include "platform/backend/gtk/GtkDesktop.h"
+#include "platform/backend/gtk/GtkDialogs.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
 #include "platform/core/CodePage.h"
@@ -107,81 +111,194 @@ Difference SamePixels(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
   return d;
 }
 
+// The desktop the session runs on: the in-memory one with its fake clock, or real windows on a
+// display, where time is real and the steps wait for what they need to see.
 class Session {
  public:
-  Session(Desk& desk, fs::path out) : desk_(desk), out_(std::move(out)) {}
+  Session(fs::path out, bool onDisplay) : out_(std::move(out)) {
+    if (onDisplay) {
+      display_ = platform::gtk::Desktop::Start();
+      if (!display_->Real()) display_.reset();
+    } else {
+      desk_ = std::make_unique<Desk>(1280, 800, 40);
+      dialogs_ = std::make_unique<platform::headless::ScriptedDialogs>();
+      desk_->SetStarvationHandler([](const std::string& what) {
+        std::fprintf(stderr, "program-session: a loop waited with nothing to do (%s)\n", what.c_str());
+      });
+    }
+  }
+  bool Ready() const { return desk_ || display_; }
+  bool OnDisplay() const { return display_ != nullptr; }
+  const std::vector<std::wstring>* Messages() const { return dialogs_ ? &dialogs_->messageBoxTexts : nullptr; }
 
   void Shot(const std::string& name) {
-    desk_.Pump();
+    Pump();
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", shot_++);
     const fs::path path = out_ / (prefix + name + ".png");
-    if (!desk_.SaveScreenshot(path.wstring())) Check(false, ("screenshot " + path.string()).c_str());
+    const bool saved = desk_ ? desk_->SaveScreenshot(path.wstring()) : display_->Gtk()->CaptureScreen().SavePng(path.wstring());
+    if (!saved) Check(false, ("screenshot " + path.string()).c_str());
   }
-  // A press and release at a client point of a window, then the clock moves on.
+  void Pump() {
+    platform::win::PumpPending();
+    if (display_) {
+      display_->Gtk()->Flush();
+      while (display_->Gtk()->WaitForEvents(0)) platform::win::PumpPending();
+    }
+  }
+  // Lets timers and animations run for a while: the fake clock moves, or real time passes.
+  void Settle(int ms = 2000) {
+    if (desk_) {
+      for (int t = 0; t < ms; t += 50) {
+        desk_->Advance(50);
+        desk_->Pump();
+      }
+      return;
+    }
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (static_cast<int>(end - GetTickCount()) > 0) {
+      platform::win::PumpPending();
+      display_->Gtk()->WaitForEvents(10);
+    }
+    Pump();
+  }
+  // The pointer at a client point of a window: pressed, moved, released, clicked.
+  void Press(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONDOWN); }
+  void Move(CWnd& w, POINT client, bool pressed) { Mouse(w, client, WM_MOUSEMOVE, pressed); }
+  void Release(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONUP); }
   void ClickIn(CWnd& w, POINT client) {
-    w.ClientToScreen(&client);
-    desk_.MoveTo(client.x, client.y);
-    desk_.Click(client.x, client.y);
-    desk_.Advance(600);
-    desk_.Pump();
+    Mouse(w, client, WM_MOUSEMOVE);
+    Mouse(w, client, WM_LBUTTONDOWN);
+    Mouse(w, client, WM_LBUTTONUP);
+    Settle(600);
   }
   void ClickIn(HWND w, POINT client) { ClickIn(*CWnd::FromHandle(w), client); }
-  void Settle(int ms = 2000) {
-    for (int t = 0; t < ms; t += 50) {
-      desk_.Advance(50);
-      desk_.Pump();
+  void ClickItem(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    CRect r;
+    GetClientRect(item, &r);
+    Mouse(*CWnd::FromHandle(item), r.CenterPoint(), WM_MOUSEMOVE);
+    Mouse(*CWnd::FromHandle(item), r.CenterPoint(), WM_LBUTTONDOWN);
+    Mouse(*CWnd::FromHandle(item), r.CenterPoint(), WM_LBUTTONUP);
+  }
+
+  // Runs ACT inside the next modal loop, once its dialog is up (and, on a display, drawn).
+  void Modal(std::function<void()> act) {
+    if (desk_) {
+      desk_->Script(std::move(act));
+      return;
     }
+    pending_ = [this, act = std::move(act)] {
+      HWND top = GetActiveWindow();
+      if (!top || !IsWindowVisible(top) || dynamic_cast<CMainFrame*>(CWnd::FromHandle(top))) return false;
+      if (platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), top) < 0.999) return false;
+      act();
+      return true;
+    };
+    StartTimer();
   }
   // Runs the open-photo wizard (the next modal loop) to its end: PATH through the file dialog,
   // the crop kept, the found face, no effect and no smoothing.
-  void ScriptWizard(platform::headless::ScriptedDialogs& answers, const fs::path& path) {
-    answers.AnswerFile(path.wstring());
-    desk_.Script([this] {
-      bool shotPage[5] = {};
-      for (int i = 0; i < 3000; ++i) {
-        auto* w = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow()));
-        if (!w) {  // a question box over the wizard, or the wizard has ended
-          HWND box = GetActiveWindow();
-          if (box && IsWindowVisible(box) && !dynamic_cast<CMainFrame*>(CWnd::FromHandle(box)))
-            PostMessage(box, WM_COMMAND, IDYES, 0);
-          else
-            break;
-        } else if (w->page >= 0 && w->page < 5 && !shotPage[w->page]) {
-          shotPage[w->page] = true;
-          const char* names[5] = {"wizard-choose-photo", "wizard-crop", "wizard-face", "wizard-effects",
-                                  "wizard-smoothing"};
-          Shot(names[w->page]);
-          POINT p = w->page == ChoosePhoto     ? w->openPictureRect.CenterPoint()
+  void ScriptWizard(const fs::path& path) {
+    wizardPath_ = path.wstring();
+    for (bool& b : pageShot_) b = false;
+    chooserAnswered_ = false;
+    if (desk_) {
+      dialogs_->AnswerFile(wizardPath_);
+      desk_->Script([this] {
+        for (int i = 0; i < 3000 && !WizardTick(); ++i) {
+          desk_->Pump();
+          desk_->Advance(20);
+        }
+        desk_->Pump();
+      });
+      return;
+    }
+    pending_ = [this] { return WizardTick(); };
+    StartTimer();
+  }
+
+  int shot_ = 0;
+
+ private:
+  void Mouse(CWnd& w, POINT client, UINT message, bool pressed = false) {
+    if (desk_) {
+      POINT p = client;
+      w.ClientToScreen(&p);
+      if (message == WM_MOUSEMOVE) desk_->MoveTo(p.x, p.y);
+      else if (message == WM_LBUTTONDOWN) desk_->Press(p.x, p.y);
+      else desk_->Release(p.x, p.y);
+      desk_->Advance(15);
+      return;
+    }
+    const WPARAM keys = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && pressed) ? MK_LBUTTON : 0;
+    SendMessage(w.m_hWnd, message, keys, MAKELPARAM(client.x, client.y));
+    Pump();
+  }
+  // One look at the wizard; true once it has ended.
+  bool WizardTick() {
+    auto* w = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow()));
+    if (display_ && !chooserAnswered_ && pageShot_[ChoosePhoto]) {
+      // The file chooser of the display, answered when it shows.
+      if (display_->Dialogs()->AnswerShownFileChooser(wizardPath_, [this] { Shot("wizard-file-chooser"); }))
+        chooserAnswered_ = true;
+      return false;
+    }
+    if (!w) {  // a question box over the wizard, or the wizard has ended
+      HWND box = GetActiveWindow();
+      if (box && IsWindowVisible(box) && !dynamic_cast<CMainFrame*>(CWnd::FromHandle(box))) {
+        PostMessage(box, WM_COMMAND, IDYES, 0);
+        return false;
+      }
+      return pageShot_[ChoosePhoto];
+    }
+    if (w->page < 0 || w->page >= 5 || pageShot_[w->page] || !IsWindowVisible(w->m_hWnd)) return false;
+    if (display_ && platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), w->m_hWnd) < 0.999) return false;
+    pageShot_[w->page] = true;
+    const char* names[5] = {"wizard-choose-photo", "wizard-crop", "wizard-face", "wizard-effects", "wizard-smoothing"};
+    Shot(names[w->page]);
+    const POINT p = w->page == ChoosePhoto     ? w->openPictureRect.CenterPoint()
                     : w->page == SkinSmoothing ? w->finishButton.rect.CenterPoint()
                                                : w->nextButton.rect.CenterPoint();
-          PostMessage(w->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
-          PostMessage(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-          PostMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
-        }
-        desk_.Pump();
-        desk_.Advance(20);
-      }
-      desk_.Pump();
+    PostMessage(w->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    PostMessage(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    return false;
+  }
+  // On a display the pending step is looked at from a timer, inside whatever loop runs.
+  void StartTimer() {
+    current_ = this;
+    if (!timer_) timer_ = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+      Session* s = current_;
+      if (!s || !s->pending_ || s->running_) return;
+      s->running_ = true;
+      const bool done = s->pending_();
+      s->running_ = false;
+      if (done) s->pending_ = nullptr;
     });
   }
 
-  Desk& desk_;
   fs::path out_;
-  int shot_ = 0;
+  std::unique_ptr<platform::gtk::Desktop> display_;
+  std::unique_ptr<Desk> desk_;
+  std::unique_ptr<platform::headless::ScriptedDialogs> dialogs_;
+  std::function<bool()> pending_;
+  bool running_ = false;
+  UINT_PTR timer_ = 0;
+  static inline Session* current_ = nullptr;
+  std::wstring wizardPath_;
+  bool pageShot_[5] = {};
+  bool chooserAnswered_ = false;
 };
 
-// The program as main.cpp starts it, on the in-memory desktop, from a copy of the program folder.
+// The program as main.cpp starts it, from a copy of the program folder.
 struct Program {
-  Program(const fs::path& runtime, const fs::path& out, const fs::path& reuse = {})
-      : folder(runtime, reuse), session(desk, out) {
+  Program(const fs::path& runtime, const fs::path& out, bool onDisplay, const fs::path& reuse = {})
+      : folder(runtime, reuse), session(out, onDisplay) {
     platform::SetProgramFolderForTesting(platform::ProgramPath(folder.path.string()) + L"\\");
     // The first run's lock is still held while the second one runs.
     theApp.instanceLockFolder = (reuse.empty() ? folder.path : out).string();
     theApp.frameServices = &services;
-    desk.SetStarvationHandler([](const std::string& what) {
-      std::fprintf(stderr, "program-session: a loop waited with nothing to do (%s)\n", what.c_str());
-    });
   }
   ~Program() {
     theApp.frameServices = nullptr;
@@ -190,10 +307,8 @@ struct Program {
   CMainFrame* Frame() { return GetMainFrame(); }
 
   ProgramFolder folder;
-  Desk desk{1280, 800, 40};
-  platform::headless::ScriptedDialogs answers;
-  ProgramServices services;
   Session session;
+  ProgramServices services;
 };
 
 size_t Records(ProgramServices& s) { return s.rightBar.recordList.history.visibleRecords.size(); }
@@ -211,12 +326,13 @@ void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const c
   p.session.Shot(what);
 }
 
-int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self) {
-  Program p(runtime, out);
+int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self, bool onDisplay) {
+  Program p(runtime, out, onDisplay);
+  if (!p.session.Ready()) return 77;
   Session& s = p.session;
   const fs::path portrait = p.folder.path / "Default Pic" / "model-1.jpg";
   // ---- Start-up: the wizard opens the sample portrait.
-  s.ScriptWizard(p.answers, portrait);
+  s.ScriptWizard(portrait);
   Check(theApp.InitInstance() != FALSE, "the program starts");
   CMainFrame* frame = p.Frame();
   if (!frame || !frame->view) return 1;
@@ -292,21 +408,14 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
     const int w = static_cast<int>(view.workPhoto->GetWidth()), h = static_cast<int>(view.workPhoto->GetHeight());
     const RECT face{view.faceRect[0], view.faceRect[1], view.faceRect[0] + view.faceRect[2],
                     view.faceRect[1] + view.faceRect[3]};
-    auto at = [&](int x, int y) {
-      POINT c{d.left + x * d.Width() / w, d.top + y * d.Height() / h};
-      view.ClientToScreen(&c);
-      return c;
-    };
+    auto at = [&](int x, int y) { return POINT{d.left + x * d.Width() / w, d.top + y * d.Height() / h}; };
     // Across the top of the head, above the face box.
     const int y = std::max(4, static_cast<int>(face.top) - (face.bottom - face.top) / 8);
-    POINT a = at(face.left + (face.right - face.left) / 4, y), b = at(face.right - (face.right - face.left) / 4, y);
-    p.desk.MoveTo(a.x, a.y);
-    p.desk.Press(a.x, a.y);
-    for (int k = 1; k <= 16; ++k) {
-      p.desk.MoveTo(a.x + (b.x - a.x) * k / 16, a.y);
-      p.desk.Advance(15);
-    }
-    p.desk.Release(b.x, b.y);
+    const POINT a = at(face.left + (face.right - face.left) / 4, y), b = at(face.right - (face.right - face.left) / 4, y);
+    s.Move(view, a, false);
+    s.Press(view, a);
+    for (int k = 1; k <= 16; ++k) s.Move(view, POINT{a.x + (b.x - a.x) * k / 16, a.y}, true);
+    s.Release(view, b);
     s.Settle(600);
     s.ClickIn(hair, hair.saveButton.rect.CenterPoint());
     Check(!view.hairPaint.committedLayers.empty(), "hair dye: a kept dye layer");
@@ -349,7 +458,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
   // ---- A photo effect and a reshape from the top bar's tools.
   {
     std::unique_ptr<Gdiplus::Bitmap> beforeEffect(CloneWholeBitmap(view.workPhoto));
-    p.desk.Script([&] {
+    s.Modal([&] {
       CPopOutJiaoSe& fx = bars.photoEffects;
       fx.SelectEffectTab(0);
       fx.ApplyPhotoEffect(0, 2, fx.resultBitmap, fx.originalBitmap);
@@ -359,7 +468,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
     bars.topBar.RunTool(TopBarTool::PhotoEffects);
     s.Settle(600);
     s.Shot("photo-effect-applied");
-    p.desk.Script([&] {
+    s.Modal([&] {
       CPopOutReshape& r = bars.reshape;
       r.sliders[0].SetPos(r.sliders[0].GetPos() + 20);
       r.OnReshapeSlider(nullptr, nullptr);
@@ -382,7 +491,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
   // ---- A preset of our own, saved and deleted.
   {
     const int before = bar.fullMakeupPanel.PresetCount();
-    p.desk.Script([&] {
+    s.Modal([&] {
       auto* prompt = dynamic_cast<CPopoutSaveMakeupTip*>(CWnd::FromHandle(GetActiveWindow()));
       if (!prompt) return;
       s.Shot("save-preset-name");
@@ -393,7 +502,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
     s.Settle(3000);
     Check(bar.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
     s.Shot("own-preset-saved");
-    p.desk.Script([&] {
+    s.Modal([&] {
       auto* manager = dynamic_cast<CPopOutManageMakeUp*>(CWnd::FromHandle(GetActiveWindow()));
       if (!manager) return;
       manager->presets.selection = manager->presets.Count() - 1;  // the newest
@@ -409,15 +518,13 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
   // ---- The project and a JPEG through the save dialog.
   const fs::path saved = p.folder.path / "Result Saved";
   auto save = [&](int format, const char* name) {
-    p.desk.Script([&, format, name] {
+    s.Modal([&, format, name] {
       auto* dialog = dynamic_cast<CPopOutTipSave*>(CWnd::FromHandle(GetActiveWindow()));
       if (!dialog) return;
       dialog->folderEdit.SetWindowText(CString(platform::ProgramPath(saved.string()).c_str()));
       dialog->formatList.SetCurSel(format);
       s.Shot(name);
-      CRect r;
-      dialog->GetDlgItem(IDC_SAVE_OK)->GetWindowRect(&r);
-      p.desk.Click(r.CenterPoint().x, r.CenterPoint().y);
+      s.ClickItem(dialog->m_hWnd, IDC_SAVE_OK);
     });
     frame->OnToolbarButton(2);
     s.Settle(600);
@@ -436,13 +543,10 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
   // ---- Close through the save prompt: quit.
   {
     const HWND main = frame->m_hWnd;
-    p.desk.Script([&] {
+    s.Modal([&] {
       const HWND prompt = GetActiveWindow();
       s.Shot("close-prompt");
-      CRect r;
-      GetWindowRect(GetDlgItem(prompt, IDC_TIP_EXIT), &r);
-      p.desk.MoveTo(r.CenterPoint().x, r.CenterPoint().y);
-      p.desk.Click(r.CenterPoint().x, r.CenterPoint().y);
+      s.ClickItem(prompt, IDC_TIP_EXIT);
     });
     SendMessage(main, WM_CLOSE, 0, 0);
     Check(!IsWindow(main), "the window closes after the prompt");
@@ -456,19 +560,21 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // The project's photo copy must lie in the program's folder: the same folder is used again.
     const std::string command = "'" + self.string() + "' '" + out.string() + "' '" + project.string() + "' '" +
-                                (out / "saved-view.png").string() + "' '" + p.folder.path.string() + "'";
+                                (out / "saved-view.png").string() + "' '" + p.folder.path.string() + "'" +
+                                (onDisplay ? " --display" : "");
     Check(std::system(command.c_str()) == 0, "the second start opens the project with the same photo");
   }
   return failures ? 1 : 0;
 }
 
 int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& project, const fs::path& expected,
-              const fs::path& folder) {
-  Program p(runtime, out, folder);
+              const fs::path& folder, bool onDisplay) {
+  Program p(runtime, out, onDisplay, folder);
+  if (!p.session.Ready()) return 77;
   Session& s = p.session;
   s.shot_ = 60;
   // The start-up wizard opens the project.
-  s.ScriptWizard(p.answers, project);
+  s.ScriptWizard(project);
   Check(theApp.InitInstance() != FALSE, "the program starts again");
   CMainFrame* frame = p.Frame();
   if (!frame || !frame->view) return 1;
@@ -476,7 +582,7 @@ int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& proj
   s.Shot("started-with-project");
   if (p.services.rightBar.recordList.history.visibleRecords.empty()) {
     // Through the frame's open button.
-    s.ScriptWizard(p.answers, project);
+    s.ScriptWizard(project);
     p.services.RunOpenPhotoWizard();
     s.Settle();
   }
@@ -498,8 +604,8 @@ int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& proj
   std::printf("program-session: made-up photo after reopening: %ld of %ld pixels differ, largest channel difference %d, "
               "mean %.2f; %zu records\n",
               d.differing, d.total, d.largest, d.mean, p.services.rightBar.recordList.history.visibleRecords.size());
-  for (const std::wstring& m : p.answers.messageBoxTexts)
-    std::printf("program-session: message: %s\n", platform::WideToUtf8(m).c_str());
+  if (s.Messages())
+    for (const std::wstring& m : *s.Messages()) std::printf("program-session: message: %s\n", platform::WideToUtf8(m).c_str());
   Check(d.differing >= 0 && !p.services.rightBar.recordList.history.visibleRecords.empty(),
         "the reopened project shows a photo of the saved size with its records");
   Known(d.differing == 0, "the reopened made-up photo equals the saved one pixel for pixel");
@@ -509,18 +615,22 @@ int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& proj
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "usage: program-session OUTDIR [PROJECT SAVED-VIEW.png FOLDER] [--display]\n";
   if (WantsHelp(argc, argv)) {
-    std::printf("usage: program-session OUTDIR [PROJECT SAVED-VIEW.png FOLDER]\n");
+    std::printf("%s", kUsage);
     return 0;
   }
-  if ((argc != 2 && argc != 5) || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: program-session OUTDIR [PROJECT SAVED-VIEW.png FOLDER]\n");
+  const bool onDisplay = argc > 1 && std::string(argv[argc - 1]) == "--display";
+  const int args = onDisplay ? argc - 1 : argc;
+  if ((args != 2 && args != 5) || argv[1][0] == '-') {
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   const fs::path out = fs::absolute(argv[1]);
   fs::create_directories(out);
   const fs::path self = fs::canonical("/proc/self/exe");
-  if (argc == 5)
-    return SecondRun(PROGRAM_SESSION_RUNTIME, out, fs::absolute(argv[2]), fs::absolute(argv[3]), fs::absolute(argv[4]));
-  return FirstRun(PROGRAM_SESSION_RUNTIME, out, self);
+  if (args == 5)
+    return SecondRun(PROGRAM_SESSION_RUNTIME, out, fs::absolute(argv[2]), fs::absolute(argv[3]), fs::absolute(argv[4]),
+                     onDisplay);
+  return FirstRun(PROGRAM_SESSION_RUNTIME, out, self, onDisplay);
 }
