@@ -64,8 +64,10 @@ struct ProgramFolder {
     }
     path = fs::temp_directory_path() / ("kalyra_program_session_" + std::to_string(getpid()));
     fs::remove_all(path);
-    fs::copy(runtime, path, fs::copy_options::recursive);
-    fs::remove(path / "kalyra");
+    fs::create_directories(path);
+    // Everything but the program file itself, which the session stands in for.
+    for (const auto& e : fs::directory_iterator(runtime))
+      if (e.path().filename() != "kalyra") fs::copy(e.path(), path / e.path().filename(), fs::copy_options::recursive);
   }
   ~ProgramFolder() {
     if (!owned) return;
@@ -119,6 +121,11 @@ class Session {
     if (onDisplay) {
       display_ = platform::gtk::Desktop::Start();
       if (!display_->Real()) display_.reset();
+      // Message boxes are answered as on the in-memory desktop, and kept to be reported.
+      AfxSetMessageBoxProvider([this](HWND, const std::wstring& text, const std::wstring&, UINT type) {
+        boxTexts_.push_back(text);
+        return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+      });
     } else {
       desk_ = std::make_unique<Desk>(1280, 800, 40);
       dialogs_ = std::make_unique<platform::headless::ScriptedDialogs>();
@@ -129,7 +136,10 @@ class Session {
   }
   bool Ready() const { return desk_ || display_; }
   bool OnDisplay() const { return display_ != nullptr; }
-  const std::vector<std::wstring>* Messages() const { return dialogs_ ? &dialogs_->messageBoxTexts : nullptr; }
+  const std::vector<std::wstring>* Messages() const { return dialogs_ ? &dialogs_->messageBoxTexts : &boxTexts_; }
+  ~Session() {
+    if (display_) AfxSetMessageBoxProvider(nullptr);
+  }
 
   void Shot(const std::string& name) {
     Pump();
@@ -143,7 +153,8 @@ class Session {
     platform::win::PumpPending();
     if (display_) {
       display_->Gtk()->Flush();
-      while (display_->Gtk()->WaitForEvents(0)) platform::win::PumpPending();
+      // What is already waiting, not what keeps coming (timers, animations).
+      for (int i = 0; i < 20 && display_->Gtk()->WaitForEvents(0); ++i) platform::win::PumpPending();
     }
   }
   // Lets timers and animations run for a while: the fake clock moves, or real time passes.
@@ -191,7 +202,10 @@ class Session {
     pending_ = [this, act = std::move(act)] {
       HWND top = GetActiveWindow();
       if (!top || !IsWindowVisible(top) || dynamic_cast<CMainFrame*>(CWnd::FromHandle(top))) return false;
-      if (platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), top) < 0.999) return false;
+      // Drawn in full, or as far as the screen shows it after a while (a dialog larger than the screen).
+      if (platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), top) < 0.999 && ++modalTicks_ < 30)
+        return false;
+      modalTicks_ = 0;
       act();
       return true;
     };
@@ -237,6 +251,9 @@ class Session {
   }
   // One look at the wizard; true once it has ended.
   bool WizardTick() {
+    if (std::getenv("PROGRAM_SESSION_TRACE"))
+      std::fprintf(stderr, "tick: active %p shown %d\n", static_cast<void*>(GetActiveWindow()),
+                   GetActiveWindow() && display_ ? static_cast<int>(100 * platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), GetActiveWindow())) : -1);
     auto* w = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow()));
     if (display_ && !chooserAnswered_ && pageShot_[ChoosePhoto]) {
       // The file chooser of the display, answered when it shows.
@@ -282,8 +299,10 @@ class Session {
   std::unique_ptr<platform::gtk::Desktop> display_;
   std::unique_ptr<Desk> desk_;
   std::unique_ptr<platform::headless::ScriptedDialogs> dialogs_;
+  std::vector<std::wstring> boxTexts_;
   std::function<bool()> pending_;
   bool running_ = false;
+  int modalTicks_ = 0;
   UINT_PTR timer_ = 0;
   static inline Session* current_ = nullptr;
   std::wstring wizardPath_;
@@ -615,6 +634,7 @@ int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& proj
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   constexpr const char* kUsage = "usage: program-session OUTDIR [PROJECT SAVED-VIEW.png FOLDER] [--display]\n";
   if (WantsHelp(argc, argv)) {
     std::printf("%s", kUsage);
