@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -349,7 +350,9 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   Program p(runtime, out, onDisplay);
   if (!p.session.Ready()) return 77;
   Session& s = p.session;
-  const fs::path portrait = p.folder.path / "Default Pic" / "model-1.jpg";
+  // PROGRAM_SESSION_PORTRAIT names another portrait (a large one, for the memory figure).
+  const char* other = std::getenv("PROGRAM_SESSION_PORTRAIT");
+  const fs::path portrait = other ? fs::absolute(other) : p.folder.path / "Default Pic" / "model-1.jpg";
   // ---- Start-up: the wizard opens the sample portrait.
   s.ScriptWizard(portrait);
   Check(theApp.InitInstance() != FALSE, "the program starts");
@@ -569,6 +572,14 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     });
     SendMessage(main, WM_CLOSE, 0, 0);
     Check(!IsWindow(main), "the window closes after the prompt");
+  }
+  // Resident memory of the whole session, for the record.
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, "VmHWM:", 6) == 0 || std::strncmp(line, "VmRSS:", 6) == 0)
+        std::printf("program-session: %s", line);
+    std::fclose(status);
   }
   // ---- Start again (a new process) and open the project.
   if (!project.empty()) {
