@@ -484,6 +484,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       CPopOutJiaoSe& fx = bars.photoEffects;
       fx.SelectEffectTab(0);
       fx.ApplyPhotoEffect(0, 2, fx.resultBitmap, fx.originalBitmap);
+      fx.DrawPreview();
       s.Shot("photo-effect");
       fx.CommitEffect();
     });
