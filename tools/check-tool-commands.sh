@@ -24,7 +24,7 @@ expect() {  # expect CODE DESCRIPTION COMMAND...
 
 for tool in render-makeup render-preset face-model fx-demo paint-demo contact-sheet lankor-locate visorel-detect \
             compose-view reshape-demo edit-overlay-demo popout-demo wizard-demo facepos-demo eyes-demo \
-            brow-foundation-demo take-photo-demo webtip-shot eyeshadow-demo; do
+            brow-foundation-demo take-photo-demo webtip-shot eyeshadow-demo program-session; do
   [[ -x $bin/$tool ]] || continue
   expect 0 "$tool --help" "$bin/$tool" --help
   grep -q usage "$out/stdout" || fail "$tool --help prints no usage on stdout"

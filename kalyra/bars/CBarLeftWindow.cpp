@@ -273,6 +273,9 @@ bool CBarLeft::ColorBarVisible() const {
 void CBarLeft::ResetForNewPhoto() {
   leftLensOffset = {0, 0};
   rightLensOffset = {1, 1};
+  // The layers the records point at are emptied with the new photo: a record left behind would
+  // list makeup that is gone, and a project saved from it would bring that makeup back.
+  if (recordList) recordList->ClearAllRecords();
   if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
   eyeShadowPanel.grid.selectedSlot = -1;
   lipsPanel.ForgetOutlines();

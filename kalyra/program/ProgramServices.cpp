@@ -1,0 +1,52 @@
+#include "kalyra/program/ProgramServices.h"
+
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/effects/CPopOutRecoFail.h"
+#include "kalyra/effects/CPopOutSuggestion.h"
+#include "kalyra/effects/CPopoutSaveMakeupTip.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/intake/CPopOutPaiZhaoNew.h"
+#include "kalyra/intake/MakeupProjectReader.h"
+
+ProgramServices::ProgramServices() {
+  presetSave.askName = [](CString& name) {
+    CPopoutSaveMakeupTip prompt;
+    if (prompt.DoModal() != IDOK) return false;
+    name = prompt.presetName;
+    return true;
+  };
+  auto& tools = topBar.toolDialogs;
+  tools[static_cast<int>(TopBarTool::SeasonColorTest)] = [this] { seasonColorTest.DoModal(); };
+  tools[static_cast<int>(TopBarTool::Reshape)] = [this] { reshape.DoModal(); };
+  tools[static_cast<int>(TopBarTool::PhotoEffects)] = [this] { photoEffects.DoModal(); };
+  tools[static_cast<int>(TopBarTool::FacePosition)] = [this] { facePositions.DoModal(); };
+}
+
+void ProgramServices::RunSuggestion() {
+  CPopOutSuggestion form;
+  form.DoModal();
+}
+
+void ProgramServices::RunTakePhoto() {
+  ::RunTakePhoto(AfxGetMainWnd(), [this](std::unique_ptr<Gdiplus::Bitmap> shot) { RunWizard(std::move(shot)); });
+}
+
+void ProgramServices::RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
+  CPopOutCZOpenFileNew wizard;
+  wizard.startPhoto = std::move(startPhoto);
+  // A new photo: the first tabs, the blush's default angle, the panels' per-photo points.
+  wizard.hooks.selectFirstTabs = [this] {
+    if (leftBar.GetSafeHwnd()) projectReplay.SelectStartTabs();
+  };
+  wizard.hooks.setBlushAngle = [this](int angle) { projectReplay.SetBlushDefaultAngle(angle); };
+  wizard.hooks.clearPanelPointLists = [this] { projectReplay.ForgetStoredShapes(); };
+  wizard.hooks.runRecoFail = [] {
+    CPopOutRecoFail failed;
+    failed.DoModal();
+    return RecoFailChoice{failed.upperButtonHit, failed.manualPositioningChosen, failed.closeChosen,
+                          failed.exampleChosen};
+  };
+  wizard.hooks.loadMakeupProject = [this](const CString& path) { OpenMakeupProject(path, &projectReplay); };
+  wizard.DoModal();
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.GetSafeHwnd()) frame->maskWnd.ShowWindow(SW_HIDE);
+}

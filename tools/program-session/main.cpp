@@ -1,0 +1,668 @@
+// program-session OUTDIR [PROJECT SAVED-VIEW.png FOLDER] [--display]
+//
+// The whole program started from a copy of the program folder with the program's own wiring, on
+// the in-memory desktop with the fake clock, or with --display in real windows. Without PROJECT:
+// the sample portrait is opened through the start-up wizard, every feature is applied from its own
+// panel, the history, compare, presets, photo effects and reshape are used, the project and a JPEG
+// are saved and the window is closed through the save prompt; the made-up photo is kept as
+// OUTDIR/saved-view.png. Then the program is started again from the same folder (a new process,
+// the PROJECT form), opens the project through the wizard and compares its view. A screenshot per
+// step: OUTDIR/NN-step.png.
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/CPopOutTipSave.h"
+#include "kalyra/app/FrameResources.h"
+#include "kalyra/app/PhotoSaving.h"
+#include "kalyra/effects/CPopoutSaveMakeupTip.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/panels/CPopOutManageMakeUp.h"
+#include "kalyra/program/ProgramServices.h"
+#include "kalyra/renderer/LandmarkModel.h"
+#include "platform/backend/gtk/Desktop.h"
+#include "platform/backend/gtk/GtkDesktop.h"
+#include "platform/backend/gtk/GtkDialogs.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/backend/headless/ScriptedDialogs.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Path.h"
+#include "platform/core/Profile.h"
+#include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
+#include "tools/common/ToolImages.h"
+
+namespace fs = std::filesystem;
+using Desk = platform::headless::HeadlessDesktop;
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what) {
+  std::printf("program-session: %s: %s\n", ok ? "ok" : "FAILED", what);
+  if (!ok) ++failures;
+}
+
+// A copy of the program folder, removed at the end; or, for the second start, the same folder again.
+struct ProgramFolder {
+  explicit ProgramFolder(const fs::path& runtime, const fs::path& reuse = {}) {
+    if (!reuse.empty()) {
+      path = reuse;
+      owned = false;
+      return;
+    }
+    path = fs::temp_directory_path() / ("kalyra_program_session_" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+    // Everything but the program file itself, which the session stands in for.
+    for (const auto& e : fs::directory_iterator(runtime))
+      if (e.path().filename() != "kalyra") fs::copy(e.path(), path / e.path().filename(), fs::copy_options::recursive);
+  }
+  ~ProgramFolder() {
+    if (!owned) return;
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+  bool owned = true;
+};
+
+// The made-up photo as the view shows it: the photo with the makeup over it.
+std::unique_ptr<Gdiplus::Bitmap> MadeUp(CKalyraView& view) {
+  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto, view.makeupOverlay));
+}
+
+// A fault of the program this session shows but that is not mended yet: said, not counted.
+void Known(bool ok, const char* what) {
+  std::printf("program-session: %s: %s\n", ok ? "ok" : "KNOWN FAULT", what);
+}
+
+struct Difference {
+  long differing = -1, total = 0;  // -1: missing or of another size
+  int largest = 0;
+  double mean = 0;
+};
+Difference SamePixels(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
+  Difference d;
+  if (!a || !b || a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return d;
+  d.differing = 0;
+  double sum = 0;
+  for (UINT y = 0; y < a->GetHeight(); ++y)
+    for (UINT x = 0; x < a->GetWidth(); ++x) {
+      Gdiplus::Color p, q;
+      a->GetPixel(x, y, &p);
+      b->GetPixel(x, y, &q);
+      const int dr = std::abs(p.GetR() - q.GetR()), dg = std::abs(p.GetG() - q.GetG()), db = std::abs(p.GetB() - q.GetB());
+      d.largest = std::max({d.largest, dr, dg, db});
+      sum += dr + dg + db;
+      d.differing += p.GetValue() != q.GetValue();
+      ++d.total;
+    }
+  d.mean = d.total ? sum / (3.0 * d.total) : 0;
+  return d;
+}
+
+// The desktop the session runs on: the in-memory one with its fake clock, or real windows on a
+// display, where time is real and the steps wait for what they need to see.
+class Session {
+ public:
+  Session(fs::path out, bool onDisplay) : out_(std::move(out)) {
+    if (onDisplay) {
+      display_ = platform::gtk::Desktop::Start();
+      if (!display_->Real()) display_.reset();
+      // Message boxes are answered as on the in-memory desktop, and kept to be reported.
+      AfxSetMessageBoxProvider([this](HWND, const std::wstring& text, const std::wstring&, UINT type) {
+        boxTexts_.push_back(text);
+        return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+      });
+    } else {
+      desk_ = std::make_unique<Desk>(1280, 800, 40);
+      dialogs_ = std::make_unique<platform::headless::ScriptedDialogs>();
+      desk_->SetStarvationHandler([](const std::string& what) {
+        std::fprintf(stderr, "program-session: a loop waited with nothing to do (%s)\n", what.c_str());
+      });
+    }
+  }
+  bool Ready() const { return desk_ || display_; }
+  bool OnDisplay() const { return display_ != nullptr; }
+  const std::vector<std::wstring>* Messages() const { return dialogs_ ? &dialogs_->messageBoxTexts : &boxTexts_; }
+  ~Session() {
+    if (display_) AfxSetMessageBoxProvider(nullptr);
+  }
+
+  void Shot(const std::string& name) {
+    Pump();
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", shot_++);
+    const fs::path path = out_ / (prefix + name + ".png");
+    const bool saved = desk_ ? desk_->SaveScreenshot(path.wstring()) : display_->Gtk()->CaptureScreen().SavePng(path.wstring());
+    if (!saved) Check(false, ("screenshot " + path.string()).c_str());
+  }
+  void Pump() {
+    platform::win::PumpPending();
+    if (display_) {
+      display_->Gtk()->Flush();
+      // What is already waiting, not what keeps coming (timers, animations).
+      for (int i = 0; i < 20 && display_->Gtk()->WaitForEvents(0); ++i) platform::win::PumpPending();
+    }
+  }
+  // Lets timers and animations run for a while: the fake clock moves, or real time passes.
+  void Settle(int ms = 2000) {
+    if (desk_) {
+      for (int t = 0; t < ms; t += 50) {
+        desk_->Advance(50);
+        desk_->Pump();
+      }
+      return;
+    }
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (static_cast<int>(end - GetTickCount()) > 0) {
+      platform::win::PumpPending();
+      display_->Gtk()->WaitForEvents(10);
+    }
+    Pump();
+  }
+  // The pointer at a client point of a window: pressed, moved, released, clicked.
+  void Press(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONDOWN); }
+  void Move(CWnd& w, POINT client, bool pressed) { Mouse(w, client, WM_MOUSEMOVE, pressed); }
+  void Release(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONUP); }
+  void ClickIn(CWnd& w, POINT client) {
+    Mouse(w, client, WM_MOUSEMOVE);
+    Mouse(w, client, WM_LBUTTONDOWN);
+    Mouse(w, client, WM_LBUTTONUP);
+    Settle(600);
+  }
+  void ClickIn(HWND w, POINT client) { ClickIn(*CWnd::FromHandle(w), client); }
+  void ClickItem(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    CRect r;
+    GetClientRect(item, &r);
+    Mouse(*CWnd::FromHandle(item), r.CenterPoint(), WM_MOUSEMOVE);
+    Mouse(*CWnd::FromHandle(item), r.CenterPoint(), WM_LBUTTONDOWN);
+    Mouse(*CWnd::FromHandle(item), r.CenterPoint(), WM_LBUTTONUP);
+  }
+
+  // Runs ACT inside the next modal loop, once its dialog is up (and, on a display, drawn).
+  void Modal(std::function<void()> act) {
+    if (desk_) {
+      desk_->Script(std::move(act));
+      return;
+    }
+    pending_ = [this, act = std::move(act)] {
+      HWND top = GetActiveWindow();
+      if (!top || !IsWindowVisible(top) || dynamic_cast<CMainFrame*>(CWnd::FromHandle(top))) return false;
+      // Drawn in full, or as far as the screen shows it after a while (a dialog larger than the screen).
+      if (platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), top) < 0.999 && ++modalTicks_ < 30)
+        return false;
+      modalTicks_ = 0;
+      act();
+      return true;
+    };
+    StartTimer();
+  }
+  // Runs the open-photo wizard (the next modal loop) to its end: PATH through the file dialog,
+  // the crop kept, the found face, no effect and no smoothing.
+  void ScriptWizard(const fs::path& path) {
+    wizardPath_ = path.wstring();
+    for (bool& b : pageShot_) b = false;
+    chooserAnswered_ = false;
+    if (desk_) {
+      dialogs_->AnswerFile(wizardPath_);
+      desk_->Script([this] {
+        for (int i = 0; i < 3000 && !WizardTick(); ++i) {
+          desk_->Pump();
+          desk_->Advance(20);
+        }
+        desk_->Pump();
+      });
+      return;
+    }
+    pending_ = [this] { return WizardTick(); };
+    StartTimer();
+  }
+
+  int shot_ = 0;
+
+ private:
+  void Mouse(CWnd& w, POINT client, UINT message, bool pressed = false) {
+    if (desk_) {
+      POINT p = client;
+      w.ClientToScreen(&p);
+      if (message == WM_MOUSEMOVE) desk_->MoveTo(p.x, p.y);
+      else if (message == WM_LBUTTONDOWN) desk_->Press(p.x, p.y);
+      else desk_->Release(p.x, p.y);
+      desk_->Advance(15);
+      return;
+    }
+    const WPARAM keys = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && pressed) ? MK_LBUTTON : 0;
+    SendMessage(w.m_hWnd, message, keys, MAKELPARAM(client.x, client.y));
+    Pump();
+  }
+  // One look at the wizard; true once it has ended.
+  bool WizardTick() {
+    if (std::getenv("PROGRAM_SESSION_TRACE"))
+      std::fprintf(stderr, "tick: active %p shown %d\n", static_cast<void*>(GetActiveWindow()),
+                   GetActiveWindow() && display_ ? static_cast<int>(100 * platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), GetActiveWindow())) : -1);
+    auto* w = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow()));
+    if (display_ && !chooserAnswered_ && pageShot_[ChoosePhoto]) {
+      // The file chooser of the display, answered when it shows.
+      if (display_->Dialogs()->AnswerShownFileChooser(wizardPath_, [this] { Shot("wizard-file-chooser"); }))
+        chooserAnswered_ = true;
+      return false;
+    }
+    if (!w) {  // a question box over the wizard, or the wizard has ended
+      HWND box = GetActiveWindow();
+      if (box && IsWindowVisible(box) && !dynamic_cast<CMainFrame*>(CWnd::FromHandle(box))) {
+        PostMessage(box, WM_COMMAND, IDYES, 0);
+        return false;
+      }
+      return pageShot_[ChoosePhoto];
+    }
+    if (w->page < 0 || w->page >= 5 || pageShot_[w->page] || !IsWindowVisible(w->m_hWnd)) return false;
+    if (display_ && platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), w->m_hWnd) < 0.999) return false;
+    pageShot_[w->page] = true;
+    const char* names[5] = {"wizard-choose-photo", "wizard-crop", "wizard-face", "wizard-effects", "wizard-smoothing"};
+    Shot(names[w->page]);
+    const POINT p = w->page == ChoosePhoto     ? w->openPictureRect.CenterPoint()
+                    : w->page == SkinSmoothing ? w->finishButton.rect.CenterPoint()
+                                               : w->nextButton.rect.CenterPoint();
+    PostMessage(w->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    PostMessage(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    return false;
+  }
+  // On a display the pending step is looked at from a timer, inside whatever loop runs.
+  void StartTimer() {
+    current_ = this;
+    if (!timer_) timer_ = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+      Session* s = current_;
+      if (!s || !s->pending_ || s->running_) return;
+      s->running_ = true;
+      const bool done = s->pending_();
+      s->running_ = false;
+      if (done) s->pending_ = nullptr;
+    });
+  }
+
+  fs::path out_;
+  std::unique_ptr<platform::gtk::Desktop> display_;
+  std::unique_ptr<Desk> desk_;
+  std::unique_ptr<platform::headless::ScriptedDialogs> dialogs_;
+  std::vector<std::wstring> boxTexts_;
+  std::function<bool()> pending_;
+  bool running_ = false;
+  int modalTicks_ = 0;
+  UINT_PTR timer_ = 0;
+  static inline Session* current_ = nullptr;
+  std::wstring wizardPath_;
+  bool pageShot_[5] = {};
+  bool chooserAnswered_ = false;
+};
+
+// The program as main.cpp starts it, from a copy of the program folder.
+struct Program {
+  Program(const fs::path& runtime, const fs::path& out, bool onDisplay, const fs::path& reuse = {})
+      : folder(runtime, reuse), session(out, onDisplay) {
+    platform::SetProgramFolderForTesting(platform::ProgramPath(folder.path.string()) + L"\\");
+    // The first run's lock is still held while the second one runs.
+    theApp.instanceLockFolder = (reuse.empty() ? folder.path : out).string();
+    theApp.frameServices = &services;
+  }
+  ~Program() {
+    theApp.frameServices = nullptr;
+    platform::SetProgramFolderForTesting(L"");
+  }
+  CMainFrame* Frame() { return GetMainFrame(); }
+
+  ProgramFolder folder;
+  Session session;
+  ProgramServices services;
+};
+
+size_t Records(ProgramServices& s) { return s.rightBar.recordList.history.visibleRecords.size(); }
+
+// Selects a feature's tab with a click on it, then clicks item `slot` of its panel's grid.
+void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const char* what) {
+  CBarLeft& bar = p.services.leftBar;
+  p.session.ClickIn(bar, bar.tabButtons[tab].rect.CenterPoint());
+  p.session.Settle(1200);
+  const size_t before = Records(p.services);
+  p.session.ClickIn(panel, panel.grid.thumbnailRects[slot].CenterPoint());
+  p.session.Settle(600);
+  Check(bar.currentFeature == tab && panel.IsWindowVisible(), (std::string(what) + ": its panel is shown").c_str());
+  Check(Records(p.services) > before, (std::string(what) + ": applied into the history").c_str());
+  p.session.Shot(what);
+}
+
+int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self, bool onDisplay) {
+  Program p(runtime, out, onDisplay);
+  if (!p.session.Ready()) return 77;
+  Session& s = p.session;
+  // PROGRAM_SESSION_PORTRAIT names another portrait (a large one, for the memory figure).
+  const char* other = std::getenv("PROGRAM_SESSION_PORTRAIT");
+  const fs::path portrait = other ? fs::absolute(other) : p.folder.path / "Default Pic" / "model-1.jpg";
+  // ---- Start-up: the wizard opens the sample portrait.
+  s.ScriptWizard(portrait);
+  Check(theApp.InitInstance() != FALSE, "the program starts");
+  CMainFrame* frame = p.Frame();
+  if (!frame || !frame->view) return 1;
+  CKalyraView& view = *frame->view;
+  s.Settle();
+  s.Shot("started-with-portrait");
+  // Maximized, as the bottom bar's undo and redo lie under its zoom slider in the window's first size.
+  frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  s.Settle();
+  s.Shot("maximized");
+  Check(view.workPhoto && view.loadedPhoto, "the portrait is in the view");
+  ProgramServices& bars = p.services;
+  CBarLeft& bar = bars.leftBar;
+
+  // ---- Every feature from its own panel.
+  ApplyFromPanel(p, kTabFoundation, bar.stylePanel, 1, "foundation");
+  {
+    s.ClickIn(bar, bar.foundationSubTabs[1].rect.CenterPoint());
+    const size_t before = Records(bars);
+    bar.currentFeature = kTabFoundation;
+    bar.ApplyFoundationTemplate(2);  // the powder's cheek area
+    s.Settle(600);
+    Check(Records(bars) > before, "powder: applied into the history");
+    s.Shot("powder");
+  }
+  ApplyFromPanel(p, kTabBlush, bar.blushPanel, 1, "blush");
+  ApplyFromPanel(p, kTabLips, bar.lipsPanel, 1, "lips");
+  {
+    CChildDlgMouth& lips = bar.lipsPanel;
+    lips.pearlSlider.SetPos(80);
+    lips.OnSliderStrength(nullptr, nullptr);
+    s.Settle(600);
+    s.Shot("lips-gloss");
+  }
+  ApplyFromPanel(p, kTabEyebrows, bar.eyebrowPanel, 1, "brows");
+  ApplyFromPanel(p, kTabEyeShadow, bar.eyeShadowPanel, 1, "eye-shadow");
+  ApplyFromPanel(p, kTabEyeliner, bar.eyelinerPanel, 1, "eyeliner");
+  ApplyFromPanel(p, kTabEyelashes, bar.eyelashPanel, 1, "lashes");
+  ApplyFromPanel(p, kTabPupils, bar.stylePanel, 1, "lenses");
+  {
+    // Double eyelid: the drawing switch, then five points along each upper lid.
+    s.ClickIn(bar, bar.tabButtons[kTabDoubleEyelid].rect.CenterPoint());
+    s.Settle(1200);
+    CChildDlgShuangYanPi& eyelid = bar.eyelidPanel;
+    s.ClickIn(eyelid, eyelid.drawButton.rect.CenterPoint());
+    const CRect& d = view.displayRect;
+    const int w = static_cast<int>(view.workPhoto->GetWidth()), h = static_cast<int>(view.workPhoto->GetHeight());
+    for (int first : {control::kLeftEye, control::kRightEye}) {
+      const POINT* e = &view.controlPoints[first];
+      const int lid = std::max(4, static_cast<int>(e[control::kEyeLowerLid].y - e[control::kEyeUpperLid].y));
+      const int order[5] = {0, 7, 6, 5, 4};
+      for (int k = 0; k < 5; ++k) {
+        POINT q = e[order[k]];
+        q.y -= (k == 0 || k == 4) ? lid * 3 / 10 : lid * 2 / 5;
+        q.x += k == 0 ? lid / 3 : k == 4 ? -lid / 3 : 0;
+        s.ClickIn(view, POINT{d.left + (2 * q.x + 1) * d.Width() / (2 * w), d.top + (2 * q.y + 1) * d.Height() / (2 * h)});
+      }
+    }
+    Check(view.eyelidLayer[0] && view.eyelidLayer[1], "double eyelids: both creases drawn");
+    s.Shot("double-eyelids");
+  }
+  {
+    // Hair dye: the dye brush over the crown in a palette colour, kept.
+    s.ClickIn(bar, bar.tabButtons[kTabHairDye].rect.CenterPoint());
+    s.Settle(1200);
+    CChildDlgFaXing& hair = bar.hairPanel;
+    s.ClickIn(hair, hair.dyeBrushButton.rect.CenterPoint());
+    hair.brushSizeSlider.SetPos(10);
+    hair.OnSliderBrushSize(nullptr, nullptr);
+    bars.colorBar.SetPalette(kTabHairDye, 0);
+    bars.colorBar.ApplyPaletteColor(15, 0);
+    const CRect& d = view.displayRect;
+    const int w = static_cast<int>(view.workPhoto->GetWidth()), h = static_cast<int>(view.workPhoto->GetHeight());
+    const RECT face{view.faceRect[0], view.faceRect[1], view.faceRect[0] + view.faceRect[2],
+                    view.faceRect[1] + view.faceRect[3]};
+    auto at = [&](int x, int y) { return POINT{d.left + x * d.Width() / w, d.top + y * d.Height() / h}; };
+    // Across the top of the head, above the face box.
+    const int y = std::max(4, static_cast<int>(face.top) - (face.bottom - face.top) / 8);
+    const POINT a = at(face.left + (face.right - face.left) / 4, y), b = at(face.right - (face.right - face.left) / 4, y);
+    s.Move(view, a, false);
+    s.Press(view, a);
+    for (int k = 1; k <= 16; ++k) s.Move(view, POINT{a.x + (b.x - a.x) * k / 16, a.y}, true);
+    s.Release(view, b);
+    s.Settle(600);
+    s.ClickIn(hair, hair.saveButton.rect.CenterPoint());
+    Check(!view.hairPaint.committedLayers.empty(), "hair dye: a kept dye layer");
+    s.Shot("hair-dye");
+  }
+
+  // ---- Undo and redo with the bottom bar's buttons.
+  {
+    CBarBottom& bottom = bars.bottomBar;
+    const size_t before = Records(bars);
+    s.ClickIn(bottom, bottom.buttons[static_cast<int>(BottomBarAction::Undo)].rect.CenterPoint());
+    s.Shot("undo");
+    const size_t undone = Records(bars);
+    s.ClickIn(bottom, bottom.buttons[static_cast<int>(BottomBarAction::Redo)].rect.CenterPoint());
+    s.Shot("redo");
+    std::printf("program-session: history records %zu, after undo %zu, after redo %zu\n", before, undone, Records(bars));
+    // A left and right pair goes and comes back as one step.
+    Check(undone < before && before - undone <= 2 && Records(bars) == before,
+          "undo takes the newest step away, redo gives it back");
+  }
+  // ---- A strength in the history.
+  {
+    CChildDlgRecord& records = bars.rightBar.recordList;
+    bars.rightBar.ShowHistoryPane();
+    records.SelectRecord(0);
+    records.ApplyStrength(40);
+    s.Settle(600);
+    s.Shot("history-strength");
+  }
+  // ---- Before and after.
+  {
+    CBarBottom& bottom = bars.bottomBar;
+    const POINT compare = bottom.buttons[static_cast<int>(BottomBarAction::CompareBeforeAfter)].rect.CenterPoint();
+    s.ClickIn(bottom, compare);
+    Check(view.editMode == kEditModeCompare, "compare: the view shows before and after");
+    s.Shot("compare");
+    s.ClickIn(bottom, compare);
+    Check(view.editMode != kEditModeCompare, "compare: back to the made-up photo");
+  }
+  // ---- A photo effect and a reshape from the top bar's tools.
+  {
+    std::unique_ptr<Gdiplus::Bitmap> beforeEffect(CloneWholeBitmap(view.workPhoto));
+    s.Modal([&] {
+      CPopOutJiaoSe& fx = bars.photoEffects;
+      fx.SelectEffectTab(0);
+      fx.ApplyPhotoEffect(0, 2, fx.resultBitmap, fx.originalBitmap);
+      fx.DrawPreview();
+      s.Shot("photo-effect");
+      fx.CommitEffect();
+    });
+    bars.topBar.RunTool(TopBarTool::PhotoEffects);
+    s.Settle(600);
+    s.Shot("photo-effect-applied");
+    s.Modal([&] {
+      CPopOutReshape& r = bars.reshape;
+      r.sliders[0].SetPos(r.sliders[0].GetPos() + 20);
+      r.OnReshapeSlider(nullptr, nullptr);
+      s.Shot("reshape");
+      r.ApplyReshape();
+    });
+    bars.topBar.RunTool(TopBarTool::Reshape);
+    s.Settle(600);
+    s.Shot("reshape-applied");
+  }
+  // ---- A built-in preset from the full-makeup panel.
+  {
+    s.ClickIn(bar, bar.tabButtons[kTabFullMakeup].rect.CenterPoint());
+    s.Settle(3000);
+    bar.fullMakeupPanel.ApplyClickedPreset(0);
+    s.Settle(4000);
+    Check(Records(bars) > 0, "built-in preset: its parts in the history");
+    s.Shot("built-in-preset");
+  }
+  // ---- A preset of our own, saved and deleted.
+  {
+    const int before = bar.fullMakeupPanel.PresetCount();
+    s.Modal([&] {
+      auto* prompt = dynamic_cast<CPopoutSaveMakeupTip*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!prompt) return;
+      s.Shot("save-preset-name");
+      prompt->GetDlgItem(IDC_SAVE_MAKEUP_NAME)->SetWindowText(L"My evening");
+      prompt->OnOK();
+    });
+    bar.SaveFullMakeup();
+    s.Settle(3000);
+    Check(bar.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
+    s.Shot("own-preset-saved");
+    s.Modal([&] {
+      auto* manager = dynamic_cast<CPopOutManageMakeUp*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!manager) return;
+      manager->presets.selection = manager->presets.Count() - 1;  // the newest
+      s.Shot("preset-manager");
+      manager->DeleteDiyPreset();
+      manager->OnCancel();
+    });
+    bar.ShowPresetManager();
+    s.Settle(3000);
+    Check(bar.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
+    s.Shot("own-preset-deleted");
+  }
+  // ---- The project and a JPEG through the save dialog.
+  const fs::path saved = p.folder.path / "Result Saved";
+  auto save = [&](int format, const char* name) {
+    s.Modal([&, format, name] {
+      auto* dialog = dynamic_cast<CPopOutTipSave*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!dialog) return;
+      dialog->folderEdit.SetWindowText(CString(platform::ProgramPath(saved.string()).c_str()));
+      dialog->formatList.SetCurSel(format);
+      s.Shot(name);
+      s.ClickItem(dialog->m_hWnd, IDC_SAVE_OK);
+    });
+    frame->OnToolbarButton(2);
+    s.Settle(600);
+  };
+  save(1, "save-project");
+  save(0, "save-jpeg");
+  fs::path project, jpeg;
+  for (const auto& e : fs::directory_iterator(saved)) {
+    if (e.path().extension() == ".olmk") project = e.path();
+    if (e.path().extension() == ".jpg") jpeg = e.path();
+  }
+  Check(!project.empty(), "the project is written");
+  Check(!jpeg.empty(), "the JPEG is written");
+  std::unique_ptr<Gdiplus::Bitmap> shown = MadeUp(view);
+  Check(shown && SaveImageFile(shown.get(), (out / "saved-view.png").string()), "the made-up photo is kept");
+  // ---- Close through the save prompt: quit.
+  {
+    const HWND main = frame->m_hWnd;
+    s.Modal([&] {
+      const HWND prompt = GetActiveWindow();
+      s.Shot("close-prompt");
+      s.ClickItem(prompt, IDC_TIP_EXIT);
+    });
+    SendMessage(main, WM_CLOSE, 0, 0);
+    Check(!IsWindow(main), "the window closes after the prompt");
+  }
+  // Resident memory of the whole session, for the record.
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, "VmHWM:", 6) == 0 || std::strncmp(line, "VmRSS:", 6) == 0)
+        std::printf("program-session: %s", line);
+    std::fclose(status);
+  }
+  // ---- Start again (a new process) and open the project.
+  if (!project.empty()) {
+    const fs::path kept = out / "project";
+    fs::create_directories(kept);
+    fs::copy(saved, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(p.folder.path / "tmpProFile", kept / "tmpProFile",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The project's photo copy must lie in the program's folder: the same folder is used again.
+    const std::string command = "'" + self.string() + "' '" + out.string() + "' '" + project.string() + "' '" +
+                                (out / "saved-view.png").string() + "' '" + p.folder.path.string() + "'" +
+                                (onDisplay ? " --display" : "");
+    Check(std::system(command.c_str()) == 0, "the second start opens the project with the same photo");
+  }
+  return failures ? 1 : 0;
+}
+
+int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& project, const fs::path& expected,
+              const fs::path& folder, bool onDisplay) {
+  Program p(runtime, out, onDisplay, folder);
+  if (!p.session.Ready()) return 77;
+  Session& s = p.session;
+  s.shot_ = 60;
+  // The start-up wizard opens the project.
+  s.ScriptWizard(project);
+  Check(theApp.InitInstance() != FALSE, "the program starts again");
+  CMainFrame* frame = p.Frame();
+  if (!frame || !frame->view) return 1;
+  s.Settle();
+  s.Shot("started-with-project");
+  if (p.services.rightBar.recordList.history.visibleRecords.empty()) {
+    // Through the frame's open button.
+    s.ScriptWizard(project);
+    p.services.RunOpenPhotoWizard();
+    s.Settle();
+  }
+  s.Shot("reopened-project");
+  CKalyraView& view = *frame->view;
+  // The view's photo is the project's photo file, pixel for pixel.
+  wchar_t imagePath[1024] = {};
+  GetPrivateProfileString(L"ImagePath", L"imagepath", L"", imagePath, 1024,
+                          CString(platform::ProgramPath(project.string()).c_str()));
+  std::unique_ptr<Gdiplus::Bitmap> photoFile(Gdiplus::Bitmap::FromFile(imagePath));
+  Check(photoFile && SamePixels(view.workPhoto, photoFile.get()).differing == 0,
+        "the reopened view's photo equals the project's photo pixel for pixel");
+  // The made-up photo against the one shown when it was saved: the project keeps the photo as
+  // JPEG, so the makeup lies on a slightly different photo.
+  std::unique_ptr<Gdiplus::Bitmap> now = MadeUp(view);
+  std::unique_ptr<Gdiplus::Bitmap> before(Gdiplus::Bitmap::FromFile(platform::Utf8ToWide(expected.string()).c_str()));
+  const Difference d = SamePixels(now.get(), before.get());
+  if (now) SaveImageFile(now.get(), (out / "reopened-view.png").string());
+  std::printf("program-session: made-up photo after reopening: %ld of %ld pixels differ, largest channel difference %d, "
+              "mean %.2f; %zu records\n",
+              d.differing, d.total, d.largest, d.mean, p.services.rightBar.recordList.history.visibleRecords.size());
+  if (s.Messages())
+    for (const std::wstring& m : *s.Messages()) std::printf("program-session: message: %s\n", platform::WideToUtf8(m).c_str());
+  Check(d.differing >= 0 && !p.services.rightBar.recordList.history.visibleRecords.empty(),
+        "the reopened project shows a photo of the saved size with its records");
+  Known(d.differing == 0, "the reopened made-up photo equals the saved one pixel for pixel");
+  return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  constexpr const char* kUsage = "usage: program-session OUTDIR [PROJECT SAVED-VIEW.png FOLDER] [--display]\n";
+  if (WantsHelp(argc, argv)) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  const bool onDisplay = argc > 1 && std::string(argv[argc - 1]) == "--display";
+  const int args = onDisplay ? argc - 1 : argc;
+  if ((args != 2 && args != 5) || argv[1][0] == '-') {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  fs::create_directories(out);
+  const fs::path self = fs::canonical("/proc/self/exe");
+  if (args == 5)
+    return SecondRun(PROGRAM_SESSION_RUNTIME, out, fs::absolute(argv[2]), fs::absolute(argv[3]), fs::absolute(argv[4]),
+                     onDisplay);
+  return FirstRun(PROGRAM_SESSION_RUNTIME, out, self, onDisplay);
+}
