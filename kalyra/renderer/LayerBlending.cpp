@@ -147,170 +147,159 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
   for (; i < count; ++i) BlendNormalPixel(layer + 4 * i, base + 4 * i);
 }
 
-// 1 / d to a few units in the last place: the estimate refined twice.
-BLEND_AVX512 inline __m512d Reciprocal(__m512d d) {
-  const __m512d two = _mm512_set1_pd(2.0);
-  __m512d r = _mm512_rcp14_pd(d);
-  r = _mm512_mul_pd(r, _mm512_fnmadd_pd(d, r, two));
-  r = _mm512_mul_pd(r, _mm512_fnmadd_pd(d, r, two));
-  return r;
+// The colour modes' bytes depend only on the layer's hue and saturation and the base's
+// lightness, each a byte, and one channel of HslToRgbInt on the saturation, the lightness and
+// where its hue falls: on a ramp (43 places), at the top or at the bottom. Tables made once
+// from the integer HSL rules themselves turn a pixel into lookups, exact by construction.
+struct ColorTables {
+  static constexpr int kCodes = 48;  // per (saturation, lightness): 43 ramp places, top, bottom
+  static constexpr int kTop = 43, kBottom = 44;
+  std::vector<BYTE> saturation;  // [max * 256 + min]
+  std::vector<BYTE> hue;         // [(sector * 256 + delta) * 512 + 256 + num], sector 0 red, 1 green, 2 blue
+  std::vector<BYTE> channel;     // [(saturation * 256 + lightness) * kCodes + code]
+  uint32_t codes[256];           // per hue: the codes of red, green and blue in bytes 0, 1, 2
+
+  // Where HslValueInt puts a (whole-number) hue.
+  static int Code(int hue) {
+    if (hue > 255) hue -= 255;
+    else if (hue < 0) hue += 255;
+    if (hue < 43) return hue;
+    if (hue < 128) return kTop;
+    if (hue < 170) return 170 - hue;  // the falling ramp's operations are the rising one's at 170 - hue
+    return kBottom;
+  }
+
+  // The three bytes per table entry after the last let a four-byte gather read any entry.
+  ColorTables() : saturation(256 * 256 + 3), hue(3 * 256 * 512 + 3), channel(256 * 256 * kCodes + 3) {
+    for (int max = 1; max < 256; ++max)
+      for (int min = 0; min < max; ++min) {
+        int r = max, g = min, b = min;
+        RgbToHslInt(r, g, b);
+        saturation[max * 256 + min] = static_cast<BYTE>(b);
+      }
+    // A colour of each sector, delta and numerator: max 255, min 255 - delta.
+    for (int sector = 0; sector < 3; ++sector)
+      for (int delta = 1; delta < 256; ++delta)
+        for (int num = -delta; num <= delta; ++num) {
+          const int lo = 255 - delta, up = num >= 0 ? lo + num : lo, down = num >= 0 ? lo : lo - num;
+          int r, g, b;
+          if (sector == 0) r = 255, g = up, b = down;
+          else if (sector == 1) g = 255, b = up, r = down;
+          else b = 255, r = up, g = down;
+          // Sectors are taken red first, then green: a colour whose red (or green) is also the
+          // max belongs to the earlier sector.
+          if ((sector >= 1 && r == 255) || (sector == 2 && g == 255)) continue;
+          RgbToHslInt(r, g, b);
+          hue[(sector * 256 + delta) * 512 + 256 + num] = static_cast<BYTE>(r);
+        }
+    for (int h = 0; h < 256; ++h)
+      codes[h] = static_cast<uint32_t>(Code(h + 85) | Code(h) << 8 | Code(h - 85) << 16);
+    for (int s = 0; s < 256; ++s)
+      for (int l = 0; l < 256; ++l) {
+        BYTE* entry = &channel[(s * 256 + l) * kCodes];
+        if (s == 0) {
+          std::memset(entry, l, kCodes);
+          continue;
+        }
+        // HslToRgbInt's m1 and m2, in its operations.
+        const double ld = l, sd = s;
+        const double m2 = ld < 128 ? ld * (sd + 255.0) / 65025.0 : (ld + sd - ld * sd / 255.0) / 255.0;
+        const double m1 = ld / 127.5 - m2;
+        for (int c = 0; c < 43; ++c) entry[c] = static_cast<BYTE>(HslValueInt(m1, m2, c));
+        entry[kTop] = static_cast<BYTE>(HslValueInt(m1, m2, 85));
+        entry[kBottom] = static_cast<BYTE>(HslValueInt(m1, m2, 200));
+      }
+  }
+};
+
+const ColorTables& ColorModeTables() {
+  static const ColorTables tables;
+  return tables;
 }
 
-// Lanes of v (a value about to be truncated) that lie so near a whole number that the exact
-// formula might fall on the other side of it. Away from whole numbers, a result a few units in
-// the last place off truncates as the exact one does.
-BLEND_AVX512 inline __mmask8 InDoubt(__m512d v) {
-  const __m512d frac = _mm512_sub_pd(v, _mm512_roundscale_pd(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-  return _mm512_cmp_pd_mask(frac, _mm512_set1_pd(1e-9), _CMP_LT_OQ) |
-         _mm512_cmp_pd_mask(frac, _mm512_set1_pd(1.0 - 1e-9), _CMP_GT_OQ);
+// Bytes of a table at sixteen indices (lanes outside the mask read nothing and give 0).
+BLEND_AVX512 inline __m512i GatherBytes(__mmask16 mask, __m512i index, const BYTE* table) {
+  return _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, index, table, 1),
+                          _mm512_set1_epi32(0xFF));
 }
 
 BLEND_AVX512 inline __m512d Pd8(__m256i v) { return _mm512_cvtepi32_pd(v); }
-
-// a / b: exactly, or through the reciprocal.
-template <bool kExact>
-BLEND_AVX512 inline __m512d Div(__m512d a, __m512d b) {
-  return kExact ? _mm512_div_pd(a, b) : _mm512_mul_pd(a, Reciprocal(b));
-}
-template <bool kExact>
-BLEND_AVX512 inline __m512d DivBy(__m512d a, double b) {
-  return kExact ? _mm512_div_pd(a, _mm512_set1_pd(b)) : _mm512_mul_pd(a, _mm512_set1_pd(1.0 / b));
-}
-
-// The hue and saturation of RgbToHslInt before truncation (plus 0.5), from the channels' max
-// and min: the scalar rule's operations in its order when exact.
-struct HueSaturation {
-  __m512d hue, saturation;
-};
-template <bool kExact>
-BLEND_AVX512 inline HueSaturation HueSaturationBeforeTruncation(__m256i r, __m256i g, __m256i b, __m256i max,
-                                                                __m256i min) {
-  const __m512d half = _mm512_set1_pd(0.5), full = _mm512_set1_pd(255.0);
-  const __m256i one = _mm256_set1_epi32(1), sum = _mm256_add_epi32(max, min);
-  const __mmask8 grey = _mm256_cmpeq_epi32_mask(max, min);
-  const __m256i delta = _mm256_mask_blend_epi32(grey, _mm256_sub_epi32(max, min), one);
-  // (max + min) / 2 < 128 exactly when max + min < 256.
-  const __mmask8 dark = _mm256_cmplt_epi32_mask(sum, _mm256_set1_epi32(256));
-  __m256i denom = _mm256_mask_blend_epi32(dark, _mm256_sub_epi32(_mm256_set1_epi32(511), sum), sum);
-  denom = _mm256_mask_blend_epi32(grey, denom, one);
-  const __m512d deltaD = Pd8(delta);
-  const __m512d s = Div<kExact>(_mm512_mul_pd(full, deltaD), Pd8(denom));
-  const __mmask8 rMax = _mm256_cmpeq_epi32_mask(r, max);
-  const __mmask8 gMax = static_cast<__mmask8>(~rMax & _mm256_cmpeq_epi32_mask(g, max));
-  __m256i num = _mm256_sub_epi32(r, g);
-  num = _mm256_mask_blend_epi32(gMax, num, _mm256_sub_epi32(b, r));
-  num = _mm256_mask_blend_epi32(rMax, num, _mm256_sub_epi32(g, b));
-  // 0 + x is x for the red sector (num is a whole number, never -0).
-  const __m512d sector = _mm512_mask_blend_pd(
-      rMax, _mm512_mask_blend_pd(gMax, _mm512_set1_pd(4.0), _mm512_set1_pd(2.0)), _mm512_setzero_pd());
-  __m512d h = _mm512_mul_pd(_mm512_add_pd(sector, Div<kExact>(Pd8(num), deltaD)), _mm512_set1_pd(42.5));
-  h = _mm512_mask_add_pd(h, _mm512_cmp_pd_mask(h, _mm512_setzero_pd(), _CMP_LT_OQ), h, full);
-  h = _mm512_mask_sub_pd(h, _mm512_cmp_pd_mask(h, full, _CMP_GT_OQ), h, full);
-  return {_mm512_add_pd(h, half), _mm512_add_pd(s, half)};
-}
-
-// One channel of the HSL to RGB rule (HslValueInt) before truncation, as value * 255 + 0.5.
-template <bool kExact>
-BLEND_AVX512 inline __m512d ChannelBeforeTruncation(__m512d m1, __m512d m2, __m512d hue) {
-  const __m512d full = _mm512_set1_pd(255.0);
-  hue = _mm512_mask_sub_pd(hue, _mm512_cmp_pd_mask(hue, full, _CMP_GT_OQ), hue, full);
-  hue = _mm512_mask_add_pd(hue, _mm512_cmp_pd_mask(hue, _mm512_setzero_pd(), _CMP_LT_OQ), hue, full);
-  const __mmask8 rising = _mm512_cmp_pd_mask(hue, _mm512_set1_pd(42.5), _CMP_LT_OQ);
-  const __mmask8 top = _mm512_cmp_pd_mask(hue, _mm512_set1_pd(127.5), _CMP_LT_OQ);
-  const __mmask8 falling = _mm512_cmp_pd_mask(hue, _mm512_set1_pd(170.0), _CMP_LT_OQ);
-  const __m512d x = _mm512_mask_blend_pd(rising, _mm512_sub_pd(_mm512_set1_pd(170.0), hue), hue);
-  const __m512d ramp = _mm512_add_pd(m1, DivBy<kExact>(_mm512_mul_pd(_mm512_sub_pd(m2, m1), x), 42.5));
-  const __m512d value =
-      _mm512_mask_blend_pd(rising, _mm512_mask_blend_pd(top, _mm512_mask_blend_pd(falling, m1, ramp), m2), ramp);
-  return _mm512_add_pd(_mm512_mul_pd(value, full), _mm512_set1_pd(0.5));
-}
-
-// HslToRgbInt's red, green and blue before truncation, for pixels with saturation.
-struct Rgb {
-  __m512d r, g, b;
-};
-template <bool kExact>
-BLEND_AVX512 inline Rgb RgbBeforeTruncation(__m256i hue, __m256i light, __m256i sat) {
-  const __m512d full = _mm512_set1_pd(255.0);
-  const __m512d h = Pd8(hue), l = Pd8(light), s = Pd8(sat);
-  const __m512d m2dark = DivBy<kExact>(_mm512_mul_pd(l, _mm512_add_pd(s, full)), 65025.0);
-  const __m512d m2light =
-      DivBy<kExact>(_mm512_sub_pd(_mm512_add_pd(l, s), DivBy<kExact>(_mm512_mul_pd(l, s), 255.0)), 255.0);
-  const __m512d m2 = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(l, _mm512_set1_pd(128), _CMP_LT_OQ), m2light, m2dark);
-  const __m512d m1 = _mm512_sub_pd(DivBy<kExact>(l, 127.5), m2);
-  const __m512d third = _mm512_set1_pd(85.0);
-  return {ChannelBeforeTruncation<kExact>(m1, m2, _mm512_add_pd(h, third)), ChannelBeforeTruncation<kExact>(m1, m2, h),
-          ChannelBeforeTruncation<kExact>(m1, m2, _mm512_sub_pd(h, third))};
-}
 
 // blend::Mix of eight base and colour bytes, lane by lane in its order.
 BLEND_AVX512 inline __m256i MixChannel(__m256i baseChannel, __m256i colour, __m512d a, __m512d rest) {
   return _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(Pd8(baseChannel), rest), _mm512_mul_pd(Pd8(colour), a)));
 }
 
-// Colour modes, eight pixels per step: the layer's hue and saturation and the base's lightness
-// by the integer HSL rules, back to RGB, then mixed or replaced. Divisions become multiplications
-// by reciprocals; a step where any result lies too near a whole number to be sure of its
-// truncation is worked again with the exact divisions.
+// The same for sixteen bytes, eight at a time.
+BLEND_AVX512 inline __m512i MixChannel16(__m512i baseChannel, __m512i colour, const __m512d a[2], const __m512d rest[2]) {
+  const __m256i lo = MixChannel(_mm512_castsi512_si256(baseChannel), _mm512_castsi512_si256(colour), a[0], rest[0]);
+  const __m256i hi =
+      MixChannel(_mm512_extracti64x4_epi64(baseChannel, 1), _mm512_extracti64x4_epi64(colour, 1), a[1], rest[1]);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+}
+
+// Colour modes, sixteen pixels per step: the layer's hue and saturation and the base's
+// lightness by the integer HSL rules, through the tables, then mixed or replaced.
 BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
-  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const ColorTables& t = ColorModeTables();
+  const __m512i byte = _mm512_set1_epi32(0xFF);
   const bool replace = mode == BlendMode::ColorReplace;
   int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const BYTE* p = layer + 4 * i;
-    BYTE* q = base + 4 * i;
-    const __m256i pp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i qq = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    const __m256i pa = _mm256_srli_epi32(pp, 24), qa = _mm256_srli_epi32(qq, 24);
-    const __mmask8 active = static_cast<__mmask8>(~(_mm256_cmpeq_epi32_mask(pa, _mm256_setzero_si256()) |
-                                                    _mm256_cmpeq_epi32_mask(qa, _mm256_setzero_si256())));
-    // The layer's hue and saturation (RgbToHslInt), through reciprocals and, where a result is
-    // in doubt, again exactly.
-    const __m256i b = _mm256_and_si256(pp, byte), g = _mm256_and_si256(_mm256_srli_epi32(pp, 8), byte);
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi32(pp, 16), byte);
-    const __m256i max = _mm256_max_epi32(r, _mm256_max_epi32(g, b)), min = _mm256_min_epi32(r, _mm256_min_epi32(g, b));
-    const __mmask8 grey = _mm256_cmpeq_epi32_mask(max, min);
-    const __mmask8 coloured = static_cast<__mmask8>(active & ~grey);
-    HueSaturation hs = HueSaturationBeforeTruncation<false>(r, g, b, max, min);
-    if (coloured & InDoubt(hs.hue)) hs = HueSaturationBeforeTruncation<true>(r, g, b, max, min);
-    const __m256i hue = _mm256_maskz_mov_epi32(static_cast<__mmask8>(~grey), _mm512_cvttpd_epi32(hs.hue));
-    // The saturation needs no second pass: 255 delta / denom is a fraction with a denominator
-    // of at most 510, so it lies either at least 1/1020 from a half or exactly on one, where the
-    // exact quotient is a half that doubles hold and s + 0.5 is whole. A nudge far below 1/1020
-    // and far above the reciprocals' error truncates both cases as the exact rule does.
-    const __m256i sat = _mm256_maskz_mov_epi32(
-        static_cast<__mmask8>(~grey), _mm512_cvttpd_epi32(_mm512_add_pd(hs.saturation, _mm512_set1_pd(1e-7))));
+  for (; i + 16 <= count; i += 16) {
+    const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(base + 4 * i);
+    const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
+    const __mmask16 active = static_cast<__mmask16>(
+        ~(_mm512_cmpeq_epi32_mask(pa, _mm512_setzero_si512()) | _mm512_cmpeq_epi32_mask(qa, _mm512_setzero_si512())));
+    // The layer's hue and saturation (RgbToHslInt) from its max, min, sector and numerator.
+    const __m512i b = _mm512_and_si512(p, byte), g = _mm512_and_si512(_mm512_srli_epi32(p, 8), byte);
+    const __m512i r = _mm512_and_si512(_mm512_srli_epi32(p, 16), byte);
+    const __m512i max = _mm512_max_epi32(r, _mm512_max_epi32(g, b)), min = _mm512_min_epi32(r, _mm512_min_epi32(g, b));
+    const __mmask16 rMax = _mm512_cmpeq_epi32_mask(r, max);
+    const __mmask16 gMax = static_cast<__mmask16>(~rMax & _mm512_cmpeq_epi32_mask(g, max));
+    __m512i num = _mm512_sub_epi32(r, g);
+    num = _mm512_mask_blend_epi32(gMax, num, _mm512_sub_epi32(b, r));
+    num = _mm512_mask_blend_epi32(rMax, num, _mm512_sub_epi32(g, b));
+    const __m512i sector = _mm512_mask_blend_epi32(
+        rMax, _mm512_mask_blend_epi32(gMax, _mm512_set1_epi32(2 * 256 * 512), _mm512_set1_epi32(256 * 512)),
+        _mm512_setzero_si512());
+    const __m512i hueIndex = _mm512_add_epi32(
+        _mm512_add_epi32(sector, _mm512_slli_epi32(_mm512_sub_epi32(max, min), 9)),
+        _mm512_add_epi32(num, _mm512_set1_epi32(256)));
+    const __m512i hue = GatherBytes(active, hueIndex, t.hue.data());
+    const __m512i sat = GatherBytes(active, _mm512_or_si512(_mm512_slli_epi32(max, 8), min), t.saturation.data());
+    const __m512i codes =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hue, reinterpret_cast<const int*>(t.codes), 4);
     // The base's lightness: (max + min) / 2 rounded half up.
-    const __m256i qb = _mm256_and_si256(qq, byte), qg = _mm256_and_si256(_mm256_srli_epi32(qq, 8), byte);
-    const __m256i qr = _mm256_and_si256(_mm256_srli_epi32(qq, 16), byte);
-    const __m256i light = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_max_epi32(qr, _mm256_max_epi32(qg, qb)),
-                                          _mm256_min_epi32(qr, _mm256_min_epi32(qg, qb))),
-                         _mm256_set1_epi32(1)),
+    const __m512i qb = _mm512_and_si512(q, byte), qg = _mm512_and_si512(_mm512_srli_epi32(q, 8), byte);
+    const __m512i qr = _mm512_and_si512(_mm512_srli_epi32(q, 16), byte);
+    const __m512i light = _mm512_srli_epi32(
+        _mm512_add_epi32(_mm512_add_epi32(_mm512_max_epi32(qr, _mm512_max_epi32(qg, qb)),
+                                          _mm512_min_epi32(qr, _mm512_min_epi32(qg, qb))),
+                         _mm512_set1_epi32(1)),
         1);
-    // Back to RGB (HslToRgbInt), the same way.
-    const __mmask8 chroma = static_cast<__mmask8>(active & ~_mm256_cmpeq_epi32_mask(sat, _mm256_setzero_si256()));
-    Rgb v = RgbBeforeTruncation<false>(hue, light, sat);
-    if (chroma & (InDoubt(v.r) | InDoubt(v.g) | InDoubt(v.b))) v = RgbBeforeTruncation<true>(hue, light, sat);
-    const __m512d rv = v.r, gv = v.g, bv = v.b;
-    const __mmask8 flat = static_cast<__mmask8>(~chroma);
-    __m256i nr = _mm256_mask_blend_epi32(flat, _mm512_cvttpd_epi32(rv), light);
-    __m256i ng = _mm256_mask_blend_epi32(flat, _mm512_cvttpd_epi32(gv), light);
-    __m256i nb = _mm256_mask_blend_epi32(flat, _mm512_cvttpd_epi32(bv), light);
-    __m256i alpha = qa;
+    // Back to RGB (HslToRgbInt): the entries of the saturation and lightness.
+    static_assert(ColorTables::kCodes == 48);
+    const __m512i pair = _mm512_or_si512(_mm512_slli_epi32(sat, 8), light);
+    const __m512i row = _mm512_add_epi32(_mm512_slli_epi32(pair, 5), _mm512_slli_epi32(pair, 4));
+    __m512i nr = GatherBytes(active, _mm512_add_epi32(row, _mm512_and_si512(codes, byte)), t.channel.data());
+    __m512i ng =
+        GatherBytes(active, _mm512_add_epi32(row, _mm512_and_si512(_mm512_srli_epi32(codes, 8), byte)), t.channel.data());
+    __m512i nb = GatherBytes(active, _mm512_add_epi32(row, _mm512_srli_epi32(codes, 16)), t.channel.data());
+    __m512i alpha = qa;
     if (replace) {
-      alpha = _mm256_min_epi32(pa, qa);
+      alpha = _mm512_min_epi32(pa, qa);
     } else {
-      // Mix(base, colour, alpha / 255).
-      // a = alpha / 255 and 1 - a, the doubles Mix takes.
-      const __m512d a = _mm512_div_pd(Pd8(pa), _mm512_set1_pd(255.0)), rest = _mm512_sub_pd(_mm512_set1_pd(1.0), a);
-      nr = MixChannel(qr, nr, a, rest), ng = MixChannel(qg, ng, a, rest), nb = MixChannel(qb, nb, a, rest);
+      // Mix(base, colour, alpha / 255): a and 1 - a, the doubles Mix takes.
+      const __m512d a[2] = {_mm512_i32gather_pd(_mm512_castsi512_si256(pa), kFactors.a, 8),
+                            _mm512_i32gather_pd(_mm512_extracti64x4_epi64(pa, 1), kFactors.a, 8)};
+      const __m512d rest[2] = {_mm512_sub_pd(_mm512_set1_pd(1.0), a[0]), _mm512_sub_pd(_mm512_set1_pd(1.0), a[1])};
+      nr = MixChannel16(qr, nr, a, rest), ng = MixChannel16(qg, ng, a, rest), nb = MixChannel16(qb, nb, a, rest);
     }
-    const __m256i blended = _mm256_or_si256(_mm256_or_si256(nb, _mm256_slli_epi32(ng, 8)),
-                                            _mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(alpha, 24)));
+    const __m512i blended = _mm512_or_si512(_mm512_or_si512(nb, _mm512_slli_epi32(ng, 8)),
+                                            _mm512_or_si512(_mm512_slli_epi32(nr, 16), _mm512_slli_epi32(alpha, 24)));
     // Pixels where either alpha is 0 keep their colour and lose their alpha.
-    const __m256i cleared = _mm256_and_si256(qq, _mm256_set1_epi32(0x00FFFFFF));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_mask_blend_epi32(active, cleared, blended));
+    const __m512i cleared = _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+    _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
   }
   for (; i < count; ++i) blend::BlendPixel(mode, layer + 4 * i, base + 4 * i);
 }

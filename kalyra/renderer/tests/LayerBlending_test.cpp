@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -178,6 +179,30 @@ TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytesForEveryLayerColour) {
       BlendRow(mode, layer.data(), fast.data(), kChunk);
       for (int i = 0; i < kChunk; ++i) blend::BlendPixel(mode, &layer[i * 4], &slow[i * 4]);
       ASSERT_EQ(fast, slow) << "mode " << static_cast<int>(mode) << ", colours from " << start;
+    }
+}
+
+// The colour modes read tables by the layer's hue and saturation and the base's lightness:
+// layer colours spread over the cube, each over bases of every lightness (grey and coloured).
+TEST(LayerBlendingTest, ColourModesGiveThePixelRuleBytesForEveryBaseLightness) {
+  constexpr int kCount = 256 * 2;
+  std::vector<BYTE> layer(kCount * 4), base(kCount * 4), fast, slow;
+  for (BlendMode mode : {BlendMode::Color, BlendMode::ColorReplace})
+    for (int colour = 0; colour < (1 << 12); ++colour) {
+      for (int i = 0; i < kCount; ++i) {
+        const int l = i % 256;
+        BYTE* p = &layer[i * 4];
+        BYTE* q = &base[i * 4];
+        p[0] = static_cast<BYTE>((colour & 15) * 17), p[1] = static_cast<BYTE>((colour >> 4 & 15) * 17);
+        p[2] = static_cast<BYTE>((colour >> 8) * 17 + (i & 1)), p[3] = static_cast<BYTE>(255 - (i + colour) % 7 * 36);
+        // Grey, then a colour whose max and min average to the same lightness.
+        q[0] = static_cast<BYTE>(l), q[1] = static_cast<BYTE>(i < 256 ? l : std::min(255, 2 * l)),
+        q[2] = static_cast<BYTE>(i < 256 ? l : std::max(0, 2 * l - 255)), q[3] = 255;
+      }
+      fast = base, slow = base;
+      BlendRow(mode, layer.data(), fast.data(), kCount);
+      for (int i = 0; i < kCount; ++i) blend::BlendPixel(mode, &layer[i * 4], &slow[i * 4]);
+      ASSERT_EQ(fast, slow) << "mode " << static_cast<int>(mode) << ", layer colour " << colour;
     }
 }
 
