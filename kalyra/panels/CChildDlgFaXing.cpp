@@ -48,12 +48,7 @@ void FreeBitmaps(std::vector<Gdiplus::Bitmap*>& list) {
 }  // namespace
 
 void RegisterHairPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kHairPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kHairPanelTemplate, t);
+  RegisterChildPanelTemplate(kHairPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)

@@ -28,12 +28,7 @@ FeaturePanelTraits EyelashTraits() {
 }  // namespace
 
 void RegisterEyelashPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kEyelashPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kEyelashPanelTemplate, t);
+  RegisterChildPanelTemplate(kEyelashPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgJieMao, CFeaturePanel)

@@ -38,12 +38,7 @@ void SetHandCursor() { ::SetCursor(::LoadCursor(nullptr, IDC_HAND)); }
 }  // namespace
 
 void RegisterEyebrowPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kEyebrowPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kEyebrowPanelTemplate, t);
+  RegisterChildPanelTemplate(kEyebrowPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgMeiMao, CFeaturePanel)

@@ -77,12 +77,7 @@ void FadeFromCopy(Gdiplus::Bitmap*& layer, Gdiplus::Bitmap* copy, int percent) {
 }  // namespace
 
 void RegisterLipsPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kLipsPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kLipsPanelTemplate, t);
+  RegisterChildPanelTemplate(kLipsPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgMouth, CFeaturePanel)

@@ -63,12 +63,7 @@ int BlushDialAngle(int dx, int dy, int current) {
 }
 
 void RegisterBlushPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kBlushPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kBlushPanelTemplate, t);
+  RegisterChildPanelTemplate(kBlushPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgSaiHong, CFeaturePanel)

@@ -41,12 +41,7 @@ void RebuildCreases(CChildDlgShuangYanPi& panel, bool historyPane, void (*store)
 }  // namespace
 
 void RegisterEyelidPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kEyelidPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kEyelidPanelTemplate, t);
+  RegisterChildPanelTemplate(kEyelidPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgShuangYanPi, CFeaturePanel)

@@ -31,12 +31,7 @@ FeaturePanelTraits EyelinerTraits() {
 }  // namespace
 
 void RegisterEyelinerPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kEyelinerPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kEyelinerPanelTemplate, t);
+  RegisterChildPanelTemplate(kEyelinerPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgYanXian, CFeaturePanel)

@@ -63,12 +63,7 @@ CRect Grown(const CRect& r, int by) { return CRect(r.left - by, r.top - by, r.ri
 const CustomShadowStyle& CustomStyleOf(int style) { return kStyles[std::clamp(style, 0, kShadowStyleCount - 1)]; }
 
 void RegisterEyeShadowPanelTemplate() {
-  if (platform::win::FindDialogTemplate(kEyeShadowPanelTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 400;
-  platform::win::RegisterDialogTemplate(kEyeShadowPanelTemplate, t);
+  RegisterChildPanelTemplate(kEyeShadowPanelTemplate, 186, 400);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgYanYing, CFeaturePanel)

@@ -6,6 +6,7 @@
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/win/Dialog.h"
 
 namespace {
 
@@ -113,6 +114,15 @@ void CFeaturePanel::OnSize(UINT type, int cx, int cy) {
   downButton.rect = CRect(cx / 2 + 20, top, cx / 2 + 20 + 55, top + 25);
   symmetricButton.rect = CRect(cx / 2 - 60, cy - 40, cx / 2 + 60, cy - 15);
   LayOutContent(cx, cy);
+}
+
+void RegisterChildPanelTemplate(UINT id, short cx, short cy) {
+  if (platform::win::FindDialogTemplate(id)) return;
+  platform::win::DialogTemplate t;
+  t.style = WS_CHILD;
+  t.cx = cx;
+  t.cy = cy;
+  platform::win::RegisterDialogTemplate(id, t);
 }
 
 void CFeaturePanel::LoadThumbnails(const CString& folder, int kind) {

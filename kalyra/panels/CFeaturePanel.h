@@ -62,6 +62,9 @@ struct FeaturePanelTraits {
 
 inline constexpr int kMaxPanelTabs = 3;
 
+// A panel's dialog template: a child window of cx x cy dialog units without controls, registered once.
+void RegisterChildPanelTemplate(UINT id, short cx, short cy);
+
 class CFeaturePanel : public CDialog {
  public:
   CFeaturePanel(const FeaturePanelTraits& traits, CWnd* parent = nullptr);
