@@ -2,18 +2,13 @@
 // the shape and colour-mode buttons reaching the left bar, and the dial turned by dragging.
 #include <gtest/gtest.h>
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/panels/BlushDial.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
-#include "kalyra/panels/tests/PanelFixtures.h"
-#include "platform/backend/headless/HeadlessDesktop.h"
+#include "kalyra/panels/tests/PanelWindowFixture.h"
 #include "kalyra/renderer/MakeupLayer.h"
-#include "platform/win/Dialog.h"
 
 namespace {
-
-constexpr UINT kParentTemplate = 9802;
 
 class RecordingHost : public FeaturePanelHost, public BlushPanelHost {
  public:
@@ -46,71 +41,25 @@ class RecordingHost : public FeaturePanelHost, public BlushPanelHost {
   void DockColorBarOverBottom() override { calls.push_back("dock bar"); }
 };
 
-std::unique_ptr<Gdiplus::Bitmap> Solid(int w, int h, std::uint8_t grey = 90) {
-  return imaging_test::ToBitmap(imaging_test::Flat(w, h, grey, grey, grey, 255), w, h);
-}
+using panels_test::Grey;
 
-class BlushPanelWindow : public ::testing::Test {
+class BlushPanelWindow : public panels_test::OnePanelWindowTest<CChildDlgSaiHong, RecordingHost> {
  protected:
+  BlushPanelWindow() : OnePanelWindowTest("kalyra_blush_panel") {}
   void SetUp() override {
-    savedFolder_ = AppFolderPath;
-    AppFolderPath = folder.Program() + L"\\";
-    std::filesystem::create_directories(folder.Path() / "Language");
-    panels_test::WriteBytes(folder.Path() / "Language" / "Language.ini", "\xEF\xBB\xBF[Simplified]\n");
-    std::filesystem::create_directories(folder.Path() / "Shangzhuang" / "Saihong");
-    for (int n = 1; n <= 11; ++n)
-      ASSERT_TRUE(panels_test::WritePicture(folder.Path() / "Shangzhuang" / "Saihong" / ("sh" + std::to_string(n) + ".jpg"), 60, 70));
-    skinImages.tip_icon = Solid(16, 16).release();
-    skinImages.btn_dlg_bg = Solid(55, 25).release();
-    skinImages.btn_dlg_bg_over1 = Solid(55, 25, 200).release();
-    skinImages.non2 = Solid(120, 6).release();
-    skinImages.non1 = Solid(120, 6).release();
-    skinImages.non3 = Solid(10, 14).release();
-    skinImages.ss_btn_o = Solid(70, 22).release();
-    skinImages.ds_btn_n = Solid(70, 22, 160).release();
-    photo = Solid(200, 260);
-    view.SetPhoto(photo.get());
-    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 300;
-      platform::win::RegisterDialogTemplate(kParentTemplate, t);
-    }
-    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
-    parent.MoveWindow(100, 50, 400, 760);
-    panel.host = &host;
+    OnePanelWindowTest::SetUp();
+    WriteLanguage("");
+    for (int n = 1; n <= 11; ++n) WritePictures("Shangzhuang/Saihong", {"sh" + std::to_string(n) + ".jpg"});
+    if (HasFatalFailure()) return;
+    GiveSkinImages([](int w, int h) { return Grey(w, h); }, [](int w, int h) { return Grey(w, h, 200); });
+    skinImages.ss_btn_o = Grey(70, 22).release();
+    skinImages.ds_btn_n = Grey(70, 22, 160).release();
+    ShowPhoto(Grey(200, 260));
+    ASSERT_NO_FATAL_FAILURE(OpenParent());
     panel.blushHost = &host;
-    panel.view = &view;
-    ASSERT_TRUE(panel.Create(kBlushPanelTemplate, &parent));
-    panel.MoveWindow(0, 0, 190, 700);
-    panel.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(Open(panel, kBlushPanelTemplate));
     panel.LoadThumbnails(AppFolderPath + L"\\Shangzhuang\\Saihong", 0);
   }
-  void TearDown() override {
-    if (parent.m_hWnd) parent.DestroyWindow();
-    skinImages.FreeAll();
-    AppFolderPath = savedFolder_;
-  }
-  POINT Screen(POINT p) {
-    panel.ClientToScreen(&p);
-    return p;
-  }
-  void ClickAt(POINT client) {
-    const POINT s = Screen(client);
-    desk.MoveTo(s.x, s.y);
-    desk.Click(s.x, s.y);
-    desk.Advance(1000);
-  }
-
-  platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  panels_test::TempFolder folder{"kalyra_blush_panel"};
-  CString savedFolder_;
-  RecordingHost host;
-  CKalyraView view;
-  std::unique_ptr<Gdiplus::Bitmap> photo;
-  CDialog parent;
-  CChildDlgSaiHong panel;
 };
 
 TEST_F(BlushPanelWindow, ThumbnailsInFolderOrderAndTheShapeButtons) {
@@ -215,7 +164,7 @@ TEST_F(BlushPanelWindow, TransparencyRescalesEveryPaintedBlushFromItsCopy) {
 TEST_F(BlushPanelWindow, EveryTabSwitchPutsTheUntouchedPhotoBack) {
   ASSERT_NE(view.originalPhoto, nullptr);
   for (int tab : {1, 2, 0}) {
-    ReplaceBitmap(view.workPhoto, Solid(200, 260, 10).release());  // something drawn into the work photo
+    ReplaceBitmap(view.workPhoto, Grey(200, 260, 10).release());  // something drawn into the work photo
     panel.SelectTab(tab);
     Gdiplus::Color c;
     view.workPhoto->GetPixel(5, 5, &c);

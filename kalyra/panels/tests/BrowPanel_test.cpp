@@ -5,18 +5,12 @@
 
 #include <cmath>
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
-#include "kalyra/panels/tests/PanelFixtures.h"
+#include "kalyra/panels/tests/PanelWindowFixture.h"
 #include "kalyra/testing/DefaultFace.h"
-#include "platform/backend/headless/HeadlessDesktop.h"
-#include "platform/win/Dialog.h"
 
 namespace {
-
-using panels_test::TempFolder;
-using panels_test::WritePicture;
 
 class BrowHost : public FeaturePanelHost {
  public:
@@ -147,70 +141,19 @@ TEST(BrowModes, EachButtonSwitchesItsModeOnOrOff) {
   }
 }
 
-constexpr UINT kParentTemplate = 9811;
-
-class BrowPanelWindow : public ::testing::Test {
+class BrowPanelWindow : public panels_test::OnePanelWindowTest<CChildDlgMeiMao, BrowHost> {
  protected:
+  BrowPanelWindow() : OnePanelWindowTest("kalyra_brow_panel") {}
   void SetUp() override {
-    savedFolder_ = AppFolderPath;
-    AppFolderPath = folder.Program() + L"\\";
-    std::filesystem::create_directories(folder.Path() / "Language");
-    panels_test::WriteBytes(folder.Path() / "Language" / "Language.ini",
-                            "\xEF\xBB\xBF[Simplified]\nKYPopOutTipWndMeiMaoYi03=picture three\n"
-                            "KYPopOutTipWndMeiMaoEr01=drawn one\n");
-    for (const char* name : {"mb01.jpg", "mb02.jpg", "mb03.jpg"}) Write("Shangzhuang/Meibi", name);
-    for (const char* name : {"js01.jpg", "js02.jpg", "js03.jpg", "js04.jpg"}) Write("Shangzhuang/Meibi/compute_draw", name);
-    skinImages.tip_icon = Solid(16, 16).release();
-    skinImages.btn_dlg_bg = Solid(55, 25).release();
-    skinImages.btn_dlg_bg_over1 = Solid(55, 25).release();
-    skinImages.non2 = Solid(120, 6).release();
-    skinImages.non1 = Solid(120, 6).release();
-    skinImages.non3 = Solid(10, 14).release();
-    photo = Solid(200, 260);
-    view.SetPhoto(photo.get());
-    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 300;
-      platform::win::RegisterDialogTemplate(kParentTemplate, t);
-    }
-    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
-    parent.MoveWindow(100, 50, 400, 760);
-    panel.host = &host;
-    panel.view = &view;
-    ASSERT_TRUE(panel.Create(kEyebrowPanelTemplate, &parent));
-    panel.MoveWindow(0, 0, 190, 700);
-    panel.ShowWindow(SW_SHOW);
+    OnePanelWindowTest::SetUp();
+    WriteLanguage("KYPopOutTipWndMeiMaoYi03=picture three\nKYPopOutTipWndMeiMaoEr01=drawn one\n");
+    WritePictures("Shangzhuang/Meibi", {"mb01.jpg", "mb02.jpg", "mb03.jpg"});
+    WritePictures("Shangzhuang/Meibi/compute_draw", {"js01.jpg", "js02.jpg", "js03.jpg", "js04.jpg"});
+    GiveSkinImages([](int w, int h) { return panels_test::Grey(w, h); });
+    ShowPhoto(panels_test::Grey(200, 260));
+    ASSERT_NO_FATAL_FAILURE(OpenParent());
+    ASSERT_NO_FATAL_FAILURE(Open(panel, kEyebrowPanelTemplate));
   }
-  void TearDown() override {
-    if (parent.m_hWnd) parent.DestroyWindow();
-    skinImages.FreeAll();
-    AppFolderPath = savedFolder_;
-  }
-  static std::unique_ptr<Gdiplus::Bitmap> Solid(int w, int h) {
-    return imaging_test::ToBitmap(imaging_test::Flat(w, h, 90, 90, 90, 255), w, h);
-  }
-  void Write(const std::string& below, const std::string& name) {
-    std::filesystem::create_directories(folder.Path() / below);
-    ASSERT_TRUE(WritePicture(folder.Path() / below / name, 60, 70));
-  }
-  void ClickAt(POINT client) {
-    POINT s = client;
-    panel.ClientToScreen(&s);
-    desk.MoveTo(s.x, s.y);
-    desk.Click(s.x, s.y);
-    desk.Advance(1000);
-  }
-
-  platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  TempFolder folder{"kalyra_brow_panel"};
-  CString savedFolder_;
-  BrowHost host;
-  CKalyraView view;
-  std::unique_ptr<Gdiplus::Bitmap> photo;
-  CDialog parent;
-  CChildDlgMeiMao panel;
 };
 
 TEST_F(BrowPanelWindow, BothTabsApplyFromTheirOwnGrids) {

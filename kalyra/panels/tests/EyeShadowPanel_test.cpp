@@ -3,22 +3,14 @@
 // leaves, a degenerate eye, and what each tab sets in the view.
 #include <gtest/gtest.h>
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/panels/CChildDlgYanYing.h"
-#include "kalyra/panels/tests/PanelFixtures.h"
+#include "kalyra/panels/tests/PanelWindowFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
-#include "platform/backend/headless/HeadlessDesktop.h"
 #include "platform/gdiplus/Region.h"
-#include "platform/win/Dialog.h"
 
 namespace {
-
-using panels_test::TempFolder;
-using panels_test::WritePicture;
-
-constexpr UINT kParentTemplate = 9802;
 
 class RecordingHost : public FeaturePanelHost {
  public:
@@ -55,67 +47,28 @@ bool SameColor(const ShadowColor& a, const ShadowColor& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-class EyeShadowPanel : public ::testing::Test {
+class EyeShadowPanel : public panels_test::OnePanelWindowTest<CChildDlgYanYing, RecordingHost> {
  protected:
+  EyeShadowPanel() : OnePanelWindowTest("kalyra_eye_shadow_panel") {}
   void SetUp() override {
-    savedFolder_ = AppFolderPath;
-    AppFolderPath = folder.Program() + L"\\";
-    skinImages.tip_icon = Skin(16, 16).release();
-    skinImages.btn_dlg_bg = Skin(55, 25).release();
-    skinImages.btn_dlg_bg_over1 = Skin(55, 25).release();
-    skinImages.non2 = Skin(120, 6).release();
-    skinImages.non1 = Skin(120, 6).release();
-    skinImages.non3 = Skin(10, 14).release();
-    photo = Skin(400, 560);
-    view.SetPhoto(photo.get());
+    OnePanelWindowTest::SetUp();
+    GiveSkinImages(Skin);
+    ShowPhoto(Skin(400, 560));
     view.controlPoints = DefaultFaceModel(1.0).controlPoints;
-    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 300;
-      platform::win::RegisterDialogTemplate(kParentTemplate, t);
-    }
-    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
-    parent.MoveWindow(100, 20, 400, 760);
-    panel.host = &host;
-    panel.view = &view;
+    ASSERT_NO_FATAL_FAILURE(OpenParent(20));
     panel.colorHost = &colors;
-    ASSERT_TRUE(panel.Create(kEyeShadowPanelTemplate, &parent));
-    panel.MoveWindow(0, 0, 190, 700);
-    panel.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(Open(panel, kEyeShadowPanelTemplate));
   }
   void TearDown() override {
     if (panel.m_hWnd) panel.DestroyWindow();
-    if (parent.m_hWnd) parent.DestroyWindow();
-    skinImages.FreeAll();
-    AppFolderPath = savedFolder_;
+    OnePanelWindowTest::TearDown();
   }
-  void ClickAt(POINT client) {
-    POINT s = client;
-    panel.ClientToScreen(&s);
-    desk.MoveTo(s.x, s.y);
-    desk.Click(s.x, s.y);
-    desk.Advance(1000);
-  }
-  CString Folder(const char* below) { return AppFolderPath + L"\\" + CString(platform::ProgramPath(below).c_str()); }
 
-  platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  TempFolder folder{"kalyra_eye_shadow_panel"};
-  CString savedFolder_;
-  RecordingHost host;
   RecordingColors colors;
-  CKalyraView view;
-  std::unique_ptr<Gdiplus::Bitmap> photo;
-  CDialog parent;
-  CChildDlgYanYing panel;
 };
 
 TEST_F(EyeShadowPanel, KindFoldersNumberTheirMaterialsAndPointAtTheTemplateFolder) {
-  for (const char* name : {"a.png", "b.png"}) {
-    std::filesystem::create_directories(folder.Path() / "Shangzhuang/Yanying/Duose");
-    ASSERT_TRUE(WritePicture(folder.Path() / "Shangzhuang/Yanying/Duose" / name, 60, 70));
-  }
+  ASSERT_NO_FATAL_FAILURE(WritePictures("Shangzhuang/Yanying/Duose", {"a.png", "b.png"}));
   panel.SelectEyeShadowKind(1);
   ASSERT_EQ(panel.grid.Count(), 2);
   EXPECT_EQ(panel.materialKind, 1);
@@ -132,8 +85,7 @@ TEST_F(EyeShadowPanel, KindFoldersNumberTheirMaterialsAndPointAtTheTemplateFolde
   EXPECT_EQ(host.applied[0], panel.grid.thumbnailPaths[1]);
 
   // A folder naming no kind: no numbers, the bare file name.
-  std::filesystem::create_directories(folder.Path() / "Other");
-  ASSERT_TRUE(WritePicture(folder.Path() / "Other" / "c.png", 60, 70));
+  ASSERT_NO_FATAL_FAILURE(WritePictures("Other", {"c.png"}));
   panel.LoadThumbnails(Folder("Other"), 0);
   ASSERT_EQ(panel.grid.Count(), 1);
   EXPECT_TRUE(panel.grid.materialNumbers.empty());
@@ -181,9 +133,8 @@ TEST_F(EyeShadowPanel, CustomTabStylesAndSwatchesByPointer) {
 }
 
 TEST_F(EyeShadowPanel, PressesOnTheCustomTabNeverReachTheHiddenGrid) {
-  std::filesystem::create_directories(folder.Path() / "Shangzhuang/Yanying/Danse");
   for (int n = 1; n <= 8; ++n)
-    ASSERT_TRUE(WritePicture(folder.Path() / "Shangzhuang/Yanying/Danse" / ("d" + std::to_string(n) + ".png"), 60, 70));
+    ASSERT_NO_FATAL_FAILURE(WritePictures("Shangzhuang/Yanying/Danse", {"d" + std::to_string(n) + ".png"}));
   panel.SelectEyeShadowKind(0);
   ASSERT_EQ(panel.grid.Count(), 8);
   panel.SelectTab(1);

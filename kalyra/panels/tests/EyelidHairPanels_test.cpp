@@ -5,19 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
-#include "kalyra/panels/tests/PanelFixtures.h"
+#include "kalyra/panels/tests/PanelWindowFixture.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
-#include "kalyra/ui/SkinImages.h"
-#include "platform/backend/headless/HeadlessDesktop.h"
-#include "platform/win/Dialog.h"
 
 namespace {
-
-constexpr UINT kParentTemplate = 9803;
 
 class CountingHost : public FeaturePanelHost {
  public:
@@ -30,60 +24,20 @@ class CountingHost : public FeaturePanelHost {
 
 Gdiplus::Bitmap* Solid(int w, int h) { return new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB); }
 
-class EyelidHairPanels : public ::testing::Test {
+class EyelidHairPanels : public panels_test::PanelWindowTest<CountingHost> {
  protected:
+  EyelidHairPanels() : PanelWindowTest("kalyra_eyelid_hair") {}
   void SetUp() override {
-    savedFolder_ = AppFolderPath;
-    AppFolderPath = folder.Program() + L"\\";
-    skinImages.btn_dlg_bg = Solid(55, 25);
-    skinImages.btn_dlg_bg_over1 = Solid(55, 25);
-    skinImages.non2 = Solid(120, 6);
-    skinImages.non1 = Solid(120, 6);
-    skinImages.non3 = Solid(10, 14);
-    photo.reset(Solid(200, 260));
-    view.SetPhoto(photo.get());
-    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 300;
-      platform::win::RegisterDialogTemplate(kParentTemplate, t);
-    }
-    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
-    parent.MoveWindow(100, 50, 400, 760);
-  }
-  void TearDown() override {
-    if (parent.m_hWnd) parent.DestroyWindow();
-    skinImages.FreeAll();
-    AppFolderPath = savedFolder_;
-  }
-  void Open(CFeaturePanel& panel, UINT templateId) {
-    panel.host = &host;
-    panel.view = &view;
-    ASSERT_TRUE(panel.Create(templateId, &parent));
-    panel.MoveWindow(0, 0, 190, 700);
-    panel.ShowWindow(SW_SHOW);
-  }
-  void ClickAt(CWnd& w, POINT client) {
-    POINT s = client;
-    w.ClientToScreen(&s);
-    desk.MoveTo(s.x, s.y);
-    desk.Click(s.x, s.y);
-    desk.Advance(1000);  // the next click is a click of its own
+    PanelWindowTest::SetUp();
+    GiveSkinImages([](int w, int h) { return std::unique_ptr<Gdiplus::Bitmap>(Solid(w, h)); });
+    ShowPhoto(std::unique_ptr<Gdiplus::Bitmap>(Solid(200, 260)));
+    ASSERT_NO_FATAL_FAILURE(OpenParent());
   }
   static void GiveFrames(TipAnimation& tip, unsigned count) {
     std::vector<std::unique_ptr<Gdiplus::Bitmap>> frames(count);
     for (auto& f : frames) f.reset(Solid(100, 120));
     tip.SetFrames(frames.data(), count);
   }
-
-  platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  panels_test::TempFolder folder{"kalyra_eyelid_hair"};
-  CString savedFolder_;
-  CountingHost host;
-  CKalyraView view;
-  std::unique_ptr<Gdiplus::Bitmap> photo;
-  CDialog parent;
 };
 
 TEST_F(EyelidHairPanels, TipFramesComeAfter5Then500Or2000MsAndResumeAfterTheTabReturns) {

@@ -3,21 +3,13 @@
 // both tabs, and a slider notification reaching the pearl layer.
 #include <gtest/gtest.h>
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/panels/CChildDlgMouth.h"
-#include "kalyra/panels/tests/PanelFixtures.h"
+#include "kalyra/panels/tests/PanelWindowFixture.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/testing/DefaultFace.h"
-#include "kalyra/ui/SkinImages.h"
-#include "platform/backend/headless/HeadlessDesktop.h"
-#include "platform/win/Dialog.h"
 
 namespace {
-
-using panels_test::TempFolder;
-
-constexpr UINT kParentTemplate = 9811;
 
 // Records what the panel asks of the left bar.
 class LipsRecordingHost : public FeaturePanelHost, public LipsPanelHost {
@@ -42,66 +34,23 @@ std::unique_ptr<Gdiplus::Bitmap> Solid(int w, int h, BYTE alpha = 255) {
   return imaging_test::ToBitmap(imaging_test::Flat(w, h, 90, 90, 90, alpha), w, h);
 }
 
-class LipsPanelWindow : public ::testing::Test {
+class LipsPanelWindow : public panels_test::OnePanelWindowTest<CChildDlgMouth, LipsRecordingHost> {
  protected:
+  LipsPanelWindow() : OnePanelWindowTest("kalyra_lips_panel") {}
   void SetUp() override {
-    saved_ = AppFolderPath;
-    AppFolderPath = folder.Program() + L"\\";
-    std::filesystem::create_directories(folder.Path() / "Language");
-    panels_test::WriteBytes(folder.Path() / "Language" / "Language.ini",
-                            "\xEF\xBB\xBF[Simplified]\nKYPopOutTipWndChunCai01=colour one\n"
-                            "KYPopOutTipWndChunXian01=liner one\n01=lipstick one\n");
-    std::filesystem::create_directories(folder.Path() / "Shangzhuang" / "Chuncai");
-    for (const char* name : {"cc01.jpg", "cc02.jpg", "cc03.jpg", "cc04.jpg"})
-      ASSERT_TRUE(panels_test::WritePicture(folder.Path() / "Shangzhuang" / "Chuncai" / name, 60, 70));
-    skinImages.tip_icon = Solid(16, 16).release();
-    skinImages.btn_dlg_bg = Solid(55, 25).release();
-    skinImages.btn_dlg_bg_over1 = Solid(55, 25).release();
-    skinImages.non2 = Solid(120, 6).release();
-    skinImages.non1 = Solid(120, 6).release();
-    skinImages.non3 = Solid(10, 14).release();
+    OnePanelWindowTest::SetUp();
+    WriteLanguage("KYPopOutTipWndChunCai01=colour one\nKYPopOutTipWndChunXian01=liner one\n01=lipstick one\n");
+    WritePictures("Shangzhuang/Chuncai", {"cc01.jpg", "cc02.jpg", "cc03.jpg", "cc04.jpg"});
+    if (HasFatalFailure()) return;
+    GiveSkinImages([](int w, int h) { return Solid(w, h); });
     const FaceModel face = DefaultFaceModel(1.0);
     view.controlPoints = face.controlPoints;
     view.keyPoints = face.keyPoints;
-    photo = Solid(400, 520);
-    view.SetPhoto(photo.get());
-    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 300;
-      platform::win::RegisterDialogTemplate(kParentTemplate, t);
-    }
-    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
-    parent.MoveWindow(100, 50, 400, 760);
-    panel.host = &host;
-    panel.view = &view;
-    ASSERT_TRUE(panel.Create(kLipsPanelTemplate, &parent));
-    panel.MoveWindow(0, 0, 190, 700);
-    panel.ShowWindow(SW_SHOW);
-    panel.LoadLipFolder(0, AppFolderPath + L"\\" + CString(platform::ProgramPath("Shangzhuang\\Chuncai").c_str()));
+    ShowPhoto(Solid(400, 520));
+    ASSERT_NO_FATAL_FAILURE(OpenParent());
+    ASSERT_NO_FATAL_FAILURE(Open(panel, kLipsPanelTemplate));
+    panel.LoadLipFolder(0, Folder("Shangzhuang\\Chuncai"));
   }
-  void TearDown() override {
-    if (parent.m_hWnd) parent.DestroyWindow();
-    skinImages.FreeAll();
-    AppFolderPath = saved_;
-  }
-  void ClickAt(POINT client) {
-    POINT s = client;
-    panel.ClientToScreen(&s);
-    desk.MoveTo(s.x, s.y);
-    desk.Click(s.x, s.y);
-    desk.Advance(1000);
-  }
-
-  platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  TempFolder folder{"kalyra_lips_panel"};
-  CString saved_;
-  LipsRecordingHost host;
-  CKalyraView view;
-  std::unique_ptr<Gdiplus::Bitmap> photo;
-  CDialog parent;
-  CChildDlgMouth panel;
 };
 
 TEST_F(LipsPanelWindow, APressRecordsTheChoiceOfTheLipModeThenApplies) {

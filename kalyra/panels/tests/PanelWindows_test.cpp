@@ -5,21 +5,13 @@
 
 #include <cmath>
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/panels/CChildDlgJieMao.h"
 #include "kalyra/panels/CChildDlgStyle.h"
 #include "kalyra/panels/CChildDlgYanXian.h"
-#include "kalyra/panels/tests/PanelFixtures.h"
-#include "platform/backend/headless/HeadlessDesktop.h"
-#include "platform/win/Dialog.h"
+#include "kalyra/panels/tests/PanelWindowFixture.h"
 
 namespace {
-
-using panels_test::TempFolder;
-using panels_test::WritePicture;
-
-constexpr UINT kParentTemplate = 9801;
 
 // Records what the panel asks of the bars.
 class RecordingHost : public FeaturePanelHost {
@@ -43,81 +35,27 @@ class RecordingHost : public FeaturePanelHost {
   void HideTip() override {}
 };
 
-std::unique_ptr<Gdiplus::Bitmap> Solid(int w, int h) {
-  return imaging_test::ToBitmap(imaging_test::Flat(w, h, 90, 90, 90, 255), w, h);
-}
+using panels_test::Grey;
 
 // A program folder with a language file and material folders, a view with a photo, and a parent
 // window for the panel.
-class PanelWindow : public ::testing::Test {
+class PanelWindow : public panels_test::PanelWindowTest<RecordingHost> {
  protected:
+  PanelWindow() : PanelWindowTest("kalyra_panel_window") {}
   void SetUp() override {
-    savedFolder_ = AppFolderPath;
-    AppFolderPath = folder.Program() + L"\\";
-    std::filesystem::create_directories(folder.Path() / "Language");
-    panels_test::WriteBytes(folder.Path() / "Language" / "Language.ini",
-                            "\xEF\xBB\xBF[Simplified]\nKYPopOutTipWndJieMao09=lash nine\nKYPopOutTipWndJieMao01=lash one\n"
-                            "KYDlgYanXianTip05=%d px\nKYPopOutTipWndFenDiFenDiYe11=liquid eleven\n"
-                            "KYPopOutTipWndMeiTong25=lens 25\n");
+    PanelWindowTest::SetUp();
+    WriteLanguage("KYPopOutTipWndJieMao09=lash nine\nKYPopOutTipWndJieMao01=lash one\n"
+                  "KYDlgYanXianTip05=%d px\nKYPopOutTipWndFenDiFenDiYe11=liquid eleven\n"
+                  "KYPopOutTipWndMeiTong25=lens 25\n");
     for (int n = 1; n <= 9; ++n) {
       char name[32];
       std::snprintf(name, sizeof name, "jiemao%d-l.jpg", n);
-      Write("Shangzhuang/Jiemaogao", name);
+      WritePictures("Shangzhuang/Jiemaogao", {name});
     }
-    skinImages.tip_icon = Solid(16, 16).release();
-    skinImages.btn_dlg_bg = Solid(55, 25).release();
-    skinImages.btn_dlg_bg_over1 = Solid(55, 25).release();
-    skinImages.non2 = Solid(120, 6).release();
-    skinImages.non1 = Solid(120, 6).release();
-    skinImages.non3 = Solid(10, 14).release();
-    photo = Solid(200, 260);
-    view.SetPhoto(photo.get());
-    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 300;
-      platform::win::RegisterDialogTemplate(kParentTemplate, t);
-    }
-    ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
-    parent.MoveWindow(100, 50, 400, 760);
+    GiveSkinImages([](int w, int h) { return Grey(w, h); });
+    ShowPhoto(Grey(200, 260));
+    ASSERT_NO_FATAL_FAILURE(OpenParent());
   }
-  void TearDown() override {
-    if (parent.m_hWnd) parent.DestroyWindow();
-    skinImages.FreeAll();
-    AppFolderPath = savedFolder_;
-  }
-  void Write(const std::string& below, const std::string& name) {
-    std::filesystem::create_directories(folder.Path() / below);
-    ASSERT_TRUE(WritePicture(folder.Path() / below / name, 60, 70));
-  }
-  // The panel made a child of the parent, 190 x 700, given the host and the view.
-  void Open(CFeaturePanel& panel, UINT templateId) {
-    panel.host = &host;
-    panel.view = &view;
-    ASSERT_TRUE(panel.Create(templateId, &parent));
-    panel.MoveWindow(0, 0, 190, 700);
-    panel.ShowWindow(SW_SHOW);
-  }
-  POINT Screen(CWnd& w, POINT p) {
-    w.ClientToScreen(&p);
-    return p;
-  }
-  void ClickAt(CWnd& w, POINT client) {
-    const POINT s = Screen(w, client);
-    desk.MoveTo(s.x, s.y);
-    desk.Click(s.x, s.y);
-    desk.Advance(1000);  // the next click is a click of its own, not the second of a double click
-  }
-  CString Folder(const char* below) { return AppFolderPath + L"\\" + CString(platform::ProgramPath(below).c_str()); }
-
-  platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  TempFolder folder{"kalyra_panel_window"};
-  CString savedFolder_;
-  RecordingHost host;
-  CKalyraView view;
-  std::unique_ptr<Gdiplus::Bitmap> photo;
-  CDialog parent;
 };
 
 TEST_F(PanelWindow, ThumbnailAppliesTheInfoIconOnlyTipsAndReleasesSelect) {
@@ -230,7 +168,7 @@ TEST_F(PanelWindow, EyelinerSizeButtonsAndAnglesAndStrength) {
   panel.leftAngleSlider.SetPos(90);
   panel.OnSliderLeftAngle(nullptr, nullptr);
   EXPECT_EQ(view.eyeAngle[0], 0.0);
-  for (MakeupLayer& slot : view.eyelinerLayer) slot.image = Solid(71, 47).release();
+  for (MakeupLayer& slot : view.eyelinerLayer) slot.image = Grey(71, 47).release();
   int calls = host.historyPaneCalls;
   panel.OnSliderLeftAngle(nullptr, nullptr);
   EXPECT_NEAR(view.eyeAngle[0], M_PI / 2, 1e-9);
@@ -245,8 +183,8 @@ TEST_F(PanelWindow, EyelinerSizeButtonsAndAnglesAndStrength) {
   panel.OnSliderStrength(nullptr, nullptr);  // no template applied yet: nothing
   EXPECT_EQ(panel.layerCount, 2);
   for (int i = 0; i < kStackedPictureCount; ++i) {
-    panel.layerSources[i] = Solid(71, 47).release();
-    panel.layerImages[i] = Solid(71, 47).release();
+    panel.layerSources[i] = Grey(71, 47).release();
+    panel.layerImages[i] = Grey(71, 47).release();
   }
   panel.strengthSlider.SetPos(60);
   panel.OnSliderStrength(nullptr, nullptr);
@@ -259,7 +197,7 @@ TEST_F(PanelWindow, LensesFromIndex24BlendInColourAndTakeTheirFileName) {
   for (int n = 1; n <= 25; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "lens%.2d.png", n);
-    Write("Shangzhuang/Tongkong", name);
+    WritePictures("Shangzhuang/Tongkong", {name});
   }
   CChildDlgStyle panel;
   Open(panel, kStylePanelTemplate);
@@ -319,7 +257,7 @@ TEST_F(PanelWindow, FoundationTipsCountListPositionsPerMode) {
   for (int n = 1; n <= 12; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "fdy%.2d.jpg", n);
-    Write("Shangzhuang/Fendiye", name);
+    WritePictures("Shangzhuang/Fendiye", {name});
   }
   CChildDlgStyle panel;
   Open(panel, kStylePanelTemplate);
