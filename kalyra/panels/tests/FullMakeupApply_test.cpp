@@ -2,53 +2,20 @@
 // the worker's layers reaching the panel's store preset by preset.
 #include <gtest/gtest.h>
 
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/panels/CChildDlgFullMakeup.h"
-#include "kalyra/presets/tests/PresetFixture.h"
+#include "kalyra/panels/tests/FullMakeupFixture.h"
 
 namespace {
 
-Keys Component(int kind, const std::wstring& number) {
-  return {{L"CZSTYLE", std::to_wstring(kind)}, {L"CZNUM", number}, {L"colorA", L"80"},
-          {L"color0_0", L"180"},               {L"color1_0", L"60"}, {L"color2_0", L"90"}, {L"color_num", L"1"}};
-}
+using panels_test::Component;
 
-// A history list that lists layers with an image, as the real one does, and counts the calls.
-class HistoryLink : public PresetApplyLink {
- public:
-  void ShowHistoryPane() override { ++panes; }
-  void ClearHistory() override {
-    ++clears;
-    records.clear();
-  }
-  void AddHistoryRecord(MakeupLayer* layer) override {
-    if (layer && layer->image) records.push_back(layer);
-  }
-  void HideColorBar() override { ++colorBarHides; }
-  std::vector<MakeupLayer*> records;
-  int panes = 0, clears = 0, colorBarHides = 0;
-};
-
-class FullMakeupApply : public PresetFixture {
+class FullMakeupApply : public panels_test::FullMakeupPanelTest {
  protected:
   void SetUp() override {
-    PresetFixture::SetUp();
-    const FaceModel face = DefaultFaceModel(2.0);
-    view.landmarks = face.landmarks;
-    view.controlPoints = face.controlPoints;
-    view.keyPoints = face.keyPoints;
-    frame.view = &view;
-    SetMainFrame(&frame);
-    panel.barLink = &history;
+    FullMakeupPanelTest::SetUp();
     panel.browser.Load(PresetCounts{2, 0}, {}, nullptr, {CString(L"a"), CString(L"b")});
     // Blush, lip colour and a powder area, each with something to copy.
     WritePreset(0, {Component(7, L"1"), Component(4, L"2"), Component(8, L"3")});
     WritePreset(1, {});
-  }
-  void TearDown() override {
-    SetMainFrame(nullptr);
-    PresetFixture::TearDown();
   }
   void GivePhoto() {
     photo = Photo();
@@ -63,10 +30,6 @@ class FullMakeupApply : public PresetFixture {
     panel.AddPresetThumbnail(n, SolidBitmap(8, 8, 0, 0, 0, 255), std::move(whole));
   }
 
-  CMainFrame frame;
-  CKalyraView view;
-  CChildDlgFullMakeup panel;
-  HistoryLink history;
   BitmapPtr photo;
 };
 

@@ -11,6 +11,7 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CPopOutManageMakeUp.h"
+#include "kalyra/panels/tests/FullMakeupFixture.h"
 #include "kalyra/presets/tests/PresetFixture.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -23,19 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Keys Component(int kind, const std::wstring& number) {
-  return {{L"CZSTYLE", std::to_wstring(kind)}, {L"CZNUM", number}, {L"colorA", L"80"},
-          {L"color0_0", L"180"},               {L"color1_0", L"60"}, {L"color2_0", L"90"}, {L"color_num", L"1"}};
-}
-
-class History : public PresetApplyLink {
- public:
-  void ClearHistory() override { records.clear(); }
-  void AddHistoryRecord(MakeupLayer* layer) override {
-    if (layer && layer->image) records.push_back(layer);
-  }
-  std::vector<MakeupLayer*> records;
-};
+using panels_test::Component;
 
 void WriteCounters(int total, int user) {
   const std::wstring counter = platform::ProgramFolder() + L"Shangzhuang\\quanzhuang\\qznum.ini";
@@ -43,27 +32,7 @@ void WriteCounters(int total, int user) {
   WritePrivateProfileString(L"DIYTotalNum", L"diytotalnum", std::to_wstring(user).c_str(), counter.c_str());
 }
 
-class PresetManagerApply : public PresetFixture {
- protected:
-  void SetUp() override {
-    PresetFixture::SetUp();
-    const FaceModel face = DefaultFaceModel(2.0);
-    view.landmarks = face.landmarks;
-    view.controlPoints = face.controlPoints;
-    view.keyPoints = face.keyPoints;
-    frame.view = &view;
-    SetMainFrame(&frame);
-    panel.barLink = &history;
-  }
-  void TearDown() override {
-    SetMainFrame(nullptr);
-    PresetFixture::TearDown();
-  }
-  CMainFrame frame;
-  CKalyraView view;
-  CChildDlgFullMakeup panel;
-  History history;
-};
+class PresetManagerApply : public panels_test::FullMakeupPanelTest {};
 
 TEST_F(PresetManagerApply, AfterADeletionEachRemainingPresetAppliesItsOwnMakeup) {
   // One built-in preset of blush and three user presets: lip colour, a powder area, blush again.
