@@ -154,17 +154,12 @@ void CChildDlgFaXing::EnterBrushState() {
 
 void CChildDlgFaXing::SelectTab(int tab) {
   currentTab = tab;
-  for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider})
-    if (s->m_hWnd) s->ShowWindow(SW_HIDE);
+  for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   if (v) v->editMode = 0;
   if (tab == 0) {
     LayoutTabButtons();
-    for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) {
-      if (!s->m_hWnd) continue;
-      s->ShowWindow(SW_SHOW);
-      s->RenderBitmap();
-    }
+    for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) ShowSlider(*s, true);
     if (v) v->editMode = 40;
   }
   TakeBrushColor();

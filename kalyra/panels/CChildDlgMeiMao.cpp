@@ -118,8 +118,7 @@ void CChildDlgMeiMao::SelectTab(int tab) {
   if (tab != 0 && tab != 1) return;
   currentTab = tab;
   CFeaturePanel::currentTab = tab;
-  for (COwnDrawSliderCtrl* s : {&browWarpSlider, &brushSizeSlider, &transparencySlider})
-    if (s->m_hWnd) s->ShowWindow(SW_HIDE);
+  for (COwnDrawSliderCtrl* s : {&browWarpSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   if (v) v->editMode = 0;
   if (tab == 0) {
@@ -131,10 +130,7 @@ void CChildDlgMeiMao::SelectTab(int tab) {
   }
   LayoutTabButtons();
   PlaceItems();
-  if (browWarpSlider.m_hWnd) {
-    browWarpSlider.ShowWindow(SW_SHOW);
-    browWarpSlider.RenderBitmap();
-  }
+  ShowSlider(browWarpSlider, true);
   OnPaint();
   // Drawn brows show only while their tab is open, so the view composes again.
   if (v && v->workPhoto && tab == 1) {
@@ -215,26 +211,8 @@ void CChildDlgMeiMao::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CChildDlgMeiMao::OnLButtonUp(UINT flags, CPoint p) {
-  for (int i = 0; i < 2; ++i) {
-    if (tabButtons[i].Contains(p)) {
-      SelectTab(i);
-      break;
-    }
-  }
-  const int slot = grid.SlotAt(p);
-  if (slot >= 0 && !tipShownByPress_) {
-    Host().ShowHistoryPane();
-    grid.selectedSlot = slot;
-    OnPaint();
-  }
-  if (upButton.Contains(p)) {
-    ShowPreviousPage();
-    Host().ShowHistoryPane();
-  }
-  if (downButton.Contains(p)) {
-    ShowNextPage();
-    Host().ShowHistoryPane();
-  }
+  if (const int tab = TabButtonAt(p); tab >= 0) SelectTab(tab);
+  ReleaseOverGrid(p);
   for (int b = 0; b < 2; ++b) {
     if (!(b == 0 ? autoButton : manualButton).Contains(p)) continue;
     SelectBrowMode(b);

@@ -60,12 +60,6 @@ void ColorBytes(int k, BYTE rgb[3]) {
   rgb[2] = static_cast<BYTE>((c >> 16) & 0xFF);
 }
 
-void Show(COwnDrawSliderCtrl& s, bool shown) {
-  if (!s.m_hWnd) return;
-  s.ShowWindow(shown ? SW_SHOW : SW_HIDE);
-  if (shown) s.RenderBitmap();
-}
-
 // A painted layer again from its untouched copy at percent of its alpha.
 void FadeFromCopy(Gdiplus::Bitmap*& layer, Gdiplus::Bitmap* copy, int percent) {
   if (!copy) return;
@@ -137,10 +131,10 @@ void CChildDlgMouth::CreateSliders() {
   MakeSlider(brushSizeSlider, kLipBrushSizeSliderId, 2, 6, brushSizeSlider.GetPos(), 1, 1);
   outlineWidth = brushSizeSlider.GetPos() / 3;
   const bool templates = currentTab == 0;
-  Show(pearlSlider, templates);
-  Show(pearlStrengthSlider, templates);
-  Show(transparencySlider, !templates);
-  Show(brushSizeSlider, !templates);
+  ShowSlider(pearlSlider, templates);
+  ShowSlider(pearlStrengthSlider, templates);
+  ShowSlider(transparencySlider, !templates);
+  ShowSlider(brushSizeSlider, !templates);
 }
 
 void CChildDlgMouth::LayOutContent(int cx, int) {
@@ -197,11 +191,7 @@ void CChildDlgMouth::ForgetOutlines() {
 // ---- Tabs ------------------------------------------------------------------------------------
 
 void CChildDlgMouth::TabButtonUp(POINT p) {
-  for (int i = firstTab; i < firstTab + traits.drawnTabs && i < kMaxPanelTabs; ++i)
-    if (tabButtons[i].Contains(p)) {
-      SelectTab(i);
-      return;
-    }
+  if (const int tab = TabButtonAt(p); tab >= 0) SelectTab(tab);
 }
 
 void CChildDlgMouth::SetBrush() {
@@ -214,7 +204,7 @@ void CChildDlgMouth::SelectTab(int tab) {
   if (!v || !v->workPhoto || tab < 0 || tab > 1) return;
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&pearlSlider, &pearlStrengthSlider, &transparencySlider, &brushSizeSlider})
-    Show(*s, false);
+    ShowSlider(*s, false);
   v->editMode = 0;
   LipsPanelHost* lips = LipsHost();
   if (tab == 0) {
@@ -223,15 +213,15 @@ void CChildDlgMouth::SelectTab(int tab) {
     if (!v->lipLayer.image && lips) lips->HideColorBar();
     v->lipLayer.visible = v->lipLayer2.visible = 1;
     v->lipShapeLayer.visible = 0;
-    Show(pearlSlider, true);
-    Show(pearlStrengthSlider, true);
+    ShowSlider(pearlSlider, true);
+    ShowSlider(pearlStrengthSlider, true);
   } else {
     v->lipLayer.visible = v->lipLayer2.visible = 0;
     v->lipShapeLayer.visible = 1;
     contentHeight = 400;
     LayoutTabButtons();
-    Show(transparencySlider, true);
-    Show(brushSizeSlider, true);
+    ShowSlider(transparencySlider, true);
+    ShowSlider(brushSizeSlider, true);
     v->editMode = 40;
     BuildLipPaths();
     // Strokes painted on an earlier visit stay as committed layers; a fresh layer takes the new ones.

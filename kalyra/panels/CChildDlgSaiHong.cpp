@@ -45,12 +45,6 @@ void SetColorTo(unsigned char rgb[3], COLORREF c) {
   rgb[2] = GetBValue(c);
 }
 
-void Show(COwnDrawSliderCtrl& s, bool on) {
-  if (!s.m_hWnd) return;
-  s.ShowWindow(on ? SW_SHOW : SW_HIDE);
-  if (on) s.RenderBitmap();
-}
-
 }  // namespace
 
 int BlushDialAngle(int dx, int dy, int current) {
@@ -128,12 +122,7 @@ bool CChildDlgSaiHong::OwnHandCursor(POINT p) const { return shapeButtons[0].Con
 // ---- Tabs ------------------------------------------------------------------------------------
 
 void CChildDlgSaiHong::TabButtonUp(POINT p) {
-  for (int i = firstTab; i < firstTab + traits.drawnTabs && i < kMaxPanelTabs; ++i) {
-    if (tabButtons[i].Contains(p)) {
-      SelectTab(i);
-      return;
-    }
-  }
+  if (const int tab = TabButtonAt(p); tab >= 0) SelectTab(tab);
 }
 
 void CChildDlgSaiHong::BuildPaintRegion() {
@@ -154,7 +143,7 @@ void CChildDlgSaiHong::BuildPaintRegion() {
 void CChildDlgSaiHong::SelectTab(int tab) {
   if (tab < 0 || tab > 2) return;
   currentTab = tab;
-  for (COwnDrawSliderCtrl* s : {&angleSlider, &brushSizeSlider, &transparencySlider}) Show(*s, false);
+  for (COwnDrawSliderCtrl* s : {&angleSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   if (v) v->editMode = 0;
   if (tab == 0) {
@@ -166,13 +155,13 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     contentHeight = 160;
     LayoutTabButtons();
     if (blushHost) blushHost->SetColorBarCount(colorMode);
-    Show(angleSlider, true);
+    ShowSlider(angleSlider, true);
     if (blushHost && !(v && v->blushLayer[0].image)) blushHost->HideColorBar();
   } else {
     contentHeight = 400;
     LayoutTabButtons();
-    Show(brushSizeSlider, true);
-    Show(transparencySlider, true);
+    ShowSlider(brushSizeSlider, true);
+    ShowSlider(transparencySlider, true);
     if (v) v->editMode = 40;
     BuildPaintRegion();
     if (blushHost) blushHost->SetColorBarCount(1);

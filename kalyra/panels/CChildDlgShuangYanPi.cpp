@@ -136,18 +136,13 @@ void CChildDlgShuangYanPi::DrawTipFrame(const CRect& rect) {
 
 void CChildDlgShuangYanPi::SelectTab(int tab) {
   currentTab = tab;
-  for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider, &sizeSlider})
-    if (s->m_hWnd) s->ShowWindow(SW_HIDE);
+  for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider, &sizeSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   if (v) v->editMode = 0;
   if (tab == 0) {
     StartAnimation();
     LayoutTabButtons();
-    for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider}) {
-      if (!s->m_hWnd) continue;
-      s->ShowWindow(SW_SHOW);
-      s->RenderBitmap();
-    }
+    for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider}) ShowSlider(*s, true);
     // Rendered creases keep their points for later moves; partly placed points are dropped.
     if (!v || !v->eyelidLayer[0]) ClearPoints();
     drawingOn = 0;

@@ -2,7 +2,6 @@
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
-#include "kalyra/panels/EyePanelSteps.h"
 #include "kalyra/panels/PanelText.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
@@ -28,13 +27,26 @@ FeaturePanelTraits EyelinerTraits() {
   return t;
 }
 
+EyeTemplatePanelParts EyelinerParts() {
+  EyeTemplatePanelParts p;
+  p.leftAngleSliderId = kEyelinerLeftAngleSliderId;
+  p.rightAngleSliderId = kEyelinerRightAngleSliderId;
+  p.strengthSliderId = kEyelinerStrengthSliderId;
+  p.transparencySliderId = kEyelinerTransparencySliderId;
+  p.brushSizeSliderId = kEyelinerBrushSizeSliderId;
+  p.slots = &CKalyraView::eyelinerLayer;
+  // The right eye's angle leaves the history pane and its timer alone.
+  p.rightAngleShowsHistory = false;
+  return p;
+}
+
 }  // namespace
 
 void RegisterEyelinerPanelTemplate() {
   RegisterChildPanelTemplate(kEyelinerPanelTemplate, 186, 400);
 }
 
-BEGIN_MESSAGE_MAP(CChildDlgYanXian, CFeaturePanel)
+BEGIN_MESSAGE_MAP(CChildDlgYanXian, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelinerLeftAngleSliderId, OnSliderLeftAngle)
   ON_NOTIFY(SliderChanging, kEyelinerRightAngleSliderId, OnSliderRightAngle)
   ON_NOTIFY(SliderChanging, kEyelinerTransparencySliderId, OnSliderTransparency)
@@ -42,16 +54,11 @@ BEGIN_MESSAGE_MAP(CChildDlgYanXian, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kEyelinerStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgYanXian::CChildDlgYanXian(CWnd* parent) : CFeaturePanel(EyelinerTraits(), parent) {
+CChildDlgYanXian::CChildDlgYanXian(CWnd* parent) : CEyeTemplatePanel(EyelinerTraits(), EyelinerParts(), parent) {
   RegisterEyelinerPanelTemplate();
-  // Positions hold before the window exists, so the handlers read the defaults.
-  leftAngleSlider.SetPos(0);
-  rightAngleSlider.SetPos(0);
-  strengthSlider.SetPos(50);
 }
 
 CChildDlgYanXian::~CChildDlgYanXian() {
-  StackedPictures::Release();
   delete minusImage_;
   delete plusImage_;
 }
@@ -62,23 +69,12 @@ void CChildDlgYanXian::CreateSliders() {
   if (!plusImage_) plusImage_ = Gdiplus::Bitmap::FromFile(mainWnd + L"Add.png");
   sizeButtons[0].normalImage = sizeButtons[0].currentImage = minusImage_;
   sizeButtons[1].normalImage = sizeButtons[1].currentImage = plusImage_;
-  MakeSlider(leftAngleSlider, kEyelinerLeftAngleSliderId, -180, 180, 0, 5, 0);
-  MakeSlider(rightAngleSlider, kEyelinerRightAngleSliderId, -180, 180, 0, 5, 0);
-  MakeSlider(strengthSlider, kEyelinerStrengthSliderId, 0, 100, 50, 2, 0);
-  MakeSlider(transparencySlider, kEyelinerTransparencySliderId, 0, 100, 30, 5, 1);
-  MakeSlider(brushSizeSlider, kEyelinerBrushSizeSliderId, 2, 10, 6, 2, 1);
-  for (COwnDrawSliderCtrl* s : {&leftAngleSlider, &rightAngleSlider, &strengthSlider})
-    if (s->m_hWnd) s->ShowWindow(SW_SHOW);
+  CEyeTemplatePanel::CreateSliders();
 }
 
 void CChildDlgYanXian::LayOutContent(int cx, int cy) {
+  CEyeTemplatePanel::LayOutContent(cx, cy);
   const int b = upButton.rect.bottom;
-  PlaceSlider(leftAngleSlider, 55, b + 8, 41, sliderPlaces_[0]);
-  PlaceSlider(rightAngleSlider, 55, b + 38, 41, sliderPlaces_[1]);
-  PlaceSlider(strengthSlider, 40, b + 68, 26, sliderPlaces_[2]);
-  CRect unused;
-  PlaceSlider(transparencySlider, 40, 130, 26, unused);
-  PlaceSlider(brushSizeSlider, 40, 160, 26, unused);
   sizeButtons[0].rect = CRect(60, b + 105, 60 + 24, b + 105 + 24);
   sizeButtons[1].rect = CRect(130, b + 105, 130 + 24, b + 105 + 24);
 }
@@ -88,14 +84,8 @@ CString CChildDlgYanXian::SizeValueText() const {
 }
 
 void CChildDlgYanXian::PaintTabContent(Gdiplus::Graphics& g, int tab) {
+  CEyeTemplatePanel::PaintTabContent(g, tab);
   if (tab != 0) return;
-  const int b = upButton.rect.bottom;
-  PaintSlider(g, leftAngleSlider, sliderPlaces_[0]);
-  PaintSlider(g, rightAngleSlider, sliderPlaces_[1]);
-  PaintSlider(g, strengthSlider, sliderPlaces_[2]);
-  DrawCaption(g, FirstCharacters(Text(L"KYDlgYanXianTip01"), 4), font11, brushBlack, 3, b + 10);
-  DrawCaption(g, FirstCharacters(Text(L"KYDlgYanXianTip02"), 4), font11, brushBlack, 3, b + 40);
-  DrawCaption(g, FirstCharacters(Text(L"KYDlgYanXianTip03"), 2), font12, brushBlack, 10, b + 69);
   for (const PanelButton& button : sizeButtons) DrawSkin(g, button.normalImage, button.rect);
   const CRect& minus = sizeButtons[0].rect;
   DrawCaption(g, FirstCharacters(Text(L"KYDlgYanXianTip04"), 4), font12, brushBlack, minus.left - 60, minus.top + 4);
@@ -124,44 +114,19 @@ void CChildDlgYanXian::OwnButtonDown(POINT p) {
 }
 
 void CChildDlgYanXian::TabButtonUp(POINT p) {
-  for (int i = firstTab; i < firstTab + traits.drawnTabs && i < kMaxPanelTabs; ++i) {
-    if (tabButtons[i].Contains(p)) {
-      SelectTab(i);
-      return;
-    }
-  }
+  if (const int tab = TabButtonAt(p); tab >= 0) SelectTab(tab);
 }
 
 void CChildDlgYanXian::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s :
        {&leftAngleSlider, &rightAngleSlider, &strengthSlider, &transparencySlider, &brushSizeSlider})
-    if (s->m_hWnd) s->ShowWindow(SW_HIDE);
+    ShowSlider(*s, false);
   if (CKalyraView* v = View()) v->editMode = 0;
   if (tab == 0) {
     contentHeight = 540;
     LayoutTabButtons();
-    for (COwnDrawSliderCtrl* s : {&leftAngleSlider, &rightAngleSlider, &strengthSlider}) {
-      if (!s->m_hWnd) continue;
-      s->ShowWindow(SW_SHOW);
-      s->RenderBitmap();
-    }
+    for (COwnDrawSliderCtrl* s : {&leftAngleSlider, &rightAngleSlider, &strengthSlider}) ShowSlider(*s, true);
   }
   OnPaint();
-}
-
-void CChildDlgYanXian::OnSliderLeftAngle(NMHDR*, LRESULT* result) {
-  if (result) *result = 0;
-  EyeAngleStep(*this, &CKalyraView::eyelinerLayer, 0, leftAngleSlider.GetPos(), true);
-}
-
-void CChildDlgYanXian::OnSliderRightAngle(NMHDR*, LRESULT* result) {
-  if (result) *result = 0;
-  // This one leaves the history pane and its timer alone.
-  EyeAngleStep(*this, &CKalyraView::eyelinerLayer, 1, rightAngleSlider.GetPos(), false);
-}
-
-void CChildDlgYanXian::OnSliderStrength(NMHDR*, LRESULT* result) {
-  if (result) *result = 0;
-  EyeStackStep(*this, *this, &CKalyraView::eyelinerLayer, strengthSlider.GetPos());
 }

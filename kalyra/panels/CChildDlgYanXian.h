@@ -2,8 +2,7 @@
 // eye templates, the stacked-layer strength slider and a size offset that widens the eyeliner
 // when the view composes it.
 #pragma once
-#include "kalyra/panels/CFeaturePanel.h"
-#include "kalyra/panels/StackedLayers.h"
+#include "kalyra/panels/CEyeTemplatePanel.h"
 
 inline constexpr UINT kEyelinerPanelTemplate = 151;
 inline constexpr int kEyelinerLeftAngleSliderId = 3038;
@@ -12,24 +11,17 @@ inline constexpr int kEyelinerStrengthSliderId = 3024;
 inline constexpr int kEyelinerTransparencySliderId = 3022;
 inline constexpr int kEyelinerBrushSizeSliderId = 3023;
 
-// layerImages, layerSources and layerCount (StackedPictures): the applied template's four stacked
-// pictures, filled by the left bar's eyeliner controller.
-class CChildDlgYanXian : public CFeaturePanel, public StackedPictures {
+// Beside the frame's sliders, minus and plus buttons that change the size offset; the stacked
+// pictures are filled by the left bar's eyeliner controller.
+class CChildDlgYanXian : public CEyeTemplatePanel {
  public:
   explicit CChildDlgYanXian(CWnd* parent = nullptr);
   ~CChildDlgYanXian() override;
 
-  COwnDrawSliderCtrl leftAngleSlider, rightAngleSlider, strengthSlider;
   PanelButton sizeButtons[2];  // minus, plus
   int linerSizeOffset = 0;     // pixels, no bounds; a negative offset shrinks the placement
-  COwnDrawSliderCtrl transparencySlider, brushSizeSlider;  // created hidden, never shown
 
   void SelectTab(int tab);
-  void OnSliderLeftAngle(NMHDR* header, LRESULT* result);
-  void OnSliderRightAngle(NMHDR* header, LRESULT* result);
-  void OnSliderTransparency(NMHDR*, LRESULT*) {}
-  void OnSliderBrushSize(NMHDR*, LRESULT*) {}
-  void OnSliderStrength(NMHDR* header, LRESULT* result);
   // The size value as drawn between the buttons.
   CString SizeValueText() const;
 
@@ -44,7 +36,6 @@ class CChildDlgYanXian : public CFeaturePanel, public StackedPictures {
  private:
   Gdiplus::Bitmap* minusImage_ = nullptr;  // owned
   Gdiplus::Bitmap* plusImage_ = nullptr;   // owned
-  CRect sliderPlaces_[3];
   DECLARE_MESSAGE_MAP()
 };
 

@@ -237,11 +237,7 @@ void CChildDlgYanYing::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CChildDlgYanYing::TabButtonUp(POINT p) {
-  for (int i = 0; i < 3; ++i)
-    if (tabButtons[i].Contains(p)) {
-      SelectTab(i);
-      return;
-    }
+  if (const int tab = TabButtonAt(p); tab >= 0) SelectTab(tab);
 }
 
 void CChildDlgYanYing::OnLButtonUp(UINT flags, CPoint p) {
@@ -323,24 +319,19 @@ void CChildDlgYanYing::SelectTab(int t) {
   currentTab = t;
   for (COwnDrawSliderCtrl* s :
        {&leftAngleSlider, &rightAngleSlider, &shapeSlider, &transparencySlider, &brushSizeSlider})
-    if (s->m_hWnd) s->ShowWindow(SW_HIDE);
+    ShowSlider(*s, false);
   v->editMode = 0;
   v->editHandlesShown = 0;
-  auto show = [](COwnDrawSliderCtrl& s) {
-    if (!s.m_hWnd) return;
-    s.ShowWindow(SW_SHOW);
-    s.RenderBitmap();
-  };
   if (t == 0) {
     contentHeight = 500;
     LayoutTabButtons();
-    show(leftAngleSlider);
-    show(rightAngleSlider);
+    ShowSlider(leftAngleSlider, true);
+    ShowSlider(rightAngleSlider, true);
     if (!v->eyeShadowLayer[0].image && colorHost) colorHost->ShowColorBar(false);
   } else if (t == 1) {
     contentHeight = 500;
     LayoutTabButtons();
-    show(shapeSlider);
+    ShowSlider(shapeSlider, true);
     v->editMode = EditMode::CustomEyeShadow;
     v->DrawEditOverlay();
     if (v->m_hWnd) v->Invalidate(FALSE);
@@ -348,8 +339,8 @@ void CChildDlgYanYing::SelectTab(int t) {
   } else if (t == 2) {
     contentHeight = 400;
     LayoutTabButtons();
-    show(transparencySlider);
-    show(brushSizeSlider);
+    ShowSlider(transparencySlider, true);
+    ShowSlider(brushSizeSlider, true);
     v->editMode = 40;
     if (colorHost) colorHost->OpenBrushColorBar();
     MakePaintRegions();

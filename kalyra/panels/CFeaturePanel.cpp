@@ -96,6 +96,12 @@ BOOL CFeaturePanel::OnInitDialog() {
   return TRUE;
 }
 
+int CFeaturePanel::TabButtonAt(POINT p) const {
+  for (int i = firstTab; i < firstTab + traits.drawnTabs && i < kMaxPanelTabs; ++i)
+    if (tabButtons[i].Contains(p)) return i;
+  return -1;
+}
+
 void CFeaturePanel::LayoutTabButtons() {
   for (int i = firstTab; i < firstTab + tabCount && i < kMaxPanelTabs; ++i) {
     const int top = 5 + 31 * (i - firstTab) + (i > currentTab ? contentHeight : 0);
@@ -288,25 +294,27 @@ void CFeaturePanel::OnLButtonDown(UINT flags, CPoint p) {
   CDialog::OnLButtonDown(flags, p);
 }
 
+void CFeaturePanel::ReleaseOverGrid(POINT p) {
+  const int slot = grid.SlotAt(p);
+  // The release that ends a press on an info icon leaves the selection where it was.
+  if (slot >= 0 && !tipShownByPress_) {
+    Host().ShowHistoryPane();
+    grid.selectedSlot = slot;
+    OnPaint();
+  }
+  if (upButton.Contains(p)) {
+    ShowPreviousPage();
+    Host().ShowHistoryPane();
+  }
+  if (downButton.Contains(p)) {
+    ShowNextPage();
+    Host().ShowHistoryPane();
+  }
+}
+
 void CFeaturePanel::OnLButtonUp(UINT flags, CPoint p) {
   TabButtonUp(p);
-  if (currentTab == 0) {
-    const int slot = grid.SlotAt(p);
-    // The release that ends a press on an info icon leaves the selection where it was.
-    if (slot >= 0 && !tipShownByPress_) {
-      Host().ShowHistoryPane();
-      grid.selectedSlot = slot;
-      OnPaint();
-    }
-    if (upButton.Contains(p)) {
-      ShowPreviousPage();
-      Host().ShowHistoryPane();
-    }
-    if (downButton.Contains(p)) {
-      ShowNextPage();
-      Host().ShowHistoryPane();
-    }
-  }
+  if (currentTab == 0) ReleaseOverGrid(p);
   if (traits.symmetric != SymmetricFlag::None && (currentTab == 0 || traits.symmetricOnEveryTab) &&
       symmetricButton.Contains(p))
     ToggleSymmetric();
@@ -344,4 +352,10 @@ void CFeaturePanel::PlaceSlider(COwnDrawSliderCtrl& slider, int x, int y, int wi
   if (!slider.m_hWnd) return;
   slider.SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
   slider.RenderBitmap();
+}
+
+void CFeaturePanel::ShowSlider(COwnDrawSliderCtrl& slider, bool shown) {
+  if (!slider.m_hWnd) return;
+  slider.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  if (shown) slider.RenderBitmap();
 }

@@ -148,6 +148,12 @@ class CFeaturePanel : public CDialog {
   void MakeSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step, int labelMode);
   // Moves a slider to (x, y) with the width of "non2.png" less `widthCut` and re-renders it.
   void PlaceSlider(COwnDrawSliderCtrl& slider, int x, int y, int widthCut, CRect& place);
+  // Shows a made slider with its picture rendered anew, or hides it; nothing before the window exists.
+  static void ShowSlider(COwnDrawSliderCtrl& slider, bool shown);
+  // The drawn tab whose button holds p, or -1.
+  int TabButtonAt(POINT p) const;
+  // A release over a slot selects it, over a page button turns the page.
+  void ReleaseOverGrid(POINT p);
 
   int* SymmetricFlagOfView() const;
   // The press that showed a tip does not also select on its release.
