@@ -258,20 +258,8 @@ void CChildDlgFaXing::OnSliderTransparency(NMHDR*, LRESULT* result) {
   CKalyraView* v = View();
   if (!v || !v->workPhoto || v->hairPaint.present != 1) return;
   Host().ShowHistoryPane();
-  // Each layer is rebuilt from its untouched copy, so steps do not add up; above 100 the dye
-  // grows stronger until the alpha reaches 255.
-  const double factor = transparencySlider.GetPos() / 100.0;
-  PaintedLayerSet& hair = v->hairPaint;
-  for (size_t i = 0; i < hair.committedLayers.size() && i < hair.committedCopies.size(); ++i) {
-    Gdiplus::Bitmap* layer = CloneWholeBitmap(hair.committedCopies[i]);
-    if (!layer) continue;
-    CKalyraView::ScaleAlpha(layer, factor);
-    ReplaceBitmap(hair.committedLayers[i], layer);
-  }
-  if (Gdiplus::Bitmap* layer = CloneWholeBitmap(hair.layerCopy)) {
-    CKalyraView::ScaleAlpha(layer, factor);
-    ReplaceBitmap(hair.layer, layer);
-  }
+  // Above 100 the dye grows stronger until the alpha reaches 255.
+  FadePaintedLayers(v->hairPaint, transparencySlider.GetPos() / 100.0);
   v->ComposeMakeupLayers();
   EnterBrushState();
   OnPaint();

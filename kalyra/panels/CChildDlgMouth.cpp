@@ -60,14 +60,6 @@ void ColorBytes(int k, BYTE rgb[3]) {
   rgb[2] = static_cast<BYTE>((c >> 16) & 0xFF);
 }
 
-// A painted layer again from its untouched copy at percent of its alpha.
-void FadeFromCopy(Gdiplus::Bitmap*& layer, Gdiplus::Bitmap* copy, int percent) {
-  if (!copy) return;
-  Gdiplus::Bitmap* faded = CloneWholeBitmap(copy);
-  CKalyraView::ScaleAlpha(faded, percent / 100.0);
-  ReplaceBitmap(layer, faded);
-}
-
 }  // namespace
 
 void RegisterLipsPanelTemplate() {
@@ -342,22 +334,7 @@ void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT* result) {
 
 void CChildDlgMouth::OnSliderTransparency(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  LeaveWholePhotoView();
-  CKalyraView* v = View();
-  if (!v || !v->workPhoto || !v->lipsPaint.present) return;
-  Host().ShowHistoryPane();
-  PaintedLayerSet& set = v->lipsPaint;
-  const int percent = transparencySlider.GetPos();
-  for (size_t i = 0; i < set.committedLayers.size() && i < set.committedCopies.size(); ++i)
-    FadeFromCopy(set.committedLayers[i], set.committedCopies[i], percent);
-  FadeFromCopy(set.layer, set.layerCopy, percent);
-  v->ComposeMakeupLayers();
-  v->editMode = 40;
-  v->editHandlesShown = 0;
-  eraseMode = 0;
-  v->DrawEditOverlay();
-  OnPaint();
-  InvalidateView(v);
+  FadePaintedTab(&CKalyraView::lipsPaint, transparencySlider.GetPos(), eraseMode);
 }
 
 void CChildDlgMouth::OnSliderBrushSize(NMHDR*, LRESULT* result) {

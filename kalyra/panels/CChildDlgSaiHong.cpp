@@ -286,27 +286,7 @@ void CChildDlgSaiHong::OnSliderBrushSize(NMHDR*, LRESULT* result) {
 
 void CChildDlgSaiHong::OnSliderTransparency(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  LeaveWholePhotoView();
-  CKalyraView* v = View();
-  PaintedLayerSet* set = v ? &v->blushPaint : nullptr;
-  if (!v || !v->workPhoto || !set->present) return;
-  Host().ShowHistoryPane();
-  const double factor = transparencySlider.GetPos() / 100.0;
-  for (size_t i = 0; i < set->committedLayers.size() && i < set->committedCopies.size(); ++i) {
-    ReplaceBitmap(set->committedLayers[i], CloneWholeBitmap(set->committedCopies[i]));
-    CKalyraView::ScaleAlpha(set->committedLayers[i], factor);
-  }
-  if (set->layerCopy) {
-    ReplaceBitmap(set->layer, CloneWholeBitmap(set->layerCopy));
-    CKalyraView::ScaleAlpha(set->layer, factor);
-  }
-  v->ComposeMakeupLayers();
-  v->editMode = 40;
-  v->editHandlesShown = 0;
-  eraseMode = 0;
-  v->DrawEditOverlay();
-  OnPaint();
-  if (v->m_hWnd) v->Invalidate(FALSE);
+  FadePaintedTab(&CKalyraView::blushPaint, transparencySlider.GetPos(), eraseMode);
 }
 
 // ---- Painting --------------------------------------------------------------------------------

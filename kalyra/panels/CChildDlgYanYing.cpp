@@ -514,28 +514,7 @@ void CChildDlgYanYing::OnSliderShape(NMHDR*, LRESULT* result) {
 
 void CChildDlgYanYing::OnSliderTransparency(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  LeaveWholePhotoView();
-  CKalyraView* v = View();
-  if (!v || !v->workPhoto || !v->eyeShadowPaint.present) return;
-  Host().ShowHistoryPane();
-  const double s = transparencySlider.GetPos() / 100.0;
-  PaintedLayerSet& set = v->eyeShadowPaint;
-  // Always from the untouched copies, so moving back restores the opacity.
-  for (size_t i = 0; i < set.committedLayers.size() && i < set.committedCopies.size(); ++i) {
-    ReplaceBitmap(set.committedLayers[i], CloneWholeBitmap(set.committedCopies[i]));
-    CKalyraView::ScaleAlpha(set.committedLayers[i], s);
-  }
-  if (set.layerCopy) {
-    ReplaceBitmap(set.layer, CloneWholeBitmap(set.layerCopy));
-    CKalyraView::ScaleAlpha(set.layer, s);
-  }
-  v->ComposeMakeupLayers();
-  v->editMode = 40;
-  v->editHandlesShown = 0;
-  eraseMode = 0;
-  v->DrawEditOverlay();
-  OnPaint();
-  if (v->m_hWnd) v->Invalidate(FALSE);
+  FadePaintedTab(&CKalyraView::eyeShadowPaint, transparencySlider.GetPos(), eraseMode);
 }
 
 void CChildDlgYanYing::OnSliderBrushSize(NMHDR*, LRESULT* result) {

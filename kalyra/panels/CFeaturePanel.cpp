@@ -3,6 +3,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -352,6 +353,33 @@ void CFeaturePanel::PlaceSlider(COwnDrawSliderCtrl& slider, int x, int y, int wi
   if (!slider.m_hWnd) return;
   slider.SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
   slider.RenderBitmap();
+}
+
+void CFeaturePanel::FadePaintedLayers(PaintedLayerSet& set, double factor) {
+  auto fade = [factor](Gdiplus::Bitmap*& layer, const Gdiplus::Bitmap* copy) {
+    Gdiplus::Bitmap* faded = CloneWholeBitmap(copy);
+    if (!faded) return;
+    CKalyraView::ScaleAlpha(faded, factor);
+    ReplaceBitmap(layer, faded);
+  };
+  for (size_t i = 0; i < set.committedLayers.size() && i < set.committedCopies.size(); ++i)
+    fade(set.committedLayers[i], set.committedCopies[i]);
+  fade(set.layer, set.layerCopy);
+}
+
+void CFeaturePanel::FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percent, int& eraseMode) {
+  LeaveWholePhotoView();
+  CKalyraView* v = View();
+  if (!v || !v->workPhoto || !(v->*set).present) return;
+  Host().ShowHistoryPane();
+  FadePaintedLayers(v->*set, percent / 100.0);
+  v->ComposeMakeupLayers();
+  v->editMode = 40;
+  v->editHandlesShown = 0;
+  eraseMode = 0;
+  v->DrawEditOverlay();
+  OnPaint();
+  if (v->m_hWnd) v->Invalidate(FALSE);
 }
 
 void CFeaturePanel::ShowSlider(COwnDrawSliderCtrl& slider, bool shown) {

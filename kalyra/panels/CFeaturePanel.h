@@ -12,6 +12,7 @@
 #include "platform/mfc/Afx.h"
 
 class CKalyraView;
+struct PaintedLayerSet;
 
 // What a panel asks of the left bar and the bars beside it; the left bar implements it and gives
 // it to each panel it makes. The defaults do nothing, except that the tip goes to the main
@@ -123,6 +124,9 @@ class CFeaturePanel : public CDialog {
   static SIZE InfoIconSize();
   // The language key of item k's tip (empty where the panel shows none).
   virtual CString TipKeyFor(int k) const;
+  // Every layer of the set painted so far again from its untouched copy at factor times its alpha,
+  // so that steps do not add up; a layer without a copy stays as it is.
+  static void FadePaintedLayers(PaintedLayerSet& set, double factor);
 
  protected:
   // Creates the panel's sliders (OnInitDialog's last step).
@@ -154,6 +158,9 @@ class CFeaturePanel : public CDialog {
   int TabButtonAt(POINT p) const;
   // A release over a slot selects it, over a page button turns the page.
   void ReleaseOverGrid(POINT p);
+  // A painting tab's transparency slider: the set's layers faded to percent, the brush painting
+  // again (eraseMode 0) over the composed view. Nothing without a photo or anything painted.
+  void FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percent, int& eraseMode);
 
   int* SymmetricFlagOfView() const;
   // The press that showed a tip does not also select on its release.
