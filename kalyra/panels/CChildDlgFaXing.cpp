@@ -59,10 +59,9 @@ END_MESSAGE_MAP()
 
 CChildDlgFaXing::CChildDlgFaXing(CWnd* parent) : CFeaturePanel(HairTraits(), parent) {
   RegisterHairPanelTemplate();
-  // Positions hold before the window exists, so the handlers read the defaults.
-  transparencySlider.SetPos(100);
-  brushSizeSlider.SetPos(4);
-  smoothnessSlider.SetPos(20);
+  AddSlider(transparencySlider, kHairTransparencySliderId, 0, 200, 100, 5, 0);
+  AddSlider(brushSizeSlider, kHairBrushSizeSliderId, 2, 10, 4, 1, 0);
+  AddSlider(smoothnessSlider, kHairSmoothnessSliderId, 5, 50, 20, 1, 0);
   dyeBrushButton.text = L"染发刷";
   saveButton.text = L"保存";
   clearButton.text = L"清空";
@@ -86,9 +85,6 @@ BOOL CChildDlgFaXing::OnInitDialog() {
 }
 
 void CChildDlgFaXing::CreateSliders() {
-  MakeSlider(transparencySlider, kHairTransparencySliderId, 0, 200, 100, 5, 0);
-  MakeSlider(brushSizeSlider, kHairBrushSizeSliderId, 2, 10, 4, 1, 0);
-  MakeSlider(smoothnessSlider, kHairSmoothnessSliderId, 5, 50, 20, 1, 0);
   for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider})
     if (s->m_hWnd) s->ShowWindow(SW_SHOW);
 }

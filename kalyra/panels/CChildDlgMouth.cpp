@@ -75,11 +75,10 @@ END_MESSAGE_MAP()
 
 CChildDlgMouth::CChildDlgMouth(CWnd* parent) : CFeaturePanel(LipsTraits(), parent) {
   RegisterLipsPanelTemplate();
-  // Positions hold before the window exists, so the renderer and the handlers read the defaults.
-  pearlSlider.SetPos(50);
-  pearlStrengthSlider.SetPos(50);
-  transparencySlider.SetPos(30);
-  brushSizeSlider.SetPos(3);
+  AddSlider(pearlSlider, kPearlSliderId, 0, 100, 50, 5, 1);
+  AddSlider(pearlStrengthSlider, kPearlStrengthSliderId, 0, 100, 50, 5, 1);
+  AddSlider(transparencySlider, kLipTransparencySliderId, 0, 100, 30, 5, 1);
+  AddSlider(brushSizeSlider, kLipBrushSizeSliderId, 2, 6, 3, 1, 1);
 }
 
 CChildDlgMouth::~CChildDlgMouth() = default;
@@ -117,10 +116,6 @@ void CChildDlgMouth::CreateSliders() {
       pair[k].text = Text(k == 0 ? L"KYDlgMouthBtn03" : L"KYDlgMouthBtn04");
     }
   ShowOutlineLooks();
-  MakeSlider(pearlSlider, kPearlSliderId, 0, 100, pearlSlider.GetPos(), 5, 1);
-  MakeSlider(pearlStrengthSlider, kPearlStrengthSliderId, 0, 100, pearlStrengthSlider.GetPos(), 5, 1);
-  MakeSlider(transparencySlider, kLipTransparencySliderId, 0, 100, transparencySlider.GetPos(), 5, 1);
-  MakeSlider(brushSizeSlider, kLipBrushSizeSliderId, 2, 6, brushSizeSlider.GetPos(), 1, 1);
   outlineWidth = brushSizeSlider.GetPos() / 3;
   const bool templates = currentTab == 0;
   ShowSlider(pearlSlider, templates);

@@ -68,13 +68,9 @@ END_MESSAGE_MAP()
 
 CChildDlgSaiHong::CChildDlgSaiHong(CWnd* parent) : CFeaturePanel(BlushTraits(), parent) {
   RegisterBlushPanelTemplate();
-  // The ranges hold before the window exists, so positions set early are clamped already.
-  angleSlider.SetRange(0, 360, FALSE);
-  angleSlider.SetPos(0);
-  transparencySlider.SetRange(0, 100, FALSE);
-  transparencySlider.SetPos(30);
-  brushSizeSlider.SetRange(2, 10, FALSE);
-  brushSizeSlider.SetPos(6);
+  AddSlider(transparencySlider, kBlushTransparencySliderId, 0, 100, 30, 5, 1);
+  AddSlider(brushSizeSlider, kBlushBrushSizeSliderId, 2, 10, 6, 2, 1);
+  AddSlider(angleSlider, kBlushAngleSliderId, 0, 360, 0, 2, 0);
 }
 
 CChildDlgSaiHong::~CChildDlgSaiHong() {
@@ -97,9 +93,6 @@ void CChildDlgSaiHong::CreateSliders() {
   }
   resetAngleButton.text = Text(L"KYDlgSaiHongBtn08");
   resetAngleButton.SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
-  MakeSlider(transparencySlider, kBlushTransparencySliderId, 0, 100, transparencySlider.GetPos(), 5, 1);
-  MakeSlider(brushSizeSlider, kBlushBrushSizeSliderId, 2, 10, brushSizeSlider.GetPos(), 2, 1);
-  MakeSlider(angleSlider, kBlushAngleSliderId, 0, 360, angleSlider.GetPos(), 2, 0);
 }
 
 void CChildDlgSaiHong::LayOutContent(int, int) {

@@ -76,12 +76,11 @@ END_MESSAGE_MAP()
 
 CChildDlgYanYing::CChildDlgYanYing(CWnd* parent) : CFeaturePanel(EyeShadowTraits(), parent) {
   RegisterEyeShadowPanelTemplate();
-  // Positions hold before the windows exist, so the handlers read the defaults.
-  leftAngleSlider.SetPos(0);
-  rightAngleSlider.SetPos(0);
-  shapeSlider.SetPos(50);
-  transparencySlider.SetPos(30);
-  brushSizeSlider.SetPos(3);
+  AddSlider(leftAngleSlider, kEyeShadowLeftAngleSliderId, -180, 180, 0, 5, 0);
+  AddSlider(rightAngleSlider, kEyeShadowRightAngleSliderId, -180, 180, 0, 5, 0);
+  AddSlider(shapeSlider, kEyeShadowShapeSliderId, 0, 100, 50, 5, 1);
+  AddSlider(transparencySlider, kEyeShadowTransparencySliderId, 0, 100, 30, 5, 1);
+  AddSlider(brushSizeSlider, kEyeShadowBrushSizeSliderId, 2, 6, 3, 1, 1);
 }
 
 CChildDlgYanYing::~CChildDlgYanYing() = default;
@@ -113,11 +112,6 @@ BOOL CChildDlgYanYing::OnInitDialog() {
 }
 
 void CChildDlgYanYing::CreateSliders() {
-  MakeSlider(leftAngleSlider, kEyeShadowLeftAngleSliderId, -180, 180, 0, 5, 0);
-  MakeSlider(rightAngleSlider, kEyeShadowRightAngleSliderId, -180, 180, 0, 5, 0);
-  MakeSlider(shapeSlider, kEyeShadowShapeSliderId, 0, 100, 50, 5, 1);
-  MakeSlider(transparencySlider, kEyeShadowTransparencySliderId, 0, 100, 30, 5, 1);
-  MakeSlider(brushSizeSlider, kEyeShadowBrushSizeSliderId, 2, 6, 3, 1, 1);
   for (COwnDrawSliderCtrl* s : {&leftAngleSlider, &rightAngleSlider})
     if (s->m_hWnd) s->ShowWindow(SW_SHOW);
 }

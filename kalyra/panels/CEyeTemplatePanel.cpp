@@ -9,20 +9,16 @@
 CEyeTemplatePanel::CEyeTemplatePanel(const FeaturePanelTraits& traits, const EyeTemplatePanelParts& parts,
                                      CWnd* parent)
     : CFeaturePanel(traits, parent), parts_(parts) {
-  // Positions hold before the window exists, so the handlers read the defaults.
-  leftAngleSlider.SetPos(0);
-  rightAngleSlider.SetPos(0);
-  strengthSlider.SetPos(50);
+  AddSlider(leftAngleSlider, parts.leftAngleSliderId, -180, 180, 0, 5, 0);
+  AddSlider(rightAngleSlider, parts.rightAngleSliderId, -180, 180, 0, 5, 0);
+  AddSlider(strengthSlider, parts.strengthSliderId, 0, 100, 50, 2, 0);
+  AddSlider(transparencySlider, parts.transparencySliderId, 0, 100, 30, 5, 1);
+  AddSlider(brushSizeSlider, parts.brushSizeSliderId, 2, 10, 6, 2, 1);
 }
 
 CEyeTemplatePanel::~CEyeTemplatePanel() { StackedPictures::Release(); }
 
 void CEyeTemplatePanel::CreateSliders() {
-  MakeSlider(leftAngleSlider, parts_.leftAngleSliderId, -180, 180, 0, 5, 0);
-  MakeSlider(rightAngleSlider, parts_.rightAngleSliderId, -180, 180, 0, 5, 0);
-  MakeSlider(strengthSlider, parts_.strengthSliderId, 0, 100, 50, 2, 0);
-  MakeSlider(transparencySlider, parts_.transparencySliderId, 0, 100, 30, 5, 1);
-  MakeSlider(brushSizeSlider, parts_.brushSizeSliderId, 2, 10, 6, 2, 1);
   for (COwnDrawSliderCtrl* s : {&leftAngleSlider, &rightAngleSlider, &strengthSlider})
     if (s->m_hWnd) s->ShowWindow(SW_SHOW);
 }

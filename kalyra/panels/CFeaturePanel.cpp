@@ -93,6 +93,9 @@ BOOL CFeaturePanel::OnInitDialog() {
     symmetricButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
     ShowSymmetricLook(1);  // the "on" look whatever the flag, till the left bar shows the panel
   }
+  for (const OwnSlider& s : ownSliders_)
+    MakeSlider(*s.slider, s.id, s.slider->GetRangeMin(), s.slider->GetRangeMax(), s.slider->GetPos(), s.step,
+               s.labelMode);
   CreateSliders();
   return TRUE;
 }
@@ -380,6 +383,13 @@ void CFeaturePanel::FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percen
   v->DrawEditOverlay();
   OnPaint();
   if (v->m_hWnd) v->Invalidate(FALSE);
+}
+
+void CFeaturePanel::AddSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step,
+                              int labelMode) {
+  slider.SetRange(minimum, maximum, FALSE);
+  slider.SetPos(position);
+  ownSliders_.push_back({&slider, id, step, labelMode});
 }
 
 void CFeaturePanel::ShowSlider(COwnDrawSliderCtrl& slider, bool shown) {

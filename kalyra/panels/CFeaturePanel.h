@@ -4,6 +4,8 @@
 // Everything but the sliders is painted by the panel into one off-screen picture and hit-tested
 // by its own mouse handlers. A panel reaches the bars above it only through its host.
 #pragma once
+#include <vector>
+
 #include "kalyra/panels/MaterialGrid.h"
 #include "kalyra/panels/ThumbnailCache.h"
 #include "kalyra/renderer/BlendModes.h"
@@ -129,7 +131,11 @@ class CFeaturePanel : public CDialog {
   static void FadePaintedLayers(PaintedLayerSet& set, double factor);
 
  protected:
-  // Creates the panel's sliders (OnInitDialog's last step).
+  // A slider of the panel's own, made the frame's way with the window, before CreateSliders: its
+  // range and position hold from now on, so the renderer and the handlers read the defaults before
+  // the window exists and positions set early are clamped already.
+  void AddSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step, int labelMode);
+  // The panel's other sliders and controls (OnInitDialog's last step).
   virtual void CreateSliders() {}
   // Places the panel's own controls below upButton's bottom (OnSize's last step).
   virtual void LayOutContent(int cx, int cy) {}
@@ -167,4 +173,11 @@ class CFeaturePanel : public CDialog {
   bool tipShownByPress_ = false;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  struct OwnSlider {
+    COwnDrawSliderCtrl* slider;
+    int id, step, labelMode;
+  };
+  std::vector<OwnSlider> ownSliders_;
 };
