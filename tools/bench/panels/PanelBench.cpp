@@ -12,12 +12,14 @@ CString LinerFolder() {
   return CString(platform::ProgramPath(BENCH_PROGRAM_FOLDER).c_str()) + L"\\Shangzhuang\\Yanxian";
 }
 
-void BM_EyelinerTabFirstVisit(benchmark::State& state) {
+// firstVisit: the cache emptied before every load; else the folder was loaded once before.
+void VisitEyelinerTab(benchmark::State& state, bool firstVisit) {
   const CString folder = LinerFolder();
   CChildDlgYanXian panel;
+  if (!firstVisit) panel.LoadThumbnails(folder, 0);
   int decoded = 0;
   for (auto _ : state) {
-    panel.thumbnails.Clear();
+    if (firstVisit) panel.thumbnails.Clear();
     const int before = panel.thumbnails.decodeCount;
     panel.LoadThumbnails(folder, 0);
     decoded = panel.thumbnails.decodeCount - before;
@@ -27,23 +29,11 @@ void BM_EyelinerTabFirstVisit(benchmark::State& state) {
   state.counters["files"] = panel.grid.Count();
   state.counters["decoded"] = decoded;
 }
+
+void BM_EyelinerTabFirstVisit(benchmark::State& state) { VisitEyelinerTab(state, true); }
 BENCHMARK(BM_EyelinerTabFirstVisit)->Unit(benchmark::kMillisecond);
 
-void BM_EyelinerTabSecondVisit(benchmark::State& state) {
-  const CString folder = LinerFolder();
-  CChildDlgYanXian panel;
-  panel.LoadThumbnails(folder, 0);
-  int decoded = 0;
-  for (auto _ : state) {
-    const int before = panel.thumbnails.decodeCount;
-    panel.LoadThumbnails(folder, 0);
-    decoded = panel.thumbnails.decodeCount - before;
-    benchmark::DoNotOptimize(panel.grid.thumbnailImages.data());
-  }
-  if (panel.grid.Count() == 0) state.SkipWithError("no eyeliner materials in the program folder");
-  state.counters["files"] = panel.grid.Count();
-  state.counters["decoded"] = decoded;
-}
+void BM_EyelinerTabSecondVisit(benchmark::State& state) { VisitEyelinerTab(state, false); }
 BENCHMARK(BM_EyelinerTabSecondVisit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

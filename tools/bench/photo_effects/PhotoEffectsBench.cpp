@@ -4,74 +4,27 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/imaging/BitmapLock.h"
 #include "kalyra/effects/PhotoEffectList.h"
-#include "platform/core/CodePage.h"
-#include "platform/core/Path.h"
-#include "platform/gdiplus/Codecs.h"
 #include "tools/bench/imaging/RatioReporter.h"
+#include "tools/bench/photo_effects/EffectBenchPictures.h"
 
 namespace {
 
-constexpr int kWidth = 900, kHeight = 1200;
-
-std::vector<BYTE> Photo() {
-  std::vector<BYTE> p(static_cast<size_t>(kWidth) * kHeight * 4);
-  unsigned s = 12345;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      s = s * 1103515245u + 12345u;
-      BYTE* px = &p[(static_cast<size_t>(y) * kWidth + x) * 4];
-      px[0] = static_cast<BYTE>(x * 255 / kWidth + (s >> 28));
-      px[1] = static_cast<BYTE>(y * 255 / kHeight + (s >> 27 & 15));
-      px[2] = static_cast<BYTE>(((x / 40 + y / 30) % 2) ? 200 : 60);
-      px[3] = 255;
-    }
-  return p;
-}
-
-std::unique_ptr<Gdiplus::Bitmap> ToBitmap(const std::vector<BYTE>& p) {
-  auto b = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight, PixelFormat32bppARGB);
-  imaging::BitmapLock lock(b.get());
-  if (lock.ok()) std::memcpy(lock.bits(), p.data(), p.size());
-  return b;
-}
-
-// Textures of a typical installation size in a program folder of the benchmark's own.
-void WriteTextures() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  const auto root = std::filesystem::temp_directory_path() / "bench-photo-effects";
-  std::filesystem::create_directories(root / "Imagesource");
-  std::vector<BYTE> t(600 * 800 * 4);
-  for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<BYTE>(i * 7 % 251);
-  std::vector<std::uint8_t> png;
-  Gdiplus::codec::EncodePng(t.data(), 600, 800, true, png);
-  for (const char* name : {"ruvo_fzl_8c.jpg", "rupa_RainDrop.jpg", "rupa_cl_a.JPG", "rupa_cl_b.JPG", "rupa_cl_c.JPG",
-                           "rupa_bl_a.jpg", "rupa_bl_b.jpg", "rupa_lzp_a.jpg", "rupa_lzp_b.jpg", "ruvo_071_a.jpg",
-                           "ruvo_071_b.jpg"})
-    std::ofstream(root / "Imagesource" / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  platform::SetProgramFolderForTesting(platform::Utf8ToWide(root.string()));
-}
+using effectbench::kHeight;
+using effectbench::kWidth;
 
 void BM_Effect(benchmark::State& state, photofx::NamedEffect effect) {
-  WriteTextures();
-  const auto pixels = Photo();
-  auto source = ToBitmap(pixels), destination = ToBitmap(pixels);
+  effectbench::UseTextureFolder("bench-photo-effects");
+  const auto pixels = effectbench::PhotoPixels();
+  auto source = effectbench::PhotoBitmap(pixels), destination = effectbench::PhotoBitmap(pixels);
   for (auto _ : state) effect.run(destination.get(), source.get());
 }
 
 cv::Mat PhotoMat() {
-  static const auto pixels = Photo();
+  static const auto pixels = effectbench::PhotoPixels();
   return cv::Mat(kHeight, kWidth, CV_8UC4, const_cast<BYTE*>(pixels.data())).clone();
 }
 

@@ -6,43 +6,16 @@
 #include <memory>
 
 #include "foundation/imaging/Resample.h"
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/renderer/PackedPixels.h"
-#include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "tools/common/ToolImages.h"
+#include "tools/bench/presets/PresetBenchFace.h"
 
 namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
-constexpr int kBuiltInPresets = 8;
-
-
-// The default face on a 900 x 1200 photo, as the photo loader sets it up.
-struct Face {
-  Face() {
-    platform::SetProgramFolderForTesting(platform::ProgramPath(BENCH_PROGRAM_FOLDER "/"));
-    frame.view = &view;
-    SetMainFrame(&frame);
-    CPopOutCZOpenFileNew wizard;
-    wizard.landmarks = kDefaultLandmarkTemplate;
-    wizard.ScaleLandmarks(900 / 400.0);
-    wizard.DeriveLandmarksFromDetected();
-    photo.reset(SkinPattern(900, 1200));
-    view.originalPhoto = CloneWholeBitmap(photo.get());
-    inputs = ReadPresetInputs();
-    SetMainFrame(nullptr);
-  }
-  bool HasPresets() const { return PresetComponentCount(PresetFilePath(0)) > 0; }
-
-  CKalyraView view;
-  CMainFrame frame;
-  BitmapPtr photo;
-  PresetInputs inputs;
-};
+using presetbench::Face;
+using presetbench::kBuiltInPresets;
 
 void BM_FullPreset(benchmark::State& state) {
   Face face;

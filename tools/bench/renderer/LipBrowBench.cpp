@@ -2,70 +2,21 @@
 // scaled to it; the four pearl highlight images are written to a folder of the benchmark's own.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
-#include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
-#include "kalyra/bars/CBarColor.h"
-#include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
-#include "kalyra/panels/CChildDlgMouth.h"
-#include "kalyra/renderer/PackedPixels.h"
-#include "platform/core/CodePage.h"
-#include "platform/core/Path.h"
-#include "platform/gdiplus/Codecs.h"
-#include "platform/gdiplus/Gdiplus.h"
+#include "tools/bench/renderer/LipBenchPortrait.h"
 #include "tools/common/ToolFace.h"
-#include "tools/common/ToolImages.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-
-// 256 x 128 highlights: a soft band of alpha across the middle.
-void WriteHighlights(const fs::path& folder) {
-  const fs::path dir = folder / "Shangzhuang" / "Chuncai" / "Zhuguang";
-  fs::create_directories(dir);
-  for (int n = 1; n <= 4; ++n) {
-    std::vector<BYTE> px(256 * 128 * 4);
-    for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 256; ++x) {
-        BYTE* q = &px[(y * 256 + x) * 4];
-        q[0] = q[1] = q[2] = 255;
-        q[3] = static_cast<BYTE>((x * n + y * 3) % 256);
-      }
-    std::vector<std::uint8_t> png;
-    Gdiplus::codec::EncodePng(px.data(), 256, 128, false, png);
-    std::ofstream(dir / ("Zhuguang" + std::to_string(n) + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
-}
-
-struct LipPortrait {
-  CMainFrame frame;
-  CKalyraView view;
-  CBarColor colorBar;
+// The portrait with brow and preset panels beside the left bar, and both lip outlines drawn.
+struct LipPortrait : lipbench::LipPortrait {
   CChildDlgMeiMao brows;
   CChildDlgFullMakeup preset;
-  CBarLeft bar;
-  CChildDlgMouth& lips = bar.lipsPanel;
-  fs::path folder = fs::temp_directory_path() / "kalyra-lip-bench";
-  LipPortrait() {
-    frame.view = &view;
-    frame.barColor = &colorBar;
-    SetMainFrame(&frame);
+  LipPortrait() : lipbench::LipPortrait("kalyra-lip-bench", 3) {
     bar.browPanel = &brows;
     bar.presetPanel = &preset;
-    colorBar.currentRed[0] = 190;
-    colorBar.currentGreen[0] = 45;
-    colorBar.currentBlue[0] = 75;
     DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
-    view.workPhoto = SkinPattern(720, 900);
-    view.originalPhoto = SkinPattern(720, 900);
     // The outer lip: corners 73 and 79 of the mouth landmarks, three points of each edge between.
     for (int i : {73, 75, 76, 77, 79, 81, 82, 83}) view.lipLayer.points.push_back(view.landmarks[i]);
     // An opening inside the lips: each point halfway to the line between the corners.
@@ -75,14 +26,6 @@ struct LipPortrait {
       view.lipLayer2.points.push_back(POINT{p.x == l.x ? p.x + 10 : p.x == r.x ? p.x - 10 : p.x,
                                                     lineY + (p.y - lineY) / 2});
     }
-    fs::remove_all(folder);
-    WriteHighlights(folder);
-    platform::SetProgramFolderForTesting(platform::Utf8ToWide(folder.string() + "/"));
-  }
-  ~LipPortrait() {
-    platform::SetProgramFolderForTesting(L"");
-    fs::remove_all(folder);
-    SetMainFrame(nullptr);
   }
 };
 
