@@ -191,23 +191,9 @@ void CChildDlgMeiMao::OnMouseMove(UINT flags, CPoint p) {
   CDialog::OnMouseMove(flags, p);
 }
 
-void CChildDlgMeiMao::OnLButtonDown(UINT flags, CPoint p) {
-  tipShownByPress_ = false;
-  Host().HideTip();
-  LeaveWholePhotoView();
-  CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
-  const MaterialGrid::Hit hit = grid.PressAt(mousePoint, InfoIconSize());
-  if (hit.kind == MaterialGrid::Hit::Info) {
-    tipShownByPress_ = true;
-    Host().ShowTip(*this, Text(TipKeyFor(hit.item)), mousePoint);
-    return;
-  }
-  if (hit.kind == MaterialGrid::Hit::Item) {
-    Host().ShowHistoryPane();
-    if (Host().CurrentFeature() == traits.featureKind) ApplyItem(hit.item);
-  }
-  CDialog::OnLButtonDown(flags, p);
+// Both tabs have a grid, and either applies.
+void CChildDlgMeiMao::ItemPressed(int k) {
+  if (Host().CurrentFeature() == traits.featureKind) ApplyItem(k);
 }
 
 void CChildDlgMeiMao::OnLButtonUp(UINT flags, CPoint p) {

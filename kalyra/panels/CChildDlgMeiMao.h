@@ -51,7 +51,6 @@ class CChildDlgMeiMao : public CFeaturePanel, public BrowOptions {
   void OnSliderBrushSize(NMHDR*, LRESULT*) {}
 
   void OnMouseMove(UINT flags, CPoint p) override;
-  void OnLButtonDown(UINT flags, CPoint p) override;
   void OnLButtonUp(UINT flags, CPoint p) override;
   CString TipKeyFor(int k) const override;
 
@@ -59,6 +58,7 @@ class CChildDlgMeiMao : public CFeaturePanel, public BrowOptions {
   void CreateSliders() override;
   void LayOutContent(int cx, int cy) override;
   void PaintTabContent(Gdiplus::Graphics& g, int tab) override;
+  void ItemPressed(int k) override;
 
  private:
   // The open tab's slots in the grid, and the items below them.

@@ -271,26 +271,15 @@ void CChildDlgMouth::RecordTemplateChoice(int k) {
 }
 
 void CChildDlgMouth::OnLButtonDown(UINT flags, CPoint p) {
-  tipShownByPress_ = false;
-  Host().HideTip();
-  LeaveWholePhotoView();
-  CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  if (!StartPress()) return;
   // The thumbnails show on the template tab only, so only there can they be pressed.
-  if (currentTab == 0) {
-    const MaterialGrid::Hit hit = grid.PressAt(mousePoint, InfoIconSize());
-    if (hit.kind == MaterialGrid::Hit::Info) {
-      tipShownByPress_ = true;
-      Host().ShowTip(*this, Text(TipKeyFor(hit.item)), mousePoint);
-      return;
-    }
-    if (hit.kind == MaterialGrid::Hit::Item) {
-      Host().ShowHistoryPane();
-      RecordTemplateChoice(hit.item);
-      if (Host().CurrentFeature() == traits.featureKind) ApplyItem(hit.item);
-    }
-  }
+  if (currentTab == 0 && PressOnGrid()) return;
   CDialog::OnLButtonDown(flags, p);
+}
+
+void CChildDlgMouth::ItemPressed(int k) {
+  RecordTemplateChoice(k);
+  if (Host().CurrentFeature() == traits.featureKind) ApplyItem(k);
 }
 
 void CChildDlgMouth::OnLButtonUp(UINT flags, CPoint p) {

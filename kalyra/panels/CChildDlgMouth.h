@@ -88,6 +88,8 @@ class CChildDlgMouth : public CFeaturePanel, public LipOptions {
   void LayOutContent(int cx, int cy) override;
   void PaintTabContent(Gdiplus::Graphics& g, int tab) override;
   void TabButtonUp(POINT p) override;
+  // Records the choice for the lip mode, then applies with the lips tab current.
+  void ItemPressed(int k) override;
 
  private:
   LipsPanelHost* LipsHost() const;

@@ -345,11 +345,7 @@ void CChildDlgSaiHong::OnLButtonDown(UINT flags, CPoint p) {
     CFeaturePanel::OnLButtonDown(flags, p);
     return;
   }
-  tipShownByPress_ = false;
-  Host().HideTip();
-  LeaveWholePhotoView();
-  CKalyraView* v = View();
-  if (v && v->workPhoto) OwnButtonDown(mousePoint);
+  if (StartPress()) OwnButtonDown(mousePoint);
   CDialog::OnLButtonDown(flags, p);
 }
 

@@ -278,23 +278,36 @@ void CFeaturePanel::ApplyItem(int k) {
   Host().ApplyTemplate(traits.featureKind, grid.thumbnailPaths[static_cast<size_t>(k)], k);
 }
 
-void CFeaturePanel::OnLButtonDown(UINT flags, CPoint p) {
+void CFeaturePanel::ItemPressed(int k) {
+  if (Host().CurrentFeature() == traits.featureKind && currentTab == 0) ApplyItem(k);
+}
+
+bool CFeaturePanel::StartPress() {
   tipShownByPress_ = false;
   Host().HideTip();
   LeaveWholePhotoView();
-  CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
-  OwnButtonDown(mousePoint);
+  const CKalyraView* v = View();
+  return v && v->workPhoto;
+}
+
+bool CFeaturePanel::PressOnGrid() {
   const MaterialGrid::Hit hit = grid.PressAt(mousePoint, InfoIconSize());
   if (hit.kind == MaterialGrid::Hit::Info) {
     tipShownByPress_ = true;
     Host().ShowTip(*this, Text(TipKeyFor(hit.item)), mousePoint);
-    return;
+    return true;
   }
   if (hit.kind == MaterialGrid::Hit::Item) {
     Host().ShowHistoryPane();
-    if (Host().CurrentFeature() == traits.featureKind && currentTab == 0) ApplyItem(hit.item);
+    ItemPressed(hit.item);
   }
+  return false;
+}
+
+void CFeaturePanel::OnLButtonDown(UINT flags, CPoint p) {
+  if (!StartPress()) return;
+  OwnButtonDown(mousePoint);
+  if (PressOnGrid()) return;
   CDialog::OnLButtonDown(flags, p);
 }
 

@@ -152,6 +152,13 @@ class CFeaturePanel : public CDialog {
   virtual const wchar_t* NumberPrefixFor(const CString& folder) const { return traits.numberPrefix; }
   // A thumbnail click with the panel's feature current: the apply controller.
   virtual void ApplyItem(int k);
+  // A press on item k of the grid: applied with the panel's feature current on tab 0.
+  virtual void ItemPressed(int k);
+  // The start of every press: no tip, no whole-photo view. False without a photo: the press ends.
+  bool StartPress();
+  // A press on the grid: an info icon shows its tip (true: the press ends there and its release
+  // selects nothing); an item brings the history pane forward and goes to ItemPressed.
+  bool PressOnGrid();
   // Draws a slider's current look at its place.
   static void PaintSlider(Gdiplus::Graphics& g, const COwnDrawSliderCtrl& slider, const CRect& place);
   // Creates a slider the frame's way: images "non2", "non1", "non3", range, default, step; hidden.
