@@ -47,10 +47,6 @@ void FreeBitmaps(std::vector<Gdiplus::Bitmap*>& list) {
 
 }  // namespace
 
-void RegisterHairPanelTemplate() {
-  RegisterChildPanelTemplate(kHairPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kHairTransparencySliderId, OnSliderTransparency)
   ON_NOTIFY(SliderChanging, kHairBrushSizeSliderId, OnSliderBrushSize)
@@ -58,7 +54,6 @@ BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgFaXing::CChildDlgFaXing(CWnd* parent) : CFeaturePanel(HairTraits(), parent) {
-  RegisterHairPanelTemplate();
   AddSlider(transparencySlider, kHairTransparencySliderId, 0, 200, 100, 5, 0);
   AddSlider(brushSizeSlider, kHairBrushSizeSliderId, 2, 10, 4, 1, 0);
   AddSlider(smoothnessSlider, kHairSmoothnessSliderId, 5, 50, 20, 1, 0);

@@ -67,6 +67,3 @@ class CChildDlgFaXing : public CFeaturePanel {
   CRect sliderPlaces_[3];
   DECLARE_MESSAGE_MAP()
 };
-
-// The panel's dialog template (an empty child), registered once.
-void RegisterHairPanelTemplate();

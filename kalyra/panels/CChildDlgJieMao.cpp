@@ -34,10 +34,6 @@ EyeTemplatePanelParts EyelashParts() {
 
 }  // namespace
 
-void RegisterEyelashPanelTemplate() {
-  RegisterChildPanelTemplate(kEyelashPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgJieMao, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelashLeftAngleSliderId, OnSliderLeftAngle)
   ON_NOTIFY(SliderChanging, kEyelashRightAngleSliderId, OnSliderRightAngle)
@@ -46,8 +42,6 @@ BEGIN_MESSAGE_MAP(CChildDlgJieMao, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelashStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgJieMao::CChildDlgJieMao(CWnd* parent) : CEyeTemplatePanel(EyelashTraits(), EyelashParts(), parent) {
-  RegisterEyelashPanelTemplate();
-}
+CChildDlgJieMao::CChildDlgJieMao(CWnd* parent) : CEyeTemplatePanel(EyelashTraits(), EyelashParts(), parent) {}
 
 CChildDlgJieMao::~CChildDlgJieMao() = default;

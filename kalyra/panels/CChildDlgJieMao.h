@@ -20,5 +20,3 @@ class CChildDlgJieMao : public CEyeTemplatePanel {
  private:
   DECLARE_MESSAGE_MAP()
 };
-
-void RegisterEyelashPanelTemplate();

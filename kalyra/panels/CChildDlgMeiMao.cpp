@@ -37,10 +37,6 @@ void SetHandCursor() { ::SetCursor(::LoadCursor(nullptr, IDC_HAND)); }
 
 }  // namespace
 
-void RegisterEyebrowPanelTemplate() {
-  RegisterChildPanelTemplate(kEyebrowPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgMeiMao, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kBrowTransparencySliderId, OnSliderTransparency)
   ON_NOTIFY(SliderChanging, kBrowBrushSizeSliderId, OnSliderBrushSize)
@@ -48,7 +44,6 @@ BEGIN_MESSAGE_MAP(CChildDlgMeiMao, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgMeiMao::CChildDlgMeiMao(CWnd* parent) : CFeaturePanel(EyebrowTraits(), parent) {
-  RegisterEyebrowPanelTemplate();
   browWarpSlider.SetPos(0);
   browBrush.radius = 15;
   browBrush.strength = 0.3;

@@ -66,6 +66,3 @@ class CChildDlgMeiMao : public CFeaturePanel, public BrowOptions {
   CRect warpSliderPlace_;
   DECLARE_MESSAGE_MAP()
 };
-
-// The panel's dialog template (empty, a child), registered once.
-void RegisterEyebrowPanelTemplate();

@@ -62,10 +62,6 @@ void ColorBytes(int k, BYTE rgb[3]) {
 
 }  // namespace
 
-void RegisterLipsPanelTemplate() {
-  RegisterChildPanelTemplate(kLipsPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgMouth, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kPearlSliderId, OnSliderStrength)
   ON_NOTIFY(SliderChanging, kPearlStrengthSliderId, OnSliderPearlStrength)
@@ -74,7 +70,6 @@ BEGIN_MESSAGE_MAP(CChildDlgMouth, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgMouth::CChildDlgMouth(CWnd* parent) : CFeaturePanel(LipsTraits(), parent) {
-  RegisterLipsPanelTemplate();
   AddSlider(pearlSlider, kPearlSliderId, 0, 100, 50, 5, 1);
   AddSlider(pearlStrengthSlider, kPearlStrengthSliderId, 0, 100, 50, 5, 1);
   AddSlider(transparencySlider, kLipTransparencySliderId, 0, 100, 30, 5, 1);

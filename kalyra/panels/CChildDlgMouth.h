@@ -98,6 +98,3 @@ class CChildDlgMouth : public CFeaturePanel, public LipOptions {
   CRect sliderPlaces_[4];
   DECLARE_MESSAGE_MAP()
 };
-
-// The panel's dialog template (empty, a child), registered once.
-void RegisterLipsPanelTemplate();

@@ -56,10 +56,6 @@ int BlushDialAngle(int dx, int dy, int current) {
   return static_cast<int>(a + 180);
 }
 
-void RegisterBlushPanelTemplate() {
-  RegisterChildPanelTemplate(kBlushPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgSaiHong, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kBlushTransparencySliderId, OnSliderTransparency)
   ON_NOTIFY(SliderChanging, kBlushBrushSizeSliderId, OnSliderBrushSize)
@@ -67,7 +63,6 @@ BEGIN_MESSAGE_MAP(CChildDlgSaiHong, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgSaiHong::CChildDlgSaiHong(CWnd* parent) : CFeaturePanel(BlushTraits(), parent) {
-  RegisterBlushPanelTemplate();
   AddSlider(transparencySlider, kBlushTransparencySliderId, 0, 100, 30, 5, 1);
   AddSlider(brushSizeSlider, kBlushBrushSizeSliderId, 2, 10, 6, 2, 1);
   AddSlider(angleSlider, kBlushAngleSliderId, 0, 360, 0, 2, 0);

@@ -105,6 +105,3 @@ class CChildDlgSaiHong : public CFeaturePanel {
   CRect sliderPlaces_[3];  // 3033, 3031, 3032
   DECLARE_MESSAGE_MAP()
 };
-
-// The panel's dialog template (empty, a child), registered once.
-void RegisterBlushPanelTemplate();

@@ -40,10 +40,6 @@ void RebuildCreases(CChildDlgShuangYanPi& panel, bool historyPane, void (*store)
 
 }  // namespace
 
-void RegisterEyelidPanelTemplate() {
-  RegisterChildPanelTemplate(kEyelidPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgShuangYanPi, CFeaturePanel)
   ON_WM_TIMER()
   ON_NOTIFY(SliderChanging, kEyelidStrengthSliderId, OnSliderStrength)
@@ -52,7 +48,6 @@ BEGIN_MESSAGE_MAP(CChildDlgShuangYanPi, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgShuangYanPi::CChildDlgShuangYanPi(CWnd* parent) : CFeaturePanel(EyelidTraits(), parent) {
-  RegisterEyelidPanelTemplate();
   // Positions hold before the window exists, so the handlers read the defaults.
   strengthSlider.SetPos(eyelidStrength);
   thicknessSlider.SetPos(static_cast<int>(eyelidThickness));

@@ -65,6 +65,3 @@ class CChildDlgShuangYanPi : public CFeaturePanel, public EyelidSettings {
   CRect sliderPlaces_[2];
   DECLARE_MESSAGE_MAP()
 };
-
-// The panel's dialog template (an empty child), registered once.
-void RegisterEyelidPanelTemplate();

@@ -23,6 +23,7 @@ FeaturePanelTraits StyleTraits() {
   t.keyWord = L"Style";
   t.numberPrefix = L"0401";
   t.reversed = true;
+  t.plainTemplate = false;  // its own template carries the page controls
   return t;
 }
 

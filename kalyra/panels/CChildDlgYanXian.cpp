@@ -42,10 +42,6 @@ EyeTemplatePanelParts EyelinerParts() {
 
 }  // namespace
 
-void RegisterEyelinerPanelTemplate() {
-  RegisterChildPanelTemplate(kEyelinerPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgYanXian, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelinerLeftAngleSliderId, OnSliderLeftAngle)
   ON_NOTIFY(SliderChanging, kEyelinerRightAngleSliderId, OnSliderRightAngle)
@@ -54,9 +50,7 @@ BEGIN_MESSAGE_MAP(CChildDlgYanXian, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelinerStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgYanXian::CChildDlgYanXian(CWnd* parent) : CEyeTemplatePanel(EyelinerTraits(), EyelinerParts(), parent) {
-  RegisterEyelinerPanelTemplate();
-}
+CChildDlgYanXian::CChildDlgYanXian(CWnd* parent) : CEyeTemplatePanel(EyelinerTraits(), EyelinerParts(), parent) {}
 
 CChildDlgYanXian::~CChildDlgYanXian() {
   delete minusImage_;

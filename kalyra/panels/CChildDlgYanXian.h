@@ -38,6 +38,3 @@ class CChildDlgYanXian : public CEyeTemplatePanel {
   Gdiplus::Bitmap* plusImage_ = nullptr;   // owned
   DECLARE_MESSAGE_MAP()
 };
-
-// The panel's dialog template (empty, a child, 186 dialog units wide), registered once.
-void RegisterEyelinerPanelTemplate();

@@ -62,10 +62,6 @@ CRect Grown(const CRect& r, int by) { return CRect(r.left - by, r.top - by, r.ri
 
 const CustomShadowStyle& CustomStyleOf(int style) { return kStyles[std::clamp(style, 0, kShadowStyleCount - 1)]; }
 
-void RegisterEyeShadowPanelTemplate() {
-  RegisterChildPanelTemplate(kEyeShadowPanelTemplate, 186, 400);
-}
-
 BEGIN_MESSAGE_MAP(CChildDlgYanYing, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kEyeShadowLeftAngleSliderId, OnSliderLeftAngle)
   ON_NOTIFY(SliderChanging, kEyeShadowRightAngleSliderId, OnSliderRightAngle)
@@ -75,7 +71,6 @@ BEGIN_MESSAGE_MAP(CChildDlgYanYing, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgYanYing::CChildDlgYanYing(CWnd* parent) : CFeaturePanel(EyeShadowTraits(), parent) {
-  RegisterEyeShadowPanelTemplate();
   AddSlider(leftAngleSlider, kEyeShadowLeftAngleSliderId, -180, 180, 0, 5, 0);
   AddSlider(rightAngleSlider, kEyeShadowRightAngleSliderId, -180, 180, 0, 5, 0);
   AddSlider(shapeSlider, kEyeShadowShapeSliderId, 0, 100, 50, 5, 1);

@@ -118,6 +118,3 @@ class CChildDlgYanYing : public CFeaturePanel {
   CRect sliderPlaces_[5];  // left angle, right angle, shape, transparency, brush size
   DECLARE_MESSAGE_MAP()
 };
-
-// The panel's dialog template (empty, a child, 186 dialog units wide), registered once.
-void RegisterEyeShadowPanelTemplate();

@@ -60,6 +60,7 @@ END_MESSAGE_MAP()
 CFeaturePanel::CFeaturePanel(const FeaturePanelTraits& t, CWnd* parent)
     : CDialog(t.dialogId, parent), traits(t), tabCount(t.tabCount), contentHeight(t.contentHeight) {
   backgroundBrush.CreateSolidBrush(backgroundColor);
+  if (traits.plainTemplate) RegisterChildPanelTemplate(traits.dialogId, 186, 400);
 }
 
 CFeaturePanel::~CFeaturePanel() = default;

@@ -61,6 +61,7 @@ struct FeaturePanelTraits {
   TipNumbering tipNumbering = TipNumbering::MaterialNumber;
   SymmetricFlag symmetric = SymmetricFlag::None;
   bool symmetricOnEveryTab = false;        // the eyeliner's toggle works on any tab
+  bool plainTemplate = true;               // dialogId an empty child of 186 x 400 dialog units, registered once
 };
 
 inline constexpr int kMaxPanelTabs = 3;
