@@ -176,12 +176,7 @@ void CChildDlgMeiMao::OnMouseMove(UINT flags, CPoint p) {
   mousePoint = p;
   if (grid.SlotAt(p) >= 0 || autoButton.Contains(p) || manualButton.Contains(p) || symmetricButton.Contains(p))
     SetHandCursor();
-  bool repaint = false;
-  for (int j = 0; j < grid.thumbnailsPerPage; ++j)
-    repaint |= CrossedBorder(grid.thumbnailRects[j], lastMousePoint, mousePoint);
-  repaint |= CrossedBorder(upButton.rect, lastMousePoint, mousePoint);
-  repaint |= CrossedBorder(downButton.rect, lastMousePoint, mousePoint);
-  if (repaint) OnPaint();
+  if (CrossedGridBorders()) OnPaint();
   lastMousePoint = p;
   CDialog::OnMouseMove(flags, p);
 }

@@ -256,18 +256,22 @@ BOOL CFeaturePanel::OnEraseBkgnd(CDC* dc) {
 
 // ---- Mouse ---------------------------------------------------------------------------------
 
+bool CFeaturePanel::CrossedGridBorders() const {
+  bool crossed = false;
+  for (int j = 0; j < grid.thumbnailsPerPage; ++j)
+    crossed |= CrossedBorder(grid.thumbnailRects[j], lastMousePoint, mousePoint);
+  crossed |= CrossedBorder(upButton.rect, lastMousePoint, mousePoint);
+  crossed |= CrossedBorder(downButton.rect, lastMousePoint, mousePoint);
+  return crossed;
+}
+
 void CFeaturePanel::OnMouseMove(UINT flags, CPoint p) {
   mousePoint = p;
   if (currentTab == 0) {
     bool hand = grid.SlotAt(p) >= 0 || OwnHandCursor(p);
     if (traits.symmetric != SymmetricFlag::None) hand |= symmetricButton.Contains(p);
     if (hand) SetHandCursor();
-    bool repaint = false;
-    for (int j = 0; j < grid.thumbnailsPerPage; ++j)
-      repaint |= CrossedBorder(grid.thumbnailRects[j], lastMousePoint, mousePoint);
-    repaint |= CrossedBorder(upButton.rect, lastMousePoint, mousePoint);
-    repaint |= CrossedBorder(downButton.rect, lastMousePoint, mousePoint);
-    if (repaint) OnPaint();
+    if (CrossedGridBorders()) OnPaint();
   }
   lastMousePoint = p;
   CDialog::OnMouseMove(flags, p);

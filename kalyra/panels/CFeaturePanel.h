@@ -172,6 +172,9 @@ class CFeaturePanel : public CDialog {
   int TabButtonAt(POINT p) const;
   // A release over a slot selects it, over a page button turns the page.
   void ReleaseOverGrid(POINT p);
+  // Whether the pointer crossed the border of a slot or a page button since its last move, so
+  // that their hover looks change.
+  bool CrossedGridBorders() const;
   // A painting tab's transparency slider: the set's layers faded to percent, the brush painting
   // again (eraseMode 0) over the composed view. Nothing without a photo or anything painted.
   void FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percent, int& eraseMode);
