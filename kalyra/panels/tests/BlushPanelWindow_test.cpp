@@ -49,7 +49,7 @@ class BlushPanelWindow : public panels_test::OnePanelWindowTest<CChildDlgSaiHong
   void SetUp() override {
     OnePanelWindowTest::SetUp();
     WriteLanguage("");
-    for (int n = 1; n <= 11; ++n) WritePictures("Shangzhuang/Saihong", {"sh" + std::to_string(n) + ".jpg"});
+    WriteNumberedPictures("Shangzhuang/Saihong", "sh%d.jpg", 11);
     if (HasFatalFailure()) return;
     GiveSkinImages([](int w, int h) { return Grey(w, h); }, [](int w, int h) { return Grey(w, h, 200); });
     skinImages.ss_btn_o = Grey(70, 22).release();

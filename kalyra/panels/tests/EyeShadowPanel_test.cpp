@@ -133,8 +133,7 @@ TEST_F(EyeShadowPanel, CustomTabStylesAndSwatchesByPointer) {
 }
 
 TEST_F(EyeShadowPanel, PressesOnTheCustomTabNeverReachTheHiddenGrid) {
-  for (int n = 1; n <= 8; ++n)
-    ASSERT_NO_FATAL_FAILURE(WritePictures("Shangzhuang/Yanying/Danse", {"d" + std::to_string(n) + ".png"}));
+  ASSERT_NO_FATAL_FAILURE(WriteNumberedPictures("Shangzhuang/Yanying/Danse", "d%d.png", 8));
   panel.SelectEyeShadowKind(0);
   ASSERT_EQ(panel.grid.Count(), 8);
   panel.SelectTab(1);

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -54,6 +55,14 @@ class PanelWindowTest : public ::testing::Test {
   void WritePictures(const std::string& below, std::initializer_list<std::string> names) {
     std::filesystem::create_directories(folder.Path() / below);
     for (const std::string& name : names) ASSERT_TRUE(WritePicture(folder.Path() / below / name, 60, 70)) << name;
+  }
+  // Pictures 1 to count, named by a printf format of their number ("lens%.2d.png").
+  void WriteNumberedPictures(const std::string& below, const char* format, int count) {
+    for (int n = 1; n <= count; ++n) {
+      char name[64];
+      std::snprintf(name, sizeof name, format, n);
+      ASSERT_NO_FATAL_FAILURE(WritePictures(below, {name}));
+    }
   }
   // A folder below the program folder as the panels are given it ("Shangzhuang\\Jiemaogao").
   CString Folder(const char* below) const {

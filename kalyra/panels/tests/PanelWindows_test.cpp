@@ -47,11 +47,7 @@ class PanelWindow : public panels_test::PanelWindowTest<RecordingHost> {
     WriteLanguage("KYPopOutTipWndJieMao09=lash nine\nKYPopOutTipWndJieMao01=lash one\n"
                   "KYDlgYanXianTip05=%d px\nKYPopOutTipWndFenDiFenDiYe11=liquid eleven\n"
                   "KYPopOutTipWndMeiTong25=lens 25\n");
-    for (int n = 1; n <= 9; ++n) {
-      char name[32];
-      std::snprintf(name, sizeof name, "jiemao%d-l.jpg", n);
-      WritePictures("Shangzhuang/Jiemaogao", {name});
-    }
+    WriteNumberedPictures("Shangzhuang/Jiemaogao", "jiemao%d-l.jpg", 9);
     GiveSkinImages([](int w, int h) { return Grey(w, h); });
     ShowPhoto(Grey(200, 260));
     ASSERT_NO_FATAL_FAILURE(OpenParent());
@@ -194,11 +190,7 @@ TEST_F(PanelWindow, EyelinerSizeButtonsAndAnglesAndStrength) {
 }
 
 TEST_F(PanelWindow, LensesFromIndex24BlendInColourAndTakeTheirFileName) {
-  for (int n = 1; n <= 25; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "lens%.2d.png", n);
-    WritePictures("Shangzhuang/Tongkong", {name});
-  }
+  WriteNumberedPictures("Shangzhuang/Tongkong", "lens%.2d.png", 25);
   CChildDlgStyle panel;
   Open(panel, kStylePanelTemplate);
   panel.MoveWindow(0, 0, 190, 420);
@@ -254,11 +246,7 @@ TEST_F(PanelWindow, StylePageButtonsStayInsideThePanelHowEverWide) {
 }
 
 TEST_F(PanelWindow, FoundationTipsCountListPositionsPerMode) {
-  for (int n = 1; n <= 12; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "fdy%.2d.jpg", n);
-    WritePictures("Shangzhuang/Fendiye", {name});
-  }
+  WriteNumberedPictures("Shangzhuang/Fendiye", "fdy%.2d.jpg", 12);
   CChildDlgStyle panel;
   Open(panel, kStylePanelTemplate);
   panel.MoveWindow(0, 0, 190, 420);
