@@ -21,16 +21,11 @@ FeaturePanelTraits EyelashTraits() {
   return t;
 }
 
-EyeTemplatePanelParts EyelashParts() {
-  EyeTemplatePanelParts p;
-  p.leftAngleSliderId = kEyelashLeftAngleSliderId;
-  p.rightAngleSliderId = kEyelashRightAngleSliderId;
-  p.strengthSliderId = kEyelashStrengthSliderId;
-  p.transparencySliderId = kEyelashTransparencySliderId;
-  p.brushSizeSliderId = kEyelashBrushSizeSliderId;
-  p.slots = &CKalyraView::eyelashLayer;
-  return p;
-}
+const EyeTemplatePanelParts kEyelashParts = {
+    .leftAngleSliderId = kEyelashLeftAngleSliderId, .rightAngleSliderId = kEyelashRightAngleSliderId,
+    .strengthSliderId = kEyelashStrengthSliderId, .transparencySliderId = kEyelashTransparencySliderId,
+    .brushSizeSliderId = kEyelashBrushSizeSliderId, .slots = &CKalyraView::eyelashLayer,
+    .rightAngleShowsHistory = true};
 
 }  // namespace
 
@@ -42,6 +37,6 @@ BEGIN_MESSAGE_MAP(CChildDlgJieMao, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelashStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgJieMao::CChildDlgJieMao(CWnd* parent) : CEyeTemplatePanel(EyelashTraits(), EyelashParts(), parent) {}
+CChildDlgJieMao::CChildDlgJieMao(CWnd* parent) : CEyeTemplatePanel(EyelashTraits(), kEyelashParts, parent) {}
 
 CChildDlgJieMao::~CChildDlgJieMao() = default;

@@ -27,18 +27,12 @@ FeaturePanelTraits EyelinerTraits() {
   return t;
 }
 
-EyeTemplatePanelParts EyelinerParts() {
-  EyeTemplatePanelParts p;
-  p.leftAngleSliderId = kEyelinerLeftAngleSliderId;
-  p.rightAngleSliderId = kEyelinerRightAngleSliderId;
-  p.strengthSliderId = kEyelinerStrengthSliderId;
-  p.transparencySliderId = kEyelinerTransparencySliderId;
-  p.brushSizeSliderId = kEyelinerBrushSizeSliderId;
-  p.slots = &CKalyraView::eyelinerLayer;
-  // The right eye's angle leaves the history pane and its timer alone.
-  p.rightAngleShowsHistory = false;
-  return p;
-}
+const EyeTemplatePanelParts kEyelinerParts = {
+    .leftAngleSliderId = kEyelinerLeftAngleSliderId, .rightAngleSliderId = kEyelinerRightAngleSliderId,
+    .strengthSliderId = kEyelinerStrengthSliderId, .transparencySliderId = kEyelinerTransparencySliderId,
+    .brushSizeSliderId = kEyelinerBrushSizeSliderId, .slots = &CKalyraView::eyelinerLayer,
+    // The right eye's angle leaves the history pane and its timer alone.
+    .rightAngleShowsHistory = false};
 
 }  // namespace
 
@@ -50,7 +44,7 @@ BEGIN_MESSAGE_MAP(CChildDlgYanXian, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelinerStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgYanXian::CChildDlgYanXian(CWnd* parent) : CEyeTemplatePanel(EyelinerTraits(), EyelinerParts(), parent) {}
+CChildDlgYanXian::CChildDlgYanXian(CWnd* parent) : CEyeTemplatePanel(EyelinerTraits(), kEyelinerParts, parent) {}
 
 CChildDlgYanXian::~CChildDlgYanXian() {
   delete minusImage_;
