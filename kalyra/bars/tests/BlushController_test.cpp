@@ -2,45 +2,22 @@
 // of the test's own: the pair of records, the shapes kept per template, turning template 0's
 // ellipses and the point-editing toggles of the panel's shape buttons.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/bars/BlushTemplates.h"
-#include "kalyra/bars/CChildDlgRecord.h"
-#include "kalyra/bars/tests/FaceFixture.h"
+#include "kalyra/bars/tests/RecordListFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
-#include "platform/core/Path.h"
 
 namespace {
 
-class BlushController : public ViewFixture {
+class BlushController : public RecordListFixture {
  protected:
   void SetUp() override {
-    ViewFixture::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kalyra-blush-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    std::filesystem::create_directories(root_ / "Language");
-    std::ofstream(root_ / "Language/Language.ini", std::ios::binary)
-        << "\xEF\xBB\xBF[Simplified]\nKYBarLeftTip00=模板\nKYBarLeftTip04=左脸腮红\nKYBarLeftTip05=右脸腮红\n"
-           "KYBarLeftRecTip08=腮红\n";
-    saved_ = AppFolderPath;
-    AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
-    frame.barLeft = &bar;
-    bar.recordList = &records;
-    colorBar.leftBar = &bar;
-    records.history.clientHeight = 600;
-    records.history.sliderHeight = 16;
+    RecordListFixture::SetUp();
+    UseProgramFolder("kalyra-blush",
+                     "KYBarLeftTip00=模板\nKYBarLeftTip04=左脸腮红\nKYBarLeftTip05=右脸腮红\nKYBarLeftRecTip08=腮红\n");
     UseDefaultFace(1.5);
     view.workPhoto = MakeBitmap(600, 780, Px{120, 140, 170, 255}).release();
     bar.currentFeature = 9;
-  }
-  void TearDown() override {
-    AppFolderPath = saved_;
-    std::filesystem::remove_all(root_);
-    ViewFixture::TearDown();
   }
   static int MaxAlpha(Gdiplus::Bitmap* b) {
     int best = 0;
@@ -49,9 +26,6 @@ class BlushController : public ViewFixture {
       for (UINT x = 0; x < b->GetWidth(); ++x) best = std::max<int>(best, PixelAt(b, x, y)[3]);
     return best;
   }
-  std::filesystem::path root_;
-  CString saved_;
-  CChildDlgRecord records;
 };
 
 TEST_F(BlushController, FirstTemplateListsThePairAtHalfStrengthAndKeepsItsShape) {

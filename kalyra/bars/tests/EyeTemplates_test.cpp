@@ -2,18 +2,13 @@
 // the templates land, the colour-part markers, the right eye as the exact mirror, the lens size,
 // place and cut-out, grey and hue lens colours, and templates that do not load.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "kalyra/app/CKalyraApp.h"
-#include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/EyeTemplates.h"
-#include "kalyra/bars/tests/FaceFixture.h"
+#include "kalyra/bars/tests/RecordListFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/ImageFiles.h"
-#include "platform/core/Path.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
@@ -30,37 +25,22 @@ bool IsMirror(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
   return true;
 }
 
-class EyeTemplates : public ViewFixture {
+class EyeTemplates : public RecordListFixture {
  protected:
   void SetUp() override {
-    ViewFixture::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kalyra-eyes-XXXXXX").string();
-    top_ = mkdtemp(pattern.data());
+    RecordListFixture::SetUp();
     // A program folder whose own path holds the library's folder words and markers: they must
     // play no part.
-    root_ = top_ / "my-t-dan-" / "Yanying" / "Yanxian" / "Jiemaogao" / "Tongkong";
-    std::filesystem::create_directories(root_ / "Language");
-    std::ofstream(root_ / "Language/Language.ini", std::ios::binary)
-        << "\xEF\xBB\xBF[Simplified]\nKYBarLeftRecTip03=美瞳\nKYBarLeftRecTip04=眼影\nKYBarLeftRecTip05=眼线\n"
-           "KYBarLeftRecTip06=睫毛\nKYBarLeftTip22=左眼睫毛--\nKYBarLeftTip23=右眼睫毛--\n"
-           "KYBarLeftTip24=左眼眼线--\nKYBarLeftTip25=右眼眼线--\nKYBarLeftTip26=左眼眼影--\n"
-           "KYBarLeftTip27=右眼眼影--\nKYBarLeftTip28=左眼美瞳--\nKYBarLeftTip29=右眼美瞳--\n";
-    saved_ = AppFolderPath;
-    AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
-    frame.barLeft = &bar;
-    bar.recordList = &records;
-    colorBar.leftBar = &bar;
-    records.history.clientHeight = 600;
-    records.history.sliderHeight = 16;
+    UseProgramFolder("kalyra-eyes",
+                     "KYBarLeftRecTip03=美瞳\nKYBarLeftRecTip04=眼影\nKYBarLeftRecTip05=眼线\n"
+                     "KYBarLeftRecTip06=睫毛\nKYBarLeftTip22=左眼睫毛--\nKYBarLeftTip23=右眼睫毛--\n"
+                     "KYBarLeftTip24=左眼眼线--\nKYBarLeftTip25=右眼眼线--\nKYBarLeftTip26=左眼眼影--\n"
+                     "KYBarLeftTip27=右眼眼影--\nKYBarLeftTip28=左眼美瞳--\nKYBarLeftTip29=右眼美瞳--\n",
+                     600, std::filesystem::path("my-t-dan-") / "Yanying" / "Yanxian" / "Jiemaogao" / "Tongkong");
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, kPhoto).release();
     bar.lensSizeSlider.SetRange(10, 190, FALSE);
     bar.lensSizeSlider.SetPos(100);
-  }
-  void TearDown() override {
-    AppFolderPath = saved_;
-    std::filesystem::remove_all(top_);
-    ViewFixture::TearDown();
   }
   // A picture written below the material library; `paint` may change it first.
   void Write(const std::string& relative, int w, int h, const Px& fill,
@@ -72,10 +52,6 @@ class EyeTemplates : public ViewFixture {
   }
   CString Path(const wchar_t* relative) const { return AppFolderPath + relative; }
   int Rows() const { return static_cast<int>(records.history.visibleRecords.size()); }
-
-  std::filesystem::path top_, root_;
-  CString saved_;
-  CChildDlgRecord records;
 };
 
 // A left-heavy picture: its mirror differs from it, so a wrong mirror shows.

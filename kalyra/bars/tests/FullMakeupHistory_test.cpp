@@ -2,11 +2,9 @@
 // list holds its records in file order, the left bar takes the lip mode and the lens template.
 #include <gtest/gtest.h>
 
-#include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarRight.h"
 #include "kalyra/bars/FullMakeupLink.h"
-#include "kalyra/testing/DefaultFace.h"
-#include "kalyra/presets/tests/PresetFixture.h"
+#include "kalyra/panels/tests/FullMakeupFixture.h"
 
 namespace {
 
@@ -15,24 +13,15 @@ Keys Component(int kind, const std::wstring& number) {
           {L"color0_0", L"200"},               {L"color1_0", L"80"}, {L"color2_0", L"100"}, {L"color_num", L"1"}};
 }
 
-class FullMakeupHistory : public PresetFixture {
+// The panel's own fixture with the bars' link in place of its stand-in history list.
+class FullMakeupHistory : public panels_test::FullMakeupPanelTest {
  protected:
   void SetUp() override {
-    PresetFixture::SetUp();
-    const FaceModel face = DefaultFaceModel(2.0);
-    view.landmarks = face.landmarks;
-    view.controlPoints = face.controlPoints;
-    view.keyPoints = face.keyPoints;
-    frame.view = &view;
+    FullMakeupPanelTest::SetUp();
     frame.barColor = &colorBar;
-    SetMainFrame(&frame);
     photo = Photo();
     view.SetPhoto(photo.get());
     panel.barLink = &link;
-  }
-  void TearDown() override {
-    SetMainFrame(nullptr);
-    PresetFixture::TearDown();
   }
   // Preset n rendered by the worker's job and handed to the panel with its thumbnail.
   void Render(int n) {
@@ -42,13 +31,10 @@ class FullMakeupHistory : public PresetFixture {
     panel.AddPresetThumbnail(n, SolidBitmap(8, 8, 0, 0, 0, 255), std::move(whole));
   }
 
-  CMainFrame frame;
-  CKalyraView view;
   CBarColor colorBar;
   CBarLeft left;
   CBarRight right;
   FullMakeupLink link{left, right, colorBar};
-  CChildDlgFullMakeup panel;
   BitmapPtr photo;
 };
 

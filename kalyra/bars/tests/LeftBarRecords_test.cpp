@@ -2,45 +2,24 @@
 // language file in a program folder of the test's own: strengths given to a feature's records,
 // a record chosen by name, a palette click keeping the record's strength, and the brow rebuild.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "kalyra/app/CKalyraApp.h"
-#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/bars/tests/RecordListFixture.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
-#include "kalyra/bars/tests/FaceFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/ImageFiles.h"
-#include "platform/core/Path.h"
 
 namespace {
 
-class LeftBarRecords : public ViewFixture {
+class LeftBarRecords : public RecordListFixture {
  protected:
   void SetUp() override {
-    ViewFixture::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kalyra-records-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    std::filesystem::create_directories(root_ / "Language");
-    std::ofstream(root_ / "Language/Language.ini", std::ios::binary)
-        << "\xEF\xBB\xBF[Simplified]\nKYBarLeftRecTip04=眼影\nKYBarLeftRecTip05=眼线\nKYBarLeftRecTip02=眉毛\n"
-           "KYBarLeftTip04=腮红\n";
-    saved_ = AppFolderPath;
-    AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
-    frame.barLeft = &bar;
-    bar.recordList = &records;
-    colorBar.leftBar = &bar;
-    records.history.clientHeight = 600;
-    records.history.sliderHeight = 16;
+    RecordListFixture::SetUp();
+    UseProgramFolder("kalyra-records",
+                     "KYBarLeftRecTip04=眼影\nKYBarLeftRecTip05=眼线\nKYBarLeftRecTip02=眉毛\nKYBarLeftTip04=腮红\n");
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
-  }
-  void TearDown() override {
-    AppFolderPath = saved_;
-    std::filesystem::remove_all(root_);
-    ViewFixture::TearDown();
   }
   static void Flat(MakeupLayer& layer, const wchar_t* name) {
     ResetMakeupLayer(layer);
@@ -48,9 +27,6 @@ class LeftBarRecords : public ViewFixture {
     layer.image = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
     layer.sourceImage = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
   }
-  std::filesystem::path root_;
-  CString saved_;
-  CChildDlgRecord records;
   CChildDlgMeiMao browPanel;
 };
 

@@ -3,14 +3,11 @@
 // strengths and styles, the outline editing switch, the pearl sliders reaching the pearl layer,
 // and the brush tab's regions as the view asks for them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "kalyra/app/CKalyraApp.h"
-#include "kalyra/bars/CChildDlgRecord.h"
-#include "kalyra/bars/tests/FaceFixture.h"
+#include "kalyra/bars/tests/RecordListFixture.h"
 #include "kalyra/panels/CChildDlgMouth.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -23,25 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LipController : public ViewFixture {
+class LipController : public RecordListFixture {
  protected:
   void SetUp() override {
-    ViewFixture::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "kalyra-lips-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    fs::create_directories(root_ / "Language");
-    std::ofstream(root_ / "Language/Language.ini", std::ios::binary)
-        << "\xEF\xBB\xBF[Simplified]\nKYBarLeftTip00=模板\nKYBarLeftTip06=唇部唇彩\nKYBarLeftTip07=唇部唇线\n"
-           "KYBarLeftRecTip07=唇彩\nKYBarLeftRecTip077=唇线\nKYDlgRecordTip19=唇彩\nKYBarLeftTip03=唇彩\n";
+    RecordListFixture::SetUp();
+    UseProgramFolder("kalyra-lips",
+                     "KYBarLeftTip00=模板\nKYBarLeftTip06=唇部唇彩\nKYBarLeftTip07=唇部唇线\nKYBarLeftRecTip07=唇彩\n"
+                     "KYBarLeftRecTip077=唇线\nKYDlgRecordTip19=唇彩\nKYBarLeftTip03=唇彩\n");
     WriteHighlights();
-    saved_ = AppFolderPath;
-    AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
     platform::SetProgramFolderForTesting(platform::Utf8ToWide(root_.string() + "/"));
-    frame.barLeft = &bar;
-    bar.recordList = &records;
-    colorBar.leftBar = &bar;
-    records.history.clientHeight = 600;
-    records.history.sliderHeight = 16;
     face = DefaultFaceModel(1.0);
     view.landmarks = face.landmarks;
     view.controlPoints = face.controlPoints;
@@ -56,10 +43,8 @@ class LipController : public ViewFixture {
     lips.host = &bar;  // as the bar's CreatePanels makes it
   }
   void TearDown() override {
-    AppFolderPath = saved_;
     platform::SetProgramFolderForTesting(L"");
-    fs::remove_all(root_);
-    ViewFixture::TearDown();
+    RecordListFixture::TearDown();
   }
 
   // Four highlight pictures: white, alpha 200.
@@ -103,9 +88,6 @@ class LipController : public ViewFixture {
     return POINT{(l.x + r.x) / 2, (up.y + low.y) / 2};
   }
 
-  fs::path root_;
-  CString saved_;
-  CChildDlgRecord records;
   CChildDlgMouth& lips = bar.lipsPanel;
   FaceModel face;
 };
