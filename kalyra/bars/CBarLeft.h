@@ -30,6 +30,8 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 
+class CBarColor;
+
 class CBarLeft : public CDialogBar,
                  public LeftBarLink,
                  public ViewPanelLink,
@@ -254,6 +256,9 @@ class CBarLeft : public CDialogBar,
   void SetColorBarCount(int count) override;
   void HideColorBar() override;
   void DockColorBarOverBottom() override;
+  // The colour bar shown as wide as the bottom bar right above it; placed only while the bottom
+  // bar has a window.
+  void ShowColorBarOverBottom(CBarColor& colors);
 
   // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
   // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.

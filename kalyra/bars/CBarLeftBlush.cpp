@@ -170,17 +170,7 @@ void CBarLeft::HideColorBar() {
 }
 
 void CBarLeft::DockColorBarOverBottom() {
-  CBarColor* colors = dynamic_cast<CBarColor*>(GetColorBar());
-  if (!colors) return;
-  if (bottomBar && bottomBar->m_hWnd && colors->m_hWnd) {
-    CRect b;
-    bottomBar->GetWindowRect(&b);
-    const int h = SkinHeight(skinImages.tcck_bg);
-    const CRect placed(b.left, b.top - h, b.right, b.top);
-    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-    if (colors->m_hWnd) colors->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
-  }
-  colors->ShowBar(true);
+  if (CBarColor* colors = dynamic_cast<CBarColor*>(GetColorBar())) ShowColorBarOverBottom(*colors);
 }
 
 void CBarLeft::PrepareBlushPanel() {

@@ -42,15 +42,7 @@ void EyeShadowColorLink::ShowColorBar(bool show) {
     return;
   }
   // The custom and brush tabs show the bar whether or not a template layer exists.
-  if (bar_.bottomBar && bar_.bottomBar->m_hWnd) {
-    CRect b;
-    bar_.bottomBar->GetWindowRect(&b);
-    const int h = SkinHeight(skinImages.tcck_bg);
-    const CRect placed(b.left, b.top - h, b.right, b.top);
-    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-    if (bar->m_hWnd) bar->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
-  }
-  bar->ShowBar(true);
+  bar_.ShowColorBarOverBottom(*bar);
 }
 
 void EyeShadowColorLink::OpenBrushColorBar() {

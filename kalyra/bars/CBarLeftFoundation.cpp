@@ -27,15 +27,7 @@ void CBarLeft::SetFoundationMode(int mode) {
 void CBarLeft::ShowColorBarIfHidden() {
   auto* colors = dynamic_cast<CBarColor*>(GetColorBar());
   if (!colors || colors->visible) return;
-  if (bottomBar && bottomBar->m_hWnd) {
-    CRect b;
-    bottomBar->GetWindowRect(&b);
-    const int h = SkinHeight(skinImages.tcck_bg);
-    const CRect placed(b.left, b.top - h, b.right, b.top);
-    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-    if (colors->m_hWnd) colors->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
-  }
-  colors->ShowBar(true);
+  ShowColorBarOverBottom(*colors);
   colors->SetPalette(currentFeature, paletteVariant);
 }
 

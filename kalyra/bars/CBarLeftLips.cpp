@@ -51,15 +51,7 @@ void CBarLeft::ShowLipBrushColors() {
   if (!colors) return;
   colors->activeColor = 0;
   // Over the bottom bar, as wide as it, whether or not the lips have a layer yet.
-  if (bottomBar && bottomBar->m_hWnd) {
-    CRect b;
-    bottomBar->GetWindowRect(&b);
-    const int h = SkinHeight(skinImages.tcck_bg);
-    const CRect placed(b.left, b.top - h, b.right, b.top);
-    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-    if (colors->m_hWnd) colors->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
-  }
-  colors->ShowBar(true);
+  ShowColorBarOverBottom(*colors);
 }
 
 // ---- The apply controller --------------------------------------------------------------------

@@ -177,14 +177,18 @@ void CBarLeft::ShowColorBar() {
     colors->ShowBar(false);
     return;
   }
+  ShowColorBarOverBottom(*colors);
+  colors->SetPalette(currentFeature, paletteVariant);
+}
+
+void CBarLeft::ShowColorBarOverBottom(CBarColor& colors) {
   if (bottomBar && bottomBar->m_hWnd) {
     CRect b;
     bottomBar->GetWindowRect(&b);
     const int h = SkinHeight(skinImages.tcck_bg);
     const CRect placed(b.left, b.top - h, b.right, b.top);
     if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-    if (colors->m_hWnd) colors->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
+    if (colors.m_hWnd) colors.MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
   }
-  colors->ShowBar(true);
-  colors->SetPalette(currentFeature, paletteVariant);
+  colors.ShowBar(true);
 }

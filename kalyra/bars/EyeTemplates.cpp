@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/imaging/ColorModels.h"
 #include "foundation/imaging/Resample.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/bars/PaletteRecolor.h"
 #include "kalyra/panels/MaterialPaths.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -101,14 +101,8 @@ Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour) {
     }
     return NewBitmapFromPixels(p);
   }
-  RgbColor rgb;
-  rgb.red = red / 255.0;
-  rgb.green = green / 255.0;
-  rgb.blue = blue / 255.0;
-  HslColor hsl;
-  ColorizeFilter::RgbToHsl(&rgb, &hsl);
   std::unique_ptr<Gdiplus::Bitmap> colourised(
-      CKalyraView::ColorizeBitmap(slot, static_cast<int>(hsl.hue * 360), 0, 50));
+      CKalyraView::ColorizeBitmap(slot, PaletteHueDegrees(red, green, blue), 0, 50));
   return CloneWholeBitmap(colourised.get());
 }
 
@@ -119,15 +113,7 @@ void ShowColorBarForTemplate(CBarLeft& bar, int variant) {
     colors->OnPaint();
     return;
   }
-  if (bar.bottomBar && bar.bottomBar->m_hWnd) {
-    CRect b;
-    bar.bottomBar->GetWindowRect(&b);
-    const int h = SkinHeight(skinImages.tcck_bg);
-    const CRect placed(b.left, b.top - h, b.right, b.top);
-    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-    if (colors->m_hWnd) colors->MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
-  }
-  colors->ShowBar(true);
+  bar.ShowColorBarOverBottom(*colors);
   colors->SetPalette(bar.currentFeature, variant);
 }
 

@@ -55,14 +55,18 @@ Gdiplus::Bitmap* HairDyeTint(Gdiplus::Bitmap* source, COLORREF color) {
     if (shifted && templ) ShiftColorToTarget(shifted, templ.get(), r, g, b);
     return shifted;
   }
+  std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(source));
+  return copy ? CKalyraView::ColorizeBitmap(copy.get(), PaletteHueDegrees(r, g, b), 0, 50) : nullptr;
+}
+
+int PaletteHueDegrees(int red, int green, int blue) {
   RgbColor rgb;
-  rgb.red = r / 255.0;
-  rgb.green = g / 255.0;
-  rgb.blue = b / 255.0;
+  rgb.red = red / 255.0;
+  rgb.green = green / 255.0;
+  rgb.blue = blue / 255.0;
   HslColor hsl;
   ColorizeFilter::RgbToHsl(&rgb, &hsl);
-  std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(source));
-  return copy ? CKalyraView::ColorizeBitmap(copy.get(), static_cast<int>(360.0 * hsl.hue), 0, 50) : nullptr;
+  return static_cast<int>(360.0 * hsl.hue);
 }
 
 bool RecolorHairDye(PaintedLayerSet& hair, Gdiplus::Bitmap*& workPhoto, int smoothing, COLORREF color) {
