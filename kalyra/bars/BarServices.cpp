@@ -2,15 +2,10 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CPopOutTipSave.h"
-#include "platform/win/Dialog.h"
+#include "kalyra/panels/CFeaturePanel.h"
 
 void RegisterLeftBarTemplate() {
-  if (platform::win::FindDialogTemplate(kLeftBarTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 186;
-  t.cy = 93;
-  platform::win::RegisterDialogTemplate(kLeftBarTemplate, t);
+  RegisterChildPanelTemplate(kLeftBarTemplate, 186, 93);
 }
 
 bool BarServices::CreateBars(CMainFrame& frame) {

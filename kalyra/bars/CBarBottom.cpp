@@ -7,19 +7,14 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "platform/win/Dialog.h"
 
 void RegisterBottomBarTemplate() {
-  if (platform::win::FindDialogTemplate(kBottomBarTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 400;
-  t.cy = 20;
-  platform::win::RegisterDialogTemplate(kBottomBarTemplate, t);
+  RegisterChildPanelTemplate(kBottomBarTemplate, 400, 20);
 }
 
 BEGIN_MESSAGE_MAP(CBarBottom, CDialogBar)

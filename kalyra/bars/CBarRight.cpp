@@ -3,6 +3,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/FrameResources.h"
+#include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/Path.h"
@@ -13,13 +14,7 @@ constexpr UINT_PTR kIdleTimer = 1;
 }
 
 void RegisterRightBarTemplates() {
-  if (!platform::win::FindDialogTemplate(kRightBarTemplate)) {
-    platform::win::DialogTemplate t;
-    t.style = WS_CHILD;
-    t.cx = 141;
-    t.cy = 183;
-    platform::win::RegisterDialogTemplate(kRightBarTemplate, t);
-  }
+  RegisterChildPanelTemplate(kRightBarTemplate, 141, 183);
   RegisterRecordListTemplate();
 }
 

@@ -7,17 +7,12 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/BottomBarModel.h"
+#include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "platform/win/Dialog.h"
 
 void RegisterTopBarTemplate() {
-  if (platform::win::FindDialogTemplate(kTopBarTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;
-  t.cx = 108;
-  t.cy = 17;
-  platform::win::RegisterDialogTemplate(kTopBarTemplate, t);
+  RegisterChildPanelTemplate(kTopBarTemplate, 108, 17);
 }
 
 BEGIN_MESSAGE_MAP(CBarTop, CDialogBar)

@@ -5,19 +5,15 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CBarRight.h"
+#include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/CodePage.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "platform/win/Dialog.h"
 
 void RegisterRecordListTemplate() {
-  if (platform::win::FindDialogTemplate(kRecordListTemplate)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_CHILD;  // not visible: the right bar shows it with its pane
-  t.cx = 140;
-  t.cy = 300;
-  platform::win::RegisterDialogTemplate(kRecordListTemplate, t);
+  // Not visible at first: the right bar shows it with its pane.
+  RegisterChildPanelTemplate(kRecordListTemplate, 140, 300);
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgRecord, CDialog)
