@@ -7,6 +7,18 @@
 #include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
 
+SliderSetup BarSliderSetup(int id, int labelMode) {
+  SliderSetup slider;
+  slider.track = skinImages.non2;
+  slider.filled = skinImages.non1;
+  slider.thumb = skinImages.non3;
+  slider.width = SkinWidth(skinImages.non2) + 50;
+  slider.height = SkinHeight(skinImages.non3) + 2;
+  slider.id = id;
+  slider.labelMode = labelMode;
+  return slider;
+}
+
 namespace {
 
 void DrawButton(Gdiplus::Graphics& g, const PanelButton* b, int textDx) {

@@ -27,5 +27,21 @@ void PaintBottomBar(Gdiplus::Graphics& g, int cx, int cy, const BottomBarLayout&
 // The right bar's tab strip: light grey, each tab's image on show over its rectangle.
 void PaintRightBarTabs(Gdiplus::Graphics& g, const PanelButton (&tabs)[2]);
 
+// A window's paint step: the client of cx x cy validated, drawn by paint(canvas) on a canvas of
+// grey `grey` and copied whole; nothing without a window or with an empty client.
+template <class Paint>
+void PaintThroughCanvas(CWnd& window, int cx, int cy, BYTE grey, Paint&& paint) {
+  if (!window.m_hWnd) return;
+  window.ValidateRect(nullptr);
+  if (cx <= 0 || cy <= 0) return;
+  OffscreenCanvas canvas(cx, cy, grey);
+  paint(canvas);
+  canvas.Copy(window, CRect(0, 0, cx, cy));
+}
+
+// The skinned slider of the bottom bar and the history list: the skin's track, filled track and
+// thumb, 50 pixels wider than the track; the rest as SliderSetup has it.
+SliderSetup BarSliderSetup(int id, int labelMode);
+
 // A skinned horizontal slider drawn from its track, filled track and thumb at a position.
 void DrawSkinSlider(Gdiplus::Graphics& g, const CRect& r, int minimum, int maximum, int position);

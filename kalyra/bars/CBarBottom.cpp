@@ -6,6 +6,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -39,14 +40,7 @@ BottomBarSkinSizes CBarBottom::SkinSizes() {
 
 BOOL CBarBottom::OnInitDialog() {
   const BOOL result = CDialogBar::OnInitDialog();
-  SliderSetup slider;
-  slider.track = skinImages.non2;
-  slider.filled = skinImages.non1;
-  slider.thumb = skinImages.non3;
-  slider.width = SkinWidth(skinImages.non2) + 50;
-  slider.height = SkinHeight(skinImages.non3) + 2;
-  slider.id = kZoomSliderId;
-  slider.labelMode = 0;
+  SliderSetup slider = BarSliderSetup(kZoomSliderId, 0);
   slider.background = backgroundColor;
   slider.minimum = kZoomMin;
   slider.maximum = kZoomMax;
@@ -83,14 +77,11 @@ void CBarBottom::OnSize(UINT type, int cx, int cy) {
 }
 
 void CBarBottom::OnPaint() {
-  if (!m_hWnd) return;
-  ValidateRect(nullptr);
-  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
-  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 255);
-  const BottomBarLayout l = LayOutBottomBar(clientSize.cx, SkinSizes());
-  PaintBottomBar(canvas.Graphics(), clientSize.cx, clientSize.cy, l, buttons, mousePoint,
-                 zoomSlider.m_hWnd ? zoomSlider.bitmap : nullptr, zoomSlider.GetPos());
-  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+  PaintThroughCanvas(*this, clientSize.cx, clientSize.cy, 255, [this](OffscreenCanvas& canvas) {
+    const BottomBarLayout l = LayOutBottomBar(clientSize.cx, SkinSizes());
+    PaintBottomBar(canvas.Graphics(), clientSize.cx, clientSize.cy, l, buttons, mousePoint,
+                   zoomSlider.m_hWnd ? zoomSlider.bitmap : nullptr, zoomSlider.GetPos());
+  });
 }
 
 void CBarBottom::AfterHistoryChange() {

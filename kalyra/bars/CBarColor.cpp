@@ -5,6 +5,7 @@
 #include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/PaletteRecolor.h"
@@ -143,12 +144,7 @@ void CBarColor::Paint(OffscreenCanvas& canvas) {
 }
 
 void CBarColor::OnPaint() {
-  if (!m_hWnd) return;
-  ValidateRect(nullptr);
-  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
-  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 244);
-  Paint(canvas);
-  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+  PaintThroughCanvas(*this, clientSize.cx, clientSize.cy, 244, [this](OffscreenCanvas& canvas) { Paint(canvas); });
 }
 
 void CBarColor::OnMouseMove(UINT flags, CPoint p) {

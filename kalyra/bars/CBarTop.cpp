@@ -90,12 +90,7 @@ void CBarTop::PaintBar(OffscreenCanvas& canvas) {
 }
 
 void CBarTop::OnPaint() {
-  if (!m_hWnd) return;
-  ValidateRect(nullptr);
-  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
-  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 255);
-  PaintBar(canvas);
-  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+  PaintThroughCanvas(*this, clientSize.cx, clientSize.cy, 255, [this](OffscreenCanvas& canvas) { PaintBar(canvas); });
 }
 
 void CBarTop::ApplyOverallOpacity() {

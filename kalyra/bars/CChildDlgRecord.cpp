@@ -3,6 +3,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CBarRight.h"
 #include "kalyra/panels/CFeaturePanel.h"
@@ -53,14 +54,7 @@ BOOL CChildDlgRecord::OnInitDialog() {
   downButton.text = Text("KYDlgRecordPageDown");
   deleteIcon.normalImage = deleteIcon.extraImage = deleteIcon.currentImage = deleteImage_;
   history.sliderHeight = SkinHeight(skinImages.non3) + 2;
-  SliderSetup slider;
-  slider.track = skinImages.non2;
-  slider.filled = skinImages.non1;
-  slider.thumb = skinImages.non3;
-  slider.width = SkinWidth(skinImages.non2) + 50;
-  slider.height = SkinHeight(skinImages.non3) + 2;
-  slider.id = kStrengthSliderId;
-  slider.labelMode = 1;
+  SliderSetup slider = BarSliderSetup(kStrengthSliderId, 1);
   slider.position = 100;
   if (CreatePanelSlider(strengthSlider, this, slider)) {
     strengthSlider.SetStep(5);
@@ -102,12 +96,7 @@ void CChildDlgRecord::Paint(OffscreenCanvas& canvas) {
 }
 
 void CChildDlgRecord::OnPaint() {
-  if (!m_hWnd) return;
-  ValidateRect(nullptr);
-  if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
-  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 244);
-  Paint(canvas);
-  canvas.Copy(*this, CRect(0, 0, clientSize.cx, clientSize.cy));
+  PaintThroughCanvas(*this, clientSize.cx, clientSize.cy, 244, [this](OffscreenCanvas& canvas) { Paint(canvas); });
 }
 
 void CChildDlgRecord::Recompose() {
