@@ -23,13 +23,6 @@ class ColorBarTest : public ViewFixture {
     bar.recordList = &records;
     view.workPhoto = MakeBitmap(40, 40, Px{120, 140, 170, 255}).release();
   }
-  // A pair of flat layers of one colour, alpha 200, as a template feature leaves them.
-  static void Flat(MakeupLayer& layer, const wchar_t* name) {
-    ResetMakeupLayer(layer);
-    layer.name = name;
-    layer.image = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
-    layer.sourceImage = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
-  }
   CBarBottom bottom;
   CChildDlgRecord records;
 };

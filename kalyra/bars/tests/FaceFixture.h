@@ -7,6 +7,8 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 
 class ViewFixture : public ::testing::Test {
@@ -20,6 +22,13 @@ class ViewFixture : public ::testing::Test {
 
   // The default template's face at `scale` times its 400-pixel-wide size.
   void UseDefaultFace(double scale) { DefaultFace(scale, view.landmarks, view.controlPoints); }
+  // One of a pair of flat layers of one colour, alpha 200, as a template feature leaves them.
+  static void Flat(MakeupLayer& layer, const wchar_t* name) {
+    ResetMakeupLayer(layer);
+    layer.name = name;
+    layer.image = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
+    layer.sourceImage = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
+  }
 
   CMainFrame frame;
   CKalyraView view;

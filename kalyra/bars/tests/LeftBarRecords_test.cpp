@@ -21,12 +21,6 @@ class LeftBarRecords : public RecordListFixture {
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
   }
-  static void Flat(MakeupLayer& layer, const wchar_t* name) {
-    ResetMakeupLayer(layer);
-    layer.name = name;
-    layer.image = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
-    layer.sourceImage = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
-  }
   CChildDlgMeiMao browPanel;
 };
 
