@@ -309,6 +309,15 @@ void TellView(const ContourTools& c, CKalyraView* view) {
   view->editHandlesShown = c.showEditOverlay;
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
+
+// After a contour tool changed: the add and delete buttons show it, the view takes its edit mode
+// and the bar repaints.
+void ShowPointEditing(CBarLeft& bar, CKalyraView* view) {
+  ShowLook(bar.contourButtons[1], bar.contour.addOn);
+  ShowLook(bar.contourButtons[2], bar.contour.deleteOn);
+  TellView(bar.contour, view);
+  bar.OnPaint();
+}
 }  // namespace
 
 void CBarLeft::ToggleFaceCurve() {
@@ -317,29 +326,20 @@ void CBarLeft::ToggleFaceCurve() {
   if (photo) SeedFaceCurve();
   if (!contour.ToggleCurve(photo)) return;
   ShowLook(contourButtons[0], contour.showCurveOn);
-  ShowLook(contourButtons[1], contour.addOn);
-  ShowLook(contourButtons[2], contour.deleteOn);
   faceCurveShown = contour.faceCurveShown;
-  TellView(contour, view);
-  OnPaint();
+  ShowPointEditing(*this, view);
 }
 
 void CBarLeft::ToggleAddPoint() {
   CKalyraView* view = GetKalyraView();
   if (!contour.ToggleAdd(view && view->workPhoto)) return;
-  ShowLook(contourButtons[1], contour.addOn);
-  ShowLook(contourButtons[2], contour.deleteOn);
-  TellView(contour, view);
-  OnPaint();
+  ShowPointEditing(*this, view);
 }
 
 void CBarLeft::ToggleDeletePoint() {
   CKalyraView* view = GetKalyraView();
   if (!contour.ToggleDelete(view && view->workPhoto)) return;
-  ShowLook(contourButtons[1], contour.addOn);
-  ShowLook(contourButtons[2], contour.deleteOn);
-  TellView(contour, view);
-  OnPaint();
+  ShowPointEditing(*this, view);
 }
 
 void CBarLeft::RefineFaceEdge() {
