@@ -74,7 +74,9 @@ TEST_F(FoundationController, EachPowderAreaAddsItsRecordsOnAFreshPhoto) {
       EXPECT_EQ(view.powderLayer2[a].name, SecondName(a));
     }
     EXPECT_EQ(view.powderLayer[0].image, nullptr);
-    if (c.area == 0) EXPECT_EQ(view.powderLayer[7].image, nullptr);  // only its own template builds it
+    if (c.area == 0) {
+      EXPECT_EQ(view.powderLayer[7].image, nullptr);  // only its own template builds it
+    }
     EXPECT_TRUE(colorBar.visible);
     colorBar.visible = false;
   }
