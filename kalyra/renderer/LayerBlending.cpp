@@ -252,13 +252,16 @@ BLEND_AVX512 inline __m512i MixChannel16(__m512i baseChannel, __m512i colour, co
 
 // Colour modes, sixteen pixels per step: the layer's hue and saturation and the base's
 // lightness by the integer HSL rules, back to RGB in whole numbers, then mixed or replaced.
-BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
+// Reads `source` and writes `out` (the same row, or one apart); with keepAlpha every pixel keeps
+// the source's alpha.
+BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
+                                      bool keepAlpha) {
   const ColorTables& t = ColorModeTables();
   const __m512i byte = _mm512_set1_epi32(0xFF);
   const bool replace = mode == BlendMode::ColorReplace;
   int i = 0;
   for (; i + 16 <= count; i += 16) {
-    const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(base + 4 * i);
+    const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(source + 4 * i);
     const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
     const __mmask16 active = static_cast<__mmask16>(
         ~(_mm512_cmpeq_epi32_mask(pa, _mm512_setzero_si512()) | _mm512_cmpeq_epi32_mask(qa, _mm512_setzero_si512())));
@@ -326,9 +329,9 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* b
     __m512i ng = HslChannel16(places, 8, top, bottom, ramp);
     __m512i nb = HslChannel16(places, 16, top, bottom, ramp);
     __m512i alpha = qa;
-    if (replace) {
+    if (replace && !keepAlpha) {
       alpha = _mm512_min_epi32(pa, qa);
-    } else {
+    } else if (!replace) {
       // Mix(base, colour, alpha / 255): a and 1 - a, the doubles Mix takes.
       const __m512d fa[2] = {_mm512_i32gather_pd(Lo(pa), kFactors.a, 8), _mm512_i32gather_pd(Hi(pa), kFactors.a, 8)};
       const __m512d rest[2] = {_mm512_sub_pd(_mm512_set1_pd(1.0), fa[0]), _mm512_sub_pd(_mm512_set1_pd(1.0), fa[1])};
@@ -336,11 +339,15 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* b
     }
     const __m512i blended = _mm512_or_si512(_mm512_or_si512(nb, _mm512_slli_epi32(ng, 8)),
                                             _mm512_or_si512(_mm512_slli_epi32(nr, 16), _mm512_slli_epi32(alpha, 24)));
-    // Pixels where either alpha is 0 keep their colour and lose their alpha.
-    const __m512i cleared = _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-    _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
+    // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
+    const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+    _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
   }
-  for (; i < count; ++i) blend::BlendPixel(mode, layer + 4 * i, base + 4 * i);
+  for (; i < count; ++i) {
+    std::memcpy(out + 4 * i, source + 4 * i, 4);
+    blend::BlendPixel(mode, layer + 4 * i, out + 4 * i);
+    if (keepAlpha) out[4 * i + 3] = source[4 * i + 3];
+  }
 }
 
 // Soft light, sixteen pixels per step: the table read by gathering, the alpha rules by masks.
@@ -390,7 +397,7 @@ void BlendNormalRow(const BYTE* __restrict layer, BYTE* __restrict base, int cou
 // the row forms of the HSL conversions, a block of pixels at a time.
 void BlendColorRow(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
 #if PLATFORM_X86_VECTORS
-  if (BlendAvx512()) return BlendColorRowAvx512(mode, layer, base, count);
+  if (BlendAvx512()) return BlendColorRowAvx512(mode, layer, base, base, count, false);
 #endif
   constexpr int kBlock = 256;
   BYTE lh[kBlock], ll[kBlock], ls[kBlock], bh[kBlock], bl[kBlock], bs[kBlock], mixed[4 * kBlock];
@@ -454,6 +461,17 @@ void RestoreAlpha(BYTE* row, const BYTE* original, int count) {
   for (; i < count; ++i) row[i * 4 + 3] = original[i * 4 + 3];
 }
 
+// The row blended from `source` into `out`, every pixel keeping the source's alpha.
+void BlendRowKeepingAlpha(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count) {
+#if PLATFORM_X86_VECTORS
+  if ((mode == BlendMode::Color || mode == BlendMode::ColorReplace) && BlendAvx512())
+    return BlendColorRowAvx512(mode, layer, source, out, count, true);
+#endif
+  std::memcpy(out, source, static_cast<size_t>(count) * 4);
+  BlendRow(mode, layer, out, count);
+  RestoreAlpha(out, source, count);
+}
+
 }  // namespace
 
 void BlendRow(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
@@ -506,17 +524,21 @@ Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdip
       BlendRow(mode, layerRow(j), row, w);
     }
   } else {
-    // Blending in the copy and putting the base's alpha back writes the block's colour where
-    // the base is opaque: where it is clear, a blend changes nothing but the alpha. Row by row,
-    // so that each row is copied, blended and mended while it is in the cache.
+    // Blending with the base's alpha kept writes the block's colour where the base is opaque:
+    // where it is clear, a blend changes nothing but the alpha. Row by row, each row copied
+    // around the block and blended into the copy while it is in the cache.
     for (int y = 0; y < baseH; ++y) {
       BYTE* row = outLock.bits() + y * outStride;
-      std::memcpy(row, baseLock.bits() + y * baseStride, static_cast<size_t>(baseW) * 4);
+      const BYTE* from = baseLock.bits() + y * baseStride;
       const int j = y - area->baseY;
-      if (j < 0 || j >= h) continue;
-      BYTE* block = row + area->baseX * 4;
-      BlendRow(mode, layerRow(j), block, w);
-      RestoreAlpha(block, baseRow(j), w);
+      if (j < 0 || j >= h) {
+        std::memcpy(row, from, static_cast<size_t>(baseW) * 4);
+        continue;
+      }
+      const size_t left = static_cast<size_t>(area->baseX) * 4, right = left + static_cast<size_t>(w) * 4;
+      std::memcpy(row, from, left);
+      std::memcpy(row + right, from + right, static_cast<size_t>(baseW) * 4 - right);
+      BlendRowKeepingAlpha(mode, layerRow(j), from + left, row + left, w);
     }
   }
   if (outRect) *outRect = RECT{area->layerX, area->layerY, area->layerX + w, area->layerY + h};
