@@ -148,21 +148,18 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
 }
 
 // The colour modes' bytes depend only on the layer's hue and saturation and the base's
-// lightness, all taken in whole numbers as RgbToHslInt and HslToRgbInt round them:
-// - saturation: (510 delta + d) / 2d truncated, d the max plus the min (or 511 less it);
-// - hue: (85 n + delta) / 2 delta truncated, n the numerator plus 2 delta per sector (plus 510
-//   delta below 0); where that quotient is whole (a tie) the rule's doubles land below for a
-//   few hues, noted once from the rule itself;
-// - back to RGB: with Mn = 65025 m2 and A = 65025 m1 = 510 l - Mn, the top channel is Mn / 255
-//   and the bottom one A / 255 rounded; a hue has at most one channel on a ramp, at place c
-//   (c2 = 2c), which is (85 A + 10837 + c2 2 (Mn - 255 l)) / 21675 truncated.
-// Away from ties each quotient lies at least 1 / 1022 (1 / 43350 for the channels) from the
-// next whole number, far beyond the error of the rule's doubles, so both truncate alike. The
-// quotients here are exact: whole numbers below 2^24 in floats, a reciprocal estimate mended
-// by the remainder.
+// lightness. The layer's hue and saturation are read from tables made once from RgbToHslInt
+// itself (gathers keep the arithmetic units free for the rest). HslToRgbInt is taken in whole
+// numbers: with Mn = 65025 m2 and A = 65025 m1 = 510 l - Mn, the top channel is Mn / 255 and the
+// bottom one A / 255 rounded half up; a hue has at most one channel on a ramp, at place c
+// (c2 = 2c), which is (85 A + 10837 + c2 2 (Mn - 255 l)) / 21675 truncated. Each quotient lies at
+// least 1 / 43350 from the next whole number, far beyond the error of the rule's doubles, so both
+// truncate alike; here they are exact: whole numbers below 2^24 in floats, a reciprocal estimate
+// mended by the remainder.
 struct ColorTables {
   uint32_t places[256];  // per hue: c2 of red, green and blue in bytes 0, 1, 2; of the one on a ramp in 3
-  uint32_t tiesBelow[8];  // bit per hue: a tie the rule truncates one lower
+  std::vector<BYTE> saturation;  // [max * 256 + min], and three bytes so that a four-byte read fits
+  std::vector<BYTE> hue;         // [delta * 1536 + 256 + n], the same
 
   // c2 of a (whole-number) hue as HslValueInt places it.
   static int Place(int hue) {
@@ -174,20 +171,23 @@ struct ColorTables {
     return 0;
   }
 
-  ColorTables() : tiesBelow{} {
+  ColorTables() : saturation(256 * 256 + 3), hue(256 * 1536 + 3) {
+    for (int max = 1; max < 256; ++max)
+      for (int min = 0; min < max; ++min) {
+        int r = max, g = min, b = min;
+        RgbToHslInt(r, g, b);
+        saturation[max * 256 + min] = static_cast<BYTE>(b);
+      }
     for (int h = 0; h < 256; ++h) {
       const int red = Place(h + 85), green = Place(h), blue = Place(h - 85);
       const int ramp = red % 85 ? red : green % 85 ? green : blue;
       places[h] = static_cast<uint32_t>(red | green << 8 | blue << 16 | ramp << 24);
     }
-    // Every hue tie of the rule: a colour of each sector, delta and numerator (max 255, min
-    // 255 - delta). Its doubles depend only on n / delta, so the hue it gives decides.
+    // A colour of each sector, delta and numerator (max 255, min 255 - delta): its hue by the
+    // rule, at n, the numerator plus 2 delta per sector.
     for (int sector = 0; sector < 3; ++sector)
       for (int delta = 1; delta < 256; ++delta)
         for (int num = -delta; num <= delta; ++num) {
-          const int n = 2 * sector * delta + num;
-          const int top = 85 * n + (n < 0 ? 510 * delta : 0) + delta;
-          if (top % (2 * delta) != 0) continue;
           const int lo = 255 - delta, up = num >= 0 ? lo + num : lo, down = num >= 0 ? lo : lo - num;
           int r, g, b;
           if (sector == 0) r = 255, g = up, b = down;
@@ -197,8 +197,7 @@ struct ColorTables {
           // max belongs to the earlier sector.
           if ((sector >= 1 && r == 255) || (sector == 2 && g == 255)) continue;
           RgbToHslInt(r, g, b);
-          const int q = top / (2 * delta);
-          if (r == q - 1) tiesBelow[q / 32] |= 1u << (q % 32);
+          hue[delta * 1536 + 256 + 2 * sector * delta + num] = static_cast<BYTE>(r);
         }
   }
 };
@@ -218,7 +217,6 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
   q = _mm512_mask_sub_ps(q, _mm512_cmp_ps_mask(rest, _mm512_setzero_ps(), _CMP_LT_OQ), q, one);
   return _mm512_mask_add_ps(q, _mm512_cmp_ps_mask(rest, den, _CMP_GE_OQ), q, one);
 }
-BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den) { return Quotient(top, den, _mm512_rcp14_ps(den)); }
 
 // x / 255 rounded half up, for whole numbers 0 <= x <= 65408: (x + 127) / 255 by a multiply.
 BLEND_AVX512 inline __m512i Round255(__m512i x) {
@@ -276,28 +274,14 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
     __m512i n = _mm512_add_epi32(_mm512_sub_epi32(r, g), _mm512_slli_epi32(delta, 2));
     n = _mm512_mask_blend_epi32(gMax, n, _mm512_add_epi32(_mm512_sub_epi32(b, r), _mm512_slli_epi32(delta, 1)));
     n = _mm512_mask_blend_epi32(rMax, n, _mm512_sub_epi32(g, b));
-    const __m512i d510 = Times255(_mm512_slli_epi32(delta, 1));
-    __m512i hueTop = _mm512_add_epi32(_mm512_mullo_epi32(n, _mm512_set1_epi32(85)), delta);
-    hueTop = _mm512_mask_add_epi32(hueTop, _mm512_cmplt_epi32_mask(n, _mm512_setzero_si512()), hueTop, d510);
-    const __m512 hueDen = _mm512_cvtepi32_ps(_mm512_max_epi32(_mm512_slli_epi32(delta, 1), _mm512_set1_epi32(1)));
-    const __m512 hueTopF = _mm512_cvtepi32_ps(hueTop);
-    const __m512 hueQ = Quotient(hueTopF, hueDen);
-    __m512i hue = _mm512_cvttps_epi32(hueQ);
-    const __mmask16 tie = _mm512_cmpeq_ps_mask(_mm512_fnmadd_ps(hueQ, hueDen, hueTopF), _mm512_setzero_ps());
-    const __m512i below = _mm512_srlv_epi32(
-        _mm512_permutexvar_epi32(_mm512_srli_epi32(hue, 5), _mm512_zextsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.tiesBelow)))),
-        _mm512_and_si512(hue, _mm512_set1_epi32(31)));
-    hue = _mm512_mask_sub_epi32(hue, tie, hue, _mm512_and_si512(below, _mm512_set1_epi32(1)));
-    // Grey layers (delta 0) have hue and saturation 0.
-    const __mmask16 grey = _mm512_cmpeq_epi32_mask(delta, _mm512_setzero_si512());
-    hue = _mm512_mask_mov_epi32(hue, grey, _mm512_setzero_si512());
-    const __m512i sum = _mm512_add_epi32(max, min);
-    const __m512i satDen = _mm512_max_epi32(
-        _mm512_mask_blend_epi32(_mm512_cmplt_epi32_mask(sum, _mm512_set1_epi32(256)),
-                                _mm512_sub_epi32(_mm512_set1_epi32(511), sum), sum),
-        _mm512_set1_epi32(1));
-    const __m512i sat = _mm512_cvttps_epi32(Quotient(_mm512_cvtepi32_ps(_mm512_add_epi32(d510, satDen)),
-                                                     _mm512_cvtepi32_ps(_mm512_slli_epi32(satDen, 1))));
+    const __m512i hueIndex = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(delta, 10), _mm512_slli_epi32(delta, 9)),
+                                              _mm512_add_epi32(n, _mm512_set1_epi32(256)));
+    const __m512i hue = _mm512_and_si512(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hueIndex, t.hue.data(), 1), byte);
+    const __m512i sat = _mm512_and_si512(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, _mm512_or_si512(_mm512_slli_epi32(max, 8), min),
+                                    t.saturation.data(), 1),
+        byte);
     const __m512i places =
         _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hue, reinterpret_cast<const int*>(t.places), 4);
     // The base's lightness: (max + min) / 2 rounded half up.
