@@ -85,15 +85,18 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
   const size_t bytes = static_cast<size_t>(len) * height;
   const bool apart = destination + bytes <= source || source + bytes <= destination;
   // Writing rows while later source rows are still to be read needs separate buffers.
-  const FusedFn fused = fast && apart ? FusedFor(r, channels, len) : nullptr;
+  const FusedFn fused = fast && apart ? FusedFor(r, channels) : nullptr;
   if (fused) {
     const std::vector<double> rowWeight = ClippedWeights(kernel, r, height);
-    // Bands of rows per thread; each band computes r rows above and below it twice.
+    // Bands of rows per thread; each band computes r rows above and below it twice. Wide rows
+    // are taken in bands of columns so that the ring of horizontal rows stays in the cache.
     const int bandRows = std::max(64, 8 * r);
     const int bands = (height + bandRows - 1) / bandRows;
+    const int bandWidth = FusedBandWidth(r, len);
     imaging::ParallelRows(bands, bandRows * (len * taps), [&](int b, int e) {
-      fused(source, destination, height, len, fastKernel, weight.data(), rowWeight.data(), b * bandRows,
-            std::min(height, e * bandRows));
+      for (int x0 = 0; x0 < len; x0 += bandWidth)
+        fused(source, destination, height, len, fastKernel, weight.data(), rowWeight.data(), b * bandRows,
+              std::min(height, e * bandRows), x0, std::min(len, x0 + bandWidth));
     });
     return;
   }

@@ -154,7 +154,7 @@ IMAGING_AVX512 void HorizontalRowFast(const BYTE* s, BYTE* o, float* of, int len
       unsure &= ~flat;
       // Rare: windows near a whole number, and the clipped ones at both ends of the row.
       if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0))
-        SettleRowGroups(g, row, eb, len, C, f, weight, unsure);
+        SettleRowGroups(g, row, eb, len, 0, len, C, f, weight, unsure);
       const __mmask64 tail = TailMask(len - eb);
       __m512i bytes = Pack64(g);
       if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
@@ -187,11 +187,9 @@ IMAGING_AVX512 void HorizontalRowsFast(const BYTE* source, BYTE* work, int W, in
 
 namespace {
 
-constexpr int kAlwaysFusedRadius = 15;  // up to here fusing wins even with the ring out of cache
-
-// Bytes of the ring of horizontal rows the fused passes keep for rows of `len` elements.
-size_t FusedRingBytes(int r, int len) {
-  const size_t S = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
+// Bytes of the ring of horizontal rows the fused passes keep for bands of `count` elements.
+size_t FusedRingBytes(int r, int count) {
+  const size_t S = (static_cast<size_t>(count) + kBlock - 1) / kBlock * kBlock;
   return (2 * static_cast<size_t>(r) + kBatch + 1) * S * (sizeof(float) + 2);
 }
 
@@ -206,12 +204,9 @@ size_t SecondLevelCache() {
 
 }  // namespace
 
-// The fused passes for radius 1..30 and one or four channels; null for others. Beyond
-// kAlwaysFusedRadius they pay only while their ring stays in the second-level cache: the two
-// passes apart keep their working sets small whatever the width. The ranges are those of the
-// GaussianBlurFused*.cpp files.
-FusedFn FusedFor(int r, int C, int len) {
-  if (r > kAlwaysFusedRadius && FusedRingBytes(r, len) > SecondLevelCache() / 4 * 3) return nullptr;
+// The fused passes for radius 1..30 and one or four channels; null for others. The ranges are
+// those of the GaussianBlurFused*.cpp files.
+FusedFn FusedFor(int r, int C) {
 #if GAUSSIAN_FUSED
   if (r < 1) return nullptr;
   if (r <= 5) return FusedRadii<1, 5>(r, C);
@@ -221,7 +216,27 @@ FusedFn FusedFor(int r, int C, int len) {
   if (r <= 25) return FusedRadii<21, 25>(r, C);
   if (r <= 30) return FusedRadii<26, 30>(r, C);
 #endif
+  (void)r, (void)C;
   return nullptr;
+}
+
+namespace {
+int bandWidthForTests = 0;
+}  // namespace
+
+ScopedFusedBandWidth::ScopedFusedBandWidth(int width) : previous_(bandWidthForTests) { bandWidthForTests = width; }
+ScopedFusedBandWidth::~ScopedFusedBandWidth() { bandWidthForTests = previous_; }
+
+int FusedBandWidth(int r, int len) {
+  if (bandWidthForTests > 0) return std::min(len, bandWidthForTests);
+  // Half the cache for the ring leaves room for the rows read and written around it.
+  const size_t budget = SecondLevelCache() / 2;
+  const size_t whole = FusedRingBytes(r, len);
+  if (whole <= budget) return len;
+  // Equal bands, each a whole number of blocks.
+  const int bands = static_cast<int>((whole + budget - 1) / budget);
+  const int width = ((len + bands - 1) / bands + kBlock - 1) / kBlock * kBlock;
+  return std::min(len, std::max(width, kBlock));
 }
 
 IMAGING_AVX512 void VerticalStripsFast(const BYTE* work, BYTE* destination, int H, int len, const FastKernel& f,

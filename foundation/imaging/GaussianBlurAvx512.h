@@ -28,17 +28,18 @@ IMAGING_AVX512 __m512i ExactGroup(const float* base, ptrdiff_t stride, const Fas
 IMAGING_AVX512 __m512i ExactGroupRows(const float* const* taps, int offset, const FastKernel& f, __m512d w,
                                       bool divide);
 
-// The groups of sixteen among elements eb..eb+63 of a row that take their double sums: those
-// with clipped windows at either end of the row, divided by their weights, and those with
-// unsure lanes. `row` holds rC zero floats before the row.
-IMAGING_AVX512 inline void SettleRowGroups(__m512i* g, const float* row, int eb, int len, int C, const FastKernel& f,
-                                           const double* weight, std::uint64_t unsure) {
+// The groups of sixteen among elements eb..eb+63 of a stretch of `count` elements starting at
+// element `origin` of a row of len that take their double sums: those with clipped windows at
+// either end of the row, divided by their weights, and those with unsure lanes. `row` holds the
+// stretch's floats from rC before it, zeros outside the row.
+IMAGING_AVX512 inline void SettleRowGroups(__m512i* g, const float* row, int eb, int count, int origin, int len, int C,
+                                           const FastKernel& f, const double* weight, std::uint64_t unsure) {
   const int rc = f.r * C;
   for (int q = 0; q < 4; ++q) {
-    const int eg = eb + 16 * q;
-    if (eg >= len) break;
-    if (eg < rc || eg + 16 > len - rc)
-      g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + eg), _mm512_loadu_pd(weight + eg + 8), true);
+    const int eg = eb + 16 * q, at = origin + eg;
+    if (eg >= count) break;
+    if (at < rc || at + 16 > len - rc)
+      g[q] = ExactGroup(row + eg, C, f, _mm512_loadu_pd(weight + at), _mm512_loadu_pd(weight + at + 8), true);
     else if (static_cast<__mmask16>(unsure >> (16 * q)))
       g[q] = ExactGroup(row + eg, C, f, _mm512_setzero_pd(), _mm512_setzero_pd(), false);
   }

@@ -61,46 +61,50 @@ IMAGING_AVX512 inline __mmask64 FlatLanes(const BYTE* s, int eb, int len) {
   return flat;
 }
 
-// One horizontal row of the fused passes into a ring row: bytes, floats and the run counts
-// against the row above (none for the first row). `centre` holds the row's floats on whole
-// lines with zeros around them.
+// One horizontal row of the fused passes into a ring row: elements x0..x1 of the row s of len
+// elements, as bytes, floats and the run counts against the row above (none for the first row).
+// `centre` is the float of element x0, on a whole line, with room for rC floats before it and
+// S + rC + 64 after; it takes the row's floats from x0 - rC to x1 + rC and keeps zeros where
+// those leave the row.
 template <int r, int C>
-IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKernel& f, const double* weight,
-                                           float* centre, float* outF, BYTE* outB,
+IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, int x0, int x1, const FastKernel& f,
+                                           const double* weight, float* centre, float* outF, BYTE* outB,
                                            BYTE* outRuns, const BYTE* aboveB, const BYTE* aboveRuns) {
   constexpr int rc = r * C;
+  const int n = x1 - x0;
   const __m512 E = _mm512_set1_ps(f.Eu), twoE = _mm512_set1_ps(2 * f.Eu);
-  int e0 = 0;
-  for (; e0 + 16 <= len; e0 += 16)
-    _mm512_store_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + e0)))));
-  if (e0 < len) {
-    const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(len - e0)), s + e0);
-    _mm512_store_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
+  const int to = std::min(len, x1 + rc) - x0;
+  int e0 = std::max(0, x0 - rc) - x0;
+  for (; e0 + 16 <= to; e0 += 16)
+    _mm512_storeu_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x0 + e0)))));
+  if (e0 < to) {
+    const __m128i v = _mm_maskz_loadu_epi8(static_cast<__mmask16>(TailMask(to - e0)), s + x0 + e0);
+    _mm512_storeu_ps(centre + e0, _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v)));
   }
   __m512 k[r + 1];
   for (int d = 0; d <= r; ++d) k[d] = _mm512_set1_ps(f.Kf[r + d]);
   const __m512i one = _mm512_set1_epi8(1);
-  for (int e = 0; e < len; e += kBlock) {
+  for (int e = 0; e < n; e += kBlock) {
     __m512 a[8];
     BlockSums<r, C>(centre + e, k, E, a);
 #pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
-      const int eb = e + 64 * half;
-      if (eb >= len) break;
+      const int eb = e + 64 * half, at = x0 + eb;  // in the band, in the row
+      if (eb >= n) break;
       __m512i g[4];
       __mmask16 u[4];
 #pragma GCC unroll 4
       for (int q = 0; q < 4; ++q) g[q] = _mm512_cvttps_epi32(a[4 * half + q]), u[q] = UnsureRaised(a[4 * half + q], twoE);
       __mmask64 unsure = _mm512_kunpackd(_mm512_kunpackw(u[3], u[2]), _mm512_kunpackw(u[1], u[0]));
       // Whole windows of one value are settled from the table; only unsure lanes need to know.
-      const __mmask64 flat = unsure ? unsure & FlatLanes<r, C>(s, eb, len) : 0;
+      const __mmask64 flat = unsure ? unsure & FlatLanes<r, C>(s, at, len) : 0;
       unsure &= ~flat;
       // Rare: windows near a whole number, and the clipped ones at both ends of the row.
-      if (__builtin_expect(unsure != 0 || eb < rc || eb + 64 > len - rc, 0))
-        SettleRowGroups(g, centre - rc, eb, len, C, f, weight, unsure);
-      const __mmask64 tail = TailMask(len - eb);
+      if (__builtin_expect(unsure != 0 || at < rc || at + 64 > len - rc, 0))
+        SettleRowGroups(g, centre - rc, eb, n, x0, len, C, f, weight, unsure);
+      const __mmask64 tail = TailMask(n - eb);
       __m512i bytes = Pack64(g);
-      if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + eb)));
+      if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_maskz_loadu_epi8(tail, s + at)));
       bytes = _mm512_maskz_mov_epi8(tail, bytes);
       _mm512_store_si512(outB + eb, bytes);
       __m512i runs = _mm512_setzero_si512();
@@ -116,17 +120,18 @@ IMAGING_AVX512 inline void FusedHorizontal(const BYTE* s, int len, const FastKer
   }
 }
 
-// Both passes over output rows y0..y1 at once: horizontal rows go into a ring kept in cache and
-// the vertical pass reads them there, kBatch output rows per sweep so that each tap row is loaded
+// Both passes over output rows y0..y1 and row elements x0..x1 at once: horizontal rows go into a
+// ring kept in cache and the vertical pass reads them there, kBatch output rows per sweep so that each tap row is loaded
 // once for all of them. The radius and the channel count are constants here, so that the tap
 // loops unroll and the sums stay in registers.
 template <int r, int C>
 IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int len, const FastKernel& f,
-                              const double* weight, const double* rowWeight, int y0, int y1) {
+                              const double* weight, const double* rowWeight, int y0, int y1, int x0, int x1) {
   constexpr int rc = r * C;
-  constexpr int P = (rc + 15) / 16 * 16;  // zeros before the row's first float, on whole lines
+  constexpr int P = (rc + 15) / 16 * 16;  // floats before the band's first one, on whole lines
   constexpr int R = 2 * r + kBatch;
-  const size_t S = (static_cast<size_t>(len) + kBlock - 1) / kBlock * kBlock;
+  const int n = x1 - x0;
+  const size_t S = (static_cast<size_t>(n) + kBlock - 1) / kBlock * kBlock;
   FusedBuffers& fb = ThreadFusedBuffers();
   const size_t rowSize = P + S + rc + 64;
   if (fb.row.size() < rowSize) fb.row.resize(rowSize);
@@ -139,11 +144,11 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
   BYTE* const ringRuns = fb.runs.data();
   float* const zero = ring + R * S;
   std::fill(zero, zero + S, 0.0f);
-  // Past the row's end every ring row stays zero.
+  // Past the band's end every ring row stays zero.
   for (int j = 0; j < R; ++j) {
-    std::fill(ring + j * S + len / 64 * 64, ring + (j + 1) * S, 0.0f);
-    std::memset(ringBytes + j * S + len / 64 * 64, 0, S - len / 64 * 64);
-    std::memset(ringRuns + j * S + len / 64 * 64, 0, S - len / 64 * 64);
+    std::fill(ring + j * S + n / 64 * 64, ring + (j + 1) * S, 0.0f);
+    std::memset(ringBytes + j * S + n / 64 * 64, 0, S - n / 64 * 64);
+    std::memset(ringRuns + j * S + n / 64 * 64, 0, S - n / 64 * 64);
   }
   const __m512 E = _mm512_set1_ps(f.Eu), twoE = _mm512_set1_ps(2 * f.Eu);
   const __m512i span = _mm512_set1_epi8(static_cast<char>(2 * r));
@@ -158,7 +163,7 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
     const int ye = std::min(y1, yb + kBatch);
     for (; next <= std::min(H - 1, ye - 1 + r); ++next) {
       const size_t at = slot(next), above = next == first ? 0 : slot(next - 1);
-      FusedHorizontal<r, C>(source + static_cast<size_t>(next) * len, len, f, weight, centre,
+      FusedHorizontal<r, C>(source + static_cast<size_t>(next) * len, len, x0, x1, f, weight, centre,
                             ring + at, ringBytes + at, ringRuns + at, next == first ? nullptr : ringBytes + above,
                             ringRuns + above);
     }
@@ -167,7 +172,7 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
       const int yy = yb - r + t;
       rows[t] = yy < 0 || yy >= H || yy > ye - 1 + r ? zero : ring + slot(yy);
     }
-    for (int e = 0; e < len; e += 64) {
+    for (int e = 0; e < n; e += 64) {
 #pragma GCC unroll 4
       for (int col = 0; col < 4; ++col) {
         __m512 acc[kBatch];
@@ -204,7 +209,7 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
           const __m512d w = _mm512_set1_pd(rowWeight[y]);
           for (int q = 0; q < 4; ++q) {
             const int off = e + 16 * q;
-            if (off >= len) break;
+            if (off >= n) break;
             if (clipped)
               g[q] = ExactGroupRows(rows + (y - yb), off, f, w, true);
             else if (static_cast<__mmask16>(unsure >> (16 * q)))
@@ -213,7 +218,7 @@ IMAGING_AVX512 void FusedBand(const BYTE* source, BYTE* destination, int H, int 
         }
         __m512i bytes = Pack64(g);
         if (flat) bytes = _mm512_mask_blend_epi8(flat, bytes, FlatBytes(f, _mm512_load_si512(ringBytes + slot(y) + e)));
-        _mm512_mask_storeu_epi8(destination + static_cast<size_t>(y) * len + e, TailMask(len - e), bytes);
+        _mm512_mask_storeu_epi8(destination + static_cast<size_t>(y) * len + x0 + e, TailMask(n - e), bytes);
       }
     }
   }

@@ -62,12 +62,29 @@ IMAGING_AVX512 void VerticalStripsFast(const BYTE* work, BYTE* destination, int 
 #define GAUSSIAN_FUSED 1
 #endif
 
-// Both passes at once over output rows y0..y1, for the source apart from the destination.
-using FusedFn = void (*)(const BYTE*, BYTE*, int, int, const FastKernel&, const double*, const double*, int, int);
+// Both passes at once over output rows y0..y1 and row elements x0..x1, for the source apart
+// from the destination; rows are len elements long. Only the band's elements are written; its
+// windows read the row's elements within r taps on either side of it.
+using FusedFn = void (*)(const BYTE*, BYTE*, int, int, const FastKernel&, const double*, const double*, int, int,
+                         int, int);
 
-// The fused passes for radius r, C channels and rows of len elements, or null where the two
-// passes apart do better.
-FusedFn FusedFor(int r, int C, int len);
+// The fused passes for radius r and C channels, or null where the two passes apart do better.
+FusedFn FusedFor(int r, int C);
+// Elements per band of a row of len for the fused passes of radius r: bands whose ring of
+// horizontal rows stays in the second-level cache; a multiple of kBlock, or len.
+int FusedBandWidth(int r, int len);
+
+// Tests: bands of `width` elements (a multiple of kBlock) on this process while it lives.
+class ScopedFusedBandWidth {
+ public:
+  explicit ScopedFusedBandWidth(int width);
+  ~ScopedFusedBandWidth();
+  ScopedFusedBandWidth(const ScopedFusedBandWidth&) = delete;
+  ScopedFusedBandWidth& operator=(const ScopedFusedBandWidth&) = delete;
+
+ private:
+  int previous_;
+};
 #endif
 
 }  // namespace gaussian::passes

@@ -148,36 +148,43 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
 }
 
 // The colour modes' bytes depend only on the layer's hue and saturation and the base's
-// lightness, each a byte, and one channel of HslToRgbInt on the saturation, the lightness and
-// where its hue falls: on a ramp (43 places), at the top or at the bottom. Tables made once
-// from the integer HSL rules themselves turn a pixel into lookups, exact by construction.
+// lightness. The layer's hue and saturation are read from tables made once from RgbToHslInt
+// itself (gathers keep the arithmetic units free for the rest). HslToRgbInt is taken in whole
+// numbers: with Mn = 65025 m2 and A = 65025 m1 = 510 l - Mn, the top channel is Mn / 255 and the
+// bottom one A / 255 rounded half up; a hue has at most one channel on a ramp, at place c
+// (c2 = 2c), which is (85 A + 10837 + c2 2 (Mn - 255 l)) / 21675 truncated. Each quotient lies at
+// least 1 / 43350 from the next whole number, far beyond the error of the rule's doubles, so both
+// truncate alike; here they are exact: whole numbers below 2^24 in floats, a reciprocal estimate
+// mended by the remainder.
 struct ColorTables {
-  static constexpr int kCodes = 48;  // per (saturation, lightness): 43 ramp places, top, bottom
-  static constexpr int kTop = 43, kBottom = 44;
-  std::vector<BYTE> saturation;  // [max * 256 + min]
-  std::vector<BYTE> hue;         // [(sector * 256 + delta) * 512 + 256 + num], sector 0 red, 1 green, 2 blue
-  std::vector<BYTE> channel;     // [(saturation * 256 + lightness) * kCodes + code]
-  uint32_t codes[256];           // per hue: the codes of red, green and blue in bytes 0, 1, 2
+  uint32_t places[256];  // per hue: c2 of red, green and blue in bytes 0, 1, 2; of the one on a ramp in 3
+  std::vector<BYTE> saturation;  // [max * 256 + min], and three bytes so that a four-byte read fits
+  std::vector<BYTE> hue;         // [delta * 1536 + 256 + n], the same
 
-  // Where HslValueInt puts a (whole-number) hue.
-  static int Code(int hue) {
+  // c2 of a (whole-number) hue as HslValueInt places it.
+  static int Place(int hue) {
     if (hue > 255) hue -= 255;
     else if (hue < 0) hue += 255;
-    if (hue < 43) return hue;
-    if (hue < 128) return kTop;
-    if (hue < 170) return 170 - hue;  // the falling ramp's operations are the rising one's at 170 - hue
-    return kBottom;
+    if (hue < 43) return 2 * hue;
+    if (hue < 128) return 85;
+    if (hue < 170) return 2 * (170 - hue);  // the falling ramp's operations are the rising one's at 170 - hue
+    return 0;
   }
 
-  // The three bytes per table entry after the last let a four-byte gather read any entry.
-  ColorTables() : saturation(256 * 256 + 3), hue(3 * 256 * 512 + 3), channel(256 * 256 * kCodes + 3) {
+  ColorTables() : saturation(256 * 256 + 3), hue(256 * 1536 + 3) {
     for (int max = 1; max < 256; ++max)
       for (int min = 0; min < max; ++min) {
         int r = max, g = min, b = min;
         RgbToHslInt(r, g, b);
         saturation[max * 256 + min] = static_cast<BYTE>(b);
       }
-    // A colour of each sector, delta and numerator: max 255, min 255 - delta.
+    for (int h = 0; h < 256; ++h) {
+      const int red = Place(h + 85), green = Place(h), blue = Place(h - 85);
+      const int ramp = red % 85 ? red : green % 85 ? green : blue;
+      places[h] = static_cast<uint32_t>(red | green << 8 | blue << 16 | ramp << 24);
+    }
+    // A colour of each sector, delta and numerator (max 255, min 255 - delta): its hue by the
+    // rule, at n, the numerator plus 2 delta per sector.
     for (int sector = 0; sector < 3; ++sector)
       for (int delta = 1; delta < 256; ++delta)
         for (int num = -delta; num <= delta; ++num) {
@@ -190,25 +197,8 @@ struct ColorTables {
           // max belongs to the earlier sector.
           if ((sector >= 1 && r == 255) || (sector == 2 && g == 255)) continue;
           RgbToHslInt(r, g, b);
-          hue[(sector * 256 + delta) * 512 + 256 + num] = static_cast<BYTE>(r);
+          hue[delta * 1536 + 256 + 2 * sector * delta + num] = static_cast<BYTE>(r);
         }
-    for (int h = 0; h < 256; ++h)
-      codes[h] = static_cast<uint32_t>(Code(h + 85) | Code(h) << 8 | Code(h - 85) << 16);
-    for (int s = 0; s < 256; ++s)
-      for (int l = 0; l < 256; ++l) {
-        BYTE* entry = &channel[(s * 256 + l) * kCodes];
-        if (s == 0) {
-          std::memset(entry, l, kCodes);
-          continue;
-        }
-        // HslToRgbInt's m1 and m2, in its operations.
-        const double ld = l, sd = s;
-        const double m2 = ld < 128 ? ld * (sd + 255.0) / 65025.0 : (ld + sd - ld * sd / 255.0) / 255.0;
-        const double m1 = ld / 127.5 - m2;
-        for (int c = 0; c < 43; ++c) entry[c] = static_cast<BYTE>(HslValueInt(m1, m2, c));
-        entry[kTop] = static_cast<BYTE>(HslValueInt(m1, m2, 85));
-        entry[kBottom] = static_cast<BYTE>(HslValueInt(m1, m2, 200));
-      }
   }
 };
 
@@ -217,13 +207,35 @@ const ColorTables& ColorModeTables() {
   return tables;
 }
 
-// Bytes of a table at sixteen indices (lanes outside the mask read nothing and give 0).
-BLEND_AVX512 inline __m512i GatherBytes(__mmask16 mask, __m512i index, const BYTE* table) {
-  return _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, index, table, 1),
-                          _mm512_set1_epi32(0xFF));
+// N / D truncated, for whole numbers 0 <= N < 2^24 and 1 <= D < 2^15, as floats: a reciprocal
+// estimate within 2^-14 puts the quotient's floor at most one off, and the exact remainder
+// mends it.
+BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
+  const __m512 one = _mm512_set1_ps(1.0f);
+  __m512 q = _mm512_roundscale_ps(_mm512_mul_ps(top, inverse), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  const __m512 rest = _mm512_fnmadd_ps(q, den, top);
+  q = _mm512_mask_sub_ps(q, _mm512_cmp_ps_mask(rest, _mm512_setzero_ps(), _CMP_LT_OQ), q, one);
+  return _mm512_mask_add_ps(q, _mm512_cmp_ps_mask(rest, den, _CMP_GE_OQ), q, one);
+}
+
+// x / 255 rounded half up, for whole numbers 0 <= x <= 65408: (x + 127) / 255 by a multiply.
+BLEND_AVX512 inline __m512i Round255(__m512i x) {
+  return _mm512_srli_epi32(_mm512_mulhi_epu16(_mm512_add_epi32(x, _mm512_set1_epi32(127)), _mm512_set1_epi32(32897)), 7);
 }
 
 BLEND_AVX512 inline __m512d Pd8(__m256i v) { return _mm512_cvtepi32_pd(v); }
+BLEND_AVX512 inline __m256i Lo(__m512i v) { return _mm512_castsi512_si256(v); }
+BLEND_AVX512 inline __m256i Hi(__m512i v) { return _mm512_extracti64x4_epi64(v, 1); }
+BLEND_AVX512 inline __m512i Times255(__m512i v) { return _mm512_sub_epi32(_mm512_slli_epi32(v, 8), v); }
+BLEND_AVX512 inline __m512i Join(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1); }
+
+// One channel of sixteen pixels: the top, the bottom or the ramp by its place c2 (bytes at
+// `shift`).
+BLEND_AVX512 inline __m512i HslChannel16(__m512i places, int shift, __m512i top, __m512i bottom, __m512i ramp) {
+  const __m512i c2 = _mm512_and_si512(_mm512_srli_epi32(places, shift), _mm512_set1_epi32(0xFF));
+  const __m512i v = _mm512_mask_mov_epi32(ramp, _mm512_cmpeq_epi32_mask(c2, _mm512_set1_epi32(85)), top);
+  return _mm512_mask_mov_epi32(v, _mm512_cmpeq_epi32_mask(c2, _mm512_setzero_si512()), bottom);
+}
 
 // blend::Mix of eight base and colour bytes, lane by lane in its order.
 BLEND_AVX512 inline __m256i MixChannel(__m256i baseChannel, __m256i colour, __m512d a, __m512d rest) {
@@ -232,21 +244,22 @@ BLEND_AVX512 inline __m256i MixChannel(__m256i baseChannel, __m256i colour, __m5
 
 // The same for sixteen bytes, eight at a time.
 BLEND_AVX512 inline __m512i MixChannel16(__m512i baseChannel, __m512i colour, const __m512d a[2], const __m512d rest[2]) {
-  const __m256i lo = MixChannel(_mm512_castsi512_si256(baseChannel), _mm512_castsi512_si256(colour), a[0], rest[0]);
-  const __m256i hi =
-      MixChannel(_mm512_extracti64x4_epi64(baseChannel, 1), _mm512_extracti64x4_epi64(colour, 1), a[1], rest[1]);
-  return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+  return Join(MixChannel(Lo(baseChannel), Lo(colour), a[0], rest[0]),
+              MixChannel(Hi(baseChannel), Hi(colour), a[1], rest[1]));
 }
 
 // Colour modes, sixteen pixels per step: the layer's hue and saturation and the base's
-// lightness by the integer HSL rules, through the tables, then mixed or replaced.
-BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
+// lightness by the integer HSL rules, back to RGB in whole numbers, then mixed or replaced.
+// Reads `source` and writes `out` (the same row, or one apart); with keepAlpha every pixel keeps
+// the source's alpha.
+BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
+                                      bool keepAlpha) {
   const ColorTables& t = ColorModeTables();
   const __m512i byte = _mm512_set1_epi32(0xFF);
   const bool replace = mode == BlendMode::ColorReplace;
   int i = 0;
   for (; i + 16 <= count; i += 16) {
-    const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(base + 4 * i);
+    const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(source + 4 * i);
     const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
     const __mmask16 active = static_cast<__mmask16>(
         ~(_mm512_cmpeq_epi32_mask(pa, _mm512_setzero_si512()) | _mm512_cmpeq_epi32_mask(qa, _mm512_setzero_si512())));
@@ -256,19 +269,21 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* b
     const __m512i max = _mm512_max_epi32(r, _mm512_max_epi32(g, b)), min = _mm512_min_epi32(r, _mm512_min_epi32(g, b));
     const __mmask16 rMax = _mm512_cmpeq_epi32_mask(r, max);
     const __mmask16 gMax = static_cast<__mmask16>(~rMax & _mm512_cmpeq_epi32_mask(g, max));
-    __m512i num = _mm512_sub_epi32(r, g);
-    num = _mm512_mask_blend_epi32(gMax, num, _mm512_sub_epi32(b, r));
-    num = _mm512_mask_blend_epi32(rMax, num, _mm512_sub_epi32(g, b));
-    const __m512i sector = _mm512_mask_blend_epi32(
-        rMax, _mm512_mask_blend_epi32(gMax, _mm512_set1_epi32(2 * 256 * 512), _mm512_set1_epi32(256 * 512)),
-        _mm512_setzero_si512());
-    const __m512i hueIndex = _mm512_add_epi32(
-        _mm512_add_epi32(sector, _mm512_slli_epi32(_mm512_sub_epi32(max, min), 9)),
-        _mm512_add_epi32(num, _mm512_set1_epi32(256)));
-    const __m512i hue = GatherBytes(active, hueIndex, t.hue.data());
-    const __m512i sat = GatherBytes(active, _mm512_or_si512(_mm512_slli_epi32(max, 8), min), t.saturation.data());
-    const __m512i codes =
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hue, reinterpret_cast<const int*>(t.codes), 4);
+    const __m512i delta = _mm512_sub_epi32(max, min);
+    // n: the numerator plus 2 delta for green, 4 delta for blue; below 0 (red), 510 delta more.
+    __m512i n = _mm512_add_epi32(_mm512_sub_epi32(r, g), _mm512_slli_epi32(delta, 2));
+    n = _mm512_mask_blend_epi32(gMax, n, _mm512_add_epi32(_mm512_sub_epi32(b, r), _mm512_slli_epi32(delta, 1)));
+    n = _mm512_mask_blend_epi32(rMax, n, _mm512_sub_epi32(g, b));
+    const __m512i hueIndex = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(delta, 10), _mm512_slli_epi32(delta, 9)),
+                                              _mm512_add_epi32(n, _mm512_set1_epi32(256)));
+    const __m512i hue = _mm512_and_si512(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hueIndex, t.hue.data(), 1), byte);
+    const __m512i sat = _mm512_and_si512(
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, _mm512_or_si512(_mm512_slli_epi32(max, 8), min),
+                                    t.saturation.data(), 1),
+        byte);
+    const __m512i places =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hue, reinterpret_cast<const int*>(t.places), 4);
     // The base's lightness: (max + min) / 2 rounded half up.
     const __m512i qb = _mm512_and_si512(q, byte), qg = _mm512_and_si512(_mm512_srli_epi32(q, 8), byte);
     const __m512i qr = _mm512_and_si512(_mm512_srli_epi32(q, 16), byte);
@@ -277,31 +292,46 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, BYTE* b
                                           _mm512_min_epi32(qr, _mm512_min_epi32(qg, qb))),
                          _mm512_set1_epi32(1)),
         1);
-    // Back to RGB (HslToRgbInt): the entries of the saturation and lightness.
-    static_assert(ColorTables::kCodes == 48);
-    const __m512i pair = _mm512_or_si512(_mm512_slli_epi32(sat, 8), light);
-    const __m512i row = _mm512_add_epi32(_mm512_slli_epi32(pair, 5), _mm512_slli_epi32(pair, 4));
-    __m512i nr = GatherBytes(active, _mm512_add_epi32(row, _mm512_and_si512(codes, byte)), t.channel.data());
-    __m512i ng =
-        GatherBytes(active, _mm512_add_epi32(row, _mm512_and_si512(_mm512_srli_epi32(codes, 8), byte)), t.channel.data());
-    __m512i nb = GatherBytes(active, _mm512_add_epi32(row, _mm512_srli_epi32(codes, 16)), t.channel.data());
+    // Back to RGB (HslToRgbInt) in whole numbers: Mn is l (s + 255) below lightness 128, else
+    // 255 (l + s) - l s.
+    const __m512i ls = _mm512_mullo_epi32(light, sat);
+    const __m512i l255 = Times255(light);
+    const __mmask16 dark = _mm512_cmplt_epi32_mask(light, _mm512_set1_epi32(128));
+    const __m512i mn = _mm512_mask_blend_epi32(dark, _mm512_sub_epi32(Times255(_mm512_add_epi32(light, sat)), ls),
+                                               _mm512_add_epi32(ls, l255));
+    const __m512i a = _mm512_sub_epi32(_mm512_add_epi32(l255, l255), mn);  // 510 l - Mn
+    // The top and the bottom are Mn / 255 and A / 255 rounded; a hue has at most one channel on
+    // a ramp, at the place in byte 3, taken in floats (every operand and product exact).
+    const __m512i top = Round255(mn), bottom = Round255(a);
+    const __m512i b2 = _mm512_slli_epi32(_mm512_sub_epi32(mn, l255), 1);  // 2 (Mn - 255 l)
+    const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(places, 24)), _mm512_cvtepi32_ps(b2),
+                                     _mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_mullo_epi32(a, _mm512_set1_epi32(85)),
+                                                                         _mm512_set1_epi32(10837))));
+    const __m512i ramp = _mm512_cvttps_epi32(
+        Quotient(k, _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
+    __m512i nr = HslChannel16(places, 0, top, bottom, ramp);
+    __m512i ng = HslChannel16(places, 8, top, bottom, ramp);
+    __m512i nb = HslChannel16(places, 16, top, bottom, ramp);
     __m512i alpha = qa;
-    if (replace) {
+    if (replace && !keepAlpha) {
       alpha = _mm512_min_epi32(pa, qa);
-    } else {
+    } else if (!replace) {
       // Mix(base, colour, alpha / 255): a and 1 - a, the doubles Mix takes.
-      const __m512d a[2] = {_mm512_i32gather_pd(_mm512_castsi512_si256(pa), kFactors.a, 8),
-                            _mm512_i32gather_pd(_mm512_extracti64x4_epi64(pa, 1), kFactors.a, 8)};
-      const __m512d rest[2] = {_mm512_sub_pd(_mm512_set1_pd(1.0), a[0]), _mm512_sub_pd(_mm512_set1_pd(1.0), a[1])};
-      nr = MixChannel16(qr, nr, a, rest), ng = MixChannel16(qg, ng, a, rest), nb = MixChannel16(qb, nb, a, rest);
+      const __m512d fa[2] = {_mm512_i32gather_pd(Lo(pa), kFactors.a, 8), _mm512_i32gather_pd(Hi(pa), kFactors.a, 8)};
+      const __m512d rest[2] = {_mm512_sub_pd(_mm512_set1_pd(1.0), fa[0]), _mm512_sub_pd(_mm512_set1_pd(1.0), fa[1])};
+      nr = MixChannel16(qr, nr, fa, rest), ng = MixChannel16(qg, ng, fa, rest), nb = MixChannel16(qb, nb, fa, rest);
     }
     const __m512i blended = _mm512_or_si512(_mm512_or_si512(nb, _mm512_slli_epi32(ng, 8)),
                                             _mm512_or_si512(_mm512_slli_epi32(nr, 16), _mm512_slli_epi32(alpha, 24)));
-    // Pixels where either alpha is 0 keep their colour and lose their alpha.
-    const __m512i cleared = _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-    _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
+    // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
+    const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+    _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
   }
-  for (; i < count; ++i) blend::BlendPixel(mode, layer + 4 * i, base + 4 * i);
+  for (; i < count; ++i) {
+    std::memcpy(out + 4 * i, source + 4 * i, 4);
+    blend::BlendPixel(mode, layer + 4 * i, out + 4 * i);
+    if (keepAlpha) out[4 * i + 3] = source[4 * i + 3];
+  }
 }
 
 // Soft light, sixteen pixels per step: the table read by gathering, the alpha rules by masks.
@@ -351,7 +381,7 @@ void BlendNormalRow(const BYTE* __restrict layer, BYTE* __restrict base, int cou
 // the row forms of the HSL conversions, a block of pixels at a time.
 void BlendColorRow(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
 #if PLATFORM_X86_VECTORS
-  if (BlendAvx512()) return BlendColorRowAvx512(mode, layer, base, count);
+  if (BlendAvx512()) return BlendColorRowAvx512(mode, layer, base, base, count, false);
 #endif
   constexpr int kBlock = 256;
   BYTE lh[kBlock], ll[kBlock], ls[kBlock], bh[kBlock], bl[kBlock], bs[kBlock], mixed[4 * kBlock];
@@ -415,6 +445,17 @@ void RestoreAlpha(BYTE* row, const BYTE* original, int count) {
   for (; i < count; ++i) row[i * 4 + 3] = original[i * 4 + 3];
 }
 
+// The row blended from `source` into `out`, every pixel keeping the source's alpha.
+void BlendRowKeepingAlpha(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count) {
+#if PLATFORM_X86_VECTORS
+  if ((mode == BlendMode::Color || mode == BlendMode::ColorReplace) && BlendAvx512())
+    return BlendColorRowAvx512(mode, layer, source, out, count, true);
+#endif
+  std::memcpy(out, source, static_cast<size_t>(count) * 4);
+  BlendRow(mode, layer, out, count);
+  RestoreAlpha(out, source, count);
+}
+
 }  // namespace
 
 void BlendRow(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
@@ -467,17 +508,21 @@ Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdip
       BlendRow(mode, layerRow(j), row, w);
     }
   } else {
-    // Blending in the copy and putting the base's alpha back writes the block's colour where
-    // the base is opaque: where it is clear, a blend changes nothing but the alpha. Row by row,
-    // so that each row is copied, blended and mended while it is in the cache.
+    // Blending with the base's alpha kept writes the block's colour where the base is opaque:
+    // where it is clear, a blend changes nothing but the alpha. Row by row, each row copied
+    // around the block and blended into the copy while it is in the cache.
     for (int y = 0; y < baseH; ++y) {
       BYTE* row = outLock.bits() + y * outStride;
-      std::memcpy(row, baseLock.bits() + y * baseStride, static_cast<size_t>(baseW) * 4);
+      const BYTE* from = baseLock.bits() + y * baseStride;
       const int j = y - area->baseY;
-      if (j < 0 || j >= h) continue;
-      BYTE* block = row + area->baseX * 4;
-      BlendRow(mode, layerRow(j), block, w);
-      RestoreAlpha(block, baseRow(j), w);
+      if (j < 0 || j >= h) {
+        std::memcpy(row, from, static_cast<size_t>(baseW) * 4);
+        continue;
+      }
+      const size_t left = static_cast<size_t>(area->baseX) * 4, right = left + static_cast<size_t>(w) * 4;
+      std::memcpy(row, from, left);
+      std::memcpy(row + right, from + right, static_cast<size_t>(baseW) * 4 - right);
+      BlendRowKeepingAlpha(mode, layerRow(j), from + left, row + left, w);
     }
   }
   if (outRect) *outRect = RECT{area->layerX, area->layerY, area->layerX + w, area->layerY + h};

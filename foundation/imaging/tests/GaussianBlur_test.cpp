@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "foundation/imaging/GaussianBlurPasses.h"
 #include "foundation/imaging/tests/ImagingFixtures.h"
 #include "platform/core/VectorUnits.h"
 
@@ -151,6 +152,45 @@ TEST(GaussianBlur, VectorLoopsMatchTheDefinitionOnManyPictures) {
     gaussian::BlurPixels(out.data(), out.data(), 300, 330, sigma);
     EXPECT_EQ(out, expected) << sigma << " in place";
   }
+}
+
+// Wide rows are blurred in bands of columns that read r taps of their neighbours' columns in
+// place: every band width gives the whole rows' bytes, at band edges, at the photo's edges and
+// at widths that are no whole number of bands.
+TEST(GaussianBlur, ColumnBandsGiveTheWholeRowsBytes) {
+#if PLATFORM_X86_VECTORS
+  using gaussian::passes::ScopedFusedBandWidth;
+  struct Case {
+    int w;
+    double sigma;
+  } cases[] = {{900, 10.0}, {901, 10.0}, {1203, 10.0}, {2400, 10.0}, {637, 2.0}, {1201, 5.0}};
+  const int h = 70;
+  int kind = 0;
+  for (const Case& c : cases) {
+    const Pixels src = Structured(c.w, h, kind++, 77 + c.w);
+    Pixels whole(src.size()), wholeAlpha(src.size()), banded(src.size());
+    {
+      const ScopedFusedBandWidth unbanded(1 << 30);
+      gaussian::BlurPixels(whole.data(), src.data(), c.w, h, c.sigma);
+      gaussian::BlurAlphaPixels(wholeAlpha.data(), src.data(), c.w, h, c.sigma);
+    }
+    for (int band : {128, 256, 640, 1792}) {
+      const ScopedFusedBandWidth banding(band);
+      gaussian::BlurPixels(banded.data(), src.data(), c.w, h, c.sigma);
+      ASSERT_EQ(banded, whole) << c.w << " s" << c.sigma << " band " << band;
+      gaussian::BlurAlphaPixels(banded.data(), src.data(), c.w, h, c.sigma);
+      ASSERT_EQ(banded, wholeAlpha) << c.w << " s" << c.sigma << " alpha band " << band;
+    }
+  }
+  // And bands as narrow as the kernel's reach against the definition itself.
+  const Pixels src = Structured(301, h, 3, 12);
+  const ScopedFusedBandWidth banding(128);
+  Pixels out(src.size());
+  gaussian::BlurPixels(out.data(), src.data(), 301, h, 10.0);
+  EXPECT_EQ(out, ReferenceBlur(src, 301, h, 10.0, false));
+#else
+  GTEST_SKIP() << "no vector passes on this processor family";
+#endif
 }
 
 TEST(GaussianBlur, ShrunkKernelIsTheMiddleOfTheFullOne) {

@@ -206,6 +206,36 @@ TEST(LayerBlendingTest, ColourModesGiveThePixelRuleBytesForEveryBaseLightness) {
     }
 }
 
+// The colour modes take the layer's hue and saturation and the base's lightness in whole
+// numbers: one layer colour of every hue and saturation the layer can have, each over greys of
+// every lightness, with alpha varied for the mix.
+TEST(LayerBlendingTest, ColourModesGiveThePixelRuleBytesForEveryHueSaturationAndLightness) {
+  std::vector<unsigned> colours;
+  std::vector<bool> seen(256 * 256);
+  for (unsigned c = 0; c < (1u << 24); ++c) {
+    int h = static_cast<int>(c >> 16), l = static_cast<int>(c >> 8 & 255), s = static_cast<int>(c & 255);
+    RgbToHslInt(h, l, s);
+    if (!seen[h * 256 + s]) seen[h * 256 + s] = true, colours.push_back(c);
+  }
+  constexpr int kCount = 256 * 64;
+  std::vector<BYTE> layer(kCount * 4), base(kCount * 4), fast, slow;
+  for (BlendMode mode : {BlendMode::Color, BlendMode::ColorReplace})
+    for (size_t first = 0; first < colours.size(); first += 64) {
+      for (int i = 0; i < kCount; ++i) {
+        const unsigned c = colours[std::min(colours.size() - 1, first + i / 256)];
+        BYTE* p = &layer[i * 4];
+        BYTE* q = &base[i * 4];
+        p[0] = static_cast<BYTE>(c), p[1] = static_cast<BYTE>(c >> 8), p[2] = static_cast<BYTE>(c >> 16);
+        p[3] = static_cast<BYTE>(1 + (i * 37 + first) % 255);
+        q[0] = q[1] = q[2] = static_cast<BYTE>(i % 256), q[3] = 255;
+      }
+      fast = base, slow = base;
+      BlendRow(mode, layer.data(), fast.data(), kCount);
+      for (int i = 0; i < kCount; ++i) blend::BlendPixel(mode, &layer[i * 4], &slow[i * 4]);
+      ASSERT_EQ(fast, slow) << "mode " << static_cast<int>(mode) << ", colours from " << first;
+    }
+}
+
 Bmp FromBytes(int w, int h, const std::vector<BYTE>& bytes) {
   Bmp b = MakeBitmap(w, h, {0, 0, 0, 0});
   for (int y = 0; y < h; ++y)
