@@ -181,11 +181,11 @@ class Session {
   void Press(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONDOWN); }
   void Move(CWnd& w, POINT client, bool pressed) { Mouse(w, client, WM_MOUSEMOVE, pressed); }
   void Release(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONUP); }
-  void ClickIn(CWnd& w, POINT client) {
+  void ClickIn(CWnd& w, POINT client, int settleMs = 600) {
     Mouse(w, client, WM_MOUSEMOVE);
     Mouse(w, client, WM_LBUTTONDOWN);
     Mouse(w, client, WM_LBUTTONUP);
-    Settle(600);
+    Settle(settleMs);
   }
   void ClickIn(HWND w, POINT client) { ClickIn(*CWnd::FromHandle(w), client); }
   void ClickItem(HWND dialog, int id) {
@@ -507,7 +507,7 @@ size_t Records(ProgramServices& s) { return s.rightBar.recordList.history.visibl
 void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const char* what) {
   CBarLeft& bar = p.services.leftBar;
   p.session.ClickIn(bar, bar.tabButtons[tab].rect.CenterPoint());
-  p.session.Settle(1200);
+  p.session.Settle(600);
   const size_t before = Records(p.services);
   p.session.ClickIn(panel, panel.grid.thumbnailRects[slot].CenterPoint());
   p.session.Settle(600);
@@ -536,9 +536,14 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   CKalyraView& view = *frame->view;
   s.Settle();
   s.Shot("started-with-portrait");
-  // Maximized, as the bottom bar's undo and redo lie under its zoom slider in the window's first size.
-  frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  // Filling the screen, as the bottom bar's undo and redo lie under its zoom slider in the window's
+  // first size.
+  CRect first, filled;
+  frame->GetWindowRect(&first);
+  s.ClickCaption(*frame, frame->sysMaximizeButton.rect.CenterPoint());
   s.Settle();
+  frame->GetWindowRect(&filled);
+  Check(filled.Width() * filled.Height() > first.Width() * first.Height(), "the caption's button fills the screen");
   s.Shot("maximized");
   Check(view.workPhoto && view.loadedPhoto, "the portrait is in the view");
   ProgramServices& bars = p.services;
@@ -611,7 +616,8 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
         POINT q = e[order[k]];
         q.y -= (k == 0 || k == 4) ? lid * 3 / 10 : lid * 2 / 5;
         q.x += k == 0 ? lid / 3 : k == 4 ? -lid / 3 : 0;
-        s.ClickIn(view, POINT{d.left + (2 * q.x + 1) * d.Width() / (2 * w), d.top + (2 * q.y + 1) * d.Height() / (2 * h)});
+        s.ClickIn(view, POINT{d.left + (2 * q.x + 1) * d.Width() / (2 * w), d.top + (2 * q.y + 1) * d.Height() / (2 * h)},
+                  150);
       }
     }
     Check(view.eyelidLayer[0] && view.eyelidLayer[1], "double eyelids: both creases drawn");
@@ -725,7 +731,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       s.ClickIn(presets, POINT{slot.left + slot.Width() / 3, slot.top + slot.Height() / 3});
       s.Settle(1000);
     }
-    s.Settle(3000);
+    s.Settle(1500);
     Check(Records(bars) > 0, "built-in preset: its parts in the history");
     s.Shot("built-in-preset");
   }
@@ -749,7 +755,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
         s.ClickItem(GetActiveWindow(), IDOK);
       });
     s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Save)].rect.CenterPoint());
-    s.Settle(3000);
+    s.Settle(1500);
     Check(bar.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
     s.Shot("own-preset-saved");
     s.Modal([&] {
@@ -766,7 +772,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       s.ClickIn(*manager, manager->buttons[CPopOutManageMakeUp::Close].rect.CenterPoint());
     });
     s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Manage)].rect.CenterPoint());
-    s.Settle(3000);
+    s.Settle(1500);
     Check(bar.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
     s.Shot("own-preset-deleted");
   }
@@ -802,7 +808,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       s.Shot("close-prompt");
       s.ClickItem(prompt, IDC_TIP_EXIT);
     });
-    SendMessage(main, WM_CLOSE, 0, 0);
+    s.ClickCaption(*frame, frame->sysCloseButton.rect.CenterPoint());
     Check(!IsWindow(main), "the window closes after the prompt");
   }
   // Resident memory of the whole session, for the record.
