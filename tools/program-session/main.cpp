@@ -2,12 +2,14 @@
 //
 // The whole program started from a copy of the program folder with the program's own wiring, on
 // the in-memory desktop with the fake clock, or with --display in real windows. Without PROJECT:
-// the sample portrait is opened through the start-up wizard, every feature is applied from its own
-// panel, the history, compare, presets, photo effects and reshape are used, the project and a JPEG
-// are saved and the window is closed through the save prompt; the made-up photo is kept as
-// OUTDIR/saved-view.png. Then the program is started again from the same folder (a new process,
-// the PROJECT form), opens the project through the wizard and compares its view. A screenshot per
-// step: OUTDIR/NN-step.png.
+// the sample portrait is opened through the start-up wizard, a photo is taken with the camera
+// button (KALYRA_CAMERA, a still picture unless set: GStreamer's pipeline on the display) and goes
+// through the wizard, the portrait comes back through the open button, every feature is applied
+// from its own panel, the history, compare, presets, photo effects and reshape are used by clicks
+// and drags on their controls, the project and a JPEG are saved and the window is closed through
+// the save prompt; the made-up photo is kept as OUTDIR/saved-view.png. Then the program is started
+// again from the same folder (a new process, the PROJECT form), opens the project through the
+// wizard and compares its view. A screenshot per step: OUTDIR/NN-step.png.
 #include <unistd.h>
 
 #include <algorithm>
