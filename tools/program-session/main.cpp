@@ -29,6 +29,7 @@
 #include "kalyra/app/CPopOutTipSave.h"
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/app/PhotoSaving.h"
+#include "kalyra/effects/CPopOutSuggestion.h"
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
@@ -577,6 +578,22 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.Settle();
     Check(SamePixels(view.workPhoto, portraitPhoto.get()).differing == 0, "the open button brings the portrait back");
     s.Shot("portrait-again");
+  }
+
+  // ---- The suggestion form from the frame's button: an opinion typed and sent.
+  {
+    bool shown = false;
+    s.Modal([&] {
+      auto* form = dynamic_cast<CPopOutSuggestion*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!form) return;
+      shown = true;
+      s.Type(form->opinionEdit, L"Softer colours, please");
+      s.Shot("suggestion-form");
+      s.ClickItem(form->m_hWnd, IDC_SUGGESTION_OK);
+    });
+    s.ClickCaption(*frame, frame->toolbarButtons[3].rect.CenterPoint());
+    Check(shown && !dynamic_cast<CPopOutSuggestion*>(CWnd::FromHandle(GetActiveWindow())),
+          "the suggestion form takes an opinion and closes");
   }
 
   // ---- Every feature from its own panel.
