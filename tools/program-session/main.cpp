@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -520,6 +521,13 @@ void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const c
 }
 
 int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self, bool onDisplay) {
+  // The screenshots of an earlier session would mix with this one's.
+  for (const auto& e : fs::directory_iterator(out)) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() == ".png" && name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+        std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-')
+      fs::remove(e.path());
+  }
   Program p(runtime, out, onDisplay);
   if (!p.session.Ready()) return 77;
   Session& s = p.session;
