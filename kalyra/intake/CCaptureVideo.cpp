@@ -238,6 +238,8 @@ bool CCaptureVideo::RequestSnapshot(int pendingValue, int shotNumber) {
   SnapshotRequest& request = *sampleGrabberCB.request;
   if (request.pending.load(std::memory_order_acquire) != 0) return false;
   request.path = SnapshotPath(shotNumber);
+  // A folder without its shot folder would lose every shot of the burst.
+  ::CreateDirectory(AppFolderPath + L"\\tmpPhoto", nullptr);
   request.pending.store(pendingValue, std::memory_order_release);
   return true;
 }

@@ -36,7 +36,9 @@ COwnDrawPopup::~COwnDrawPopup() {
 BOOL COwnDrawPopup::CreatePopup(CWnd* owner, int w, int h, int) {
   if (!keyBrush_.m_hObject) keyBrush_.CreateSolidBrush(colorKey);
   LPCTSTR cls = AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(keyBrush_), nullptr);
-  if (!CreateEx(0, cls, nullptr, WS_POPUP, 0, 0, w, h, owner ? owner->m_hWnd : nullptr, nullptr)) return FALSE;
+  // Masks and tips are shown over dialogs and must never take their activation.
+  if (!CreateEx(WS_EX_NOACTIVATE, cls, nullptr, WS_POPUP, 0, 0, w, h, owner ? owner->m_hWnd : nullptr, nullptr))
+    return FALSE;
   ModifyStyleEx(0, WS_EX_LAYERED);
   // Without the layered-window function the pop-up stays opaque.
   if (HMODULE user = LoadLibrary(L"User32.DLL")) {

@@ -2,16 +2,20 @@
 //
 // The whole program started from a copy of the program folder with the program's own wiring, on
 // the in-memory desktop with the fake clock, or with --display in real windows. Without PROJECT:
-// the sample portrait is opened through the start-up wizard, every feature is applied from its own
-// panel, the history, compare, presets, photo effects and reshape are used, the project and a JPEG
-// are saved and the window is closed through the save prompt; the made-up photo is kept as
-// OUTDIR/saved-view.png. Then the program is started again from the same folder (a new process,
-// the PROJECT form), opens the project through the wizard and compares its view. A screenshot per
-// step: OUTDIR/NN-step.png.
+// the sample portrait is opened through the start-up wizard, a photo is taken with the camera
+// button (KALYRA_CAMERA, a still picture unless set: GStreamer's pipeline on the display) and goes
+// through the wizard, the portrait comes back through the open button, every feature is applied
+// from its own panel, the history, compare, presets, photo effects and reshape are used by clicks
+// and drags on their controls, the project and a JPEG are saved and the window is closed through
+// the save prompt; the made-up photo is kept as OUTDIR/saved-view.png. Then the program is started
+// again from the same folder (a new process, the PROJECT form), opens the project through the
+// wizard and compares its view. A screenshot per step: OUTDIR/NN-step.png.
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,8 +30,10 @@
 #include "kalyra/app/CPopOutTipSave.h"
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/app/PhotoSaving.h"
+#include "kalyra/effects/CPopOutSuggestion.h"
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/intake/CPopOutPaiZhaoNew.h"
 #include "kalyra/panels/CPopOutManageMakeUp.h"
 #include "kalyra/program/ProgramServices.h"
 #include "kalyra/renderer/LandmarkModel.h"
@@ -150,6 +156,7 @@ class Session {
     const bool saved = desk_ ? desk_->SaveScreenshot(path.wstring()) : display_->Gtk()->CaptureScreen().SavePng(path.wstring());
     if (!saved) Check(false, ("screenshot " + path.string()).c_str());
   }
+  platform::headless::Image Screen() const { return desk_ ? desk_->Screen() : display_->Gtk()->CaptureScreen(); }
   void Pump() {
     platform::win::PumpPending();
     if (display_) {
@@ -178,11 +185,11 @@ class Session {
   void Press(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONDOWN); }
   void Move(CWnd& w, POINT client, bool pressed) { Mouse(w, client, WM_MOUSEMOVE, pressed); }
   void Release(CWnd& w, POINT client) { Mouse(w, client, WM_LBUTTONUP); }
-  void ClickIn(CWnd& w, POINT client) {
+  void ClickIn(CWnd& w, POINT client, int settleMs = 600) {
     Mouse(w, client, WM_MOUSEMOVE);
     Mouse(w, client, WM_LBUTTONDOWN);
     Mouse(w, client, WM_LBUTTONUP);
-    Settle(600);
+    Settle(settleMs);
   }
   void ClickIn(HWND w, POINT client) { ClickIn(*CWnd::FromHandle(w), client); }
   void ClickItem(HWND dialog, int id) {
@@ -197,7 +204,11 @@ class Session {
   // Runs ACT inside the next modal loop, once its dialog is up (and, on a display, drawn).
   void Modal(std::function<void()> act) {
     if (desk_) {
-      desk_->Script(std::move(act));
+      desk_->Script([act = std::move(act)] {
+        act();
+        // A dialog ended by the step: its loop wakes to see it instead of waiting for a next step.
+        if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(WM_NULL, 0, 0);
+      });
       return;
     }
     pending_ = [this, act = std::move(act)] {
@@ -214,23 +225,103 @@ class Session {
   }
   // Runs the open-photo wizard (the next modal loop) to its end: PATH through the file dialog,
   // the crop kept, the found face, no effect and no smoothing.
-  void ScriptWizard(const fs::path& path) {
-    wizardPath_ = path.wstring();
-    for (bool& b : pageShot_) b = false;
-    chooserAnswered_ = false;
+  void ScriptWizard(const fs::path& path, const std::string& shotPrefix = "") {
+    StartWizard(path.wstring(), shotPrefix);
     if (desk_) {
       dialogs_->AnswerFile(wizardPath_);
-      desk_->Script([this] {
-        for (int i = 0; i < 3000 && !WizardTick(); ++i) {
-          desk_->Pump();
-          desk_->Advance(20);
-        }
-        desk_->Pump();
-      });
+      ScriptWizardSteps();
       return;
     }
     pending_ = [this] { return WizardTick(); };
     StartTimer();
+  }
+  // Takes a photo with the camera dialog (the next modal loop): the live picture, a burst, the
+  // second shot picked and chosen; then the wizard the shot goes through, run to its end.
+  void ScriptCamera() {
+    cameraStage_ = cameraTicks_ = stageTicks_ = 0;
+    cameraFailed_ = false;
+    camera_ = nullptr;
+    cameraWindow_ = nullptr;
+    StartWizard(L"", "camera-");
+    if (desk_) {
+      // The camera's frames come in real time, the dialog's timers by the fake clock.
+      desk_->Script([this] {
+        for (int i = 0; i < 3000 && !CameraTick(); ++i) {
+          usleep(5000);
+          desk_->Advance(50);
+          desk_->Pump();
+        }
+        if (!cameraFailed_) ScriptWizardSteps();
+      });
+      return;
+    }
+    pending_ = [this] {
+      if (cameraStage_ < 3) return CameraTick() && cameraFailed_;
+      // The dialog must end with the chosen shot.
+      if (IsWindow(cameraWindow_) && IsWindowVisible(cameraWindow_) && ++stageTicks_ > 50) {
+        Check(false, "camera: the dialog ends with the chosen shot");
+        if (Messages() && !Messages()->empty())
+          std::printf("program-session: message: %s\n", platform::WideToUtf8(Messages()->back()).c_str());
+        cameraFailed_ = true;
+        camera_->EndDialog(IDCANCEL);
+        return true;
+      }
+      return WizardTick();
+    };
+    StartTimer();
+  }
+  bool CameraFailed() const { return cameraFailed_; }
+  // A click on a window's caption (the main frame's toolbar), at a point in window coordinates.
+  void ClickCaption(CWnd& w, POINT windowPoint) {
+    CRect window;
+    w.GetWindowRect(&window);
+    const POINT at{window.left + windowPoint.x, window.top + windowPoint.y};
+    if (desk_) {
+      desk_->MoveTo(at.x, at.y);
+      desk_->Press(at.x, at.y);
+      desk_->Release(at.x, at.y);
+      desk_->Advance(15);
+    } else {
+      const HWND h = w.m_hWnd;
+      const LPARAM screen = MAKELPARAM(at.x, at.y);
+      const WPARAM hit = static_cast<WPARAM>(SendMessage(h, WM_NCHITTEST, 0, screen));
+      SendMessage(h, WM_NCMOUSEMOVE, hit, screen);
+      SendMessage(h, WM_NCLBUTTONDOWN, hit, screen);
+      if (IsWindow(h)) SendMessage(h, WM_NCLBUTTONUP, hit, screen);
+    }
+    Settle(600);
+  }
+  // Drags a slider's knob to VALUE (the nearest value a pointer position gives).
+  void DragSlider(COwnDrawSliderCtrl& slider, int value) {
+    const SliderModel& m = slider.model;
+    const bool vertical = m.orientation == 2;
+    const POINT from = m.thumbRect.CenterPoint();
+    POINT to = from;
+    int nearest = INT_MAX;
+    for (int k = 0; k < (vertical ? m.height : m.width); ++k) {
+      const CPoint q = vertical ? CPoint(from.x, k) : CPoint(k, from.y);
+      const int off = std::abs(m.PosFromPoint(q) - value);
+      if (off < nearest) {
+        nearest = off;
+        to = q;
+      }
+    }
+    Mouse(slider, from, WM_MOUSEMOVE);
+    Press(slider, from);
+    for (int k = 1; k <= 4; ++k)
+      Move(slider, POINT{from.x + (to.x - from.x) * k / 4, from.y + (to.y - from.y) * k / 4}, true);
+    Release(slider, to);
+    Settle(600);
+  }
+  // Types TEXT into an edit field as keys.
+  void Type(CWnd& edit, const std::wstring& text) {
+    edit.SetFocus();
+    if (desk_) {
+      desk_->Type(text);
+    } else {
+      for (wchar_t c : text) SendMessage(edit.m_hWnd, WM_CHAR, c, 1);
+    }
+    Pump();
   }
 
   int shot_ = 0;
@@ -250,12 +341,83 @@ class Session {
     SendMessage(w.m_hWnd, message, keys, MAKELPARAM(client.x, client.y));
     Pump();
   }
+  void StartWizard(const std::wstring& path, const std::string& shotPrefix) {
+    wizardPath_ = path;
+    wizardPrefix_ = shotPrefix;
+    for (bool& b : pageShot_) b = false;
+    wizardSeen_ = false;
+    // A camera shot starts the wizard past its file page.
+    chooserAnswered_ = path.empty();
+  }
+  void ScriptWizardSteps() {
+    desk_->Script([this] {
+      for (int i = 0; i < 3000 && !WizardTick(); ++i) {
+        desk_->Pump();
+        desk_->Advance(20);
+      }
+      desk_->Pump();
+    });
+  }
+  // A click that leaves the loop alone (for steps run from inside a dialog's loop).
+  void Tap(CWnd& w, POINT client) {
+    Mouse(w, client, WM_MOUSEMOVE);
+    Mouse(w, client, WM_LBUTTONDOWN);
+    Mouse(w, client, WM_LBUTTONUP);
+  }
+  // One look at the camera dialog; true once a shot is chosen, or the camera has failed.
+  bool CameraTick() {
+    ++cameraTicks_;
+    auto* cam = dynamic_cast<CPopOutPaiZhaoNew*>(CWnd::FromHandle(GetActiveWindow()));
+    // A click on the shot picker (a window of its own) makes it the active one.
+    if (cam) camera_ = cam, cameraWindow_ = cam->m_hWnd;
+    else if (camera_ && IsWindow(cameraWindow_) && GetActiveWindow() == camera_->picker.m_hWnd) cam = camera_;
+    const int limit = desk_ ? 2000 : 400;
+    if (cameraTicks_ > limit || (cam && cam->openResult != kCaptureOk && cameraTicks_ > 10)) {
+      Check(false, "camera: a shot taken and chosen");
+      if (cam) {
+        Shot("camera-failed");
+        cam->EndDialog(IDCANCEL);
+      }
+      cameraFailed_ = true;
+      cameraStage_ = 3;
+      return true;
+    }
+    if (std::getenv("PROGRAM_SESSION_TRACE") && cameraTicks_ % 20 == 0)
+      std::fprintf(stderr, "camera tick %d: stage %d, dialog %p, page %d, picker %d, taking %d\n", cameraTicks_, cameraStage_,
+                   static_cast<void*>(cam), cam ? cam->page : -1, cam ? cam->picker.state : -9, cam ? cam->taking : -1);
+    if (!cam || !IsWindowVisible(cam->m_hWnd)) return false;
+    ++stageTicks_;
+    if (cameraStage_ == 0) {
+      // Live: the outlines follow the face in the camera's picture.
+      bool outlines = false;
+      for (const POINT& q : cam->picker.displayLandmarks) outlines = outlines || q.x >= 0;
+      if ((!outlines || stageTicks_ < 15) && stageTicks_ < (desk_ ? 400 : 100)) return false;
+      Check(outlines, "camera: the live outlines follow the face");
+      Shot("camera-live");
+      Tap(*cam, cam->takeButton.rect.CenterPoint());
+    } else if (cameraStage_ == 1) {
+      // The burst's four shots in the picker; the second one picked.
+      if (cam->page != 1 || cam->picker.state != 1 || stageTicks_ < 3) return false;
+      Shot("camera-burst");
+      Tap(cam->picker, cam->picker.cells[1].CenterPoint());
+    } else {
+      if (cam->page != 2 || stageTicks_ < 3) return false;
+      Check(cam->picker.selected == 1, "camera: the second shot picked");
+      Shot("camera-picked");
+      Tap(*cam, cam->chooseButton.rect.CenterPoint());
+      // Wakes the dialog's loop, which ends now, before it waits for the wizard's steps.
+      PostMessage(cam->m_hWnd, WM_NULL, 0, 0);
+    }
+    stageTicks_ = 0;
+    return ++cameraStage_ == 3;
+  }
   // One look at the wizard; true once it has ended.
   bool WizardTick() {
     if (std::getenv("PROGRAM_SESSION_TRACE"))
       std::fprintf(stderr, "tick: active %p shown %d\n", static_cast<void*>(GetActiveWindow()),
                    GetActiveWindow() && display_ ? static_cast<int>(100 * platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), GetActiveWindow())) : -1);
     auto* w = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow()));
+    wizardSeen_ = wizardSeen_ || w;
     if (display_ && !chooserAnswered_ && pageShot_[ChoosePhoto]) {
       // The file chooser of the display, answered when it shows.
       if (display_->Dialogs()->AnswerShownFileChooser(wizardPath_, [this] { Shot("wizard-file-chooser"); }))
@@ -264,17 +426,23 @@ class Session {
     }
     if (!w) {  // a question box over the wizard, or the wizard has ended
       HWND box = GetActiveWindow();
-      if (box && IsWindowVisible(box) && !dynamic_cast<CMainFrame*>(CWnd::FromHandle(box))) {
+      CWnd* boxWnd = box ? CWnd::FromHandle(box) : nullptr;
+      // The camera dialog ending before the wizard comes is no question.
+      if (box && IsWindowVisible(box) && !dynamic_cast<CMainFrame*>(boxWnd) &&
+          !dynamic_cast<CPopOutPaiZhaoNew*>(boxWnd)) {
         PostMessage(box, WM_COMMAND, IDYES, 0);
         return false;
       }
-      return pageShot_[ChoosePhoto];
+      return wizardSeen_;
     }
     if (w->page < 0 || w->page >= 5 || pageShot_[w->page] || !IsWindowVisible(w->m_hWnd)) return false;
-    if (display_ && platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), w->m_hWnd) < 0.999) return false;
+    // Drawn in full, or as far as the screen shows it after a while.
+    if (display_ && platform::gtk::ShownFraction(display_->Gtk()->CaptureScreen(), w->m_hWnd) < 0.999 && ++modalTicks_ < 30)
+      return false;
+    modalTicks_ = 0;
     pageShot_[w->page] = true;
     const char* names[5] = {"wizard-choose-photo", "wizard-crop", "wizard-face", "wizard-effects", "wizard-smoothing"};
-    Shot(names[w->page]);
+    Shot(wizardPrefix_ + names[w->page]);
     const POINT p = w->page == ChoosePhoto     ? w->openPictureRect.CenterPoint()
                     : w->page == SkinSmoothing ? w->finishButton.rect.CenterPoint()
                                                : w->nextButton.rect.CenterPoint();
@@ -307,8 +475,14 @@ class Session {
   UINT_PTR timer_ = 0;
   static inline Session* current_ = nullptr;
   std::wstring wizardPath_;
+  std::string wizardPrefix_;
   bool pageShot_[5] = {};
+  bool wizardSeen_ = false;
   bool chooserAnswered_ = false;
+  int cameraStage_ = 0, cameraTicks_ = 0, stageTicks_ = 0;
+  CPopOutPaiZhaoNew* camera_ = nullptr;
+  HWND cameraWindow_ = nullptr;
+  bool cameraFailed_ = false;
 };
 
 // The program as main.cpp starts it, from a copy of the program folder.
@@ -337,7 +511,7 @@ size_t Records(ProgramServices& s) { return s.rightBar.recordList.history.visibl
 void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const char* what) {
   CBarLeft& bar = p.services.leftBar;
   p.session.ClickIn(bar, bar.tabButtons[tab].rect.CenterPoint());
-  p.session.Settle(1200);
+  p.session.Settle(600);
   const size_t before = Records(p.services);
   p.session.ClickIn(panel, panel.grid.thumbnailRects[slot].CenterPoint());
   p.session.Settle(600);
@@ -347,12 +521,24 @@ void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const c
 }
 
 int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self, bool onDisplay) {
+  // The screenshots of an earlier session would mix with this one's.
+  for (const auto& e : fs::directory_iterator(out)) {
+    const std::string name = e.path().filename().string();
+    if (e.path().extension() == ".png" && name.size() > 3 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+        std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-')
+      fs::remove(e.path());
+  }
   Program p(runtime, out, onDisplay);
   if (!p.session.Ready()) return 77;
   Session& s = p.session;
   // PROGRAM_SESSION_PORTRAIT names another portrait (a large one, for the memory figure).
   const char* other = std::getenv("PROGRAM_SESSION_PORTRAIT");
   const fs::path portrait = other ? fs::absolute(other) : p.folder.path / "Default Pic" / "model-1.jpg";
+  // The camera plays another sample portrait (GStreamer's still-image pipeline on the display),
+  // unless KALYRA_CAMERA names a source already.
+  fs::path cameraPicture = p.folder.path / "Default Pic" / "model-2.jpg";
+  if (!fs::exists(cameraPicture)) cameraPicture = portrait;
+  setenv("KALYRA_CAMERA", ((onDisplay ? "gst-still:" : "still:") + cameraPicture.string()).c_str(), 0);
   // ---- Start-up: the wizard opens the sample portrait.
   s.ScriptWizard(portrait);
   Check(theApp.InitInstance() != FALSE, "the program starts");
@@ -361,21 +547,69 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   CKalyraView& view = *frame->view;
   s.Settle();
   s.Shot("started-with-portrait");
-  // Maximized, as the bottom bar's undo and redo lie under its zoom slider in the window's first size.
-  frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  // Filling the screen, as the bottom bar's undo and redo lie under its zoom slider in the window's
+  // first size.
+  CRect first, filled;
+  frame->GetWindowRect(&first);
+  s.ClickCaption(*frame, frame->sysMaximizeButton.rect.CenterPoint());
   s.Settle();
+  frame->GetWindowRect(&filled);
+  Check(filled.Width() * filled.Height() > first.Width() * first.Height(), "the caption's button fills the screen");
   s.Shot("maximized");
   Check(view.workPhoto && view.loadedPhoto, "the portrait is in the view");
   ProgramServices& bars = p.services;
   CBarLeft& bar = bars.leftBar;
+  if (s.OnDisplay()) {
+    // The consultant page in the right bar's web pane: text on white.
+    CRect pane;
+    bars.rightBar.consultantPane.GetWindowRect(&pane);
+    const platform::headless::Image screen = s.Screen();
+    long inked = 0;
+    for (int y = pane.top; y < pane.bottom; ++y)
+      for (int x = pane.left; x < pane.right; ++x) inked += screen.At(x, y) != RGB(255, 255, 255);
+    Check(bars.rightBar.consultantPane.IsWindowVisible() && inked * 50 > pane.Width() * pane.Height(),
+          "the web pane shows the consultant page");
+  }
+
+  // ---- A photo from the camera (the frame's camera button), through the wizard.
+  {
+    std::unique_ptr<Gdiplus::Bitmap> portraitPhoto(CloneWholeBitmap(view.workPhoto));
+    s.ScriptCamera();
+    s.ClickCaption(*frame, frame->toolbarButtons[1].rect.CenterPoint());
+    s.Settle();
+    const Difference shot = SamePixels(view.workPhoto, portraitPhoto.get());
+    Check(!s.CameraFailed() && shot.differing != 0, "camera: its shot is the view's photo");
+    s.Shot("camera-photo");
+    // Back to the portrait with the frame's open button.
+    s.ScriptWizard(portrait, "open-");
+    s.ClickCaption(*frame, frame->toolbarButtons[0].rect.CenterPoint());
+    s.Settle();
+    Check(SamePixels(view.workPhoto, portraitPhoto.get()).differing == 0, "the open button brings the portrait back");
+    s.Shot("portrait-again");
+  }
+
+  // ---- The suggestion form from the frame's button: an opinion typed and sent.
+  {
+    bool shown = false;
+    s.Modal([&] {
+      auto* form = dynamic_cast<CPopOutSuggestion*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!form) return;
+      shown = true;
+      s.Type(form->opinionEdit, L"Softer colours, please");
+      s.Shot("suggestion-form");
+      s.ClickItem(form->m_hWnd, IDC_SUGGESTION_OK);
+    });
+    s.ClickCaption(*frame, frame->toolbarButtons[3].rect.CenterPoint());
+    Check(shown && !dynamic_cast<CPopOutSuggestion*>(CWnd::FromHandle(GetActiveWindow())),
+          "the suggestion form takes an opinion and closes");
+  }
 
   // ---- Every feature from its own panel.
   ApplyFromPanel(p, kTabFoundation, bar.stylePanel, 1, "foundation");
   {
     s.ClickIn(bar, bar.foundationSubTabs[1].rect.CenterPoint());
     const size_t before = Records(bars);
-    bar.currentFeature = kTabFoundation;
-    bar.ApplyFoundationTemplate(2);  // the powder's cheek area
+    s.ClickIn(bar.stylePanel, bar.stylePanel.grid.thumbnailRects[2].CenterPoint());  // the cheek area
     s.Settle(600);
     Check(Records(bars) > before, "powder: applied into the history");
     s.Shot("powder");
@@ -384,9 +618,8 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   ApplyFromPanel(p, kTabLips, bar.lipsPanel, 1, "lips");
   {
     CChildDlgMouth& lips = bar.lipsPanel;
-    lips.pearlSlider.SetPos(80);
-    lips.OnSliderStrength(nullptr, nullptr);
-    s.Settle(600);
+    s.DragSlider(lips.pearlSlider, 80);
+    Check(lips.pearlSlider.GetPos() == 80, "lips: the gloss slider dragged");
     s.Shot("lips-gloss");
   }
   ApplyFromPanel(p, kTabEyebrows, bar.eyebrowPanel, 1, "brows");
@@ -410,7 +643,8 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
         POINT q = e[order[k]];
         q.y -= (k == 0 || k == 4) ? lid * 3 / 10 : lid * 2 / 5;
         q.x += k == 0 ? lid / 3 : k == 4 ? -lid / 3 : 0;
-        s.ClickIn(view, POINT{d.left + (2 * q.x + 1) * d.Width() / (2 * w), d.top + (2 * q.y + 1) * d.Height() / (2 * h)});
+        s.ClickIn(view, POINT{d.left + (2 * q.x + 1) * d.Width() / (2 * w), d.top + (2 * q.y + 1) * d.Height() / (2 * h)},
+                  150);
       }
     }
     Check(view.eyelidLayer[0] && view.eyelidLayer[1], "double eyelids: both creases drawn");
@@ -422,10 +656,14 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.Settle(1200);
     CChildDlgFaXing& hair = bar.hairPanel;
     s.ClickIn(hair, hair.dyeBrushButton.rect.CenterPoint());
-    hair.brushSizeSlider.SetPos(10);
-    hair.OnSliderBrushSize(nullptr, nullptr);
-    bars.colorBar.SetPalette(kTabHairDye, 0);
-    bars.colorBar.ApplyPaletteColor(15, 0);
+    s.DragSlider(hair.brushSizeSlider, 10);
+    Check(hair.brushSizeSlider.GetPos() == 10, "hair dye: the brush size slider dragged");
+    {
+      // A colour from the colour bar's palette.
+      CBarColor& colors = bars.colorBar;
+      const Gdiplus::Rect& swatch = colors.swatchRects.at(std::min<size_t>(15, colors.swatchRects.size() - 1));
+      s.ClickIn(colors, POINT{swatch.X + swatch.Width / 2, swatch.Y + swatch.Height / 2});
+    }
     const CRect& d = view.displayRect;
     const int w = static_cast<int>(view.workPhoto->GetWidth()), h = static_cast<int>(view.workPhoto->GetHeight());
     const RECT face{view.faceRect[0], view.faceRect[1], view.faceRect[0] + view.faceRect[2],
@@ -461,10 +699,14 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   // ---- A strength in the history.
   {
     CChildDlgRecord& records = bars.rightBar.recordList;
-    bars.rightBar.ShowHistoryPane();
-    records.SelectRecord(0);
-    records.ApplyStrength(40);
-    s.Settle(600);
+    s.ClickIn(bars.rightBar, bars.rightBar.tabs[0].rect.CenterPoint());
+    const int first = records.history.HitRange().first;
+    s.ClickIn(records, records.history.rows.at(static_cast<size_t>(first)).nameRect.CenterPoint());
+    Check(records.history.selectedRecord == first && records.strengthSlider.IsWindowVisible(),
+          "history: a record opened with its strength slider");
+    s.DragSlider(records.strengthSlider, 40);
+    Check(records.history.visibleRecords.at(static_cast<size_t>(first))->strength == 40,
+          "history: the record's strength dragged to 40");
     s.Shot("history-strength");
   }
   // ---- Before and after.
@@ -479,35 +721,44 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   }
   // ---- A photo effect and a reshape from the top bar's tools.
   {
-    std::unique_ptr<Gdiplus::Bitmap> beforeEffect(CloneWholeBitmap(view.workPhoto));
+    CBarTop& top = bars.topBar;
+    std::unique_ptr<Gdiplus::Bitmap> before(CloneWholeBitmap(view.workPhoto));
     s.Modal([&] {
+      // The first tab's third effect, then OK.
       CPopOutJiaoSe& fx = bars.photoEffects;
-      fx.SelectEffectTab(0);
-      fx.ApplyPhotoEffect(0, 2, fx.resultBitmap, fx.originalBitmap);
-      fx.DrawPreview();
+      s.ClickIn(fx, fx.layout.tabRects[0].CenterPoint());
+      s.ClickIn(fx, fx.layout.cellRects[2].CenterPoint());
       s.Shot("photo-effect");
-      fx.CommitEffect();
+      s.ClickItem(fx.m_hWnd, kCatalogueOk);
     });
-    bars.topBar.RunTool(TopBarTool::PhotoEffects);
-    s.Settle(600);
+    s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint());
+    Check(SamePixels(view.workPhoto, before.get()).differing > 0, "photo effect: the view's photo changed");
     s.Shot("photo-effect-applied");
+    before.reset(CloneWholeBitmap(view.workPhoto));
     s.Modal([&] {
+      // The first slider dragged up, then Apply.
       CPopOutReshape& r = bars.reshape;
-      r.sliders[0].SetPos(r.sliders[0].GetPos() + 20);
-      r.OnReshapeSlider(nullptr, nullptr);
+      s.DragSlider(r.sliders[0], r.sliders[0].GetPos() + 20);
       s.Shot("reshape");
-      r.ApplyReshape();
+      s.ClickItem(r.m_hWnd, IDC_RESHAPE_APPLY);
     });
-    bars.topBar.RunTool(TopBarTool::Reshape);
-    s.Settle(600);
+    s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::Reshape)].rect.CenterPoint());
+    Check(SamePixels(view.workPhoto, before.get()).differing > 0, "reshape: the view's photo changed");
     s.Shot("reshape-applied");
   }
   // ---- A built-in preset from the full-makeup panel.
   {
     s.ClickIn(bar, bar.tabButtons[kTabFullMakeup].rect.CenterPoint());
     s.Settle(3000);
-    bar.fullMakeupPanel.ApplyClickedPreset(0);
-    s.Settle(4000);
+    // The first preset's picture, away from its tip icon; a preset still rendering takes no click.
+    CChildDlgFullMakeup& presets = bar.fullMakeupPanel;
+    const CRect& slot = presets.layout.slots[0];
+    const size_t before = Records(bars);
+    for (int i = 0; i < 10 && Records(bars) <= before; ++i) {
+      s.ClickIn(presets, POINT{slot.left + slot.Width() / 3, slot.top + slot.Height() / 3});
+      s.Settle(1000);
+    }
+    s.Settle(1500);
     Check(Records(bars) > 0, "built-in preset: its parts in the history");
     s.Shot("built-in-preset");
   }
@@ -517,24 +768,38 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.Modal([&] {
       auto* prompt = dynamic_cast<CPopoutSaveMakeupTip*>(CWnd::FromHandle(GetActiveWindow()));
       if (!prompt) return;
+      s.Type(*prompt->GetDlgItem(IDC_SAVE_MAKEUP_NAME), L"My evening");
+      CString typed;
+      prompt->GetDlgItem(IDC_SAVE_MAKEUP_NAME)->GetWindowText(typed);
+      Check(typed == L"My evening", "own preset: its name typed");
       s.Shot("save-preset-name");
-      prompt->GetDlgItem(IDC_SAVE_MAKEUP_NAME)->SetWindowText(L"My evening");
-      prompt->OnOK();
+      s.ClickItem(prompt->m_hWnd, IDOK);
     });
-    bar.SaveFullMakeup();
-    s.Settle(3000);
+    if (!s.OnDisplay())
+      s.Modal([&] {
+        // The message that the preset is saved (the display's are answered without a window).
+        s.Shot("own-preset-saved-message");
+        s.ClickItem(GetActiveWindow(), IDOK);
+      });
+    s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Save)].rect.CenterPoint());
+    s.Settle(1500);
     Check(bar.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
     s.Shot("own-preset-saved");
     s.Modal([&] {
       auto* manager = dynamic_cast<CPopOutManageMakeUp*>(CWnd::FromHandle(GetActiveWindow()));
       if (!manager) return;
-      manager->presets.selection = manager->presets.Count() - 1;  // the newest
+      // The newest, on the last page.
+      const int newest = manager->presets.Count() - 1;
+      while (manager->presets.page < newest / kManagerPresetsPerPage && manager->presets.page < manager->presets.lastPage)
+        s.ClickIn(*manager, manager->buttons[CPopOutManageMakeUp::Down].rect.CenterPoint());
+      s.ClickIn(*manager, manager->layout.slots[newest % kManagerPresetsPerPage].CenterPoint());
+      Check(manager->presets.selection == newest, "own preset: picked in the manager");
       s.Shot("preset-manager");
-      manager->DeleteDiyPreset();
-      manager->OnCancel();
+      s.ClickIn(*manager, manager->buttons[CPopOutManageMakeUp::Delete].rect.CenterPoint());
+      s.ClickIn(*manager, manager->buttons[CPopOutManageMakeUp::Close].rect.CenterPoint());
     });
-    bar.ShowPresetManager();
-    s.Settle(3000);
+    s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Manage)].rect.CenterPoint());
+    s.Settle(1500);
     Check(bar.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
     s.Shot("own-preset-deleted");
   }
@@ -549,8 +814,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       s.Shot(name);
       s.ClickItem(dialog->m_hWnd, IDC_SAVE_OK);
     });
-    frame->OnToolbarButton(2);
-    s.Settle(600);
+    s.ClickCaption(*frame, frame->toolbarButtons[2].rect.CenterPoint());
   };
   save(1, "save-project");
   save(0, "save-jpeg");
@@ -571,7 +835,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       s.Shot("close-prompt");
       s.ClickItem(prompt, IDC_TIP_EXIT);
     });
-    SendMessage(main, WM_CLOSE, 0, 0);
+    s.ClickCaption(*frame, frame->sysCloseButton.rect.CenterPoint());
     Check(!IsWindow(main), "the window closes after the prompt");
   }
   // Resident memory of the whole session, for the record.

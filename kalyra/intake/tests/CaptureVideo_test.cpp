@@ -100,6 +100,15 @@ TEST_F(SnapshotFolder, WithoutARequestOrABufferNothingIsWritten) {
   EXPECT_EQ(snapshotRequest.pending, 0);
 }
 
+TEST_F(SnapshotFolder, AFolderWithoutItsShotFolderGetsOneAtTheRequest) {
+  fs::remove_all(folder / "tmpPhoto");
+  CCaptureVideo capture;
+  ASSERT_TRUE(capture.RequestSnapshot(1, 2));
+  std::vector<BYTE> frame(921600, 5);
+  EXPECT_EQ(sampleGrabberCB.BufferCB(0.0, frame.data(), 921600), kCaptureOk);
+  EXPECT_EQ(ReadFile(Shot("KalyraPhoto 002.bmp")).size(), 921654u);
+}
+
 TEST_F(SnapshotFolder, ASecondRequestWhileTheFirstIsPendingDoesNotRedirectIt) {
   CCaptureVideo capture;
   ASSERT_TRUE(capture.RequestSnapshot(1, 1));

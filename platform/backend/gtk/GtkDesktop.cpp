@@ -580,7 +580,9 @@ void GtkDesktop::OnConfigure(TopWindow* t, int x, int y, int width, int height) 
 }
 
 void GtkDesktop::OnFocusIn(TopWindow* t) {
-  if (t->popup) return;
+  // The display may hand the keyboard to a window that is never to be active (focus following
+  // the pointer when the active window went away).
+  if (t->popup || (GetWindowLong(t->hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) return;
   presented_ = t->hwnd;
   if (GetActiveWindow() != t->hwnd && IsWindowEnabled(t->hwnd) && IsWindowVisible(t->hwnd))
     SetActiveWindow(t->hwnd);
