@@ -233,7 +233,8 @@ void FinalRows(const BYTE* source, int W, int H, BYTE* destination, int w, const
       for (; j + 1 < jHi; j += 2) {
         const double* a = wr + 4 * (ixs[j] - 1);
         const double* b = wr + 4 * (ixs[j + 1] - 1);
-        const v8d v = CatmullRomWhole(Pair(fx4.data() + 4 * j, fx4.data() + 4 * j + 4), Pair(a, b), Pair(a + 4, b + 4), Pair(a + 8, b + 8), Pair(a + 12, b + 12));
+        const v8d t = Pair(fx4.data() + 4 * j, fx4.data() + 4 * j + 4);
+        const v8d v = CatmullRomWhole(t, Pair(a, b), Pair(a + 4, b + 4), Pair(a + 8, b + 8), Pair(a + 12, b + 12));
         std::memcpy(out + 4 * j, &v, sizeof v);
       }
       for (; j < jHi; ++j) {
