@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
@@ -139,6 +140,17 @@ IMAGING_INLINE V CatmullRom(V t, V p0, V p1, V p2, V p3) {
          2.0;
 }
 
+// CatmullRom for whole-number p0..p3 of at most 255 x 255 (weighted pixels of one source row):
+// every difference and multiple below is then exact and never a negative zero, so the three
+// coefficients are CatmullRom's to the bit, with fewer operations, and so is the result.
+template <class V>
+IMAGING_INLINE V CatmullRomWhole(V t, V p0, V p1, V p2, V p3) {
+  const V u = p1 - p2, c = p2 - p0;
+  const V a = 3.0 * u + (p3 - p0);              // 3 p1 - p0 - 3 p2 + p3
+  const V b = ((p0 - p1) - 4.0 * u) - (p3 - p0);  // 2 p0 - 5 p1 + 4 p2 - p3
+  return (t * (t * (t * a + b) + c) + (p1 + p1)) / 2.0;
+}
+
 IMAGING_INLINE v4d Splat4(double t) { return v4d{t, t, t, t}; }
 IMAGING_INLINE v8d Splat8(double a, double b) { return v8d{a, a, a, a, b, b, b, b}; }
 
@@ -200,7 +212,9 @@ void FinalRows(const BYTE* source, int W, int H, BYTE* destination, int w, const
   // once and kept in the slot row % 4 while the following output rows use them. A source row's
   // weighted pixels are made once per row too. Kept as plain doubles: the heap need not give
   // vectors their alignment.
-  std::vector<double> kept(16 * static_cast<size_t>(w)), weighted(stride);
+  std::vector<double> kept(16 * static_cast<size_t>(w)), weighted(stride), fx4(4 * static_cast<size_t>(w));
+  // Each column's fraction four times over: one load per pair of columns, not eight lane inserts.
+  for (int j = 0; j < w; ++j) std::fill_n(fx4.data() + 4 * j, 4, fxs[j]);
   int keptRow[4] = {-1, -1, -1, -1};
   // Forced inline: a lambda compiled apart would get the baseline processor, not the clone's.
   auto across = [&](int y) __attribute__((always_inline)) -> const double* {
@@ -219,15 +233,15 @@ void FinalRows(const BYTE* source, int W, int H, BYTE* destination, int w, const
       for (; j + 1 < jHi; j += 2) {
         const double* a = wr + 4 * (ixs[j] - 1);
         const double* b = wr + 4 * (ixs[j + 1] - 1);
-        const v8d v = CatmullRom(Splat8(fxs[j], fxs[j + 1]), Pair(a, b), Pair(a + 4, b + 4), Pair(a + 8, b + 8),
-                                 Pair(a + 12, b + 12));
+        const v8d t = Pair(fx4.data() + 4 * j, fx4.data() + 4 * j + 4);
+        const v8d v = CatmullRomWhole(t, Pair(a, b), Pair(a + 4, b + 4), Pair(a + 8, b + 8), Pair(a + 12, b + 12));
         std::memcpy(out + 4 * j, &v, sizeof v);
       }
       for (; j < jHi; ++j) {
         const double* a = wr + 4 * (ixs[j] - 1);
         v4d p[4];
         std::memcpy(p, a, sizeof p);
-        const v4d v = CatmullRom(Splat4(fxs[j]), p[0], p[1], p[2], p[3]);
+        const v4d v = CatmullRomWhole(Splat4(fxs[j]), p[0], p[1], p[2], p[3]);
         std::memcpy(out + 4 * j, &v, sizeof v);
       }
       keptRow[y & 3] = y;
@@ -309,11 +323,12 @@ void Resample(const BYTE* source, int W, int H, BYTE* destination, int w, int h)
   int hc = HalvingCount(w, W), vc = HalvingCount(h, H);
   const BYTE* cur = source;
   int cw = W, ch = H;
-  std::vector<BYTE> a, b;
+  // Every halving writes each byte of its result: the buffers need no clearing.
+  std::unique_ptr<BYTE[]> a, b;
   auto next = [&](int nw, int nh) -> BYTE* {
-    std::vector<BYTE>& target = (cur == a.data()) ? b : a;
-    target.assign(static_cast<size_t>(nw) * nh * 4, 0);
-    return target.data();
+    std::unique_ptr<BYTE[]>& target = (cur == a.get()) ? b : a;
+    target.reset(new BYTE[static_cast<size_t>(nw) * nh * 4]);
+    return target.get();
   };
   for (; hc > 0 && vc > 0; --hc, --vc) {
     BYTE* out = next(cw >> 1, ch >> 1);
