@@ -3,11 +3,12 @@
 # Rebuilds the landmark model file from its sources: fetches and annotates the training faces,
 # trains the eye, nose, mouth-corner and shape-model blocks, chains them into lankor.dat and writes
 # its manifest, then evaluates it on the held-out faces and, source by source, with each source
-# held out whole while the rest trains (about an hour on three cores; LANKOR_SKIP_LOSO=1 leaves
-# that out). BUILD_DIR is a configured build folder (a release build trains in minutes); the
-# results go to WORKDIR/model, to be copied to lankor/model/ by hand after a look at the numbers
-# and the sample portraits. LANKOR_RECIPE=plain rebuilds with the recipe of the shipped model (see
-# its manifest), the default "augmented" with the recipe in settings.txt.
+# held out whole while the rest trains (about an hour on three cores, less with LANKOR_LOSO_JOBS
+# folds at once; LANKOR_SKIP_LOSO=1 leaves that out). BUILD_DIR is a configured build folder (a
+# release build trains in minutes); the results go to WORKDIR/model, to be copied to lankor/model/
+# by hand after a look at the numbers and the sample portraits. LANKOR_RECIPE=plain rebuilds with
+# the recipe of the earlier model (25 modes, no degraded copies, the first three sources), the
+# default "augmented" with the recipe in settings.txt.
 set -euo pipefail
 work=$(realpath -m "$1")
 bin=$(realpath "$2")/bin
