@@ -11,15 +11,16 @@
 # default "augmented" with the recipe in settings.txt.
 set -euo pipefail
 work=$(realpath -m "$1")
-bin=$(realpath "$2")/bin
+build=$(realpath "$2")  # the steps below run in WORKDIR
+bin=$build/bin
 here=$(dirname "$(realpath "$0")")
 predictor=/usr/share/dlib/shape_predictor_68_face_landmarks.dat
 recipe=${LANKOR_RECIPE:-augmented}
 settings=$here/settings.txt
 if [ "$recipe" = plain ]; then settings=$here/settings-plain.txt; fi
 
-cmake --build "$2" --target lankor-annotate lankor-train lankor-eval
-bash "$here/fetch-data.sh" "$work" "$2/bin"
+cmake --build "$build" --target lankor-annotate lankor-train lankor-eval
+bash "$here/fetch-data.sh" "$work" "$bin"
 
 # Annotate on three cores; the face files are sorted by the trainer, so the order does not matter.
 cd "$work"
@@ -32,13 +33,16 @@ done
 wait
 cat parts/annotate.*.log
 
-bash "$here/train-blocks.sh" faces "$bin" model
-"$bin/lankor-eval" faces model/lankor.dat > model/eval.txt
+# The held-out folds train beside the model itself: they share nothing but the faces.
 if [ "${LANKOR_SKIP_LOSO:-0}" != 1 ]; then
-  bash "$here/../lankor-eval/leave-one-source-out.sh" "$work" "$2" > /dev/null
+  bash "$here/../lankor-eval/leave-one-source-out.sh" "$work" "$build" > /dev/null &
+  loso=$!
 else
   echo "(not run)" > loso/table.txt
 fi
+bash "$here/train-blocks.sh" faces "$bin" model
+"$bin/lankor-eval" faces model/lankor.dat > model/eval.txt
+if [ -n "${loso:-}" ]; then wait "$loso"; fi
 
 {
   echo "lankor.dat  sha256 $(sha256sum model/lankor.dat | cut -d' ' -f1)  $(stat -c %s model/lankor.dat) bytes"
