@@ -4,7 +4,8 @@
 # person) trains every block on all the other sources, evaluates on the held-out source, and prints
 # the tallies over all held-out faces, per set, per source and per point group.
 # WORKDIR holds the annotated faces (faces/) that rebuild-model.sh made; results go to
-# WORKDIR/loso/<source>/ and the table to WORKDIR/loso/table.txt.
+# WORKDIR/loso/<source>/ and the table to WORKDIR/loso/table.txt. LANKOR_LOSO_JOBS sources are
+# trained at once (default 1; each trainer takes about 2 GB and LANKOR_TRAIN_THREADS cores).
 set -euo pipefail
 work=$(realpath "$1")
 bin=$(realpath "$2")/bin
@@ -13,17 +14,26 @@ shift 2
 sources=("$@")
 [ ${#sources[@]} -gt 0 ] || sources=(opencv dlib clm johns kphotoalbum video-franck video-cap)
 mkdir -p "$work/loso"
-rows=()
-for s in "${sources[@]}"; do
-  out="$work/loso/$s"
+fold() {  # source
+  local s=$1 out="$work/loso/$1"
   rm -rf "$out" && mkdir -p "$out"
   # A source with no faces in this set (not fetched) has nothing to hold out.
+  local split
   split=$(LANKOR_HOLD_OUT_SOURCE="$s" "$bin/lankor-train" split "$work/faces")
-  case "$split" in *"(0 held out)"*) echo "$s: no faces, skipped"; continue ;; esac
+  case "$split" in *"(0 held out)"*) echo "$s: no faces, skipped"; return 0 ;; esac
   echo "$s: training without it"
   LANKOR_HOLD_OUT_SOURCE="$s" bash "$here/../lankor-train/train-blocks.sh" "$work/faces" "$bin" "$out"
   LANKOR_HOLD_OUT_SOURCE="$s" LANKOR_EVAL_ROWS="$out/rows.tsv" "$bin/lankor-eval" "$work/faces" "$out/lankor.dat" \
     > "$out/eval.txt"
-  rows+=("$out/rows.tsv")
+}
+jobs=${LANKOR_LOSO_JOBS:-1}
+running=0
+for s in "${sources[@]}"; do
+  fold "$s" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
 done
+wait
+rows=()
+for s in "${sources[@]}"; do [ -f "$work/loso/$s/rows.tsv" ] && rows+=("$work/loso/$s/rows.tsv"); done
 "$bin/lankor-eval" table "${rows[@]}" | tee "$work/loso/table.txt"

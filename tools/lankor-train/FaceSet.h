@@ -47,7 +47,7 @@ void HoldOutSource(std::vector<Face>& faces, const std::string& source);
 void SplitForRun(std::vector<Face>& faces);
 
 // The training recipe LANKOR_RECIPE names: "plain" trains on the faces as they are (the recipe of
-// the shipped model); "augmented", the default, also on copies made as photos reach the library.
+// the earlier model); "augmented", the default, also on copies made as photos reach the library.
 bool AugmentedRecipe();
 
 // The portrait the location works on: 2 x 2.1 box sizes around the box centre, scaled so that the

@@ -119,7 +119,9 @@ int main(int argc, char** argv) {
     const char* threads = std::getenv("LANKOR_TRAIN_THREADS");
     s.threads = threads ? std::max(1, std::atoi(threads)) : 3;
     const std::vector<Face> faces = TrainingFaces(argv[2]);
-    s.augment = AugmentedRecipe();
+    // Eye windows cut from degraded portraits taught the eye detector to answer on the lower rim
+    // of spectacles; the eye trains on the faces as they are.
+    s.augment = AugmentedRecipe() && s.section != 0;
     s.box = MeasureBoxSpread(faces);
     if (s.augment)
       std::printf("box spread on %d photo faces: eye midpoint x %.4f, y %.4f box widths; scale %.4f\n", s.box.faces,
@@ -145,6 +147,12 @@ int main(int argc, char** argv) {
     ShapeSettings s;
     s.photoCopies = 6;
     s.augment = AugmentedRecipe();
+    if (s.augment) {
+      // Held out by source, fewer modes and a stronger ridge fitted faces of new people better
+      // (above all the outline); the faces' own split could not show it.
+      s.modes = 12;
+      s.ridge = 0.5;
+    }
     s.box = MeasureBoxSpread(faces);
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);
     std::fputs(log.c_str(), stdout);

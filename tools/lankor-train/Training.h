@@ -46,6 +46,8 @@ struct ShapeSettings {
   double maxAngle = 15.0;
   BoxSpread box;
   unsigned seed = 1;
+  // Modes kept: the rest get eigenvalue 0, so the fit holds them at 0.
+  int modes = 25;
 };
 lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset eye, const ShapeSettings& s,
                                        std::string& log);

@@ -3,22 +3,24 @@
 # Rebuilds the landmark model file from its sources: fetches and annotates the training faces,
 # trains the eye, nose, mouth-corner and shape-model blocks, chains them into lankor.dat and writes
 # its manifest, then evaluates it on the held-out faces and, source by source, with each source
-# held out whole while the rest trains (about an hour on three cores; LANKOR_SKIP_LOSO=1 leaves
-# that out). BUILD_DIR is a configured build folder (a release build trains in minutes); the
-# results go to WORKDIR/model, to be copied to lankor/model/ by hand after a look at the numbers
-# and the sample portraits. LANKOR_RECIPE=plain rebuilds with the recipe of the shipped model (see
-# its manifest), the default "augmented" with the recipe in settings.txt.
+# held out whole while the rest trains (about an hour on three cores, less with LANKOR_LOSO_JOBS
+# folds at once; LANKOR_SKIP_LOSO=1 leaves that out). BUILD_DIR is a configured build folder (a
+# release build trains in minutes); the results go to WORKDIR/model, to be copied to lankor/model/
+# by hand after a look at the numbers and the sample portraits. LANKOR_RECIPE=plain rebuilds with
+# the recipe of the earlier model (25 modes, no degraded copies, the first three sources), the
+# default "augmented" with the recipe in settings.txt.
 set -euo pipefail
 work=$(realpath -m "$1")
-bin=$(realpath "$2")/bin
+build=$(realpath "$2")  # the steps below run in WORKDIR
+bin=$build/bin
 here=$(dirname "$(realpath "$0")")
 predictor=/usr/share/dlib/shape_predictor_68_face_landmarks.dat
 recipe=${LANKOR_RECIPE:-augmented}
 settings=$here/settings.txt
 if [ "$recipe" = plain ]; then settings=$here/settings-plain.txt; fi
 
-cmake --build "$2" --target lankor-annotate lankor-train lankor-eval
-bash "$here/fetch-data.sh" "$work" "$2/bin"
+cmake --build "$build" --target lankor-annotate lankor-train lankor-eval
+bash "$here/fetch-data.sh" "$work" "$bin"
 
 # Annotate on three cores; the face files are sorted by the trainer, so the order does not matter.
 cd "$work"
@@ -31,13 +33,16 @@ done
 wait
 cat parts/annotate.*.log
 
-bash "$here/train-blocks.sh" faces "$bin" model
-"$bin/lankor-eval" faces model/lankor.dat > model/eval.txt
+# The held-out folds train beside the model itself: they share nothing but the faces.
 if [ "${LANKOR_SKIP_LOSO:-0}" != 1 ]; then
-  bash "$here/../lankor-eval/leave-one-source-out.sh" "$work" "$2" > /dev/null
+  bash "$here/../lankor-eval/leave-one-source-out.sh" "$work" "$build" > /dev/null &
+  loso=$!
 else
   echo "(not run)" > loso/table.txt
 fi
+bash "$here/train-blocks.sh" faces "$bin" model
+"$bin/lankor-eval" faces model/lankor.dat > model/eval.txt
+if [ -n "${loso:-}" ]; then wait "$loso"; fi
 
 {
   echo "lankor.dat  sha256 $(sha256sum model/lankor.dat | cut -d' ' -f1)  $(stat -c %s model/lankor.dat) bytes"
