@@ -102,7 +102,9 @@ TEST(OtherEntries, BgrBufferRowsAreRoundedUpToFourBytes) {
   for (int width : {401, 400, 402}) {
     Image img = SyntheticFace(width, 200, 200, 100, 80);
     const std::size_t row = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
-    if (width == 401) EXPECT_EQ(row, 1204u);
+    if (width == 401) {
+      EXPECT_EQ(row, 1204u);
+    }
     // Padding bytes are garbage: the entry must skip them, not read them as pixels.
     std::vector<unsigned char> bgr(row * 200, 0xAB);
     for (int r = 0; r < 200; ++r)

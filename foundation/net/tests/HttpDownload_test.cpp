@@ -301,7 +301,9 @@ TEST_F(HttpDownloadTest, RepliesWithoutAUsableLengthAreNoDownload) {
     });
     std::filesystem::remove(folder.path() / "pkg.zip");
     EXPECT_EQ(Download(server.base() + "/dl/pkg.zip", "pkg.zip", 1), c.ok) << c.head;
-    if (c.ok) EXPECT_EQ(Read("pkg.zip"), body) << c.head;
+    if (c.ok) {
+      EXPECT_EQ(Read("pkg.zip"), body) << c.head;
+    }
     else EXPECT_FALSE(Exists("pkg.zip")) << c.head;
   }
 }

@@ -62,8 +62,12 @@ TEST(StartDate, Bookkeeping) {
   for (const Case& c : cases) {
     StoreTestFolder fresh;
     InitConfigTable();
-    if (c.storedMonth) ASSERT_TRUE(WriteConfigValue(L"TimeInfo", L"CurMonth", c.storedMonth));
-    if (c.storedDay) ASSERT_TRUE(WriteConfigValue(L"TimeInfo", L"CurDay", c.storedDay));
+    if (c.storedMonth) {
+      ASSERT_TRUE(WriteConfigValue(L"TimeInfo", L"CurMonth", c.storedMonth));
+    }
+    if (c.storedDay) {
+      ASSERT_TRUE(WriteConfigValue(L"TimeInfo", L"CurDay", c.storedDay));
+    }
     const std::string what = std::to_string(c.month) + "/" + std::to_string(c.day) + " after " +
                              (c.storedMonth ? platform::WideToUtf8(c.storedMonth) : "-") + "/" +
                              (c.storedDay ? platform::WideToUtf8(c.storedDay) : "-");

@@ -32,7 +32,9 @@ void ExpectRowClear(const CRect* buttons, int count, const CRect& leftOfRow, int
     EXPECT_GT(buttons[i].left, leftOfRow.right);
     EXPECT_LE(buttons[i].right, cx);
     EXPECT_GT(buttons[i].Width(), 0);
-    if (i > 0) EXPECT_GT(buttons[i].left, buttons[i - 1].right);
+    if (i > 0) {
+      EXPECT_GT(buttons[i].left, buttons[i - 1].right);
+    }
   }
   // The last button ends where it does when they fit, or short of the bar's edge.
   EXPECT_LE(buttons[count - 1].right, cx - 1) << width;

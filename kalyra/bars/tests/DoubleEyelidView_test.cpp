@@ -142,7 +142,9 @@ TEST_F(DoubleEyelidViewTest, TenClicksOnThePhotoPlaceThePanelsPointsAndRenderBot
     view.OnLButtonDown(MK_LBUTTON, CPoint(clicks[i].x, clicks[i].y));
     view.OnLButtonUp(0, CPoint(clicks[i].x, clicks[i].y));
     EXPECT_EQ(panel.pointCount, i + 1);
-    if (i < 9) EXPECT_EQ(view.eyelidLayer[0], nullptr) << "no crease before the tenth point";
+    if (i < 9) {
+      EXPECT_EQ(view.eyelidLayer[0], nullptr) << "no crease before the tenth point";
+    }
   }
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(panel.firstEyelidPoints[i], clicks[i]);

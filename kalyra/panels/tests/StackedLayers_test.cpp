@@ -62,7 +62,9 @@ TEST_F(StackFixture, TheTopPictureIsFadedAndTheOthersStayWhole) {
     EXPECT_EQ(stack.layerCount, c.count);
     const Pixels p = PixelsOf(composite.get());
     EXPECT_EQ(At(p, 4, 0, 0)[3], c.leftAlpha);
-    if (c.leftAlpha > 0) EXPECT_EQ(At(p, 4, 0, 0)[0], c.leftBlue);
+    if (c.leftAlpha > 0) {
+      EXPECT_EQ(At(p, 4, 0, 0)[0], c.leftBlue);
+    }
     // The right half only ever shows picture 0, faded when it is the top one.
     EXPECT_EQ(At(p, 4, 3, 1)[3], c.count == 1 ? c.leftAlpha : 255);
   }

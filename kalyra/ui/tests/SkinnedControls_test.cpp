@@ -21,7 +21,9 @@ TEST(SkinnedDialogFrame, TheCloseRectangleFollowsTheProposedWidth) {
   for (const Case& c : cases) {
     const CRect r = DialogCloseRect(c.width, c.image);
     EXPECT_EQ(r, c.expected) << c.width;
-    if (c.image != &close) EXPECT_TRUE(r.IsRectEmpty());
+    if (c.image != &close) {
+      EXPECT_TRUE(r.IsRectEmpty());
+    }
   }
 }
 

@@ -21,7 +21,9 @@ TEST(VectorUnits, CeilingBoundsEveryUnitAndIsRestored) {
       EXPECT_EQ(platform::VectorCeiling(), ceiling);
       EXPECT_TRUE(platform::VectorUnitAllowed(VectorUnit::kPortable));
       for (VectorUnit unit : all) {
-        if (unit > ceiling) EXPECT_FALSE(platform::VectorUnitAllowed(unit));
+        if (unit > ceiling) {
+          EXPECT_FALSE(platform::VectorUnitAllowed(unit));
+        }
       }
     }
     EXPECT_EQ(platform::VectorCeiling(), before);

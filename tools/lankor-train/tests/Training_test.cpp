@@ -210,7 +210,9 @@ TEST(FaceSplit, AddedSourcesLeaveTheEarlierSplitAsItWas) {
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].test, i == 2 || i == 5) << before[i].source;
   int newHeldOut = 0;
   for (size_t i = 0; i < after.size(); ++i)
-    if (i < before.size()) EXPECT_EQ(after[i].test, before[i].test) << after[i].source;
+    if (i < before.size()) {
+      EXPECT_EQ(after[i].test, before[i].test) << after[i].source;
+    }
     else newHeldOut += after[i].test;
   EXPECT_EQ(newHeldOut, 1);  // every third of the new people as well
 }
