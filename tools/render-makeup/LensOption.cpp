@@ -7,49 +7,17 @@
 #include <memory>
 
 #include "foundation/imaging/MirrorMarker.h"
-#include "foundation/imaging/Resample.h"
-#include "kalyra/renderer/PackedPixels.h"
-#include "kalyra/renderer/RegionMask.h"
-#include "platform/gdiplus/Region.h"
+#include "kalyra/bars/EyeTemplates.h"
 #include "tools/render-makeup/RenderMakeup.h"
 
 namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
-constexpr int kSlotWidth = 71, kSlotHeight = 47;
 // The lens size slider's default position, in percent.
 constexpr int kLensSize = 100;
 
 BlendMode g_mode = BlendMode::Color;
-
-// One eye in slot units: the lens centre with its offset after a new photo, and the eye opening.
-struct LensSlot {
-  POINT centre;
-  POINT opening[4];
-};
-constexpr LensSlot kLeftSlot{{48 + 0, 26 + 0}, {{29, 28}, {46, 21}, {65, 31}, {46, 34}}};
-constexpr LensSlot kRightSlot{{24 + 1, 26 + 1}, {{6, 31}, {25, 21}, {42, 28}, {25, 34}}};
-
-// The slot picture: the lens scaled to 2r x 2r around the centre, transparent outside the opening.
-Gdiplus::Bitmap* SlotPicture(Gdiplus::Bitmap* lens, const LensSlot& slot) {
-  const int r = kLensSize * 10 / 100;
-  BitmapPtr picture(new Gdiplus::Bitmap(kSlotWidth, kSlotHeight, PixelFormat32bppARGB));
-  BitmapPtr scaled(ResampleBitmap(2 * r, 2 * r, lens));
-  if (!scaled) return nullptr;
-  {
-    Gdiplus::Graphics g(picture.get());
-    g.DrawImage(scaled.get(), slot.centre.x - r, slot.centre.y - r, 2 * r, 2 * r);
-  }
-  std::unique_ptr<Gdiplus::Region> opening(ClosedCurveRegion(slot.opening, 4));
-  const std::vector<uint8_t> inside = RegionInsideMask(opening.get(), 0, 0, kSlotWidth, kSlotHeight);
-  PackedPixels p;
-  if (!ReadPixels(picture.get(), p)) return nullptr;
-  for (size_t i = 0; i < p.Count(); ++i)
-    if (!inside[i]) p.bytes[i * 4 + 3] = 0;
-  if (!WritePixels(picture.get(), p)) return nullptr;
-  return picture.release();
-}
 
 bool CheckMode(const std::string& value) {
   int v;
@@ -67,13 +35,13 @@ bool Lens(MakeupSession& s, const std::string& value) {
   BitmapPtr file(LoadBitmapFile(value));
   if (!file) return false;
   BitmapPtr left, right;
-  if (file->GetWidth() == kSlotWidth && file->GetHeight() == kSlotHeight) {
-    right.reset(new Gdiplus::Bitmap(kSlotWidth, kSlotHeight, PixelFormat32bppARGB));
+  if (file->GetWidth() == kEyeTemplateWidth && file->GetHeight() == kEyeTemplateHeight) {
+    right.reset(new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
     MirrorHorizontal(right.get(), file.get());
     left = std::move(file);
   } else {
-    left.reset(SlotPicture(file.get(), kLeftSlot));
-    right.reset(SlotPicture(file.get(), kRightSlot));
+    left.reset(DrawLensSlot(file.get(), LensRadius(kLensSize), LensPlaceFor(0, POINT{0, 0})));
+    right.reset(DrawLensSlot(file.get(), LensRadius(kLensSize), LensPlaceFor(1, POINT{1, 1})));
   }
   if (!left || !right) {
     std::fprintf(stderr, "render-makeup: cannot place the lens %s\n", value.c_str());
