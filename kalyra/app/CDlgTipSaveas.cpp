@@ -3,6 +3,7 @@
 #include <memory>
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/FrameResources.h"
+#include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
 
@@ -55,9 +56,7 @@ BOOL CDlgTipSaveas::OnInitDialog() {
 
 void CDlgTipSaveas::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  CRect window;
-  GetWindowRect(&window);
-  SetWindowRgn(::CreateRoundRectRgn(0, 0, window.Width(), window.Height(), 8, 8), TRUE);
+  RoundWindowCorners(*this, 8);
   clientWidth = cx;
   clientHeight = cy;
 }

@@ -6,6 +6,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/PhotoSaving.h"
+#include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -193,9 +194,7 @@ void CPopOutTipSave::OnChoosePath() {
 
 void CPopOutTipSave::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  CRect window;
-  GetWindowRect(&window);
-  SetWindowRgn(::CreateRoundRectRgn(0, 0, window.Width(), window.Height(), 8, 8), TRUE);
+  RoundWindowCorners(*this, 8);
   clientWidth = cx;
   clientHeight = cy;
   PlaceCloseButton();

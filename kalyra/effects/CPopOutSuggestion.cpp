@@ -1,6 +1,7 @@
 #include "kalyra/effects/CPopOutSuggestion.h"
 
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/SkinImages.h"
 #include "platform/win/Dialog.h"
 
@@ -85,9 +86,7 @@ HBRUSH CPopOutSuggestion::OnCtlColor(CDC* dc, CWnd*, UINT) {
 
 void CPopOutSuggestion::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  CRect window;
-  GetWindowRect(&window);
-  SetWindowRgn(::CreateRoundRectRgn(0, 0, window.Width(), window.Height(), 8, 8), TRUE);
+  RoundWindowCorners(*this, 8);
 }
 
 // The background is the dialog brush's; nothing is drawn over it.

@@ -5,6 +5,7 @@
 #include "kalyra/app/ViewImageOps.h"
 #include "kalyra/effects/EffectCatalogue.h"
 #include "kalyra/effects/EffectCatalogueResources.h"
+#include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -99,9 +100,7 @@ BOOL CPopoutJiaosePen::OnInitDialog() {
 void CPopoutJiaosePen::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
   clientSize = CSize(cx, cy);
-  CRect window;
-  GetWindowRect(&window);
-  SetWindowRgn(::CreateRoundRectRgn(0, 0, window.Width(), window.Height(), 4, 4), TRUE);
+  RoundWindowCorners(*this, 4);
   const SkinImages& s = skinImages;
   const int sliderW = SkinWidth(s.non2) + 45, sliderH = SkinHeight(s.non3) + 2;
   sizeSliderRect = CRect(52, 26, 52 + sliderW, 26 + sliderH);

@@ -1,6 +1,7 @@
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/SkinImages.h"
 #include "platform/win/Dialog.h"
 
@@ -86,9 +87,7 @@ HBRUSH CPopoutSaveMakeupTip::OnCtlColor(CDC* dc, CWnd*, UINT) {
 
 void CPopoutSaveMakeupTip::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  CRect window;
-  GetWindowRect(&window);
-  SetWindowRgn(::CreateRoundRectRgn(0, 0, window.Width(), window.Height(), 8, 8), TRUE);
+  RoundWindowCorners(*this, 8);
   clientWidth = cx;
   clientHeight = cy;
 }

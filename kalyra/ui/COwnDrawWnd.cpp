@@ -225,3 +225,9 @@ void COwnDrawWndMask::PaintContent(Gdiplus::Graphics& g, int, int) {
   Gdiplus::SolidBrush hole(Argb(colorKey));
   DrawRoundedRect(g, holeRect, &hole, nullptr);
 }
+
+void RoundWindowCorners(CWnd& window, int diameter) {
+  CRect r;
+  window.GetWindowRect(&r);
+  window.SetWindowRgn(::CreateRoundRectRgn(0, 0, r.Width(), r.Height(), diameter, diameter), TRUE);
+}

@@ -8,6 +8,10 @@
 #include "kalyra/ui/TipLayout.h"
 #include "platform/mfc/Afx.h"
 
+// Clips the window to a rounded rectangle of its current size with corners `diameter` across;
+// dialogs call it on every resize.
+void RoundWindowCorners(CWnd& window, int diameter);
+
 // What the two windows share: creation as a layered pop-up, painting, the optional close button,
 // dragging and wheel zoom.
 class COwnDrawPopup : public CWnd {
