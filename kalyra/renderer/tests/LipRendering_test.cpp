@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/core/CodePage.h"
+#include "platform/gdiplus/Codecs.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
 
@@ -131,6 +135,83 @@ TEST(LipHighlights, CutHalvesInsideTheLipsAndClearsTheLinerBandAndOutside) {
       EXPECT_EQ(PixelAt(h[i], 100 - 20, 60 - 20)[3], 0);
     }
   }
+}
+
+// An open smile: lips 160 wide around an opening whose middle lies 30 pixels from the inner edge,
+// further than the soft edge of the lip mask reaches.
+const std::vector<POINT> kSmileOuter = {{40, 100}, {80, 50}, {120, 48}, {160, 50}, {200, 100}, {160, 150}, {120, 154}, {80, 150}};
+const std::vector<POINT> kSmileInner = {{60, 100}, {90, 70}, {120, 68}, {150, 70}, {180, 100}, {150, 130}, {120, 132}, {90, 130}};
+
+TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
+  // Four highlight files of the program folder, alpha 200 all over.
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "lips-open-mouth";
+  std::filesystem::remove_all(folder);
+  const std::filesystem::path dir = folder / "Shangzhuang" / "Chuncai" / "Zhuguang";
+  std::filesystem::create_directories(dir);
+  for (int n = 1; n <= 4; ++n) {
+    std::vector<BYTE> px(30 * 20 * 4, 255);
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 200;
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(Gdiplus::codec::EncodePng(px.data(), 30, 20, false, png));
+    std::ofstream(dir / ("Zhuguang" + std::to_string(n) + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  // Lip red with some texture, teeth white in the opening.
+  PackedPixels pixels;
+  pixels.width = 240;
+  pixels.height = 200;
+  pixels.bytes.resize(pixels.Count() * 4);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 240; ++x) {
+      const bool teeth = x > 70 && x < 170 && y > 80 && y < 120;
+      const Px v = teeth ? Px{220, 230, 235, 255} : Px{75 + x % 20, 80, 150 + y % 40, 255};
+      for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
+    }
+  Bmp photo(NewBitmapFromPixels(pixels));
+
+  struct Case {
+    const char* name;
+    int kind, style;
+  };
+  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2},
+                        {"normal", 0, 3}, {"photo as it is", 0, 4}, {"lipstick", 2, 0}};
+  const POINT opening[] = {{120, 100}, {95, 100}, {145, 100}, {120, 85}, {120, 115}};
+  const POINT lips[] = {{120, 58}, {120, 143}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeupLayer lip, open, liner;
+    Gdiplus::Bitmap* highlight = nullptr;
+    Gdiplus::Bitmap* stack = nullptr;
+    lip.points = kSmileOuter;
+    open.points = kSmileInner;
+    lip.strength = open.strength = 70;
+    LipOptions options;
+    options.useInnerOutline = 1;
+    options.colorStyle = options.activeColorStyle = c.style;
+    LipRenderSettings settings;
+    settings.kind = c.kind;
+    settings.selectedColor = 190 | 45 << 8 | 75 << 16;
+    settings.glossPosition = 100;
+    settings.pearlStrength = 100;
+    settings.programFolder = platform::Utf8ToWide(folder.string() + "/");
+    RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+    Bmp ownedHighlight(highlight), ownedStack(stack);
+
+    ASSERT_NE(open.image, nullptr);
+    ASSERT_NE(lip.image, nullptr);
+    EXPECT_EQ(CountAlpha(lip.image), 0) << "the closed-mouth layer stays transparent";
+    ASSERT_NE(highlight, nullptr);
+    auto at = [&](Gdiplus::Bitmap* b, POINT p) { return PixelAt(b, p.x - open.rect.left, p.y - open.rect.top); };
+    for (POINT p : opening) {
+      EXPECT_EQ(at(open.image, p)[3], 0) << "colour in the opening at " << p.x << "," << p.y;
+      EXPECT_EQ(at(highlight, p)[3], 0) << "gloss in the opening at " << p.x << "," << p.y;
+    }
+    for (POINT p : lips) {
+      EXPECT_GT(at(open.image, p)[3], 0) << "no colour on the lips at " << p.x << "," << p.y;
+      EXPECT_GT(at(highlight, p)[3], 0) << "no gloss on the lips at " << p.x << "," << p.y;
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(RegionMask, SpansAgreeWithThePointTest) {
