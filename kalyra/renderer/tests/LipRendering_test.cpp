@@ -1,4 +1,4 @@
-// The lip renderer's blocks and highlight cut, and the row spans of the lip regions.
+// The lip renderer's blocks, highlight cut and open-mouth layers, and the row spans of the lip regions.
 #include "kalyra/renderer/LipRendering.h"
 
 #include <gtest/gtest.h>
