@@ -150,13 +150,9 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
     penPanel.MoveWindow(window.left + 80, window.bottom - 230, 250, 150);
     penPanel.ShowWindow(SW_SHOW);
   }
-  if (resultBitmap) {
-    const int* face = view->faceRect;
-    displayRect = photofx::ZoomPhotoToRegion(face[0], face[1], face[2], face[3],
-                                             static_cast<int>(resultBitmap->GetWidth()),
-                                             static_cast<int>(resultBitmap->GetHeight()),
-                                             CRect(0, 0, layout.previewRect.Width(), layout.previewRect.Height()));
-  }
+  if (resultBitmap)
+    displayRect = photofx::PreviewPhotoRect(layout.previewRect, static_cast<int>(resultBitmap->GetWidth()),
+                                            static_cast<int>(resultBitmap->GetHeight()));
   SelectEffectTab(0);
   return TRUE;
 }
@@ -248,9 +244,7 @@ void CPopOutJiaoSe::ShowPenPanel(int flag) {
 bool CPopOutJiaoSe::OnPicture(CPoint p) const {
   if (!resultBitmap) return false;
   const CRect& preview = layout.previewRect;
-  const CRect fit = FitImageRect(preview, static_cast<int>(resultBitmap->GetWidth()),
-                                 static_cast<int>(resultBitmap->GetHeight()));
-  return fit.PtInRect(CPoint(p.x - preview.left, p.y - preview.top)) != FALSE;
+  return displayRect.PtInRect(CPoint(p.x - preview.left, p.y - preview.top)) != FALSE;
 }
 
 int CPopOutJiaoSe::CellAt(CPoint p) const {
@@ -277,9 +271,9 @@ void CPopOutJiaoSe::EndStroke() {
 namespace {
 
 PointerCoords ImagePoint(CPoint p, const CRect& preview, const CRect& display, Gdiplus::Bitmap* picture) {
-  const unsigned percent = static_cast<unsigned>(display.Width()) * 100u / picture->GetWidth();
-  const CPoint q = ViewToImagePoint(p.x, p.y, preview.left + display.left, preview.top + display.top,
-                                    static_cast<int>(percent));
+  const CPoint q = photofx::PreviewToPhotoPoint(CPoint(p.x - preview.left, p.y - preview.top), display,
+                                                static_cast<int>(picture->GetWidth()),
+                                                static_cast<int>(picture->GetHeight()));
   PointerCoords c{};
   c.x = q.x;
   c.y = q.y;

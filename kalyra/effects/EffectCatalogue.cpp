@@ -1,6 +1,7 @@
 #include "kalyra/effects/EffectCatalogue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "foundation/imaging/ViewGeometry.h"
@@ -204,16 +205,18 @@ Gdiplus::Bitmap* PenHistory::TakeHandOver() {
   return picture;
 }
 
-CRect ZoomPhotoToRegion(int x, int y, int w, int h, int width, int height, const CRect& target) {
-  if (width <= 0 || height <= 0 || target.Width() <= 0 || target.Height() <= 0) return CRect(0, 0, 0, 0);
-  if (w <= 0 || h <= 0) return FitImageRect(target, width, height);
-  // The zoom at which the region fills the target, whatever the photo's own size.
-  const double zoom = std::min(static_cast<double>(target.Width()) / w, static_cast<double>(target.Height()) / h);
-  const int shownWidth = static_cast<int>(width * zoom), shownHeight = static_cast<int>(height * zoom);
-  const CPoint centre = target.CenterPoint();
-  const int left = centre.x - static_cast<int>((x + w / 2.0) * zoom);
-  const int top = centre.y - static_cast<int>((y + h / 2.0) * zoom);
-  return CRect(left, top, left + shownWidth, top + shownHeight);
+CRect PreviewPhotoRect(const CRect& preview, int width, int height) {
+  return FitImageRect(preview, width, height);
+}
+
+CPoint PreviewToPhotoPoint(CPoint p, const CRect& display, int width, int height) {
+  const std::int64_t dw = display.Width(), dh = display.Height();
+  if (dw <= 0 || dh <= 0) return CPoint(0, 0);
+  // Floor division, so points left of or above the display stay outside the photo.
+  auto floorDiv = [](std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && (a < 0)); };
+  const std::int64_t x = floorDiv((2 * (p.x - display.left) + 1) * width, 2 * dw);
+  const std::int64_t y = floorDiv((2 * (p.y - display.top) + 1) * height, 2 * dh);
+  return CPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
 }  // namespace photofx

@@ -214,20 +214,28 @@ TEST_F(PenStack, UndoStopsAtTheFloorAndResetEmpties) {
   EXPECT_EQ(handOver, nullptr);
 }
 
-TEST(EffectCatalogue, TheFaceFillsThePreview) {
+TEST(EffectCatalogue, APreviewPointFindsThePhotoPixelDrawnUnderIt) {
+  // A 2400 x 1800 photo shrunk into 399 x 299, about one sixth: a whole-percent zoom (16 for
+  // 16.6) would put the centre 43 pixels off. And a small photo shown at its own size.
+  const CRect shrunk(8, 103, 407, 402), own(108, 178, 308, 328);
   struct Case {
-    int x, y, w, h, width, height;
-    CRect target, expected;
+    CRect display;
+    int width, height;
+    CPoint point, expected;
   } cases[] = {
-      // A face narrower than the preview's shape: its width fills the preview, centred.
-      {300, 400, 300, 300, 900, 1200, CRect(0, 0, 416, 536), CRect(-416, -494, 832, 1170)},
-      // A face bigger than the preview is shrunk until it fits, not left at its own size.
-      {1000, 1000, 1664, 1664, 4000, 4000, CRect(0, 0, 416, 416), CRect(-250, -250, 750, 750)},
+      {shrunk, 2400, 1800, {8, 103}, {3, 3}},
+      {shrunk, 2400, 1800, {207, 252}, {1200, 900}},
+      {shrunk, 2400, 1800, {406, 401}, {2396, 1796}},
+      // Just outside the picture stays outside the photo on every side.
+      {shrunk, 2400, 1800, {7, 102}, {-4, -4}},
+      {shrunk, 2400, 1800, {407, 402}, {2403, 1803}},
+      {own, 200, 150, {108, 178}, {0, 0}},
+      {own, 200, 150, {307, 327}, {199, 149}},
+      {CRect(5, 5, 5, 9), 200, 150, {5, 5}, {0, 0}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ZoomPhotoToRegion(c.x, c.y, c.w, c.h, c.width, c.height, c.target), c.expected) << c.w;
-  // Without a face box the whole photo is fitted.
-  EXPECT_EQ(ZoomPhotoToRegion(0, 0, 0, 0, 900, 1200, CRect(0, 0, 416, 536)), CRect(15, 10, 400, 525));
+    EXPECT_EQ(PreviewToPhotoPoint(c.point, c.display, c.width, c.height), c.expected)
+        << c.point.x << "," << c.point.y;
 }
 
 }  // namespace
