@@ -150,9 +150,14 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
     penPanel.MoveWindow(window.left + 80, window.bottom - 230, 250, 150);
     penPanel.ShowWindow(SW_SHOW);
   }
-  if (resultBitmap)
-    displayRect = photofx::PreviewPhotoRect(layout.previewRect, static_cast<int>(resultBitmap->GetWidth()),
-                                            static_cast<int>(resultBitmap->GetHeight()));
+  if (resultBitmap) {
+    // The preview shows the photo enlarged on the face.
+    const int* face = view->faceRect;
+    displayRect = photofx::ZoomPhotoToRegion(face[0], face[1], face[2], face[3],
+                                             static_cast<int>(resultBitmap->GetWidth()),
+                                             static_cast<int>(resultBitmap->GetHeight()),
+                                             CRect(0, 0, layout.previewRect.Width(), layout.previewRect.Height()));
+  }
   SelectEffectTab(0);
   return TRUE;
 }
@@ -243,8 +248,9 @@ void CPopOutJiaoSe::ShowPenPanel(int flag) {
 
 bool CPopOutJiaoSe::OnPicture(CPoint p) const {
   if (!resultBitmap) return false;
+  // The picture is displayRect clipped to the preview area: a zoomed one reaches far beyond it.
   const CRect& preview = layout.previewRect;
-  return displayRect.PtInRect(CPoint(p.x - preview.left, p.y - preview.top)) != FALSE;
+  return preview.PtInRect(p) && displayRect.PtInRect(CPoint(p.x - preview.left, p.y - preview.top));
 }
 
 int CPopOutJiaoSe::CellAt(CPoint p) const {
@@ -395,7 +401,13 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderPreview() const {
   if (!picture) return nullptr;
   Gdiplus::Graphics g(picture.get());
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-  if (resultBitmap) g.DrawImage(resultBitmap, GdiRect(displayRect));
+  if (resultBitmap) {
+    // Pixel centres at their middle, so each photo pixel shows where the pen maps it, however
+    // far the photo is enlarged.
+    g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    g.DrawImage(resultBitmap, GdiRect(displayRect));
+    g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeDefault);
+  }
   Gdiplus::Pen grey(Gdiplus::Color(255, 195, 195, 195), 1);
   g.DrawLine(&grey, 0, area.Height() - 1, area.right, area.Height() - 1);
   if (selectedTool == 0) {

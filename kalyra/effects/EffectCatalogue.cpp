@@ -205,8 +205,16 @@ Gdiplus::Bitmap* PenHistory::TakeHandOver() {
   return picture;
 }
 
-CRect PreviewPhotoRect(const CRect& preview, int width, int height) {
-  return FitImageRect(preview, width, height);
+CRect ZoomPhotoToRegion(int x, int y, int w, int h, int width, int height, const CRect& target) {
+  if (width <= 0 || height <= 0 || target.Width() <= 0 || target.Height() <= 0) return CRect(0, 0, 0, 0);
+  if (w <= 0 || h <= 0) return FitImageRect(target, width, height);
+  // The zoom at which the region fills the target, whatever the photo's own size.
+  const double zoom = std::min(static_cast<double>(target.Width()) / w, static_cast<double>(target.Height()) / h);
+  const int shownWidth = static_cast<int>(width * zoom), shownHeight = static_cast<int>(height * zoom);
+  const CPoint centre = target.CenterPoint();
+  const int left = centre.x - static_cast<int>((x + w / 2.0) * zoom);
+  const int top = centre.y - static_cast<int>((y + h / 2.0) * zoom);
+  return CRect(left, top, left + shownWidth, top + shownHeight);
 }
 
 CPoint PreviewToPhotoPoint(CPoint p, const CRect& display, int width, int height) {

@@ -100,14 +100,14 @@ class PenHistory {
 Gdiplus::Bitmap* CopyArgb(Gdiplus::Bitmap* bitmap);
 bool SameSize(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b);
 
-// Where a width x height photo is drawn in the preview, in the preview's own coordinates: the
-// whole photo, aspect kept and centred, since the dialog can neither pan nor zoom and its effects
-// and the pen reach every pixel.
-CRect PreviewPhotoRect(const CRect& preview, int width, int height);
+// The rectangle in which a width x height photo is drawn so that the region (x, y, w, h) fills
+// the target, fitted and then zoomed about the region's centre. An empty region fits the photo.
+// The rectangle may reach far beyond the target; only its part inside the target is seen.
+CRect ZoomPhotoToRegion(int x, int y, int w, int h, int width, int height, const CRect& target);
 
 // The photo pixel drawn under the centre of preview pixel p when a width x height photo is
 // stretched into display (both in preview coordinates), so a dab lands where it is painted at any
-// scale. (0, 0) for an empty display.
+// scale, enlarged or shrunk. (0, 0) for an empty display.
 CPoint PreviewToPhotoPoint(CPoint p, const CRect& display, int width, int height);
 
 }  // namespace photofx

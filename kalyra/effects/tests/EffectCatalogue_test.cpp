@@ -214,10 +214,29 @@ TEST_F(PenStack, UndoStopsAtTheFloorAndResetEmpties) {
   EXPECT_EQ(handOver, nullptr);
 }
 
+TEST(EffectCatalogue, TheFaceFillsThePreview) {
+  struct Case {
+    int x, y, w, h, width, height;
+    CRect target, expected;
+  } cases[] = {
+      // A face narrower than the preview's shape: its width fills the preview, centred.
+      {300, 400, 300, 300, 900, 1200, CRect(0, 0, 416, 536), CRect(-416, -494, 832, 1170)},
+      // A face bigger than the preview is shrunk until it fits, not left at its own size.
+      {1000, 1000, 1664, 1664, 4000, 4000, CRect(0, 0, 416, 416), CRect(-250, -250, 750, 750)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ZoomPhotoToRegion(c.x, c.y, c.w, c.h, c.width, c.height, c.target), c.expected) << c.w;
+  // Without a face box the whole photo is fitted.
+  EXPECT_EQ(ZoomPhotoToRegion(0, 0, 0, 0, 900, 1200, CRect(0, 0, 416, 536)), CRect(15, 10, 400, 525));
+}
+
 TEST(EffectCatalogue, APreviewPointFindsThePhotoPixelDrawnUnderIt) {
   // A 2400 x 1800 photo shrunk into 399 x 299, about one sixth: a whole-percent zoom (16 for
   // 16.6) would put the centre 43 pixels off. And a small photo shown at its own size.
   const CRect shrunk(8, 103, 407, 402), own(108, 178, 308, 328);
+  // A 900 x 1200 photo enlarged 1248 / 900 onto its face, reaching far beyond the 416 x 536
+  // preview: a whole percent (138) would put the preview's far corner 3 photo pixels off.
+  const CRect zoomed(-416, -494, 832, 1170);
   struct Case {
     CRect display;
     int width, height;
@@ -232,6 +251,10 @@ TEST(EffectCatalogue, APreviewPointFindsThePhotoPixelDrawnUnderIt) {
       {own, 200, 150, {108, 178}, {0, 0}},
       {own, 200, 150, {307, 327}, {199, 149}},
       {CRect(5, 5, 5, 9), 200, 150, {5, 5}, {0, 0}},
+      {zoomed, 900, 1200, {0, 0}, {300, 356}},
+      {zoomed, 900, 1200, {415, 535}, {599, 742}},
+      {zoomed, 900, 1200, {-416, -494}, {0, 0}},
+      {zoomed, 900, 1200, {-417, -495}, {-1, -1}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PreviewToPhotoPoint(c.point, c.display, c.width, c.height), c.expected)

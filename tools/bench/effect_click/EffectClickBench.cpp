@@ -24,7 +24,9 @@ void BM_Click(benchmark::State& state, photofx::CatalogueEntry entry) {
   auto original = effectbench::PhotoBitmap(pixels), result = effectbench::PhotoBitmap(pixels);
   catalogue.originalBitmap = original.get();
   catalogue.resultBitmap = result.get();
-  catalogue.displayRect = photofx::PreviewPhotoRect(catalogue.layout.previewRect, kWidth, kHeight);
+  const CRect preview = catalogue.layout.previewRect;
+  catalogue.displayRect = photofx::ZoomPhotoToRegion(250, 300, 400, 450, kWidth, kHeight,
+                                                     CRect(0, 0, preview.Width(), preview.Height()));
   for (auto _ : state) {
     catalogue.ApplyPhotoEffect(entry.tab, entry.index, catalogue.resultBitmap, catalogue.originalBitmap);
     auto drawn = catalogue.RenderPreview();
