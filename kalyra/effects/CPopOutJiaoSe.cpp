@@ -151,6 +151,7 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
     penPanel.ShowWindow(SW_SHOW);
   }
   if (resultBitmap) {
+    // The preview shows the photo enlarged on the face.
     const int* face = view->faceRect;
     displayRect = photofx::ZoomPhotoToRegion(face[0], face[1], face[2], face[3],
                                              static_cast<int>(resultBitmap->GetWidth()),
@@ -247,10 +248,9 @@ void CPopOutJiaoSe::ShowPenPanel(int flag) {
 
 bool CPopOutJiaoSe::OnPicture(CPoint p) const {
   if (!resultBitmap) return false;
+  // The picture is displayRect clipped to the preview area: a zoomed one reaches far beyond it.
   const CRect& preview = layout.previewRect;
-  const CRect fit = FitImageRect(preview, static_cast<int>(resultBitmap->GetWidth()),
-                                 static_cast<int>(resultBitmap->GetHeight()));
-  return fit.PtInRect(CPoint(p.x - preview.left, p.y - preview.top)) != FALSE;
+  return preview.PtInRect(p) && displayRect.PtInRect(CPoint(p.x - preview.left, p.y - preview.top));
 }
 
 int CPopOutJiaoSe::CellAt(CPoint p) const {
@@ -277,9 +277,9 @@ void CPopOutJiaoSe::EndStroke() {
 namespace {
 
 PointerCoords ImagePoint(CPoint p, const CRect& preview, const CRect& display, Gdiplus::Bitmap* picture) {
-  const unsigned percent = static_cast<unsigned>(display.Width()) * 100u / picture->GetWidth();
-  const CPoint q = ViewToImagePoint(p.x, p.y, preview.left + display.left, preview.top + display.top,
-                                    static_cast<int>(percent));
+  const CPoint q = photofx::PreviewToPhotoPoint(CPoint(p.x - preview.left, p.y - preview.top), display,
+                                                static_cast<int>(picture->GetWidth()),
+                                                static_cast<int>(picture->GetHeight()));
   PointerCoords c{};
   c.x = q.x;
   c.y = q.y;
@@ -401,7 +401,13 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderPreview() const {
   if (!picture) return nullptr;
   Gdiplus::Graphics g(picture.get());
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-  if (resultBitmap) g.DrawImage(resultBitmap, GdiRect(displayRect));
+  if (resultBitmap) {
+    // Pixel centres at their middle, so each photo pixel shows where the pen maps it, however
+    // far the photo is enlarged.
+    g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    g.DrawImage(resultBitmap, GdiRect(displayRect));
+    g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeDefault);
+  }
   Gdiplus::Pen grey(Gdiplus::Color(255, 195, 195, 195), 1);
   g.DrawLine(&grey, 0, area.Height() - 1, area.right, area.Height() - 1);
   if (selectedTool == 0) {

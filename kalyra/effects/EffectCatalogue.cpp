@@ -1,6 +1,7 @@
 #include "kalyra/effects/EffectCatalogue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "foundation/imaging/ViewGeometry.h"
@@ -214,6 +215,16 @@ CRect ZoomPhotoToRegion(int x, int y, int w, int h, int width, int height, const
   const int left = centre.x - static_cast<int>((x + w / 2.0) * zoom);
   const int top = centre.y - static_cast<int>((y + h / 2.0) * zoom);
   return CRect(left, top, left + shownWidth, top + shownHeight);
+}
+
+CPoint PreviewToPhotoPoint(CPoint p, const CRect& display, int width, int height) {
+  const std::int64_t dw = display.Width(), dh = display.Height();
+  if (dw <= 0 || dh <= 0) return CPoint(0, 0);
+  // Floor division, so points left of or above the display stay outside the photo.
+  auto floorDiv = [](std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && (a < 0)); };
+  const std::int64_t x = floorDiv((2 * (p.x - display.left) + 1) * width, 2 * dw);
+  const std::int64_t y = floorDiv((2 * (p.y - display.top) + 1) * height, 2 * dh);
+  return CPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
 }  // namespace photofx

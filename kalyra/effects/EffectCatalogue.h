@@ -102,6 +102,12 @@ bool SameSize(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b);
 
 // The rectangle in which a width x height photo is drawn so that the region (x, y, w, h) fills
 // the target, fitted and then zoomed about the region's centre. An empty region fits the photo.
+// The rectangle may reach far beyond the target; only its part inside the target is seen.
 CRect ZoomPhotoToRegion(int x, int y, int w, int h, int width, int height, const CRect& target);
+
+// The photo pixel drawn under the centre of preview pixel p when a width x height photo is
+// stretched into display (both in preview coordinates), so a dab lands where it is painted at any
+// scale, enlarged or shrunk. (0, 0) for an empty display.
+CPoint PreviewToPhotoPoint(CPoint p, const CRect& display, int width, int height);
 
 }  // namespace photofx

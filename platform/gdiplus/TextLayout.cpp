@@ -14,7 +14,9 @@
 namespace Gdiplus::text {
 namespace {
 
-// The Windows families the program names, on the installed Chinese-capable fonts.
+// The Windows families the program names, on the installed Chinese-capable fonts. The dialog
+// families take their Latin letters from a face with the widths of the designed one (8 points
+// measure 6 by 13 pixels, the size dialog units are drawn to) and their Chinese from the next.
 const char kAliases[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -25,9 +27,9 @@ const char kAliases[] = R"(<?xml version="1.0"?>
   <alias binding="same"><family>NSimSun</family><prefer><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
   <alias binding="same"><family>微软雅黑</family><prefer><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
   <alias binding="same"><family>Microsoft YaHei</family><prefer><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
-  <alias binding="same"><family>MS Shell Dlg</family><prefer><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
-  <alias binding="same"><family>MS Shell Dlg 2</family><prefer><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
-  <alias binding="same"><family>Microsoft Sans Serif</family><prefer><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
+  <alias binding="same"><family>MS Shell Dlg</family><prefer><family>Liberation Sans</family><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
+  <alias binding="same"><family>MS Shell Dlg 2</family><prefer><family>Liberation Sans</family><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
+  <alias binding="same"><family>Microsoft Sans Serif</family><prefer><family>Liberation Sans</family><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
 </fontconfig>
 )";
 

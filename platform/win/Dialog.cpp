@@ -73,7 +73,10 @@ RECT DialogUnitsToPixels(const RECT& d, SIZE base) {
 HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, LPARAM param) {
   RegisterStandardClasses();
   const SIZE base = DialogBaseUnits(t);
-  const RECT client = DialogUnitsToPixels(RECT{t.x, t.y, t.x + t.cx, t.y + t.cy}, base);
+  // The size comes from the template's extent alone, so that it does not vary with the position.
+  const RECT origin = DialogUnitsToPixels(RECT{t.x, t.y, t.x, t.y}, base);
+  const RECT extent = DialogUnitsToPixels(RECT{0, 0, t.cx, t.cy}, base);
+  const RECT client{origin.left, origin.top, origin.left + extent.right, origin.top + extent.bottom};
   DWORD style = t.style;
   const bool visible = (style & WS_VISIBLE) != 0;
   style &= ~WS_VISIBLE;

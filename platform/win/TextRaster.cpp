@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include "platform/core/CodePage.h"
+#include "platform/gdiplus/TextLayout.h"
 
 namespace platform::win {
 namespace {
@@ -28,7 +29,12 @@ PangoFontDescription* Describe(const FontSpec& font) {
 }
 
 PangoContext* Context() {
-  static PangoFontMap* map = pango_cairo_font_map_new();
+  // The same family aliases as the graphics layer's text, loaded before the first font is matched:
+  // without them the Windows family names fall to the system's default face.
+  static PangoFontMap* map = [] {
+    Gdiplus::text::EnsureFontConfig();
+    return pango_cairo_font_map_new();
+  }();
   static PangoContext* ctx = [] {
     PangoContext* c = pango_font_map_create_context(map);
     cairo_font_options_t* o = cairo_font_options_create();

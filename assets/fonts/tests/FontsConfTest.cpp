@@ -47,8 +47,8 @@ TEST(FontsConf, WindowsFamiliesResolveToInstalledFonts) {
       {"新宋", "AR PL UMing CN"},
       {"新宋体", "AR PL UMing CN"},
       {"微软雅黑", "WenQuanYi Micro Hei"},
-      {"MS Shell Dlg", "WenQuanYi Micro Hei"},
-      {"Microsoft Sans Serif", "WenQuanYi Micro Hei"},
+      {"MS Shell Dlg", "Liberation Sans"},
+      {"Microsoft Sans Serif", "Liberation Sans"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fc.Match(c.asked), c.expected) << c.asked;

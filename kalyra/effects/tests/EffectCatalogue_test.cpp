@@ -230,4 +230,35 @@ TEST(EffectCatalogue, TheFaceFillsThePreview) {
   EXPECT_EQ(ZoomPhotoToRegion(0, 0, 0, 0, 900, 1200, CRect(0, 0, 416, 536)), CRect(15, 10, 400, 525));
 }
 
+TEST(EffectCatalogue, APreviewPointFindsThePhotoPixelDrawnUnderIt) {
+  // A 2400 x 1800 photo shrunk into 399 x 299, about one sixth: a whole-percent zoom (16 for
+  // 16.6) would put the centre 43 pixels off. And a small photo shown at its own size.
+  const CRect shrunk(8, 103, 407, 402), own(108, 178, 308, 328);
+  // A 900 x 1200 photo enlarged 1248 / 900 onto its face, reaching far beyond the 416 x 536
+  // preview: a whole percent (138) would put the preview's far corner 3 photo pixels off.
+  const CRect zoomed(-416, -494, 832, 1170);
+  struct Case {
+    CRect display;
+    int width, height;
+    CPoint point, expected;
+  } cases[] = {
+      {shrunk, 2400, 1800, {8, 103}, {3, 3}},
+      {shrunk, 2400, 1800, {207, 252}, {1200, 900}},
+      {shrunk, 2400, 1800, {406, 401}, {2396, 1796}},
+      // Just outside the picture stays outside the photo on every side.
+      {shrunk, 2400, 1800, {7, 102}, {-4, -4}},
+      {shrunk, 2400, 1800, {407, 402}, {2403, 1803}},
+      {own, 200, 150, {108, 178}, {0, 0}},
+      {own, 200, 150, {307, 327}, {199, 149}},
+      {CRect(5, 5, 5, 9), 200, 150, {5, 5}, {0, 0}},
+      {zoomed, 900, 1200, {0, 0}, {300, 356}},
+      {zoomed, 900, 1200, {415, 535}, {599, 742}},
+      {zoomed, 900, 1200, {-416, -494}, {0, 0}},
+      {zoomed, 900, 1200, {-417, -495}, {-1, -1}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PreviewToPhotoPoint(c.point, c.display, c.width, c.height), c.expected)
+        << c.point.x << "," << c.point.y;
+}
+
 }  // namespace

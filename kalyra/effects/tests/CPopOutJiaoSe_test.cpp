@@ -1,0 +1,237 @@
+#include "kalyra/effects/CPopOutJiaoSe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "foundation/imaging/BrushStroke.h"
+#include "foundation/imaging/tests/ImagingFixtures.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+
+namespace {
+
+using imaging_test::At;
+using imaging_test::Pixels;
+using imaging_test::PixelsOf;
+
+struct Colour {
+  int b, g, r;
+};
+// The photo's ground is not white, so the preview shows where the picture ends; the face box
+// has a colour of its own.
+constexpr Colour kGround{210, 220, 230}, kFace{120, 170, 220}, kWhite{255, 255, 255};
+
+bool Near(const std::uint8_t* px, Colour c, int tolerance = 24) {
+  return std::abs(px[0] - c.b) <= tolerance && std::abs(px[1] - c.g) <= tolerance &&
+         std::abs(px[2] - c.r) <= tolerance;
+}
+
+Pixels FacePhoto(int w, int h, const CRect& face) {
+  Pixels p = imaging_test::Flat(w, h, kGround.b, kGround.g, kGround.r, 255);
+  for (int y = face.top; y < face.bottom; ++y)
+    for (int x = face.left; x < face.right; ++x) {
+      std::uint8_t* px = At(p, w, x, y);
+      px[0] = static_cast<std::uint8_t>(kFace.b);
+      px[1] = static_cast<std::uint8_t>(kFace.g);
+      px[2] = static_cast<std::uint8_t>(kFace.r);
+    }
+  return p;
+}
+
+// The box of the preview's pixels that pass a test, the preview's bottom line left out.
+CRect BoxOf(const Pixels& p, int w, int h, const std::function<bool(const std::uint8_t*)>& keep) {
+  CRect box(w, h, 0, 0);
+  for (int y = 0; y < h - 1; ++y)
+    for (int x = 0; x < w; ++x)
+      if (keep(At(p, w, x, y))) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+  return box;
+}
+
+// The catalogue opened modally on the in-memory desktop over a view with the photo, driven by
+// real presses.
+class CatalogueWindow : public ::testing::Test {
+ protected:
+  void Open(int w, int h, const CRect& face) {
+    width = w;
+    height = h;
+    photo = imaging_test::ToBitmap(FacePhoto(w, h, face), w, h);
+    view.SetPhoto(photo.get());
+    view.faceRect[0] = face.left;
+    view.faceRect[1] = face.top;
+    view.faceRect[2] = face.Width();
+    view.faceRect[3] = face.Height();
+    frame.view = &view;
+    SetMainFrame(&frame);
+    catalogue = std::make_unique<CPopOutJiaoSe>();
+  }
+  void TearDown() override {
+    SetMainFrame(nullptr);
+    photofx::PenHistory(frame.bitmapHistory, frame.editBitmap).Clear();
+  }
+  CPoint OnScreen(CPoint inPreview) {
+    CPoint p(inPreview.x + catalogue->layout.previewRect.left, inPreview.y + catalogue->layout.previewRect.top);
+    catalogue->ClientToScreen(&p);
+    return p;
+  }
+  // The preview as drawn, without the brush circle, which follows the pointer.
+  Pixels Preview() {
+    const int tool = catalogue->selectedTool;
+    catalogue->selectedTool = -1;
+    std::unique_ptr<Gdiplus::Bitmap> drawn = catalogue->RenderPreview();
+    catalogue->selectedTool = tool;
+    return PixelsOf(drawn.get());
+  }
+  // A pen stroke between two points (preview coordinates): the photo pixels the pen was given
+  // at the press and at the last move (null when it did not paint), and the pictures before and
+  // after. A press alone paints nothing, so the pen has to move.
+  struct StrokeResult {
+    std::optional<CPoint> pressed, moved;
+    Pixels shownBefore, shownAfter, before, after;
+  };
+  StrokeResult Stroke(CPoint from, CPoint to) {
+    StrokeResult r;
+    r.shownBefore = Preview();
+    r.before = PixelsOf(catalogue->resultBitmap);
+    auto penPoint = [this]() -> std::optional<CPoint> {
+      if (!catalogue->painting || !PaintCoreStroke()) return std::nullopt;
+      const PointerCoords& c = PaintCoreStroke()->current;
+      return CPoint(static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)));
+    };
+    const CPoint a = OnScreen(from), b = OnScreen(to);
+    desk.MoveTo(a.x, a.y);
+    desk.Press(a.x, a.y);
+    r.pressed = penPoint();
+    for (int i = 1; i <= 4; ++i) desk.MoveTo(a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4);
+    r.moved = penPoint();
+    desk.Release(b.x, b.y);
+    r.shownAfter = Preview();
+    r.after = PixelsOf(catalogue->resultBitmap);
+    return r;
+  }
+  INT_PTR Run(std::function<void()> step) {
+    desk.Script(std::move(step));
+    desk.Script([this] {
+      if (catalogue->m_hWnd) catalogue->EndDialog(IDCANCEL);
+    });
+    return catalogue->DoModal();
+  }
+
+  platform::headless::HeadlessDesktop desk{1280, 800, 40};
+  CMainFrame frame;
+  CKalyraView view;
+  std::unique_ptr<Gdiplus::Bitmap> photo;
+  int width = 0, height = 0;
+  // A fresh dialog for each photo, so no pointer circle is left over from the last one.
+  std::unique_ptr<CPopOutJiaoSe> catalogue;
+};
+
+struct Shape {
+  const char* name;
+  int w, h;
+  CRect face;
+};
+// Photos the preview enlarges (portrait, landscape, a small one about seven times) and one it
+// shrinks (a large camera photo); faces at an edge leave part of the preview without picture.
+const Shape kShapes[] = {
+    {"portrait", 900, 1200, CRect(300, 300, 600, 660)},
+    {"landscape", 1600, 600, CRect(700, 150, 950, 400)},
+    {"camera", 2400, 1800, CRect(900, 500, 1600, 1300)},
+    {"small", 200, 150, CRect(70, 40, 130, 110)},
+    {"face at the left edge", 900, 1200, CRect(0, 400, 200, 800)},
+    {"face at the top edge", 900, 1200, CRect(300, 0, 700, 200)},
+};
+
+TEST_F(CatalogueWindow, TheFaceFillsThePreviewAndThePenPaintsThePhotoPixelUnderThePointer) {
+  for (const Shape& s : kShapes) {
+    SCOPED_TRACE(s.name);
+    Open(s.w, s.h, s.face);
+    Run([&] {
+      // The floating pen panel would take the presses on the preview's lower left.
+      catalogue->penPanel.ShowWindow(SW_HIDE);
+      const CRect area = catalogue->layout.previewRect;
+      const int pw = area.Width(), ph = area.Height();
+      const Pixels shown = Preview();
+      // The face reaches two opposite edges of the preview, in its own shape, centred.
+      const CRect face = BoxOf(shown, pw, ph, [](const std::uint8_t* px) { return Near(px, kFace); });
+      ASSERT_FALSE(face.IsRectEmpty());
+      // An enlarged photo pixel blurs over about the zoom, so its edge may show that far in.
+      const double zoom = static_cast<double>(face.Width()) / s.face.Width();  // preview pixels per photo pixel
+      const double edge = 1 + zoom / 2;
+      const bool across = face.left <= edge && face.right >= pw - edge,
+                 down = face.top <= edge && face.bottom >= ph - 1 - edge;
+      EXPECT_TRUE(across || down) << face.left << "," << face.top << "," << face.right << "," << face.bottom;
+      EXPECT_NEAR(face.Height(), s.face.Height() * zoom, 2 + zoom);
+      EXPECT_LE(std::abs(face.left - (pw - face.right)), 2);
+      EXPECT_LE(std::abs(face.top - (ph - face.bottom)), 2);
+
+      // The picture is where the dialog draws it: the face box lands where displayRect puts it.
+      const CRect d = catalogue->displayRect;
+      const double zx = static_cast<double>(d.Width()) / s.w, zy = static_cast<double>(d.Height()) / s.h;
+      EXPECT_NEAR(face.left, std::max(0.0, d.left + s.face.left * zx), 1 + zx / 2);
+      EXPECT_NEAR(face.right, std::min(static_cast<double>(pw), d.left + s.face.right * zx), 1 + zx / 2);
+      EXPECT_NEAR(face.top, std::max(0.0, d.top + s.face.top * zy), 1 + zy / 2);
+      EXPECT_NEAR(face.bottom, std::min(ph - 1.0, d.top + s.face.bottom * zy), 1 + zy / 2);
+
+      // The pen gets the photo pixel drawn under the pointer, within a preview pixel, at the
+      // press and as it moves; and the stroke shows under the pointer, in the photo and the
+      // preview.
+      auto drawnUnder = [&](const CPoint& pen, const CPoint& pointer) {
+        EXPECT_NEAR(d.left + (pen.x + 0.5) * zx, pointer.x + 0.5, zx / 2 + 1) << pointer.x << "," << pointer.y;
+        EXPECT_NEAR(d.top + (pen.y + 0.5) * zy, pointer.y + 0.5, zy / 2 + 1) << pointer.x << "," << pointer.y;
+      };
+      const CRect picture = BoxOf(shown, pw, ph, [](const std::uint8_t* px) { return !Near(px, kWhite, 8); });
+      // The pen lays its first dab after some 20 photo pixels of straight movement.
+      const int half = std::max(12, static_cast<int>(std::ceil(24 * zx)));
+      for (const auto& [fx, fy] : {std::pair{0.5, 0.5}, std::pair{0.2, 0.3}, std::pair{0.8, 0.75}}) {
+        const CPoint q(picture.left + half + 2 + static_cast<int>(fx * (picture.Width() - 2 * half - 4)),
+                       picture.top + half + 2 + static_cast<int>(fy * (picture.Height() - 2 * half - 4)));
+        const StrokeResult r = Stroke(q - CPoint(half, 0), q + CPoint(half, 0));
+        ASSERT_TRUE(r.pressed && r.moved) << q.x << "," << q.y;
+        drawnUnder(*r.pressed, q - CPoint(half, 0));
+        drawnUnder(*r.moved, q + CPoint(half, 0));
+        const CPoint under((r.pressed->x + r.moved->x) / 2, r.pressed->y);
+        EXPECT_NE(std::memcmp(At(r.before, width, under.x, under.y), At(r.after, width, under.x, under.y), 4), 0);
+        EXPECT_NE(std::memcmp(At(r.shownBefore, pw, q.x, q.y), At(r.shownAfter, pw, q.x, q.y), 4), 0);
+      }
+
+      // Presses beside the picture start no stroke: on the preview where the picture does not
+      // reach, and around the preview where the enlarged picture is not drawn, even when the
+      // pointer then goes on over the picture.
+      const CPoint mid = picture.CenterPoint();
+      const CRect preview(0, 0, pw, ph);
+      const int reach = 2 * half + 20;
+      const struct {
+        CPoint from, to;
+        bool onPreview;  // pressed on the preview beside the picture
+      } beside[] = {
+          {CPoint(picture.left - 14, mid.y), CPoint(picture.left + reach, mid.y), true},
+          {CPoint(mid.x, picture.top - 14), CPoint(mid.x, picture.top + reach), true},
+          {CPoint(picture.right + 13, mid.y), CPoint(picture.right - reach, mid.y), true},
+          {CPoint(-33, mid.y), CPoint(picture.left + reach, mid.y), false},      // left of the tool column
+          {CPoint(pw + 1, mid.y), CPoint(picture.right - reach, mid.y), false},  // before the catalogue
+          {CPoint(-20, ph + 30), CPoint(-20 + reach, ph + 30 - reach), false},   // the button strip
+      };
+      for (const auto& b : beside) {
+        if (b.onPreview && !preview.PtInRect(b.from)) continue;  // the picture reaches that edge
+        const StrokeResult r = Stroke(b.from, b.to);
+        EXPECT_FALSE(r.pressed || r.before != r.after) << b.from.x << "," << b.from.y;
+      }
+    });
+  }
+}
+
+}  // namespace
