@@ -72,11 +72,53 @@ void Upright(Shape& s) {
   }
 }
 
-struct ProfileStats {
-  std::vector<cv::Mat> samples;  // per point: rows of 12 values
+// Sums of the profiles found off the true point along its search line, where the search must
+// not stop, for their mean and covariance.
+struct OffProfiles {
+  cv::Mat sum = cv::Mat::zeros(1, L, CV_64F), outer = cv::Mat::zeros(L, L, CV_64F);
+  double count = 0;
+  void Add(const double* g) {
+    cv::Mat row(1, L, CV_64F, const_cast<double*>(g));
+    sum += row;
+    outer += row.t() * row;
+    ++count;
+  }
 };
 
+// Off-point profiles start this many search positions from the true point; nearer ones are as good
+// as a hit. The mean profile the off-point weighting leads to stays within kMaxOffMean (profiles
+// sum to 1 in absolute value), which keeps the dropped constant small against float precision.
+constexpr int kOffPointMin = 2;
+// The face's outline, whose edges are the weakest: points 0-24.
+constexpr int kLastOutlinePoint = 24;
+constexpr double kMaxOffMean = 4.0;
+
+// Inverse of the covariance with a ridge of `ridge` times its mean variance.
+cv::Mat RidgedInverse(const cv::Mat& c, double ridge) {
+  cv::Mat r = c + cv::Mat::eye(L, L, CV_64F) * (ridge * cv::trace(c)[0] / L);
+  cv::Mat inv;
+  cv::invert(r, inv, cv::DECOMP_CHOLESKY);
+  return inv;
+}
+
 }  // namespace
+
+double OffPointMetric(const cv::Mat& mu, const cv::Mat& a, const cv::Mat& nu, const cv::Mat& b, double beta,
+                      double maxMean, cv::Mat& m, cv::Mat& s) {
+  for (; beta > 1e-3; beta /= 2) {
+    s = a - beta * b;
+    cv::Mat w;
+    cv::SVD::compute(s, w, cv::noArray(), cv::noArray(), cv::SVD::NO_UV);
+    double lo = 0, hi = 0;
+    cv::minMaxLoc(w, &lo, &hi);
+    if (!(lo > 1e-6 * hi)) continue;
+    m = s.inv(cv::DECOMP_SVD) * (a * mu.t() - beta * b * nu.t());
+    if (cv::norm(m, cv::NORM_INF) <= maxMean) return beta;
+  }
+  s = a.clone();
+  m = mu.t();
+  return 0.0;
+}
 
 lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset eye, const ShapeSettings& st,
                                        std::string& log) {
@@ -96,6 +138,7 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
   auto asm_ = std::make_unique<lankor::ActiveShapeModel>();
   std::vector<Shape> shapes;
   std::vector<cv::Mat> profiles(P);
+  std::vector<OffProfiles> offProfiles(P);
   GreySource images;
   double videoCredit = 0.0;
   for (const Face& f : faces) {
@@ -147,6 +190,11 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
           if (!line.defined || !asm_->SampleProfile(line, lankor::kSearchLength / 2, prof)) continue;
           cv::Mat row(1, L, CV_64F, prof);
           profiles[i].push_back(row);
+          if (i > kLastOutlinePoint || st.outlineOffWeight <= 0) continue;
+          const int c = lankor::kSearchLength / 2, r = lankor::ActiveShapeModel::SearchHalfRange(i, 0);
+          for (int k = kOffPointMin; k <= r; ++k)
+            for (int j : {c - k, c + k})
+              if (asm_->SampleProfile(line, j, prof)) offProfiles[i].Add(prof);
         }
       }
     }
@@ -198,6 +246,7 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
   }
   msg << "\n";
   int flat = 0;
+  double betaSum = 0;
   for (int i = 0; i < P; ++i) {
     if (profiles[i].rows < L + 1) {
       ++flat;
@@ -205,16 +254,23 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
     }
     cv::Mat c, mu;
     cv::calcCovarMatrix(profiles[i], c, mu, cv::COVAR_NORMAL | cv::COVAR_ROWS | cv::COVAR_SCALE, CV_64F);
-    const double ridge = st.ridge * cv::trace(c)[0] / L;
-    c += cv::Mat::eye(L, L, CV_64F) * ridge;
-    cv::Mat inv;
-    cv::invert(c, inv, cv::DECOMP_CHOLESKY);
+    cv::Mat inv = RidgedInverse(c, st.ridge), mean = mu.t();
+    const OffProfiles& off = offProfiles[static_cast<size_t>(i)];
+    if (i <= kLastOutlinePoint && st.outlineOffWeight > 0 && off.count > L + 1) {
+      const cv::Mat nu = off.sum / off.count;
+      const cv::Mat offCov = off.outer / off.count - nu.t() * nu;
+      cv::Mat s;
+      betaSum += OffPointMetric(mu, inv, nu, RidgedInverse(offCov, st.ridge), st.outlineOffWeight, kMaxOffMean, mean, s);
+      inv = s;
+    }
     for (int a = 0; a < L; ++a) {
-      block.Profile(i, a) = static_cast<float>(mu.at<double>(a));
+      block.Profile(i, a) = static_cast<float>(mean.at<double>(a));
       for (int b = 0; b < L; ++b) block.Covariance(i, a, b) = static_cast<float>(inv.at<double>(a, b));
     }
   }
-  msg << "  profiles: " << P - flat << " points trained, " << flat << " without enough samples\n";
+  msg << "  profiles: " << P - flat << " points trained, " << flat << " without enough samples";
+  if (st.outlineOffWeight > 0) msg << "; weight of the off-point profiles on the outline " << betaSum / (kLastOutlinePoint + 1) << " on average";
+  msg << "\n";
   log += msg.str();
   return block;
 }

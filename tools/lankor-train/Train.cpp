@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
       // (above all the outline); the faces' own split could not show it.
       s.modes = 12;
       s.ridge = 0.5;
+      // Weighing the outline's profiles against those beside the true edge placed the outline
+      // (and the shape it holds) better on every held-out source.
+      s.outlineOffWeight = 1.0;
     }
     s.box = MeasureBoxSpread(faces);
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "lankor/modelio/ModelWriter.h"
 #include "tools/lankor-train/FaceSet.h"
 
@@ -48,7 +50,17 @@ struct ShapeSettings {
   unsigned seed = 1;
   // Modes kept: the rest get eigenvalue 0, so the fit holds them at 0.
   int modes = 25;
+  // Weight of the profiles found two or more positions off the true point along its search line
+  // in the outline points' profile distance (0: the distance to the true profiles alone).
+  double outlineOffWeight = 0.0;
 };
+// The profile distance the search minimises, (g - m)' S (g - m), made the log-likelihood ratio of
+// a profile at the true point (mean mu as a row, inverse covariance a) against the profiles off it
+// (nu, b): S = a - beta b and m = S^-1 (a mu' - beta b nu'), a constant dropped. beta is halved
+// until S is well conditioned and m stays within maxMean; returns the beta taken (0: S = a, m = mu').
+double OffPointMetric(const cv::Mat& mu, const cv::Mat& a, const cv::Mat& nu, const cv::Mat& b, double beta,
+                      double maxMean, cv::Mat& m, cv::Mat& s);
+
 lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset eye, const ShapeSettings& s,
                                        std::string& log);
 

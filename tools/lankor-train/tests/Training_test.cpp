@@ -272,5 +272,56 @@ TEST(Portrait, DegradedCopiesRepeatWithTheirSeedAndKeepTheirSize) {
   EXPECT_GT(cv::norm(a, face, cv::NORM_L1) / face.total(), 1.0);
 }
 
+// A random symmetric positive definite 12 x 12 matrix and a profile-like row.
+cv::Mat RandomSpd(std::mt19937& rng, double spread) {
+  std::normal_distribution<double> g(0.0, spread);
+  cv::Mat q(12, 12, CV_64F);
+  for (int i = 0; i < 12 * 12; ++i) q.at<double>(i) = g(rng);
+  return q * q.t() + cv::Mat::eye(12, 12, CV_64F);
+}
+cv::Mat RandomRow(std::mt19937& rng, double spread) {
+  std::normal_distribution<double> g(0.0, spread);
+  cv::Mat r(1, 12, CV_64F);
+  for (int i = 0; i < 12; ++i) r.at<double>(i) = g(rng);
+  return r;
+}
+double Quadratic(const cv::Mat& g, const cv::Mat& centre, const cv::Mat& s) {
+  const cv::Mat d = g - centre.reshape(1, 1);
+  return cv::Mat(d * s * d.t()).at<double>(0);
+}
+
+TEST(OffPointProfiles, DistanceIsTheLikelihoodRatioUpToAConstant) {
+  // The stored distance must order every profile as the two-Gaussian ratio does: it differs from
+  // it by one constant, whatever the profile.
+  struct Case {
+    double beta, bScale, maxMean, expectBeta;
+  } cases[] = {
+      {1.0, 0.3, 50.0, 1.0},    // off profiles spread wider: taken whole
+      {0.5, 1.0, 50.0, 0.5},
+      {1.0, 1.0, 50.0, 0.5},    // off profiles alike the true ones: S = 0, halved
+      {1.0, 0.3, 1e-9, 0.0},    // no weight keeps the mean small: the plain distance
+  };
+  for (const Case& c : cases) {
+    std::mt19937 rng(7);
+    const cv::Mat a = RandomSpd(rng, 1.0), mu = RandomRow(rng, 0.1), nu = RandomRow(rng, 0.1);
+    const cv::Mat b = c.bScale == 1.0 ? a.clone() : RandomSpd(rng, 1.0) * c.bScale;
+    cv::Mat m, s;
+    const double beta = OffPointMetric(mu, a, nu, b, c.beta, c.maxMean, m, s);
+    EXPECT_DOUBLE_EQ(beta, c.expectBeta) << c.beta << " " << c.bScale;
+    double constant = 0;
+    for (int k = 0; k < 20; ++k) {
+      const cv::Mat g = RandomRow(rng, 0.2);
+      const double ratio = Quadratic(g, mu, a) - beta * Quadratic(g, nu, b);
+      const double d = Quadratic(g, m, s) - ratio;
+      if (k == 0) constant = d;
+      EXPECT_NEAR(d, constant, 1e-7 * (1 + std::fabs(constant))) << c.beta << " " << c.bScale;
+    }
+    if (beta == 0.0) {
+      EXPECT_EQ(cv::norm(s, a, cv::NORM_INF), 0.0);
+      EXPECT_EQ(cv::norm(m, mu.t(), cv::NORM_INF), 0.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lankor_train
