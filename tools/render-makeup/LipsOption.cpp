@@ -9,6 +9,7 @@
 
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/panels/LipOutline.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "tools/render-makeup/ColorArgument.h"
@@ -52,18 +53,6 @@ bool Highlights(MakeupSession&, const std::string& value) {
   return true;
 }
 
-// The lips panel's default inner lip outline from the mouth corners: offsets in 263ths of the
-// corner distance, truncated toward zero.
-std::vector<POINT> InnerPoints(const std::vector<POINT>& outer) {
-  const POINT l = outer[0], r = outer[4];
-  const LONG w = r.x - l.x;
-  static constexpr int kSteps[8][2] = {{0, 0}, {77, -12}, {131, 4}, {199, -12}, {0, 0}, {206, 24}, {131, 31}, {70, 26}};
-  std::vector<POINT> inner(8);
-  for (int i = 0; i < 8; ++i) inner[i] = POINT{l.x + w * kSteps[i][0] / 263, l.y + w * kSteps[i][1] / 263};
-  inner[4] = r;
-  return inner;
-}
-
 bool Lips(MakeupSession& s, const std::string& value) {
   const int which = KindOf(value);
   if (which < 0) return CheckKind(value);
@@ -78,7 +67,8 @@ bool Lips(MakeupSession& s, const std::string& value) {
   MakeupLayer& lip = s.view.lipLayer;
   MakeupLayer& open = s.view.lipLayer2;
   lip.points.assign(&s.view.controlPoints[control::kMouth], &s.view.controlPoints[control::kMouth] + 8);
-  open.points = InnerPoints(lip.points);
+  const auto inner = DefaultInnerLipOutline(lip.points[0], lip.points[4]);
+  open.points.assign(inner.begin(), inner.end());
   g_panel.useInnerOutline = g_openMouth ? 1 : 0;
   const int kind = which <= 3 ? 0 : which == 4 ? 1 : 2;
   if (which <= 3) {
