@@ -7,11 +7,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "foundation/imaging/BitmapConversions.h"
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/renderer/FaceBridge.h"
 #include "kalyra/testing/ImageFiles.h"
+#include "kalyra/ui/SkinImages.h"
+#include "kalyra/ui/SkinResources.h"
+#include "platform/core/CodePage.h"
+#include "tools/common/ToolImages.h"
 
 bool StartFaceLibraries(const std::string& folder) {
   char cwd[4096];
@@ -61,6 +67,34 @@ bool SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const 
   wizard.ScaleLandmarks(photo->GetWidth() / 400.0);
   wizard.DeriveLandmarksFromDetected();
   return true;
+}
+
+int OpenDemoPhoto(int argc, char** argv, const char* tool, std::unique_ptr<Gdiplus::Bitmap>& photo) {
+  if (WantsHelp(argc, argv)) {
+    std::printf("usage: %s PHOTO OUTDIR\n", tool);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s PHOTO OUTDIR\n", tool);
+    return 2;
+  }
+  photo.reset(LoadArgbBitmap(argv[1]));
+  if (!photo) {
+    std::fprintf(stderr, "%s: cannot read %s\n", tool, argv[1]);
+    return 1;
+  }
+  if (!FitPhotoHeight(photo)) return 1;
+  std::error_code error;
+  std::filesystem::create_directories(argv[2], error);
+  return -1;
+}
+
+void LoadProgramSkins(const std::string& programFolder) {
+  const CString folder = CString(platform::Utf8ToWide(programFolder).c_str()) + L"\\";
+  AppFolderPath = folder;
+  CreateSkinResources();
+  LoadMainWndSkin(folder + L"SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(folder + L"SkinBag\\Default\\DialogSkin\\");
 }
 
 bool WantsHelp(int argc, char** argv) {

@@ -1,5 +1,6 @@
 // The face model of a photo as the open-photo wizard finds it, for the tools.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "kalyra/renderer/LandmarkModel.h"
@@ -20,6 +21,13 @@ bool LocateLandmarks(Gdiplus::Bitmap* photo, LandmarkSet& landmarks, int rect[4]
 // "Default Pic/model-default.jpg" only.
 bool SetUpFaceModel(CPopOutCZOpenFileNew& wizard, Gdiplus::Bitmap* photo, const std::string& programFolder,
                     const char* tool, const std::string& photoPath, bool defaultFace);
+// The start of a demo called as `tool PHOTO OUTDIR`: answers "--help", reads PHOTO into `photo`
+// (a photo taller than 900 pixels brought to 900) and creates OUTDIR. -1 to go on; otherwise the
+// exit code, after saying why.
+int OpenDemoPhoto(int argc, char** argv, const char* tool, std::unique_ptr<Gdiplus::Bitmap>& photo);
+// Makes `programFolder` the program folder and loads its default main window and dialog skins, as
+// the program does before it opens a window.
+void LoadProgramSkins(const std::string& programFolder);
 // Whether the command line asks for usage ("--help" or "-h" as the only argument).
 bool WantsHelp(int argc, char** argv);
 // True when the path names a JPEG file (".jpg" or ".jpeg", any case); tools write JPEG then, else PNG.

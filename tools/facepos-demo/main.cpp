@@ -22,7 +22,6 @@
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
-#include "platform/core/CodePage.h"
 #include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
@@ -38,23 +37,9 @@ constexpr StepShot kShots[kFacePosStepCount] = {{2, 12, 6}, {7, 0, -14}, {27, 0,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) {
-    std::printf("usage: facepos-demo PHOTO OUTDIR\n");
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: facepos-demo PHOTO OUTDIR\n");
-    return 2;
-  }
-  std::unique_ptr<Gdiplus::Bitmap> photo(LoadArgbBitmap(argv[1]));
-  if (!photo) {
-    std::fprintf(stderr, "facepos-demo: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  if (!FitPhotoHeight(photo)) return 1;
+  std::unique_ptr<Gdiplus::Bitmap> photo;
+  if (const int code = OpenDemoPhoto(argc, argv, "facepos-demo", photo); code >= 0) return code;
   const std::filesystem::path outDir = argv[2];
-  std::error_code error;
-  std::filesystem::create_directories(outDir, error);
 
   CMainFrame frame;
   CKalyraView view;
@@ -69,11 +54,7 @@ int main(int argc, char** argv) {
   RebuildFaceContour(view);
 
   platform::headless::HeadlessDesktop desk(1280, 800, 40);
-  const CString folder = CString(platform::Utf8ToWide(FACEPOS_DEMO_PROGRAM_FOLDER).c_str()) + L"\\";
-  AppFolderPath = folder;
-  CreateSkinResources();
-  LoadMainWndSkin(folder + L"SkinBag\\Default\\MainWnd\\");
-  LoadDialogSkin(folder + L"SkinBag\\Default\\DialogSkin\\");
+  LoadProgramSkins(FACEPOS_DEMO_PROGRAM_FOLDER);
 
   CPopOutFacePos dialog;
   int failures = 0;

@@ -16,15 +16,12 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/effects/CPopOutReshape.h"
 #include "kalyra/effects/ReshapeModel.h"
 #include "kalyra/ui/SkinImages.h"
-#include "kalyra/ui/SkinResources.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
-#include "platform/core/CodePage.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
@@ -74,11 +71,7 @@ std::unique_ptr<Gdiplus::Bitmap> SideBySide(Gdiplus::Bitmap* const* pictures, in
 // The panel as the user sees it after dragging slider `slider` to its high end.
 bool PanelShot(CKalyraView& view, int slider, const std::filesystem::path& path) {
   platform::headless::HeadlessDesktop desk(1280, 800, 40);
-  const CString folder = CString(platform::Utf8ToWide(RESHAPE_DEMO_PROGRAM_FOLDER).c_str()) + L"\\";
-  AppFolderPath = folder;
-  CreateSkinResources();
-  LoadMainWndSkin(folder + L"SkinBag\\Default\\MainWnd\\");
-  LoadDialogSkin(folder + L"SkinBag\\Default\\DialogSkin\\");
+  LoadProgramSkins(RESHAPE_DEMO_PROGRAM_FOLDER);
   CPopOutReshape panel;
   bool saved = false;
   desk.Script([&] {
@@ -108,23 +101,9 @@ bool Save(Gdiplus::Bitmap* bitmap, const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) {
-    std::printf("usage: reshape-demo PHOTO OUTDIR\n");
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: reshape-demo PHOTO OUTDIR\n");
-    return 2;
-  }
-  std::unique_ptr<Gdiplus::Bitmap> photo(LoadArgbBitmap(argv[1]));
-  if (!photo) {
-    std::fprintf(stderr, "reshape-demo: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  if (!FitPhotoHeight(photo)) return 1;
+  std::unique_ptr<Gdiplus::Bitmap> photo;
+  if (const int code = OpenDemoPhoto(argc, argv, "reshape-demo", photo); code >= 0) return code;
   const std::filesystem::path outDir = argv[2];
-  std::error_code error;
-  std::filesystem::create_directories(outDir, error);
 
   CMainFrame frame;
   CKalyraView view;
