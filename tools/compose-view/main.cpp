@@ -32,19 +32,11 @@ namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
-std::vector<MakeupOption>& Registry() {
-  static std::vector<MakeupOption> options;
-  return options;
-}
-
 bool RunOption(MakeupSession& s, const char* name, const std::string& value) {
-  for (const MakeupOption& o : Registry())
-    if (std::string(o.name) == name) {
-      std::printf("compose-view: %s %s\n", name, value.c_str());
-      return o.run(s, value);
-    }
-  std::fprintf(stderr, "compose-view: no option %s\n", name);
-  return false;
+  const MakeupOption* option = FindMakeupOption(name);
+  if (!option) return false;
+  std::printf("compose-view: %s %s\n", name, value.c_str());
+  return option->run(s, value);
 }
 
 BitmapPtr LoadPart(const CString& path) {
@@ -127,28 +119,9 @@ bool Save(Gdiplus::Bitmap* b, const std::string& path) {
 
 }  // namespace
 
-RegisterMakeupOption::RegisterMakeupOption(const MakeupOption& option) { Registry().push_back(option); }
-
-const std::vector<MakeupOption>& MakeupOptions() { return Registry(); }
+const char* MakeupToolName() { return "compose-view"; }
 
 void MakeupSession::AddOverlay(Gdiplus::Bitmap*, const RECT&) {}  // the view composes instead
-
-Gdiplus::Bitmap* LoadBitmapFile(const std::string& path) {
-  Gdiplus::Bitmap* bitmap = LoadArgbBitmap(path);
-  if (!bitmap) std::fprintf(stderr, "compose-view: cannot read %s\n", path.c_str());
-  return bitmap;
-}
-
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || v < low || v > high) {
-    std::fprintf(stderr, "compose-view: '%s' is not a number from %d to %d\n", text.c_str(), low, high);
-    return false;
-  }
-  out = static_cast<int>(v);
-  return true;
-}
 
 int main(int argc, char** argv) {
   if (WantsHelp(argc, argv)) {

@@ -29,16 +29,9 @@ namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
-std::vector<MakeupOption>& Registry() {
-  static std::vector<MakeupOption> options;
-  return options;
-}
-
 bool RunOption(MakeupSession& s, const char* name, const std::string& value) {
-  for (const MakeupOption& o : Registry())
-    if (std::string(o.name) == name) return o.run(s, value);
-  std::fprintf(stderr, "edit-overlay-demo: no option %s\n", name);
-  return false;
+  const MakeupOption* option = FindMakeupOption(name);
+  return option && option->run(s, value);
 }
 
 // The panels' side of the presses: keeps what a press changed (custom eye-shadow and eyelid
@@ -146,25 +139,9 @@ class Session {
 
 }  // namespace
 
-RegisterMakeupOption::RegisterMakeupOption(const MakeupOption& option) { Registry().push_back(option); }
-
-const std::vector<MakeupOption>& MakeupOptions() { return Registry(); }
+const char* MakeupToolName() { return "edit-overlay-demo"; }
 
 void MakeupSession::AddOverlay(Gdiplus::Bitmap*, const RECT&) {}  // the view composes instead
-
-Gdiplus::Bitmap* LoadBitmapFile(const std::string& path) {
-  Gdiplus::Bitmap* bitmap = LoadArgbBitmap(path);
-  if (!bitmap) std::fprintf(stderr, "edit-overlay-demo: cannot read %s\n", path.c_str());
-  return bitmap;
-}
-
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || v < low || v > high) return false;
-  out = static_cast<int>(v);
-  return true;
-}
 
 int main(int argc, char** argv) {
   if (WantsHelp(argc, argv)) {

@@ -55,8 +55,12 @@ struct RegisterMakeupOption {
   explicit RegisterMakeupOption(const MakeupOption& option);
 };
 
-// All registered options.
+// All registered options, by name.
 const std::vector<MakeupOption>& MakeupOptions();
+// The registered option of that name; null (and a message) when there is none.
+const MakeupOption* FindMakeupOption(const std::string& name);
+// The running tool's name for its messages; each tool that runs the handlers defines it.
+const char* MakeupToolName();
 
 // Helpers for handlers.
 Gdiplus::Bitmap* LoadBitmapFile(const std::string& path);  // null (and a message) when unreadable

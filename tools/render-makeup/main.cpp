@@ -21,11 +21,6 @@
 
 namespace {
 
-std::vector<MakeupOption>& Registry() {
-  static std::vector<MakeupOption> options;
-  return options;
-}
-
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: render-makeup PHOTO [OPTIONS] OUT.png\n"
@@ -38,35 +33,13 @@ void Usage(FILE* to) {
 
 }  // namespace
 
-RegisterMakeupOption::RegisterMakeupOption(const MakeupOption& option) { Registry().push_back(option); }
-
-const std::vector<MakeupOption>& MakeupOptions() {
-  std::sort(Registry().begin(), Registry().end(),
-            [](const MakeupOption& a, const MakeupOption& b) { return std::string(a.name) < b.name; });
-  return Registry();
-}
+const char* MakeupToolName() { return "render-makeup"; }
 
 void MakeupSession::AddOverlay(Gdiplus::Bitmap* image, const RECT& rect) {
   if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) return;
   overlays.push_back({std::unique_ptr<Gdiplus::Bitmap>(CloneWholeBitmap(image)), rect});
 }
 
-Gdiplus::Bitmap* LoadBitmapFile(const std::string& path) {
-  Gdiplus::Bitmap* bitmap = LoadArgbBitmap(path);
-  if (!bitmap) std::fprintf(stderr, "render-makeup: cannot read %s\n", path.c_str());
-  return bitmap;
-}
-
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || v < low || v > high) {
-    std::fprintf(stderr, "render-makeup: '%s' is not a number from %d to %d\n", text.c_str(), low, high);
-    return false;
-  }
-  out = static_cast<int>(v);
-  return true;
-}
 
 int main(int argc, char** argv) {
   if (WantsHelp(argc, argv)) {
