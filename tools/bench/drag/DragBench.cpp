@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "kalyra/app/ViewPainting.h"
 #include "kalyra/app/ViewZoom.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/bench/imaging/MedianReporter.h"
 #include "tools/common/ToolImages.h"
 
 namespace {
@@ -157,34 +157,14 @@ constexpr int kRepetitions = 15;
 BENCHMARK(BM_HandleDragMove)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 BENCHMARK(BM_BrushDabDuringStroke)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
-class TargetReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medianMs_[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto ms = [this](const char* name) { return medianMs_.count(name) ? medianMs_[name] : NAN; };
-    const double move = ms("BM_HandleDragMove"), dab = ms("BM_BrushDabDuringStroke");
-    std::printf("\nmedians of %d repetitions\n", kRepetitions);
-    std::printf("  pointer move in a handle drag, overlay and repaint: %7.2f ms (target < 16 ms: %s)\n", move,
-                move < 16 ? "met" : "NOT met");
-    std::printf("  brush dab during a stroke:                          %7.2f ms\n", dab);
-  }
-
- private:
-  std::map<std::string, double> medianMs_;
-};
+void PrintTargets(const bench::MedianReporter& medians) {
+  const double move = medians.Median("BM_HandleDragMove"), dab = medians.Median("BM_BrushDabDuringStroke");
+  std::printf("\nmedians of %d repetitions\n", kRepetitions);
+  std::printf("  pointer move in a handle drag, overlay and repaint: %7.2f ms (target < 16 ms: %s)\n", move,
+              move < 16 ? "met" : "NOT met");
+  std::printf("  brush dab during a stroke:                          %7.2f ms\n", dab);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TargetReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithMedians(argc, argv, PrintTargets); }

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
+#include "tools/bench/imaging/MedianReporter.h"
 #include "tools/common/ToolImages.h"
 
 namespace {
@@ -163,38 +163,20 @@ BENCHMARK(BM_Paint1920x1080_WholePhoto)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_Paint1920x1080_FaceZoom)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
-// Console output, then the medians against the targets and the composition's ratio.
-class TargetReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medianMs_[r.run_name.function_name] = r.GetAdjustedRealTime();  // in the run's unit, ms
+// The medians against the targets and the composition's ratio.
+void PrintTargets(const bench::MedianReporter& medians) {
+  const double compose = medians.Median("BM_ComposeAllLayers"), plain = medians.Median("BM_PlainFullLayerDraw");
+  std::printf("\nmedians of %d repetitions\n", kRepetitions);
+  std::printf("  compose all layers, 900 x 1200:   %7.2f ms (target < 30 ms: %s)\n", compose,
+              compose < 30 ? "met" : "NOT met");
+  std::printf("  plain full-layer draw:            %7.2f ms\n", plain);
+  std::printf("  ratio compose / plain draw:       %7.2f\n", compose / plain);
+  for (const char* paint : {"BM_Paint1920x1080_WholePhoto", "BM_Paint1920x1080_FaceZoom"}) {
+    const double ms = medians.Median(paint);
+    std::printf("  %-33s %7.2f ms (target < 16 ms: %s)\n", paint + 3, ms, ms < 16 ? "met" : "NOT met");
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto ms = [this](const char* name) { return medianMs_.count(name) ? medianMs_[name] : NAN; };
-    const double compose = ms("BM_ComposeAllLayers"), plain = ms("BM_PlainFullLayerDraw");
-    std::printf("\nmedians of %d repetitions\n", kRepetitions);
-    std::printf("  compose all layers, 900 x 1200:   %7.2f ms (target < 30 ms: %s)\n", compose,
-                compose < 30 ? "met" : "NOT met");
-    std::printf("  plain full-layer draw:            %7.2f ms\n", plain);
-    std::printf("  ratio compose / plain draw:       %7.2f\n", compose / plain);
-    for (const char* paint : {"BM_Paint1920x1080_WholePhoto", "BM_Paint1920x1080_FaceZoom"})
-      std::printf("  %-33s %7.2f ms (target < 16 ms: %s)\n", paint + 3, ms(paint), ms(paint) < 16 ? "met" : "NOT met");
-  }
-
- private:
-  std::map<std::string, double> medianMs_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TargetReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithMedians(argc, argv, PrintTargets); }
