@@ -1,6 +1,7 @@
 #include "DisplaySession.h"
 
 #include <cstdio>
+#include "DisplayRun.h"
 #include "FrameDemo.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "platform/backend/gtk/Desktop.h"
@@ -12,25 +13,13 @@ namespace framedemo {
 namespace {
 constexpr DWORD kLimitMs = 120000;  // the web view's first page is slow under the sanitizers
 
-struct Run {
+struct Run : DisplayRun {
   platform::gtk::Desktop* desktop = nullptr;
-  CMainFrame* frame = nullptr;
   DemoServices* services = nullptr;
-  std::string prefix;
-  DWORD deadline = 0;
   size_t theme = 0;
   int settle = 0;
-  std::string failure;
-  std::vector<std::string> shots;
-  bool done = false;
 };
 Run* g_run = nullptr;
-
-void Finish(Run& r, std::string failure) {
-  r.failure = std::move(failure);
-  r.done = true;
-  PostQuitMessage(0);
-}
 
 void Tick(HWND, UINT, UINT_PTR, DWORD) {
   Run& r = *g_run;
@@ -43,7 +32,7 @@ void Tick(HWND, UINT, UINT_PTR, DWORD) {
   const auto screen = r.desktop->Gtk()->CaptureScreen();
   if (GetTickCount() > r.deadline) {
     screen.SavePng(platform::Utf8ToWide(r.prefix + "-timeout.png"));
-    return Finish(r, "the frame or its page did not show in time (page " + page.address + (known ? "" : " unknown") +
+    return r.Finish("the frame or its page did not show in time (page " + page.address + (known ? "" : " unknown") +
                          (page.finished ? " finished" : "") + (page.shown ? " shown" : "") + ", frame shown " +
                          std::to_string(platform::gtk::ShownFraction(screen, main)) + ")");
   }
@@ -60,9 +49,9 @@ void Tick(HWND, UINT, UINT_PTR, DWORD) {
   r.settle = 0;
   const std::string shot = r.prefix + "-theme-" + std::to_string(r.theme) + ".png";
   if (screen.SavePng(platform::Utf8ToWide(shot))) r.shots.push_back(shot);
-  if (page.failed) return Finish(r, "the consultant page failed to load: " + page.address);
+  if (page.failed) return r.Finish("the consultant page failed to load: " + page.address);
   const std::vector<UINT> order = DemoThemeOrder();
-  if (++r.theme >= order.size()) return Finish(r, "");
+  if (++r.theme >= order.size()) return r.Finish("");
   r.frame->SendMessage(WM_COMMAND, order[r.theme]);
 }
 }  // namespace
@@ -88,20 +77,10 @@ int RunOnDisplay(const std::filesystem::path& runtime, const std::string& prefix
   run.deadline = GetTickCount() + kLimitMs;
   g_run = &run;
   frame->SendMessage(WM_COMMAND, DemoThemeOrder()[0]);
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, Tick);
-  MSG msg;
-  while (!run.done && GetMessage(&msg, nullptr, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  KillTimer(nullptr, timer);
+  RunTicks(run, Tick);
   g_run = nullptr;
   frame->SendMessage(WM_COMMAND, ID_SKIN_DEFAULT);
-  if (IsWindow(frame->m_hWnd)) DestroyWindow(frame->m_hWnd);
-  theApp.frameServices = nullptr;
-  for (const std::string& shot : run.shots) std::printf("wrote %s\n", shot.c_str());
-  std::printf("frame-demo on the display: %s\n", run.failure.empty() ? "the frame and its page showed" : run.failure.c_str());
-  return run.failure.empty() ? 0 : 1;
+  return CloseDisplayRun(run, "frame-demo", "the frame and its page showed");
 }
 
 }  // namespace framedemo

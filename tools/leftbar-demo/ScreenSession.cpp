@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include "DisplayRun.h"
 #include "LeftBarDemo.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
@@ -22,20 +23,14 @@ struct Step {
   bool modal = false;  // act runs a dialog; the shot is taken while it shows, then it is closed
 };
 
-struct Run {
+struct Run : framedemo::DisplayRun {
   platform::gtk::GtkDesktop* gtk = nullptr;
-  CMainFrame* frame = nullptr;
   std::vector<Step> steps;
   size_t step = 0;
   int waited = 0;
   bool acted = false;
   bool inModal = false;
   HWND dialog = nullptr;
-  std::string prefix;
-  DWORD deadline = 0;
-  std::string failure;
-  std::vector<std::string> shots;
-  bool done = false;
 };
 Run* g_run = nullptr;
 
@@ -47,12 +42,6 @@ void ClickAt(CWnd& wnd, CPoint p) {
   wnd.SendMessage(WM_LBUTTONUP, 0, at);
 }
 
-void Finish(Run& r, std::string failure) {
-  r.failure = std::move(failure);
-  r.done = true;
-  PostQuitMessage(0);
-}
-
 void Tick(HWND, UINT, UINT_PTR, DWORD) {
   Run& r = *g_run;
   if (r.done) return;
@@ -60,9 +49,9 @@ void Tick(HWND, UINT, UINT_PTR, DWORD) {
   if (GetTickCount() > r.deadline) {
     screen.SavePng(platform::Utf8ToWide(r.prefix + "-timeout.png"));
     if (r.inModal && r.dialog) ::PostMessage(r.dialog, WM_CLOSE, 0, 0);
-    return Finish(r, "step " + std::to_string(r.step) + " did not finish in time");
+    return r.Finish("step " + std::to_string(r.step) + " did not finish in time");
   }
-  if (r.step >= r.steps.size()) return Finish(r, "");
+  if (r.step >= r.steps.size()) return r.Finish("");
   // The frame first shows as it drew itself.
   if (r.step == 0 && !r.acted && platform::gtk::ShownFraction(screen, r.frame->m_hWnd) < 0.6) return;
   Step& s = r.steps[r.step];
@@ -156,19 +145,9 @@ int RunTabsOnDisplay(const std::filesystem::path& runtime, const std::string& pr
   run.prefix = prefix;
   run.deadline = GetTickCount() + kLimitMs;
   g_run = &run;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, Tick);
-  MSG msg;
-  while (!run.done && GetMessage(&msg, nullptr, 0, 0)) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  KillTimer(nullptr, timer);
+  framedemo::RunTicks(run, Tick);
   g_run = nullptr;
-  if (IsWindow(frame->m_hWnd)) DestroyWindow(frame->m_hWnd);
-  theApp.frameServices = nullptr;
-  for (const std::string& shot : run.shots) std::printf("wrote %s\n", shot.c_str());
-  std::printf("leftbar-demo on the display: %s\n", run.failure.empty() ? "every step showed" : run.failure.c_str());
-  return run.failure.empty() ? 0 : 1;
+  return framedemo::CloseDisplayRun(run, "leftbar-demo", "every step showed");
 }
 
 }  // namespace leftbardemo
