@@ -5,16 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "kalyra/bars/tests/RecordListFixture.h"
 #include "kalyra/panels/CChildDlgMouth.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/tests/LipHighlightFiles.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
-#include "platform/gdiplus/Codecs.h"
 
 namespace {
 
@@ -49,16 +48,7 @@ class LipController : public RecordListFixture {
 
   // Four highlight pictures: white, alpha 200.
   void WriteHighlights() {
-    const fs::path dir = root_ / "Shangzhuang" / "Chuncai" / "Zhuguang";
-    fs::create_directories(dir);
-    for (int n = 1; n <= 4; ++n) {
-      std::vector<BYTE> px(40 * 20 * 4, 255);
-      for (size_t i = 3; i < px.size(); i += 4) px[i] = 200;
-      std::vector<std::uint8_t> png;
-      ASSERT_TRUE(Gdiplus::codec::EncodePng(px.data(), 40, 20, false, png));
-      std::ofstream(dir / ("Zhuguang" + std::to_string(n) + ".png"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    ASSERT_TRUE(WriteLipHighlights(root_, 40, 20, [](int) { return Px{255, 255, 255, 200}; }));
   }
 
   // A thumbnail press of the panel followed by the controller, in the given lip mode.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/app/CKalyraView.h"
@@ -13,10 +12,10 @@
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMouth.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/tests/LipHighlightFiles.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
-#include "platform/gdiplus/Codecs.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
 
@@ -81,21 +80,7 @@ class LipRender : public ::testing::Test {
 
   // Four highlight files of 40 x 30: opaque-ish flat colours at alpha 200.
   void WriteHighlights() {
-    const fs::path dir = root_ / "Shangzhuang" / "Chuncai" / "Zhuguang";
-    fs::create_directories(dir);
-    for (int n = 1; n <= 4; ++n) {
-      std::vector<BYTE> px(40 * 30 * 4);
-      for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = static_cast<BYTE>(60 * n);
-        px[i + 1] = 255;
-        px[i + 2] = 255;
-        px[i + 3] = 200;
-      }
-      std::vector<std::uint8_t> png;
-      ASSERT_TRUE(Gdiplus::codec::EncodePng(px.data(), 40, 30, false, png));
-      std::ofstream(dir / ("Zhuguang" + std::to_string(n) + ".png"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    ASSERT_TRUE(WriteLipHighlights(root_, 40, 30, [](int n) { return Px{60 * n, 255, 255, 200}; }));
   }
 
   Px At(Gdiplus::Bitmap* b, const MakeupLayer& layer, POINT photo) {

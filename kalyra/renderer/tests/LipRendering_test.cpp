@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/tests/LipHighlightFiles.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/core/CodePage.h"
-#include "platform/gdiplus/Codecs.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
 
@@ -146,16 +145,7 @@ TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
   // Four highlight files of the program folder, alpha 200 all over.
   const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "lips-open-mouth";
   std::filesystem::remove_all(folder);
-  const std::filesystem::path dir = folder / "Shangzhuang" / "Chuncai" / "Zhuguang";
-  std::filesystem::create_directories(dir);
-  for (int n = 1; n <= 4; ++n) {
-    std::vector<BYTE> px(30 * 20 * 4, 255);
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = 200;
-    std::vector<std::uint8_t> png;
-    ASSERT_TRUE(Gdiplus::codec::EncodePng(px.data(), 30, 20, false, png));
-    std::ofstream(dir / ("Zhuguang" + std::to_string(n) + ".png"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
+  ASSERT_TRUE(WriteLipHighlights(folder, 30, 20, [](int) { return Px{255, 255, 255, 200}; }));
   // Lip red with some texture, teeth white in the opening.
   PackedPixels pixels;
   pixels.width = 240;
