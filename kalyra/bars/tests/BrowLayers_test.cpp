@@ -20,9 +20,6 @@ using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
 // A 200 x 120 photo of even skin (200, 170, 150) with two dark brows (50, 40, 30).
 class Brows : public ::testing::Test {
  protected:
-  static constexpr Px kSkin = kBrowPhotoSkin;
-  static constexpr Px kDark = kBrowPhotoDark;
-
   void SetUp() override {
     frame_.view = &view_;
     frame_.barColor = &colorBar_;
