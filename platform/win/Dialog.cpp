@@ -2,6 +2,7 @@
 #include "platform/win/Dialog.h"
 #include <algorithm>
 #include <map>
+#include <utility>
 #include "platform/core/CString.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/State.h"
@@ -45,6 +46,15 @@ void RegisterDialogTemplate(int id, DialogTemplate t) { Templates()[id] = std::m
 const DialogTemplate* FindDialogTemplate(int id) {
   auto it = Templates().find(id);
   return it == Templates().end() ? nullptr : &it->second;
+}
+
+void RegisterPopupTemplate(int id, short cx, short cy) {
+  if (FindDialogTemplate(id)) return;
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_VISIBLE;
+  t.cx = cx;
+  t.cy = cy;
+  RegisterDialogTemplate(id, std::move(t));
 }
 
 SIZE DialogBaseUnits(const DialogTemplate& t) {

@@ -31,6 +31,9 @@ struct DialogTemplate {
 // Templates by resource id, as the program's resources would hold them.
 void RegisterDialogTemplate(int id, DialogTemplate t);
 const DialogTemplate* FindDialogTemplate(int id);
+// Registers under `id`, unless a template is there already, a plain visible popup of cx x cy
+// dialog units: the holder window tests and demos place child panels in.
+void RegisterPopupTemplate(int id, short cx, short cy);
 
 // The template font's average character width and height in pixels.
 SIZE DialogBaseUnits(const DialogTemplate& t);

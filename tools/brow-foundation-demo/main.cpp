@@ -110,13 +110,7 @@ bool ShootPanel(const std::filesystem::path& out) {
   {
     Session s;
     constexpr UINT kHolderTemplate = 9921;
-    if (!platform::win::FindDialogTemplate(kHolderTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 100;
-      t.cy = 100;
-      platform::win::RegisterDialogTemplate(kHolderTemplate, t);
-    }
+    platform::win::RegisterPopupTemplate(kHolderTemplate, 100, 100);
     CDialog holder;
     CChildDlgMeiMao& panel = s.bar.eyebrowPanel;
     s.bar.currentFeature = kTabEyebrows;

@@ -66,13 +66,7 @@ bool ShootPanel(CKalyraView& view, const std::string& outDir) {
   {
     platform::headless::HeadlessDesktop desk{1280, 800, 40};
     constexpr UINT kHolder = 9911;
-    if (!platform::win::FindDialogTemplate(kHolder)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 100;
-      t.cy = 100;
-      platform::win::RegisterDialogTemplate(kHolder, t);
-    }
+    platform::win::RegisterPopupTemplate(kHolder, 100, 100);
     CDialog holder;
     CChildDlgYanYing panel;
     panel.view = &view;

@@ -32,13 +32,7 @@ class DemoHost : public FeaturePanelHost {
 class ShotWindow {
  public:
   explicit ShotWindow(int width, int height) {
-    if (!platform::win::FindDialogTemplate(kShotWindowTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 100;
-      t.cy = 100;
-      platform::win::RegisterDialogTemplate(kShotWindowTemplate, t);
-    }
+    platform::win::RegisterPopupTemplate(kShotWindowTemplate, 100, 100);
     if (window.Create(kShotWindowTemplate, nullptr)) window.MoveWindow(40, 20, width, height);
   }
   ~ShotWindow() {

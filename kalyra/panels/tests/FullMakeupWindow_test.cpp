@@ -78,13 +78,7 @@ class FullMakeupWindow : public ::testing::Test {
     frame.view = &view;
     SetMainFrame(&frame);
 
-    if (!platform::win::FindDialogTemplate(kHostTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 400;
-      platform::win::RegisterDialogTemplate(kHostTemplate, t);
-    }
+    platform::win::RegisterPopupTemplate(kHostTemplate, 200, 400);
     RegisterFullMakeupTemplate();
     ASSERT_TRUE(host.Create(kHostTemplate, nullptr));
     host.MoveWindow(40, 40, 300, 680);

@@ -85,13 +85,7 @@ class PanelWindowTest : public ::testing::Test {
   // The parent of the panels: a visible popup of 400 x 760 at (100, top).
   void OpenParent(int top = 50) {
     constexpr UINT kParentTemplate = 9801;
-    if (!platform::win::FindDialogTemplate(kParentTemplate)) {
-      platform::win::DialogTemplate t;
-      t.style = WS_POPUP | WS_VISIBLE;
-      t.cx = 200;
-      t.cy = 300;
-      platform::win::RegisterDialogTemplate(kParentTemplate, t);
-    }
+    platform::win::RegisterPopupTemplate(kParentTemplate, 200, 300);
     ASSERT_TRUE(parent.Create(kParentTemplate, nullptr));
     parent.MoveWindow(100, top, 400, 760);
   }
