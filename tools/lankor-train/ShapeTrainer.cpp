@@ -103,6 +103,73 @@ cv::Mat RidgedInverse(const cv::Mat& c, double ridge) {
 
 }  // namespace
 
+std::vector<double> PointFitWeights(const FitWeights& w) {
+  std::vector<double> out(P);
+  for (int i = 0; i < P; ++i) {
+    double v;
+    if (i <= kLastOutlinePoint) v = (i <= 4 || i >= 20) ? w.outlineUpper : w.outline;
+    else if (i <= 40 || i == 100 || i == 101) v = w.brows;
+    else if (i <= 60 || i == 96 || i == 97) v = w.eyes;
+    else if (i <= 73 || i == 98 || i == 99 || i == 102) v = w.nose;
+    else if (i <= 85) v = w.outerLip;
+    else v = w.innerLip;
+    if (i == 96 || i == 97 || i == 102 || i == 74 || i == 80) v *= w.keyPoints;
+    out[static_cast<size_t>(i)] = v;
+  }
+  return out;
+}
+
+cv::Mat WeightedModeProjection(const cv::Mat& modes, const std::vector<double>& mean,
+                               const std::vector<double>& pointWeights, double tangent) {
+  const int k = modes.rows, n = 2 * P;
+  double cx = 0, cy = 0;
+  for (int i = 0; i < P; ++i) {
+    cx += mean[2 * i] / P;
+    cy += mean[2 * i + 1] / P;
+  }
+  // Basis: the modes, then scale and turn of the mean about its centre and the two shifts.
+  cv::Mat basis(n, k + 4, CV_64F, cv::Scalar(0));
+  cv::Mat(modes.t()).copyTo(basis.colRange(0, k));
+  for (int i = 0; i < P; ++i) {
+    const double x = mean[2 * i] - cx, y = mean[2 * i + 1] - cy;
+    basis.at<double>(2 * i, k) = x;
+    basis.at<double>(2 * i + 1, k) = y;
+    basis.at<double>(2 * i, k + 1) = -y;
+    basis.at<double>(2 * i + 1, k + 1) = x;
+    basis.at<double>(2 * i, k + 2) = 1;
+    basis.at<double>(2 * i + 1, k + 3) = 1;
+  }
+  // Per point a 2 x 2 weight: full along the normal (the bisector the search line follows),
+  // `tangent` of it across.
+  cv::Mat w = cv::Mat::zeros(n, n, CV_64F);
+  for (int i = 0; i < P; ++i) {
+    int prev, next;
+    lankor::ActiveShapeModel::GetPointNeighbours(i, prev, next);
+    const double d1x = mean[2 * i] - mean[2 * next], d1y = mean[2 * i + 1] - mean[2 * next + 1];
+    const double d2x = mean[2 * i] - mean[2 * prev], d2y = mean[2 * i + 1] - mean[2 * prev + 1];
+    const double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
+    double nx = 1, ny = 0;
+    if (l1 > 0 && l2 > 0) {
+      nx = d1x / l1 + d2x / l2;
+      ny = d1y / l1 + d2y / l2;
+      if (std::hypot(nx, ny) < 1e-6) {  // a straight run: the perpendicular
+        nx = -d1y / l1;
+        ny = d1x / l1;
+      }
+      const double len = std::hypot(nx, ny);
+      nx /= len;
+      ny /= len;
+    }
+    const double v = pointWeights[static_cast<size_t>(i)], tx = -ny, ty = nx;
+    w.at<double>(2 * i, 2 * i) = v * (nx * nx + tangent * tx * tx);
+    w.at<double>(2 * i + 1, 2 * i + 1) = v * (ny * ny + tangent * ty * ty);
+    w.at<double>(2 * i, 2 * i + 1) = w.at<double>(2 * i + 1, 2 * i) = v * (nx * ny + tangent * tx * ty);
+  }
+  const cv::Mat bw = basis.t() * w;
+  const cv::Mat full = cv::Mat(bw * basis).inv(cv::DECOMP_SVD) * bw;
+  return full.rowRange(0, k).clone();
+}
+
 double OffPointMetric(const cv::Mat& mu, const cv::Mat& a, const cv::Mat& nu, const cv::Mat& b, double beta,
                       double maxMean, cv::Mat& m, cv::Mat& s) {
   for (; beta > 1e-3; beta /= 2) {
@@ -245,6 +312,15 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
     msg << " " << values.at<double>(j);
   }
   msg << "\n";
+  if (st.weightedFit) {
+    const int k = std::min(st.modes, lankor::kModeCount);
+    const cv::Mat proj = WeightedModeProjection(vectors.rowRange(0, k), std::vector<double>(rounded.begin(), rounded.end()),
+                                                PointFitWeights(st.fit), st.fit.tangent);
+    for (int j = 0; j < k; ++j)
+      for (int r = 0; r < 2 * P; ++r)
+        block.modesTransposed[static_cast<size_t>(j) * lankor::kMatrixDim + r] = static_cast<float>(proj.at<double>(j, r));
+    msg << "  the transposed modes hold the weighted projection onto the " << k << " kept modes\n";
+  }
   int flat = 0;
   double betaSum = 0;
   for (int i = 0; i < P; ++i) {

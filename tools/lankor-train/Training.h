@@ -37,6 +37,27 @@ bool ConvertEyeCascade(const std::string& xmlPath, const std::vector<Face>& face
 // centroids.
 EyeOffset MeasureEyeOffset(const lankor::DetectorBlockData& eye, const std::vector<Face>& faces);
 
+// How far the fit trusts each point's search result when it moves the modes. The fit takes a
+// mode's step as the stored "transposed modes" times the points' moves; storing the weighted
+// least-squares projection onto the kept modes, with the similarity taken out, in their place lets
+// the reliable points lead and the weak edges follow. Weights per point group (`outlineUpper` for
+// outline points 0-4 and 20-24, beside the temples); the key points the location imposes (96, 97,
+// 102, 74, 80) take `keyPoints` times their group's; `tangent` is the share of a point's weight
+// across its search line, along which the search never moves it.
+struct FitWeights {
+  double outline = 1, outlineUpper = 1, brows = 1, eyes = 1, nose = 1, outerLip = 1, innerLip = 1;
+  double keyPoints = 1, tangent = 1;
+};
+// The weight of each of the 103 points.
+std::vector<double> PointFitWeights(const FitWeights& w);
+// Rows k x 206: the projection onto the k orthonormal `modes` (rows of 206 values) that minimises
+// the weighted squared distance over the modes and a similarity of the mean shape `mean` (206
+// values); each point weighs (weight) along the normal of the mean's outline at it and
+// (weight * tangent) across. Equal weights and tangent 1 give the modes themselves when they hold
+// no similarity.
+cv::Mat WeightedModeProjection(const cv::Mat& modes, const std::vector<double>& mean,
+                               const std::vector<double>& pointWeights, double tangent);
+
 struct ShapeSettings {
   int photoCopies = 3;   // jittered copies per photo face (the plain one included)
   int videoCopies = 1;
@@ -53,6 +74,9 @@ struct ShapeSettings {
   // Weight of the profiles found two or more positions off the true point along its search line
   // in the outline points' profile distance (0: the distance to the true profiles alone).
   double outlineOffWeight = 0.0;
+  // Store the weighted projection of FitWeights as the transposed modes (false: the plain transpose).
+  bool weightedFit = false;
+  FitWeights fit;
 };
 // The profile distance the search minimises, (g - m)' S (g - m), made the log-likelihood ratio of
 // a profile at the true point (mean mu as a row, inverse covariance a) against the profiles off it

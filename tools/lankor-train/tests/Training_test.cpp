@@ -323,5 +323,111 @@ TEST(OffPointProfiles, DistanceIsTheLikelihoodRatioUpToAConstant) {
   }
 }
 
+// A mean of 103 distinct points and k orthonormal modes that hold no similarity of it.
+void ProjectionFixture(int k, std::vector<double>& mean, cv::Mat& modes) {
+  constexpr int n = 2 * lankor::kPointCount;
+  mean.assign(n, 0.0);
+  for (int i = 0; i < lankor::kPointCount; ++i) {
+    const double a = 2.0 * CV_PI * ((i * 37) % lankor::kPointCount) / lankor::kPointCount;
+    mean[2 * i] = 200 + 80 * std::cos(a) + (i % 7);
+    mean[2 * i + 1] = 210 + 95 * std::sin(a) - (i % 5);
+  }
+  double cx = 0, cy = 0;
+  for (int i = 0; i < lankor::kPointCount; ++i) {
+    cx += mean[2 * i] / lankor::kPointCount;
+    cy += mean[2 * i + 1] / lankor::kPointCount;
+  }
+  cv::Mat basis(n, 4 + k, CV_64F);
+  std::mt19937 rng(3);
+  std::normal_distribution<double> g(0.0, 1.0);
+  for (int i = 0; i < lankor::kPointCount; ++i) {
+    const double x = mean[2 * i] - cx, y = mean[2 * i + 1] - cy;
+    const double row0[4] = {x, -y, 1, 0}, row1[4] = {y, x, 0, 1};
+    for (int c = 0; c < 4; ++c) basis.at<double>(2 * i, c) = row0[c], basis.at<double>(2 * i + 1, c) = row1[c];
+  }
+  for (int r = 0; r < n; ++r)
+    for (int c = 4; c < 4 + k; ++c) basis.at<double>(r, c) = g(rng);
+  // The random columns with the similarity's four taken out, then made orthonormal.
+  cv::Mat w, u, vt;
+  cv::SVD::compute(basis.colRange(0, 4), w, u, vt);
+  cv::Mat rest = basis.colRange(4, 4 + k) - u * (u.t() * basis.colRange(4, 4 + k));
+  modes = cv::Mat(k, n, CV_64F);
+  for (int c = 0; c < k; ++c) {
+    cv::Mat v = rest.col(c).clone();
+    for (int j = 0; j < c; ++j) v -= modes.row(j).t().dot(v) * modes.row(j).t();
+    v /= cv::norm(v);
+    cv::Mat(v.t()).copyTo(modes.row(c));
+  }
+}
+
+TEST(WeightedModeProjection, RecoversTheModesAndIgnoresTheSimilarity) {
+  constexpr int k = 6, n = 2 * lankor::kPointCount;
+  std::vector<double> mean;
+  cv::Mat modes;
+  ProjectionFixture(k, mean, modes);
+  FitWeights tuned;
+  tuned.outline = 0.3, tuned.outlineUpper = 0.9, tuned.brows = 0.5, tuned.keyPoints = 3, tuned.tangent = 0.1;
+  std::vector<double> oneOff(lankor::kPointCount, 1.0);
+  oneOff[50] = 0.0;
+  struct Case {
+    const char* name;
+    std::vector<double> weights;
+    double tangent;
+  } cases[] = {
+      {"equal weights", std::vector<double>(lankor::kPointCount, 1.0), 1.0},
+      {"group weights, mostly along the normals", PointFitWeights(tuned), tuned.tangent},
+      {"one point ignored", oneOff, 1.0},
+      {"along the normals only", std::vector<double>(lankor::kPointCount, 1.0), 0.0},
+  };
+  double cx = 0, cy = 0;
+  for (int i = 0; i < lankor::kPointCount; ++i) {
+    cx += mean[2 * i] / lankor::kPointCount;
+    cy += mean[2 * i + 1] / lankor::kPointCount;
+  }
+  for (const Case& c : cases) {
+    const cv::Mat p = WeightedModeProjection(modes, mean, c.weights, c.tangent);
+    ASSERT_EQ(p.rows, k) << c.name;
+    ASSERT_EQ(p.cols, n) << c.name;
+    // A shape made of the modes gives back its parameters, whatever the weights...
+    EXPECT_LT(cv::norm(p * modes.t(), cv::Mat::eye(k, k, CV_64F), cv::NORM_INF), 1e-9) << c.name;
+    // ...and a turned, scaled or moved mean moves no mode: the fit's pose takes that.
+    for (int s = 0; s < 4; ++s) {
+      cv::Mat v(n, 1, CV_64F);
+      for (int i = 0; i < lankor::kPointCount; ++i) {
+        const double x = mean[2 * i] - cx, y = mean[2 * i + 1] - cy;
+        const double dx[4] = {x, -y, 1, 0}, dy[4] = {y, x, 0, 1};
+        v.at<double>(2 * i) = dx[s], v.at<double>(2 * i + 1) = dy[s];
+      }
+      EXPECT_LT(cv::norm(p * v, cv::NORM_INF), 1e-9) << c.name << " similarity " << s;
+    }
+  }
+  // Equal weights: the plain transpose.
+  EXPECT_LT(cv::norm(WeightedModeProjection(modes, mean, cases[0].weights, 1.0), modes, cv::NORM_INF), 1e-9);
+  // An ignored point moves no mode.
+  const cv::Mat off = WeightedModeProjection(modes, mean, oneOff, 1.0);
+  EXPECT_LT(cv::norm(off.colRange(100, 102), cv::NORM_INF), 1e-12);
+  EXPECT_GT(cv::norm(off.colRange(102, 104), cv::NORM_INF), 1e-3);
+  // Along the normals only, a point's move counts in one direction: its two columns are parallel.
+  const cv::Mat normal = WeightedModeProjection(modes, mean, cases[3].weights, 0.0);
+  for (int i = 0; i < lankor::kPointCount; ++i) {
+    cv::Mat sv;
+    cv::SVD::compute(normal.colRange(2 * i, 2 * i + 2), sv, cv::SVD::NO_UV);
+    EXPECT_LT(sv.at<double>(1), 1e-9 * (1 + sv.at<double>(0))) << "point " << i;
+  }
+}
+
+TEST(WeightedModeProjection, PointWeightsFollowTheGroups) {
+  FitWeights w;
+  w.outline = 2, w.outlineUpper = 3, w.brows = 5, w.eyes = 7, w.nose = 11, w.outerLip = 13, w.innerLip = 17;
+  w.keyPoints = 10;
+  const std::vector<double> p = PointFitWeights(w);
+  ASSERT_EQ(p.size(), static_cast<size_t>(lankor::kPointCount));
+  const std::pair<int, double> expect[] = {{0, 3},    {4, 3},   {5, 2},    {12, 2},   {19, 2},  {20, 3},  {24, 3},
+                                           {25, 5},   {40, 5},  {100, 5},  {101, 5},  {41, 7},  {60, 7},  {96, 70},
+                                           {97, 70},  {61, 11}, {73, 11},  {98, 11},  {99, 11}, {102, 110},
+                                           {74, 130}, {77, 13}, {80, 130}, {85, 13},  {86, 17}, {95, 17}};
+  for (const auto& [point, weight] : expect) EXPECT_EQ(p[static_cast<size_t>(point)], weight) << "point " << point;
+}
+
 }  // namespace
 }  // namespace lankor_train
