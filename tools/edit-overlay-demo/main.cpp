@@ -326,7 +326,11 @@ int main(int argc, char** argv) {
   run.Press(lids[2], "press on eyelid point 2", EditMode::DragEyelidPoint);
   run.Shot("eyelid-point");
   run.Release(EditMode::Eyelid);
-  run.Press(CurveMid(std::vector<POINT>(lids + 5, lids + 10), 1), "press on the second crease", EditMode::DragRightEyelid);
+  // The crease is taken between its points: the middle of the longer inner segment stays clear of both.
+  const auto span = [&](int i) { return std::hypot(lids[i + 1].x - lids[i].x, lids[i + 1].y - lids[i].y); };
+  const size_t segment = span(7) > span(6) ? 2 : 1;
+  run.Press(CurveMid(std::vector<POINT>(lids + 5, lids + 10), segment), "press on the second crease",
+            EditMode::DragRightEyelid);
   run.Shot("whole-eyelid");
   run.Release(EditMode::Eyelid);
 
