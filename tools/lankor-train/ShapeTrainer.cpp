@@ -305,7 +305,8 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
   msg << "shape: " << photos << " photo faces, " << videos << " video frames (kept " << videoKeep * 100
       << " %), " << shapes.size() << " shapes\n  eigenvalues:";
   for (int j = 0; j < lankor::kModeCount; ++j) {
-    block.Eigenvalue(j) = j < st.modes ? static_cast<float>(values.at<double>(j)) : 0.0f;
+    const double spread = j < 4 ? 1.0 : st.laterModeVariance;
+    block.Eigenvalue(j) = j < st.modes ? static_cast<float>(values.at<double>(j) * spread) : 0.0f;
     std::vector<float> mode(2 * P);
     for (int k = 0; k < 2 * P; ++k) mode[k] = static_cast<float>(vectors.at<double>(j, k));
     block.SetMode(j, mode);

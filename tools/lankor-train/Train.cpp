@@ -155,15 +155,18 @@ int main(int argc, char** argv) {
       // Weighing the outline's profiles against those beside the true edge placed the outline
       // (and the shape it holds) better on every held-out source.
       s.outlineOffWeight = 1.0;
-      // Moving the modes by the points the search places best (the eyes, nose and lips, the key
-      // points above all) and along the search lines only, the outline's weak edges following,
-      // placed every held-out source better, video by 15 %.
+      // Moving the modes by the points the search places best (the eyes above all, the nose, the
+      // lips and the key points) and along the search lines only, the outline's weak edges
+      // following, placed every held-out source better, video by 15 %; so did letting the later
+      // modes reach 1.4 standard deviations instead of 1.
       s.weightedFit = true;
       s.fit.outline = 0.3;
       s.fit.outlineUpper = 0.9;
       s.fit.brows = 0.5;
+      s.fit.eyes = 2.0;
       s.fit.keyPoints = 3.0;
       s.fit.tangent = 0.1;
+      s.laterModeVariance = 2.0;
     }
     s.box = MeasureBoxSpread(faces);
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);

@@ -71,6 +71,9 @@ struct ShapeSettings {
   unsigned seed = 1;
   // Modes kept: the rest get eigenvalue 0, so the fit holds them at 0.
   int modes = 25;
+  // The fit keeps mode j within 2 (j < 4) or 1 (later modes) square roots of its stored
+  // eigenvalue; the later modes' eigenvalues are stored times this, which widens their range.
+  double laterModeVariance = 1.0;
   // Weight of the profiles found two or more positions off the true point along its search line
   // in the outline points' profile distance (0: the distance to the true profiles alone).
   double outlineOffWeight = 0.0;
