@@ -24,6 +24,7 @@
 #include "lankor.h"
 #include "lankor/src/engine/LandmarkLibrary.h"
 #include "tools/lankor-train/FaceSet.h"
+#include "tools/lankor-train/LandmarkMapping.h"
 #include "tools/lankor-train/Samples.h"
 
 using namespace lankor_train;
@@ -36,21 +37,17 @@ struct Group {
 };
 
 std::vector<Group> Groups() {
-  auto range = [](int a, int b, std::vector<int> extra = {}) {
-    std::vector<int> v;
-    for (int i = a; i <= b; ++i) v.push_back(i);
-    v.insert(v.end(), extra.begin(), extra.end());
-    return v;
-  };
-  return {{"outline", range(0, 24)},       {"brows", range(25, 40, {100, 101})},
-          {"eyes", range(41, 60, {96, 97})}, {"nose", range(61, 73, {98, 99, 102})},
-          {"outer lip", range(74, 85)},     {"inner lip", range(86, 95)}};
+  std::vector<Group> groups = {{"outline", {}}, {"brows", {}},     {"eyes", {}},
+                               {"nose", {}},    {"outer lip", {}}, {"inner lip", {}}};
+  for (int i = 0; i < lankor::kPointCount; ++i)
+    groups[static_cast<size_t>(GroupOfPoint(i))].points.push_back(i);
+  return groups;
 }
 
 constexpr int kKeyTruth[lankor::kKeyPointCount] = {96, 97, 102, 74, 80};
 const char* const kKeyNames[lankor::kKeyPointCount] = {"eye L", "eye R", "nose", "mouth L", "mouth R"};
 
-constexpr int kGroupCount = 6;
+constexpr int kGroupCount = kPointGroupCount;
 
 // One located face.
 struct Result {

@@ -193,6 +193,15 @@ const std::array<int, kLayoutCount>& MirrorPermutation() {
   return perm;
 }
 
+PointGroup GroupOfPoint(int i) {
+  if (i <= 24) return PointGroup::Outline;
+  if (i <= 40 || i == 100 || i == 101) return PointGroup::Brows;
+  if (i <= 60 || i == 96 || i == 97) return PointGroup::Eyes;
+  if (i <= 73 || i == 98 || i == 99 || i == 102) return PointGroup::Nose;
+  if (i <= 85) return PointGroup::OuterLip;
+  return PointGroup::InnerLip;
+}
+
 Layout MirrorLayout(const Layout& l, int width) {
   Layout out{};
   const auto& perm = MirrorPermutation();

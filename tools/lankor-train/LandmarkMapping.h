@@ -25,6 +25,11 @@ const std::array<int, kLayoutCount>& MirrorPermutation();
 // Flips a layout about x = (width - 1) / 2 and renumbers it.
 Layout MirrorLayout(const Layout& l, int width);
 
+// The groups the 103 points fall in, as the model's trainer weighs them and lankor-eval reports them.
+enum class PointGroup { Outline, Brows, Eyes, Nose, OuterLip, InnerLip };
+constexpr int kPointGroupCount = 6;
+PointGroup GroupOfPoint(int i);
+
 // Evenly spaced points (by arc length) along an open polyline, both ends included.
 std::vector<Pt> ResampleByArcLength(const std::vector<Pt>& polyline, int count);
 

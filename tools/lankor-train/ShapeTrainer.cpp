@@ -106,13 +106,15 @@ cv::Mat RidgedInverse(const cv::Mat& c, double ridge) {
 std::vector<double> PointFitWeights(const FitWeights& w) {
   std::vector<double> out(P);
   for (int i = 0; i < P; ++i) {
-    double v;
-    if (i <= kLastOutlinePoint) v = (i <= 4 || i >= 20) ? w.outlineUpper : w.outline;
-    else if (i <= 40 || i == 100 || i == 101) v = w.brows;
-    else if (i <= 60 || i == 96 || i == 97) v = w.eyes;
-    else if (i <= 73 || i == 98 || i == 99 || i == 102) v = w.nose;
-    else if (i <= 85) v = w.outerLip;
-    else v = w.innerLip;
+    double v = w.innerLip;
+    switch (GroupOfPoint(i)) {
+      case PointGroup::Outline: v = (i <= 4 || i >= 20) ? w.outlineUpper : w.outline; break;
+      case PointGroup::Brows: v = w.brows; break;
+      case PointGroup::Eyes: v = w.eyes; break;
+      case PointGroup::Nose: v = w.nose; break;
+      case PointGroup::OuterLip: v = w.outerLip; break;
+      case PointGroup::InnerLip: v = w.innerLip; break;
+    }
     if (i == 96 || i == 97 || i == 102 || i == 74 || i == 80) v *= w.keyPoints;
     out[static_cast<size_t>(i)] = v;
   }
