@@ -82,6 +82,9 @@ TEST(SelectiveBlur, MatchesTheDefinition) {
       {23, 19, 3, 15, AlphaKind::Opaque}, {23, 19, 5, 15, AlphaKind::Patchy},
       {40, 9, 7, 40, AlphaKind::Random},  {5, 4, 9, 15, AlphaKind::Patchy},  // smaller than the window
       {1, 1, 3, 15, AlphaKind::Random},   {70, 50, 9, 255, AlphaKind::Opaque},
+      // Opaque pictures take their own rows: widths across the 32-pixel blocks, deltas at the ends.
+      {65, 33, 9, 15, AlphaKind::Opaque}, {37, 21, 2, 0, AlphaKind::Opaque},
+      {50, 12, 4, -1, AlphaKind::Opaque}, {33, 7, 1, 300, AlphaKind::Opaque},
   };
   // Both the processor's own loops and the portable ones.
   for (bool portable : {false, true}) {
