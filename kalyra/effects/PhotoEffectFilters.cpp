@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ColorModels.h"
@@ -39,25 +40,33 @@ int GreyOfBrightest(const BYTE* p) {
   return Rounded(static_cast<double>(r) * 255);
 }
 
-// Distance of each pixel from (width div 2, height div 2) over the picture's diagonal.
-double DistanceRatio(int x, int y, int width, int height) {
-  const double dx = x - width / 2, dy = y - height / 2;
-  return std::sqrt(dx * dx + dy * dy) / std::sqrt(static_cast<double>(width) * width +
-                                                  static_cast<double>(height) * height);
+// Row by row: the pixels to HSV, the value changed by `scale` (value, distance ratio), back to
+// RGB and stored by `store` (pixel, red, green, blue, ratio). The distance ratio is each pixel's
+// distance from (width div 2, height div 2) over the picture's diagonal. The row conversions give
+// the pixel formulas' numbers.
+template <class Scale, class Store>
+void VignetteRows(BYTE* destination, const BYTE* source, int width, int height, Scale&& scale, Store&& store) {
+  std::vector<float> h(width), s(width), v(width), r(width), g(width), b(width);
+  std::vector<double> ratio(width);
+  const double diagonal = std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height);
+  for (int y = 0; y < height; ++y) {
+    const size_t row = static_cast<size_t>(y) * width * 4;
+    RgbToHsvRow(source + row, width, h.data(), s.data(), v.data());
+    const double dy = y - height / 2;
+    for (int x = 0; x < width; ++x) {
+      const double dx = x - width / 2;
+      ratio[x] = std::sqrt(dx * dx + dy * dy) / diagonal;
+    }
+    for (int x = 0; x < width; ++x) v[x] = scale(v[x], ratio[x]);
+    HsvToRgbRow(h.data(), s.data(), v.data(), width, r.data(), g.data(), b.data());
+    BYTE* d = destination + row;
+    for (int x = 0; x < width; ++x, d += 4) store(d, r[x], g[x], b[x], ratio[x]);
+  }
 }
 
 template <class Op>
 void EachPixel(BYTE* destination, const BYTE* source, int pixelCount, Op&& op) {
   for (int i = 0; i < pixelCount; ++i) op(destination + i * 4, source + i * 4);
-}
-
-template <class Op>
-void EachPixelXY(BYTE* destination, const BYTE* source, int width, int height, Op&& op) {
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-      op(destination + i, source + i, x, y);
-    }
 }
 
 }  // namespace
@@ -81,30 +90,33 @@ void ChannelCurves(BYTE* destination, const BYTE* source, int pixelCount, const 
 }
 
 void Vignette(BYTE* destination, const BYTE* source, int width, int height) {
-  EachPixelXY(destination, source, width, height, [&](BYTE* d, const BYTE* s, int x, int y) {
-    float h, sat, v, r, g, b;
-    RgbToHsv(s[2] / 255.0f, s[1] / 255.0f, s[0] / 255.0f, h, sat, v);
-    v = static_cast<float>(v * (1 - kVignetteFall * DistanceRatio(x, y, width, height)));
-    if (v < 0) v = 0;
-    HsvToRgb(h, sat, v, r, g, b);
-    d[0] = static_cast<BYTE>(Clamped(Rounded(255.0 * b)));
-    d[1] = static_cast<BYTE>(Clamped(Rounded(255.0 * g)));
-    d[2] = static_cast<BYTE>(Clamped(Rounded(255.0 * r)));
-  });
+  VignetteRows(
+      destination, source, width, height,
+      [](float v, double ratio) {
+        v = static_cast<float>(v * (1 - kVignetteFall * ratio));
+        return v < 0 ? 0.0f : v;
+      },
+      [](BYTE* d, float r, float g, float b, double) {
+        d[0] = static_cast<BYTE>(Clamped(Rounded(255.0 * b)));
+        d[1] = static_cast<BYTE>(Clamped(Rounded(255.0 * g)));
+        d[2] = static_cast<BYTE>(Clamped(Rounded(255.0 * r)));
+      });
 }
 
 void VignetteHsv(BYTE* destination, const BYTE* source, int width, int height) {
-  EachPixelXY(destination, source, width, height, [&](BYTE* d, const BYTE* s, int x, int y) {
-    float h, sat, v, r, g, b;
-    RgbToHsv(s[2] / 255.0f, s[1] / 255.0f, s[0] / 255.0f, h, sat, v);
-    const double k = 1 - kVignetteHsvFall * DistanceRatio(x, y, width, height);
-    v = static_cast<float>(static_cast<double>(kVignetteHsvGain) * v * k);
-    if (v < 0) v = 0;
-    HsvToRgb(h, sat, v, r, g, b);
-    d[0] = static_cast<BYTE>(Clamped(Rounded(255.0 * b)));
-    d[1] = static_cast<BYTE>(Clamped(Rounded(255.0 * g + 24 * k)));
-    d[2] = static_cast<BYTE>(Clamped(Rounded(255.0 * r + 24 * k)));
-  });
+  auto fall = [](double ratio) { return 1 - kVignetteHsvFall * ratio; };
+  VignetteRows(
+      destination, source, width, height,
+      [&](float v, double ratio) {
+        v = static_cast<float>(static_cast<double>(kVignetteHsvGain) * v * fall(ratio));
+        return v < 0 ? 0.0f : v;
+      },
+      [&](BYTE* d, float r, float g, float b, double ratio) {
+        const double k = fall(ratio);
+        d[0] = static_cast<BYTE>(Clamped(Rounded(255.0 * b)));
+        d[1] = static_cast<BYTE>(Clamped(Rounded(255.0 * g + 24 * k)));
+        d[2] = static_cast<BYTE>(Clamped(Rounded(255.0 * r + 24 * k)));
+      });
 }
 
 void Noise(BYTE* destination, const BYTE* source, int pixelCount) {
