@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/imaging/BitmapLock.h"
+#include "foundation/imaging/ParallelRows.h"
 
 namespace {
 
@@ -159,14 +160,27 @@ void IncreaseSaturation(BYTE* destination, const BYTE* source, int pixelCount) {
   }
 }
 
+namespace {
+
+// One interior row of the 1 2 1 / 2 4 2 / 1 2 1 blur over every byte from the second pixel to
+// the one before the last; alpha bytes keep what the destination holds.
+IMAGING_CLONES
+void Blur3x3Row(const BYTE* __restrict up, const BYTE* __restrict mid, const BYTE* __restrict down,
+                BYTE* __restrict d, int bytes) {
+  for (int i = 4; i < bytes - 4; ++i) {
+    const int sum = up[i - 4] + 2 * up[i] + up[i + 4] + 2 * mid[i - 4] + 4 * mid[i] + 2 * mid[i + 4] + down[i - 4] +
+                    2 * down[i] + down[i + 4];
+    d[i] = (i & 3) == 3 ? d[i] : static_cast<BYTE>(sum >> 4);  // at most 255
+  }
+}
+
+}  // namespace
+
 void Blur3x3(BYTE* destination, const BYTE* source, int width, int height) {
-  static const int kKernel[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
-  const int stride = width * 4;
+  const size_t stride = static_cast<size_t>(width) * 4;
   for (int y = 1; y < height - 1; ++y) {
-    for (int x = 1; x < width - 1; ++x) {
-      BYTE* d = destination + static_cast<size_t>(y) * stride + x * 4;
-      for (int c = 0; c < 3; ++c) d[c] = ClampByte(ConvolveAt(source, kKernel, 3, stride, x, y, c) / 16);
-    }
+    const BYTE* mid = source + y * stride;
+    Blur3x3Row(mid - stride, mid, mid + stride, destination + y * stride, static_cast<int>(stride));
   }
 }
 

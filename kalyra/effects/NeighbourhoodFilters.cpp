@@ -133,14 +133,28 @@ void UnsharpMask(BYTE* destination, const BYTE* source, int width, int height) {
     });
 }
 
+namespace {
+
+// One interior row of 0 -1 0 / -1 5 -1 / 0 -1 0 over every byte from the second pixel to the one
+// before the last; alpha bytes stay the source's.
+IMAGING_CLONES
+void SharpenRow(const BYTE* __restrict up, const BYTE* __restrict mid, const BYTE* __restrict down,
+                BYTE* __restrict d, int bytes) {
+  for (int i = 4; i < bytes - 4; ++i) {
+    const int sum = 5 * mid[i] - mid[i - 4] - mid[i + 4] - up[i] - down[i];
+    d[i] = (i & 3) == 3 ? mid[i] : static_cast<BYTE>(sum < 0 ? 0 : sum > 255 ? 255 : sum);
+  }
+}
+
+}  // namespace
+
 void Sharpen(BYTE* destination, const BYTE* source, int width, int height) {
-  std::memcpy(destination, source, static_cast<size_t>(width) * height * 4);
-  static const int kKernel[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
-  for (int y = 1; y < height - 1; ++y)
-    for (int x = 1; x < width - 1; ++x)
-      for (int c = 0; c < 3; ++c)
-        destination[Offset(width, x, y) + c] =
-            static_cast<BYTE>(Clamped(ConvolveAt(source, kKernel, 3, width * 4, x, y, c)));
+  const size_t stride = static_cast<size_t>(width) * 4;
+  std::memcpy(destination, source, stride * height);
+  for (int y = 1; y < height - 1; ++y) {
+    const BYTE* mid = source + y * stride;
+    SharpenRow(mid - stride, mid, mid + stride, destination + y * stride, static_cast<int>(stride));
+  }
 }
 
 namespace {
