@@ -98,6 +98,26 @@ void BlendTextures(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source,
 
 int Truncated(double v) { return static_cast<int>(v); }
 
+// Screen of two bytes, truncated and rounded, made once from the formula for every pair: the
+// blends take it up to three times per byte.
+struct ScreenTables {
+  BYTE truncated[256 * 256], rounded[256 * 256];
+  ScreenTables() {
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) {
+        truncated[a * 256 + b] = static_cast<BYTE>(photofx::Truncated(Screen(a, b)));
+        rounded[a * 256 + b] = static_cast<BYTE>(photofx::Rounded(Screen(a, b)));
+      }
+  }
+  int Truncated(int a, int b) const { return truncated[a * 256 + b]; }
+  int Rounded(int a, int b) const { return rounded[a * 256 + b]; }
+};
+
+const ScreenTables& Screens() {
+  static const auto* tables = new ScreenTables;
+  return *tables;
+}
+
 }  // namespace
 
 Texture FitTexture(const Texture& texture, int width, int height) {
@@ -145,28 +165,32 @@ void EffectTextureCurvesScreen(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* so
   BuildTable(tables[2], {75, 160, 160, 230});
   BuildTable(tables[1], {40, 90, 160, 215});
   BuildTable(tables[0], {50, 90, 140, 220});
+  const ScreenTables& screen = Screens();
   BlendTextures(destination, source, {L"ruvo_fzl_8c.jpg"},
-                [&](int c, int s, int t, int, int) { return Truncated(Screen(t, tables[c][s])); });
+                [&](int c, int s, int t, int, int) { return screen.Truncated(t, tables[c][s]); });
 }
 
 void EffectRainDrops(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  const ScreenTables& screen = Screens();
   BlendTextures(destination, source, {L"rupa_RainDrop.jpg"},
-                [](int, int s, int t, int, int) { return Truncated(Screen(t, (4 * s + 255) / 5)); });
+                [&](int, int s, int t, int, int) { return screen.Truncated(t, (4 * s + 255) / 5); });
 }
 
 void EffectTextureBlendCl(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  const ScreenTables& screen = Screens();
   BlendTextures(destination, source, {L"rupa_cl_a.JPG", L"rupa_cl_b.JPG", L"rupa_cl_c.JPG"},
-                [](int, int s, int a, int b, int c) {
-                  const int m1 = Rounded(Screen(a, b));
-                  const int m2 = Rounded(Screen(m1, c));
-                  return Rounded(Screen(m2, s));
+                [&](int, int s, int a, int b, int c) {
+                  const int m1 = screen.Rounded(a, b);
+                  const int m2 = screen.Rounded(m1, c);
+                  return screen.Rounded(m2, s);
                 });
 }
 
 void EffectTextureBlendBl(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
-  BlendTextures(destination, source, {L"rupa_bl_a.jpg", L"rupa_bl_b.jpg"}, [](int, int s, int a, int b, int) {
+  const ScreenTables& screen = Screens();
+  BlendTextures(destination, source, {L"rupa_bl_a.jpg", L"rupa_bl_b.jpg"}, [&](int, int s, int a, int b, int) {
     const int mix = Rounded((a * 128 + b * 127) / 255.0);
-    return Truncated(Screen(s, mix));
+    return screen.Truncated(s, mix);
   });
 }
 
@@ -175,17 +199,20 @@ void EffectTextureBlendLzp(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source
   BuildTable(tables[2], {50, 40, 140, 205, 255, 250});
   BuildTable(tables[1], {50, 35, 150, 180, 255, 230});
   BuildTable(tables[0], {90, 100, 255, 155});
+  const ScreenTables& screen = Screens();
   BlendTextures(destination, source, {L"rupa_lzp_a.jpg", L"rupa_lzp_b.jpg"}, [&](int c, int s, int a, int b, int) {
-    return Truncated(Screen(Truncated(Screen(a, b)), tables[c][s]));
+    return screen.Truncated(screen.Truncated(a, b), tables[c][s]);
   });
 }
 
 void EffectTextureScreenA(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  const ScreenTables& screen = Screens();
   BlendTextures(destination, source, {L"ruvo_071_a.jpg"},
-                [](int, int s, int t, int, int) { return Truncated(Screen(s, t)); });
+                [&](int, int s, int t, int, int) { return screen.Truncated(s, t); });
 }
 
 void EffectTextureScreenB(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
+  const ScreenTables& screen = Screens();
   BlendTextures(destination, source, {L"ruvo_071_b.jpg"},
-                [](int, int s, int t, int, int) { return Truncated(Screen(s, t)); });
+                [&](int, int s, int t, int, int) { return screen.Truncated(s, t); });
 }
