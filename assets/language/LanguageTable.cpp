@@ -165,6 +165,7 @@ const LanguageEntry kFixed[] = {
     {"KYBarLeftSaveBtnTip22", {"全妆已保存！", "全妝已保存！", "The look was saved!"}},
     {"KYBarLeftSaveBtnTip23", {"照片上还没有妆容，无法保存全妆！", "照片上還沒有妝容，無法保存全妝！", "There is no makeup on the photo to save!"}},
     {"KYBarLeftSaveBtnTip24", {"全妆保存失败，文件无法写入！", "全妝保存失敗，檔案無法寫入！", "The look could not be saved: the files cannot be written!"}},
+    {"KYBarLeftSaveBtnTip25", {"全妆缩略图正在生成，请稍后再试！", "全妝縮略圖正在生成，請稍後再試！", "The look thumbnails are still being made; please try again in a moment!"}},
     {"KYDlgRecordDeleteBtn", {"清空记录", "清空記錄", "Clear all"}},
     {"KYDlgRecordPageUp", {"上一页", "上一頁", "Back"}},
     {"KYDlgRecordPageDown", {"下一页", "下一頁", "Next"}},

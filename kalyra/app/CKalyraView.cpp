@@ -172,6 +172,7 @@ ComposePanels CKalyraView::GatherComposePanels() const {
 }
 
 void CKalyraView::ComposeMakeupLayers() {
+  ++makeupRevision;
   if (!workPhoto) return;
   const EyeGeometry eyes = ComputeEyeGeometry(controlPoints.data(), eyePivot, eyeAngle);
   const FaceClip clip{faceRegion, faceMask, useFaceMask == 1};

@@ -57,6 +57,9 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   Gdiplus::Bitmap* beforePhoto = nullptr;        // shown right of the split when comparing
   Gdiplus::Bitmap* presetPhoto = nullptr;        // clean photo the preset renders draw on
   int overlayHasContent = 0;
+  // Grows with every change of the photo or its makeup (each composition counts as one): the
+  // frame compares it with the value at the last successful save.
+  unsigned makeupRevision = 0;
   int useFaceMask = 0;                  // 1: the face clip multiplies by faceMask
   Gdiplus::Bitmap* faceMask = nullptr;  // alpha mask of the face clip with useFaceMask
   CRect displayRect;                    // where the whole photo is drawn, view pixels

@@ -45,6 +45,7 @@ int CurrentFeatureKind() {
 void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   // An empty photo is refused before anything is dropped: the view keeps its photo and makeup.
   if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0) return;
+  ++makeupRevision;
   const int w = WidthOf(photo), h = HeightOf(photo);
   Gdiplus::Bitmap* work = CloneWholeBitmap(photo);
   Gdiplus::Bitmap* original = CloneWholeBitmap(photo);

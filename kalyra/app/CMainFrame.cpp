@@ -121,6 +121,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   SetMenu(nullptr);
   if (!services->CreateBars(*this)) return -1;
   tipWnd.CreatePopup(this, 10, 10, 102030);
+  tipWnd.openDetailPage = [this](const CString& title, const CString& page) { services->RunWebTipPage(title, page); };
   tipWnd.MoveWindow(100, 100, 300, 300);
   tipWnd.ShowWindow(SW_HIDE);
   maskWnd.CreatePopup(this, 10, 10, 102031);
@@ -392,30 +393,42 @@ void CMainFrame::OnClose() {
 
 bool CMainFrame::FrameCloseFlow::HistoryHasRecords() { return frame_.services->HistoryHasRecords(); }
 
+unsigned CMainFrame::FrameCloseFlow::MakeupRevision() { return frame_.view ? frame_.view->makeupRevision : 0; }
+
 SavePromptAnswer CMainFrame::FrameCloseFlow::RunSavePrompt() {
   CDlgTipSaveas prompt(&frame_);
   prompt.DoModal();
   return prompt.answer;
 }
 
-bool CMainFrame::FrameCloseFlow::Save() { return frame_.services->RunSaveDialog(); }
+bool CMainFrame::FrameCloseFlow::Save() { return frame_.RunSaveDialog(); }
+
+bool CMainFrame::MakeupMayGo() {
+  if (!view || !view->workPhoto || !OverlayHoldsMakeup(view->makeupOverlay)) return true;
+  CDlgBeSave prompt;
+  prompt.DoModal();
+  if (prompt.choice == 0) return false;
+  if (prompt.choice == 1) RunSaveDialog();
+  return true;
+}
+
+bool CMainFrame::RunSaveDialog() {
+  if (!services->RunSaveDialog()) return false;
+  closeFlow_.MarkSaved();
+  return true;
+}
 
 // ---- Toolbar, menus and themes --------------------------------------------------------------
 
 void CMainFrame::OnToolbarButton(int index) {
   switch (index) {
     case 0: {
-      if (view && view->workPhoto && OverlayHoldsMakeup(view->makeupOverlay)) {
-        CDlgBeSave prompt;
-        prompt.DoModal();
-        if (prompt.choice == 0) return;
-        if (prompt.choice == 1) services->RunSaveDialog();
-      }
+      if (!MakeupMayGo()) return;
       services->RunOpenPhotoWizard();
       break;
     }
     case 1: services->RunTakePhoto(); break;
-    case 2: services->RunSaveDialog(); break;
+    case 2: RunSaveDialog(); break;
     case 3: services->RunSuggestion(); break;
     // Each menu opens below the button to its left.
     case 4: TrackMenu(IDR_SKIN_MENU, 3); break;

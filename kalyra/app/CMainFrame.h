@@ -103,6 +103,11 @@ class CMainFrame : public CFrameWnd {
   bool FillsWorkArea() const;
   // Runs the save prompt when makeup is unsaved; true when the window may close.
   bool MayClose() { return closeFlow_.MayClose(); }
+  // The save dialog; a save that succeeded marks the makeup saved until it changes.
+  bool RunSaveDialog();
+  // Before an action drops the view's makeup (another photo, a photo effect): with makeup on the
+  // photo, "save it?" first; its yes runs the save dialog. False when the user cancelled.
+  bool MakeupMayGo();
   int UnsavedChangesFlag() const { return closeFlow_.UnsavedChangesFlag; }
   // The preset-thumbnail worker on the view's presetPhoto and control points; without a panel,
   // view or photo nothing runs and the state reads finished (2).
@@ -141,6 +146,7 @@ class CMainFrame : public CFrameWnd {
 
    protected:
     bool HistoryHasRecords() override;
+    unsigned MakeupRevision() override;
     SavePromptAnswer RunSavePrompt() override;
     bool Save() override;
 

@@ -3,6 +3,7 @@
 // them the frame runs alone: no bars, no history, nothing to save.
 #pragma once
 #include "kalyra/app/MakeupItemName.h"
+#include "platform/core/CString.h"
 
 class CMainFrame;
 
@@ -18,6 +19,8 @@ class FrameServices {
   virtual void RunOpenPhotoWizard() {}
   virtual void RunTakePhoto() {}
   virtual void RunSuggestion() {}
+  // The web-tip page of a tip's view-details link, run modally: its title and page name.
+  virtual void RunWebTipPage(const CString& title, const CString& page) {}
   // The colour bar: hidden when the frame is minimised.
   virtual void HideColorBar() {}
   // The left bar's current tab and its panel's item names (tab -1: none).

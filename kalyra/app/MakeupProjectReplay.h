@@ -11,6 +11,7 @@ struct StoredLook {
   COLORREF colors[3] = {0, 0, 0};  // 0x00BBGGRR
   int strength = -1;               // percent 0 to 100; -1: none stored
   int recolor = 0;                 // 1: a palette colour was applied to the material
+  int powderArea = 0;              // foundation: 1 to 7 the powder area it holds, 0 liquid
 };
 
 class MakeupProjectReplay {

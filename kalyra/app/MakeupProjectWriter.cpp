@@ -135,6 +135,9 @@ void WriteComponent(Writer& w, const Component& c, const MakeupProjectInput& in)
     default: break;
   }
   w.Key(L"colorA", strength);
+  // Readers of the first format replay every foundation as liquid; this key, which they do not
+  // read, lets a reader bring back the powder of its area.
+  if (kind == 8 && c.kind.areaCode >= 1 && c.kind.areaCode <= 7) w.Key(L"CZPOWDER", c.kind.areaCode);
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ class CBarLeft : public CDialogBar,
   void ShowPresetManager();
   // The Save action: the history list's makeup as a new user full-makeup preset.
   void SaveFullMakeup();
+  // The Update action: the outside updater in the program folder is started and the program ends,
+  // after the close's question about unsaved makeup; a missing updater is reported and nothing
+  // ends.
   void LaunchUpdater();
   // The foundation tab's contour tools, as the buttons state them.
   ContourTools contour;

@@ -1,10 +1,14 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/panels/CPopOutManageMakeUp.h"
 
 void CBarLeft::ShowPresetManager() {
   CMainFrame* frame = GetMainFrame();
-  if (frame && (frame->thumbnailThreadState == 1 || frame->presetWorker.Running())) return;
+  if (frame && (frame->thumbnailThreadState == 1 || frame->presetWorker.Running())) {
+    AfxMessageBox(CChildDlgRecord::Text("KYBarLeftSaveBtnTip25"), MB_OK);
+    return;
+  }
   CPopOutManageMakeUp manager;
   manager.presetPanel = presetPanel;
   manager.DoModal();

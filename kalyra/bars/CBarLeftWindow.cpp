@@ -11,6 +11,7 @@
 #include "kalyra/ui/SkinResources.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "foundation/util/TextConversions.h"
+#include "platform/core/File.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -36,8 +37,8 @@ BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
 END_MESSAGE_MAP()
 
 CBarLeft::CBarLeft() {
-  // The outside updater takes over: nothing is saved and nobody is asked. The process ends at
-  // once, without tearing down the windows and libraries that are still up.
+  // The outside updater takes over once the user was asked about unsaved makeup. The process ends
+  // at once, without tearing down the windows and libraries that are still up.
   endProgram = [] {
     std::fflush(nullptr);
     std::_Exit(0);
@@ -248,8 +249,19 @@ void CBarLeft::LaunchUpdater() {
   }
   CString path;
   path.Format(L"%s\\DaroZodoroRureri.exe", GetAppDirectory().GetString());
-  ::ShellExecute(nullptr, nullptr, path.GetString(), theApp.appKey.GetString(), nullptr, SW_SHOW);
-  // Whether or not it started.
+  // Without the updater the program stays: ending it would only lose the work.
+  if (!PathFileExists(path.GetString())) {
+    AfxMessageBox(L"找不到升级程序，无法在线升级！", MB_OK);
+    return;
+  }
+  // The program ends for the updater: unsaved makeup is asked about as at a close.
+  if (CMainFrame* frame = GetMainFrame(); frame && !frame->MayClose()) return;
+  const auto started = reinterpret_cast<INT_PTR>(
+      ::ShellExecute(nullptr, nullptr, path.GetString(), theApp.appKey.GetString(), nullptr, SW_SHOW));
+  if (started <= 32) {
+    AfxMessageBox(L"升级程序无法启动！", MB_OK);
+    return;
+  }
   if (endProgram) endProgram();
 }
 
@@ -532,8 +544,7 @@ void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
     if (!actionButtons[j].Contains(mousePoint)) continue;
     ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
     if (j == static_cast<int>(LeftBarAction::Manage)) {
-      CMainFrame* frame = GetMainFrame();
-      if (!frame || frame->thumbnailThreadState != 1) ShowPresetManager();
+      ShowPresetManager();
     } else if (j == static_cast<int>(LeftBarAction::Update)) {
       LaunchUpdater();
     } else if (j == static_cast<int>(LeftBarAction::Save)) {

@@ -54,8 +54,10 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
     Tell(r, "KYBarLeftSaveBtnTip23");
     return PresetSaveResult::NoMakeup;
   }
-  if (r.frame && (r.frame->thumbnailThreadState == 1 || r.frame->presetWorker.Running()))
+  if (r.frame && (r.frame->thumbnailThreadState == 1 || r.frame->presetWorker.Running())) {
+    Tell(r, "KYBarLeftSaveBtnTip25");
     return PresetSaveResult::WorkerRunning;
+  }
   CString typed;
   if (!r.hooks.askName || !r.hooks.askName(typed)) return PresetSaveResult::Cancelled;
   name = typed;

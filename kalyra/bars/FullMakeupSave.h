@@ -39,6 +39,6 @@ struct PresetSaveRequest {
 };
 
 // The whole save. name receives the typed name, number the new preset's number when saved. While
-// the preset worker runs the save is refused without a word, as the preset manager is: the worker
+// the preset worker runs the save is refused with a message, as the preset manager is: the worker
 // fills the panel's lists by preset number.
 PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& request, CString& name, int* number = nullptr);

@@ -107,7 +107,7 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   // The colour bar and the strength rules act on the current feature: the component's, for now.
   const int shown = left_.currentFeature;
   left_.currentFeature = place.tab;
-  if (kind == 8) left_.foundationRecordArea = 0;
+  if (kind == 8) left_.foundationRecordArea = look.powderArea;
   MakeupLayer* pair = ColouredPair(kind);
   const int count = std::clamp(look.colorCount, 0, 3);
   // Blush, foundation and lips store no colour-changed flag: a stored colour other than the one
@@ -121,7 +121,10 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
     left_.SetBlushColorMode(count - 1);
     recolor = true;
   }
-  if (view && kind == 8 && count > 0) recolor = view->foundationLayer.colors[0] != look.colors[0];
+  if (view && kind == 8 && count > 0) {
+    const MakeupLayer& drawn = look.powderArea > 0 ? view->powderLayer[look.powderArea] : view->foundationLayer;
+    recolor = drawn.colors[0] != look.colors[0];
+  }
   if (view && kind == 4 && count > 0) recolor = view->lipLayer.colors[0] != look.colors[0];
   if (view && kind == 5 && count > 0) recolor = view->lipLinerLayer.colors[0] != look.colors[0];
   // Drawn brows were drawn in their stored colour already; picture brows are recoloured.

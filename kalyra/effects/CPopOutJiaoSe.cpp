@@ -227,6 +227,8 @@ void CPopOutJiaoSe::ShowOriginal() {
 
 void CPopOutJiaoSe::CommitEffect() {
   if (view && resultBitmap) {
+    // The effect takes the makeup into the photo and starts a new history: a cancel stays here.
+    if (CMainFrame* frame = GetMainFrame(); frame && frame->view == view && !frame->MakeupMayGo()) return;
     view->SetPhoto(resultBitmap);
     delete view->basePhoto;
     view->basePhoto = photofx::CopyArgb(resultBitmap);

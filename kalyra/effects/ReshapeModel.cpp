@@ -110,5 +110,6 @@ void ApplyReshapeToView(Gdiplus::Bitmap* reshaped, CKalyraView& view) {
     delete *slot;
     *slot = copy;
   }
+  ++view.makeupRevision;
   if (view.GetSafeHwnd()) view.Invalidate(TRUE);
 }

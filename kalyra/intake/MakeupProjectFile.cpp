@@ -109,6 +109,11 @@ StoredLook ReadLook(const CString& section, int kind, const CString& file) {
   const std::int64_t strength = ReadNumber(section, L"colorA", file, -1);
   look.strength = strength < 0 ? -1 : Bounded(strength, 0, 100);
   look.recolor = ReadNumber(section, L"Bcolor_change", file, 0) != 0 ? 1 : 0;
+  // Files of the first format say nothing of powder: their foundation comes back liquid.
+  if (kind == 8) {
+    const std::int64_t area = ReadNumber(section, L"CZPOWDER", file, 0);
+    look.powderArea = area >= 1 && area <= 7 ? static_cast<int>(area) : 0;
+  }
   return look;
 }
 

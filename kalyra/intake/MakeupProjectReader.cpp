@@ -116,7 +116,13 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
       replay.ApplyBlushTemplate(c.number);
       break;
     case 8:
-      // Every stored foundation comes back as the liquid foundation of level 2.
+      if (c.look.powderArea > 0) {
+        replay.SetFoundationMode(1);
+        replay.ApplyFoundationTemplate(c.look.powderArea);
+        break;
+      }
+      // A liquid foundation, or any foundation of a file that does not name its powder area,
+      // comes back as the liquid foundation of level 2.
       replay.SetFoundationMode(0);
       replay.ApplyFoundationTemplate(2);
       // A powder area's colour and strength belong to no liquid foundation.

@@ -3,6 +3,7 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/effects/CPopOutRecoFail.h"
 #include "kalyra/effects/CPopOutSuggestion.h"
+#include "kalyra/effects/CPopoutDlgZRWebTip.h"
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
@@ -25,6 +26,12 @@ ProgramServices::ProgramServices() {
 void ProgramServices::RunSuggestion() {
   CPopOutSuggestion form;
   form.DoModal();
+}
+
+void ProgramServices::RunWebTipPage(const CString& title, const CString& page) {
+  CPopoutDlgZRWebTip tip;
+  tip.SetPage(title, page);
+  tip.DoModal();
 }
 
 void ProgramServices::RunTakePhoto() {

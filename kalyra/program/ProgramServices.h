@@ -23,6 +23,8 @@ class ProgramServices : public BarServices {
 
   void RunOpenPhotoWizard() override { RunWizard(nullptr); }
   void RunSuggestion() override;
+  // Installs a downloaded web-tip package, then shows the page.
+  void RunWebTipPage(const CString& title, const CString& page) override;
   // A chosen camera shot goes through the wizard like a file photo (detection, points, hand-over).
   void RunTakePhoto() override;
 

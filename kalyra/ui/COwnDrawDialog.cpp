@@ -28,6 +28,11 @@ void DrawPieces(Gdiplus::Graphics& g, const std::vector<FramePiece>& pieces) {
 
 COwnDrawDialog::COwnDrawDialog(UINT templateId, CWnd* parent)
     : CDialog(templateId, parent), pointerPos(kOutside), previousPointerPos(kOutside) {
+  TakeCloseImages();
+}
+
+void COwnDrawDialog::TakeCloseImages() {
+  if (closeButton.normal) return;
   closeButton.normal = skinImages.pop_close_normal;
   closeButton.hover = skinImages.pop_close_hover;
   closeButton.down = skinImages.pop_close_down;
@@ -97,6 +102,9 @@ BOOL COwnDrawDialog::OnNcActivate(BOOL) {
 }
 
 void COwnDrawDialog::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
+  // Dialogs made before the skins were loaded (the top bar's tools live as long as the program)
+  // take their close button when their window is made.
+  TakeCloseImages();
   if (closeButton.current && params) {
     const RECT& proposed = params->rgrc[0];
     closeButton.rect = DialogCloseRect(proposed.right - proposed.left, closeButton.current);

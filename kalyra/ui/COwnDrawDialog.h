@@ -32,4 +32,8 @@ class COwnDrawDialog : public CDialog {
   LRESULT OnNcHitTest(CPoint p);
   void OnNcMouseMove(UINT hit, CPoint p);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The close faces from the skin images, unless the button has them already.
+  void TakeCloseImages();
 };

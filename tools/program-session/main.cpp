@@ -28,6 +28,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/CPopOutTipSave.h"
+#include "kalyra/app/FramePrompts.h"
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/app/PhotoSaving.h"
 #include "kalyra/effects/CPopOutSuggestion.h"
@@ -222,6 +223,32 @@ class Session {
       return true;
     };
     StartTimer();
+  }
+  // Runs ACT on the dialog of type T that a click of another step opens over that step's dialog
+  // (on a display the step waits until that dialog is active; on the in-memory desktop it is the
+  // next step of the loop the click starts).
+  template <class T>
+  void ModalOf(std::function<void(T&)> act) {
+    Modal([this, act = std::move(act)] {
+      if (auto* dialog = dynamic_cast<T*>(CWnd::FromHandle(GetActiveWindow()))) act(*dialog);
+    });
+    if (display_)
+      pending_ = [shown = std::move(pending_)] {
+        auto* dialog = dynamic_cast<T*>(CWnd::FromHandle(GetActiveWindow()));
+        return dialog && IsWindowVisible(dialog->m_hWnd) && shown();
+      };
+  }
+  // A click on a dialog's control that may open a dialog of its own: on a display it is posted,
+  // so that the step ends and the next one can answer the new dialog.
+  void ClickItemOpening(HWND dialog, int id) {
+    if (!display_) return ClickItem(dialog, id);
+    HWND item = GetDlgItem(dialog, id);
+    CRect r;
+    GetClientRect(item, &r);
+    const LPARAM at = MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y);
+    PostMessage(item, WM_MOUSEMOVE, 0, at);
+    PostMessage(item, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(item, WM_LBUTTONUP, 0, at);
   }
   // Runs the open-photo wizard (the next modal loop) to its end: PATH through the file dialog,
   // the crop kept, the found face, no effect and no smoothing.
@@ -458,9 +485,12 @@ class Session {
       Session* s = current_;
       if (!s || !s->pending_ || s->running_) return;
       s->running_ = true;
-      const bool done = s->pending_();
+      // A step may hand over to the next one (ModalOf) while it runs.
+      std::function<bool()> step = std::move(s->pending_);
+      s->pending_ = nullptr;
+      const bool done = step();
       s->running_ = false;
-      if (done) s->pending_ = nullptr;
+      if (!done && !s->pending_) s->pending_ = std::move(step);
     });
   }
 
@@ -723,15 +753,23 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   {
     CBarTop& top = bars.topBar;
     std::unique_ptr<Gdiplus::Bitmap> before(CloneWholeBitmap(view.workPhoto));
+    bool effectAsked = false;
     s.Modal([&] {
       // The first tab's third effect, then OK.
       CPopOutJiaoSe& fx = bars.photoEffects;
       s.ClickIn(fx, fx.layout.tabRects[0].CenterPoint());
       s.ClickIn(fx, fx.layout.cellRects[2].CenterPoint());
       s.Shot("photo-effect");
-      s.ClickItem(fx.m_hWnd, kCatalogueOk);
+      // The effect takes the makeup into the photo: asked first, and answered "go on unsaved".
+      s.ModalOf<CDlgBeSave>([&](CDlgBeSave& prompt) {
+        effectAsked = true;
+        s.Shot("photo-effect-prompt");
+        s.ClickItem(prompt.m_hWnd, IDC_BESAVE_NO);
+      });
+      s.ClickItemOpening(fx.m_hWnd, kCatalogueOk);
     });
     s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint());
+    Check(effectAsked, "photo effect: asked before the makeup goes into the photo");
     Check(SamePixels(view.workPhoto, before.get()).differing > 0, "photo effect: the view's photo changed");
     s.Shot("photo-effect-applied");
     before.reset(CloneWholeBitmap(view.workPhoto));
@@ -827,7 +865,16 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   Check(!jpeg.empty(), "the JPEG is written");
   std::unique_ptr<Gdiplus::Bitmap> shown = MadeUp(view);
   Check(shown && SaveImageFile(shown.get(), (out / "saved-view.png").string()), "the made-up photo is kept");
-  // ---- Close through the save prompt: quit.
+  // ---- A change after the saves (the saved makeup would close without a word), then close
+  // through the save prompt: quit.
+  {
+    CChildDlgRecord& records = bars.rightBar.recordList;
+    const int first = records.history.HitRange().first;
+    s.ClickIn(records, records.history.rows.at(static_cast<size_t>(first)).nameRect.CenterPoint());
+    s.DragSlider(records.strengthSlider, 60);
+    Check(records.history.visibleRecords.at(static_cast<size_t>(first))->strength == 60,
+          "history: a strength changed after the save");
+  }
   {
     const HWND main = frame->m_hWnd;
     s.Modal([&] {

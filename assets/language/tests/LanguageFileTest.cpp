@@ -38,7 +38,7 @@ std::vector<std::wstring> ExpectedKeys() {
       {L"KYBarLeftFendiRecTip", {{1, 8}}, {}},
       {L"KYBarLeftMouthTabBtn", {{1, 2}}, {}},
       {L"KYBarLeftRecTip", {{1, 8}}, {L"077"}},
-      {L"KYBarLeftSaveBtnTip", {{0, 24}}, {L"100", L"161"}},
+      {L"KYBarLeftSaveBtnTip", {{0, 25}}, {L"100", L"161"}},
       {L"KYBarLeftTip", {{0, 1}, {3, 31}}, {}},
       {L"KYBarLeftTongKongBtn", {{1, 2}}, {}},
       {L"KYBarTopBtn", {{1, 4}}, {}},

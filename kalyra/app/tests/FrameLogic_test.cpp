@@ -157,6 +157,7 @@ class ScriptedClose : public CloseFlow {
 
  protected:
   bool HistoryHasRecords() override { return history; }
+  unsigned MakeupRevision() override { return 0; }
   SavePromptAnswer RunSavePrompt() override {
     ++prompts;
     return answer;

@@ -35,6 +35,10 @@ class FakeServices : public FrameServices {
     return saveSucceeds;
   }
   void RunOpenPhotoWizard() override { ++wizards; }
+  std::vector<std::wstring> webTipPages;
+  void RunWebTipPage(const CString& title, const CString& page) override {
+    webTipPages.push_back(title.str() + L"|" + page.str());
+  }
 };
 
 Gdiplus::Bitmap* Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
@@ -194,6 +198,53 @@ TEST_F(MainFrameWindow, EveryWayOfClosingGoesThroughTheOnePrompt) {
     }
     frame = nullptr;
   }
+}
+
+TEST_F(MainFrameWindow, ASuccessfulSaveClosesWithoutAskingUntilTheMakeupChanges) {
+  Make();
+  services.history = true;
+  int prompts = 0;
+  auto closeAndStay = [&](const char* what) {
+    desk.Script([&] {
+      ++prompts;
+      ClickPromptButton(IDC_TIP_STAY);
+    });
+    SendMessage(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(main)) << what;
+    EXPECT_EQ(desk.PendingSteps(), 0u) << what;
+  };
+  services.saveSucceeds = false;
+  frame->OnToolbarButton(2);
+  closeAndStay("a failed save");
+  services.saveSucceeds = true;
+  frame->OnToolbarButton(2);
+  frame->view->ComposeMakeupLayers();
+  closeAndStay("a change after the save");
+  EXPECT_EQ(prompts, 2);
+  frame->OnToolbarButton(2);
+  SendMessage(main, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(main)) << "saved and unchanged";
+  EXPECT_EQ(prompts, 2);
+  frame = nullptr;
+}
+
+// The view-details link of the frame's tip opens the page the panel named last; before any page
+// was named it does nothing.
+TEST_F(MainFrameWindow, TheTipsLinkOpensTheWebTipPageOfTheLastNamedPage) {
+  Make();
+  auto clickLink = [&] {
+    frame->tipWnd.ShowTip(L"一款清新自然的全妆", 300, 300);
+    desk.Pump();
+    CPoint link = frame->tipWnd.linkButton.rect.CenterPoint();
+    frame->tipWnd.ClientToScreen(&link);
+    ClickAt(link);
+  };
+  clickLink();
+  EXPECT_TRUE(services.webTipPages.empty());
+  frame->tipWnd.SetDetailPage(L"清新", L"quanzhuang02");
+  clickLink();
+  clickLink();
+  EXPECT_EQ(services.webTipPages, (std::vector<std::wstring>{L"清新|quanzhuang02", L"清新|quanzhuang02"}));
 }
 
 TEST_F(MainFrameWindow, AReleaseOnCloseAfterAPressElsewhereDoesNotClose) {

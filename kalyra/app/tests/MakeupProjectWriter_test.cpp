@@ -174,7 +174,7 @@ TEST(MakeupProjectText, RecordsPairOnlyWithTheSameFeatureOnTheOtherSide) {
                    L"[CZ_1]", L"CZSTYLE=4", L"CZNUM=2", L"color0_0=200", L"color1_0=30", L"color2_0=60", L"colorA=55",
                    L"[CZ_2]", L"CZSTYLE=-1", L"CZNUM=Y未知的记录",
                    L"[CZ_3]", L"CZSTYLE=8", L"CZNUM=3", L"color0_0=230", L"color1_0=210", L"color2_0=200",
-                   L"colorA=45",
+                   L"colorA=45", L"CZPOWDER=3",  // the powder's area for a reader that brings powder back
                    L"[CZ_4]", L"CZSTYLE=8", L"CZNUM=-2", L"color0_0=220", L"color1_0=190", L"color2_0=170",
                    L"colorA=65"}));
   EXPECT_EQ(CountProjectComponents(p.input, &Text), 5);

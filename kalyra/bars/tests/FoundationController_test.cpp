@@ -2,6 +2,7 @@
 // adds, in which order, under which names and strengths, and what numbers it refuses.
 #include <gtest/gtest.h>
 
+#include "kalyra/bars/LeftBarProjectReplay.h"
 #include "kalyra/bars/tests/ControllerFixture.h"
 
 namespace {
@@ -80,6 +81,25 @@ TEST_F(FoundationController, EachPowderAreaAddsItsRecordsOnAFreshPhoto) {
     EXPECT_TRUE(colorBar.visible);
     colorBar.visible = false;
   }
+}
+
+// A project's powder is replayed on its own area, in the colour and strength it was saved with,
+// and leaves the liquid foundation alone.
+TEST_F(FoundationController, AProjectsPowderComesBackOnItsAreaWithItsColourAndStrength) {
+  LeftBarProjectReplay replay{bar, colorBar};
+  StoredLook look;
+  look.colorCount = 1;
+  look.colors[0] = RGB(200, 150, 120);
+  look.strength = 40;
+  look.powderArea = 3;
+  replay.SetFoundationMode(1);
+  replay.ApplyFoundationTemplate(3);
+  replay.RestoreStoredLook(8, look);
+  EXPECT_EQ(view.powderLayer[3].colors[0], RGB(200, 150, 120));
+  EXPECT_EQ(view.powderLayer[3].strength, 40);
+  EXPECT_EQ(view.powderLayer2[3].strength, 40);
+  EXPECT_EQ(view.foundationLayer.image, nullptr);
+  EXPECT_EQ(Names(), (std::vector<CString>{SecondName(3), FirstName(3)}));
 }
 
 TEST_F(FoundationController, AppliedAgainAnAreaAddsNoRecord) {

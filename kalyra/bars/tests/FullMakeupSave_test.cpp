@@ -92,7 +92,7 @@ TEST_F(PresetSave, StoppedSavesWriteNothing) {
       {"photo without makeup", [](PresetSave& t) { t.view.overlayHasContent = 0; }, PresetSaveResult::NoMakeup,
        "KYBarLeftSaveBtnTip23", false},
       {"thumbnail worker running", [](PresetSave& t) { t.frame.thumbnailThreadState = 1; },
-       PresetSaveResult::WorkerRunning, nullptr, false},
+       PresetSaveResult::WorkerRunning, "KYBarLeftSaveBtnTip25", false},
       {"name prompt cancelled", [](PresetSave& t) { t.answer = false; }, PresetSaveResult::Cancelled, nullptr, true},
       {"preset folder cannot be written",
        [](PresetSave& t) {
@@ -129,6 +129,7 @@ TEST_F(PresetSave, StoppedSavesWriteNothing) {
   }
   // The "no makeup" message is a text of its own, not an area name of the foundation.
   EXPECT_NE(Text("KYBarLeftSaveBtnTip23"), Text("KYBarLeftSaveBtnTip11"));
+  EXPECT_FALSE(Text("KYBarLeftSaveBtnTip25").IsEmpty());
 }
 
 TEST_F(PresetSave, SavedPresetIsRenderedTwiceAndHandedToThePanel) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/FrameResources.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/bars/tests/FaceFixture.h"
+#include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/core/Path.h"
+#include "platform/core/testing/TempFolder.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
@@ -158,38 +163,96 @@ class RecordingShell : public CommonDialogProvider {
   bool ChooseColor(HWND, const ColorDialogRequest&, COLORREF*) override { return false; }
   bool Open(const std::wstring& verb, const std::wstring& target) override {
     opened.emplace_back(verb, target);
-    return false;  // the updater is missing: the program still ends
+    return starts;
   }
   std::vector<std::pair<std::wstring, std::wstring>> opened;
+  bool starts = true;
+};
+
+class UnsavedMakeup : public FrameServices {
+ public:
+  bool HistoryHasRecords() override { return true; }
 };
 }  // namespace
 
-TEST_F(LeftBarTabs, TheUpdaterStartsAndTheProgramEndsUnlessUpToDate) {
+TEST_F(LeftBarTabs, TheUpdaterEndsTheProgramOnlyWhenItStartsAndTheUserLetsItGo) {
+  enum Prompt { NoPrompt, Stay, Quit };
+  struct Case {
+    const char* what;
+    bool upToDate, updaterPresent, unsaved;
+    Prompt prompt;
+    bool starts;
+    const wchar_t* message;  // null: none
+    bool opened, ended;
+  } cases[] = {
+      {"up to date", true, true, true, NoPrompt, true, L"软件已是最新版本！", false, false},
+      {"no updater", false, false, true, NoPrompt, true, L"找不到升级程序，无法在线升级！", false, false},
+      {"nothing unsaved", false, true, false, NoPrompt, true, nullptr, true, true},
+      {"the start fails", false, true, false, NoPrompt, false, L"升级程序无法启动！", true, false},
+      {"unsaved, stay", false, true, true, Stay, true, nullptr, false, false},
+      {"unsaved, quit", false, true, true, Quit, true, nullptr, true, true},
+  };
+  platform::headless::HeadlessDesktop desk{1280, 800, 40};
+  TempFolder folder("kalyra-updater");
+  platform::SetProgramFolderForTesting(folder.Program(""));
   RecordingShell shell;
   AfxSetCommonDialogProvider(&shell);
-  int ended = 0;
-  bar.endProgram = [&] { ++ended; };
   std::vector<std::wstring> shown;
   AfxSetMessageBoxProvider([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
     shown.push_back(text);
     return IDOK;
   });
-  theApp.alreadyUpToDate = 0;
-  bar.LaunchUpdater();
-  ASSERT_EQ(shell.opened.size(), 1u);
-  const std::wstring& target = shell.opened[0].second;
-  EXPECT_EQ(target.substr(target.size() - 21), L"\\DaroZodoroRureri.exe") << target;
-  EXPECT_EQ(ended, 1);
-  EXPECT_TRUE(shown.empty());
-  theApp.alreadyUpToDate = 1;
-  bar.LaunchUpdater();  // only the message
-  EXPECT_EQ(shell.opened.size(), 1u);
-  EXPECT_EQ(ended, 1);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], L"软件已是最新版本！");
+  FrameServices* const ownServices = frame.services;
+  UnsavedMakeup unsaved;
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder.path() / "DaroZodoroRureri.exe");
+    if (c.updaterPresent) std::ofstream(folder.path() / "DaroZodoroRureri.exe") << "updater";
+    theApp.alreadyUpToDate = c.upToDate ? 1 : 0;
+    frame.services = c.unsaved ? &unsaved : ownServices;
+    shell.opened.clear();
+    shell.starts = c.starts;
+    shown.clear();
+    int ended = 0;
+    bar.endProgram = [&] { ++ended; };
+    if (c.prompt != NoPrompt)
+      desk.Script([&] {
+        CRect button;
+        GetWindowRect(GetDlgItem(GetActiveWindow(), c.prompt == Stay ? IDC_TIP_STAY : IDC_TIP_EXIT), &button);
+        desk.MoveTo(button.CenterPoint().x, button.CenterPoint().y);
+        desk.Click(button.CenterPoint().x, button.CenterPoint().y);
+      });
+    bar.LaunchUpdater();
+    EXPECT_EQ(desk.PendingSteps(), 0u) << c.what;
+    EXPECT_EQ(ended, c.ended ? 1 : 0) << c.what;
+    ASSERT_EQ(shell.opened.size(), c.opened ? 1u : 0u) << c.what;
+    if (c.opened) {
+      EXPECT_EQ(shell.opened[0].second, folder.Program("DaroZodoroRureri.exe")) << c.what;
+    }
+    ASSERT_EQ(shown.size(), c.message ? 1u : 0u) << c.what;
+    if (c.message) {
+      EXPECT_EQ(shown[0], c.message) << c.what;
+    }
+  }
+  frame.services = ownServices;
   theApp.alreadyUpToDate = 0;
   AfxSetMessageBoxProvider(nullptr);
   AfxSetCommonDialogProvider(nullptr);
+  platform::SetProgramFolderForTesting(L"");
+}
+
+// While the preset worker renders, the manager would list half-made presets: it stays shut and
+// the user is told why.
+TEST_F(LeftBarTabs, ThePresetManagerStaysShutWithAMessageWhileThumbnailsAreRendered) {
+  int shown = 0;
+  AfxSetMessageBoxProvider([&](HWND, const std::wstring&, const std::wstring&, UINT) {
+    ++shown;
+    return IDOK;
+  });
+  frame.thumbnailThreadState = 1;
+  bar.ShowPresetManager();
+  EXPECT_EQ(shown, 1);
+  frame.thumbnailThreadState = 2;
+  AfxSetMessageBoxProvider(nullptr);
 }
 
 TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {

@@ -15,6 +15,8 @@
 #include "foundation/imaging/tests/ImagingFixtures.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/FrameResources.h"
+#include "kalyra/app/FrameServices.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
 
 namespace {
@@ -232,6 +234,74 @@ TEST_F(CatalogueWindow, TheFaceFillsThePreviewAndThePenPaintsThePhotoPixelUnderT
       }
     });
   }
+}
+
+class CountedSaves : public FrameServices {
+ public:
+  int saves = 0;
+  bool RunSaveDialog() override {
+    ++saves;
+    return true;
+  }
+};
+
+// Confirming an effect takes the makeup into the photo and empties the history: with makeup on
+// the photo the user is asked first, as before opening another photo, and a cancel stays in the
+// catalogue with the makeup as it was.
+TEST_F(CatalogueWindow, ConfirmingAnEffectOverMakeupAsksFirst) {
+  struct Case {
+    const char* what;
+    bool makeup;
+    int answer;  // the prompt's button; 0: no prompt expected
+    bool commits;
+    int saves;
+  } cases[] = {
+      {"no makeup", false, 0, true, 0},
+      {"cancel", true, IDC_BESAVE_CANCEL, false, 0},
+      {"go on unsaved", true, IDC_BESAVE_NO, true, 0},
+      {"save first", true, IDC_BESAVE_YES, true, 1},
+  };
+  CountedSaves services;
+  FrameServices* const ownServices = frame.services;
+  frame.services = &services;
+  auto click = [this](HWND dialog, int id) {
+    CRect r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    desk.MoveTo(r.CenterPoint().x, r.CenterPoint().y);
+    desk.Click(r.CenterPoint().x, r.CenterPoint().y);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(300, 400, CRect(100, 100, 200, 220));
+    if (c.makeup) view.makeupOverlay->SetPixel(150, 160, Gdiplus::Color(200, 180, 40, 60));
+    services.saves = 0;
+    bool asked = false;
+    // The confirm button (drawn from skin pictures this test does not load, so it has no size).
+    desk.Script([&] {
+      HWND ok = GetDlgItem(catalogue->m_hWnd, kCatalogueOk);
+      SendMessage(catalogue->m_hWnd, WM_COMMAND, MAKEWPARAM(kCatalogueOk, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    });
+    if (c.answer) {
+      desk.Script([&] {
+        asked = GetActiveWindow() != catalogue->m_hWnd;
+        click(GetActiveWindow(), c.answer);
+      });
+    }
+    if (!c.commits) {
+      desk.Script([&] {
+        EXPECT_TRUE(catalogue->IsWindowVisible());
+        catalogue->EndDialog(IDCANCEL);
+      });
+    }
+    EXPECT_EQ(catalogue->DoModal(), c.commits ? IDOK : IDCANCEL);
+    EXPECT_EQ(desk.PendingSteps(), 0u);
+    EXPECT_EQ(asked, c.answer != 0);
+    EXPECT_EQ(services.saves, c.saves);
+    Gdiplus::Color kept;
+    view.makeupOverlay->GetPixel(150, 160, &kept);
+    EXPECT_EQ(kept.GetA() != 0, c.makeup && !c.commits);
+  }
+  frame.services = ownServices;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kalyra/ui/SkinImages.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
 
 namespace {
@@ -55,6 +56,34 @@ TEST_F(SeasonTestWindow, SkippingEveryQuestionKeepsTheLastOneAndReopeningStartsA
     SendMessage(dialog.m_hWnd, WM_CLOSE, 0, 0);
   });
   dialog.DoModal();
+}
+
+// The program makes the questionnaire with the top bar, before the skins are loaded; its caption
+// still shows the close button, and a press on it ends the dialog (also from the result page).
+TEST_F(SeasonTestWindow, TheCaptionsCloseButtonEndsTheDialogFromTheResultPage) {
+  ASSERT_EQ(skinImages.pop_close_normal, nullptr);
+  skinImages.pop_close_normal = new Gdiplus::Bitmap(24, 20, PixelFormat32bppARGB);
+  skinImages.pop_close_hover = new Gdiplus::Bitmap(24, 20, PixelFormat32bppARGB);
+  bool forced = false;
+  desk.Script([&] {
+    for (int q = 0; q < 7; ++q) ClickClient(dialog.answerRects[0].CenterPoint());
+    EXPECT_TRUE(dialog.quiz.OnResultPage());
+    CRect window;
+    dialog.GetWindowRect(&window);
+    EXPECT_EQ(dialog.closeButton.rect.Width(), 24);
+    const CPoint close(window.left + dialog.closeButton.rect.CenterPoint().x,
+                       window.top + dialog.closeButton.rect.CenterPoint().y);
+    desk.MoveTo(close.x, close.y);
+    desk.Click(close.x, close.y);
+  });
+  // Runs only when the press left the dialog open.
+  desk.Script([&] {
+    forced = true;
+    SendMessage(dialog.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_FALSE(forced);
+  skinImages.FreeAll();
 }
 
 }  // namespace

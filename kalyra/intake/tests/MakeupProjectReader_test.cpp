@@ -55,6 +55,7 @@ class ReplayLog : public MakeupProjectReplay {
     s << "look " << kind << " n" << l.colorCount;
     for (int j = 0; j < l.colorCount; ++j) s << " " << std::hex << l.colors[j] << std::dec;
     s << " a" << l.strength << " r" << l.recolor;
+    if (l.powderArea) s << " powder " << l.powderArea;
     Add(s.str());
   }
   // The material path below the program folder.
@@ -204,9 +205,16 @@ TEST_F(ProjectReader, ComponentsReplayInFileOrderWithTheirColoursAndStrengths) {
       {"lip liner", "[CZ_0]\nCZSTYLE=5\nCZNUM=2\n", 1, {"lip mode 1", "select lip 1 2", "lip 2", "look 5 n0 a-1 r0"}},
       {"blush with two colours", "[CZ_0]\nCZSTYLE=7\nCZNUM=4\ncolor_num=2\ncolor0_0=1\ncolor0_1=2\ncolorA=30\n", 1,
        {"blush 4", "look 7 n2 1 2 a30 r0"}},
-      {"foundation is always liquid level 2; a powder area's look is not put on it",
+      {"without a powder key foundation is liquid level 2; a powder area's look is not put on it",
        "[CZ_0]\nCZSTYLE=8\nCZNUM=-3\n[CZ_1]\nCZSTYLE=8\nCZNUM=5\ncolor0_0=9\ncolorA=40\n", 2,
        {"foundation mode 0", "foundation 2", "look 8 n0 a-1 r0", "foundation mode 0", "foundation 2"}},
+      {"a powder key brings back the powder of its area with its colour and strength",
+       "[CZ_0]\nCZSTYLE=8\nCZNUM=2\ncolor0_0=9\ncolorA=40\nCZPOWDER=2\n[CZ_1]\nCZSTYLE=8\nCZNUM=7\nCZPOWDER=7\n", 2,
+       {"foundation mode 1", "foundation 2", "look 8 n1 9 a40 r0 powder 2", "foundation mode 1", "foundation 7",
+        "look 8 n0 a-1 r0 powder 7"}},
+      {"a powder key naming no area is not read",
+       "[CZ_0]\nCZSTYLE=8\nCZNUM=2\nCZPOWDER=8\n[CZ_1]\nCZSTYLE=8\nCZNUM=-2\nCZPOWDER=-1\n", 2,
+       {"foundation mode 0", "foundation 2", "foundation mode 0", "foundation 2", "look 8 n0 a-1 r0"}},
       {"drawn brows by a short number, picture brows by their label and file",
        "[CZ_0]\nCZSTYLE=3\nCZNUM=2\n[CZ_1]\nCZSTYLE=3\nCZNUM=070103\nCZNAME=mm03.jpg\ncolor0_0=9\ncolorA=80\n", 2,
        {"layer colours 1", "brow 2 '' '' 1", "layer colours 0", "look 3 n0 a-1 r0", "layer colours 1",

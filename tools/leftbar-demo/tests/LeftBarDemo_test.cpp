@@ -64,10 +64,14 @@ TEST(LeftBarDemo, WithoutAPhotoTheFoundationTabIgnoresTheActions) {
   session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(session.Opened().empty());
-  // On another tab the updater starts (recorded, not run) and the program ends.
+  EXPECT_TRUE(session.Messages().empty());
+  // On another tab the action works: the program folder holds no updater, which is said, and the
+  // program stays.
   session.Click(bar.tabButtons[kTabEyeliner].rect);
+  session.AnswerMessageBox(IDOK);
   session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
-  EXPECT_EQ(ended, 1);
-  ASSERT_EQ(session.Opened().size(), 1u);
-  EXPECT_NE(session.Opened()[0].second.find(L"DaroZodoroRureri.exe"), std::wstring::npos);
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(session.Opened().empty());
+  ASSERT_EQ(session.Messages().size(), 1u);
+  EXPECT_EQ(session.Messages()[0], L"找不到升级程序，无法在线升级！");
 }
