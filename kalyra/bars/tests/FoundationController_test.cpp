@@ -84,18 +84,19 @@ TEST_F(FoundationController, EachPowderAreaAddsItsRecordsOnAFreshPhoto) {
 }
 
 // A project's powder is replayed on its own area, in the colour and strength it was saved with,
-// and leaves the liquid foundation alone.
+// and leaves the liquid foundation alone, also when its colour is the liquid one's.
 TEST_F(FoundationController, AProjectsPowderComesBackOnItsAreaWithItsColourAndStrength) {
   LeftBarProjectReplay replay{bar, colorBar};
-  StoredLook look;
-  look.colorCount = 1;
-  look.colors[0] = RGB(200, 150, 120);
-  look.strength = 40;
-  look.powderArea = 3;
   replay.SetFoundationMode(1);
   replay.ApplyFoundationTemplate(3);
+  StoredLook look;
+  look.colorCount = 1;
+  look.colors[0] = view.foundationLayer.colors[0];
+  ASSERT_NE(look.colors[0], view.powderLayer[3].colors[0]);
+  look.strength = 40;
+  look.powderArea = 3;
   replay.RestoreStoredLook(8, look);
-  EXPECT_EQ(view.powderLayer[3].colors[0], RGB(200, 150, 120));
+  EXPECT_EQ(view.powderLayer[3].colors[0], look.colors[0]);
   EXPECT_EQ(view.powderLayer[3].strength, 40);
   EXPECT_EQ(view.powderLayer2[3].strength, 40);
   EXPECT_EQ(view.foundationLayer.image, nullptr);
