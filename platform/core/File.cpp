@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "platform/core/CodePage.h"
@@ -24,6 +26,45 @@ platform::FileStamp StampOf(const struct stat& st) {
   s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   s.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
   return s;
+}
+
+// The process's file-creation mask, read without changing it (setting it to read it would race
+// with other threads creating files).
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    unsigned value = 022;
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+      char line[256];
+      while (std::fgets(line, sizeof(line), f))
+        if (std::sscanf(line, "Umask: %o", &value) == 1) break;
+      std::fclose(f);
+    }
+    return static_cast<mode_t>(value & 0777);
+  }();
+  return mask;
+}
+
+// A temporary file beside `target`, under a name no other writer (thread or process) holds.
+// -1 on failure; `tmp` gets its name.
+int OpenSibling(const std::string& target, std::string& tmp) {
+  tmp = target + ".XXXXXX";
+  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  // mkostemp makes it private to the owner; a saved file is as readable as one written in place.
+  fchmod(fd, 0644 & ~CreationMask());
+  return fd;
+}
+
+// Flushes the sibling and renames it over the target, the one moment the target changes;
+// on any failure the sibling goes and the target stays as it was.
+bool Commit(int fd, const std::string& tmp, const std::string& target, bool ok) {
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(tmp.c_str(), target.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -85,8 +126,8 @@ BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     return FALSE;
   }
   const std::string target = N(to);
-  const std::string tmp = target + ".tmp" + std::to_string(getpid());
-  const int out = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp;
+  const int out = OpenSibling(target, tmp);
   if (out < 0) {
     close(in);
     return FALSE;
@@ -108,11 +149,7 @@ BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     }
   }
   close(in);
-  if (close(out) != 0 || !ok || rename(tmp.c_str(), target.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return FALSE;
-  }
-  return TRUE;
+  return Commit(out, tmp, target, ok) ? TRUE : FALSE;
 }
 
 BOOL MoveFile(LPCWSTR from, LPCWSTR to) {
@@ -178,26 +215,34 @@ bool WriteFileBytes(LPCWSTR path, const void* data, size_t size) {
   if (!path) return false;
   const std::string p = N(path);
   // Write a sibling and rename it over, so a failed write never leaves a half file behind.
-  const std::string tmp = p + ".tmp" + std::to_string(getpid());
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp;
+  const int fd = OpenSibling(p, tmp);
   if (fd < 0) return false;
   const auto* b = static_cast<const std::uint8_t*>(data);
   size_t done = 0;
-  while (done < size) {
+  bool ok = true;
+  while (ok && done < size) {
     const ssize_t n = write(fd, b + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
-      unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0 || rename(tmp.c_str(), p.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  return Commit(fd, tmp, p, ok);
+}
+
+bool SetFileNote(LPCWSTR path, const char* name, const std::string& text) {
+  if (!path || !name) return false;
+  const std::string key = std::string("user.kalyra.") + name;
+  return setxattr(N(path).c_str(), key.c_str(), text.data(), text.size(), 0) == 0;
+}
+
+std::optional<std::string> GetFileNote(LPCWSTR path, const char* name) {
+  if (!path || !name) return std::nullopt;
+  const std::string key = std::string("user.kalyra.") + name;
+  char buffer[1024];
+  const ssize_t n = getxattr(N(path).c_str(), key.c_str(), buffer, sizeof(buffer));
+  if (n < 0) return std::nullopt;
+  return std::string(buffer, static_cast<size_t>(n));
 }
 
 std::optional<std::int64_t> FileSize(LPCWSTR path) {

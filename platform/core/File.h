@@ -39,6 +39,11 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(LPCWSTR path, std::uint64
                                                        FileStamp* stamp = nullptr);
 bool WriteFileBytes(LPCWSTR path, const void* data, size_t size);
 std::optional<std::int64_t> FileSize(LPCWSTR path);
+// A short note kept with the file itself rather than beside it (an extended attribute): it goes
+// with the file and never with a new file saved under its name. False, and nullopt, where the
+// file system keeps no notes.
+bool SetFileNote(LPCWSTR path, const char* name, const std::string& text);
+std::optional<std::string> GetFileNote(LPCWSTR path, const char* name);
 // Creates every missing folder on the way.
 bool CreateDirectories(LPCWSTR path);
 // Names (not paths) of the entries of a folder, sorted; folders flagged.

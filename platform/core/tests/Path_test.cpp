@@ -4,7 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/core/File.h"
@@ -84,6 +88,61 @@ TEST(FileTest, ReadingStopsAtTheCapAndRefusesWhatIsNoRegularFile) {
     EXPECT_FALSE(platform::ReadFileBytes(path.c_str())) << platform::WideToUtf8(path);
   EXPECT_FALSE(CopyFile(L"/dev/zero", (dir.program() + L"z.bin").c_str(), FALSE));
   EXPECT_FALSE(PathFileExists((dir.program() + L"z.bin").c_str()));
+}
+
+// Writers on several threads save one file while a reader reads it: every read finds one
+// writer's whole content, whether the save writes bytes or copies a file.
+TEST(FileTest, ConcurrentSavesNeverShowATornFile) {
+  TempDir dir;
+  const std::wstring target = dir.program() + L"saved.ini";
+  constexpr int kWriters = 4, kSaves = 30;
+  auto contentOf = [](int w) { return std::string(static_cast<size_t>(w + 1) * 40000, static_cast<char>('a' + w)); };
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "CopyFile" : "WriteFileBytes");
+    ASSERT_TRUE(platform::WriteFileBytes(target.c_str(), "x", 1));
+    std::vector<std::wstring> sources;
+    for (int w = 0; w < kWriters; ++w) {
+      sources.push_back(dir.program() + L"source" + std::to_wstring(w) + L".bin");
+      const std::string c = contentOf(w);
+      ASSERT_TRUE(platform::WriteFileBytes(sources.back().c_str(), c.data(), c.size()));
+    }
+    std::atomic<int> running{kWriters}, failedSaves{0}, reads{0};
+    std::vector<std::string> bad;
+    std::thread reader([&] {
+      while (running.load() > 0) {
+        const auto bytes = platform::ReadFileBytes(target.c_str());
+        if (!bytes) {
+          bad.push_back("missing");
+          continue;
+        }
+        ++reads;
+        const std::string got(bytes->begin(), bytes->end());
+        if (got == "x") continue;
+        const int w = got.empty() ? -1 : got[0] - 'a';
+        if (w < 0 || w >= kWriters || got != contentOf(w)) bad.push_back("torn, " + std::to_string(got.size()) + " bytes");
+      }
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.emplace_back([&, w] {
+        const std::string c = contentOf(w);
+        for (int i = 0; i < kSaves; ++i) {
+          const bool ok = copy ? CopyFile(sources[static_cast<size_t>(w)].c_str(), target.c_str(), FALSE) != FALSE
+                               : platform::WriteFileBytes(target.c_str(), c.data(), c.size());
+          if (!ok) ++failedSaves;
+        }
+        --running;
+      });
+    }
+    for (std::thread& t : writers) t.join();
+    reader.join();
+    EXPECT_EQ(failedSaves.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_TRUE(bad.empty()) << bad.size() << " bad reads, first: " << bad.front();
+    // No temporary file is left beside the target.
+    EXPECT_EQ(platform::ListDirectory(dir.program().c_str()).size(), static_cast<size_t>(kWriters) + 1);
+    for (const std::wstring& s : sources) DeleteFile(s.c_str());
+  }
 }
 
 }  // namespace
