@@ -28,7 +28,9 @@ void UserPresetList::Load(const PresetBrowserModel& browser) {
   thumbnails.clear();
   names.clear();
   const int first = counts.total - counts.user;
-  for (int n = 0; n < counts.user; ++n) {
+  // Only the presets the browser can hold are listed: a counter file may claim any number.
+  const int end = std::min(counts.total, kPresetCapacity);
+  for (int n = 0; first + n < end; ++n) {
     thumbnails.push_back(browser.Thumbnail(first + n));
     names.push_back(ReadPresetName(first + n));
   }

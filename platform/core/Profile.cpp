@@ -47,8 +47,7 @@ struct IniFile {
 // interleave their read-modify-write; the cache of parsed files is kept under it too.
 std::mutex g_lock;
 
-// No INI file of the program comes near this; a larger one is not read.
-constexpr std::uint64_t kMaxIniBytes = 64ull << 20;
+constexpr std::uint64_t kMaxIniBytes = kMaxProfileFileBytes;
 
 std::wstring_view TrimView(std::wstring_view s) {
   size_t b = 0, e = s.size();
@@ -476,6 +475,8 @@ BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCW
   const std::wstring sectionName = Trim(section), keyName = key ? Trim(key) : std::wstring();
   std::lock_guard<std::mutex> guard(g_lock);
   std::optional<IniFile> loaded = Load(fileName, true);
+  // A file that is there but cannot be read (too large, not a file) is not replaced by one key.
+  if (!loaded && platform::StatFile(fileName)) return FALSE;
   const bool existed = loaded.has_value();
   IniFile f = existed ? std::move(*loaded) : IniFile{};
   if (f.lines.size() == 1 && f.lines[0].empty()) f.Erase(0, 1);

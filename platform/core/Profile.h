@@ -2,7 +2,13 @@
 // first match wins, defaults, new sections appended at the end. Files are read as UTF-16LE with
 // BOM, UTF-8 with BOM, else GBK; writes keep the file's encoding; new files are UTF-8 with BOM.
 #pragma once
+#include <cstdint>
+
 #include "platform/core/WinTypes.h"
+
+// No INI file of the program comes near this size. A larger one is not read (reads give the
+// defaults, as for a missing file) and not written over.
+constexpr std::uint64_t kMaxProfileFileBytes = 4ull << 20;
 
 // key null: every key of the section, each zero-terminated, the list ending with two zeros;
 // section null: every section name the same way. Returns the characters copied (without the final zero);

@@ -299,6 +299,8 @@ TEST_F(ProjectReader, HostileFilesAreRefusedWithAMessageAndChangeNothing) {
          return p.replace(p.find("[RecoPoints_Nose_Real]\nX_0="), 27, "[RecoPoints_Nose_Real]\nX_0=9999999\nX_9=");
        }()},
       {"not a project at all", "\x89PNG\r\n\x1a\n binary"},
+      // Far beyond what any project holds: refused before it is read key by key.
+      {"a file larger than any project", Project("", 0) + ";" + std::string(5u << 20, 'x') + "\n"},
   };
   for (const Case& c : cases) {
     replay.calls.clear();

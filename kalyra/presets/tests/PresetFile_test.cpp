@@ -46,6 +46,12 @@ TEST_F(PresetFileReading, ComponentCountIsBoundedByTheSectionsPresent) {
   for (const Case& c : cases) EXPECT_EQ(PresetComponentCount(Write(c.text)), c.count) << c.text;
 }
 
+TEST_F(PresetFileReading, AFileLargerThanAnyPresetReadsAsNoPreset) {
+  const std::string preset = "[TotalNum]\ntotalnum=2\n[CZ_0]\nCZSTYLE=4\n[CZ_1]\nCZSTYLE=7\n";
+  EXPECT_EQ(PresetComponentCount(Write(preset + ";" + std::string(1000, 'x') + "\n")), 2);
+  EXPECT_EQ(PresetComponentCount(Write(preset + ";" + std::string(5u << 20, 'x') + "\n")), 0);
+}
+
 TEST_F(PresetFileReading, NumbersAreClampedToTheirRanges) {
   const CString file = Write(
       "[CZ_0]\nCZSTYLE=0\ncolor_num=70000\ncolor0_0=300\ncolor1_0=-1\ncolor2_0=128\n"

@@ -180,6 +180,29 @@ TEST_F(UserPresets, APresetWithoutThumbnailCannotBeSelected) {
   EXPECT_EQ(list.selection, -1);
 }
 
+// A counter file may claim any number of presets: the list holds no more than the browser can.
+TEST_F(UserPresets, TheListHoldsNoMoreThanTheBrowserCan) {
+  const struct {
+    int total, user;
+    int listed;
+  } cases[] = {
+      {kPresetCapacity + 100, kPresetCapacity + 100, kPresetCapacity},
+      {kPresetCapacity + 10, 20, 10},  // files 40 .. 49 are user presets the browser holds
+      {2147483647, 2147483647, kPresetCapacity},
+      {2147483647, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total);
+    WriteCounters(c.total, c.user);
+    PresetBrowserModel browser;
+    browser.Load(ReadPresetCounts(), {}, nullptr, {});
+    UserPresetList list;
+    list.Load(browser);
+    ASSERT_EQ(list.Count(), c.listed);
+    EXPECT_EQ(list.names.size(), list.thumbnails.size());
+  }
+}
+
 TEST(PresetManagerLayout, EightHundredBySixHundred) {
   const PresetManagerLayout l = LayoutPresetManager(794, 570);
   EXPECT_EQ(l.slots[4], CRect(240, 196, 370, 314));

@@ -242,6 +242,30 @@ TEST_F(ProfileTest, ReadersAndAWriterOnSeveralThreads) {
 
 // Text that does not survive decoding, and line ends of another kind, stay as they were in every
 // line a write does not change.
+// A file larger than any the program writes reads as missing and is never replaced by a write;
+// one just under the limit is read and written as usual.
+TEST_F(ProfileTest, FilesBeyondTheSizeLimitAreNeitherReadNorReplaced) {
+  const std::string head = "[Main]\r\nName=Kalyra\r\nCount=12\r\n";
+  const size_t limit = static_cast<size_t>(kMaxProfileFileBytes);
+  const struct {
+    size_t size;
+    bool read;
+  } cases[] = {{limit, true}, {limit + 1, false}, {limit + (8u << 20), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string text = head + ";" + std::string(c.size - head.size() - 3, 'x') + "\r\n";
+    ASSERT_EQ(text.size(), c.size);
+    WriteAll(dir.path() / "test.ini", text);
+    EXPECT_EQ(Get(file, L"Main", L"Name"), c.read ? L"Kalyra" : L"DEF");
+    EXPECT_EQ(GetPrivateProfileInt(L"Main", L"Count", 5, file.c_str()), c.read ? 12u : 5u);
+    EXPECT_EQ(List(file, nullptr), c.read ? std::vector<std::wstring>{L"Main"} : std::vector<std::wstring>{});
+    EXPECT_EQ(WritePrivateProfileString(L"Main", L"Late", L"yes", file.c_str()), c.read ? TRUE : FALSE);
+    if (!c.read) {
+      EXPECT_EQ(ReadAll(dir.path() / "test.ini"), text);
+    }
+  }
+}
+
 TEST(ProfileBytesTest, LinesAWriteDoesNotTouchKeepTheirBytes) {
   TempDir dir;
   struct Case { const char* name; std::string before; std::string after; } cases[] = {
