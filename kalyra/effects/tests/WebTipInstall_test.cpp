@@ -71,7 +71,7 @@ TEST_F(WebTipInstall, EditionAndPackageInstallOnceAndRecordTheEdition) {
 }
 
 TEST_F(WebTipInstall, AnEmptyOrMissingTableGetsItsRow) {
-  Package({{"a.txt", "a"}});
+  Package({{"ZRWebTip/a.html", "a"}});
   Write("ZRWebTip.log", "2.0\r\n");
   EXPECT_EQ(Install().result, R::Installed);
   EXPECT_EQ(Editions(), (std::vector<std::string>{"2.0"}));
@@ -86,19 +86,19 @@ TEST_F(WebTipInstall, HalfPendingPackagesAreDiscardedOrIgnored) {
   EXPECT_EQ(Install().result, R::PackageMissing);
   EXPECT_FALSE(Exists("ZRWebTip.log"));
 
-  Package({{"a.txt", "a"}});
+  Package({{"ZRWebTip/a.html", "a"}});
   EXPECT_EQ(Install().result, R::NoEditionFile);
   EXPECT_TRUE(Exists("ZRWebTip.zip"));  // waits for its edition file
-  EXPECT_FALSE(Exists("a.txt"));
+  EXPECT_FALSE(Exists("ZRWebTip/a.html"));
 }
 
 TEST_F(WebTipInstall, AQuoteNeverReachesTheStatementText) {
   db.Execute(L"Create table advertise ([edition] nvarchar(25));");
   db.Execute(L"Insert into advertise values ('1.1');");
-  Package({{"a.txt", "a"}});
+  Package({{"ZRWebTip/a.html", "a"}});
   Write("ZRWebTip.log", "1.3'; drop table advertise; --\r\n");
   EXPECT_EQ(Install().result, R::BadEdition);
-  EXPECT_FALSE(Exists("a.txt"));
+  EXPECT_FALSE(Exists("ZRWebTip/a.html"));
   EXPECT_FALSE(Exists("ZRWebTip.log"));
   EXPECT_EQ(Editions(), (std::vector<std::string>{"1.1"}));
 
@@ -114,10 +114,11 @@ TEST_F(WebTipInstall, AQuoteNeverReachesTheStatementText) {
 TEST_F(WebTipInstall, ANameLeavingTheFolderRefusesThePackage) {
   for (const char* bad : {"..\\evil.txt", "../evil.txt"}) {
     SCOPED_TRACE(bad);
-    Package({{"ok.txt", "ok"}, {bad, "evil"}});
+    Package({{"ZRWebTip/ok.html", "ok"}, {bad, "evil"}});
     Write("ZRWebTip.log", "1.3\r\n");
-    EXPECT_EQ(Install().result, R::UnpackFailed);
-    EXPECT_FALSE(Exists("ok.txt"));
+    EXPECT_EQ(Install().result, R::ForeignEntry);
+    EXPECT_FALSE(Exists("ZRWebTip/ok.html"));
+    EXPECT_FALSE(Exists("ZRWebTip.zip"));
     EXPECT_FALSE(fs::exists(folder.path().parent_path() / "evil.txt"));
     EXPECT_FALSE(Exists("evil.txt"));
     EXPECT_FALSE(Exists("ZRWebTip_bak"));
@@ -127,7 +128,7 @@ TEST_F(WebTipInstall, ANameLeavingTheFolderRefusesThePackage) {
 }
 
 TEST_F(WebTipInstall, ADatabaseErrorIsReportedNotThrown) {
-  Package({{"a.txt", "a"}});
+  Package({{"ZRWebTip/a.html", "a"}});
   Write("ZRWebTip.log", "1.3\r\n");
   db.Execute(L"Create view advertise as select '1.0' as edition;");  // no row can be written
   const WebTipInstallReport r = Install();
@@ -139,6 +140,49 @@ TEST_F(WebTipInstall, ADatabaseErrorIsReportedNotThrown) {
   db.Close();
   Write("ZRWebTip.log", "1.3\r\n");
   EXPECT_EQ(Install().result, R::DatabaseFailed);
+}
+
+TEST_F(WebTipInstall, APackageBringsOnlyTipPagesIntoTheTipFolder) {
+  Write("liblankor.so", "the program's library");
+  const struct {
+    const char* entry;
+    bool folder;
+  } refused[] = {
+      {"liblankor.so", false},             // laid over the program's own library
+      {"ZRWebTip/liblankor.so", false},    // a library, even in the tip folder
+      {"ZRWebTip/pages/kalyra", false},    // a program
+      {"ZRWebTip/tip.js", false},          // a script file
+      {"ZRWebTip/run.sh", false},
+      {"ZRWebTip", false},                 // a file named as the folder
+      {"Language/tip.html", false},        // a page outside the tip folder
+      {"ZRWebTip/./../tip.html", false},
+      {"SkinBag/", true},                  // a folder outside the tip folder
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.entry);
+    Package({{"ZRWebTip/tip.html", "<p>tip</p>"}, {c.entry, c.folder ? "" : "\x7f" "ELF"}});
+    Write("ZRWebTip.log", "1.3\r\n");
+    EXPECT_EQ(Install().result, R::ForeignEntry);
+    EXPECT_EQ(Read("liblankor.so"), "the program's library");
+    EXPECT_FALSE(Exists("ZRWebTip/tip.html"));
+    EXPECT_FALSE(Exists("ZRWebTip_bak"));
+    EXPECT_FALSE(Exists("ZRWebTip.zip"));  // dropped: never installed later either
+    EXPECT_FALSE(Exists("ZRWebTip.log"));
+    EXPECT_FALSE(db.TableExists(L"advertise"));
+  }
+
+  // Pages, pictures and style sheets, in folders of their own, install; letter case is no matter.
+  Package({{"ZRWebTip/", ""},
+           {"ZRWebTip/spring.HTML", "<p>spring</p>"},
+           {"zrwebtip/img/a.png", "png"},
+           {"ZRWebTip\\css\\tip.css", "p{}"},
+           {"ZRWebTip/img/b.JPEG", "jpg"}});
+  Write("ZRWebTip.log", "1.3\r\n");
+  EXPECT_EQ(Install().result, R::Installed);
+  EXPECT_EQ(Read("ZRWebTip/spring.HTML"), "<p>spring</p>");
+  EXPECT_EQ(Read("ZRWebTip/img/a.png"), "png");
+  EXPECT_EQ(Read("ZRWebTip/css/tip.css"), "p{}");
+  EXPECT_EQ(Editions(), (std::vector<std::string>{"1.3"}));
 }
 
 }  // namespace
