@@ -1,6 +1,7 @@
 // The resumable multi-part downloader.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -28,11 +29,45 @@ CString SideFile(const CString& file) { return file + L"_cfg"; }
 std::string Native(const CString& path) { return platform::NativePath(path.str()); }
 
 // "Last-Modified:%s\r\nETag:%s\r\n" in the system code page.
+std::string ValidatorText(const HttpReplyHeader& header) {
+  return "Last-Modified:" + platform::WideToGbk(header.lastModified.str()) + "\r\nETag:" +
+         platform::WideToGbk(header.eTag.str()) + "\r\n";
+}
+
+bool HasValidators(const HttpReplyHeader& header) { return !header.lastModified.IsEmpty() || !header.eTag.IsEmpty(); }
+
+// A finished target carries the validators it was fetched with in a note of its own, not in a
+// side file next to it, together with a digest of its bytes: a target changed since is not the
+// noted file.
+std::string ContentDigest(const CString& target) {
+  FILE* f = std::fopen(Native(target).c_str(), "rb");
+  if (!f) return {};
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  unsigned char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ buffer[i]) * 1099511628211ull;
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok ? std::to_string(hash) : std::string();
+}
+
+void NoteValidators(const CString& target, const HttpReplyHeader& header) {
+  platform::SetFileNote(target.GetString(), "validators", ContentDigest(target) + "\n" + ValidatorText(header));
+}
+
+// The noted validators; empty when there are none or the target changed since.
+std::string NotedValidators(const CString& target) {
+  const auto note = platform::GetFileNote(target.GetString(), "validators");
+  const size_t split = note ? note->find('\n') : std::string::npos;
+  if (split == std::string::npos || split == 0 || note->substr(0, split) != ContentDigest(target)) return {};
+  return note->substr(split + 1);
+}
+
 bool WriteValidators(const CString& path, const HttpReplyHeader& header) {
   FILE* f = std::fopen(Native(path).c_str(), "wb");
   if (!f) return false;
-  const std::string text = "Last-Modified:" + platform::WideToGbk(header.lastModified.str()) + "\r\nETag:" +
-                           platform::WideToGbk(header.eTag.str()) + "\r\n";
+  const std::string text = ValidatorText(header);
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   return std::fclose(f) == 0 && ok;
 }
@@ -102,6 +137,7 @@ int DownloadPart(CHttpGet& get, const HttpPart& part) {
     return 0;
   }
 
+  if (get.Cancelled()) return 1;
   const DWORD started = GetTickCount();
   FILE* file = theMyFile.OpenReadWrite(part.partFile);
   if (!file) return 1;
@@ -125,10 +161,21 @@ int DownloadPart(CHttpGet& get, const HttpPart& part) {
   long long received = 0;
   unsigned block = 0;
   DWORD t0 = GetTickCount();
+  DWORD lastData = t0, progressSince = t0;
+  long long progress = 0;  // bytes since progressSince
   char buffer[kBlock];
   while (!error && received < wanted) {
-    const int left = get.partDeadlineMs - static_cast<int>(GetTickCount() - started);
-    if (left <= 0 || platform::net::WaitReadable(s, std::min(left, get.receiveTimeoutMs)) != 1) {
+    const DWORD now = GetTickCount();
+    const long long left = std::min({static_cast<long long>(get.partDeadlineMs) - (now - started),
+                                     static_cast<long long>(get.receiveTimeoutMs) - (now - lastData),
+                                     static_cast<long long>(get.stallMs) - (now - progressSince)});
+    if (get.Cancelled() || left <= 0) {
+      error = true;
+      break;
+    }
+    const int ready = platform::net::WaitReadable(s, static_cast<int>(std::min<long long>(left, CHttpGet::kCancelPollMs)));
+    if (ready == 0) continue;
+    if (ready != 1) {
       error = true;
       break;
     }
@@ -138,6 +185,12 @@ int DownloadPart(CHttpGet& get, const HttpPart& part) {
       break;
     }
     if (n == 0) break;  // the server closed: the part stays short
+    lastData = GetTickCount();
+    progress += n;
+    if (progress >= CHttpGet::kProgressBytes) {
+      progress = 0;
+      progressSince = lastData;
+    }
     g_receivedBytes.fetch_add(static_cast<int>(n));
     // The range runs to the end of the file; bytes past this part's end are not ours.
     const size_t keep = static_cast<size_t>(std::min<long long>(n, wanted - received));
@@ -148,9 +201,13 @@ int DownloadPart(CHttpGet& get, const HttpPart& part) {
     received += static_cast<long long>(keep);
     block += static_cast<unsigned>(n);
     if (block >= kThrottleBlock && get.rate > 0) {
-      const DWORD now = GetTickCount();
       const DWORD wait = block / static_cast<unsigned>(get.rate);
-      if (wait > now - t0) Sleep(wait - (now - t0));
+      // In steps, so that a cancel is seen while waiting.
+      for (const DWORD end = t0 + wait; !get.Cancelled();) {
+        const int rest = static_cast<int>(end - GetTickCount());
+        if (rest <= 0) break;
+        Sleep(static_cast<DWORD>(std::min(rest, CHttpGet::kCancelPollMs)));
+      }
       block = 0;
       t0 = GetTickCount();
     }
@@ -217,7 +274,7 @@ bool CHttpGet::SplitAndDownload(const CString& proxyHost, int proxyPort, const s
     release();
     return false;
   }
-  // The record of a finished download describes the old target from here on: drop it first.
+  // A record an earlier build kept beside the target describes the old target: it goes first.
   RemoveFile(SideFile(target));
   FILE* out = std::fopen(Native(target).c_str(), "wb");
   if (!out) {
@@ -237,7 +294,7 @@ bool CHttpGet::SplitAndDownload(const CString& proxyHost, int proxyPort, const s
     RemoveFile(parts_[i].partFile);
     RemoveFile(SideFile(parts_[i].partFile));
   }
-  if (!header_.lastModified.IsEmpty() || !header_.eTag.IsEmpty()) WriteValidators(SideFile(target), header_);
+  if (HasValidators(header_)) NoteValidators(target, header_);
   release();
   return true;
 }
@@ -254,13 +311,12 @@ bool CHttpGet::Download(const CString& proxyHost, int proxyPort, const std::stri
   totalSize_ = static_cast<int>(total);
   size = totalSize_;
 
-  // The target is already this file only when its size and the validators recorded with it match.
-  if (theMyFile.Exists(target) && theMyFile.GetSize(target) == totalSize_) {
-    Validators stored;
-    if ((!header_.lastModified.IsEmpty() || !header_.eTag.IsEmpty()) && theMyFile.Exists(SideFile(target)) &&
-        ReadValidators(SideFile(target), stored) && SameValidators(stored, header_))
-      return true;
-  }
+  // A target of the file's size is the file, unless the server names its version and the target
+  // was noted as another one (or as none).
+  if (theMyFile.Exists(target) && theMyFile.GetSize(target) == totalSize_ &&
+      (!HasValidators(header_) || NotedValidators(target) == ValidatorText(header_)))
+    return true;
+  if (Cancelled()) return false;
   return SplitAndDownload(viaProxy ? proxyHost : CString(), viaProxy ? proxyPort : 80, host, 80, path, fileName,
                           target, partCount, viaProxy);
 }
@@ -277,8 +333,9 @@ bool CHttpGet::DownloadViaProxy(const CString& proxyHost, int proxyPort, const s
 }
 
 bool HttpDownload(const CString& url, CString target, std::atomic<int>*& counter, int& size, const CString& proxyHost,
-                  int proxyPort, int partCount, int rate) {
+                  int proxyPort, int partCount, int rate, const std::atomic<bool>* cancel) {
   CHttpGet get;
+  get.cancel = cancel;
   counter = &g_receivedBytes;
   if (partCount < 1 || partCount > CHttpGet::kMaxParts) return false;
   CString host, path, fileName;
@@ -294,7 +351,8 @@ bool HttpDownload(const CString& url, CString target, std::atomic<int>*& counter
   return get.DownloadDirect(host8, path8, file8, target, partCount, size);
 }
 
-int DownloadToFile(const CString& url, const CString& localPath, int partCount, int rate) {
+int DownloadToFile(const CString& url, const CString& localPath, int partCount, int rate,
+                   const std::atomic<bool>* cancel) {
   const int slash = localPath.ReverseFind(L'\\');
   if (slash > 0) {
     const CString folder = localPath.Left(slash);
@@ -302,5 +360,5 @@ int DownloadToFile(const CString& url, const CString& localPath, int partCount, 
   }
   std::atomic<int>* counter = nullptr;
   int size = 0;
-  return HttpDownload(url, localPath, counter, size, CString(), 0, partCount, rate) ? 1 : 0;
+  return HttpDownload(url, localPath, counter, size, CString(), 0, partCount, rate, cancel) ? 1 : 0;
 }

@@ -68,6 +68,11 @@ class CHttpGet {
   static constexpr int kMaxParts = 50;
   static constexpr int kRequestDeadlineMs = 30000;
   static constexpr int kPartDeadlineMs = 300000;
+  static constexpr int kStallMs = 30000;
+  // Less than this in a stall time is no progress: a server dripping bytes holds no part.
+  static constexpr int kProgressBytes = 1024;
+  // How often a waiting download looks at its cancel flag.
+  static constexpr int kCancelPollMs = 100;
 
   CHttpGet() = default;
   CHttpGet(const CHttpGet&) = delete;
@@ -81,7 +86,8 @@ class CHttpGet {
   // Reads the reply header one byte at a time, never taking a body byte. Returns the bytes read,
   // or -1 when no complete header (ending in an empty line) arrived within the buffer and the
   // deadline.
-  static int ReceiveHeader(SOCKET s, char* buffer, int deadlineMs = kRequestDeadlineMs);
+  static int ReceiveHeader(SOCKET s, char* buffer, int deadlineMs = kRequestDeadlineMs,
+                           const std::atomic<bool>* cancel = nullptr);
   // Sends the range request from firstByte and reads the reply header into `header`. True only
   // for the status the request expects: 206 whose Content-Range starts at firstByte, or 200 when
   // firstByte is 0 and the reply says its length. A reply in a transfer coding, or with a
@@ -113,6 +119,11 @@ class CHttpGet {
   // the next download).
   int requestDeadlineMs = kRequestDeadlineMs;
   int partDeadlineMs = kPartDeadlineMs;
+  // A part that gains less than kProgressBytes in this time gives up (and resumes next time).
+  int stallMs = kStallMs;
+  // Set from another thread, it ends the download soon, as a failure; parts keep what arrived.
+  const std::atomic<bool>* cancel = nullptr;
+  bool Cancelled() const { return cancel && cancel->load(); }
 
  private:
   friend int DownloadPart(CHttpGet& get, const HttpPart& part);
@@ -134,6 +145,7 @@ int DownloadPart(CHttpGet& get, const HttpPart& part);
 // A target ending in a backslash is a folder and gets the URL's file name, which must then be a
 // plain name (no separator, not "." or ".."). partCount 1..50.
 bool HttpDownload(const CString& url, CString target, std::atomic<int>*& counter, int& size, const CString& proxyHost,
-                  int proxyPort, int partCount, int rate);
+                  int proxyPort, int partCount, int rate, const std::atomic<bool>* cancel = nullptr);
 // Creates the target's folder (one level) when missing, then downloads without proxy.
-int DownloadToFile(const CString& url, const CString& localPath, int partCount, int rate);
+int DownloadToFile(const CString& url, const CString& localPath, int partCount, int rate,
+                   const std::atomic<bool>* cancel = nullptr);

@@ -133,7 +133,7 @@ SOCKET CHttpGet::ConnectProxy(const CString& proxyHost, int proxyPort, const std
       "CONNECT " + name + ":" + std::to_string(port) + " HTTP/1.1\r\nUser-Agent:\t\t           MyApp/0.1\r\n\r\n";
   char reply[kHeaderBuffer];
   // Either HTTP version of "200 Connection established" opens the tunnel.
-  if (!SendText(s, request) || ReceiveHeader(s, reply, requestDeadlineMs) < 0 || StatusOf(reply) != 200 ||
+  if (!SendText(s, request) || ReceiveHeader(s, reply, requestDeadlineMs, cancel) < 0 || StatusOf(reply) != 200 ||
       !std::strstr(reply, " 200 Connection established")) {
     closesocket(s);
     return INVALID_SOCKET;
@@ -146,15 +146,22 @@ bool CHttpGet::SendText(SOCKET s, const std::string& bytes) {
   return platform::net::SendAll(s, bytes.data(), bytes.size());
 }
 
-int CHttpGet::ReceiveHeader(SOCKET s, char* buffer, int deadlineMs) {
+int CHttpGet::ReceiveHeader(SOCKET s, char* buffer, int deadlineMs, const std::atomic<bool>* cancel) {
   int n = 0;
   buffer[0] = 0;
   const DWORD start = GetTickCount();
+  DWORD lastByte = start;
   while (n < kHeaderBuffer - 1) {
-    const int left = deadlineMs - static_cast<int>(GetTickCount() - start);
-    if (left <= 0 || platform::net::WaitReadable(s, std::min(left, 10000)) != 1) break;
+    if (cancel && cancel->load()) break;
+    const DWORD now = GetTickCount();
+    const int left = std::min(deadlineMs - static_cast<int>(now - start), 10000 - static_cast<int>(now - lastByte));
+    if (left <= 0) break;
+    const int ready = platform::net::WaitReadable(s, std::min(left, kCancelPollMs));
+    if (ready == 0) continue;
+    if (ready != 1) break;
     char c;
     if (recv(s, &c, 1, 0) != 1) break;
+    lastByte = GetTickCount();
     buffer[n++] = c;
     buffer[n] = 0;
     if (n >= 4 && std::memcmp(buffer + n - 4, "\r\n\r\n", 4) == 0) return n;
@@ -202,7 +209,7 @@ bool CHttpGet::SendRequest(SOCKET s, const std::string& host, const std::string&
   for (const std::string& line : lines)
     if (!SendText(s, line)) return false;
   char buffer[kHeaderBuffer];
-  if (ReceiveHeader(s, buffer, requestDeadlineMs) < 0) {
+  if (ReceiveHeader(s, buffer, requestDeadlineMs, cancel) < 0) {
     header = HttpReplyHeader();
     return false;
   }

@@ -41,7 +41,7 @@ void CMainFrame::HandOverNewPhoto(const std::function<void()>& setUp) {
 
 void CMainFrame::EndWorkers() {
   presetWorker.Stop();
-  webTipWorker.Join();
+  webTipWorker.Stop();
   delete presetCrop;
   presetCrop = nullptr;
 }

@@ -92,7 +92,7 @@ bool IsServiceHostUrl(const CString& url, const CString& serviceUrl) {
   return !host.empty() && host.find(L'@') == std::wstring::npos && host == HttpAuthority(serviceUrl);
 }
 
-WebTipOutcome UpdateWebTips(const WebTipSettings& settings) {
+WebTipOutcome UpdateWebTips(const WebTipSettings& settings, const std::atomic<bool>* cancel) {
   CString edition;
   if (!ReadLocalEdition(settings, edition)) return WebTipOutcome::DatabaseFailed;
   CString reply;
@@ -108,19 +108,24 @@ WebTipOutcome UpdateWebTips(const WebTipSettings& settings) {
   // neither is taken from a reply that does not look like the service's own.
   if (!hasEdition || !IsWebTipEdition(newEdition)) return WebTipOutcome::BadEdition;
   if (!IsServiceHostUrl(url, settings.serviceUrl)) return WebTipOutcome::ForeignHost;
-  if (DownloadToFile(url, settings.packagePath, settings.downloadParts, settings.downloadRate) == 0)
+  if (DownloadToFile(url, settings.packagePath, settings.downloadParts, settings.downloadRate, cancel) == 0)
     return WebTipOutcome::DownloadFailed;
   const std::string line = platform::WideToGbk(newEdition.str()) + "\r\n";
   if (!platform::WriteFileBytes(settings.editionPath, line.data(), line.size())) return WebTipOutcome::EditionNotWritten;
   return WebTipOutcome::Downloaded;
 }
 
-WebTipWorker::~WebTipWorker() { Join(); }
+WebTipWorker::~WebTipWorker() { Stop(); }
 
 void WebTipWorker::Start(WebTipSettings settings) {
   if (started_) return;
   started_ = true;
-  thread_ = std::thread([settings = std::move(settings)] { UpdateWebTips(settings); });
+  thread_ = std::thread([this, settings = std::move(settings)] { UpdateWebTips(settings, &cancel_); });
+}
+
+void WebTipWorker::Stop() {
+  cancel_ = true;
+  Join();
 }
 
 void WebTipWorker::Join() {

@@ -3,6 +3,7 @@
 // edition file, which the web-tip pop-up installs later. It runs on a thread of its own with its
 // own database connection and reports nothing.
 #pragma once
+#include <atomic>
 #include <thread>
 
 #include "platform/core/CString.h"
@@ -40,10 +41,12 @@ enum class WebTipOutcome {
   Downloaded,
 };
 
-// One update attempt (table `advertise` made and filled with "1.1" when missing).
-WebTipOutcome UpdateWebTips(const WebTipSettings& settings);
+// One update attempt (table `advertise` made and filled with "1.1" when missing). A set cancel
+// flag ends a running download as a failure.
+WebTipOutcome UpdateWebTips(const WebTipSettings& settings, const std::atomic<bool>* cancel = nullptr);
 
-// The thread of one attempt. Nothing stops an attempt; the destructor waits for it to end.
+// The thread of one attempt. Closing the program must not wait for a slow download: Stop (and
+// the destructor) cancel the attempt and wait for its thread.
 class WebTipWorker {
  public:
   WebTipWorker() = default;
@@ -56,8 +59,11 @@ class WebTipWorker {
   bool Started() const { return started_; }
   // Waits for the attempt to end (a worker never started returns at once).
   void Join();
+  // Cancels a running attempt and waits for it.
+  void Stop();
 
  private:
+  std::atomic<bool> cancel_{false};
   std::thread thread_;
   bool started_ = false;
 };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/net/HttpGet.h"
@@ -363,6 +366,113 @@ TEST_F(HttpDownloadTest, ADrippingServerHoldsARequestOrAPartOnlyUntilItsDeadline
       EXPECT_TRUE(Exists("pkg.zip_0_cfg"));
     }
   }
+}
+
+TEST_F(HttpDownloadTest, ATargetOfTheFilesSizeIsKeptUnlessItsValidatorsDiffer) {
+  // A server that names no version: a target of the file's size is the file.
+  const std::string body = Pattern(40);
+  LocalServer plain([&](int fd, const std::string& request, int) {
+    const size_t at = request.find("Range: bytes=");
+    const size_t first = at == std::string::npos ? 0 : std::stoul(request.substr(at + 13));
+    LocalServer::Send(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-39/40\r\n" +
+                              "Content-Length: " + std::to_string(40 - first) + "\r\n\r\n" + body.substr(first));
+  });
+  ASSERT_TRUE(Download(plain.base() + "/dl/pkg.zip", "pkg.zip", 1));
+  ASSERT_EQ(plain.requests().size(), 2u);
+  ASSERT_TRUE(Download(plain.base() + "/dl/pkg.zip", "pkg.zip", 1));
+  EXPECT_EQ(plain.requests().size(), 3u) << "only the size request";
+  EXPECT_EQ(Read("pkg.zip"), body);
+
+  // A server that names its version: the same version is kept, and nothing lies beside the target.
+  FileServer files(Pattern(300));
+  ASSERT_TRUE(Download(files.Url("new.zip"), "new.zip", 1));
+  ASSERT_TRUE(Download(files.Url("new.zip"), "new.zip", 1));
+  EXPECT_EQ(files.server.requests().size(), 3u) << "only the size request";
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"new.zip", "pkg.zip"}));
+}
+
+TEST_F(HttpDownloadTest, APartThatMakesNoProgressGivesUpAndOneThatDoesNotGoesOn) {
+  const std::string head =
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-5999/6000\r\nContent-Length: 6000\r\n"
+      "ETag: \"v1\"\r\n\r\n";
+  const std::string body = Pattern(6000);
+  const struct {
+    size_t bytes;   // sent at a time
+    int pauseMs;    // between sends
+    bool complete;
+  } cases[] = {
+      {1, 50, false},     // 20 bytes a second: no progress
+      {1500, 150, true},  // slow, but every pause brings a block
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::filesystem::remove(folder.path() / "pkg.zip_0");
+    std::filesystem::remove(folder.path() / "pkg.zip_0_cfg");
+    LocalServer server([&](int fd, const std::string&, int index) {
+      LocalServer::Send(fd, head);
+      if (index == 0) return;
+      // At most six seconds of sending.
+      for (size_t at = 0; at < body.size() && at < 120 * c.bytes; at += c.bytes) {
+        const std::string piece = body.substr(at, c.bytes);
+        if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(piece.size())) return;
+        usleep(static_cast<useconds_t>(c.pauseMs) * 1000);
+      }
+    });
+    CHttpGet get;
+    get.stallMs = 600;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    int size = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(get.DownloadDirect(host, "http://" + host + "/dl/", "pkg.zip", CString(folder.Program("pkg.zip")), 1,
+                                 size),
+              c.complete);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    if (c.complete) {
+      EXPECT_EQ(Read("pkg.zip"), body);
+    } else {
+      // What arrived stays for the next attempt.
+      EXPECT_GT(Read("pkg.zip_0").size(), 0u);
+      EXPECT_TRUE(Exists("pkg.zip_0_cfg"));
+      EXPECT_FALSE(Exists("pkg.zip"));
+    }
+  }
+}
+
+TEST_F(HttpDownloadTest, ACancelEndsADownloadSoonAndKeepsWhatArrived) {
+  const std::string head =
+      "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99999/100000\r\nContent-Length: 100000\r\n"
+      "ETag: \"v1\"\r\n\r\n";
+  std::atomic<bool> bodyStarted{false};
+  LocalServer server([&](int fd, const std::string&, int index) {
+    LocalServer::Send(fd, head);
+    if (index == 0) return;
+    // 2 KB every 100 ms for at most eight seconds: steady progress, never done in time.
+    for (int i = 0; i < 80; ++i) {
+      const std::string piece(2048, 'c');
+      if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) != 2048) return;
+      bodyStarted = true;
+      usleep(100000);
+    }
+  });
+  std::atomic<bool> cancel{false};
+  std::thread closer([&] {
+    while (!bodyStarted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(DownloadToFile(CString(platform::Utf8ToWide(server.base() + "/dl/pkg.zip")),
+                           CString(folder.Program("pkg.zip")), 1, 0, &cancel),
+            0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  closer.join();
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_FALSE(Exists("pkg.zip"));
+  EXPECT_GT(Read("pkg.zip_0").size(), 0u);
+  EXPECT_TRUE(Exists("pkg.zip_0_cfg"));
 }
 
 TEST(RangeRequest, ParsesHeaderValues) {

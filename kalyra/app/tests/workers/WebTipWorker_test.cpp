@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "foundation/storage/Database.h"
 #include "platform/core/CodePage.h"
@@ -198,6 +201,39 @@ TEST_F(WebTips, TheWorkerRunsOneAttemptWithItsOwnConnection) {
   EXPECT_EQ(Read("ZRWebTip.log"), "3.1\r\n");
   EXPECT_GE(service.Downloads(), 1);
   EXPECT_EQ(service.Count("POST "), 1);
+}
+
+// Closing the program stops the worker: a download in progress is cancelled, not waited for.
+TEST_F(WebTips, StoppingTheWorkerCancelsARunningDownload) {
+  std::atomic<bool> bodyStarted{false};
+  std::string reply;
+  LocalServer slow([&](int fd, const std::string& request, int) {
+    if (request.rfind("POST ", 0) == 0) {
+      LocalServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(reply.size()) + "\r\n\r\n" + reply);
+      return;
+    }
+    LocalServer::Send(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99999/100000\r\n"
+                          "Content-Length: 100000\r\nETag: \"1\"\r\n\r\n");
+    if (request.find("Range: bytes=0-") == std::string::npos) return;
+    // 2 KB every 100 ms for at most eight seconds.
+    for (int i = 0; i < 80; ++i) {
+      const std::string piece(2048, 'z');
+      if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) != 2048) return;
+      if (i > 0) bodyStarted = true;
+      usleep(100000);
+    }
+  });
+  reply = Reply("4.0", slow.base() + "/dl/ZRWebTip.zip");
+  settings.serviceUrl = platform::Utf8ToWide(slow.base() + "/index.php?m=cz&a=api");
+  settings.downloadRate = 0;
+  WebTipWorker worker;
+  worker.Start(settings);
+  while (!bodyStarted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto start = std::chrono::steady_clock::now();
+  worker.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(Exists("ZRWebTip.zip"));
+  EXPECT_FALSE(Exists("ZRWebTip.log"));
 }
 
 }  // namespace
