@@ -7,6 +7,8 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/FramePrompts.h"
+#include "kalyra/app/FrameResources.h"
 #include "kalyra/effects/PhotoEffectFilters.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
 
@@ -132,6 +134,7 @@ TEST_F(LiveCatalogue, CommitMakesTheResultThePhotoAndClearsTheMakeup) {
   // Makeup on the face before: the composed overlay shows it.
   Gdiplus::Graphics(stage.view->makeupOverlay).Clear(Gdiplus::Color(128, 200, 40, 60));
   const std::vector<BYTE> inverted = Inverted(stage.view->workPhoto);
+  bool asked = false;
   const INT_PTR result = stage.RunCatalogue(catalogue, {
                                                            [&] {
                                                              Stroke(6);
@@ -139,7 +142,14 @@ TEST_F(LiveCatalogue, CommitMakesTheResultThePhotoAndClearsTheMakeup) {
                                                              ClickCell(5);  // invert
                                                              Click(Stage::Centre(catalogue.okButton));
                                                            },
+                                                           // Asked first, as the makeup goes: on unsaved.
+                                                           [&] {
+                                                             CWnd* prompt = CWnd::FromHandle(GetActiveWindow());
+                                                             asked = dynamic_cast<CDlgBeSave*>(prompt) != nullptr;
+                                                             if (asked) Click(Stage::Centre(*prompt->GetDlgItem(IDC_BESAVE_NO)));
+                                                           },
                                                        });
+  EXPECT_TRUE(asked);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(PixelsOf(stage.view->workPhoto), inverted);
   EXPECT_EQ(PixelsOf(stage.view->basePhoto), inverted);
