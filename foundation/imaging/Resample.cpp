@@ -311,13 +311,14 @@ void FinalResize(const BYTE* source, int W, int H, BYTE* destination, int w, int
 }
 
 void Resample(const BYTE* source, int W, int H, BYTE* destination, int w, int h) {
-  if (w <= 0 || h <= 0) return;
-  if (W <= 0 || H <= 0) {
-    std::memset(destination, 0, static_cast<size_t>(w) * h * 4);
+  if (W == w && H == h && W > 0 && H > 0) {
+    std::memcpy(destination, source, static_cast<size_t>(w) * h * 4);
     return;
   }
-  if (W == w && H == h) {
-    std::memcpy(destination, source, static_cast<size_t>(w) * h * 4);
+  // The halvings go by the size asked; only the last pass is held to 10 pixels a side.
+  const int fw = std::max(w, kMinResampleSide), fh = std::max(h, kMinResampleSide);
+  if (W <= 0 || H <= 0) {
+    std::memset(destination, 0, static_cast<size_t>(fw) * fh * 4);
     return;
   }
   int hc = HalvingCount(w, W), vc = HalvingCount(h, H);
@@ -345,7 +346,7 @@ void Resample(const BYTE* source, int W, int H, BYTE* destination, int w, int h)
     HalveHeight(cur, cw, ch, out);
     cur = out, ch >>= 1;
   }
-  FinalResize(cur, cw, ch, destination, w, h);
+  FinalResize(cur, cw, ch, destination, fw, fh);
 }
 
 }  // namespace resampling
@@ -354,7 +355,7 @@ Gdiplus::Bitmap* ResampleBitmap(int width, int height, Gdiplus::Bitmap* source) 
   if (!source) return nullptr;
   const int W = static_cast<int>(source->GetWidth()), H = static_cast<int>(source->GetHeight());
   if (W == width && H == height) return source->Clone(0, 0, W, H, PixelFormat32bppARGB);
-  const int w = std::max(width, 10), h = std::max(height, 10);
+  const int w = std::max(width, resampling::kMinResampleSide), h = std::max(height, resampling::kMinResampleSide);
   Gdiplus::Bitmap* result = nullptr;
   try {
     result = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
@@ -371,6 +372,7 @@ Gdiplus::Bitmap* ResampleBitmap(int width, int height, Gdiplus::Bitmap* source) 
     return nullptr;
   }
   imaging::BitmapLock in(source, W, H);
-  resampling::Resample(in.ok() ? in.bits() : nullptr, in.ok() ? W : 0, in.ok() ? H : 0, out.bits(), w, h);
+  resampling::Resample(in.ok() ? in.bits() : nullptr, in.ok() ? W : 0, in.ok() ? H : 0, out.bits(), width,
+                       height);
   return result;
 }

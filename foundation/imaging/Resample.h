@@ -28,8 +28,12 @@ void HalveHeight(const BYTE* source, int width, int height, BYTE* destination);
 // The final alpha-weighted pass from a W x H buffer to a w x h one.
 void FinalResize(const BYTE* source, int W, int H, BYTE* destination, int w, int h);
 
-// The whole resampling of a W x H buffer to w x h (both at least 10, or equal to the source).
-// A source without pixels gives a transparent result.
+// The smallest side a resampling makes, unless it keeps the source's own size.
+constexpr int kMinResampleSide = 10;
+
+// The whole resampling of a W x H buffer for a w x h request: the halvings are counted from w
+// and h as asked, and the destination measures max(w, 10) x max(h, 10) (w x h when that is the
+// source's own size, a plain copy). A source without pixels gives a transparent result.
 void Resample(const BYTE* source, int W, int H, BYTE* destination, int w, int h);
 
 }  // namespace resampling

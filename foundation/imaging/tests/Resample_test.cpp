@@ -227,14 +227,20 @@ TEST(Resample, Bitmaps) {
   using imaging_test::ToBitmap;
   const Pixels pic = MakePicture(30, 40, 21, AlphaKind::Patchy);
   auto src = ToBitmap(pic, 30, 40);
-  // The 10-pixel floor.
+  // The 10-pixel floor holds for the last pass only: 5 x 50 from 30 x 40 halves the width twice
+  // (30 -> 15 -> 7, as 5 asks, where 10 would halve once), then resizes 7 x 40 to 10 x 50.
   std::unique_ptr<Gdiplus::Bitmap> small(ResampleBitmap(5, 50, src.get()));
   ASSERT_TRUE(small);
   EXPECT_EQ(small->GetWidth(), 10u);
   EXPECT_EQ(small->GetHeight(), 50u);
-  Pixels expected(10 * 50 * 4);
-  resampling::Resample(pic.data(), 30, 40, expected.data(), 10, 50);
+  Pixels half(15 * 40 * 4), quarter(7 * 40 * 4);
+  resampling::HalveWidth(pic.data(), 30, 40, half.data());
+  resampling::HalveWidth(half.data(), 15, 40, quarter.data());
+  const Pixels expected = ReferenceFinal(quarter, 7, 40, 10, 50);
   EXPECT_EQ(PixelsOf(small.get()), expected);
+  Pixels buffer(10 * 50 * 4);
+  resampling::Resample(pic.data(), 30, 40, buffer.data(), 5, 50);
+  EXPECT_EQ(buffer, expected);
   EXPECT_EQ(PixelsOf(src.get()), pic);  // the source is left as it was
   // Its own size: a clone with identical bytes, even below the floor.
   const Pixels thin = MakePicture(5, 50, 22, AlphaKind::Random);
