@@ -2,10 +2,36 @@
 
 #include "kalyra/renderer/FaceLibraries.h"
 
-#include <opencv2/core/types_c.h>
+#include <opencv2/core/core_c.h>
+#include <opencv2/imgproc/imgproc_c.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
+
+LandmarkFrame LandmarkFrameFor(int width, int height) {
+  if (width <= LANKOR_MAX_IMAGE_WIDTH && height <= LANKOR_MAX_IMAGE_HEIGHT) return {width, height, 1.0, 1.0};
+  const double s = std::min(static_cast<double>(LANKOR_MAX_IMAGE_WIDTH) / width,
+                            static_cast<double>(LANKOR_MAX_IMAGE_HEIGHT) / height);
+  const int w = std::clamp(static_cast<int>(width * s), 1, LANKOR_MAX_IMAGE_WIDTH);
+  const int h = std::clamp(static_cast<int>(height * s), 1, LANKOR_MAX_IMAGE_HEIGHT);
+  return {w, h, static_cast<double>(w) / width, static_cast<double>(h) / height};
+}
+
+namespace {
+
+// The grey pixels (height rows of width bytes, as the libraries read them) shrunk to the frame.
+std::vector<unsigned char> ShrinkGrey(const unsigned char* pixels, int width, int height, const LandmarkFrame& f) {
+  std::vector<unsigned char> out(static_cast<size_t>(f.width) * f.height);
+  CvMat source, target;
+  cvInitMatHeader(&source, height, width, CV_8UC1, const_cast<unsigned char*>(pixels), width);
+  cvInitMatHeader(&target, f.height, f.width, CV_8UC1, out.data(), f.width);
+  cvResize(&source, &target, CV_INTER_AREA);
+  return out;
+}
+
+}  // namespace
 
 bool FaceEngineInit() {
   const FaceLibraries* lib = FaceLibrariesInUse();
@@ -44,11 +70,31 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
   if (!lib->getFaces(faces.data(), m) || m <= 0) return -1;
   if (m > n) m = n;
   KeepLargestFace(faces.data(), m, kept);
-  const bool located = lib->locateLandmarks(pixels, grey->width, grey->height, 8, kept, count);
+  // The landmark library refuses images beyond its size (a tall portrait's grey copy is taller):
+  // it gets a copy shrunk to fit, with the face box, and its points are scaled back.
+  const LandmarkFrame frame = LandmarkFrameFor(grey->width, grey->height);
+  const bool shrink = frame.width != grey->width || frame.height != grey->height;
+  std::vector<unsigned char> shrunk;
+  FACEINFO face = kept;
+  if (shrink) {
+    shrunk = ShrinkGrey(pixels, grey->width, grey->height, frame);
+    face.x = static_cast<int>(std::lround(kept.x * frame.scaleX));
+    face.y = static_cast<int>(std::lround(kept.y * frame.scaleY));
+    face.width = std::max(1, static_cast<int>(std::lround(kept.width * frame.scaleX)));
+    face.height = std::max(1, static_cast<int>(std::lround(kept.height * frame.scaleY)));
+  }
+  const bool located =
+      lib->locateLandmarks(shrink ? shrunk.data() : pixels, frame.width, frame.height, 8, face, count);
   if (!located) return -1;
   // The library writes as many records as it located; never more than the buffer holds.
   if (count > kBridgeLandmarkCapacity) return -1;
   if (!lib->getLandmarks(landmarks, count)) return -1;
+  if (shrink) {
+    for (int i = 0; i < count; ++i) {
+      landmarks[i].x = static_cast<int>(std::lround(landmarks[i].x / frame.scaleX));
+      landmarks[i].y = static_cast<int>(std::lround(landmarks[i].y / frame.scaleY));
+    }
+  }
   return 0;
 }
 

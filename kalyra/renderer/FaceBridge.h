@@ -18,6 +18,14 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
 // faceRect receives x, y, width, height of the kept face in pixels of the grey image.
 int LocateFacePoints(const IplImage* grey, LandmarkSet& landmarks, int faceRect[4]);
 
+// The size the landmark library is handed for a grey image: the image's own when the library
+// holds it, else the image shrunk to fit with its aspect kept; scale = frame size / image size.
+struct LandmarkFrame {
+  int width, height;
+  double scaleX, scaleY;
+};
+LandmarkFrame LandmarkFrameFor(int width, int height);
+
 // The bridge's own rules, apart from the libraries:
 // of faces in library order, each taller or wider one replaces the kept one (equal faces keep the earlier);
 void KeepLargestFace(const FACEINFO* faces, int count, FACEINFO& kept);

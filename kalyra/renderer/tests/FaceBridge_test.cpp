@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -88,6 +89,19 @@ TEST(FaceBridgeTest, StartWithoutAModelFileFailsButStartsTheDetector) {
 
 namespace {
 
+// The wizard's grey copy of a photo: 400 pixels wide, the height in proportion.
+IplImage* GreyCopy(Gdiplus::Bitmap& photo) {
+  IplImage* colour = BitmapToIplImage(&photo);
+  const int h = static_cast<int>(photo.GetHeight() * 400 / photo.GetWidth());
+  IplImage* small = cvCreateImage(cvSize(400, h), IPL_DEPTH_8U, colour->nChannels);
+  cvResize(colour, small, CV_INTER_LINEAR);
+  IplImage* grey = cvCreateImage(cvSize(400, h), IPL_DEPTH_8U, 1);
+  cvCvtColor(small, grey, small->nChannels == 4 ? CV_BGRA2GRAY : CV_BGR2GRAY);
+  cvReleaseImage(&small);
+  cvReleaseImage(&colour);
+  return grey;
+}
+
 // The whole bridge on a real portrait of the runtime tree, with a model file made in code.
 TEST(FaceBridgeTest, LocatesAFaceOnASamplePortrait) {
   const std::string photoPath = std::string(KALYRA_RUNTIME_DIR) + "/Default Pic/model-1.jpg";
@@ -121,6 +135,54 @@ TEST(FaceBridgeTest, LocatesAFaceOnASamplePortrait) {
   cvReleaseImage(&small);
   cvReleaseImage(&colour);
   std::filesystem::remove_all(dir);
+}
+
+// A portrait twice as tall as wide gives a grey copy of 400 x 800, taller than the landmark
+// library takes: the face is found all the same, where it is found in the portrait alone.
+TEST(FaceBridgeTest, LocatesTheFaceOfATallPortrait) {
+  const std::string photoPath = std::string(KALYRA_RUNTIME_DIR) + "/Default Pic/model-1.jpg";
+  if (!std::filesystem::exists(photoPath)) GTEST_SKIP() << "no sample portrait in the runtime tree";
+  const auto dir = std::filesystem::temp_directory_path() / ("bridge-tall-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(lankor::fixtures::WriteSyntheticModel((dir / "lankor.dat").string()));
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  FaceEngineInit();
+  std::filesystem::current_path(here);
+  std::filesystem::remove_all(dir);
+
+  Gdiplus::Bitmap photo(platform::Utf8ToWide(photoPath).c_str());
+  ASSERT_GT(photo.GetWidth(), 0u);
+  const int W = 500, H = 1000;
+  const int inner = static_cast<int>(photo.GetHeight() * W / photo.GetWidth());
+  ASSERT_LT(inner, H);
+  const int top = (H - inner) / 2;
+  Gdiplus::Bitmap tall(W, H, PixelFormat32bppARGB);
+  {
+    Gdiplus::Graphics g(&tall);
+    g.Clear(Gdiplus::Color(255, 128, 128, 128));
+    g.DrawImage(&photo, 0, top, W, inner);
+  }
+  IplImage* alone = GreyCopy(photo);
+  IplImage* grey = GreyCopy(tall);
+  ASSERT_EQ(grey->height, 800);
+  LandmarkSet expected{}, set{};
+  int expectedRect[4] = {}, rect[4] = {};
+  ASSERT_EQ(LocateFacePoints(alone, expected, expectedRect), 0);
+  ASSERT_EQ(LocateFacePoints(grey, set, rect), 0);
+  // The portrait sits top x 0.8 rows down in the grey copy.
+  const int shift = top * 4 / 5;
+  const int tolerance = expectedRect[2] / 10;
+  EXPECT_NEAR(rect[0], expectedRect[0], tolerance);
+  EXPECT_NEAR(rect[1], expectedRect[1] + shift, tolerance);
+  EXPECT_NEAR(rect[2], expectedRect[2], tolerance);
+  // Every point in the grey copy's frame, not in the shrunk copy's, near its place in the portrait.
+  double error = 0;
+  for (size_t i = 0; i < set.size(); ++i)
+    error += std::hypot(set[i].x - expected[i].x, set[i].y - (expected[i].y + shift));
+  EXPECT_LT(error / set.size(), tolerance) << "mean distance";
+  cvReleaseImage(&grey);
+  cvReleaseImage(&alone);
 }
 
 }  // namespace
