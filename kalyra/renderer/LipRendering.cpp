@@ -192,6 +192,16 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
                      openMouth ? nullptr : liner.region, block, openMouth);
   };
+  // The liner band in c, over its paint block.
+  auto drawLiner = [&](const LipColor& c) {
+    const RECT r = LipPaintBlock(box);
+    BitmapPtr flat(NewTransparent(Width(r), Height(r)));
+    const auto inside = RegionInsideMask(liner.region, -r.left, -r.top, Width(r), Height(r));
+    FillColor(flat.get(), c, 200, &inside);
+    if (lipsPanel) Replace(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
+    Replace(liner.image, GaussianBlur(flat.get(), 1.5));
+    liner.rect = r;
+  };
   if (kind == 0 || kind == 3) {
     const RECT block = LipColorBlock(box, photoW, photoH);
     if (Width(block) <= 0 || Height(block) <= 0) return false;
@@ -202,15 +212,11 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     loadHighlights(block);
     FillColor(target.image, color, alpha, nullptr);
     if (lipsPanel) Replace(lipsPanel->layerImageCopies[openMouth ? 1 : 0], CloneWholeBitmap(target.image));
+    // After a point drag the liner follows the new outline too, in the colour it was drawn in.
+    if (kind == 3 && liner.image && w > 0 && h > 0) drawLiner(LipColorFrom(liner.colors[0]));
   } else if (kind == 1) {
     if (w <= 0 || h <= 0) return false;
-    const RECT r = LipPaintBlock(box);
-    BitmapPtr flat(NewTransparent(Width(r), Height(r)));
-    const auto inside = RegionInsideMask(liner.region, -r.left, -r.top, Width(r), Height(r));
-    FillColor(flat.get(), color, 200, &inside);
-    if (lipsPanel) Replace(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
-    Replace(liner.image, GaussianBlur(flat.get(), 1.5));
-    liner.rect = r;
+    drawLiner(color);
   } else if (kind == 2) {
     if (w <= 0 || h <= 0) return false;
     const RECT r = LipPaintBlock(box);

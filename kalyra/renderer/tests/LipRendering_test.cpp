@@ -204,6 +204,51 @@ TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(LipLayers, PointDragRedrawsTheLinerWithTheColour) {
+  Bmp photo = MakeBitmap(240, 200, {70, 80, 170, 255});
+  const COLORREF linerColour = 20 | 30 << 8 | 160 << 16, lipColour = 190 | 45 << 8 | 75 << 16;
+  std::vector<POINT> moved = kOuter;
+  for (POINT& p : moved) p.x += 30, p.y += 20;
+  auto render = [&](MakeupLayer& lip, MakeupLayer& liner, int kind, COLORREF selected) {
+    MakeupLayer open;
+    Gdiplus::Bitmap* highlight = nullptr;
+    Gdiplus::Bitmap* stack = nullptr;
+    LipOptions options;
+    options.colorStyle = 1;  // flat colour
+    LipRenderSettings settings;
+    settings.kind = kind;
+    settings.selectedColor = selected;
+    RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+    delete highlight;
+    delete stack;
+  };
+  // A lip colour and a liner of another colour, then the points dragged: the release passes 3
+  // with the colour bar on the lip colour.
+  MakeupLayer lip, liner;
+  lip.points = kOuter;
+  lip.strength = 70;
+  render(lip, liner, 0, lipColour);
+  render(lip, liner, 1, linerColour);
+  liner.colors[0] = linerColour;
+  ASSERT_NE(liner.image, nullptr);
+  lip.points = moved;
+  render(lip, liner, 3, lipColour);
+
+  // The liner as a liner render on the moved points draws it.
+  MakeupLayer freshLip, freshLiner;
+  freshLip.points = moved;
+  render(freshLip, freshLiner, 1, linerColour);
+  ASSERT_NE(liner.image, nullptr);
+  const RECT want = LipPaintBlock(LipBoxOf(moved));
+  EXPECT_EQ((std::array<LONG, 4>{liner.rect.left, liner.rect.top, liner.rect.right, liner.rect.bottom}),
+            (std::array<LONG, 4>{want.left, want.top, want.right, want.bottom}));
+  EXPECT_EQ(AllPixels(liner.image), AllPixels(freshLiner.image));
+  ASSERT_NE(liner.sourceImage, nullptr);
+  EXPECT_EQ(AllPixels(liner.sourceImage), AllPixels(liner.image));
+  ASSERT_NE(lip.image, nullptr);
+  EXPECT_EQ(lip.rect.left, LipColorBlock(LipBoxOf(moved), 240, 200).left) << "the colour follows as before";
+}
+
 TEST(RegionMask, SpansAgreeWithThePointTest) {
   std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
   const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
