@@ -36,9 +36,3 @@ struct MakeupSlots {
   CRect eyelidRects[2];      // the points' box, 10 pixels taller above
   int eyelidLayerVisible[2] = {0, 0};
 };
-
-// A new transparent bitmap of the work photo's size with every visible slot drawn in a fixed
-// order: foundation, powder, brows, lips (the open-mouth layer with openMouth; the pearl
-// highlights over it with pearlShown), liner, painted features, creases. Null without a photo.
-Gdiplus::Bitmap* ComposeMakeupOverlay(const MakeupSlots& slots, Gdiplus::Bitmap* workPhoto, bool openMouth,
-                                      bool pearlShown);
