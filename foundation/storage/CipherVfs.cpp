@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "foundation/storage/PageCipher.h"
@@ -22,6 +24,14 @@ struct CipherFile {
   const char* dbName;
   std::shared_ptr<CipherSlot> slot;
   CipherFile* next;
+  // The connection, once the engine names it; the first database file of a connection is its
+  // main database, the later ones are attached.
+  sqlite3* db;
+  bool isMain;
+  // The statement that attached it gave it a key of its own (or none, with an empty KEY), on
+  // connection keyFor.
+  bool keyGiven;
+  sqlite3* keyFor;
 };
 
 constexpr int kFileHeaderSize = (sizeof(CipherFile) + 15) / 16 * 16;
@@ -105,6 +115,192 @@ bool KeyFitsFile(sqlite3_file* real, const std::shared_ptr<PageCodec>& codec) {
     check.DecryptPage(1, block, 16);
   }
   return std::memcmp(block, kHeader, 16) == 0;
+}
+
+// ---- Keys of attached databases.
+//
+// The engine parses an ATTACH statement's KEY clause but hands its value to no file method, so
+// the layer reads the clause from the statement's text when the statement starts (a statement
+// trace on every connection of the layer) and keeps it for the file the statement opens.
+
+struct AttachKeyClause {
+  enum State { None, Bytes, Invalid } state = None;  // None: no KEY clause, or KEY NULL
+  std::string bytes;
+};
+
+struct Token {
+  bool word;  // a bare word (keyword, name or number)
+  const char* begin;
+  const char* end;
+};
+
+bool IsWordByte(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+
+// The tokens of one statement, comments and white space left out; stops at a ';'.
+std::vector<Token> Tokenize(const char* sql) {
+  std::vector<Token> out;
+  const char* p = sql;
+  while (*p && *p != ';') {
+    const auto c = static_cast<unsigned char>(*p);
+    if (std::isspace(c)) {
+      ++p;
+    } else if (p[0] == '-' && p[1] == '-') {
+      while (*p && *p != '\n') ++p;
+    } else if (p[0] == '/' && p[1] == '*') {
+      const char* end = std::strstr(p + 2, "*/");
+      p = end ? end + 2 : p + std::strlen(p);
+    } else if (c == '\'' || c == '"' || c == '`' || c == '[' ||
+               ((c == 'x' || c == 'X') && p[1] == '\'')) {
+      const char* begin = p;
+      if (c == 'x' || c == 'X') ++p;
+      const char close = *p == '[' ? ']' : *p;
+      ++p;
+      while (*p) {
+        if (*p == close && (close == ']' || p[1] != close)) break;
+        p += (*p == close) ? 2 : 1;  // a doubled quote stands for itself
+      }
+      if (*p) ++p;
+      out.push_back({false, begin, p});
+    } else if (IsWordByte(c)) {
+      const char* begin = p;
+      while (*p && IsWordByte(static_cast<unsigned char>(*p))) ++p;
+      out.push_back({true, begin, p});
+    } else {
+      out.push_back({false, p, p + 1});
+      ++p;
+    }
+  }
+  return out;
+}
+
+bool IsWord(const Token& t, const char* word) {
+  const size_t n = std::strlen(word);
+  return t.word && static_cast<size_t>(t.end - t.begin) == n && sqlite3_strnicmp(t.begin, word, static_cast<int>(n)) == 0;
+}
+
+// A name standing alone in an ATTACH expression is taken as text, as the engine does.
+bool NameText(const Token& t, std::string& text) {
+  if (t.word) {
+    if (std::isdigit(static_cast<unsigned char>(*t.begin)) || IsWord(t, "null")) return false;
+    text.assign(t.begin, t.end);
+    return true;
+  }
+  const char open = *t.begin;
+  if (open != '"' && open != '`' && open != '[') return false;
+  const char close = open == '[' ? ']' : open;
+  text.clear();
+  for (const char* p = t.begin + 1; p < t.end - 1; ++p) {
+    text.push_back(*p);
+    if (*p == close && close != ']') ++p;
+  }
+  return true;
+}
+
+// The value of an ATTACH statement's KEY clause; None for any other statement.
+AttachKeyClause ReadAttachKey(const char* sql) {
+  AttachKeyClause clause;
+  const std::vector<Token> t = Tokenize(sql);
+  if (t.empty() || !IsWord(t[0], "attach")) return clause;
+  size_t i = (t.size() > 1 && IsWord(t[1], "database")) ? 2 : 1;
+  // ATTACH file AS name KEY key: the first AS and KEY outside brackets, each after an expression.
+  auto find = [&](size_t from, const char* word) {
+    int depth = 0;
+    for (size_t k = from; k < t.size(); ++k) {
+      if (!t[k].word && *t[k].begin == '(') ++depth;
+      if (!t[k].word && *t[k].begin == ')') --depth;
+      if (depth == 0 && IsWord(t[k], word)) return k;
+    }
+    return t.size();
+  };
+  const size_t as = find(i + 1, "as");
+  if (as >= t.size()) return clause;
+  const size_t key = find(as + 2, "key");
+  if (key + 1 >= t.size()) return clause;
+  if (key + 2 == t.size() && NameText(t[key + 1], clause.bytes)) {
+    clause.state = AttachKeyClause::Bytes;
+    return clause;
+  }
+  // Any other expression is the engine's to evaluate, on a connection of its own.
+  const std::string select = "select " + std::string(t[key + 1].begin, t.back().end);
+  clause.state = AttachKeyClause::Invalid;
+  sqlite3* scratch = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(scratch, select.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    switch (sqlite3_column_type(statement, 0)) {
+      case SQLITE_NULL:
+        clause.state = AttachKeyClause::None;
+        break;
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        const void* bytes = sqlite3_column_blob(statement, 0);
+        const int n = sqlite3_column_bytes(statement, 0);
+        clause.state = AttachKeyClause::Bytes;
+        if (bytes && n > 0) clause.bytes.assign(static_cast<const char*>(bytes), static_cast<size_t>(n));
+        break;
+      }
+      default:  // a number is no key
+        break;
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(scratch);
+  return clause;
+}
+
+// The KEY clause of the ATTACH statement running on this thread, for the file it opens.
+struct PendingAttach {
+  bool set = false;
+  sqlite3* db = nullptr;
+  AttachKeyClause clause;
+};
+thread_local PendingAttach t_pendingAttach;
+
+bool StartsWithAttach(const char* sql) {
+  const std::vector<Token> t = Tokenize(sql);
+  return !t.empty() && IsWord(t[0], "attach");
+}
+
+int AttachTrace(unsigned type, void*, void* statement, void* text) {
+  if (type == SQLITE_TRACE_PROFILE) {
+    t_pendingAttach = PendingAttach{};  // the statement ended; whatever it opened is open
+    return 0;
+  }
+  if (type != SQLITE_TRACE_STMT) return 0;
+  const char* sql = static_cast<const char*>(text);
+  if (!sql || !StartsWithAttach(sql)) return 0;
+  auto* stmt = static_cast<sqlite3_stmt*>(statement);
+  // With its bound values in place, so that KEY ? reads the value bound.
+  char* expanded = sqlite3_expanded_sql(stmt);
+  AttachKeyClause clause = ReadAttachKey(expanded ? expanded : sql);
+  sqlite3_free(expanded);
+  t_pendingAttach = PendingAttach{};
+  if (clause.state != AttachKeyClause::None) {
+    t_pendingAttach.set = true;
+    t_pendingAttach.db = sqlite3_db_handle(stmt);
+    t_pendingAttach.clause = std::move(clause);
+  }
+  return 0;
+}
+
+// The engine names the connection of a database file it opened.
+void JoinConnection(CipherFile* cf, sqlite3* db) {
+  bool installTrace = false;
+  {
+    std::lock_guard<std::mutex> guard(g_openLock);
+    cf->db = db;
+    CipherFile* main = nullptr;
+    for (CipherFile* p = g_openMains; p; p = p->next)
+      if (p != cf && p->db == db && p->isMain) main = p;
+    if (!main) {
+      cf->isMain = installTrace = true;
+    } else if (!cf->keyGiven) {
+      // Attached without a key of its own: the main database's keys, when it has any.
+      if (auto codec = CodecCopy(main->slot->Get())) cf->slot->Set(std::move(codec));
+    }
+  }
+  if (installTrace) sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, AttachTrace, nullptr);
 }
 
 int xClose(sqlite3_file* f) {
@@ -191,6 +387,25 @@ int xLock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f),
 int xUnlock(sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); }
 int xCheckReservedLock(sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); }
 int xFileControl(sqlite3_file* f, int op, void* arg) {
+  auto* cf = reinterpret_cast<CipherFile*>(f);
+  if (op == SQLITE_FCNTL_PDB && cf->kind == Kind::MainDb && arg) {
+    auto* db = *static_cast<sqlite3**>(arg);
+    // A key taken for another connection's statement is not this file's.
+    if (cf->keyGiven && db != cf->keyFor) {
+      cf->keyGiven = false;
+      cf->slot->Set(nullptr);
+    }
+    if (db) JoinConnection(cf, db);
+  }
+  if (op == SQLITE_FCNTL_PRAGMA && cf->kind == Kind::MainDb) {
+    char** args = static_cast<char**>(arg);
+    // PRAGMA key = '...' keys this database (the main one unless the pragma names another) as
+    // keying the connection does; an empty key leaves it as it is.
+    if (args[1] && sqlite3_stricmp(args[1], "key") == 0) {
+      if (args[2] && *args[2]) cf->slot->Set(KeyedCodec(args[2], static_cast<int>(std::strlen(args[2]))));
+      return SQLITE_OK;
+    }
+  }
   // Switching a keyed database to WAL would write plain frames (and, once the header says WAL,
   // leave a file this layer cannot open): refuse the switch itself.
   if (op == SQLITE_FCNTL_PRAGMA && ActiveCodec(f)) {
@@ -263,6 +478,17 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     }
   }
 
+  // A database file opened while an ATTACH statement with a KEY clause runs is the one it attaches.
+  PendingAttach attach;
+  if ((flags & SQLITE_OPEN_MAIN_DB) && name && t_pendingAttach.set) {
+    attach = std::move(t_pendingAttach);
+    t_pendingAttach = PendingAttach{};
+    if (attach.clause.state == AttachKeyClause::Invalid) {
+      cf->slot.~shared_ptr();
+      return SQLITE_CANTOPEN;
+    }
+  }
+
   const int rc = g_real->xOpen(g_real, name, cf->real, flags, outFlags);
   if (rc != SQLITE_OK) {
     cf->slot.~shared_ptr();
@@ -275,6 +501,12 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     cf->kind = Kind::MainDb;
     cf->dbName = name;
     cf->slot = std::make_shared<CipherSlot>();
+    if (attach.set) {
+      cf->keyGiven = true;
+      cf->keyFor = attach.db;
+      const std::string& key = attach.clause.bytes;
+      cf->slot->Set(KeyedCodec(key.data(), static_cast<int>(key.size())));
+    }
     std::lock_guard<std::mutex> guard(g_openLock);
     cf->next = g_openMains;
     g_openMains = cf;

@@ -3,6 +3,14 @@
 // PageCodec; everything else (journal headers, page numbers, checksums) passes through. The layer
 // offers version-1 file methods only, so the engine uses neither shared-memory WAL nor
 // memory-mapped reads; a keyed database also refuses WAL files, which would hold plain pages.
+//
+// Keys reach a database of the layer by SetDatabaseKey, by PRAGMA key = '...' (which the engine
+// hands to the file) and, for an attached database, from its ATTACH statement: KEY with a text or
+// blob keys it, an empty one leaves it plain, a number refuses the file, and no KEY (or KEY NULL)
+// takes over the main database's keys. The engine does not pass the KEY value on, so the layer
+// reads it from the statement through a statement trace that it sets on each connection whose
+// main database it opens: a program that sets its own trace loses the KEY clause, and its attached
+// databases then take the main database's keys.
 #pragma once
 #include <memory>
 #include <mutex>

@@ -135,23 +135,30 @@ void* PageCodec::Transform(void* page, std::uint32_t pageNumber, int mode, int p
 
 int SetDatabaseKey(sqlite3* db, const void* key, int length) { return PageCodecAttach(db, 0, key, length); }
 
+std::shared_ptr<PageCodec> KeyedCodec(const void* key, int length) {
+  if (!key || length <= 0) return nullptr;
+  auto codec = std::make_shared<PageCodec>();
+  codec->encrypted = codec->hasReadKey = codec->hasWriteKey = true;
+  codec->GenerateReadKey(key, length);
+  codec->CopyKey(true);
+  return codec;
+}
+
+std::shared_ptr<PageCodec> CodecCopy(const std::shared_ptr<PageCodec>& other) {
+  if (!other || !other->encrypted) return nullptr;
+  auto codec = std::make_shared<PageCodec>();
+  codec->CopyFrom(*other);
+  return codec;
+}
+
 int PageCodecAttach(sqlite3* db, int slot, const void* key, int length) {
   std::shared_ptr<CipherSlot> target = CipherSlotOf(db, slot);
   if (!target) return 21;  // SQLITE_MISUSE: not a database on the cipher layer
   if (key && length > 0) {
-    auto codec = std::make_shared<PageCodec>();
-    codec->encrypted = codec->hasReadKey = codec->hasWriteKey = true;
-    codec->GenerateReadKey(key, length);
-    codec->CopyKey(true);
-    target->Set(std::move(codec));
+    target->Set(KeyedCodec(key, length));
   } else if (slot != 0 && length < 0) {
     std::shared_ptr<CipherSlot> main = CipherSlotOf(db, 0);
-    std::shared_ptr<PageCodec> mainCodec = main ? main->Get() : nullptr;
-    if (mainCodec && mainCodec->encrypted) {
-      auto codec = std::make_shared<PageCodec>();
-      codec->CopyFrom(*mainCodec);
-      target->Set(std::move(codec));
-    }
+    if (auto codec = CodecCopy(main ? main->Get() : nullptr)) target->Set(std::move(codec));
   }
   return 0;
 }

@@ -58,6 +58,11 @@ class PageCodec {
   std::unique_ptr<std::uint8_t[]> pageBuffer_;
 };
 
+// A codec keyed with the password (read and write key alike), or null for an empty password.
+std::shared_ptr<PageCodec> KeyedCodec(const void* key, int length);
+// A codec with the keys of other, or null when other enciphers nothing.
+std::shared_ptr<PageCodec> CodecCopy(const std::shared_ptr<PageCodec>& other);
+
 // Keys a connection opened on the cipher file layer (CipherVfs.h): an empty key leaves the file
 // plain. Returns SQLITE_OK, or SQLITE_MISUSE when the database does not live on the cipher layer
 // (the key could not be applied, so the caller must not believe its pages are enciphered).

@@ -346,6 +346,98 @@ TEST_F(EncryptedDatabase, AttachedDatabaseTakesOverTheMainKeys) {
   EXPECT_EQ(CountRows(db, L"t"), 4);
 }
 
+// How an attached database lands on disk, by the statement that attached it: enciphered under the
+// main database's key, under a key of its own, plain, or not attached at all.
+TEST_F(EncryptedDatabase, AttachStatementKeysTheAttachedDatabase) {
+  struct Case {
+    const char* name;
+    const wchar_t* statement;  // %s: the attached file
+    const wchar_t* openKey;    // the key it opens with afterwards; "" plain; null: the attach fails
+  };
+  const Case cases[] = {
+      {"no KEY clause", L"attach database '%s' as other", kKey},
+      {"KEY NULL", L"attach '%s' as other key null", kKey},
+      {"a text key", L"attach '%s' as other key 'other secret'", L"other secret"},
+      {"a blob key", L"ATTACH '%s' AS other KEY x'6f74686572'", L"other"},
+      {"a key from an expression", L"attach '%s' as other key 'oth' || 'er'", L"other"},
+      {"a name as the key", L"attach '%s' as other key other", L"other"},
+      {"comments, a quoted name and a ';' in the key", L"attach /* key 'no' */ '%s' as \"key\" key 'a;b' -- c",
+       L"a;b"},
+      {"an empty key", L"attach '%s' as other key ''", L""},
+      {"a number", L"attach '%s' as other key 5", nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = "attached" + std::to_string(n++) + ".db";
+    const std::wstring attachedPath = folder.Program(file);
+    SQLite::CADODatabase db;
+    ASSERT_EQ(db.Open(path.c_str(), kKey), 0);
+    CString statement;
+    statement.Format(c.statement, platform::Utf8ToWide(platform::NativePath(attachedPath)));
+    try {
+      db.Execute(statement);
+      ASSERT_NE(c.openKey, nullptr) << "attached";
+    } catch (const SQLite::CADOException& e) {
+      ASSERT_EQ(c.openKey, nullptr) << e.errorMessage();
+      EXPECT_FALSE(std::filesystem::exists(folder.path() / file));
+      continue;
+    }
+    const std::wstring schema = std::wstring(c.statement).find(L"\"key\"") != std::wstring::npos ? L"key" : L"other";
+    Fill(db, 3, (schema + L".t").c_str());
+    db.Close();
+
+    const auto bytes = folder.Bytes(file);
+    EXPECT_EQ(Contains(bytes, kMarker), !*c.openKey);
+    EXPECT_EQ(std::memcmp(bytes.data(), "SQLite format 3", 16) == 0, !*c.openKey);
+    ASSERT_EQ(db.Open(attachedPath.c_str(), c.openKey), 0);
+    EXPECT_EQ(CountRows(db, L"t"), 3);
+  }
+}
+
+TEST_F(EncryptedDatabase, KeyPragmaKeysTheDatabase) {
+  {
+    SQLite::CADODatabase db;
+    ASSERT_EQ(db.Open(path.c_str(), L""), 0);
+    CString pragma;
+    pragma.Format(L"pragma key = '%s'", kKey);
+    db.Execute(pragma);
+    Fill(db, 5);
+  }
+  EXPECT_FALSE(Contains(folder.Bytes("test.db"), kMarker));
+  {
+    SQLite::CADODatabase db;
+    ASSERT_EQ(db.Open(path.c_str(), kKey), 0);
+    EXPECT_EQ(CountRows(db, L"t"), 5);
+  }
+  // An empty key leaves a new database plain.
+  const std::wstring plain = folder.Program("plain.db");
+  SQLite::CADODatabase db;
+  ASSERT_EQ(db.Open(plain.c_str(), L""), 0);
+  db.Execute(L"pragma key = ''");
+  Fill(db, 2);
+  db.Close();
+  EXPECT_TRUE(Contains(folder.Bytes("plain.db"), kMarker));
+}
+
+// The key bound to the statement's parameter, as a program passes a key it does not write into SQL.
+TEST_F(EncryptedDatabase, AttachKeyMayBeABoundValue) {
+  SQLite::CADODatabase db;
+  ASSERT_EQ(db.Open(path.c_str(), kKey), 0);
+  const std::string other = platform::NativePath(folder.Program("bound.db"));
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "attach ?1 as other key ?2", -1, &statement, nullptr), SQLITE_OK);
+  sqlite3_bind_text(statement, 1, other.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(statement, 2, "it's bound", -1, SQLITE_STATIC);
+  EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+  sqlite3_finalize(statement);
+  Fill(db, 2, L"other.t");
+  db.Close();
+  EXPECT_FALSE(Contains(folder.Bytes("bound.db"), kMarker));
+  ASSERT_EQ(db.Open(folder.Program("bound.db").c_str(), L"it's bound"), 0);
+  EXPECT_EQ(CountRows(db, L"t"), 2);
+}
+
 TEST(CipherLayer, KeyingAConnectionOutsideTheLayerIsReported) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
