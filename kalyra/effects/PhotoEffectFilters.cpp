@@ -121,9 +121,17 @@ void VignetteHsv(BYTE* destination, const BYTE* source, int width, int height) {
 
 void Noise(BYTE* destination, const BYTE* source, int pixelCount) {
   platform::CrtSrand(static_cast<unsigned int>(CurrentTime()));
-  EachPixel(destination, source, pixelCount, [](BYTE* d, const BYTE* s) {
-    for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>(Clamped(s[c] + GaussianRandom()));
-  });
+  // The values a pixel at a time would draw, taken a block of pixels at a time.
+  constexpr int kBlock = 4096;
+  std::vector<int> noise(3 * kBlock);
+  for (int start = 0; start < pixelCount; start += kBlock) {
+    const int n = std::min(kBlock, pixelCount - start);
+    GaussianRandoms(noise.data(), 3 * static_cast<size_t>(n));
+    const BYTE* s = source + 4 * static_cast<size_t>(start);
+    BYTE* d = destination + 4 * static_cast<size_t>(start);
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < 3; ++c) d[4 * i + c] = static_cast<BYTE>(Clamped(s[4 * i + c] + noise[3 * i + c]));
+  }
 }
 
 void ScanLines(BYTE* destination, const BYTE* source, int width, int height) {

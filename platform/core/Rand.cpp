@@ -12,4 +12,6 @@ int CrtRand() {
 
 void CrtSrand(unsigned int seed) { t_state = seed; }
 
+unsigned int CrtRandState() { return t_state; }
+
 }  // namespace platform

@@ -7,4 +7,7 @@ namespace platform {
 constexpr int kCrtRandMax = 32767;
 int CrtRand();
 void CrtSrand(unsigned int seed);
+// The generator's state; CrtSrand(CrtRandState()) leaves the sequence as it was. For loops that
+// step the generator themselves.
+unsigned int CrtRandState();
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "foundation/util/Clock.h"
 #include "platform/core/Rand.h"
+#include "platform/core/VectorUnits.h"
 
 namespace {
 
@@ -66,6 +67,39 @@ TEST(GaussianRandom, Spread) {
   EXPECT_NEAR(std::sqrt(squares / n), 4.9, 0.4);  // truncation narrows 5 a little
   std::time_t out = 0;
   EXPECT_EQ(CurrentTime(&out), out);
+}
+
+TEST(GaussianRandom, ManyAtOnceAreTheSingleCalls) {
+  // Seeds, counts (odd ones leave half a pair), and whether a half pair is waiting first; the
+  // processor's loops and the portable ones alike, generator and pair state included.
+  const unsigned seeds[] = {1, 1234, 0xFFFFFFFFu, 987654321u};
+  const size_t counts[] = {0, 1, 2, 3, 17, 4097, 100001};
+  for (bool portable : {false, true}) {
+    const platform::ScopedVectorCeiling ceiling(portable ? platform::VectorUnit::kPortable
+                                                         : platform::VectorUnit::kAvx512Vbmi);
+    for (unsigned seed : seeds)
+      for (size_t count : counts)
+        for (bool halfFirst : {false, true}) {
+          auto run = [&](bool many) {
+            platform::CrtSrand(seed);
+            GaussianRandom();
+            if (platform::CrtRandState() == seed) GaussianRandom();  // that one used a waiting half
+            if (!halfFirst) GaussianRandom();                        // a half pair waits until here
+            std::vector<int> values(count + 1);
+            if (many) {
+              GaussianRandoms(values.data(), count);
+            } else {
+              for (size_t i = 0; i < count; ++i) values[i] = GaussianRandom();
+            }
+            values[count] = GaussianRandom();  // the pair state carries on
+            values.push_back(platform::CrtRand());
+            return values;
+          };
+          const std::vector<int> single = run(false);
+          ASSERT_EQ(run(true), single) << "seed " << seed << " count " << count << " half " << halfFirst
+                                       << " portable " << portable;
+        }
+  }
 }
 
 }  // namespace
