@@ -86,6 +86,9 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   // Makes a copy of photo (kept by the caller) the working photo and drops the per-photo state.
   // A null or empty photo is refused: the view keeps what it had. faceRect must be set first.
   void SetPhoto(Gdiplus::Bitmap* photo);
+  // Every template slot emptied and the working photo back to the photo before any makeup, so
+  // nothing baked into it (covered brows, lenses) stays; the overlays start empty again.
+  void RemoveAllMakeup();
   // Ends the whole-photo view: the saved edit mode and display rectangle come back.
   void RestoreSavedView();
   // Confines the pointer to the photo's rectangle on the screen.
@@ -191,6 +194,8 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   // displayRect and zoomPercent for the face box of the current photo (the whole photo when the
   // box is empty); unchanged while the client has no size.
   void ZoomToFace();
+  // Every template layer slot back to its empty state (the lip shape layer is not one).
+  void ResetTemplateSlots();
 
   bool ownsBrushEngine_ = false;  // the brush engine was made by this view's first update
 

@@ -66,15 +66,7 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   ZoomToFace();
   if (panelLink) panelLink->ResetForNewPhoto();
 
-  for (MakeupLayer* l :
-       {&eyeShadowLayer[0], &eyeShadowLayer[1], &eyelinerLayer[0], &eyelinerLayer[1], &eyelashLayer[0],
-        &eyelashLayer[1], &lensLayer[0], &lensLayer[1], &blushLayer[0], &blushLayer[1], &lipLayer, &lipLayer2,
-        &lipLinerLayer, &browLayer[0], &browLayer[1], &foundationLayer, &eyeShadowMaskLayer[0], &eyeShadowMaskLayer[1]})
-    ResetMakeupLayer(*l);
-  for (int i = 0; i < 8; ++i) {
-    ResetMakeupLayer(powderLayer[i]);
-    ResetMakeupLayer(powderLayer2[i]);
-  }
+  ResetTemplateSlots();
   // The shape layer keeps its rectangle; its images become the base photo under it.
   const RECT& r = lipShapeLayer.rect;
   Gdiplus::Bitmap* shape = nullptr;
@@ -98,6 +90,41 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
     hairColor[1] = static_cast<int>((c >> 8) & 0xFF);
     hairColor[2] = static_cast<int>((c >> 16) & 0xFF);
   }
+}
+
+void CKalyraView::ResetTemplateSlots() {
+  for (MakeupLayer* l :
+       {&eyeShadowLayer[0], &eyeShadowLayer[1], &eyelinerLayer[0], &eyelinerLayer[1], &eyelashLayer[0],
+        &eyelashLayer[1], &lensLayer[0], &lensLayer[1], &blushLayer[0], &blushLayer[1], &lipLayer, &lipLayer2,
+        &lipLinerLayer, &browLayer[0], &browLayer[1], &foundationLayer, &eyeShadowMaskLayer[0], &eyeShadowMaskLayer[1]})
+    ResetMakeupLayer(*l);
+  for (int i = 0; i < 8; ++i) {
+    ResetMakeupLayer(powderLayer[i]);
+    ResetMakeupLayer(powderLayer2[i]);
+  }
+}
+
+void CKalyraView::RemoveAllMakeup() {
+  ResetTemplateSlots();
+  if (!workPhoto) return;
+  Gdiplus::Bitmap* clean = beforePhoto ? beforePhoto : basePhoto;
+  if (!clean || clean->GetWidth() == 0 || clean->GetHeight() == 0) return;
+  Gdiplus::Bitmap* work = CloneWholeBitmap(clean);
+  Gdiplus::Bitmap* original = CloneWholeBitmap(clean);
+  if (!work || !original) {
+    delete work;
+    delete original;
+    return;
+  }
+  ReplaceBitmap(workPhoto, work);
+  ReplaceBitmap(originalPhoto, original);
+  // The lens blender restores from this copy: it still holds what was baked into the old photo.
+  ReplaceBitmap(workPhotoCopy, nullptr);
+  const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
+  ReplaceBitmap(makeupOverlay, NewTransparent(w, h));
+  ReplaceBitmap(makeupOverlayFull, nullptr);
+  ReplaceBitmap(editOverlay, NewTransparent(w, h));
+  if (m_hWnd) Invalidate(FALSE);
 }
 
 void CKalyraView::ZoomToFace() {

@@ -381,7 +381,7 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* mmi) {
 
 void CMainFrame::OnMoving(UINT side, LPRECT r) {
   CFrameWnd::OnMoving(side, r);
-  services->FrameLayoutChanged(*this);
+  if (r) services->FrameMoving(*this, *r);
 }
 
 // ---- Closing --------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 #include "kalyra/app/MakeupItemName.h"
 #include "platform/core/CString.h"
+#include "platform/core/Geometry.h"
 
 class CMainFrame;
 
@@ -27,6 +28,9 @@ class FrameServices {
   virtual MakeupItemList CurrentMakeupItems() { return {}; }
   // Bars re-place what hangs on the frame's layout (the colour bar) after it changed.
   virtual void FrameLayoutChanged(CMainFrame& frame) {}
+  // The frame is being dragged to `proposed` (screen coordinates): a shown colour bar follows it;
+  // nothing else changes.
+  virtual void FrameMoving(CMainFrame& frame, const RECT& proposed) {}
   // The top bar's overall makeup opacity, 0 to 100, that the composition applies.
   virtual int OverallOpacity() { return 100; }
 };

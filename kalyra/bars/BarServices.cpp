@@ -54,6 +54,16 @@ void BarServices::FrameLayoutChanged(CMainFrame& frame) {
   if (leftBar.m_hWnd && frame.barLeft == &leftBar) leftBar.SelectFeatureTab(leftBar.currentFeature);
 }
 
+void BarServices::FrameMoving(CMainFrame& frame, const RECT& proposed) {
+  if (!colorBar.m_hWnd || !colorBar.IsWindowVisible() || !bottomBar.m_hWnd) return;
+  // The bottom bar still stands where the frame was: the colour bar goes where it is going to be.
+  CRect now, bottom;
+  frame.GetWindowRect(&now);
+  bottomBar.GetWindowRect(&bottom);
+  bottom.OffsetRect(proposed.left - now.left, proposed.top - now.top);
+  leftBar.PlaceColorBarAbove(colorBar, bottom);
+}
+
 bool BarServices::RunSaveDialog() {
   CPopOutTipSave dialog;
   const MakeupLayerList& newestFirst = rightBar.recordList.history.visibleRecords;

@@ -26,6 +26,7 @@ class BarServices : public FrameServices {
   MakeupItemList CurrentMakeupItems() override;
   // The frame's non-client size changed: the current tab is chosen again (panel, view zoom).
   void FrameLayoutChanged(CMainFrame& frame) override;
+  void FrameMoving(CMainFrame& frame, const RECT& proposed) override;
 
   CBarLeft leftBar;
   CBarColor colorBar;

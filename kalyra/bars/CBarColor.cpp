@@ -292,7 +292,11 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       Recompose(view);
       return true;
     case kTabLips:
-      if (panels.lipsTab != 0) return true;  // hand-painted lips take the colour through their brush
+      if (panels.lipsTab != 0) {
+        // Hand-painted lips: the brush paints in the colour from the next stroke on.
+        if (panels.lipsTab == 1) left->lipsPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        return true;
+      }
       if ((!view.lipLayer.image && !view.lipLinerLayer.image) ||
           (bottomBar && bottomBar->IsUndoneRecord(view.lipLayer.name)))
         return false;
@@ -306,7 +310,10 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       Recompose(view);
       return true;
     case kTabBlush:
-      if (panels.blushTab != 0 && panels.blushTab != 1) return true;
+      if (panels.blushTab != 0 && panels.blushTab != 1) {
+        if (panels.blushTab == 2) left->blushPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        return true;
+      }
       left->SetBlushColorMode(left->blushPanel.colorMode - 1);
       if (!Usable(view.blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.

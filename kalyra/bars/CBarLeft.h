@@ -262,6 +262,8 @@ class CBarLeft : public CDialogBar,
   // The colour bar shown as wide as the bottom bar right above it; placed only while the bottom
   // bar has a window.
   void ShowColorBarOverBottom(CBarColor& colors);
+  // The colour bar moved right above a bottom bar standing at `bottomBar` (screen coordinates).
+  void PlaceColorBarAbove(CBarColor& colors, const CRect& bottomBar);
 
   // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
   // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.

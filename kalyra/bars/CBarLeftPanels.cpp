@@ -171,6 +171,11 @@ void CBarLeft::StoreEditPanels(const EditPanels& panels) {
 }
 
 void CBarLeft::FillDragPanels(DragPanels& drag) {
+  // Dragged brow points move in the eyebrow panel's lists too, so the next brow template keeps them.
+  if (browPanel) {
+    drag.browLists[0] = &browPanel->leftBrowPoints;
+    drag.browLists[1] = &browPanel->rightBrowPoints;
+  }
   FillLipsDragPanels(drag);
   FillHairDragPanels(drag);
   FillBlushDragPanels(drag);

@@ -185,10 +185,14 @@ void CBarLeft::ShowColorBarOverBottom(CBarColor& colors) {
   if (bottomBar && bottomBar->m_hWnd) {
     CRect b;
     bottomBar->GetWindowRect(&b);
-    const int h = SkinHeight(skinImages.tcck_bg);
-    const CRect placed(b.left, b.top - h, b.right, b.top);
-    if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-    if (colors.m_hWnd) colors.MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
+    PlaceColorBarAbove(colors, b);
   }
   colors.ShowBar(true);
+}
+
+void CBarLeft::PlaceColorBarAbove(CBarColor& colors, const CRect& b) {
+  const int h = SkinHeight(skinImages.tcck_bg);
+  const CRect placed(b.left, b.top - h, b.right, b.top);
+  if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
+  if (colors.m_hWnd) colors.MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
 }

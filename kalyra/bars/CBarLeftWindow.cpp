@@ -2,6 +2,7 @@
 // foundation tab's contour tools.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
@@ -288,8 +289,19 @@ void CBarLeft::ResetForNewPhoto() {
   // The layers the records point at are emptied with the new photo: a record left behind would
   // list makeup that is gone, and a project saved from it would bring that makeup back.
   if (recordList) recordList->ClearAllRecords();
-  if (browPanel) browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
-  eyeShadowPanel.grid.selectedSlot = -1;
+  if (browPanel) {
+    browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+    // Kept brow points belong to the old face: template brows would land where its brows were.
+    browPanel->leftBrowPoints.clear();
+    browPanel->rightBrowPoints.clear();
+  }
+  // No panel shows a material as chosen that the new photo does not wear.
+  for (CFeaturePanel* panel : std::initializer_list<CFeaturePanel*>{
+           &eyeShadowPanel, &eyelinerPanel, &eyelashPanel, browPanel, &lipsPanel, &blushPanel})
+    if (panel) {
+      panel->grid.selectedSlot = -1;
+      if (panel->m_hWnd) panel->Invalidate(FALSE);
+    }
   lipsPanel.ForgetOutlines();
   if (doubleEyelidPanel) doubleEyelidPanel->ClearPoints();
   ForgetBlushForNewPhoto();

@@ -121,6 +121,16 @@ void CChildDlgRecord::ClearAllRecords() {
   OnPaint();
 }
 
+void CChildDlgRecord::ClearAllMakeup() {
+  ClearAllRecords();
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  view->RemoveAllMakeup();
+  // The photo has its own brows again: the next automatic brows cover them anew.
+  if (auto* left = dynamic_cast<CBarLeft*>(GetLeftBar()); left && left->browPanel)
+    left->browPanel->leftBrowCovered = left->browPanel->rightBrowCovered = 0;
+}
+
 void CChildDlgRecord::SelectRecord(int index) {
   if (index < 0) return;
   const FeatureSwitch sw = history.SelectRecord(index, Text);
@@ -182,8 +192,7 @@ void CChildDlgRecord::OnLButtonDown(UINT flags, CPoint) {
   if (CKalyraView* view = GetKalyraView(); view && view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
   if (clearButton.Contains(p)) {
     ShowHistoryPane();
-    ClearAllRecords();
-    Recompose();
+    ClearAllMakeup();
   } else if (upButton.Contains(p) || downButton.Contains(p)) {
     ShowHistoryPane();
     const int step = upButton.Contains(p) ? -1 : 1;

@@ -28,6 +28,8 @@ class CChildDlgRecord : public CDialog {
 
   void AddRecord(MakeupLayer* layer);
   void ClearAllRecords();
+  // The clear button: the list emptied and every bit of makeup taken off the photo.
+  void ClearAllMakeup();
   void SelectRecord(int index);
   void ToggleRecordVisible(int index);
   void DeleteRecord(int index);

@@ -29,6 +29,10 @@ void LeftBarProjectReplay::SetBlushDefaultAngle(int angle) { left_.SetBlushDefau
 void LeftBarProjectReplay::ForgetStoredShapes() {
   left_.blushPanel.ClearSavedShapes();
   left_.lipsPanel.ForgetOutlines();
+  if (left_.browPanel) {
+    left_.browPanel->leftBrowPoints.clear();
+    left_.browPanel->rightBrowPoints.clear();
+  }
 }
 
 // A click on a template comes after a click on its tab, which gives the colour bar that feature's

@@ -176,6 +176,13 @@ void CChildDlgMouth::TabButtonUp(POINT p) {
   if (const int tab = TabButtonAt(p); tab >= 0) SelectTab(tab);
 }
 
+void CChildDlgMouth::SetBrushColor(BYTE red, BYTE green, BYTE blue) {
+  brushColor[0] = red;
+  brushColor[1] = green;
+  brushColor[2] = blue;
+  SetBrush();
+}
+
 void CChildDlgMouth::SetBrush() {
   const std::uint8_t rgb[3] = {brushColor[0], brushColor[1], brushColor[2]};
   PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, rgb);

@@ -71,6 +71,8 @@ class CChildDlgMouth : public CFeaturePanel, public LipOptions {
   void ShowOutlineLooks();
   // Both outline lists emptied (a new photo).
   void ForgetOutlines();
+  // The brush of the painting tab takes the colour (a palette click).
+  void SetBrushColor(BYTE red, BYTE green, BYTE blue);
 
   // Gloss strength (3028): the highlights restacked from their sources into the pearl layer.
   void OnSliderStrength(NMHDR* header, LRESULT* result);

@@ -256,6 +256,13 @@ void CChildDlgSaiHong::ResetAngle() {
   OnPaint();
 }
 
+void CChildDlgSaiHong::SetBrushColor(unsigned char red, unsigned char green, unsigned char blue) {
+  brushColor[0] = red;
+  brushColor[1] = green;
+  brushColor[2] = blue;
+  PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
+}
+
 void CChildDlgSaiHong::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();

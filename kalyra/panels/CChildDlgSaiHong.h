@@ -83,6 +83,8 @@ class CChildDlgSaiHong : public CFeaturePanel {
   void OnSliderGradientAngle(NMHDR* header, LRESULT* result);
   // The reset-angle button's action (not laid out: callers decide where it shows).
   void ResetAngle();
+  // The brush of the painting tab takes the colour (a palette click).
+  void SetBrushColor(unsigned char red, unsigned char green, unsigned char blue);
 
   void OnMouseMove(UINT flags, CPoint p) override;
   // The grid (thumbnails and their info icons) answers presses only while it shows, on tab 0.

@@ -2,6 +2,7 @@
 // brows' test of the brows against the photo's edges, and what the preset variant leaves alone.
 #include <gtest/gtest.h>
 
+#include "kalyra/app/EditModes.h"
 #include "kalyra/bars/BrowPictures.h"
 #include "kalyra/bars/tests/ControllerFixture.h"
 #include "kalyra/testing/ImageFiles.h"
@@ -155,6 +156,58 @@ TEST_F(BrowController, ThePresetVariantLeavesShapeAndColourBarAlone) {
   EXPECT_EQ(Names().size(), 2u);
   EXPECT_EQ(view.browShape, 3);
   EXPECT_FALSE(colorBar.visible);
+}
+
+TEST_F(BrowController, APictureBrowOnASecondPhotoSitsOnTheSecondFace) {
+  view.panelLink = &bar;
+  bar.ApplyEyebrowTemplate(1);
+  ASSERT_NE(view.browLayer[0].image, nullptr);
+  const RECT firstLeft = view.browLayer[0].rect;
+  // The second photo's face is half as large again, so every brow point lies elsewhere.
+  UseDefaultFace(1.5);
+  auto second = MakeBitmap(600, 780, Px{110, 130, 160, 255});
+  view.SetPhoto(second.get());
+  bar.ApplyEyebrowTemplate(1);
+  for (int side = 0; side < 2; ++side) {
+    const MakeupLayer& brow = view.browLayer[side];
+    ASSERT_EQ(brow.points.size(), 8u) << side;
+    for (int k = 0; k < 8; ++k) {
+      const POINT c = view.controlPoints[(side == 0 ? 25 : 33) + k];
+      EXPECT_EQ(brow.points[k].x, c.x) << side << "/" << k;
+      EXPECT_EQ(brow.points[k].y, c.y) << side << "/" << k;
+    }
+  }
+  EXPECT_GT(view.browLayer[0].rect.top, firstLeft.top);
+  view.panelLink = nullptr;
+}
+
+TEST_F(BrowController, ABrowPointDraggedAfterATemplateStaysForTheNextTemplate) {
+  view.panelLink = &bar;
+  view.displayRect = CRect(0, 0, 400, 520);
+  view.zoomPercent = 100;
+  bar.ApplyEyebrowTemplate(1);
+  const ControlPointSet before = view.controlPoints;
+  // The left brow's middle point, pressed in its handle and dragged 7 pixels up.
+  const POINT held = before[25 + 2];
+  view.editMode = EditMode::Brows;
+  view.editHandlesShown = 1;
+  view.OnLButtonDown(MK_LBUTTON, CPoint(held.x, held.y));
+  ASSERT_EQ(view.editMode, EditMode::DragBrowPoint);
+  view.OnMouseMove(MK_LBUTTON, CPoint(held.x, held.y - 7));
+  view.OnLButtonUp(0, CPoint(held.x, held.y - 7));
+  int moved = -1;
+  for (int i = 25; i < 41; ++i)
+    if (view.controlPoints[i].y != before[i].y || view.controlPoints[i].x != before[i].x) {
+      ASSERT_EQ(moved, -1) << "one point moves";
+      moved = i;
+    }
+  ASSERT_GE(moved, 25);
+  bar.ApplyEyebrowTemplate(0);
+  const int side = moved < 33 ? 0 : 1, k = (moved - 25) % 8;
+  ASSERT_EQ(view.browLayer[side].points.size(), 8u);
+  EXPECT_EQ(view.browLayer[side].points[k].x, view.controlPoints[moved].x);
+  EXPECT_EQ(view.browLayer[side].points[k].y, view.controlPoints[moved].y) << "the brow snapped back";
+  view.panelLink = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "kalyra/bars/PaletteRecolor.h"
 #include "kalyra/bars/tests/FaceFixture.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
+#include "foundation/imaging/BrushStroke.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
 
 namespace {
@@ -245,4 +246,50 @@ TEST_F(ColorBarTest, TabSwitchesDockThePaletteOfTheFeatureWithALayer) {
   bar.currentFeature = 8;
   bar.ShowColorBar();
   EXPECT_FALSE(colorBar.visible);
+}
+
+namespace {
+
+// The middle of a short stroke of the brush engine as it stands, on white.
+Px StrokeColour() {
+  auto canvas = MakeBitmap(40, 20, Px{255, 255, 255, 255});
+  PointerCoords at;
+  at.x = 6;
+  at.y = 10;
+  EXPECT_TRUE(PaintStrokeBegin(&at, canvas.get()));
+  PaintStrokeMotion(PaintCoreStroke(), canvas.get(), PaintCoreOptions(), 0);
+  for (at.x = 8; at.x <= 34; at.x += 2) {
+    PaintSetPointer(&at);
+    PaintStrokeMotion(PaintCoreStroke(), canvas.get(), PaintCoreOptions(), 0);
+  }
+  return PixelAt(canvas.get(), 20, 10);
+}
+
+}  // namespace
+
+TEST_F(ColorBarTest, OnThePaintingTabsOfLipsAndBlushASwatchColoursTheNextStroke) {
+  PaintCoreCreate();
+  const struct {
+    int tab;
+    int panelTab;
+    unsigned char* brushColor;
+  } cases[] = {{kTabLips, 1, bar.lipsPanel.brushColor}, {kTabBlush, 2, bar.blushPanel.brushColor}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tab);
+    bar.currentFeature = c.tab;
+    bar.lipsPanel.currentTab = c.tab == kTabLips ? c.panelTab : 0;
+    bar.blushPanel.currentTab = c.tab == kTabBlush ? c.panelTab : 0;
+    const std::uint8_t green[3] = {0, 200, 0};
+    PaintSetBrush(2.0, 1.0, green);  // what the tab set when it opened
+    colorBar.paletteRed = {230};
+    colorBar.paletteGreen = {10};
+    colorBar.paletteBlue = {20};
+    colorBar.ApplyPaletteColor(0, 0);
+    EXPECT_EQ(c.brushColor[0], 230);
+    EXPECT_EQ(c.brushColor[1], 10);
+    EXPECT_EQ(c.brushColor[2], 20);
+    const Px mid = StrokeColour();  // blue, green, red, alpha
+    EXPECT_GT(mid[2], mid[1] + 40) << "the stroke is red, not the tab's old green";
+  }
+  PaintCoreDestroy();
 }

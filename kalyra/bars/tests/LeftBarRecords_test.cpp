@@ -129,3 +129,49 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
     for (MakeupLayer& brow : view.browLayer) EXPECT_EQ(PixelAt(brow.sourceImage, 1, 1), PixelAt(brow.image, 1, 1));
   }
 }
+
+TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
+  const Px clean{90, 100, 110, 255}, baked{1, 2, 3, 255};
+  view.beforePhoto = MakeBitmap(400, 520, clean).release();
+  // Brows covered with skin and lenses blended in: the working photos hold makeup of their own.
+  ReplaceBitmap(view.workPhoto, MakeBitmap(400, 520, baked).release());
+  view.originalPhoto = MakeBitmap(400, 520, baked).release();
+  view.workPhotoCopy = MakeBitmap(400, 520, baked).release();
+  view.makeupOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 200}).release();
+  view.makeupOverlayFull = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
+  view.editOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
+  browPanel.leftBrowCovered = browPanel.rightBrowCovered = 1;
+  bar.browPanel = &browPanel;
+  // Some slots have records, some have none (a record deleted, a second powder layer, a custom
+  // eye-shadow shape): all go.
+  MakeupLayer* listed[] = {&view.browLayer[0], &view.browLayer[1], &view.eyelinerLayer[0]};
+  for (MakeupLayer* l : listed) {
+    Flat(*l, L"眉毛");
+    records.AddRecord(l);
+  }
+  MakeupLayer* unlisted[] = {&view.eyelinerLayer[1], &view.lensLayer[0], &view.powderLayer2[5],
+                             &view.eyeShadowMaskLayer[1], &view.lipLinerLayer, &view.foundationLayer};
+  for (MakeupLayer* l : unlisted) Flat(*l, L"");
+  Flat(view.lipShapeLayer, L"");
+  records.clearButton.rect = CRect(60, 0, 160, 24);
+  records.mousePoint = CPoint(70, 10);
+  records.OnLButtonDown(MK_LBUTTON, CPoint(70, 10));
+
+  EXPECT_TRUE(records.history.visibleRecords.empty());
+  for (MakeupLayer* l : listed) EXPECT_EQ(l->image, nullptr);
+  for (MakeupLayer* l : unlisted) EXPECT_EQ(l->image, nullptr);
+  EXPECT_NE(view.lipShapeLayer.image, nullptr) << "the lip shape is not makeup";
+  for (Gdiplus::Bitmap* photo : {view.workPhoto, view.originalPhoto}) {
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(PixelAt(photo, 200, 100), clean);
+  }
+  EXPECT_NE(view.workPhoto, view.beforePhoto);
+  EXPECT_EQ(view.workPhotoCopy, nullptr) << "the lenses would bring the old photo back";
+  ASSERT_NE(view.makeupOverlay, nullptr);
+  EXPECT_EQ(view.makeupOverlay->GetWidth(), 400u);
+  EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);
+  EXPECT_EQ(CountAlpha(view.editOverlay), 0);
+  EXPECT_EQ(view.makeupOverlayFull, nullptr);
+  EXPECT_EQ(browPanel.leftBrowCovered + browPanel.rightBrowCovered, 0) << "the photo's own brows are back";
+  bar.browPanel = nullptr;
+}

@@ -283,3 +283,14 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   view.panelLink = nullptr;
   bar.browPanel = nullptr;
 }
+
+TEST_F(LeftBarTabs, ANewPhotoLeavesNoPanelShowingAChosenMaterial) {
+  view.panelLink = &bar;
+  CFeaturePanel* panels[] = {&bar.eyeShadowPanel, &bar.eyelinerPanel, &bar.eyelashPanel,
+                             &bar.eyebrowPanel,   &bar.lipsPanel,     &bar.blushPanel};
+  for (CFeaturePanel* panel : panels) panel->grid.selectedSlot = 2;
+  auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
+  view.SetPhoto(photo.get());
+  for (CFeaturePanel* panel : panels) EXPECT_EQ(panel->grid.selectedSlot, -1) << panel->traits.dialogId;
+  view.panelLink = nullptr;
+}

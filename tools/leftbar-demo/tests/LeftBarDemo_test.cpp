@@ -1,11 +1,13 @@
 // The left bar in the frame on the in-memory desktop, driven by clicks: every tab switches and is
-// photographed; the buttons of the foundation and pupil tabs and the actions answer as they should.
+// photographed; the buttons of the foundation and pupil tabs and the actions answer as they should;
+// moving the window leaves the view as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include "LeftBarDemo.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarColor.h"
 
 TEST(LeftBarDemo, EveryTabClickedSwitchesAndIsPhotographed) {
   std::filesystem::create_directories(LEFTBAR_DEMO_SHOTS);
@@ -74,4 +76,46 @@ TEST(LeftBarDemo, WithoutAPhotoTheFoundationTabIgnoresTheActions) {
   EXPECT_TRUE(session.Opened().empty());
   ASSERT_EQ(session.Messages().size(), 1u);
   EXPECT_EQ(session.Messages()[0], L"找不到升级程序，无法在线升级！");
+}
+
+TEST(LeftBarDemo, MovingTheWindowKeepsTheViewAndTakesTheColourBarAlong) {
+  leftbardemo::BarSession session(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(session.Ready());
+  CBarLeft& bar = session.Bar();
+  CKalyraView& view = *session.Frame().view;
+  auto* colors = dynamic_cast<CBarColor*>(session.Frame().barColor);
+  ASSERT_NE(colors, nullptr);
+  session.Click(bar.tabButtons[kTabFoundation].rect);
+  ASSERT_EQ(bar.currentFeature, kTabFoundation);
+  // The user's own zoom and pan, colours and edit handles.
+  view.zoomPercent = 240;
+  view.displayRect = CRect(-310, -120, -310 + 960, -120 + 1248);
+  view.foundationLayer.colors[0] = RGB(1, 2, 3);
+  view.powderLayer[4].colors[0] = RGB(4, 5, 6);
+  const int editMode = view.editMode, handles = view.editHandlesShown;
+  bar.ShowColorBarOverBottom(*colors);
+  CRect colorsBefore, frameBefore;
+  colors->GetWindowRect(&colorsBefore);
+  session.Frame().GetWindowRect(&frameBefore);
+
+  const CPoint caption(frameBefore.left + 200, frameBefore.top + 20);
+  session.Desk().MoveTo(caption.x, caption.y);
+  session.Desk().Press(caption.x, caption.y);
+  session.Desk().MoveTo(caption.x - 40, caption.y + 30);
+  session.Desk().Release(caption.x - 40, caption.y + 30);
+  session.Desk().Pump();
+  CRect frameAfter, colorsAfter;
+  session.Frame().GetWindowRect(&frameAfter);
+  ASSERT_EQ(frameAfter.TopLeft(), CPoint(frameBefore.left - 40, frameBefore.top + 30)) << "the caption drags";
+
+  EXPECT_EQ(view.zoomPercent, 240);
+  EXPECT_EQ(view.displayRect, CRect(-310, -120, -310 + 960, -120 + 1248));
+  EXPECT_EQ(view.foundationLayer.colors[0], RGB(1, 2, 3));
+  EXPECT_EQ(view.powderLayer[4].colors[0], RGB(4, 5, 6));
+  EXPECT_EQ(view.editMode, editMode);
+  EXPECT_EQ(view.editHandlesShown, handles);
+  ASSERT_TRUE(colors->IsWindowVisible());
+  colors->GetWindowRect(&colorsAfter);
+  colorsBefore.OffsetRect(-40, 30);
+  EXPECT_EQ(colorsAfter, colorsBefore) << "the colour bar stays on the bottom bar";
 }
