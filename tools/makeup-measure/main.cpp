@@ -1,0 +1,293 @@
+// makeup-measure: where the makeup lands on real faces whose points are known.
+//
+//   makeup-measure cut FACES OUTDIR
+//     Cuts every annotated face (the landmark trainer's *.face files: source photo, face box and 68
+//     annotated points) out of its photo as a portrait of 2 x 2.2 box widths, the box 300 pixels
+//     wide, and writes OUTDIR/NAME.png with the points in OUTDIR/NAME.txt.
+//   makeup-measure score PORTRAITS RENDERS
+//     RENDERS holds one folder per feature with the made-up portraits (NAME.png); each is compared
+//     with the portrait as it was, and the change (largest channel difference) is scored by the
+//     folder's name:
+//       lips-*    share of the change outside the annotated outer lip line grown by 0.06 eye
+//                 distances, and the change on the teeth (mean levels over the bright, unsaturated
+//                 pixels inside the annotated mouth opening);
+//       preset-*  the change on the teeth;
+//       lens-*    share of the change outside the irises (per eye the darkest disc of 0.10 eye
+//                 distances centred in the eye opening);
+//       eye-*     share of the change inside the eye openings;
+//       any other the mean change over the portrait.
+//     Prints one row per feature (mean over the faces, the worst face) and writes every face's
+//     numbers to RENDERS/scores.tsv.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBoxWidth = 300;
+
+struct Annotated {
+  std::vector<cv::Point2d> p;  // 68 points
+  double iod = 0;
+};
+
+double EyeDistance(const std::vector<cv::Point2d>& p) {
+  cv::Point2d l(0, 0), r(0, 0);
+  for (int i = 36; i < 42; ++i) l += p[i] / 6.0;
+  for (int i = 42; i < 48; ++i) r += p[i] / 6.0;
+  return cv::norm(l - r);
+}
+
+int Cut(const std::string& facesDir, const std::string& outDir) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(facesDir))
+    if (e.path().extension() == ".face") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  fs::create_directories(outDir);
+  int written = 0;
+  for (const fs::path& f : files) {
+    std::ifstream in(f);
+    std::string line, source;
+    int face = 0;
+    cv::Rect box;
+    std::vector<cv::Point2d> p68;
+    while (std::getline(in, line)) {
+      std::istringstream s(line);
+      std::string key;
+      s >> key;
+      if (key == "source") std::getline(s >> std::ws, source);
+      if (key == "face") s >> face;
+      if (key == "box") s >> box.x >> box.y >> box.width >> box.height;
+      if (key == "p68") {
+        double x, y;
+        while (s >> x >> y) p68.emplace_back(x, y);
+      }
+    }
+    if (source.empty() || box.width <= 0 || p68.size() != 68) continue;
+    cv::Mat photo = cv::imread(source, cv::IMREAD_COLOR);
+    if (photo.empty()) continue;
+    const double scale = static_cast<double>(kBoxWidth) / box.width;
+    const int outW = 2 * kBoxWidth, outH = static_cast<int>(2.2 * kBoxWidth);
+    const double cx = box.x + box.width / 2.0, cy = box.y + box.height / 2.0;
+    cv::Mat affine = (cv::Mat_<double>(2, 3) << scale, 0, outW / 2.0 - scale * cx, 0, scale, outH / 2.0 - scale * cy);
+    cv::Mat portrait;
+    cv::warpAffine(photo, portrait, affine, cv::Size(outW, outH), cv::INTER_AREA, cv::BORDER_REPLICATE);
+    const std::string name = fs::path(source).parent_path().filename().string() + "-" + fs::path(source).stem().string() +
+                             "-" + std::to_string(face);
+    cv::imwrite(outDir + "/" + name + ".png", portrait);
+    std::ofstream out(outDir + "/" + name + ".txt");
+    for (const auto& q : p68) out << scale * q.x + affine.at<double>(0, 2) << " " << scale * q.y + affine.at<double>(1, 2) << "\n";
+    ++written;
+  }
+  std::printf("makeup-measure: %d portraits in %s\n", written, outDir.c_str());
+  return 0;
+}
+
+bool ReadPoints(const std::string& path, Annotated& a) {
+  std::ifstream in(path);
+  double x, y;
+  while (in >> x >> y) a.p.emplace_back(x, y);
+  if (a.p.size() != 68) return false;
+  a.iod = EyeDistance(a.p);
+  return a.iod > 0;
+}
+
+cv::Mat PolygonMask(const cv::Size& size, const std::vector<cv::Point2d>& p, int first, int last) {
+  cv::Mat mask = cv::Mat::zeros(size, CV_8U);
+  std::vector<cv::Point> poly;
+  for (int i = first; i <= last; ++i) poly.emplace_back(cvRound(p[i].x), cvRound(p[i].y));
+  cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(255), cv::LINE_8);
+  return mask;
+}
+
+// Largest channel difference per pixel.
+cv::Mat Change(const cv::Mat& before, const cv::Mat& after) {
+  cv::Mat diff;
+  cv::absdiff(before, after, diff);
+  std::vector<cv::Mat> c;
+  cv::split(diff, c);
+  cv::Mat m = cv::max(cv::max(c[0], c[1]), c[2]);
+  cv::Mat out;
+  m.convertTo(out, CV_64F);
+  return out;
+}
+
+// Share of the change that lies where mask is set (-1 without change).
+double ShareIn(const cv::Mat& change, const cv::Mat& mask) {
+  const double total = cv::sum(change)[0];
+  if (total <= 0) return -1;
+  cv::Mat inside = cv::Mat::zeros(change.size(), CV_64F);
+  change.copyTo(inside, mask);
+  return cv::sum(inside)[0] / total;
+}
+
+// Mean change on the teeth (-1 when the mouth shows no teeth).
+double TeethChange(const cv::Mat& before, const cv::Mat& change, const Annotated& a) {
+  cv::Mat mouth = PolygonMask(before.size(), a.p, 60, 67);
+  cv::erode(mouth, mouth, cv::Mat(), cv::Point(-1, -1), 1);
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < before.rows; ++y)
+    for (int x = 0; x < before.cols; ++x) {
+      if (!mouth.at<uchar>(y, x)) continue;
+      const cv::Vec3b c = before.at<cv::Vec3b>(y, x);
+      const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+      const double luma = 0.114 * c[0] + 0.587 * c[1] + 0.299 * c[2];
+      if (luma < 100 || hi - lo > 45) continue;
+      sum += change.at<double>(y, x);
+      ++n;
+    }
+  return n >= 30 ? sum / n : -1;
+}
+
+// The irises: per eye the darkest disc of 0.10 eye distances whose centre lies in the eye opening,
+// taken where it lies in the opening.
+cv::Mat IrisMask(const cv::Mat& before, const Annotated& a) {
+  cv::Mat grey;
+  cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
+  cv::Mat result = cv::Mat::zeros(before.size(), CV_8U);
+  const int r = std::max(2, cvRound(0.10 * a.iod));
+  for (int eye = 0; eye < 2; ++eye) {
+    cv::Mat opening = PolygonMask(before.size(), a.p, 36 + 6 * eye, 41 + 6 * eye);
+    const cv::Rect bounds = cv::boundingRect(opening);
+    double best = 1e9;
+    cv::Point centre(-1, -1);
+    for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
+      for (int x = bounds.x; x < bounds.x + bounds.width; ++x) {
+        if (!opening.at<uchar>(y, x)) continue;
+        double sum = 0;
+        int n = 0, all = 0;
+        for (int dy = -r; dy <= r; ++dy)
+          for (int dx = -r; dx <= r; ++dx) {
+            if (dx * dx + dy * dy > r * r) continue;
+            ++all;
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= grey.cols || py >= grey.rows || !opening.at<uchar>(py, px)) continue;
+            sum += grey.at<uchar>(py, px);
+            ++n;
+          }
+        if (n * 10 < all * 3) continue;
+        if (sum / n < best) best = sum / n, centre = cv::Point(x, y);
+      }
+    if (centre.x < 0) continue;
+    cv::Mat disc = cv::Mat::zeros(before.size(), CV_8U);
+    cv::circle(disc, centre, r, cv::Scalar(255), cv::FILLED);
+    cv::Mat iris;
+    cv::bitwise_and(disc, opening, iris);
+    result |= iris;
+  }
+  return result;
+}
+
+struct Row {
+  std::vector<double> values;
+  std::vector<std::string> faces;
+  std::vector<double> teeth;
+  std::vector<std::string> teethFaces;
+};
+
+void Summarise(const char* what, const std::vector<double>& v, const std::vector<std::string>& faces, double goal,
+               bool higherIsWorse) {
+  if (v.empty()) {
+    std::printf("  %-22s (no faces)\n", what);
+    return;
+  }
+  double sum = 0, worst = v[0];
+  size_t wi = 0;
+  int over = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    sum += v[i];
+    if (v[i] > worst) worst = v[i], wi = i;
+    if (higherIsWorse && v[i] > goal) ++over;
+  }
+  std::printf("  %-22s %7.3f  worst %7.3f (%s)  over %g: %d of %zu\n", what, sum / v.size(), worst, faces[wi].c_str(), goal,
+              over, v.size());
+}
+
+int Score(const std::string& portraits, const std::string& renders) {
+  std::vector<fs::path> features;
+  for (const auto& e : fs::directory_iterator(renders))
+    if (e.is_directory()) features.push_back(e.path());
+  std::sort(features.begin(), features.end());
+  std::ofstream tsv(renders + "/scores.tsv");
+  tsv << "feature\tface\tvalue\tteeth\n";
+  for (const fs::path& feature : features) {
+    const std::string kind = feature.filename().string();
+    const bool lips = kind.rfind("lips-", 0) == 0, preset = kind.rfind("preset-", 0) == 0;
+    const bool lens = kind.rfind("lens-", 0) == 0, eye = kind.rfind("eye-", 0) == 0;
+    Row row;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(feature))
+      if (e.path().extension() == ".png") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+      const std::string name = f.stem().string();
+      Annotated a;
+      if (!ReadPoints(portraits + "/" + name + ".txt", a)) continue;
+      cv::Mat before = cv::imread(portraits + "/" + name + ".png", cv::IMREAD_COLOR);
+      cv::Mat after = cv::imread(f.string(), cv::IMREAD_COLOR);
+      if (before.empty() || after.size() != before.size()) continue;
+      const cv::Mat change = Change(before, after);
+      double value = -1, teeth = -1;
+      if (lips) {
+        cv::Mat grown = PolygonMask(before.size(), a.p, 48, 59);
+        const int g = std::max(1, cvRound(0.06 * a.iod));
+        cv::dilate(grown, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * g + 1, 2 * g + 1)));
+        const double inside = ShareIn(change, grown);
+        if (inside >= 0) value = 1 - inside;
+      }
+      if (lips || preset) teeth = TeethChange(before, change, a);
+      if (lens) {
+        const double inside = ShareIn(change, IrisMask(before, a));
+        if (inside >= 0) value = 1 - inside;
+      }
+      if (eye) {
+        cv::Mat openings = PolygonMask(before.size(), a.p, 36, 41) | PolygonMask(before.size(), a.p, 42, 47);
+        value = ShareIn(change, openings);
+      }
+      if (!lips && !preset && !lens && !eye) value = cv::mean(change)[0];
+      if (value >= 0) row.values.push_back(value), row.faces.push_back(name);
+      if (teeth >= 0) row.teeth.push_back(teeth), row.teethFaces.push_back(name);
+      tsv << kind << "\t" << name << "\t" << value << "\t" << teeth << "\n";
+    }
+    std::printf("%s\n", kind.c_str());
+    if (lips) Summarise("lips outside (share)", row.values, row.faces, 0.15, true);
+    if (lips || preset) Summarise("teeth (levels)", row.teeth, row.teethFaces, 8, true);
+    if (lens) Summarise("outside iris (share)", row.values, row.faces, 0.15, true);
+    if (eye) Summarise("inside opening (share)", row.values, row.faces, 0.05, true);
+    if (!lips && !preset && !lens && !eye) Summarise("mean change (levels)", row.values, row.faces, 0, false);
+  }
+  return 0;
+}
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: makeup-measure cut FACES OUTDIR\n"
+               "       makeup-measure score PORTRAITS RENDERS\n"
+               "  cut: annotated faces (*.face below FACES) as portraits with their points\n"
+               "  score: each feature folder of RENDERS against the portraits (see the source's head)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    Usage(stdout);
+    return 0;
+  }
+  if (argc == 4 && std::string(argv[1]) == "cut") return Cut(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "score") return Score(argv[2], argv[3]);
+  Usage(stderr);
+  return 2;
+}
