@@ -76,6 +76,7 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
       FillRegionAlpha(filled.image, C.colors[0], filled.region, -block.left, -block.top,
                       static_cast<BYTE>(filled.strength & 0xFF));
       ReplaceBitmap(filled.image, GaussianBlur(filled.image, 3.0 * s));
+      KeepTeethUncoloured(filled.image, image, block, filled.region);
     }
   }
 
@@ -101,6 +102,7 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
       MaskFromRegion(mask.get(), shape.get());
       GaussianBlurBitmap(mask.get(), 5.0, 5.0);
       MultiplyAlphaByMask(mask.get(), piece.get());
+      KeepTeethUncoloured(piece.get(), image, r, K->region);
       ReplaceBitmap(K->image, piece.release());
       ReplaceBitmap(K->sourceImage, CloneWholeBitmap(K->image));
     }

@@ -65,14 +65,95 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
   PackedPixels p;
   if (!ReadPixels(bitmap, p) || high <= low) return;
+  const double slope = 255.0 / (high - low);
   for (size_t i = 0; i < p.Count(); ++i) {
     BYTE* q = &p.bytes[i * 4];
-    const int value = std::max({q[0], q[1], q[2]});
-    if (value == 0) continue;
-    const int stretched = value < low ? 0 : value > high ? 255 : static_cast<int>((value - low) * 255.0 / (high - low));
-    for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(q[c] * stretched / value);
+    const int top = std::max({q[0], q[1], q[2]}), bottom = std::min({q[0], q[1], q[2]});
+    // The brightest channel takes the stretch, but keeps at least half its value (dark corners
+    // keep their shape) and stays within 255; the darkest channel keeps at least half of what a
+    // plain scaling of the pixel would give it.
+    const double stretched = (top - low) * slope;
+    const double value = std::min(255.0, std::max(stretched, top / 2.0));
+    if (top == bottom) {
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(value);
+      continue;
+    }
+    const double floor = value * bottom / top / 2.0;
+    if (top <= high && stretched >= top / 2.0 && (bottom - low) * slope >= floor) {
+      // Nothing to hold back: each channel takes the plain stretch.
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>((q[c] - low) * 255.0 / (high - low));
+      continue;
+    }
+    // The others keep their distances to the brightest at the stretch's slope, or at the smaller
+    // slope that holds the darkest at its floor: the hue stays and no channel is cut off alone.
+    const double spread = std::min(slope, (value - floor) / (top - bottom));
+    for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::clamp(value - (top - q[c]) * spread, 0.0, 255.0));
   }
   WritePixels(bitmap, p);
+}
+
+void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
+                         const Gdiplus::Region* lipArea) {
+  if (!piece || !photo || !lipArea) return;
+  const int w = static_cast<int>(piece->GetWidth()), h = static_cast<int>(piece->GetHeight());
+  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
+  PackedPixels layer, under;
+  if (!ReadPixels(piece, layer) || !ReadPixels(photo, under)) return;
+  const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
+  auto photoAt = [&](int x, int y) -> const BYTE* {
+    const int px = x + rect.left, py = y + rect.top;
+    return px < 0 || py < 0 || px >= pw || py >= ph ? nullptr : under.At(px, py);
+  };
+  // Redness: how far red stands above green, of the brightest channel. Lips are red, teeth
+  // white or yellowish, so this parts them where saturation does not (pale lips, yellow teeth).
+  auto redness = [](const BYTE* c) {
+    const int top = std::max({c[0], c[1], c[2]});
+    return top == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / top;
+  };
+  // What the lips look like: the upper quarter of the redness (teeth are the least red part),
+  // and the brightness of the pixels that red.
+  std::vector<double> reds;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (inside[static_cast<size_t>(y) * w + x])
+        if (const BYTE* c = photoAt(x, y)) reds.push_back(redness(c));
+  if (reds.size() < 16) return;
+  std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
+  const double lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
+  std::vector<int> values;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (inside[static_cast<size_t>(y) * w + x])
+        if (const BYTE* c = photoAt(x, y); c && redness(c) >= 0.6 * lipRed) values.push_back(std::max({c[0], c[1], c[2]}));
+  if (values.empty()) return;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  const double lipValue = values[values.size() / 2];
+  auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
+  // Teeth (and the white of a highlight): far less red than the lips and nearly as bright.
+  std::vector<double> keep(static_cast<size_t>(w) * h, 0.0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE* c = photoAt(x, y);
+      if (!c || !inside[static_cast<size_t>(y) * w + x]) continue;
+      keep[static_cast<size_t>(y) * w + x] = ramp(redness(c), 0.5 * lipRed, 0.3 * lipRed) *
+                                             ramp(std::max({c[0], c[1], c[2]}), 0.75 * lipValue, 0.95 * lipValue);
+    }
+  // A 3 x 3 mean, so single pixels neither keep nor lose the colour alone.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double sum = 0;
+      int n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+          sum += keep[static_cast<size_t>(sy) * w + sx];
+          ++n;
+        }
+      BYTE* q = layer.At(x, y);
+      q[3] = static_cast<BYTE>(q[3] * (1.0 - sum / n) + 0.5);
+    }
+  WritePixels(piece, layer);
 }
 
 LipBox LipBoxOf(const std::vector<POINT>& points) {
@@ -229,6 +310,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     FillColor(target.image, color, alpha, &inside);
     BitmapPtr flat(target.image);
     target.image = GaussianBlur(flat.get(), 3.0);
+    KeepTeethUncoloured(target.image, photo, r, target.region);
   }
 
   // Texture of the lip colour layer (mouth closed) or of the open-mouth layer.
@@ -244,6 +326,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
       MaskFromRegion(mask.get(), shape.get());
       GaussianBlurBitmap(mask.get(), 5.0, 5.0);
       MultiplyAlphaByMask(mask.get(), piece);
+      KeepTeethUncoloured(piece, photo, layer.rect, layer.region);
       Replace(layer.image, piece);
       Replace(layer.sourceImage, CloneWholeBitmap(piece));
     } else if (style == -1) {

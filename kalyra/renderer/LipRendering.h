@@ -78,11 +78,19 @@ LipColor LipColorFrom(COLORREF color);
 // The photo under rect re-coloured by texture treatment style (1: a copy of the flat image;
 // 4 and above: the photo as it is); the open-mouth pass uses its own settings. Null when the
 // rectangle leaves the photo.
-// The lip texture's levels stretch (low maps to 0, high to 255) taken on each pixel's brightest
-// channel, the other two scaled by the same factor: the lips gain contrast without a channel
-// being pushed to 0 or 255 on its own, which turned dark lip texture pure red or black and
-// teeth white. Alpha stays.
+// The lip texture's levels stretch (low maps to 0, high to 255): each channel stretched where
+// that stays within 0..255 and leaves the darkest channel at least half of what a plain scaling
+// of the pixel gives it; elsewhere the brightest channel is stretched (keeping at least half its
+// value, at most 255) and the others keep their distances to it at the smaller slope that holds
+// the darkest at that floor. So lips gain the plain stretch's contrast and saturation, yet no
+// channel is cut off on its own (no hue turns, no white teeth) and dark corners do not go black.
+// Alpha stays.
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high);
+// Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo under it,
+// inside the lip area, shows teeth: pixels far less red than the lips and nearly as bright,
+// so a smile keeps its teeth (and the lips their white highlights).
+void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
+                         const Gdiplus::Region* lipArea);
 Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
                                  const LipColor& color, bool openMouth);
 

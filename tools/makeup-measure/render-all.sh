@@ -3,7 +3,8 @@
 # Renders every makeup feature on every portrait of PORTRAITS (NAME.png) with the program's own
 # face location, one folder per feature in OUT (the names makeup-measure score reads), then scores
 # them: makeup-measure score PORTRAITS OUT. A portrait whose face is not located is left out of
-# that feature's folder. JOBS renderings run at once (default 4).
+# that feature's folder. JOBS renderings run at once (default 4); FEATURES=REGEX renders only the
+# features whose names match (the others' folders are scored as they are).
 set -uo pipefail
 build=$(realpath "$1")
 portraits=$(realpath "$2")
@@ -31,6 +32,7 @@ for f in "$portraits"/*.png; do
   name=$(basename "$f" .png)
   for entry in "${features[@]}"; do
     feature=${entry%%|*}
+    [[ $feature =~ ${FEATURES:-.} ]] || continue
     mkdir -p "$out/$feature"
     printf '%s\t%s\t%s\n' "$f" "${entry#*|}" "$out/$feature/$name.png" >> "$list"
   done

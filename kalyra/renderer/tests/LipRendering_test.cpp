@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kalyra/renderer/RegionMask.h"
@@ -46,23 +47,33 @@ TEST(LipBlocks, ColourAndPaintBlocksFromTheLipBox) {
   }
 }
 
-TEST(LipTexture, LevelsStretchTheBrightestChannelAndKeepTheHue) {
+TEST(LipTexture, LevelsStretchEachChannelWhereItCanAndCutNoChannelOff) {
   struct Case {
-    Px in;
+    const char* name;
+    Px in;  // B, G, R, A
     int high;
     Px out;
   };
-  // 150 -> (150 - 50) x 255 / 180 = 141 for the brightest channel, the others scaled by 141/150.
-  const Case cases[] = {{{45, 45, 150, 77}, 230, {42, 42, 141, 77}},
-                        {{139, 155, 208, 255}, 230, {149, 166, 223, 255}},  // teeth keep their tint
-                        {{235, 240, 250, 255}, 230, {239, 244, 255, 255}},  // above high: brightest at 255 only
-                        {{45, 45, 150, 255}, 200, {51, 51, 170, 255}},      // (150 - 50) x 255 / 150 = 170
-                        {{10, 10, 40, 255}, 230, {0, 0, 0, 255}},           // below low: black
-                        {{0, 0, 0, 0}, 230, {0, 0, 0, 0}}};
+  const Case cases[] = {
+      // Well within 50..high: each channel stretched, (v - 50) x 255 / (high - 50).
+      {"in range", {80, 100, 150, 255}, 230, {42, 70, 141, 255}},
+      {"in range, high 200", {120, 140, 180, 77}, 200, {119, 153, 221, 77}},
+      // The plain stretch would leave the darkest channel under half of 45 x 141 / 150 (or cut
+      // it at 0): the brightest is stretched (141), the others keep their distances to it at the
+      // slope that holds the darkest at that half.
+      {"dark channel", {45, 60, 150, 255}, 230, {21, 38, 141, 255}},
+      {"dark channels, high 200", {45, 45, 150, 255}, 200, {25, 25, 170, 255}},
+      // Above high: the brightest at 255, the others 255 less their stretched distances.
+      {"teeth above high", {235, 240, 250, 255}, 230, {233, 240, 255, 255}},
+      // Under 50: half the brightest channel stays, so a mouth corner is dark, not black.
+      {"dark corner", {20, 25, 40, 255}, 230, {5, 8, 20, 255}},
+      {"dark grey", {30, 30, 30, 255}, 230, {15, 15, 15, 255}},
+      {"transparent black", {0, 0, 0, 0}, 230, {0, 0, 0, 0}},
+  };
   for (const Case& c : cases) {
     Bmp b = MakeBitmap(1, 1, c.in);
     StretchLipLevels(b.get(), 50, c.high);
-    EXPECT_EQ(PixelAt(b.get(), 0, 0), c.out) << c.in[2] << " to " << c.high;
+    EXPECT_EQ(PixelAt(b.get(), 0, 0), c.out) << c.name;
   }
 }
 
@@ -141,12 +152,9 @@ TEST(LipHighlights, CutHalvesInsideTheLipsAndClearsTheLinerBandAndOutside) {
 const std::vector<POINT> kSmileOuter = {{40, 100}, {80, 50}, {120, 48}, {160, 50}, {200, 100}, {160, 150}, {120, 154}, {80, 150}};
 const std::vector<POINT> kSmileInner = {{60, 100}, {90, 70}, {120, 68}, {150, 70}, {180, 100}, {150, 130}, {120, 132}, {90, 130}};
 
-TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
-  // Four highlight files of the program folder, alpha 200 all over.
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "lips-open-mouth";
-  std::filesystem::remove_all(folder);
-  ASSERT_TRUE(WriteLipHighlights(folder, 30, 20, [](int) { return Px{255, 255, 255, 200}; }));
-  // Lip red with some texture, teeth white in the opening.
+// Lip red with some texture, teeth white in the opening of the smile; or pale pink lips around
+// yellowish teeth, as saturated as the lips.
+Bmp SmilePhoto(bool pale = false) {
   PackedPixels pixels;
   pixels.width = 240;
   pixels.height = 200;
@@ -154,10 +162,51 @@ TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 240; ++x) {
       const bool teeth = x > 70 && x < 170 && y > 80 && y < 120;
-      const Px v = teeth ? Px{220, 230, 235, 255} : Px{75 + x % 20, 80, 150 + y % 40, 255};
+      const Px v = pale ? (teeth ? Px{150, 200, 220, 255} : Px{130 + x % 20, 140, 190 + y % 30, 255})
+                        : (teeth ? Px{220, 230, 235, 255} : Px{75 + x % 20, 80, 150 + y % 40, 255});
       for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
     }
-  Bmp photo(NewBitmapFromPixels(pixels));
+  return Bmp(NewBitmapFromPixels(pixels));
+}
+
+TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
+  struct Case {
+    const char* name;
+    int kind, style;
+  };
+  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
+  const POINT teeth[] = {{120, 100}, {85, 90}, {155, 110}, {120, 84}};
+  const POINT lips[] = {{120, 58}, {120, 143}, {60, 100}};
+  for (bool pale : {false, true})
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (pale ? ", pale lips" : ""));
+    Bmp photo = SmilePhoto(pale);
+    MakeupLayer lip, open, liner;
+    Gdiplus::Bitmap* highlight = nullptr;
+    Gdiplus::Bitmap* stack = nullptr;
+    lip.points = kSmileOuter;
+    open.points = kSmileInner;
+    lip.strength = open.strength = 200;
+    LipOptions options;
+    options.colorStyle = options.activeColorStyle = c.style;
+    LipRenderSettings settings;
+    settings.kind = c.kind;
+    settings.selectedColor = 190 | 45 << 8 | 75 << 16;
+    RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+    Bmp ownedHighlight(highlight), ownedStack(stack);
+    ASSERT_NE(lip.image, nullptr);
+    auto at = [&](POINT p) { return PixelAt(lip.image, p.x - lip.rect.left, p.y - lip.rect.top); };
+    for (POINT p : teeth) EXPECT_EQ(at(p)[3], 0) << "colour on the teeth at " << p.x << "," << p.y;
+    for (POINT p : lips) EXPECT_GT(at(p)[3], 40) << "no colour on the lips at " << p.x << "," << p.y;
+  }
+}
+
+TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
+  // Four highlight files of the program folder, alpha 200 all over.
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "lips-open-mouth";
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(WriteLipHighlights(folder, 30, 20, [](int) { return Px{255, 255, 255, 200}; }));
+  Bmp photo = SmilePhoto();
 
   struct Case {
     const char* name;
