@@ -11,6 +11,7 @@
 #include "kalyra/renderer/LensLayers.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MaskPrimitives.h"
+#include "kalyra/renderer/SkinMask.h"
 #include "platform/core/Path.h"
 
 namespace {
@@ -109,8 +110,12 @@ void CBarLeft::BuildFoundationRegion() {
 }
 
 void CBarLeft::BuildFoundationLayer(int level) {
-  if (CKalyraView* view = GetKalyraView())
-    ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
+  // Only on skin: not on the hair, a cap or the background inside the face outline.
+  ConfineLayerToSkin(view->foundationLayer, view->foundationOrigin.x, view->foundationOrigin.y, view->workPhoto,
+                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
 }
 
 void CBarLeft::BuildPowderAreaRegion(int area) {
@@ -127,20 +132,29 @@ void CBarLeft::ColorPowderArea(int area) {
   const ColorBarLink* bar = GetColorBar();
   const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : view->powderLayer[area].colors[0];
   ::ColorPowderArea(view->powderLayer[area], view->powderLayer2[area], second, area);
+  const SkinModel skin = SampleSkinModel(view->workPhoto, view->controlPoints);
+  for (MakeupLayer* layer : {&view->powderLayer[area], &view->powderLayer2[area]})
+    ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, view->workPhoto, skin, kSkinEdgeSoftening);
 }
 
 // --- Blush.
 
 void CBarLeft::BuildBlushLayerRight() {
-  if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->blushLayer[1], true, blushPanel.colorMode, blushPanel.angleSlider.GetPos(),
-                    view->workPhoto, view->faceRegion);
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  MakeupLayer& layer = view->blushLayer[1];
+  BuildBlushLayer(layer, true, blushPanel.colorMode, blushPanel.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
+  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, view->workPhoto,
+                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
 }
 
 void CBarLeft::BuildBlushLayerLeft() {
-  if (CKalyraView* view = GetKalyraView())
-    BuildBlushLayer(view->blushLayer[0], false, blushPanel.colorMode, blushPanel.angleSlider.GetPos(),
-                    view->workPhoto, view->faceRegion);
+  CKalyraView* view = GetKalyraView();
+  if (!view) return;
+  MakeupLayer& layer = view->blushLayer[0];
+  BuildBlushLayer(layer, false, blushPanel.colorMode, blushPanel.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
+  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, view->workPhoto,
+                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
 }
 
 // --- Lips.

@@ -121,6 +121,7 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
         ReplaceBitmap(F.image, colored);
     }
   }
+  ConfineToSkin(F.image, F.rect.left, F.rect.top, run.image, RunSkinModel(run), kSkinEdgeSoftening * run.frame.s);
   ReplaceBitmap(F.sourceImage, CloneWholeBitmap(F.image));
 }
 

@@ -100,6 +100,9 @@ void RenderPresetPowderArea(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int 
   const double sigma = (area == 1 || area == 4 || area == 5 ? 8.0 : 3.0) * s;
   ColorArea(A[area], A[area].colors[0], sigma);
   if (area != 7) ColorArea(M[area], A[area].colors[0], sigma);
+  const SkinModel skin = RunSkinModel(run);
+  for (MakeupLayer* layer : {&A[area], &M[area]})
+    ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, run.image, skin, kSkinEdgeSoftening * run.frame.s);
 }
 
 void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {
@@ -143,5 +146,7 @@ void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) {
   // Later sets win: the first two anchor groups come first in the order that decides.
   FillLayerSpans(L.image, L.colors[0], {{&skin, alphas.face}, {&middle, alphas.middle}, {&strong, alphas.strong}});
   if (Gdiplus::Bitmap* blurred = GaussianBlur(L.image, 3.0 * run.frame.s)) ReplaceBitmap(L.image, blurred);
+  ConfineToSkin(L.image, run.liquidOrigin.x, run.liquidOrigin.y, run.image, RunSkinModel(run),
+                kSkinEdgeSoftening * run.frame.s);
   ReplaceBitmap(L.sourceImage, CloneWholeBitmap(L.image));
 }

@@ -148,6 +148,12 @@ Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap
   return CloneWholeBitmap(image);
 }
 
+SkinModel RunSkinModel(const PresetRun& run) {
+  ControlPointSet cp{};
+  for (int i = 0; i < kControlPointCount; ++i) cp[i] = run.sp[i];
+  return SampleSkinModel(run.image, cp);
+}
+
 void DrawPresetLayers(PresetRun& run) {
   PresetRecords& r = run.records;
   const PresetSettings& set = run.in.settings;

@@ -8,6 +8,7 @@
 #include "kalyra/presets/PresetGeometry.h"
 #include "kalyra/presets/PresetLayerStore.h"
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/SkinMask.h"
 
 namespace Gdiplus { class Bitmap; }
 
@@ -59,6 +60,10 @@ struct PresetRun {
 
   CString Text(const wchar_t* key) const { return in.text ? in.text(key) : CString(); }
 };
+
+// The skin colours of the run's face on its image, for keeping foundation, powder and blush on
+// the skin.
+SkinModel RunSkinModel(const PresetRun& run);
 
 // The component steps of the eyes, brows and blush; the renderer dispatches to them.
 void RenderPresetEyeShadow(PresetRun& run, const PresetComponent& c);

@@ -1,9 +1,11 @@
 // The left bar's blush: the blush panel's slider gives the gradient angle, mirrored on the right cheek.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kalyra/bars/tests/FaceFixture.h"
+#include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {
@@ -46,6 +48,83 @@ TEST_F(BlushTest, GradientAngleRule) {
       EXPECT_NEAR(leftWest[2], rightWest[2], 2) << c.slider;
     }
     (void)leftEast;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Foundation, powder and blush on the default face over a photo of even skin whose left side, in
+// from the temple, is dark hair: each layer keeps off the hair and stays on the cheeks.
+class SkinOnlyTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    UseDefaultFace(1.0);
+    hairEdge = view.controlPoints[control::kLeftTemple].x + 30;
+    PackedPixels p;
+    p.width = 400;
+    p.height = 500;
+    p.bytes.resize(p.Count() * 4);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const Px v = x < hairEdge ? Px{25 + x % 7, 35 + y % 5, 55 + (x + y) % 9, 255}
+                                  : Px{120 + (x * 3 + y) % 7, 150 + (x + y * 5) % 7, 205 + x % 9, 255};
+        for (int c = 0; c < 4; ++c) p.At(x, y)[c] = static_cast<BYTE>(v[c]);
+      }
+    view.workPhoto = NewBitmapFromPixels(p);
+  }
+  void TearDown() override {
+    delete view.workPhoto;
+    view.workPhoto = nullptr;
+    ViewFixture::TearDown();
+  }
+  // Largest alpha of the layer (placed at left, top) over the hair, away from its edge, and over
+  // the skin to the right of the hair.
+  void Check(const MakeupLayer& layer, int left, int top) {
+    ASSERT_NE(layer.image, nullptr);
+    PackedPixels p;
+    ASSERT_TRUE(ReadPixels(layer.image, p));
+    int onHair = 0, onSkin = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const int px = x + left, a = p.At(x, y)[3];
+        if (px < hairEdge - 15) onHair = std::max(onHair, a);
+        if (px > hairEdge + 25) onSkin = std::max(onSkin, a);
+      }
+    EXPECT_GT(onSkin, 20);
+    EXPECT_LE(onHair, onSkin / 10) << "paint on the hair left of x = " << hairEdge;
+  }
+  int hairEdge = 0;
+};
+
+TEST_F(SkinOnlyTest, FoundationPowderAndBlushStayOffTheHair) {
+  view.foundationLayer.colors[0] = RGB(236, 205, 180);
+  bar.BuildFoundationRegion();
+  bar.BuildFoundationLayer(1);
+  {
+    SCOPED_TRACE("foundation");
+    Check(view.foundationLayer, view.foundationOrigin.x, view.foundationOrigin.y);
+  }
+  view.powderLayer[1].colors[0] = RGB(236, 205, 180);
+  view.powderLayer[1].strength = 120;
+  bar.BuildPowderAreaRegion(1);
+  bar.ColorPowderArea(1);
+  {
+    SCOPED_TRACE("powder");
+    Check(view.powderLayer[1], view.powderLayer[1].rect.left, view.powderLayer[1].rect.top);
+  }
+  POINT anchors[kMakeupAnchorCount];
+  bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+  view.blushLayer[0].points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
+  view.blushLayer[0].colors[0] = RGB(230, 90, 120);
+  view.blushLayer[0].strength = 70;
+  bar.SetBlushColorMode(0);
+  bar.BuildBlushLayerLeft();
+  {
+    SCOPED_TRACE("blush");
+    Check(view.blushLayer[0], view.blushLayer[0].rect.left, view.blushLayer[0].rect.top);
   }
 }
 

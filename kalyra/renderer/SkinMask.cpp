@@ -1,0 +1,174 @@
+#include "kalyra/renderer/SkinMask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "foundation/imaging/RunLengthBlur.h"
+#include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+struct Feature {
+  double v[3];
+};
+
+Feature FeatureOf(const unsigned char* bgr) {
+  const double b = bgr[0] + 1.0, g = bgr[1] + 1.0, r = bgr[2] + 1.0;
+  return {{std::log(r / g), std::log(b / g), std::log((r + g + b) / 3.0)}};
+}
+
+double Distance2(const SkinModel& m, const Feature& f) {
+  double d[3], sum = 0;
+  for (int i = 0; i < 3; ++i) d[i] = f.v[i] - m.mean[i];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) sum += d[i] * m.inverse[i][j] * d[j];
+  return sum;
+}
+
+// Mean and inverse covariance of the features (the kept ones), each spread at least its floor:
+// a face of one even tone must not make a model so narrow that its own shading falls outside.
+bool Fit(SkinModel& m, const std::vector<Feature>& features, const std::vector<bool>& keep) {
+  double mean[3] = {}, cov[3][3] = {};
+  int n = 0;
+  for (size_t k = 0; k < features.size(); ++k) {
+    if (!keep[k]) continue;
+    for (int i = 0; i < 3; ++i) mean[i] += features[k].v[i];
+    ++n;
+  }
+  if (n < 20) return false;
+  for (double& v : mean) v /= n;
+  for (size_t k = 0; k < features.size(); ++k) {
+    if (!keep[k]) continue;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) cov[i][j] += (features[k].v[i] - mean[i]) * (features[k].v[j] - mean[j]) / n;
+  }
+  // Colour shifts little over a face; brightness much more (shading, side light), so its spread
+  // is widened.
+  const double floors[3] = {0.05, 0.05, 0.15};
+  const double widen[3] = {1.0, 1.0, 1.5};
+  for (int i = 0; i < 3; ++i) {
+    const double sd = std::max(std::sqrt(std::max(cov[i][i], 0.0)) * widen[i], floors[i]);
+    const double scale = sd / std::sqrt(std::max(cov[i][i], 1e-12));
+    for (int j = 0; j < 3; ++j) {
+      cov[i][j] *= scale;
+      cov[j][i] *= scale;
+    }
+    cov[i][i] = sd * sd;
+  }
+  const double det = cov[0][0] * (cov[1][1] * cov[2][2] - cov[1][2] * cov[2][1]) -
+                     cov[0][1] * (cov[1][0] * cov[2][2] - cov[1][2] * cov[2][0]) +
+                     cov[0][2] * (cov[1][0] * cov[2][1] - cov[1][1] * cov[2][0]);
+  if (!(det > 1e-15)) return false;
+  const double (&c)[3][3] = cov;
+  double inv[3][3] = {{c[1][1] * c[2][2] - c[1][2] * c[2][1], c[0][2] * c[2][1] - c[0][1] * c[2][2],
+                       c[0][1] * c[1][2] - c[0][2] * c[1][1]},
+                      {c[1][2] * c[2][0] - c[1][0] * c[2][2], c[0][0] * c[2][2] - c[0][2] * c[2][0],
+                       c[0][2] * c[1][0] - c[0][0] * c[1][2]},
+                      {c[1][0] * c[2][1] - c[1][1] * c[2][0], c[0][1] * c[2][0] - c[0][0] * c[2][1],
+                       c[0][0] * c[1][1] - c[0][1] * c[1][0]}};
+  for (int i = 0; i < 3; ++i) {
+    m.mean[i] = mean[i];
+    for (int j = 0; j < 3; ++j) m.inverse[i][j] = inv[i][j] / det;
+  }
+  m.valid = true;
+  return true;
+}
+
+POINT Between(POINT a, POINT b, double t) {
+  return POINT{static_cast<LONG>(std::lround(a.x + (b.x - a.x) * t)), static_cast<LONG>(std::lround(a.y + (b.y - a.y) * t))};
+}
+
+}  // namespace
+
+SkinModel SampleSkinModel(Gdiplus::Bitmap* photo, const ControlPointSet& cp) {
+  SkinModel model;
+  PackedPixels p;
+  if (!photo || !ReadPixels(photo, p)) return model;
+  using namespace control;
+  const POINT leftEye = cp[kLeftEye + kEyeLowerLid], rightEye = cp[kRightEye + kEyeLowerLid];
+  const double eyes = std::hypot(static_cast<double>(rightEye.x - leftEye.x), static_cast<double>(rightEye.y - leftEye.y));
+  if (eyes < 4) return model;
+  // Cheeks a little below the eyes towards the mouth corners, and the nose halfway down.
+  const POINT noseTop = Between(cp[kNoseBridgeLeft], cp[kNoseBridgeRight], 0.5);
+  const POINT centres[3] = {Between(leftEye, cp[kMouthLeftCorner], 0.4), Between(rightEye, cp[kMouthRightCorner], 0.4),
+                            Between(noseTop, cp[kNoseTip], 0.6)};
+  const double radii[3] = {0.12 * eyes, 0.12 * eyes, 0.06 * eyes};
+  std::vector<Feature> features;
+  for (int k = 0; k < 3; ++k) {
+    const int r = std::max(1, static_cast<int>(radii[k]));
+    for (int y = centres[k].y - r; y <= centres[k].y + r; ++y)
+      for (int x = centres[k].x - r; x <= centres[k].x + r; ++x) {
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+        if ((x - centres[k].x) * (x - centres[k].x) + (y - centres[k].y) * (y - centres[k].y) > r * r) continue;
+        features.push_back(FeatureOf(p.At(x, y)));
+      }
+  }
+  if (features.size() < 20) return model;
+  // A robust start: the median of each feature and its median distance from it, so that a wall,
+  // hair or a shadow in a sampling disc (wrong points, a turned face) does not pull the model.
+  SkinModel start;
+  start.valid = true;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<double> v(features.size());
+    for (size_t k = 0; k < features.size(); ++k) v[k] = features[k].v[i];
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    const double median = v[v.size() / 2];
+    for (double& x : v) x = std::abs(x - median);
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    const double sd = std::max(1.4826 * v[v.size() / 2], 0.02);
+    start.mean[i] = median;
+    start.inverse[i][i] = 1.0 / (sd * sd);
+  }
+  std::vector<bool> keep(features.size());
+  for (size_t k = 0; k < features.size(); ++k) keep[k] = Distance2(start, features[k]) <= 9.0;
+  if (!Fit(model, features, keep)) return SkinModel{};
+  return model;
+}
+
+double SkinLikeness(const SkinModel& model, const unsigned char* bgr) {
+  if (!model.valid) return 1.0;
+  const double d = std::sqrt(Distance2(model, FeatureOf(bgr)));
+  return std::clamp((7.0 - d) / 4.0, 0.0, 1.0);
+}
+
+void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
+                   double soften) {
+  if (!layer || !photo || !model.valid) return;
+  PackedPixels l, p;
+  if (!ReadPixels(layer, l) || !ReadPixels(photo, p)) return;
+  PackedPixels mask;
+  mask.width = l.width;
+  mask.height = l.height;
+  // The likeness in the alpha byte, which the blur softens.
+  mask.bytes.assign(mask.Count() * 4, 0);
+  for (int y = 0; y < l.height; ++y)
+    for (int x = 0; x < l.width; ++x) {
+      const int px = x + left, py = y + top;
+      if (px < 0 || py < 0 || px >= p.width || py >= p.height) continue;
+      BYTE* m = mask.At(x, y);
+      m[3] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, p.At(px, py))));
+    }
+  if (soften > 0) {
+    std::unique_ptr<Gdiplus::Bitmap> picture(NewBitmapFromPixels(mask));
+    if (picture) {
+      GaussianBlurBitmap(picture.get(), soften, soften);
+      ReadPixels(picture.get(), mask);
+    }
+  }
+  for (int y = 0; y < l.height; ++y)
+    for (int x = 0; x < l.width; ++x) {
+      BYTE* q = l.At(x, y);
+      q[3] = static_cast<BYTE>((q[3] * mask.At(x, y)[3] + 127) / 255);
+    }
+  WritePixels(layer, l);
+}
+
+void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
+                        double soften) {
+  ConfineToSkin(layer.image, left, top, photo, model, soften);
+  if (layer.sourceImage) ConfineToSkin(layer.sourceImage, left, top, photo, model, soften);
+}
