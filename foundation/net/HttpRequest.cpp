@@ -15,8 +15,10 @@ CString BodyText(const CUT_HTTPClient& client) {
 }
 }  // namespace
 
-int HttpRequest(const wchar_t* url, CString& response, const wchar_t* method, const wchar_t* body, int timeout) {
+int HttpRequest(const wchar_t* url, CString& response, const wchar_t* method, const wchar_t* body, int timeout,
+                const std::atomic<bool>* cancel) {
   CMarventoOrlenzaUltTcpIp client;
+  client.cancel = cancel;
   const CString bodyText(body ? body : L"");
   std::unique_ptr<char[]> ansi(CStringToAnsiAlloc(bodyText));
   const int bodyBytes = static_cast<int>(std::strlen(ansi.get()));

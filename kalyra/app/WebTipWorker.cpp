@@ -96,7 +96,7 @@ WebTipOutcome UpdateWebTips(const WebTipSettings& settings, const std::atomic<bo
   CString edition;
   if (!ReadLocalEdition(settings, edition)) return WebTipOutcome::DatabaseFailed;
   CString reply;
-  if (HttpRequest(settings.serviceUrl, reply, L"POST", WebTipRequestBody(edition), settings.timeout) == 0 ||
+  if (HttpRequest(settings.serviceUrl, reply, L"POST", WebTipRequestBody(edition), settings.timeout, cancel) == 0 ||
       reply.IsEmpty())
     return WebTipOutcome::RequestFailed;
   CString newEdition;

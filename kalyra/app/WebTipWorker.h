@@ -42,7 +42,7 @@ enum class WebTipOutcome {
 };
 
 // One update attempt (table `advertise` made and filled with "1.1" when missing). A set cancel
-// flag ends a running download as a failure.
+// flag ends the request to the service or the download soon, as a failure.
 WebTipOutcome UpdateWebTips(const WebTipSettings& settings, const std::atomic<bool>* cancel = nullptr);
 
 // The thread of one attempt. Closing the program must not wait for a slow download: Stop (and

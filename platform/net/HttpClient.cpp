@@ -238,14 +238,17 @@ int CUT_HTTPClient::ReadResponse(long long deadlineMs) {
   size_t headerEnd = std::string::npos;
   long expected = -1;  // body bytes announced by Content-Length
   bool chunked = false;
+  long long lastData = NowMs();
   for (;;) {
-    const long long left = deadlineMs - NowMs();
+    if (Cancelled()) return KitAborted;
+    const long long now = NowMs();
+    const long long left = std::min(deadlineMs - now, receiveTimeout_ * 1000LL - (now - lastData));
     if (left <= 0) return KitReceiveTimeout;
-    const int wait = static_cast<int>(std::min<long long>(left, receiveTimeout_ * 1000LL));
-    const int n = ReceiveBytes(block, sizeof(block), wait);
-    if (n == -2) return KitReceiveTimeout;
+    const int n = ReceiveBytes(block, sizeof(block), static_cast<int>(std::min<long long>(left, kCancelPollMs)));
+    if (n == -2) continue;
     if (n < 0) return KitReceiveFailed;
     if (n == 0) break;
+    lastData = NowMs();
     raw.append(block, static_cast<size_t>(n));
     if (raw.size() > kMaxResponse) return KitResponseTooLarge;
     if (headerEnd == std::string::npos) {

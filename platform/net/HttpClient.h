@@ -90,6 +90,10 @@ class CUT_WSClient : public CUT_Socket {
   int GetRequestDeadline() const { return requestDeadline_; }
   // Called after every block sent or received with the running byte count; 0 aborts.
   virtual int OnTransferStatus(long bytesTransferred) { return 1; }
+  // Asked at least every kCancelPollMs while a response is awaited; true ends the exchange
+  // (KitAborted), so that a client can be stopped from another thread however silent the server.
+  virtual bool Cancelled() { return false; }
+  static constexpr int kCancelPollMs = 100;
 
  protected:
   int connectTimeout_ = 5;

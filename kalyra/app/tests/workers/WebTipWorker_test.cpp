@@ -236,4 +236,22 @@ TEST_F(WebTips, StoppingTheWorkerCancelsARunningDownload) {
   EXPECT_FALSE(Exists("ZRWebTip.log"));
 }
 
+TEST_F(WebTips, StoppingTheWorkerEndsARequestTheServiceDoesNotAnswer) {
+  std::atomic<bool> asked{false}, stopped{false};
+  LocalServer silent([&](int, const std::string&, int) {
+    asked = true;
+    // No answer for up to eight seconds.
+    for (int i = 0; i < 80 && !stopped; ++i) usleep(100000);
+  });
+  settings.serviceUrl = platform::Utf8ToWide(silent.base() + "/index.php?m=cz&a=api");
+  WebTipWorker worker;
+  worker.Start(settings);
+  while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto start = std::chrono::steady_clock::now();
+  worker.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  stopped = true;
+  EXPECT_FALSE(Exists("ZRWebTip.zip"));
+}
+
 }  // namespace
