@@ -388,10 +388,16 @@ Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const {
     return nullptr;
   }
   if (format == PixelFormatUndefined || BytesPerPixel(format) == 0) format = PixelFormat32bppARGB;
-  auto* b = new Bitmap(r.Width, r.Height, format);
-  for (int y = 0; y < r.Height; ++y)
-    std::memcpy(&b->pixels_[static_cast<size_t>(y) * r.Width * 4],
-                &pixels_[(static_cast<size_t>(r.Y + y) * width_ + r.X) * 4], static_cast<size_t>(r.Width) * 4);
+  // The rows go straight into an empty bitmap's buffer: no zero fill to overwrite.
+  auto* b = new Bitmap(0, 0, format);
+  b->width_ = r.Width;
+  b->height_ = r.Height;
+  const size_t row = static_cast<size_t>(r.Width) * 4;
+  b->pixels_.reserve(row * r.Height);
+  for (int y = 0; y < r.Height; ++y) {
+    const BYTE* from = &pixels_[(static_cast<size_t>(r.Y + y) * width_ + r.X) * 4];
+    b->pixels_.insert(b->pixels_.end(), from, from + row);
+  }
   if (OpaqueFormat(format))
     for (size_t i = 3; i < b->pixels_.size(); i += 4) b->pixels_[i] = 255;
   return b;
