@@ -8,6 +8,7 @@
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/PresetRenderer.h"
+#include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
@@ -33,6 +34,47 @@ BitmapPtr Mirrored(Gdiplus::Bitmap* bitmap) {
   BitmapPtr mirror(CloneWholeBitmap(bitmap));
   MirrorHorizontal(mirror.get(), bitmap);
   return mirror;
+}
+
+// Eye makeup stays off the eye itself: the layer's alpha (a template stretched over its rect)
+// is cleared inside the opening of the eye whose centre its rect holds, so shadow, liner and
+// lashes never cover the white or the iris.
+void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer) {
+  if (!layer.image) return;
+  const RECT& r = layer.rect;
+  const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
+  if (r.right <= r.left || r.bottom <= r.top || w <= 0 || h <= 0) return;
+  for (int first : {control::kLeftEye, control::kRightEye}) {
+    POINT opening[control::kGroupPointCount];
+    long cx = 0, cy = 0;
+    for (int i = 0; i < control::kGroupPointCount; ++i) {
+      cx += run.sp[first + i].x;
+      cy += run.sp[first + i].y;
+    }
+    cx /= control::kGroupPointCount;
+    cy /= control::kGroupPointCount;
+    if (cx < r.left || cx >= r.right || cy < r.top || cy >= r.bottom) continue;
+    // The opening in template pixels (eight times finer, for the cover of each template pixel).
+    constexpr int kFine = 8;
+    for (int i = 0; i < control::kGroupPointCount; ++i)
+      opening[i] = POINT{static_cast<LONG>((run.sp[first + i].x - r.left) * static_cast<long long>(w) * kFine / (r.right - r.left)),
+                         static_cast<LONG>((run.sp[first + i].y - r.top) * static_cast<long long>(h) * kFine / (r.bottom - r.top))};
+    std::unique_ptr<Gdiplus::Region> region(ClosedCurveRegion(opening, control::kGroupPointCount));
+    const std::vector<uint8_t> inside = RegionInsideMask(region.get(), 0, 0, w * kFine, h * kFine);
+    PackedPixels p;
+    if (!ReadPixels(layer.image, p)) return;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int covered = 0;
+        for (int fy = 0; fy < kFine; ++fy)
+          for (int fx = 0; fx < kFine; ++fx)
+            covered += inside[static_cast<size_t>(y * kFine + fy) * w * kFine + x * kFine + fx] ? 1 : 0;
+        BYTE* q = p.At(x, y);
+        q[3] = static_cast<BYTE>(q[3] * (kFine * kFine - covered) / (kFine * kFine));
+      }
+    WritePixels(layer.image, p);
+    return;
+  }
 }
 
 void KeepScaledAlpha(MakeupLayer& layer, int percent) {
@@ -95,6 +137,8 @@ void RenderPresetEyeShadow(PresetRun& run, const PresetComponent& c) {
     DrawStretched(left.image, parts[i].get());
   }
   ReplaceBitmap(right.image, Mirrored(left.image).release());
+  ClearEyeOpening(run, left);
+  ClearEyeOpening(run, right);
   KeepScaledAlpha(left, c.strength);
   KeepScaledAlpha(right, c.strength);
 }
@@ -123,6 +167,7 @@ void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c) {
   for (MakeupLayer* l : {&left, &right}) {
     if (!l->image) continue;
     FillBitmapColor(l->image, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    ClearEyeOpening(run, *l);
     KeepScaledAlpha(*l, c.strength);
   }
 }

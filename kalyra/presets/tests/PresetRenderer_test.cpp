@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 #include "foundation/imaging/ToneFilters.h"
@@ -314,9 +316,56 @@ TEST_F(PresetRendering, EyeShadowPartsAreRecolouredAndMirrored) {
   EXPECT_EQ(l.At(60, 20)[0], 255);  // blue part
   EXPECT_EQ(l.At(10, 20)[3], 127);  // 255 at strength 50
   EXPECT_EQ(left->strength, 50);
+  // Mirrored, except that each layer's alpha is cleared over its own eye's opening.
   for (int y = 0; y < 47; y += 5)
-    for (int x = 0; x < 71; x += 5)
-      for (int c = 0; c < 4; ++c) ASSERT_EQ(l.At(x, y)[c], r.At(70 - x, y)[c]);
+    for (int x = 0; x < 71; x += 5) {
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(l.At(x, y)[c], r.At(70 - x, y)[c]);
+      const int a = l.At(x, y)[3], b = r.At(70 - x, y)[3];
+      if (a != b) ASSERT_LT(std::min(a, b), 127) << x << "," << y;
+    }
+}
+
+TEST_F(PresetRendering, EyeMakeupLeavesTheEyeOpeningsClear) {
+  // Shadow, liner and lash parts that cover their whole template.
+  BitmapPtr part = SolidBitmap(71, 47, 40, 40, 200, 255);
+  WriteMaterial("Yanying/png/ys-d-003-1.png", part.get());
+  WriteMaterial("Yanxian/LayerYanXian/yx7-1-l.png", part.get());
+  WriteMaterial("Jiemaogao/LayerJieMao/jm7-1-l.png", part.get());
+  Keys shadow = Component(0, L"3", 100, 20, 200, 20);
+  shadow[L"CZNAME"] = L"ys-d-003.jpg";
+  Keys liner = Component(1, L"7", 100, 0, 0, 0);
+  liner[L"CZNAME"] = L"yx7-l.jpg";
+  Keys lashes = Component(2, L"7", 100, 0, 0, 0);
+  lashes[L"CZNAME"] = L"jm7-l.jpg";
+  WritePreset(10, {shadow, liner, lashes});
+  BitmapPtr photo = Photo();
+  delete panel.RenderPresetWith(inputs, photo.get(), 10, 1.0, 0, 0, 1);
+  for (PresetSlot slot : {PresetSlot::EyeShadowLeft, PresetSlot::EyeShadowRight, PresetSlot::EyelinerLeft,
+                          PresetSlot::EyelinerRight, PresetSlot::EyelashLeft, PresetSlot::EyelashRight}) {
+    SCOPED_TRACE(static_cast<int>(slot));
+    const MakeupLayer* layer = panel.presetLayers.Record(slot, 10);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->image, nullptr);
+    const RECT& r = layer->rect;
+    const int w = static_cast<int>(layer->image->GetWidth()), h = static_cast<int>(layer->image->GetHeight());
+    // The eye whose centre the layer's rect holds, and its centre in template pixels.
+    bool found = false;
+    for (int first : {control::kLeftEye, control::kRightEye}) {
+      long cx = 0, cy = 0;
+      for (int i = 0; i < 8; ++i) cx += inputs.face.cp[first + i].x, cy += inputs.face.cp[first + i].y;
+      cx /= 8;
+      cy /= 8;
+      if (cx < r.left || cx >= r.right || cy < r.top || cy >= r.bottom) continue;
+      found = true;
+      const int tx = static_cast<int>((cx - r.left) * w / (r.right - r.left));
+      const int ty = static_cast<int>((cy - r.top) * h / (r.bottom - r.top));
+      PackedPixels p;
+      ASSERT_TRUE(ReadPixels(layer->image, p));
+      EXPECT_EQ(p.At(tx, ty)[3], 0) << "paint over the eye at template " << tx << "," << ty;
+      EXPECT_GT(p.At(tx, 1)[3], 0) << "no paint above the eye";
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 TEST_F(PresetRendering, LinerAndLashesStackTheirPartsInBlackWithoutRecolour) {
