@@ -8,7 +8,7 @@
 int main() {
   auto desktop = platform::gtk::Desktop::Start();
   if (!desktop->Real()) {
-    std::fprintf(stderr, "kalyra: no display could be opened (is DISPLAY set?)\n");
+    std::fprintf(stderr, "kalyra: %s\n", desktop->NoDisplay().c_str());
     return 1;
   }
   // The application object is built before main; the class library's entry runs it.

@@ -126,15 +126,25 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
   return h != nullptr;
 }
 
+namespace {
+// The window a modal dialog or chooser belongs to: the given one or the main window; when that
+// is disabled by a modal dialog of its own, the dialog that is active above it, so that the new
+// one stays above it and gives the activation back to it.
+HWND SafeOwner(CWnd* parent) {
+  HWND owner = parent ? parent->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+  if (owner) owner = ::GetAncestor(owner, GA_ROOT);
+  if (owner && !::IsWindowEnabled(owner)) owner = ::GetLastActivePopup(owner);
+  return owner;
+}
+}  // namespace
+
 INT_PTR CDialog::DoModal() {
   const DialogTemplate* found = platform::win::FindDialogTemplate(static_cast<int>(m_nIDHelp));
   if (!found) return -1;
   DialogTemplate t = *found;
   t.style &= ~(WS_CHILD | WS_VISIBLE);
   t.style |= WS_POPUP;
-  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
-  if (owner) owner = ::GetAncestor(owner, GA_ROOT);
-  if (owner && !::IsWindowEnabled(owner)) owner = ::GetLastActivePopup(owner) ? owner : owner;
+  const HWND owner = SafeOwner(m_pParentWnd);
   const bool disable = owner && ::IsWindowEnabled(owner);
   // Whatever ends the loop (the dialog, a quit, a starved test loop), the owner comes back.
   struct Restore {
@@ -395,7 +405,7 @@ CFileDialog::CFileDialog(BOOL open, LPCTSTR defaultExt, LPCTSTR fileName, DWORD 
 INT_PTR CFileDialog::DoModal() {
   if (!g_dialogProvider) return IDCANCEL;
   std::wstring path;
-  HWND owner = m_parent ? m_parent->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+  const HWND owner = SafeOwner(m_parent);
   if (!g_dialogProvider->ChooseFile(owner, m_request, &path) || path.empty()) return IDCANCEL;
   // A saved name without an extension gets the default one.
   const std::size_t slash = path.find_last_of(L"\\/");
@@ -432,7 +442,7 @@ CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : m_pare
 INT_PTR CColorDialog::DoModal() {
   if (!g_dialogProvider) return IDCANCEL;
   COLORREF c = m_cc.rgbResult;
-  HWND owner = m_parent ? m_parent->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+  const HWND owner = SafeOwner(m_parent);
   if (!g_dialogProvider->ChooseColor(owner, ColorDialogRequest{m_cc.rgbResult, m_cc.Flags}, &c)) return IDCANCEL;
   m_cc.rgbResult = c & 0xFFFFFF;
   return IDOK;

@@ -1,7 +1,9 @@
 #include "platform/backend/gtk/Desktop.h"
 #include <cstdio>
+#include <cstdlib>
 #include "platform/backend/gtk/GtkDesktop.h"
 #include "platform/backend/gtk/GtkDialogs.h"
+#include "platform/backend/gtk/Mapping.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
 
 namespace platform::gtk {
@@ -18,6 +20,7 @@ std::unique_ptr<Desktop> Desktop::Start() {
     d->dialogs_ = std::make_unique<GtkDialogs>(*d->gtk_);
     return d;
   }
+  d->noDisplay_ = NoDisplayReason(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("GDK_BACKEND"));
   // Without a display nothing can reach the program: a waiting loop ends instead of throwing.
   d->headless_ = std::make_unique<platform::headless::HeadlessDesktop>();
   d->headless_->SetStarvationHandler([](const std::string&) {

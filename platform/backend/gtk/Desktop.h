@@ -3,6 +3,7 @@
 // common dialogs, and takes them away when it goes.
 #pragma once
 #include <memory>
+#include <string>
 
 namespace platform::headless {
 class HeadlessDesktop;
@@ -20,12 +21,15 @@ class Desktop {
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
   bool Real() const { return gtk_ != nullptr; }
+  // Why the program runs on the in-memory desktop (empty on a real one).
+  const std::string& NoDisplay() const { return noDisplay_; }
   GtkDesktop* Gtk() const { return gtk_.get(); }
   GtkDialogs* Dialogs() const { return dialogs_.get(); }
   platform::headless::HeadlessDesktop* Headless() const { return headless_.get(); }
 
  private:
   Desktop() = default;
+  std::string noDisplay_;
   std::unique_ptr<GtkDesktop> gtk_;
   std::unique_ptr<GtkDialogs> dialogs_;
   std::unique_ptr<platform::headless::HeadlessDesktop> headless_;

@@ -115,6 +115,8 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void OnImCommit(GtkIMContext*, const gchar* text, gpointer) { g_desktop->OnCommit(text); }
 
+void OnCompositedChanged(GdkScreen*, gpointer) { g_desktop->CompositingChanged(); }
+
 // The window manager tells nobody when its drag ends; the pointer's button does.
 gboolean WatchDrag(gpointer data) {
   GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -158,7 +160,12 @@ cairo_region_t* ToCairo(const platform::win::SpanRegion& r) {
 
 std::unique_ptr<GtkDesktop> GtkDesktop::Open() {
   if (g_desktop) return nullptr;
-  static bool opened = gtk_init_check(nullptr, nullptr);
+  // Only X11 lets the program place, shape and stack its own windows; on a Wayland session
+  // Xwayland serves it.
+  static bool opened = [] {
+    gdk_set_allowed_backends("x11");
+    return gtk_init_check(nullptr, nullptr) != FALSE;
+  }();
   if (!opened || !gdk_display_get_default()) return nullptr;
   return std::unique_ptr<GtkDesktop>(new GtkDesktop());
 }
@@ -169,6 +176,8 @@ GtkDesktop::GtkDesktop() {
   // Edits draw only committed text: the input method shows what is being composed itself.
   gtk_im_context_set_use_preedit(im_, FALSE);
   g_signal_connect(im_, "commit", G_CALLBACK(OnImCommit), nullptr);
+  // A compositor that starts or stops later changes how layered windows reach the screen.
+  g_signal_connect(gdk_screen_get_default(), "composited-changed", G_CALLBACK(OnCompositedChanged), nullptr);
   platform::win::SetClock(nullptr);
   platform::win::SetBackend(this);
   platform::win::ResetDesktop();
@@ -187,6 +196,8 @@ GtkDesktop::~GtkDesktop() {
   for (auto& [name, c] : cursors_)
     if (c) g_object_unref(c);
   g_object_unref(im_);
+  g_signal_handlers_disconnect_by_func(gdk_screen_get_default(), reinterpret_cast<gpointer>(OnCompositedChanged),
+                                       nullptr);
   Flush();
   g_desktop = nullptr;
 }
@@ -366,23 +377,33 @@ void GtkDesktop::WindowChanged(HWND h, unsigned changes) {
     }
   }
   if (changes & kChangeZOrder) Restack();
+  if (changes & (kChangeGeometry | kChangeVisibility | kChangeState | kChangeZOrder)) {
+    if (!t->composition.translucent && BlendsOverUnderlays(t->composition) && IsWindowVisible(h))
+      Convert(t, RECT{0, 0, 1 << 20, 1 << 20});
+    Reblend(h, RECT{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20});
+  }
 }
 
 // Stacks the GTK windows as the kit orders its top-level windows and gives the kit's active
-// window the keyboard.
+// window the keyboard. Presenting raises the window where no window manager keeps owned windows
+// above their owners, so the kit's order is laid down after it.
 void GtkDesktop::Restack() {
+  const HWND active = GetActiveWindow();
+  TopWindow* a = Find(active);
+  if (a && !a->popup && active != presented_ && gtk_widget_get_visible(a->window)) {
+    presented_ = active;
+    gtk_window_present_with_time(GTK_WINDOW(a->window), lastTime_ ? lastTime_ : GDK_CURRENT_TIME);
+  }
+  RaiseInKitOrder();
+}
+
+void GtkDesktop::RaiseInKitOrder() {
   std::vector<HWND> order;  // top first
   for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     TopWindow* t = Find(*it);
     if (t && gtk_widget_get_realized(t->window) && gtk_widget_get_visible(t->window))
       gdk_window_raise(gtk_widget_get_window(t->window));
-  }
-  const HWND active = GetActiveWindow();
-  TopWindow* a = Find(active);
-  if (a && !a->popup && active != presented_ && gtk_widget_get_visible(a->window)) {
-    presented_ = active;
-    gtk_window_present_with_time(GTK_WINDOW(a->window), lastTime_ ? lastTime_ : GDK_CURRENT_TIME);
   }
 }
 
@@ -403,10 +424,44 @@ void GtkDesktop::Convert(TopWindow* t, RECT dirty) {
   if (dirty.left == dirty.right || dirty.top == dirty.bottom) return;
   cairo_surface_flush(t->image);
   ToScreenPixels(v.bgra, v.width, t->composition, dirty.left, dirty.top, dirty.right, dirty.bottom,
-                 cairo_image_surface_get_data(t->image), cairo_image_surface_get_stride(t->image));
+                 cairo_image_surface_get_data(t->image), cairo_image_surface_get_stride(t->image), Underlays(t),
+                 v.position);
   cairo_surface_mark_dirty_rectangle(t->image, dirty.left, dirty.top, dirty.right - dirty.left,
                                      dirty.bottom - dirty.top);
   gtk_widget_queue_draw_area(t->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
+// Without a compositor a window that is partly see-through is blended here over the kit's
+// windows below it (a translucent window without one would show its own colour, solid).
+std::vector<Underlay> GtkDesktop::Underlays(TopWindow* t) const {
+  std::vector<Underlay> below;
+  if (t->composition.translucent || !BlendsOverUnderlays(t->composition)) return below;
+  for (HWND h = GetWindow(t->hwnd, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    platform::win::TopLevelView v;
+    if (!IsWindowVisible(h) || !platform::win::DescribeTopLevel(h, &v) || !v.bgra) continue;
+    below.push_back(Underlay{v.bgra, v.width, v.height, v.position});
+  }
+  return below;
+}
+
+// What changed on the screen under `screen` changes the windows blended over it.
+void GtkDesktop::Reblend(HWND changed, RECT screen) {
+  for (auto& [h, o] : tops_) {
+    if (h == changed || o->composition.translucent || !BlendsOverUnderlays(o->composition) || !IsWindowVisible(h))
+      continue;
+    RECT r{}, hit{};
+    GetWindowRect(h, &r);
+    if (!IntersectRect(&hit, &r, &screen)) continue;
+    OffsetRect(&hit, -r.left, -r.top);
+    Convert(o.get(), hit);
+  }
+}
+
+void GtkDesktop::CompositingChanged() {
+  std::vector<HWND> layered;
+  for (auto& [h, t] : tops_)
+    if (t->composition.layered) layered.push_back(h);
+  for (HWND h : layered) WindowChanged(h, platform::win::kChangeLayered);
 }
 
 // The window's shape: its window region, and without a compositor the pixels a layered window
@@ -446,6 +501,13 @@ void GtkDesktop::SurfaceChanged(HWND h, const RECT& dirty) {
   TopWindow* t = Find(h);
   if (!t) return;
   Convert(t, dirty);
+  if (IsWindowVisible(h)) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    RECT screen = dirty;
+    OffsetRect(&screen, r.left, r.top);
+    Reblend(h, screen);
+  }
   if (t->composition.layered && !t->composition.translucent) Reshape(t);
 }
 
@@ -583,9 +645,12 @@ void GtkDesktop::OnFocusIn(TopWindow* t) {
   // The display may hand the keyboard to a window that is never to be active (focus following
   // the pointer when the active window went away).
   if (t->popup || (GetWindowLong(t->hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) return;
-  presented_ = t->hwnd;
-  if (GetActiveWindow() != t->hwnd && IsWindowEnabled(t->hwnd) && IsWindowVisible(t->hwnd))
-    SetActiveWindow(t->hwnd);
+  const HWND h = t->hwnd;
+  presented_ = h;
+  if (GetActiveWindow() != h && IsWindowEnabled(h) && IsWindowVisible(h)) SetActiveWindow(h);
+  // A window manager that raised the window for its focus left the window's own pop-ups (masks,
+  // tips) below it; and a disabled owner must not cover its modal dialog.
+  if (Find(h)) RaiseInKitOrder();
 }
 
 void GtkDesktop::OnIconified(TopWindow* t, bool iconified) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
+#include "platform/backend/gtk/Mapping.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
 #include "platform/win/Backend.h"
 
@@ -66,6 +68,8 @@ class GtkDesktop : public platform::win::Backend {
   void OnIconified(TopWindow* t, bool iconified);
   // The button that started a window-manager drag is up: the drag is over.
   void EndDrag(TopWindow* t);
+  // A compositor started or stopped.
+  void CompositingChanged();
 
  private:
   GtkDesktop();
@@ -73,7 +77,10 @@ class GtkDesktop : public platform::win::Backend {
   void Build(TopWindow* t);
   void Convert(TopWindow* t, RECT dirty);
   void Reshape(TopWindow* t);
+  std::vector<Underlay> Underlays(TopWindow* t) const;
+  void Reblend(HWND changed, RECT screen);
   void Restack();
+  void RaiseInKitOrder();
   void ApplyCursor(TopWindow* t);
   void Confine(double x, double y);
 

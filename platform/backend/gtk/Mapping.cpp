@@ -166,6 +166,20 @@ std::string WebAddress(const std::wstring& urlOrPath) {
   return out;
 }
 
+std::string NoDisplayReason(const char* x11Display, const char* waylandDisplay, const char* gdkBackend) {
+  const auto set = [](const char* v) { return v && *v; };
+  if (set(gdkBackend)) {
+    const std::string b(gdkBackend);
+    if (b.find("x11") == std::string::npos && b.find('*') == std::string::npos)
+      return "GDK_BACKEND=" + b + " leaves out X11, which the program's windows need; unset it";
+  }
+  if (set(x11Display)) return std::string("the X11 display \"") + x11Display + "\" could not be opened";
+  if (set(waylandDisplay))
+    return "this Wayland session offers no X11 display (Xwayland), which the program's windows need; "
+           "install Xwayland (Debian package xwayland) or start an X11 session";
+  return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 namespace {
 // How much of the window covers the desktop at one pixel (0..255).
 int Coverage(const Composition& c, const std::uint8_t* px) {
@@ -177,8 +191,13 @@ int Coverage(const Composition& c, const std::uint8_t* px) {
 }
 }  // namespace
 
+bool BlendsOverUnderlays(const Composition& c) {
+  return c.layered && ((c.layeredFlags & LWA_ALPHA && c.alpha < 255) || c.perPixelAlpha);
+}
+
 void ToScreenPixels(const std::uint8_t* bgra, int width, const Composition& c, int x0, int y0, int x1, int y1,
-                    std::uint8_t* out, int outStride) {
+                    std::uint8_t* out, int outStride, const std::vector<Underlay>& below, POINT at) {
+  const bool blend = !c.translucent && !below.empty() && BlendsOverUnderlays(c);
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* s = bgra + (static_cast<std::size_t>(y) * width + x0) * 4;
     std::uint8_t* d = out + static_cast<std::size_t>(y) * outStride + static_cast<std::size_t>(x0) * 4;
@@ -188,6 +207,16 @@ void ToScreenPixels(const std::uint8_t* bgra, int width, const Composition& c, i
         d[1] = s[1];
         d[2] = s[2];
         d[3] = 255;
+        const int a = blend ? Coverage(c, s) : 255;
+        if (a == 0 || a == 255) continue;  // keyed pixels are shaped away
+        const int sx = at.x + x, sy = at.y + y;
+        for (const Underlay& u : below) {
+          const int ux = sx - u.position.x, uy = sy - u.position.y;
+          if (ux < 0 || uy < 0 || ux >= u.width || uy >= u.height) continue;
+          const std::uint8_t* b = u.bgra + (static_cast<std::size_t>(uy) * u.width + ux) * 4;
+          for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>((s[k] * a + b[k] * (255 - a) + 127) / 255);
+          break;
+        }
         continue;
       }
       const int a = Coverage(c, s);

@@ -33,6 +33,11 @@ std::vector<std::wstring> SplitPatterns(const std::wstring& patterns);
 // the program's form becomes a file:// address of the resolved native path. Empty: nothing.
 std::string WebAddress(const std::wstring& urlOrPath);
 
+// Why no display could be opened, said for the user, from the environment the program started in
+// (DISPLAY, WAYLAND_DISPLAY, GDK_BACKEND; null when unset). The windows are placed, shaped and
+// stacked by the program itself, which only X11 allows: a Wayland session serves through Xwayland.
+std::string NoDisplayReason(const char* x11Display, const char* waylandDisplay, const char* gdkBackend);
+
 // How a top-level window's straight-alpha pixels reach the screen.
 struct Composition {
   bool layered = false;
@@ -42,10 +47,21 @@ struct Composition {
   bool perPixelAlpha = false;
   bool translucent = false;  // the window has an alpha channel on screen (a compositor runs)
 };
+// A window's surface that lies below another one on the screen.
+struct Underlay {
+  const std::uint8_t* bgra = nullptr;  // straight BGRA, width * 4 a row
+  int width = 0, height = 0;
+  POINT position{};  // on the screen
+};
+// A layered window that lets something through without being fully keyed: without a compositor
+// its pixels are blended here, over the windows below it.
+bool BlendsOverUnderlays(const Composition& c);
 // Converts the rectangle [x0, x1) x [y0, y1) of a straight BGRA surface into cairo's
-// premultiplied ARGB32 rows (opaque when the window is not translucent).
+// premultiplied ARGB32 rows (opaque when the window is not translucent). A window that is not
+// translucent but blends is blended over `below` (topmost first; the window is at `at` on the
+// screen) where one of them lies.
 void ToScreenPixels(const std::uint8_t* bgra, int width, const Composition& c, int x0, int y0, int x1, int y1,
-                    std::uint8_t* out, int outStride);
+                    std::uint8_t* out, int outStride, const std::vector<Underlay>& below = {}, POINT at = {});
 // The pixels of a layered window that let the desktop through when no compositor can blend:
 // colour-keyed pixels, and pixels with no alpha left. Returns the shown part of the window.
 platform::win::SpanRegion OpaqueShape(const std::uint8_t* bgra, int width, int height, const Composition& c);

@@ -19,8 +19,9 @@ ScriptedDialogs::~ScriptedDialogs() {
 }
 
 // An unscripted dialog counts as cancelled, so that a test never hangs on it.
-bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::wstring* path) {
+bool ScriptedDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::wstring* path) {
   fileRequests.push_back(request);
+  chooserOwners.push_back(owner);
   if (files_.empty()) return false;
   auto answer = std::move(files_.front());
   files_.pop_front();
@@ -29,8 +30,9 @@ bool ScriptedDialogs::ChooseFile(HWND, const FileDialogRequest& request, std::ws
   return true;
 }
 
-bool ScriptedDialogs::ChooseColor(HWND, const ColorDialogRequest& request, COLORREF* color) {
+bool ScriptedDialogs::ChooseColor(HWND owner, const ColorDialogRequest& request, COLORREF* color) {
   colorRequests.push_back(request);
+  chooserOwners.push_back(owner);
   if (colors_.empty()) return false;
   auto answer = colors_.front();
   colors_.pop_front();

@@ -25,6 +25,7 @@ class ScriptedDialogs : public CommonDialogProvider {
 
   std::vector<FileDialogRequest> fileRequests;
   std::vector<ColorDialogRequest> colorRequests;
+  std::vector<HWND> chooserOwners;  // of the file and colour requests, in order
   std::vector<std::wstring> messageBoxTexts;
   std::vector<std::pair<std::wstring, std::wstring>> opened;  // (verb, target)
   std::vector<std::pair<HWND, std::wstring>> navigated;

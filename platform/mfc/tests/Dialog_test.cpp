@@ -217,6 +217,47 @@ TEST_F(Framework, ModalDialogsNestWithTheirOwnResults) {
   EXPECT_EQ(GetActiveWindow(), owner.m_hWnd);
 }
 
+// A dialog or chooser opened without a parent while a modal dialog disables the main window
+// belongs to that dialog: it stays above it, and the dialog (not the disabled main window) is
+// active again afterwards.
+TEST_F(Framework, WithoutAParentANestedDialogBelongsToTheDialogAboveTheMainWindow) {
+  CWinApp app;
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, 0, 0, 600, 500, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+  CTestDialog outer;
+  HWND outerWindow = nullptr, innerOwner = nullptr, activeAfter = nullptr;
+  bool outerDisabled = false;
+  std::vector<HWND> stackDuring;
+  outer.onDrawnClick = [&] {
+    outerWindow = outer.m_hWnd;
+    CTestDialog inner(kNested);
+    desk.Script([&] {
+      innerOwner = GetWindow(inner.m_hWnd, GW_OWNER);
+      outerDisabled = !outer.IsWindowEnabled();
+      for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h)) stackDuring.push_back(h);
+      desk.Key(VK_RETURN, L'\r');
+    });
+    inner.DoModal();
+    activeAfter = GetActiveWindow();
+    CFileDialog open(TRUE);
+    open.DoModal();
+  };
+  desk.Script([&] { ClickOn(outer.drawn.m_hWnd); });
+  desk.Script([&] { desk.Key(VK_ESCAPE, 27); });
+  outer.DoModal();
+  EXPECT_EQ(innerOwner, outerWindow);
+  EXPECT_TRUE(outerDisabled);
+  ASSERT_GE(stackDuring.size(), 3u);
+  EXPECT_EQ(stackDuring[1], outerWindow) << "the outer dialog lies between the nested one and the main window";
+  EXPECT_EQ(stackDuring[2], main.m_hWnd);
+  EXPECT_EQ(activeAfter, outerWindow);
+  EXPECT_EQ(dialogs.chooserOwners, std::vector<HWND>{outerWindow});
+  EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
+  app.m_pMainWnd = nullptr;
+}
+
 TEST_F(Framework, OwnerDrawnButtonsAreDrawnPressedAndClick) {
   CTestDialog dlg;
   ASSERT_TRUE(dlg.Create(kMain));

@@ -130,3 +130,56 @@ TEST(GtkMapping, TheShapeOfAKeyedWindowLeavesOutKeyedAndClearPixels) {
   EXPECT_FALSE(alphaShape.Contains(1, 1));
   EXPECT_TRUE(alphaShape.Contains(0, 0));
 }
+
+// Without a compositor a see-through layered window is blended over the windows below it; with
+// one, or where nothing of the program lies below, it is converted as before.
+TEST(GtkMapping, WithoutACompositorSeeThroughPixelsAreBlendedOverTheWindowsBelow) {
+  // The window: a keyed pixel and two grey ones, at (10, 5) on the screen.
+  const auto src = Pixels({{255, 0, 255, 255}, {100, 100, 100, 255}, {100, 100, 100, 255}});
+  // Below: a red window under the first two pixels, covered by a green one under the first.
+  const auto red = Pixels({{0, 0, 200, 255}, {0, 0, 200, 255}});
+  const auto green = Pixels({{0, 200, 0, 255}});
+  const std::vector<Underlay> below{{green.data(), 1, 1, POINT{10, 5}}, {red.data(), 2, 1, POINT{10, 5}}};
+  const Composition mask{true, LWA_COLORKEY | LWA_ALPHA, RGB(255, 0, 255), 200, false, false};
+  struct Case {
+    const char* what;
+    Composition c;
+    std::vector<std::uint8_t> expected;
+  } cases[] = {
+      {"keyed and dimming: the key stays (the shape cuts it), grey over red, grey alone",
+       mask, Pixels({{255, 0, 255, 255}, {78, 78, 122, 255}, {100, 100, 100, 255}})},
+      {"opaque keyed window: nothing to blend", {true, LWA_COLORKEY, RGB(255, 0, 255), 255, false, false},
+       Pixels({{255, 0, 255, 255}, {100, 100, 100, 255}, {100, 100, 100, 255}})},
+      {"a compositor blends", {true, LWA_COLORKEY | LWA_ALPHA, RGB(255, 0, 255), 200, false, true},
+       Pixels({{0, 0, 0, 0}, {78, 78, 78, 200}, {78, 78, 78, 200}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> out(12, 7);
+    ToScreenPixels(src.data(), 3, c.c, 0, 0, 3, 1, out.data(), 12, below, POINT{10, 5});
+    EXPECT_EQ(out, c.expected);
+  }
+  // The topmost window below is the one blended over.
+  const auto half = Pixels({{100, 100, 100, 128}});
+  std::vector<std::uint8_t> out(4, 7);
+  ToScreenPixels(half.data(), 1, Composition{true, 0, 0, 255, true, false}, 0, 0, 1, 1, out.data(), 4, below,
+                 POINT{10, 5});
+  EXPECT_EQ(out, Pixels({{50, 150, 50, 255}}));
+}
+
+TEST(GtkMapping, TheReasonWhyNoDisplayOpenedNamesWhatIsMissing) {
+  struct Case {
+    const char *display, *wayland, *backend, *mentions;
+  } cases[] = {
+      {nullptr, "wayland-0", nullptr, "Xwayland"},
+      {"", "wayland-0", "", "Xwayland"},
+      {":5", "wayland-0", nullptr, "\":5\" could not be opened"},
+      {":5", nullptr, "wayland", "GDK_BACKEND=wayland"},
+      {":5", nullptr, "x11", "\":5\""},
+      {nullptr, nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = NoDisplayReason(c.display, c.wayland, c.backend);
+    EXPECT_NE(why.find(c.mentions), std::string::npos) << why;
+  }
+}

@@ -1,5 +1,9 @@
 #include <X11/keysym.h>
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <thread>
 #include "Display.h"
 #include "platform/core/CodePage.h"
@@ -260,16 +264,87 @@ TEST_F(Windows, ColourKeyedPixelsOfALayeredWindowShowWhatLiesBelow) {
     const auto s = Screen();
     return s.At(160, 200) == below.left && s.At(340, 200) == above.right && s.At(120, 120) == below.left;
   })) << (Gtk().Composited() ? "with" : "without") << " a compositor";
-  // Constant alpha blends only where a compositor runs.
-  if (Gtk().Composited()) {
-    SetLayeredWindowAttributes(tip, 0, 128, LWA_ALPHA);
-    EXPECT_TRUE(RunUntil([&] {
-      const COLORREF c = Screen().At(340, 200);
-      return std::abs(GetRValue(c) - (240 + 20) / 2) <= 2 && std::abs(GetGValue(c) - (220 + 160) / 2) <= 2;
-    }));
-  }
+  // Constant alpha blends, with a compositor or without (a grey mask over the main window must
+  // dim it, not paint it over); keyed pixels still show what lies below.
+  SetLayeredWindowAttributes(tip, RGB(255, 0, 255), 128, LWA_COLORKEY | LWA_ALPHA);
+  auto blended = [&](COLORREF under) {
+    const auto s = Screen();
+    const COLORREF c = s.At(340, 200);
+    return s.At(160, 200) == under && std::abs(GetRValue(c) - (240 + GetRValue(under)) / 2) <= 2 &&
+           std::abs(GetGValue(c) - (220 + GetGValue(under)) / 2) <= 2 &&
+           std::abs(GetBValue(c) - (10 + GetBValue(under)) / 2) <= 2;
+  };
+  EXPECT_TRUE(RunUntil([&] { return blended(below.left); }))
+      << (Gtk().Composited() ? "with" : "without") << " a compositor";
+  // What the window below paints later shows through.
+  below.left = below.right = RGB(0, 60, 220);
+  InvalidateRect(back, nullptr, FALSE);
+  EXPECT_TRUE(RunUntil([&] { return blended(below.left); }));
   DestroyWindow(tip);
   DestroyWindow(back);
+}
+
+// A compositor that starts after the windows were made takes over their blending, and when it
+// stops the program blends again.
+TEST_F(Windows, LayeredWindowsFollowACompositorThatStartsOrStopsLater) {
+  if (Gtk().Composited()) GTEST_SKIP() << "a compositor runs from the start";
+  if (std::system("command -v xcompmgr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xcompmgr is not installed";
+  Recorder& below = NewRecorder();
+  Recorder& above = NewRecorder();
+  below.left = below.right = RGB(20, 160, 40);
+  above.left = above.right = RGB(240, 220, 10);
+  const HWND back = MakeWindow(&below, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  const HWND mask = MakeWindow(&above, WS_POPUP, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                               RECT{150, 150, 350, 250});
+  SetLayeredWindowAttributes(mask, 0, 128, LWA_ALPHA);
+  ShowWindow(mask, SW_SHOWNOACTIVATE);
+  auto blended = [&] {
+    const COLORREF c = Screen().At(300, 200);
+    return std::abs(GetRValue(c) - 130) <= 2 && std::abs(GetGValue(c) - 190) <= 2 && std::abs(GetBValue(c) - 25) <= 2;
+  };
+  ASSERT_TRUE(RunUntil(blended));
+  const pid_t cm = fork();
+  ASSERT_GE(cm, 0);
+  if (cm == 0) {
+    execlp("xcompmgr", "xcompmgr", "-n", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const bool cameUp = RunUntil([&] { return Gtk().Composited(); });
+  EXPECT_TRUE(cameUp) << "xcompmgr did not come up";
+  if (cameUp) {
+    // The compositor blends now: the window has an alpha channel.
+    EXPECT_EQ(gtk_widget_get_visual(Gtk().WindowOf(mask)), gdk_screen_get_rgba_visual(gdk_screen_get_default()));
+    EXPECT_TRUE(RunUntil(blended));
+  }
+  kill(cm, SIGTERM);
+  waitpid(cm, nullptr, 0);
+  EXPECT_TRUE(RunUntil([&] { return !Gtk().Composited(); }));
+  EXPECT_TRUE(RunUntil(blended));
+  DestroyWindow(mask);
+  DestroyWindow(back);
+}
+
+// An owner made active while its modal dialog shows (a dialog whose owner was taken for the
+// main window) is raised by the display; the dialog must still lie above it, with or without a
+// window manager.
+TEST_F(Windows, AnOwnedWindowStaysAboveItsOwnerWhenTheOwnerIsActivated) {
+  Recorder& ownerRec = NewRecorder();
+  Recorder& dialogRec = NewRecorder();
+  dialogRec.left = dialogRec.right = RGB(250, 250, 250);
+  const HWND owner = MakeWindow(&ownerRec, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, RECT{50, 50, 650, 500});
+  ASSERT_TRUE(ShownOnScreen(owner));
+  const HWND dialog =
+      MakeWindow(&dialogRec, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, RECT{200, 150, 500, 350}, owner);
+  ASSERT_TRUE(ShownOnScreen(dialog));
+  EnableWindow(owner, FALSE);
+  SetActiveWindow(owner);
+  Settle();
+  // Give the display time to carry out whatever it was asked.
+  RunUntil([] { return false; }, 500);
+  EXPECT_TRUE(ShownOnScreen(dialog));
+  EnableWindow(owner, TRUE);
+  DestroyWindow(dialog);
+  DestroyWindow(owner);
 }
 
 TEST_F(Windows, AConfinedPointerIsPutBackIntoItsRectangle) {
