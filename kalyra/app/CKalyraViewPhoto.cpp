@@ -166,6 +166,7 @@ void CKalyraView::OnInitialUpdate() {
 
 void CKalyraView::OnSize(UINT type, int cx, int cy) {
   if (m_hWnd) CView::OnSize(type, cx, cy);
+  const SIZE before{clientSize.cx, clientSize.cy};
   clientSize.cx = cx;
   clientSize.cy = cy;
   paletteButton.rect = PaletteButtonRect(cx, cy);
@@ -175,7 +176,7 @@ void CKalyraView::OnSize(UINT type, int cx, int cy) {
     ZoomToFace();
     return;
   }
-  if (const std::optional<CRect> r = ResizedDisplayRect(displayRect, cx, cy)) displayRect = *r;
+  if (const std::optional<CRect> r = FollowClientResize(displayRect, before, cx, cy)) displayRect = *r;
 }
 
 ViewPicture CKalyraView::GatherViewPicture() {

@@ -377,6 +377,8 @@ void CMainFrame::ToggleFill(UINT showCmd, UINT flags) {
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* mmi) {
   CFrameWnd::OnGetMinMaxInfo(mmi);
   ApplyFrameTrackLimits(mmi, SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  // Tall enough for the panels' lowest tools, as far as the work area allows.
+  mmi->ptMinTrackSize.y = FrameStartHeight(mmi->ptMinTrackSize.y, FrameInsets(skinImages), workArea);
 }
 
 void CMainFrame::OnMoving(UINT side, LPRECT r) {

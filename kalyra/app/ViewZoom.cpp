@@ -81,6 +81,15 @@ std::optional<CRect> ResizedDisplayRect(const CRect& display, int cx, int cy) {
   return CRect(left, top, left + fit.Width(), top + fit.Height());
 }
 
+std::optional<CRect> FollowClientResize(const CRect& display, SIZE before, int cx, int cy) {
+  if (before.cx <= 0 || before.cy <= 0) return ResizedDisplayRect(display, cx, cy);
+  if (cx <= 0 || cy <= 0 || display.Width() <= 0 || display.Height() <= 0) return std::nullopt;
+  CRect r = display;
+  // Whole-pixel halves of the change in each size, so that growing and shrinking back cancel.
+  r.OffsetRect(cx / 2 - before.cx / 2, cy / 2 - before.cy / 2);
+  return r;
+}
+
 std::optional<CRect> ZoomAboutFace(const CRect& display, int cx, int cy, int photoWidth, int photoHeight,
                                    const int faceRect[4], int percent) {
   if (photoWidth <= 0 || photoHeight <= 0 || percent <= 0) return std::nullopt;

@@ -31,6 +31,10 @@ std::optional<PhotoRegion> FeatureRegion(int featureKind, const POINT* controlPo
 // The display rectangle after the client became cx x cy: the displayed size kept and centred, as
 // long as it is at most four times the client. Refused for an empty display or client.
 std::optional<CRect> ResizedDisplayRect(const CRect& display, int cx, int cy);
+// The display rectangle after the client went from `before` to cx x cy: the displayed size kept,
+// and the photo point at the client's centre stays there, so that a framed face stays framed
+// through a maximise and a restore. Without an earlier size, ResizedDisplayRect.
+std::optional<CRect> FollowClientResize(const CRect& display, SIZE before, int cx, int cy);
 
 // The display rectangle at zoom percent about the centre of the face box.
 std::optional<CRect> ZoomAboutFace(const CRect& display, int cx, int cy, int photoWidth, int photoHeight,

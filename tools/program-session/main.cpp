@@ -581,11 +581,48 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   // first size.
   CRect first, filled;
   frame->GetWindowRect(&first);
+  const CRect framed = view.displayRect;
   s.ClickCaption(*frame, frame->sysMaximizeButton.rect.CenterPoint());
   s.Settle();
   frame->GetWindowRect(&filled);
   Check(filled.Width() * filled.Height() > first.Width() * first.Height(), "the caption's button fills the screen");
   s.Shot("maximized");
+  // Restored, the face is framed as before; at its smallest the window still shows every bar and
+  // its caption's buttons. Then filling the screen again.
+  {
+    s.ClickCaption(*frame, frame->sysRestoreButton.rect.CenterPoint());
+    s.Settle();
+    CRect restored;
+    frame->GetWindowRect(&restored);
+    Check(restored == first, "the caption's button restores the window");
+    Check(view.displayRect == framed, "after a maximise and a restore the face is framed as before");
+    s.Shot("restored");
+    MINMAXINFO mmi{};
+    frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    frame->SetWindowPos(nullptr, 0, 0, mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y, SWP_NOMOVE | SWP_NOZORDER);
+    s.Settle();
+    CRect client, window;
+    frame->GetClientRect(&client);
+    frame->ClientToScreen(&client);
+    frame->GetWindowRect(&window);
+    bool inside = true;
+    for (HWND c = ::GetWindow(frame->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      CRect r;
+      ::GetWindowRect(c, &r);
+      CRect in;
+      in.IntersectRect(r, client);
+      if (::IsWindowVisible(c) && !r.IsRectEmpty() && !(in == r)) {
+        std::printf("program-session: cut off at the smallest size: a child at %ld,%ld-%ld,%ld of %ld,%ld-%ld,%ld\n",
+                    r.left, r.top, r.right, r.bottom, client.left, client.top, client.right, client.bottom);
+        inside = false;
+      }
+    }
+    Check(inside && frame->sysCloseButton.rect.right <= window.Width(),
+          "at its smallest the window shows every bar and its caption's buttons");
+    s.Shot("smallest");
+    s.ClickCaption(*frame, frame->sysMaximizeButton.rect.CenterPoint());
+    s.Settle();
+  }
   Check(view.workPhoto && view.loadedPhoto, "the portrait is in the view");
   ProgramServices& bars = p.services;
   CBarLeft& bar = bars.leftBar;

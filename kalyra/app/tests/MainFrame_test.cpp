@@ -258,7 +258,9 @@ TEST_F(MainFrameWindow, AReleaseOnCloseAfterAPressElsewhereDoesNotClose) {
   EXPECT_TRUE(IsWindow(main));
 }
 
-TEST_F(MainFrameWindow, TheWindowNeverGetsSmallerThan1140By700) {
+// At least 1140 wide, and as tall as the panels' lowest tools need (the caption's 90 and the
+// bottom strip's 26 around 670) as far as the work area (800 - 40) allows.
+TEST_F(MainFrameWindow, TheWindowNeverGetsSmallerThanItsBarsNeed) {
   Make();
   EXPECT_GE(Window().Width(), 1140);
   EXPECT_GE(Window().Height(), 700);
@@ -266,7 +268,7 @@ TEST_F(MainFrameWindow, TheWindowNeverGetsSmallerThan1140By700) {
   Drag(CPoint(start.left + 1, start.CenterPoint().y), CPoint(start.left + 400, start.CenterPoint().y));
   EXPECT_EQ(Window().Width(), 1140);
   Drag(CPoint(start.CenterPoint().x, Window().bottom - 1), CPoint(start.CenterPoint().x, Window().bottom - 300));
-  EXPECT_EQ(Window().Height(), 700);
+  EXPECT_EQ(Window().Height(), 760);
   // Wider again: the caption's buttons follow the new right edge at once.
   Drag(CPoint(Window().right - 1, Window().CenterPoint().y), CPoint(Window().right + 50, Window().CenterPoint().y));
   EXPECT_GT(Window().Width(), 1180);

@@ -128,6 +128,28 @@ TEST(ViewPlacesTest, ResizingKeepsTheDisplayedSizeAndCentresIt) {
   EXPECT_FALSE(ResizedDisplayRect(CRect(0, 0, 100, 100), 0, 600));
 }
 
+// A face framed at 144 % on a tall photo (the photo reaches far below the client): maximising and
+// restoring keeps the framed point at the centre and brings the rectangle back where it was,
+// instead of centring the whole photo and pushing the face off the top.
+TEST(ViewPlacesTest, AMaximiseAndRestoreKeepsTheFramedFaceWhereItWas) {
+  const CRect framed(-200, -150, 1096, 2154);
+  const SIZE normal{852, 600}, maximised{1265, 731};
+  const auto big = FollowClientResize(framed, normal, maximised.cx, maximised.cy);
+  ASSERT_TRUE(big.has_value());
+  EXPECT_EQ(big->Width(), framed.Width());
+  EXPECT_EQ(big->Height(), framed.Height());
+  // The photo point at the centre of the client stays at its centre (within a pixel).
+  EXPECT_NEAR(normal.cx / 2.0 - framed.left, maximised.cx / 2.0 - big->left, 1.0);
+  EXPECT_NEAR(normal.cy / 2.0 - framed.top, maximised.cy / 2.0 - big->top, 1.0);
+  const auto back = FollowClientResize(*big, maximised, normal.cx, normal.cy);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, framed);
+  // The first size centres as before; nothing to place without a client or a photo.
+  EXPECT_EQ(FollowClientResize(CRect(0, 0, 400, 300), SIZE{0, 0}, 800, 600), ResizedDisplayRect(CRect(0, 0, 400, 300), 800, 600));
+  EXPECT_FALSE(FollowClientResize(CRect(), normal, 800, 600));
+  EXPECT_FALSE(FollowClientResize(framed, normal, 0, 600));
+}
+
 TEST(ViewPlacesTest, BrushOutlineFollowsTabSliderAndZoom) {
   BrushSliders s;
   s.eyeShadow = 3;

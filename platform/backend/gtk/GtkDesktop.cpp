@@ -27,6 +27,7 @@ struct TopWindow {
   bool followWm = false;
   int dragHit = 0;        // the hit code of a running window-manager drag
   unsigned dragWatch = 0;  // the GLib source that watches for its end
+  SIZE minimum{};          // told to the window manager
 };
 
 namespace {
@@ -259,6 +260,7 @@ void GtkDesktop::Build(TopWindow* t) {
   t->composition = CompositionOf(h, Composited());
   GtkWidget* w = gtk_window_new(t->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   t->window = w;
+  t->minimum = SIZE{};
   gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
   gtk_widget_set_app_paintable(w, TRUE);
   t->rgbaVisual = false;
@@ -358,6 +360,7 @@ void GtkDesktop::WindowChanged(HWND h, unsigned changes) {
     }
     Convert(t, RECT{0, 0, r.right - r.left, r.bottom - r.top});
     changes |= kChangeRegion;
+    ApplyMinimumSize(t);
   }
   if (changes & kChangeRegion) Reshape(t);
   if (changes & (kChangeVisibility | kChangeState)) {
@@ -382,6 +385,21 @@ void GtkDesktop::WindowChanged(HWND h, unsigned changes) {
       Convert(t, RECT{0, 0, 1 << 20, 1 << 20});
     Reblend(h, RECT{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20});
   }
+}
+
+// A window the user may size keeps its smallest size however the window manager sizes it (its
+// own border, a keyboard resize, a tiling key).
+void GtkDesktop::ApplyMinimumSize(TopWindow* t) {
+  if (!(GetWindowLong(t->hwnd, GWL_STYLE) & WS_THICKFRAME)) return;
+  const MINMAXINFO mmi = TrackLimits(t->hwnd, ScreenSize());
+  if (!Find(t->hwnd)) return;
+  const SIZE least{std::max<LONG>(1, mmi.ptMinTrackSize.x), std::max<LONG>(1, mmi.ptMinTrackSize.y)};
+  if (least.cx == t->minimum.cx && least.cy == t->minimum.cy) return;
+  t->minimum = least;
+  GdkGeometry g{};
+  g.min_width = least.cx;
+  g.min_height = least.cy;
+  gtk_window_set_geometry_hints(GTK_WINDOW(t->window), nullptr, &g, GDK_HINT_MIN_SIZE);
 }
 
 // Stacks the GTK windows as the kit orders its top-level windows and gives the kit's active
@@ -645,12 +663,9 @@ void GtkDesktop::OnFocusIn(TopWindow* t) {
   // The display may hand the keyboard to a window that is never to be active (focus following
   // the pointer when the active window went away).
   if (t->popup || (GetWindowLong(t->hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) return;
-  const HWND h = t->hwnd;
-  presented_ = h;
-  if (GetActiveWindow() != h && IsWindowEnabled(h) && IsWindowVisible(h)) SetActiveWindow(h);
-  // A window manager that raised the window for its focus left the window's own pop-ups (masks,
-  // tips) below it; and a disabled owner must not cover its modal dialog.
-  if (Find(h)) RaiseInKitOrder();
+  presented_ = t->hwnd;
+  if (GetActiveWindow() != t->hwnd && IsWindowEnabled(t->hwnd) && IsWindowVisible(t->hwnd))
+    SetActiveWindow(t->hwnd);
 }
 
 void GtkDesktop::OnIconified(TopWindow* t, bool iconified) {

@@ -80,6 +80,7 @@ class GtkDesktop : public platform::win::Backend {
   std::vector<Underlay> Underlays(TopWindow* t) const;
   void Reblend(HWND changed, RECT screen);
   void Restack();
+  void ApplyMinimumSize(TopWindow* t);
   void RaiseInKitOrder();
   void ApplyCursor(TopWindow* t);
   void Confine(double x, double y);

@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <cstdlib>
+#include <string>
 
 namespace display {
 namespace {
@@ -49,6 +50,11 @@ void DisplayTest::SetUp() {
   // The script that starts a compositing manager says so; wait until it runs.
   if (std::getenv("KALYRA_EXPECT_COMPOSITOR")) {
     ASSERT_TRUE(RunUntil([&] { return Gtk().Composited(); })) << "no compositing manager came up";
+  }
+  if (std::getenv("KALYRA_EXPECT_WINDOW_MANAGER")) {
+    ASSERT_TRUE(RunUntil([&] {
+      return std::string(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default())) != "unknown";
+    })) << "no window manager came up";
   }
   platform::win::RegisterStandardClasses();
   WNDCLASSW wc{};

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <thread>
 #include "Display.h"
+// After the test headers: Xlib defines None.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
 #include "platform/core/CodePage.h"
 
 namespace display {
@@ -322,6 +326,30 @@ TEST_F(Windows, LayeredWindowsFollowACompositorThatStartsOrStopsLater) {
   EXPECT_TRUE(RunUntil(blended));
   DestroyWindow(mask);
   DestroyWindow(back);
+}
+
+// The window manager hears the smallest size a sizable window asks for (and a later change of
+// it), so that its own ways of sizing the window cannot cut off what the window draws.
+TEST_F(Windows, TheWindowManagerKnowsTheSmallestSizeOfASizableWindow) {
+  Recorder& rec = NewRecorder();
+  rec.minTrack = SIZE{320, 240};
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, 0, RECT{100, 100, 500, 400});
+  ASSERT_TRUE(ShownOnScreen(h));
+  auto hinted = [&] {
+    XSizeHints hints{};
+    long supplied = 0;
+    GdkWindow* w = gtk_widget_get_window(Gtk().WindowOf(h));
+    if (!XGetWMNormalHints(GDK_WINDOW_XDISPLAY(w), GDK_WINDOW_XID(w), &hints, &supplied) || !(hints.flags & PMinSize))
+      return SIZE{};
+    return SIZE{hints.min_width, hints.min_height};
+  };
+  EXPECT_TRUE(RunUntil([&] { return hinted().cx == 320 && hinted().cy == 240; }))
+      << hinted().cx << "x" << hinted().cy;
+  rec.minTrack = SIZE{360, 260};
+  MoveWindow(h, 100, 100, 420, 320, TRUE);
+  EXPECT_TRUE(RunUntil([&] { return hinted().cx == 360 && hinted().cy == 260; }));
+  EXPECT_TRUE(ShownOnScreen(h));
+  DestroyWindow(h);
 }
 
 // An owner made active while its modal dialog shows (a dialog whose owner was taken for the
