@@ -157,6 +157,23 @@ const Shape kShapes[] = {
     {"face at the top edge", 900, 1200, CRect(300, 0, 700, 200)},
 };
 
+// The pen's palette stays away from the preview until the pen is chosen in the tool column.
+TEST_F(CatalogueWindow, ThePensPaletteOpensWhenThePenIsChosen) {
+  Open(900, 1200, CRect(300, 300, 600, 660));
+  bool hiddenAtFirst = false, shownAfterChoice = false;
+  Run([&] {
+    hiddenAtFirst = catalogue->penPanel.m_hWnd && !catalogue->penPanel.IsWindowVisible();
+    CPoint pen = catalogue->layout.toolRects[0].CenterPoint();
+    pen.Offset(catalogue->layout.toolColumnRect.left, catalogue->layout.toolColumnRect.top);
+    catalogue->ClientToScreen(&pen);
+    desk.MoveTo(pen.x, pen.y);
+    desk.Click(pen.x, pen.y);
+    shownAfterChoice = catalogue->penPanel.IsWindowVisible() != FALSE;
+  });
+  EXPECT_TRUE(hiddenAtFirst);
+  EXPECT_TRUE(shownAfterChoice);
+}
+
 TEST_F(CatalogueWindow, TheFaceFillsThePreviewAndThePenPaintsThePhotoPixelUnderThePointer) {
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(s.name);
