@@ -100,7 +100,7 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
 
 int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4]) {
   if (!grey || grey->nChannels == 3) {
-    std::printf("Input erro! \n");
+    std::fprintf(stderr, "Input erro! \n");
     return -1;
   }
   LANDMARKINFO records[kBridgeLandmarkCapacity] = {};

@@ -54,7 +54,10 @@ TEST(FaceBridgeTest, RefusesColourImagesWithoutCallingTheLibraries) {
   LandmarkSet set{};
   set[0] = POINT{7, 7};
   int rect[4] = {9, 9, 9, 9};
+  // Standard output is not the program's to write on: what it says goes to standard error.
+  testing::internal::CaptureStdout();
   EXPECT_EQ(LocateFacePoints(colour, set, rect), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(set[0], (POINT{7, 7}));
   EXPECT_EQ(rect[0], 9);
   cvReleaseImage(&colour);
