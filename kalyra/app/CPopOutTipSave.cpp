@@ -69,7 +69,10 @@ void CPopOutTipSave::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, IDC_SAVE_CANCEL, cancelButton);
   DDX_Control(dx, IDC_SAVE_CLOSE, closeButton);
   DDX_Control(dx, IDC_SAVE_CHOOSE, chooseButton);
-  DDX_Text(dx, IDC_SAVE_FOLDER, folderText);
+  // The folder is shown and typed as the system writes paths, and kept in the program's form.
+  CString shownFolder = CString(platform::Utf8ToWide(platform::NativePath(folderText.str())).c_str());
+  DDX_Text(dx, IDC_SAVE_FOLDER, shownFolder);
+  if (dx->m_bSaveAndValidate) folderText = CString(platform::ProgramPath(platform::WideToUtf8(shownFolder.str())).c_str());
   DDX_Text(dx, IDC_SAVE_NAME, nameText);
   DDX_Control(dx, IDC_SAVE_NAME, nameEdit);
   DDX_Control(dx, IDC_SAVE_FOLDER, folderEdit);

@@ -581,6 +581,15 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   // first size.
   CRect first, filled;
   frame->GetWindowRect(&first);
+  // The view may still be zooming to the face: the framing it comes to rest at.
+  auto steady = [&] {
+    CRect last;
+    for (int i = 0; i < 40 && !(last == view.displayRect); ++i) {
+      last = view.displayRect;
+      s.Settle(300);
+    }
+  };
+  steady();
   const CRect framed = view.displayRect;
   s.ClickCaption(*frame, frame->sysMaximizeButton.rect.CenterPoint());
   s.Settle();
@@ -592,9 +601,14 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   {
     s.ClickCaption(*frame, frame->sysRestoreButton.rect.CenterPoint());
     s.Settle();
+    steady();
     CRect restored;
     frame->GetWindowRect(&restored);
     Check(restored == first, "the caption's button restores the window");
+    if (!(view.displayRect == framed))
+      std::printf("program-session: framed at %ld,%ld-%ld,%ld before, at %ld,%ld-%ld,%ld after\n", framed.left,
+                  framed.top, framed.right, framed.bottom, view.displayRect.left, view.displayRect.top,
+                  view.displayRect.right, view.displayRect.bottom);
     Check(view.displayRect == framed, "after a maximise and a restore the face is framed as before");
     s.Shot("restored");
     MINMAXINFO mmi{};

@@ -239,7 +239,8 @@ TEST_F(SaveDialog, ItOpensWithTheDefaultNameFolderAndFormatAndEnterDoesNotCloseI
   EXPECT_EQ(d.DoModal(), IDCANCEL);
   EXPECT_TRUE(open);
   EXPECT_EQ(name.str(), L"Kalyra001");
-  EXPECT_EQ(folder.str(), AppFolderPath.str() + L"Result Saved");
+  // Shown as the system writes paths, not in the program's backslash form.
+  EXPECT_EQ(folder.str(), platform::Utf8ToWide((root / "Result Saved").string()));
   EXPECT_EQ(format.str(), L".jpg");
   EXPECT_EQ(d.formatList.GetCount(), 2);
 }
@@ -261,7 +262,7 @@ TEST_F(SaveDialog, TheChosenFolderReplacesTheFolderAndKeepsTheTypedName) {
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);
   EXPECT_TRUE(dialogs.fileRequests[0].folder);
   EXPECT_EQ(dialogs.fileRequests[0].title, L"T04");
-  EXPECT_EQ(folder, P(root / "out"));
+  EXPECT_EQ(folder.str(), platform::Utf8ToWide((root / "out").string()));
   EXPECT_EQ(name.str(), L"晚宴");
 }
 
