@@ -383,7 +383,8 @@ void GtkDesktop::WindowChanged(HWND h, unsigned changes) {
   if (changes & (kChangeGeometry | kChangeVisibility | kChangeState | kChangeZOrder)) {
     if (!t->composition.translucent && BlendsOverUnderlays(t->composition) && IsWindowVisible(h))
       Convert(t, RECT{0, 0, 1 << 20, 1 << 20});
-    Reblend(h, RECT{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20});
+    // After a restack anything may have left or joined what lies below a blended window.
+    Reblend((changes & kChangeZOrder) ? nullptr : h, RECT{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20});
   }
 }
 
@@ -467,6 +468,10 @@ void GtkDesktop::Reblend(HWND changed, RECT screen) {
   for (auto& [h, o] : tops_) {
     if (h == changed || o->composition.translucent || !BlendsOverUnderlays(o->composition) || !IsWindowVisible(h))
       continue;
+    // Only what lies below the window shows through it.
+    bool above = false;
+    for (HWND b = GetWindow(h, GW_HWNDNEXT); b && !above; b = GetWindow(b, GW_HWNDNEXT)) above = b == changed;
+    if (!above && IsWindow(changed)) continue;
     RECT r{}, hit{};
     GetWindowRect(h, &r);
     if (!IntersectRect(&hit, &r, &screen)) continue;
