@@ -467,6 +467,7 @@ void CPopOutCZOpenFileNew::ConfirmPoints() {
   // The view is not touched here: the photo and its points reach it together at the finish.
   effectBase = Copy(croppedPhoto.get());
   effectPhoto = Copy(croppedPhoto.get());
+  chosenEffectTile = -1;
   displayRect = FitImageRect(photoAreaRect, W(effectPhoto.get()), H(effectPhoto.get()));
   page = PhotoEffects;
   nextButton.current = nextButton.normal;
@@ -482,12 +483,16 @@ void CPopOutCZOpenFileNew::ChooseEffect(int tile) {
   if (!result) return;
   ApplyWizardEffect(tile, result.get(), effectBase.get());
   effectPhoto = std::move(result);
+  chosenEffectTile = tile;
+  PaintStepPanel();
   PaintPhotoArea();
 }
 
 void CPopOutCZOpenFileNew::ResetEffect() {
   if (!effectBase) return;
   effectPhoto = Copy(effectBase.get());
+  chosenEffectTile = -1;
+  PaintStepPanel();
   PaintPhotoArea();
   resetButton.current = resetButton.normal;
   PaintButtonBar();

@@ -69,6 +69,7 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   // Photos, each made from the one before.
   std::array<std::unique_ptr<Gdiplus::Bitmap>, 5> modelPhotos;
   std::unique_ptr<Gdiplus::Bitmap> photo, croppedPhoto, outlineOverlay, effectPhoto, effectBase;
+  int chosenEffectTile = -1;  // framed on the effects page; -1: none (the photo as cropped)
   SmoothingSteps smoothing;  // smoothPhoto, smoothBase and smoothHistory
   KeyPointSet detectedKeyPoints{};
   // The landmarks came from a detection (not from key points placed by hand).

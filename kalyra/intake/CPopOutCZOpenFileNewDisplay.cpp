@@ -160,6 +160,11 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
         CString key = L"KYPopOutCZOpenTip111";
         if (effects || k < 3) key.Format(L"KYPopOutCZOpenTip%.2d", (effects ? 3 : 9) + k);
         DrawText(g, theApp.GetLanguageText(key), font12, brushBlack, t.left + 6, t.bottom - 10);
+        // The effect the photo shows now is framed.
+        if (effects && k == chosenEffectTile) {
+          Gdiplus::Pen orange(Gdiplus::Color(255, 255, 128, 0), 2);
+          g.DrawRectangle(&orange, t.left + 1, t.top + 1, t.Width() - 2, t.Height() - 2);
+        }
       }
       break;
     }

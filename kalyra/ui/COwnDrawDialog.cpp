@@ -51,6 +51,11 @@ LRESULT COwnDrawDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void COwnDrawDialog::OnNcPaint() {
+  // A task bar shows the window's text: the caption drawn in the strip, where the window has none.
+  if (!caption.IsEmpty() && GetWindowTextLength() == 0) {
+    CString title = caption;
+    SetWindowText(title.Trim());
+  }
   CRect window;
   GetWindowRect(&window);
   const int W = window.Width(), H = window.Height();

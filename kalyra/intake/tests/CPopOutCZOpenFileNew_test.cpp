@@ -634,6 +634,42 @@ TEST_F(OpenPhotoWizardWindow, ClosingTheWindowOnTheEffectsPageHandsNothingOver) 
   EXPECT_EQ(view.keyPoints[0].x, 0);
 }
 
+// The effect tile whose effect the photo shows is framed; another choice moves the frame, the
+// reset takes it away.
+TEST_F(OpenPhotoWizardWindow, TheChosenEffectTileIsFramed) {
+  const std::string path = Write("face.png", 361, 451);
+  dialogs.AnswerFile(fs::path(path).wstring());
+  // Which tiles show the frame on their left edge.
+  auto framed = [&] {
+    std::vector<int> out;
+    CRect window;
+    wizard.GetWindowRect(&window);
+    const auto shown = desk.Window(wizard.m_hWnd);
+    for (int k = 0; k < 6; ++k) {
+      POINT p{wizard.effectTileRects[k].left + 1, wizard.effectTileRects[k].CenterPoint().y};
+      ClientToScreen(wizard.m_hWnd, &p);
+      if (shown.At(p.x - window.left, p.y - window.top) == RGB(255, 128, 0)) out.push_back(k);
+    }
+    return out;
+  };
+  std::vector<std::vector<int>> seen;
+  desk.Script([&] {
+    Click(wizard.openPictureRect.CenterPoint());
+    Click(wizard.nextButton.rect.CenterPoint());
+    Click(wizard.nextButton.rect.CenterPoint());
+    seen.push_back(framed());
+    Click(wizard.effectTileRects[2].CenterPoint());
+    seen.push_back(framed());
+    Click(wizard.effectTileRects[5].CenterPoint());
+    seen.push_back(framed());
+    Click(wizard.resetButton.rect.CenterPoint());
+    seen.push_back(framed());
+    SendMessage(wizard.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  wizard.DoModal();
+  EXPECT_EQ(seen, (std::vector<std::vector<int>>{{}, {2}, {5}, {}}));
+}
+
 TEST_F(OpenPhotoWizardWindow, ACameraShotStartsOnTheCropPageAndReachesTheViewLikeAFilePhoto) {
   wizard.startPhoto = std::make_unique<Gdiplus::Bitmap>(640, 480, PixelFormat32bppARGB);
   int firstPage = -1;
