@@ -1,5 +1,7 @@
 #include "kalyra/effects/CPopOutJiaoSe.h"
 
+#include <algorithm>
+
 #include "foundation/imaging/BrushStroke.h"
 #include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/app/CKalyraApp.h"
@@ -171,9 +173,15 @@ void CPopOutJiaoSe::OnSize(UINT type, int cx, int cy) {
     COwnDrawButton& button;
     int x, y;
   } placed[] = {{originalButton, 56, top + 2}, {okButton, 150, top + 8}, {cancelButton, 300, top + 8}};
-  for (auto& p : placed)
+  // A button never starts closer than 8 pixels to the right of the one before it, whatever the
+  // widths of the skin's faces.
+  int nextFree = 0;
+  for (auto& p : placed) {
+    const int x = std::max(p.x, nextFree);
     if (p.button.m_hWnd)
-      p.button.MoveWindow(p.x, p.y, SkinWidth(p.button.normalImage), SkinHeight(p.button.normalImage));
+      p.button.MoveWindow(x, p.y, SkinWidth(p.button.normalImage), SkinHeight(p.button.normalImage));
+    nextFree = x + SkinWidth(p.button.normalImage) + 8;
+  }
   if (previousPageButton.m_hWnd) previousPageButton.MoveWindow(&layout.previousPageRect);
   if (nextPageButton.m_hWnd) nextPageButton.MoveWindow(&layout.nextPageRect);
   ShowPageLabel();

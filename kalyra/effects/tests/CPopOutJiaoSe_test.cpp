@@ -1,4 +1,5 @@
 #include "kalyra/effects/CPopOutJiaoSe.h"
+#include "kalyra/ui/SkinImages.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,33 @@ const Shape kShapes[] = {
     {"face at the left edge", 900, 1200, CRect(0, 400, 200, 800)},
     {"face at the top edge", 900, 1200, CRect(300, 0, 700, 200)},
 };
+
+// The buttons under the preview keep apart, however wide the skin's faces are.
+TEST_F(CatalogueWindow, TheButtonsUnderThePreviewDoNotTouch) {
+  // Faces as wide as the program's skin draws them: the first reaches past where the second starts.
+  SkinImages& s = skinImages;
+  for (SkinImage* face : {&s.pz_btnyt_normal, &s.pz_btnyt_hover, &s.pz_btnyt_down})
+    *face = new Gdiplus::Bitmap(96, 30, PixelFormat32bppARGB);
+  for (SkinImage* face : {&s.wc_btn_normal1, &s.wc_btn_over1, &s.wc_btn_down1, &s.qx_btn_normal1, &s.qx_btn_over1,
+                          &s.qx_btn_down1})
+    *face = new Gdiplus::Bitmap(94, 26, PixelFormat32bppARGB);
+  Open(900, 1200, CRect(300, 300, 600, 660));
+  std::vector<CRect> buttons;
+  Run([&] {
+    for (CWnd* b : {static_cast<CWnd*>(&catalogue->originalButton), static_cast<CWnd*>(&catalogue->okButton),
+                    static_cast<CWnd*>(&catalogue->cancelButton)}) {
+      CRect r;
+      b->GetWindowRect(&r);
+      buttons.push_back(r);
+    }
+  });
+  ASSERT_EQ(buttons.size(), 3u);
+  for (std::size_t i = 1; i < buttons.size(); ++i) {
+    EXPECT_FALSE(buttons[i].IsRectEmpty());
+    EXPECT_GE(buttons[i].left - buttons[i - 1].right, 8) << "button " << i;
+  }
+  s.FreeAll();
+}
 
 // The pen's palette stays away from the preview until the pen is chosen in the tool column.
 TEST_F(CatalogueWindow, ThePensPaletteOpensWhenThePenIsChosen) {
