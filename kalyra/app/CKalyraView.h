@@ -196,6 +196,9 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   void ZoomToFace();
   // Every template layer slot back to its empty state (the lip shape layer is not one).
   void ResetTemplateSlots();
+  // What a new photo drops of the hand painting: hair and blush strokes (over the work photo)
+  // and the double-eyelid creases.
+  void ResetPaintedMakeup();
 
   bool ownsBrushEngine_ = false;  // the brush engine was made by this view's first update
 

@@ -76,14 +76,7 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   ReplaceBitmap(lipShapeLayer.image, shape);
 
   ReplaceBitmap(workPhotoCopy, nullptr);
-  ResetPaintedSetForPhoto(hairPaint, workPhoto);
-  hairPaint.present = 0;
-  for (int i = 0; i < 2; ++i) {
-    ReplaceBitmap(eyelidLayer[i], nullptr);
-    ReplaceBitmap(eyelidSource[i], nullptr);
-    eyelidLayerVisible[i] = 0;
-  }
-  ResetPaintedSetForPhoto(blushPaint, workPhoto);
+  ResetPaintedMakeup();
   if (const ColorBarLink* bar = GetColorBar()) {
     const COLORREF c = bar->CurrentColor(bar->ActiveColor());
     hairColor[0] = static_cast<int>(c & 0xFF);
@@ -104,6 +97,17 @@ void CKalyraView::ResetTemplateSlots() {
   }
 }
 
+void CKalyraView::ResetPaintedMakeup() {
+  ResetPaintedSetForPhoto(hairPaint, workPhoto);
+  hairPaint.present = 0;
+  ResetPaintedSetForPhoto(blushPaint, workPhoto);
+  for (int i = 0; i < 2; ++i) {
+    ReplaceBitmap(eyelidLayer[i], nullptr);
+    ReplaceBitmap(eyelidSource[i], nullptr);
+    eyelidLayerVisible[i] = 0;
+  }
+}
+
 void CKalyraView::RemoveAllMakeup() {
   ResetTemplateSlots();
   if (!workPhoto) return;
@@ -120,6 +124,11 @@ void CKalyraView::RemoveAllMakeup() {
   ReplaceBitmap(originalPhoto, original);
   // The lens blender restores from this copy: it still holds what was baked into the old photo.
   ReplaceBitmap(workPhotoCopy, nullptr);
+  // Painted strokes and creases live outside the slots: the next composition would draw them again.
+  // A new photo keeps painted eye shadow and lips; clearing everything does not.
+  ResetPaintedMakeup();
+  ResetPaintedSetForPhoto(eyeShadowPaint, workPhoto);
+  ResetPaintedSetForPhoto(lipsPaint, workPhoto);
   const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
   ReplaceBitmap(makeupOverlay, NewTransparent(w, h));
   ReplaceBitmap(makeupOverlayFull, nullptr);

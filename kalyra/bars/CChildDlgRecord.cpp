@@ -126,9 +126,12 @@ void CChildDlgRecord::ClearAllMakeup() {
   CKalyraView* view = GetKalyraView();
   if (!view) return;
   view->RemoveAllMakeup();
+  auto* left = dynamic_cast<CBarLeft*>(GetLeftBar());
+  if (!left) return;
   // The photo has its own brows again: the next automatic brows cover them anew.
-  if (auto* left = dynamic_cast<CBarLeft*>(GetLeftBar()); left && left->browPanel)
-    left->browPanel->leftBrowCovered = left->browPanel->rightBrowCovered = 0;
+  if (left->browPanel) left->browPanel->leftBrowCovered = left->browPanel->rightBrowCovered = 0;
+  // Kept crease points would draw the old creases again at the next edit of one of them.
+  if (left->doubleEyelidPanel) left->doubleEyelidPanel->ClearPoints();
 }
 
 void CChildDlgRecord::SelectRecord(int index) {

@@ -175,3 +175,64 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   EXPECT_EQ(browPanel.leftBrowCovered + browPanel.rightBrowCovered, 0) << "the photo's own brows are back";
   bar.browPanel = nullptr;
 }
+
+TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
+  view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255}).release();
+  view.panelLink = &bar;
+  bar.eyeShadowPanel.currentTab = 2;  // the painted sets are drawn on their brush tabs
+  bar.lipsPanel.currentTab = 1;
+  bar.blushPanel.currentTab = 2;
+  // Strokes at (50, 60) and (150, 160): in a painted set the current opening's and an earlier
+  // opening's, else the two creases.
+  auto strokeAt = [](int w, int h, int x, int y) {
+    Gdiplus::Bitmap* b = MakeBitmap(w, h, Px{0, 0, 0, 0}).release();
+    for (int dy = 0; dy < 10; ++dy)
+      for (int dx = 0; dx < 10; ++dx) SetPixelAt(b, x + dx, y + dy, Px{0, 0, 255, 255});
+    return b;
+  };
+  const struct {
+    const char* what;
+    PaintedLayerSet MakeupSlots::*set;  // null: the double-eyelid creases
+  } cases[] = {{"hair", &MakeupSlots::hairPaint},
+               {"eye shadow", &MakeupSlots::eyeShadowPaint},
+               {"lips", &MakeupSlots::lipsPaint},
+               {"blush", &MakeupSlots::blushPaint},
+               {"creases", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplaceBitmap(view.workPhoto, MakeBitmap(400, 520, Px{1, 2, 3, 255}).release());
+    if (c.set) {
+      PaintedLayerSet& set = view.*c.set;
+      ReplaceBitmap(set.layer, strokeAt(400, 520, 50, 60));
+      set.committedLayers.push_back(strokeAt(400, 520, 150, 160));
+      set.committedCopies.push_back(strokeAt(400, 520, 150, 160));
+      set.present = 1;
+    } else {
+      for (int i = 0; i < 2; ++i) {
+        ReplaceBitmap(view.eyelidLayer[i], strokeAt(10, 10, 0, 0));
+        ReplaceBitmap(view.eyelidSource[i], strokeAt(10, 10, 0, 0));
+        view.eyelidLayerVisible[i] = 1;
+      }
+      view.eyelidLayerRect[0] = CRect(50, 60, 60, 70);
+      view.eyelidLayerRect[1] = CRect(150, 160, 160, 170);
+      bar.eyelidPanel.firstEyelidPoints[0] = POINT{55, 62};
+      bar.eyelidPanel.pointCount = 1;
+    }
+    view.ComposeMakeupLayers();
+    ASSERT_EQ(PixelAt(view.makeupOverlay, 55, 65)[3], 255) << "drawn before the clear";
+    ASSERT_EQ(PixelAt(view.makeupOverlay, 155, 165)[3], 255);
+
+    records.ClearAllMakeup();
+    Flat(view.foundationLayer, L"");  // the next step: a foundation in the corner
+    view.foundationOrigin = POINT{300, 400};
+    view.ComposeMakeupLayers();
+    EXPECT_GT(PixelAt(view.makeupOverlay, 302, 401)[3], 0) << "the new step is drawn";
+    EXPECT_EQ(PixelAt(view.makeupOverlay, 55, 65)[3], 0) << "the cleared stroke came back";
+    EXPECT_EQ(PixelAt(view.makeupOverlay, 155, 165)[3], 0) << "the earlier stroke came back";
+    // Kept points would draw the old creases again at the next drag of one of them.
+    EXPECT_EQ(bar.eyelidPanel.pointCount, 0);
+    EXPECT_EQ(bar.eyelidPanel.firstEyelidPoints[0].x, -1);
+    ResetMakeupLayer(view.foundationLayer);
+  }
+  view.panelLink = nullptr;
+}
