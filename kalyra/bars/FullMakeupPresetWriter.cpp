@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -114,26 +113,12 @@ std::optional<std::vector<std::uint8_t>> OldBytes(const CString& path) {
   return platform::ReadFileBytes(path);
 }
 
-// The file's old content into the temporary file (the keys written later replace theirs, every
-// other key stays); a missing file starts the temporary one empty.
-bool StartTemporary(const CString& path, const CString& temp) {
-  DeleteFile(temp);
-  const DWORD attributes = GetFileAttributes(path);
-  // Nothing to keep from a missing file, nor from a folder in its place (the rename then fails).
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-  return CopyFile(path, temp, FALSE) != FALSE;
-}
-
-// Replaces target by source in one step.
-bool ReplaceFile(const CString& source, const CString& target) {
-  return std::rename(platform::NativePath(source.GetString()).c_str(),
-                     platform::NativePath(target.GetString()).c_str()) == 0;
-}
-
+// Every entry in one save: the file is replaced whole or left as it was.
 bool WriteAll(const std::vector<PresetEntry>& entries, const CString& file) {
-  for (const PresetEntry& e : entries)
-    if (!WritePrivateProfileString(e.section, e.key, e.value, file)) return false;
-  return true;
+  std::vector<ProfileWrite> writes;
+  writes.reserve(entries.size());
+  for (const PresetEntry& e : entries) writes.push_back({e.section, e.key, e.value});
+  return WritePrivateProfileStrings(writes, file) != FALSE;
 }
 
 }  // namespace
@@ -238,37 +223,22 @@ bool SavePresetWithCounters(const std::vector<PresetEntry>& entries, int* number
   // A damaged counter would give a number no reader finds, or one of another preset.
   if (total < 0 || own < 0 || total == INT_MAX || own == INT_MAX) return false;
   const CString file = PresetFilePath(total);
-  const CString fileTemp = file + L".tmp", counterTemp = counter + L".tmp";
   std::wstring folder = Native(file);
   folder.erase(folder.find_last_of(L'\\') + 1);
   platform::CreateDirectories(folder.c_str());
 
-  auto dropTemporaries = [&] {
-    DeleteFile(fileTemp);
-    DeleteFile(counterTemp);
-  };
-  if (!StartTemporary(file, fileTemp) || !WriteAll(entries, fileTemp) || !StartTemporary(counter, counterTemp) ||
-      !WriteAll({{L"QZTotalNum", L"qztotalnum", Int(total + 1)}, {L"DIYTotalNum", L"diytotalnum", Int(own + 1)}},
-                counterTemp)) {
-    dropTemporaries();
-    return false;
-  }
+  // A stale file of this number keeps the keys it is not given; what it held goes back should
+  // the counters not be saved.
   const std::optional<std::vector<std::uint8_t>> previous = OldBytes(file);
-  if (PathFileExists(file) && !previous && !(GetFileAttributes(file) & FILE_ATTRIBUTE_DIRECTORY)) {
-    dropTemporaries();
-    return false;
-  }
-  if (!ReplaceFile(fileTemp, file)) {
-    dropTemporaries();
-    return false;
-  }
-  if (!ReplaceFile(counterTemp, counter)) {
+  if (PathFileExists(file) && !previous && !(GetFileAttributes(file) & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!WriteAll(entries, file)) return false;
+  if (!WriteAll({{L"QZTotalNum", L"qztotalnum", Int(total + 1)}, {L"DIYTotalNum", L"diytotalnum", Int(own + 1)}},
+                counter)) {
     // Nothing is counted, so the preset file goes back to what it was.
     if (previous)
       platform::WriteFileBytes(file, previous->data(), previous->size());
     else
       DeleteFile(file);
-    dropTemporaries();
     return false;
   }
   if (number) *number = total;

@@ -46,7 +46,7 @@ std::vector<PresetEntry> PresetFileEntries(const CString& name, const std::vecto
 CString PresetCounterFilePath();
 
 // Saves a new preset under the number the counter file gives (its "qztotalnum", 0 when absent):
-// the preset file is written under a temporary name and renamed, then both counters are raised
-// the same way. On any failure the preset file and the counter file are as they were and false
-// comes back. number receives the new preset's number on success.
+// the preset file is replaced in one save, then both counters are raised in another. On any
+// failure the preset file and the counter file are as they were and false comes back. number
+// receives the new preset's number on success.
 bool SavePresetWithCounters(const std::vector<PresetEntry>& entries, int* number);

@@ -1,7 +1,6 @@
 #include "kalyra/presets/UserPresetManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "platform/core/File.h"
@@ -77,18 +76,14 @@ bool MoveUp(int index, int last) {
 }
 
 bool WriteCounters(const PresetCounts& c) {
-  const CString counter = CounterFile(), temp = counter + L".tmp";
-  DeleteFile(temp);
-  // Both counters change together or not at all: they are written into a copy that replaces the file.
-  if (!CopyFile(counter, temp, FALSE)) return false;
-  const bool written =
-      WritePrivateProfileString(L"QZTotalNum", L"qztotalnum", std::to_wstring(c.total).c_str(), temp) &&
-      WritePrivateProfileString(L"DIYTotalNum", L"diytotalnum", std::to_wstring(c.user).c_str(), temp);
-  if (written && std::rename(platform::NativePath(temp.GetString()).c_str(),
-                             platform::NativePath(counter.GetString()).c_str()) == 0)
-    return true;
-  DeleteFile(temp);
-  return false;
+  const CString counter = CounterFile();
+  // A counter file that is gone is not made anew with two keys.
+  if (!PathFileExists(counter)) return false;
+  const std::wstring total = std::to_wstring(c.total), user = std::to_wstring(c.user);
+  const ProfileWrite writes[] = {{L"QZTotalNum", L"qztotalnum", total.c_str()},
+                                 {L"DIYTotalNum", L"diytotalnum", user.c_str()}};
+  // Both counters change together or not at all: one save replaces the file.
+  return WritePrivateProfileStrings(writes, counter) != FALSE;
 }
 
 }  // namespace

@@ -121,11 +121,8 @@ std::wstring Decode(Encoding e, std::string_view bytes) {
 }
 
 // keepBytes: also keep each line's bytes, for a save.
-std::optional<IniFile> Load(LPCWSTR fileName, bool keepBytes, platform::FileStamp* stamp = nullptr) {
-  auto bytes = platform::ReadFileBytes(fileName, kMaxIniBytes, stamp);
-  if (!bytes) return std::nullopt;
+IniFile Parse(std::string_view b, bool keepBytes) {
   IniFile f;
-  std::string_view b(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   size_t unit = 1;  // bytes per code unit: lines end at a '\n' unit
   if (b.size() >= 2 && b.substr(0, 2) == "\xFF\xFE") {
     f.encoding = Encoding::Utf16Le;
@@ -179,7 +176,13 @@ std::optional<IniFile> Load(LPCWSTR fileName, bool keepBytes, platform::FileStam
   return f;
 }
 
-bool Save(const IniFile& f, LPCWSTR fileName) {
+std::optional<IniFile> Load(LPCWSTR fileName, bool keepBytes, platform::FileStamp* stamp = nullptr) {
+  auto bytes = platform::ReadFileBytes(fileName, kMaxIniBytes, stamp);
+  if (!bytes) return std::nullopt;
+  return Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), keepBytes);
+}
+
+std::string Serialize(const IniFile& f) {
   std::string bytes;
   switch (f.encoding) {
     case Encoding::Utf16Le: bytes = "\xFF\xFE"; break;
@@ -199,7 +202,7 @@ bool Save(const IniFile& f, LPCWSTR fileName) {
       if (!last || f.endsWithNewline) bytes += newline;
     }
   }
-  return platform::WriteFileBytes(fileName, bytes.data(), bytes.size());
+  return bytes;
 }
 
 // A section header gives its name; other lines give nothing.
@@ -406,15 +409,62 @@ const IniIndex* ForReading(LPCWSTR fileName, std::unique_ptr<const IniIndex>& sc
   return g_cache.back().index.get();
 }
 
-// Saves and drops the file's cached parse: the next read takes what is on disk.
-bool SaveAndForget(const IniFile& f, LPCWSTR fileName) {
-  Forget(fileName);
-  return Save(f, fileName);
-}
-
 // A line break would end the line early: what follows would be read back as keys or sections of
 // their own.
 bool HasLineBreak(std::wstring_view s) { return s.find_first_of(L"\r\n") != std::wstring_view::npos; }
+
+// Names that cannot stay on their one line (or a key that would split at its own '=') are
+// refused; a value keeps its first line, which is all the platform would read back of it.
+bool Refused(const ProfileWrite& w) {
+  return !w.section || HasLineBreak(w.section) || (w.key && (HasLineBreak(w.key) || std::wcschr(w.key, L'=')));
+}
+
+// One change to the parsed file; false when it leaves the file as it was (nothing to delete).
+bool Apply(IniFile& f, const ProfileWrite& w) {
+  // Names are written and found as the file's lines give them back: without surrounding blanks.
+  const std::wstring sectionName = Trim(w.section), keyName = w.key ? Trim(w.key) : std::wstring();
+  if (f.lines.size() == 1 && f.lines[0].empty()) f.Erase(0, 1);
+
+  size_t header = 0, end = 0;
+  const bool has = FindSection(f, sectionName, header, end);
+  if (!w.key) {
+    if (!has) return false;
+    f.Erase(header, end);
+    return true;
+  }
+  if (!w.value) {
+    if (!has) return false;
+    for (size_t i = header + 1; i < end; ++i) {
+      auto k = ParseKey(f.lines[i]);
+      if (k && SameName(k->key, keyName)) {
+        f.Erase(i, i + 1);
+        return true;
+      }
+    }
+    return false;
+  }
+  const std::wstring_view value(w.value);
+  const std::wstring line = keyName + L"=" + std::wstring(value.substr(0, value.find_first_of(L"\r\n")));
+  if (has) {
+    size_t lastKey = header;
+    for (size_t i = header + 1; i < end; ++i) {
+      auto k = ParseKey(f.lines[i]);
+      if (!k) continue;
+      if (SameName(k->key, keyName)) {
+        f.Set(i, line);
+        return true;
+      }
+      lastKey = i;
+    }
+    // New keys go after the section's last key, ahead of any blank lines that separate sections.
+    f.Insert(lastKey + 1, line);
+  } else {
+    f.Insert(f.lines.size(), L"[" + sectionName + L"]");
+    f.Insert(f.lines.size(), line);
+    f.endsWithNewline = true;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -467,59 +517,29 @@ UINT GetPrivateProfileInt(LPCWSTR section, LPCWSTR key, int defaultValue, LPCWST
 }
 
 BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  if (!section || !fileName) return FALSE;
-  // Names that cannot stay on their one line (or a key that would split at its own '=') are
-  // refused; a value keeps its first line, which is all the platform would read back of it.
-  if (HasLineBreak(section) || (key && (HasLineBreak(key) || std::wcschr(key, L'=')))) return FALSE;
-  // Names are written and found as the file's lines give them back: without surrounding blanks.
-  const std::wstring sectionName = Trim(section), keyName = key ? Trim(key) : std::wstring();
+  const ProfileWrite write{section, key, value};
+  return WritePrivateProfileStrings({&write, 1}, fileName);
+}
+
+BOOL WritePrivateProfileStrings(std::span<const ProfileWrite> writes, LPCWSTR fileName) {
+  if (!fileName || std::any_of(writes.begin(), writes.end(), Refused)) return FALSE;
   std::lock_guard<std::mutex> guard(g_lock);
   std::optional<IniFile> loaded = Load(fileName, true);
-  // A file that is there but cannot be read (too large, not a file) is not replaced by one key.
+  // A file that is there but cannot be read (too large, not a file) is not replaced by the changes.
   if (!loaded && platform::StatFile(fileName)) return FALSE;
-  const bool existed = loaded.has_value();
-  IniFile f = existed ? std::move(*loaded) : IniFile{};
-  if (f.lines.size() == 1 && f.lines[0].empty()) f.Erase(0, 1);
-
-  size_t header = 0, end = 0;
-  const bool has = FindSection(f, sectionName, header, end);
-  if (!key) {
-    if (!has) return TRUE;
-    f.Erase(header, end);
-    return SaveAndForget(f, fileName) ? TRUE : FALSE;
+  IniFile f = loaded ? std::move(*loaded) : IniFile{};
+  // Each change after the first sees the file as saving and reading it again would give it (line
+  // ends, the bytes of each line), so the one save writes what a save per change would have.
+  std::optional<std::string> saved;
+  bool stale = false;
+  for (const ProfileWrite& w : writes) {
+    if (stale) f = Parse(*saved, true);
+    stale = Apply(f, w);
+    if (stale) saved = Serialize(f);
   }
-  if (!value) {
-    if (!has) return TRUE;
-    for (size_t i = header + 1; i < end; ++i) {
-      auto k = ParseKey(f.lines[i]);
-      if (k && SameName(k->key, keyName)) {
-        f.Erase(i, i + 1);
-        return SaveAndForget(f, fileName) ? TRUE : FALSE;
-      }
-    }
-    return TRUE;
-  }
-  const std::wstring_view firstLine = std::wstring_view(value).substr(0, std::wstring_view(value).find_first_of(L"\r\n"));
-  const std::wstring line = keyName + L"=" + std::wstring(firstLine);
-  if (has) {
-    size_t lastKey = header;
-    for (size_t i = header + 1; i < end; ++i) {
-      auto k = ParseKey(f.lines[i]);
-      if (!k) continue;
-      if (SameName(k->key, keyName)) {
-        f.Set(i, line);
-        return SaveAndForget(f, fileName) ? TRUE : FALSE;
-      }
-      lastKey = i;
-    }
-    // New keys go after the section's last key, ahead of any blank lines that separate sections.
-    f.Insert(lastKey + 1, line);
-  } else {
-    f.Insert(f.lines.size(), L"[" + sectionName + L"]");
-    f.Insert(f.lines.size(), line);
-    f.endsWithNewline = true;
-  }
-  return SaveAndForget(f, fileName) ? TRUE : FALSE;
+  if (!saved) return TRUE;
+  Forget(fileName);
+  return platform::WriteFileBytes(fileName, saved->data(), saved->size()) ? TRUE : FALSE;
 }
 
 DWORD GetPrivateProfileSectionNames(LPWSTR buffer, DWORD size, LPCWSTR fileName) {

@@ -3,6 +3,7 @@
 // BOM, UTF-8 with BOM, else GBK; writes keep the file's encoding; new files are UTF-8 with BOM.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "platform/core/WinTypes.h"
 
@@ -19,6 +20,15 @@ DWORD GetPrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue
 UINT GetPrivateProfileInt(LPCWSTR section, LPCWSTR key, int defaultValue, LPCWSTR fileName);
 // value null deletes the key; key null deletes the whole section.
 BOOL WritePrivateProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
+// One WritePrivateProfileString: value null deletes the key, key null the section.
+struct ProfileWrite {
+  LPCWSTR section = nullptr;
+  LPCWSTR key = nullptr;
+  LPCWSTR value = nullptr;
+};
+// The file as the writes one after another would leave it, saved once. When any write would be
+// refused (see above) nothing is written and FALSE comes back.
+BOOL WritePrivateProfileStrings(std::span<const ProfileWrite> writes, LPCWSTR fileName);
 DWORD GetPrivateProfileSectionNames(LPWSTR buffer, DWORD size, LPCWSTR fileName);
 // Every "key=value" line of the section, each zero-terminated, ending with two zeros.
 DWORD GetPrivateProfileSection(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName);

@@ -1,8 +1,10 @@
 // The preset writer: the preset file written for history lists of each kind, the counters, and
 // failures that leave the files as they were.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 
 #include <functional>
+#include <map>
 
 #include "kalyra/bars/tests/PresetWriterFixture.h"
 #include "kalyra/presets/PresetFile.h"
@@ -177,6 +179,60 @@ TEST_F(PresetWriter, CountersOnAFreshInstallAndAfterTheBuiltInPresets) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
   for (const auto& entry : std::filesystem::directory_iterator(presets))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// Every save of a file ends in a rename onto its name: these are counted by name, per folder.
+// Creations are watched too, only so that two saves in a row (each makes a file of its own before
+// its rename) are never merged into one event.
+class Renames {
+ public:
+  explicit Renames(const std::vector<std::filesystem::path>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    for (const auto& f : folders) watches_[inotify_add_watch(fd_, f.c_str(), IN_MOVED_TO | IN_CREATE)] = f;
+  }
+  ~Renames() { ::close(fd_); }
+  // Folder and name of each rename so far, with its count.
+  std::map<std::filesystem::path, int> Take() {
+    std::map<std::filesystem::path, int> out;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof(buffer))) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (e->len && (e->mask & IN_MOVED_TO)) ++out[watches_[e->wd] / e->name];
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return out;
+  }
+
+ private:
+  int fd_;
+  std::map<int, std::filesystem::path> watches_;
+};
+
+// A preset is saved in one save of its file and one of the counters, with what a write per key
+// gave, and never under a name another save could be staging under too.
+TEST_F(PresetWriter, OneSavePerFileWithTheContentOfAWritePerKey) {
+  const std::filesystem::path quanzhuang = folder / "Shangzhuang/quanzhuang", file = presets / "zr000.zr";
+  WritePrivateProfileString(L"Other", L"kept", L"1", file.wstring().c_str());
+  WritePrivateProfileString(L"Name", L"CZNAME", L"stale", file.wstring().c_str());
+  std::filesystem::copy_file(file, folder / "expected.zr");
+  for (const auto& staged : {presets / "zr000.zr.tmp", quanzhuang / "qznum.ini.tmp"})
+    std::ofstream(staged) << "another save";
+  Row("KYBarLeftTip27", L"050103", 80);
+  Row("KYBarLeftTip26", L"050103", 80);
+  Row("KYBarLeftTip06", L"--模板1", 70);
+  const std::vector<PresetEntry> entries = Entries(L"Look");
+  for (const PresetEntry& e : entries)
+    WritePrivateProfileString(e.section, e.key, e.value, (folder / "expected.zr").wstring().c_str());
+
+  Renames renames({presets, quanzhuang});
+  int n = -1;
+  ASSERT_TRUE(SavePresetWithCounters(entries, &n));
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(renames.Take(), (std::map<std::filesystem::path, int>{{file, 1}, {counter, 1}}));
+  EXPECT_EQ(ReadAll(file), ReadAll(folder / "expected.zr"));
+  EXPECT_EQ(ReadAll(presets / "zr000.zr.tmp"), "another save");
+  EXPECT_EQ(ReadAll(quanzhuang / "qznum.ini.tmp"), "another save");
 }
 
 TEST_F(PresetWriter, FailedWriteLeavesFilesAndCountersAsTheyWere) {

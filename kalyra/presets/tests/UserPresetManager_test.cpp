@@ -1,6 +1,13 @@
 #include "kalyra/presets/UserPresetManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "kalyra/presets/PresetLayerStore.h"
 #include "kalyra/presets/tests/PresetFixture.h"
@@ -8,6 +15,33 @@
 #include "platform/core/File.h"
 
 namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// While it lives, a write that would make a file longer fails as on a full disk (renames still work).
+class NoRoomToWrite {
+ public:
+  NoRoomToWrite() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoRoomToWrite() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  NoRoomToWrite(const NoRoomToWrite&) = delete;
+  NoRoomToWrite& operator=(const NoRoomToWrite&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = SIG_DFL;
+};
 
 class UserPresets : public PresetFixture {
  protected:
@@ -69,6 +103,9 @@ TEST_F(UserPresets, DeletingAUserPresetRenumbersTheLaterFilesAndLowersBothCounte
     std::filesystem::remove_all(FileFolder());
     std::filesystem::create_directories(FileFolder());
     WriteFiles(11, 3);
+    // What another save may be staging beside the counter file is not the deletion's.
+    const std::filesystem::path staged = folder / "Shangzhuang/quanzhuang/qznum.ini.tmp";
+    std::ofstream(staged) << "another save";
     PresetBrowserModel browser;
     LoadBrowser(browser);
     UserPresetList list;
@@ -85,6 +122,7 @@ TEST_F(UserPresets, DeletingAUserPresetRenumbersTheLaterFilesAndLowersBothCounte
     EXPECT_EQ(FolderEntries(), 10u);  // nothing left under another name
     EXPECT_EQ(ReadPresetCounts().total, 10);
     EXPECT_EQ(ReadPresetCounts().user, 2);
+    EXPECT_EQ(ReadAll(staged), "another save");
     EXPECT_EQ(browser.PresetTotal(), 10);
     for (int k = 0; k < 2; ++k) {
       EXPECT_EQ(Tag(browser.Thumbnail(8 + k)), c.browserTags[k]);
@@ -104,19 +142,22 @@ TEST_F(UserPresets, DeletingAUserPresetRenumbersTheLaterFilesAndLowersBothCounte
 
 TEST_F(UserPresets, AFailedStepPutsFilesAndCountersBackAndSaysWhich) {
   struct Case {
-    const char* blocked;  // a folder in the way of this name
+    const char* blocked;  // a folder in the way of this name; null: no file can take a byte more
     int file;
   } cases[] = {
       {"QuanZhuangFile/zr008.zr.del/x", 8},  // the deleted file cannot be put aside
-      {"qznum.ini.tmp/x", 9},                 // the counters cannot be written
+      {nullptr, 9},                           // the counters cannot be written
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.blocked);
+    SCOPED_TRACE(c.blocked ? c.blocked : "full disk");
     std::filesystem::remove_all(folder / "Shangzhuang");
     std::filesystem::create_directories(FileFolder());
     WriteFiles(11, 3);
-    std::filesystem::create_directories(folder / "Shangzhuang/quanzhuang" / c.blocked);
+    if (c.blocked) std::filesystem::create_directories(folder / "Shangzhuang/quanzhuang" / c.blocked);
+    std::optional<NoRoomToWrite> full;
+    if (!c.blocked) full.emplace();
     const PresetDeletion d = DeleteUserPresetFile(c.file, PresetCounts{11, 3});
+    full.reset();
     EXPECT_FALSE(d.ok);
     EXPECT_FALSE(d.message.IsEmpty());
     EXPECT_EQ(FileNames(), Names({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));

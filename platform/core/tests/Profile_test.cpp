@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -313,6 +314,59 @@ TEST(ProfileEncodingTest, EachEncodingIsReadAndKeptOnWrite) {
   EXPECT_EQ(ReadAll(dir.path() / "fresh.ini"), "\xEF\xBB\xBF[S]\r\nK=" + platform::WideToUtf8(L"中") + "\r\n");
   // No folder, no file.
   EXPECT_FALSE(WritePrivateProfileString(L"S", L"K", L"v", (dir.program() + L"no\\such\\x.ini").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes in one save leave the file byte for byte as the same writes one at a time do, whatever
+// line ends, encoding and damage the file starts with.
+TEST(ProfileBatchTest, OneSaveWritesWhatASavePerWriteWould) {
+  TempDir dir;
+  const std::string utf16Body("[\0A\0]\0\r\0\n\0K\0=\0\n\0", 16);
+  struct Case { const char* label; std::optional<std::string> before; } cases[] = {
+      {"sample", std::string(kSample)},
+      {"missing file", std::nullopt},
+      {"empty file", std::string()},
+      {"one blank line", std::string("\r\n")},
+      {"line feeds, no final line end", std::string("[A]\nK=1\n[B]\nL=2")},
+      {"no line end at all", std::string("[A]")},
+      {"a lone carriage return at the end", std::string("[A]\r")},
+      {"stray bytes (GBK)", std::string("[A]\r\nK=\xFF\xFF\x81\r\n[\xFE\xFF" "B]\nL=1\r\n")},
+      {"UTF-16", std::string("\xFF\xFE", 2) + utf16Body},
+  };
+  const ProfileWrite writes[] = {
+      {L"A", L"K", L"changed"},  {L"A", L"New", L"1"},      {L"Main", L"Count", nullptr},
+      {L"Other", nullptr, nullptr}, {L" B ", L"M", L"x\r\ny"}, {L"A", L"Gone", nullptr},
+      {L"Fresh", L"F", L"中"},   {L"A", nullptr, nullptr},  {L"A", L"Back", L"2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(dir.path() / "one.ini");
+    std::filesystem::remove(dir.path() / "each.ini");
+    if (c.before) {
+      WriteAll(dir.path() / "one.ini", *c.before);
+      WriteAll(dir.path() / "each.ini", *c.before);
+    }
+    const std::wstring one = dir.program() + L"one.ini", each = dir.program() + L"each.ini";
+    for (const ProfileWrite& w : writes) ASSERT_TRUE(WritePrivateProfileString(w.section, w.key, w.value, each.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStrings(writes, one.c_str()));
+    EXPECT_EQ(ReadAll(dir.path() / "one.ini"), ReadAll(dir.path() / "each.ini"));
+  }
+  // Only deletions of what is not there: no file is made.
+  const ProfileWrite nothing[] = {{L"A", nullptr, nullptr}, {L"A", L"K", nullptr}};
+  EXPECT_TRUE(WritePrivateProfileStrings(nothing, (dir.program() + L"none.ini").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.ini"));
+}
+
+TEST(ProfileBatchTest, ARefusedWriteWritesNothing) {
+  TempDir dir;
+  WriteAll(dir.path() / "t.ini", kSample);
+  const std::wstring file = dir.program() + L"t.ini";
+  const ProfileWrite writes[] = {{L"Main", L"Name", L"new"}, {L"Main", L"A=B", L"v"}};
+  EXPECT_FALSE(WritePrivateProfileStrings(writes, file.c_str()));
+  EXPECT_EQ(ReadAll(dir.path() / "t.ini"), kSample);
 }
 
 }  // namespace
