@@ -3,6 +3,7 @@
 #include "kalyra/renderer/LipRendering.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "foundation/imaging/ColorModels.h"
@@ -59,6 +60,30 @@ void FillColor(Gdiplus::Bitmap* bitmap, const LipColor& c, BYTE alpha, const std
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
+
+// Every pixel turned to the hue of c, its lightness and saturation kept. Soft light leaves the
+// hue of the lips under it (orange lips turn a raspberry coral); this puts the chosen hue back.
+void TurnToHueOf(Gdiplus::Bitmap* bitmap, const LipColor& c) {
+  PackedPixels p;
+  if (!ReadPixels(bitmap, p)) return;
+  const RgbColor want{c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1.0};
+  HslColor target;
+  ColorizeFilter::RgbToHsl(&want, &target);
+  for (size_t i = 0; i < p.Count(); ++i) {
+    BYTE* q = &p.bytes[i * 4];
+    const RgbColor rgb{q[2] / 255.0, q[1] / 255.0, q[0] / 255.0, 1.0};
+    HslColor hsl;
+    ColorizeFilter::RgbToHsl(&rgb, &hsl);
+    if (hsl.hue < 0) continue;  // a grey has no hue to turn
+    hsl.hue = target.hue;
+    RgbColor out;
+    ColorizeFilter::HslToRgb(&hsl, &out);
+    q[2] = static_cast<BYTE>(std::lround(std::clamp(out.red, 0.0, 1.0) * 255.0));
+    q[1] = static_cast<BYTE>(std::lround(std::clamp(out.green, 0.0, 1.0) * 255.0));
+    q[0] = static_cast<BYTE>(std::lround(std::clamp(out.blue, 0.0, 1.0) * 255.0));
+  }
+  WritePixels(bitmap, p);
+}
 
 }  // namespace
 
@@ -217,6 +242,7 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
   Gdiplus::Bitmap* blended = BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
   if (!blended) return nullptr;
   StretchLipLevels(blended, 50, high);
+  if (mode == BlendMode::SoftLight) TurnToHueOf(blended, c);
   return blended;
 }
 

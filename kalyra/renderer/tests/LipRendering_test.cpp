@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/imaging/ColorModels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/LipHighlightFiles.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -92,6 +95,34 @@ TEST(LipTexture, GlossOnRedLipsAndTeethClipsNoChannel) {
         EXPECT_TRUE(p[0] > 0 && p[1] > 0) << "style " << style << " row " << y << ": " << p[2] << "," << p[1] << "," << p[0];
         EXPECT_FALSE(p[0] >= 254 && p[1] >= 254 && p[2] >= 254) << "style " << style << " row " << y;
         EXPECT_GT(p[2], p[1]) << "the lips stay red";
+      }
+    }
+  }
+}
+
+TEST(LipTexture, GlossTakesTheHueOfTheChosenColourNotOfTheLips) {
+  // Orange-red lips: the soft light alone keeps their green above their blue, so a raspberry
+  // came out coral. The gloss keeps its light and texture but shows the colour's own hue.
+  Bmp photo = MakeBitmap(20, 10, {67, 107, 203, 255});
+  SetPixelAt(photo.get(), 10, 5, {40, 70, 150, 255});  // a darker fold
+  const RECT rect{0, 0, 20, 10};
+  const LipColor colours[] = {{185, 45, 75}, {142, 69, 133}, {240, 110, 90}};
+  for (const LipColor& c : colours) {
+    RgbColor want{c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1};
+    HslColor target;
+    ColorizeFilter::RgbToHsl(&want, &target);
+    for (bool open : {false, true}) {
+      Bmp piece(LipTexturePiece(photo.get(), rect, nullptr, 0, c, open));
+      ASSERT_NE(piece, nullptr);
+      for (int x : {3, 10}) {
+        const Px p = PixelAt(piece.get(), x, 5);
+        RgbColor got{p[2] / 255.0, p[1] / 255.0, p[0] / 255.0, 1};
+        HslColor hsl;
+        ColorizeFilter::RgbToHsl(&got, &hsl);
+        const double turn = std::abs(hsl.hue - target.hue);
+        EXPECT_LT(std::min(turn, 1.0 - turn) * 360.0, 4.0)
+            << int(c.red) << "," << int(c.green) << "," << int(c.blue) << " open " << open << " x " << x << ": " << p[2]
+            << "," << p[1] << "," << p[0];
       }
     }
   }
