@@ -194,6 +194,9 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   // displayRect and zoomPercent for the face box of the current photo (the whole photo when the
   // box is empty); unchanged while the client has no size.
   void ZoomToFace();
+  // The bottom bar's slider shows the zoom the view came to by itself, so that its next step
+  // goes on from what is shown.
+  void ShowZoomOnSlider();
   // Every template layer slot back to its empty state (the lip shape layer is not one).
   void ResetTemplateSlots();
   // What a new photo drops of the hand painting: hair and blush strokes (over the work photo)

@@ -145,6 +145,11 @@ void CKalyraView::ZoomToFace() {
   if (!z) return;
   displayRect = z->display;
   zoomPercent = z->percent;
+  ShowZoomOnSlider();
+}
+
+void CKalyraView::ShowZoomOnSlider() {
+  if (workPhoto && panelLink) panelLink->SetZoomSliderPos(zoomPercent);
 }
 
 void CKalyraView::RestoreSavedView() {
@@ -288,6 +293,7 @@ CRect CKalyraView::ZoomToRegion(int x, int y, int w, int h, int photoWidth, int 
   const std::optional<ZoomedView> z = ::ZoomToRegion(x, y, w, h, photoWidth, photoHeight, client);
   if (!z) return displayRect;
   zoomPercent = z->percent;
+  ShowZoomOnSlider();
   return z->display;
 }
 

@@ -354,5 +354,14 @@ void FacePosModel::SetZoom(int percent) {
 
 void FacePosModel::Rezoom() {
   if (photoWidth <= 0 || photoHeight <= 0) return;
-  displayRect = CenterZoomedRect(displayRect, CRect(), photoWidth, photoHeight, zoomPercent);
+  // The photo point at the pane's centre stays there: the face framed on opening stays in view
+  // rather than the photo's own centre, which on a portrait is the neck.
+  if (displayRect.Width() <= 0 || displayRect.Height() <= 0) {
+    displayRect = CenterZoomedRect(displayRect, CRect(), photoWidth, photoHeight, zoomPercent);
+    return;
+  }
+  const int cx = layout.photoPane.Width() / 2, cy = layout.photoPane.Height() / 2;
+  const int x = static_cast<int>(static_cast<long long>(cx - displayRect.left) * photoWidth / displayRect.Width());
+  const int y = static_cast<int>(static_cast<long long>(cy - displayRect.top) * photoHeight / displayRect.Height());
+  displayRect = ZoomRectAboutImagePoint(displayRect, CRect(), photoWidth, photoHeight, x, y, zoomPercent);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -108,6 +109,30 @@ TEST_F(ViewEditDragTest, WheelZoomsWithinTheSliderAndSetsIt) {
   EXPECT_EQ(view.zoomPercent, 50);
   view.OnMouseWheel(0, -240, CPoint(0, 0));
   EXPECT_EQ(view.zoomPercent, 50);
+}
+
+TEST_F(ViewEditDragTest, TheSliderFollowsEveryZoomTheViewComesToByItself) {
+  view.faceRect[0] = 30, view.faceRect[1] = 20, view.faceRect[2] = 60, view.faceRect[3] = 70;
+  view.OnSize(0, 800, 600);
+  struct Case {
+    const char* what;
+    std::function<void()> zoom;
+  };
+  const Case cases[] = {
+      {"a feature tab's zoom", [&] { view.displayRect = view.GetFeatureRect(0); }},
+      {"framing a region", [&] { view.displayRect = view.ZoomToRegion(10, 10, 20, 20, 120, 100, CRect(0, 0, 800, 600)); }},
+      {"a new photo framed on its face", [&] {
+         std::unique_ptr<Gdiplus::Bitmap> photo = MakeBitmap(300, 200, {90, 120, 160, 255});
+         view.SetPhoto(photo.get());
+       }},
+  };
+  for (const Case& c : cases) {
+    panels.sliderPos = -1;
+    view.zoomPercent = 200;
+    c.zoom();
+    EXPECT_NE(view.zoomPercent, 200) << c.what;
+    EXPECT_EQ(panels.sliderPos, view.zoomPercent) << c.what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -195,6 +196,28 @@ TEST_F(FacePos, ZoomStaysWithin30And300InStepsOf5) {
   EXPECT_EQ(m.zoomPercent, 100);
   EXPECT_EQ(m.displayRect.Width(), 400);
   EXPECT_EQ(m.displayRect.Height(), 500);
+}
+
+TEST_F(FacePos, ZoomingKeepsTheFramedFaceAtThePanesCentre) {
+  const POINT centre{m.layout.photoPane.CenterPoint().x, m.layout.photoPane.CenterPoint().y};
+  const POINT face{faceRect[0] + faceRect[2] / 2, faceRect[1] + faceRect[3] / 2};
+  struct Step {
+    const char* what;
+    std::function<void()> zoom;
+  };
+  const Step steps[] = {
+      {"opened", [] {}},
+      {"zoom-in icon", [&] { m.Release(m.layout.zoomInIcon.CenterPoint()); }},
+      {"wheel out", [&] { m.Wheel(-120); }},
+      {"slider to 40", [&] { m.SetZoom(40); }},
+      {"slider to 300", [&] { m.SetZoom(300); }},
+  };
+  for (const Step& s : steps) {
+    s.zoom();
+    const POINT at = At(face);
+    EXPECT_NEAR(at.x, centre.x, 3) << s.what;
+    EXPECT_NEAR(at.y, centre.y, 3) << s.what;
+  }
 }
 
 TEST_F(FacePos, TheButtonsWalkTheStepsAndTheLastOneCommits) {
