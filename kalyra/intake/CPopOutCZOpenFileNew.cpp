@@ -239,11 +239,12 @@ void CPopOutCZOpenFileNew::OpenChosenFile(const CString& path, const CString& ex
 }
 
 bool CPopOutCZOpenFileNew::TakeInPhoto(BitmapPtr loaded) {
-  // A photo that does not decode, or too small to resample, is refused: the page stays usable.
+  // A photo that does not decode, or too small for the crop and face-point steps, is refused: the
+  // page stays usable.
   BitmapPtr normalised;
   if (loaded) {
     const SIZE size = NormalisedPhotoSize(W(loaded.get()), H(loaded.get()));
-    if (size.cx >= 10 && size.cy >= 10) normalised.reset(ResampleBitmap(size.cx, size.cy, loaded.get()));
+    if (PhotoFitsTheWizard(size)) normalised.reset(ResampleBitmap(size.cx, size.cy, loaded.get()));
   }
   if (!normalised) {
     AfxMessageBox(L"无法打开这张照片：文件缺失、损坏、太小或不是图片。请换一张照片。", MB_OK | MB_ICONWARNING);

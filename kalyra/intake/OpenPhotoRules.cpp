@@ -25,6 +25,14 @@ SIZE NormalisedPhotoSize(int width, int height) {
   return SIZE{width - 1, height - 1};
 }
 
+bool PhotoFitsTheWizard(SIZE normalised) {
+  // A photo smaller than the photo area is shown pixel for pixel, and the crop frame never gets
+  // to 100 pixels or less (ResizeCropRect); below that the frame's handles lie on one another and
+  // the 56 face points placed from the key points crowd into a blot that cannot be dragged apart.
+  constexpr LONG kSmallestSide = 101;
+  return normalised.cx >= kSmallestSide && normalised.cy >= kSmallestSide;
+}
+
 ChosenFileKind ClassifyChosenFile(const CString& extension) {
   for (const wchar_t* photo : {L"jpg", L"jpeg", L"png", L"bmp"})
     if (extension.CompareNoCase(photo) == 0) return ChosenFileKind::Photo;

@@ -35,6 +35,9 @@ int ExpandedStepHeight(int page, bool manualActive);
 // width scaled and truncated; anything lower -> one pixel less each way.
 SIZE NormalisedPhotoSize(int width, int height);
 
+// Whether a photo of that normalised size leaves the crop and face-point steps room to work.
+bool PhotoFitsTheWizard(SIZE normalised);
+
 enum class ChosenFileKind { Photo, Project, Other };
 // What a chosen file is by its extension (without the dot), whatever its letter case.
 ChosenFileKind ClassifyChosenFile(const CString& extension);

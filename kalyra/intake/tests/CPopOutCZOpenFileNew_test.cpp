@@ -207,15 +207,21 @@ TEST_F(OpenPhotoWizard, APhotoThatDoesNotLoadIsRefusedWithAMessageAndTheWizardSt
   const std::string text = (fs::path(good).parent_path() / "notes.png").string();
   std::ofstream(text) << "not a picture\n";
   const std::string missing = (fs::path(good).parent_path() / "gone.jpg").string();
-  const std::string tiny = Write("tiny.png", 6, 6);
+  // Too small for the crop frame's handles to stay apart: a photo one pixel short either way.
+  const std::string tiny = Write("tiny.png", 6, 6), small = Write("small.png", 20, 20);
+  const std::string narrow = Write("narrow.png", 101, 300), low = Write("low.png", 300, 101);
   int boxes = 0;
-  for (const std::string& bad : {missing, truncated, text, tiny}) {
+  for (const std::string& bad : {missing, truncated, text, tiny, small, narrow, low}) {
     dialogs.AnswerMessageBox(IDOK);
     Open(bad);
     EXPECT_EQ(wizard.page, ChoosePhoto) << bad;
     EXPECT_FALSE(wizard.photo) << bad;
-    EXPECT_EQ(static_cast<int>(dialogs.messageBoxTexts.size()), ++boxes) << bad;
+    ASSERT_EQ(static_cast<int>(dialogs.messageBoxTexts.size()), ++boxes) << bad;
+    EXPECT_EQ(dialogs.messageBoxTexts.back(), dialogs.messageBoxTexts.front()) << bad;
   }
+  Open(Write("smallest.png", 102, 102));
+  EXPECT_EQ(wizard.page, CropAndRotate);
+  wizard.page = ChoosePhoto;
   Open(good);
   EXPECT_EQ(wizard.page, CropAndRotate);
 }
