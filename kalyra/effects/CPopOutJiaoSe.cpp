@@ -494,9 +494,10 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderToolColumn() const {
   rowImage(toolHoverImage, ToolRowAt(mousePoint));
   for (int i = 0; i < photofx::kToolRows; ++i) {
     const CRect& r = layout.toolRects[i];
-    if (font12 && brushBlack)
-      g.DrawString(toolNames[i], -1, font12,
-                   Gdiplus::PointF(static_cast<float>(r.left + 8), static_cast<float>(r.top + 4)), brushBlack);
+    // The column is two characters wide: a longer name wraps, centred, within its own row.
+    if (font12 && brushBlack && formatCenter)
+      g.DrawString(toolNames[i], -1, font12, GdiRectF(r.left + 2, r.top + 4, r.Width() - 4, r.Height() - 4),
+                   formatCenter, brushBlack);
   }
   return picture;
 }

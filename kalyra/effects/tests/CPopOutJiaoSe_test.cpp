@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,11 +15,14 @@
 
 #include "foundation/imaging/BrushStroke.h"
 #include "foundation/imaging/tests/ImagingFixtures.h"
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/app/FrameServices.h"
+#include "kalyra/ui/SkinResources.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
+#include "platform/core/Path.h"
 
 namespace {
 
@@ -200,6 +204,75 @@ TEST_F(CatalogueWindow, ThePensPaletteOpensWhenThePenIsChosen) {
   });
   EXPECT_TRUE(hiddenAtFirst);
   EXPECT_TRUE(shownAfterChoice);
+}
+
+// Each tool's name is drawn whole inside its row of the narrow tool column, the three-character
+// ones too: as much ink as the name drawn on its own, none on the column's last pixel column (where
+// a cut name runs out) and none outside its row.
+TEST_F(CatalogueWindow, EachToolNameIsDrawnWholeInItsRow) {
+  const std::filesystem::path runtime = KALYRA_RUNTIME_DIR;
+  if (!std::filesystem::exists(runtime / "Language/Language.ini")) GTEST_SKIP() << "no program folder with texts";
+  struct Folder {
+    CString saved = AppFolderPath;
+    ~Folder() { AppFolderPath = saved; }
+  } folder;
+  AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
+  CreateSkinResources();
+  Open(900, 1200, CRect(300, 300, 600, 660));
+  Pixels named, bare;
+  int w = 0, h = 0;
+  Run([&] {
+    std::unique_ptr<Gdiplus::Bitmap> drawn = catalogue->RenderToolColumn();
+    CString names[photofx::kToolRows];
+    for (int i = 0; i < photofx::kToolRows; ++i) std::swap(names[i], catalogue->toolNames[i]);
+    std::unique_ptr<Gdiplus::Bitmap> empty = catalogue->RenderToolColumn();
+    for (int i = 0; i < photofx::kToolRows; ++i) std::swap(names[i], catalogue->toolNames[i]);
+    ASSERT_TRUE(drawn && empty);
+    w = static_cast<int>(drawn->GetWidth());
+    h = static_cast<int>(drawn->GetHeight());
+    named = PixelsOf(drawn.get());
+    bare = PixelsOf(empty.get());
+  });
+  ASSERT_GT(w, 0);
+  ASSERT_TRUE(font12);
+  auto ink = [](const Pixels& a, const Pixels& b, int w, int x, int y) {
+    const std::uint8_t *p = At(a, w, x, y), *q = At(b, w, x, y);
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+  };
+  // The name alone, in the same font on a wide white picture.
+  auto inkAlone = [](const CString& name) {
+    Gdiplus::Bitmap wide(200, 60, PixelFormat32bppARGB);
+    {
+      Gdiplus::Graphics g(&wide);
+      Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255)), black(Gdiplus::Color(255, 0, 0, 0));
+      g.FillRectangle(&white, 0, 0, 200, 60);
+      g.DrawString(name, -1, font12, Gdiplus::PointF(20, 20), &black);
+    }
+    const Pixels p = PixelsOf(&wide);
+    int n = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x) n += At(p, 200, x, y)[0] < 195 ? 1 : 0;
+    return n;
+  };
+  int inRows = 0, total = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) total += ink(named, bare, w, x, y) ? 1 : 0;
+  for (int i = 0; i < photofx::kToolRows; ++i) {
+    const CRect& r = catalogue->layout.toolRects[i];
+    const CString& name = catalogue->toolNames[i];
+    ASSERT_FALSE(name.IsEmpty()) << "row " << i;
+    int n = 0, atEdge = 0;
+    for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(h, static_cast<int>(r.bottom)); ++y)
+      for (int x = 0; x < w; ++x)
+        if (ink(named, bare, w, x, y)) {
+          ++n;
+          atEdge += x == w - 1 ? 1 : 0;
+        }
+    inRows += n;
+    EXPECT_EQ(atEdge, 0) << "row " << i;
+    EXPECT_GE(n, inkAlone(name) * 8 / 10) << "row " << i;
+  }
+  EXPECT_EQ(inRows, total);
 }
 
 TEST_F(CatalogueWindow, TheFaceFillsThePreviewAndThePenPaintsThePhotoPixelUnderThePointer) {
