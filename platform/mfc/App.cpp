@@ -2,6 +2,7 @@
 #include "platform/mfc/Frame.h"
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <thread>
@@ -343,9 +344,25 @@ int AfxMessageBoxIn(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   t.caption = title;
   t.fontFace = L"MS Shell Dlg";
   t.pointSize = 9;
-  const short lines = static_cast<short>(1 + std::count(body.begin(), body.end(), L'\n') + body.size() / 40);
-  const short textH = static_cast<short>(10 * lines);
   const short width = 200;
+  // The text area is as high as the text wrapped to its width in the box's font, so a long line of
+  // wide characters is not cut after its first line.
+  const SIZE base = platform::win::DialogBaseUnits(t);
+  const RECT area = platform::win::DialogUnitsToPixels(RECT{10, 10, width - 10, 20}, base);
+  short textH = 10;
+  {
+    HFONT font = CreateFont(-(t.pointSize * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                            t.fontFace.c_str());
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT m{0, 0, area.right - area.left, 0};
+    DrawText(dc, body.c_str(), -1, &m, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    const long dlu = ((m.bottom - m.top) * 8 + base.cy - 1) / base.cy + 1;
+    textH = static_cast<short>(std::clamp<long>(dlu, 10, 400));
+  }
   t.cx = width;
   t.cy = static_cast<short>(textH + 40);
   t.items.push_back(DialogItem{L"Static", body, 0xFFFF, WS_VISIBLE | SS_LEFT, 0, 10, 10, width - 20, textH});

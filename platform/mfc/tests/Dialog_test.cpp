@@ -376,6 +376,42 @@ TEST_F(Framework, MessageBoxesAreDialogsOrScriptedAnswers) {
   EXPECT_EQ(dialogs.messageBoxTexts.size(), 3u);
 }
 
+// However long the text, every line of it fits in the box's text area, above the buttons.
+TEST_F(Framework, AMessageBoxShowsAllOfItsText) {
+  const wchar_t* texts[] = {
+      L"无法打开这张照片：文件缺失、损坏、太小或不是图片。请换一张照片。",
+      L"The photo could not be opened: the file is missing, damaged, too small or not a picture at all.",
+      L"第一行\n第二行\n第三行，这一行比较长，一直写到超过一行的宽度为止，还要再长一些才行。",
+      L"短",
+  };
+  for (const wchar_t* text : texts) {
+    LONG needed = 0, shown = 0, gap = -1;
+    desk.Script([&] {
+      HWND box = GetActiveWindow();
+      HWND body = GetDlgItem(box, 0xFFFF);
+      HWND ok = GetDlgItem(box, IDOK);
+      ASSERT_TRUE(body && ok);
+      RECT r{}, b{};
+      GetWindowRect(body, &r);
+      GetWindowRect(ok, &b);
+      shown = r.bottom - r.top;
+      gap = b.top - r.bottom;
+      HDC dc = GetDC(body);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(body, WM_GETFONT, 0, 0)));
+      RECT m{0, 0, r.right - r.left, 0};
+      DrawText(dc, text, -1, &m, DT_CALCRECT | DT_WORDBREAK);
+      SelectObject(dc, old);
+      ReleaseDC(body, dc);
+      needed = m.bottom - m.top;
+      ClickOn(ok);
+    });
+    EXPECT_EQ(AfxMessageBox(text, MB_OK), IDOK);
+    EXPECT_GT(needed, 0) << text;
+    EXPECT_GE(shown, needed) << text;
+    EXPECT_GE(gap, 0) << text;
+  }
+}
+
 namespace {
 // An edit that answers its own colour request: no background, red text.
 class CClearEdit : public CEdit {
