@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CBarBottom, CDialogBar)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
   ON_WM_LBUTTONUP()
   ON_NOTIFY(SliderChanging, kZoomSliderId, OnZoomSlider)
 END_MESSAGE_MAP()
@@ -209,5 +210,19 @@ void CBarBottom::OnMouseMove(UINT flags, CPoint p) {
   for (const PanelButton& b : buttons) repaint = repaint || CrossedBorder(b.rect, lastMousePoint, p);
   if (repaint) OnPaint();
   if (FirstButtonAt(buttons, kBottomButtonCount, p) >= 0) SetCursor(LoadCursor(nullptr, IDC_HAND));
+  // Without a leave the last button under the pointer would stay lit once the pointer went to
+  // the view or a dialog.
+  TRACKMOUSEEVENT tme{};
+  tme.cbSize = sizeof(tme);
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = m_hWnd;
+  TrackMouseEvent(&tme);
   CDialogBar::OnMouseMove(flags, p);
+}
+
+void CBarBottom::OnMouseLeave() {
+  const bool lit = FirstButtonAt(buttons, kBottomButtonCount, mousePoint) >= 0;
+  lastMousePoint = mousePoint;
+  mousePoint = CPoint(-1, -1);
+  if (lit) OnPaint();
 }

@@ -40,6 +40,8 @@ class CBarBottom : public CDialogBar {
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
   void OnMouseMove(UINT flags, CPoint p);
+  // The pointer left the bar: no button keeps its hover plate.
+  void OnMouseLeave();
   void OnZoomSlider(NMHDR* header, LRESULT* result);
 
  private:

@@ -121,6 +121,28 @@ TEST(BottomBarWindow, ZoomButtonsStayWithinTheSliderRange) {
   EXPECT_EQ(view->editMode, 0);
 }
 
+// A button lit under the pointer goes dark when the pointer leaves the bar, whatever the button did.
+TEST(BottomBarWindow, AButtonsHoverPlateGoesWhenThePointerLeavesTheBar) {
+  leftbardemo::BarSession session(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(session.Ready());
+  CKalyraView* view = session.Frame().view;
+  ASSERT_NE(view, nullptr);
+  CBarBottom& bottom = Bars().bottomBar;
+  const CRect compare = bottom.buttons[static_cast<int>(BottomBarAction::CompareBeforeAfter)].rect;
+  auto lit = [&] { return FirstButtonAt(bottom.buttons, kBottomButtonCount, bottom.mousePoint) >= 0; };
+  ClickIn(session, bottom, compare);  // compare on
+  ClickIn(session, bottom, compare);  // and off
+  EXPECT_EQ(view->editMode, 0);
+  EXPECT_TRUE(lit());
+  CRect r;
+  view->GetClientRect(&r);
+  POINT p = r.CenterPoint();
+  view->ClientToScreen(&p);
+  session.Desk().MoveTo(p.x, p.y);
+  session.Desk().Pump();
+  EXPECT_FALSE(lit());
+}
+
 // The wheel over the view zooms within the bottom bar's slider range and moves its slider.
 TEST(BottomBarWindow, TheWheelOverTheViewMovesTheZoomSlider) {
   leftbardemo::BarSession session(LEFTBAR_DEMO_RUNTIME, true);
