@@ -31,10 +31,11 @@ void DrawText(Gdiplus::Graphics& g, const CString& text, Gdiplus::Font* font, Gd
     g.DrawString(text, -1, font, Gdiplus::PointF(static_cast<float>(x), static_cast<float>(y)), brush);
 }
 
-// A text that wraps inside the step panel, from (x, y) to the panel's right edge.
-void DrawPanelText(Gdiplus::Graphics& g, const CString& text, const CRect& panel, int x, int y) {
+// A text that wraps inside the open step, from (x, y) to a margin before the step's right edge
+// (the panel reaches further, past the step's background).
+void DrawPanelText(Gdiplus::Graphics& g, const CString& text, const CRect& step, int x, int y) {
   if (!font12 || !brushBlack || text.IsEmpty()) return;
-  const Gdiplus::RectF box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(panel.right - 10 - x), 60.0f);
+  const Gdiplus::RectF box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(step.right - 8 - x), 60.0f);
   g.DrawString(text, -1, font12, box, formatNear, brushBlack);
 }
 
@@ -100,7 +101,7 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
 
   switch (page) {
     case ChoosePhoto:
-      DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip01"), panelRect, 30, open.bottom + 8);
+      DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip01"), open, 30, open.bottom + 8);
       break;
     case CropAndRotate:
       DrawPicture(g, cropExample.get(), open.left + 7, open.bottom + 1);
@@ -143,7 +144,7 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
         }
       } else {
         DrawPicture(g, detectExample.get(), open.left + 7, open.bottom + 1);
-        DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip02"), panelRect, 30,
+        DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip02"), open, 30,
                       open.bottom + H(detectExample.get()) + 8);
         if (checkMark)
           DrawPicture(g, checkMark.get(), open.right - W(checkMark.get()) - 8,

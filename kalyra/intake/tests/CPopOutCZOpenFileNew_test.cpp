@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "foundation/imaging/ViewGeometry.h"
@@ -19,6 +21,8 @@
 #include "kalyra/testing/ImageFiles.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
+#include "platform/core/Path.h"
+#include "kalyra/ui/SkinResources.h"
 
 namespace {
 
@@ -194,6 +198,48 @@ TEST_F(OpenPhotoWizard, AProjectFileGoesToTheProjectReader) {
   wizard.OpenChosenFile(L"/tmp/work.OLMK", L"OLMK");
   EXPECT_EQ(read, std::vector<std::wstring>{L"/tmp/work.OLMK"});
   EXPECT_EQ(wizard.page, ChoosePhoto);
+}
+
+// The open step's hints wrap inside the step: the white strip between the step and the panel's
+// edge line stays white on every page that shows one.
+TEST_F(OpenPhotoWizard, TheStepHintsStayInsideTheOpenStep) {
+  const fs::path runtime = KALYRA_RUNTIME_DIR;
+  if (!fs::exists(runtime / "Language/Language.ini")) GTEST_SKIP() << "no program folder with texts";
+  struct Folder {
+    CString saved = AppFolderPath;
+    ~Folder() { AppFolderPath = saved; }
+  } folder;
+  AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
+  CreateSkinResources();
+  ASSERT_FALSE(theApp.GetLanguageText(L"KYPopOutCZOpenTip02").IsEmpty());
+  struct Page {
+    const char* name;
+    std::function<void()> reach;
+  } pages[] = {
+      {"choose", [] {}},
+      {"face found", [this] { ToPositionPage(); }},
+  };
+  for (const Page& p : pages) {
+    p.reach();
+    wizard.ShowPage();
+    const CRect panel = wizard.panelRect;
+    Gdiplus::Bitmap drawn(panel.Width(), panel.Height(), PixelFormat32bppARGB);
+    {
+      Gdiplus::Graphics g(&drawn);
+      g.Clear(Gdiplus::Color(255, 255, 255, 255));
+      g.TranslateTransform(static_cast<float>(-panel.left), static_cast<float>(-panel.top));
+      wizard.DrawStepPanel(g);
+    }
+    const Pixels px = PixelsOf(&drawn);
+    const CRect& open = wizard.stepHeaderRects[wizard.page];
+    int inked = 0;
+    for (int y = open.bottom; y < open.bottom + wizard.expandedHeight && y < panel.bottom; ++y)
+      for (int x = open.right + 1; x < panel.right - 3; ++x) {
+        const std::uint8_t* c = imaging_test::At(px, panel.Width(), x - panel.left, y - panel.top);
+        inked += c[0] < 200 || c[1] < 200 || c[2] < 200 ? 1 : 0;
+      }
+    EXPECT_EQ(inked, 0) << p.name;
+  }
 }
 
 TEST_F(OpenPhotoWizard, APhotoThatDoesNotLoadIsRefusedWithAMessageAndTheWizardStaysUsable) {
