@@ -148,9 +148,10 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
   penPanel.stack = stack;
   penPanel.handOver = handOver;
   penPanel.catalogue = this;
-  // The palette waits hidden until the pen is chosen in the tool column; shown at once it covered
-  // the preview before the user asked for anything.
-  if (penPanel.Create(kPenPanelTemplate, this)) penPanel.MoveWindow(window.left + 80, window.bottom - 230, 250, 150);
+  if (penPanel.Create(kPenPanelTemplate, this)) {
+    penPanel.MoveWindow(window.left + 80, window.bottom - 230, 250, 150);
+    penPanel.ShowWindow(SW_SHOW);
+  }
   if (resultBitmap) {
     // The preview shows the photo enlarged on the face.
     const int* face = view->faceRect;

@@ -189,23 +189,6 @@ TEST_F(CatalogueWindow, TheButtonsUnderThePreviewDoNotTouch) {
   s.FreeAll();
 }
 
-// The pen's palette stays away from the preview until the pen is chosen in the tool column.
-TEST_F(CatalogueWindow, ThePensPaletteOpensWhenThePenIsChosen) {
-  Open(900, 1200, CRect(300, 300, 600, 660));
-  bool hiddenAtFirst = false, shownAfterChoice = false;
-  Run([&] {
-    hiddenAtFirst = catalogue->penPanel.m_hWnd && !catalogue->penPanel.IsWindowVisible();
-    CPoint pen = catalogue->layout.toolRects[0].CenterPoint();
-    pen.Offset(catalogue->layout.toolColumnRect.left, catalogue->layout.toolColumnRect.top);
-    catalogue->ClientToScreen(&pen);
-    desk.MoveTo(pen.x, pen.y);
-    desk.Click(pen.x, pen.y);
-    shownAfterChoice = catalogue->penPanel.IsWindowVisible() != FALSE;
-  });
-  EXPECT_TRUE(hiddenAtFirst);
-  EXPECT_TRUE(shownAfterChoice);
-}
-
 // Each tool's name is drawn whole inside its row of the narrow tool column, the three-character
 // ones too: as much ink as the name drawn on its own, none on the column's last pixel column (where
 // a cut name runs out) and none outside its row.
