@@ -2,6 +2,7 @@
 // each drawn into a buffer and copied to the window in one transfer; presses, moves, the wheel
 // and the zoom slider move frames, points and the zoom; the actions run on the release.
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/imaging/MirrorMarker.h"
 #include "foundation/imaging/ViewGeometry.h"
@@ -133,13 +134,31 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
           }
         }
         g.DrawImage(&inner, guide.left + 1, guide.top + 1, inner.GetWidth(), inner.GetHeight());
+        // The step being placed is written larger beside its marker; when it does not fit on one
+        // line before the step's edge it wraps, and the other rows close up to make room for it.
+        const int textLeft = guide.left + 26 - 4;
+        const float room = static_cast<float>(open.right - 4 - textLeft);
+        int currentHeight = 23;
+        if (font12 && manualStep >= 0 && manualStep < 6) {
+          Gdiplus::RectF measured;
+          g.MeasureString(stepTexts[manualStep], -1, font12, Gdiplus::RectF(0, 0, room, 200), formatNear, &measured);
+          currentHeight = std::max(23, static_cast<int>(std::ceil(measured.Height)) + 6);
+        }
+        const int available = open.bottom + expandedHeight - 12 - (guide.bottom + 10);
+        const int others = std::clamp((available - currentHeight) / 5, 17, 23);
+        int y = guide.bottom + 10;
         for (int i = 0; i < 6; ++i) {
-          const int y = guide.bottom + 10 + 23 * i;
           if (i == manualStep) {
             if (skinImages.icon_Cards[0]) DrawPicture(g, skinImages.icon_Cards[0], guide.left, y);
-            DrawText(g, stepTexts[i], font12, brushTeal, guide.left + 26 - 4, y + 2);
+            if (font12 && brushTeal && !stepTexts[i].IsEmpty())
+              g.DrawString(stepTexts[i], -1, font12,
+                           Gdiplus::RectF(static_cast<float>(textLeft), static_cast<float>(y + 2), room,
+                                          static_cast<float>(currentHeight)),
+                           formatNear, brushTeal);
+            y += currentHeight;
           } else {
             DrawText(g, stepTexts[i], font11, brushBlack, guide.left, y);
+            y += others;
           }
         }
       } else {

@@ -218,6 +218,16 @@ TEST_F(OpenPhotoWizard, TheStepHintsStayInsideTheOpenStep) {
   } pages[] = {
       {"choose", [] {}},
       {"face found", [this] { ToPositionPage(); }},
+      // Placing by hand, at each step: the step being placed is written larger.
+      {"by hand", [this] {
+         wizard.page = ChoosePhoto;
+         faceFound = false;
+         dialogs.AnswerMessageBox(IDYES);
+         ToPositionPage();
+         ASSERT_EQ(wizard.manualActive, 1);
+       }},
+      {"by hand, fourth point", [this] { wizard.manualStep = 3; }},
+      {"by hand, fifth point", [this] { wizard.manualStep = 4; }},
   };
   for (const Page& p : pages) {
     p.reach();
