@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CBarTop, CDialogBar)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_NOTIFY(SliderFinal, kOpacitySliderId, OnOpacitySlider)
@@ -136,5 +137,18 @@ void CBarTop::OnMouseMove(UINT flags, CPoint p) {
   for (const PanelButton& b : buttons) repaint = repaint || CrossedBorder(b.rect, lastMousePoint, p);
   if (repaint) OnPaint();
   if (FirstButtonAt(buttons, kTopBarToolCount, p) >= 0) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  // Without a leave the tool last under the pointer stays lit behind its dialog and after it.
+  TRACKMOUSEEVENT tme{};
+  tme.cbSize = sizeof(tme);
+  tme.dwFlags = TME_LEAVE;
+  tme.hwndTrack = m_hWnd;
+  TrackMouseEvent(&tme);
   CDialogBar::OnMouseMove(flags, p);
+}
+
+void CBarTop::OnMouseLeave() {
+  const bool lit = FirstButtonAt(buttons, kTopBarToolCount, mousePoint) >= 0;
+  lastMousePoint = mousePoint;
+  mousePoint = CPoint(-1, -1);
+  if (lit) OnPaint();
 }

@@ -45,6 +45,8 @@ class CBarTop : public CDialogBar {
   void OnSize(UINT type, int cx, int cy);
   void OnPaint();
   void OnMouseMove(UINT flags, CPoint p);
+  // The pointer left the bar: no tool button keeps its hover plate.
+  void OnMouseLeave();
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
   void OnOpacitySlider(NMHDR* header, LRESULT* result);

@@ -127,3 +127,26 @@ TEST(TopBarWindow, ToolButtonsRunTheirDialogOnlyWithAPhoto) {
     top.toolDialogs = {};
   }
 }
+
+// A tool button lit under the pointer goes dark when the pointer leaves the bar.
+TEST(TopBarWindow, AToolsHoverPlateGoesWhenThePointerLeavesTheBar) {
+  leftbardemo::BarSession session(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(session.Ready());
+  Widen(session);
+  CBarTop& bar = Bars().topBar;
+  CKalyraView* view = session.Frame().view;
+  ASSERT_NE(view, nullptr);
+  auto lit = [&] { return FirstButtonAt(bar.buttons, kTopBarToolCount, bar.mousePoint) >= 0; };
+  POINT p = bar.buttons[0].rect.CenterPoint();
+  bar.ClientToScreen(&p);
+  session.Desk().MoveTo(p.x, p.y);
+  session.Desk().Pump();
+  EXPECT_TRUE(lit());
+  CRect r;
+  view->GetClientRect(&r);
+  p = r.CenterPoint();
+  view->ClientToScreen(&p);
+  session.Desk().MoveTo(p.x, p.y);
+  session.Desk().Pump();
+  EXPECT_FALSE(lit());
+}
