@@ -155,7 +155,7 @@ void CKalyraView::RenderDoubleEyelid() {
   for (int which = 0; which < 2; ++which)
     if (settings->editedEyelid == 0 || settings->editedEyelid == which + 1)
       RenderEyelidCrease(
-          *settings, which, workPhoto, folder,
+          *settings, which, workPhoto, folder, controlPoints,
           {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which], paintMargin});
 }
 

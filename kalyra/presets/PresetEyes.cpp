@@ -42,10 +42,8 @@ BitmapPtr Mirrored(Gdiplus::Bitmap* bitmap) {
 void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer) {
   if (!layer.image) return;
   const RECT& r = layer.rect;
-  const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
-  if (r.right <= r.left || r.bottom <= r.top || w <= 0 || h <= 0) return;
+  if (r.right <= r.left || r.bottom <= r.top) return;
   for (int first : {control::kLeftEye, control::kRightEye}) {
-    POINT opening[control::kGroupPointCount];
     long cx = 0, cy = 0;
     for (int i = 0; i < control::kGroupPointCount; ++i) {
       cx += run.sp[first + i].x;
@@ -54,25 +52,7 @@ void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer) {
     cx /= control::kGroupPointCount;
     cy /= control::kGroupPointCount;
     if (cx < r.left || cx >= r.right || cy < r.top || cy >= r.bottom) continue;
-    // The opening in template pixels (eight times finer, for the cover of each template pixel).
-    constexpr int kFine = 8;
-    for (int i = 0; i < control::kGroupPointCount; ++i)
-      opening[i] = POINT{static_cast<LONG>((run.sp[first + i].x - r.left) * static_cast<long long>(w) * kFine / (r.right - r.left)),
-                         static_cast<LONG>((run.sp[first + i].y - r.top) * static_cast<long long>(h) * kFine / (r.bottom - r.top))};
-    std::unique_ptr<Gdiplus::Region> region(ClosedCurveRegion(opening, control::kGroupPointCount));
-    const std::vector<uint8_t> inside = RegionInsideMask(region.get(), 0, 0, w * kFine, h * kFine);
-    PackedPixels p;
-    if (!ReadPixels(layer.image, p)) return;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int covered = 0;
-        for (int fy = 0; fy < kFine; ++fy)
-          for (int fx = 0; fx < kFine; ++fx)
-            covered += inside[static_cast<size_t>(y * kFine + fy) * w * kFine + x * kFine + fx] ? 1 : 0;
-        BYTE* q = p.At(x, y);
-        q[3] = static_cast<BYTE>(q[3] * (kFine * kFine - covered) / (kFine * kFine));
-      }
-    WritePixels(layer.image, p);
+    ClearOpeningCover(layer.image, r, &run.sp[first], control::kGroupPointCount);
     return;
   }
 }

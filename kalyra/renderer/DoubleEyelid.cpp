@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "foundation/imaging/BSpline.h"
+#include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/Resample.h"
 #include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -25,9 +27,10 @@ Gdiplus::Bitmap* Transparent(int w, int h) { return new Gdiplus::Bitmap(w, h, Pi
 }  // namespace
 
 BYTE CreaseAlpha(int grey, double s) {
-  const int v = (grey - 48) * 200 / 80;
-  const BYTE low = static_cast<BYTE>(v & 0xFF);
-  return static_cast<BYTE>(static_cast<int>((255 - low) * s) & 0xFF);
+  // Greys beyond the ramp are held at its ends: letting the byte wrap turned the darkest and the
+  // palest template greys into stray mid-strength alpha, a hard-edged band around the crease.
+  const int v = std::clamp((grey - 48) * 200 / 80, 0, 255);
+  return static_cast<BYTE>(std::clamp(static_cast<int>((255 - v) * std::clamp(s, 0.0, 1.0)), 0, 255));
 }
 
 Gdiplus::Bitmap* CreaseMask(Gdiplus::Bitmap* templ, double s) {
@@ -111,13 +114,25 @@ Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, 
   }
   delete[] curve;
   Gdiplus::Bitmap* layer = ResampleBitmap(w, h, &canvas);
-  return layer ? layer : Transparent(w, h);
+  if (!layer) return Transparent(w, h);
+  // The slices' whole-pixel corners leave a stepped, hard rim; a crease is a shadow whose edges
+  // fade, so the alpha is softened in proportion to the band.
+  if (Gdiplus::Bitmap* soft = GaussianBlurAlpha(layer, std::max(0.8, thickness / 10.0))) {
+    delete layer;
+    layer = soft;
+  }
+  return layer;
+}
+
+void KeepOffEyes(Gdiplus::Bitmap* layer, const RECT& rect, const ControlPointSet& controls) {
+  for (int first : {control::kLeftEye, control::kRightEye})
+    ClearOpeningCover(layer, rect, &controls[first], control::kGroupPointCount);
 }
 
 }  // namespace eyelid
 
 void RenderEyelidCrease(const EyelidSettings& settings, int which, Gdiplus::Bitmap* photo,
-                        const std::wstring& programFolder, EyelidCrease crease) {
+                        const std::wstring& programFolder, const ControlPointSet& controls, EyelidCrease crease) {
   if (!photo) return;
   POINT points[kEyelidPointCount];
   const int n = eyelid::TakePoints(which == 0 ? settings.firstEyelidPoints : settings.secondEyelidPoints, points);
@@ -134,6 +149,7 @@ void RenderEyelidCrease(const EyelidSettings& settings, int which, Gdiplus::Bitm
   Gdiplus::Bitmap* layer = eyelid::RenderCrease(points, n, rect, settings.eyelidThickness, mask);
   delete mask;
   if (!layer) return;
+  eyelid::KeepOffEyes(layer, rect, controls);
   ReplaceBitmap(crease.layer, layer);
   ReplaceBitmap(crease.source, CloneWholeBitmap(layer));
   crease.layerRect = rect;

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "kalyra/renderer/LandmarkModel.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
@@ -13,7 +14,7 @@ class Bitmap;
 namespace eyelid {
 
 // The crease alpha of one template grey at opacity s (0..1): greys 48..150 fade from full
-// strength to none; greys outside that range wrap round as bytes.
+// strength to none; darker greys give full strength, paler ones none.
 BYTE CreaseAlpha(int grey, double s);
 // A new bitmap of the template's size: black, alpha from each pixel's grey. Null without pixels.
 Gdiplus::Bitmap* CreaseMask(Gdiplus::Bitmap* templ, double s);
@@ -24,10 +25,14 @@ RECT HitBox(const POINT* points, int count);
 // The layer rectangle: the points' box grown by the thickness T (2T to the right and below),
 // clipped to a photo of photoW x photoH. False when nothing of it lies on the photo.
 bool LayerRect(const POINT* points, int count, double thickness, int photoW, int photoH, RECT& rect);
-// The crease layer of the rectangle's size, points in photo pixels. A missing mask gives a
+// The crease layer of the rectangle's size, points in photo pixels, its edges softened by a blur
+// of thickness / 10 pixels (at least 0.8). A missing mask gives a
 // transparent layer; null when the points span less than a pixel.
 Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, double thickness,
                               Gdiplus::Bitmap* mask);
+// The crease is a shadow on the lid, never over the eye: the layer at `rect` loses its alpha
+// inside both eye openings of the control points, with a smooth cut edge.
+void KeepOffEyes(Gdiplus::Bitmap* layer, const RECT& rect, const ControlPointSet& controls);
 
 }  // namespace eyelid
 
@@ -56,7 +61,7 @@ struct EyelidCrease {
 };
 
 // Crease `which` (0 first, 1 second) from its points on the photo, cut from the grey template
-// "SkinBag\Default\x.bmp" of the program folder. Fewer than two points, a layer off the photo
+// "SkinBag\Default\x.bmp" of the program folder, kept out of the eye openings of `controls`. Fewer than two points, a layer off the photo
 // or points spanning less than a pixel leave the layer as it was.
 void RenderEyelidCrease(const EyelidSettings& settings, int which, Gdiplus::Bitmap* photo,
-                        const std::wstring& programFolder, EyelidCrease crease);
+                        const std::wstring& programFolder, const ControlPointSet& controls, EyelidCrease crease);

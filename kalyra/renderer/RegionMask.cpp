@@ -1,7 +1,9 @@
 #include "kalyra/renderer/RegionMask.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "kalyra/renderer/PackedPixels.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Pen.h"
@@ -46,4 +48,40 @@ Gdiplus::Region* ClosedCurveBandRegion(const POINT* points, int count, float pen
   const auto pts = ToPoints(points, count);
   path.AddClosedCurve(pts.data(), count);
   return WidenedPathRegion(path, penWidth);
+}
+
+void ClearOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count) {
+  if (!image || !opening || count < 3) return;
+  const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
+  if (rect.right <= rect.left || rect.bottom <= rect.top || w <= 0 || h <= 0) return;
+  RECT box{opening[0].x, opening[0].y, opening[0].x, opening[0].y};
+  for (int i = 1; i < count; ++i) {
+    box.left = std::min(box.left, opening[i].x);
+    box.top = std::min(box.top, opening[i].y);
+    box.right = std::max(box.right, opening[i].x);
+    box.bottom = std::max(box.bottom, opening[i].y);
+  }
+  // An eye away from the layer (or no eye found: all points at one place) leaves it as it is.
+  if (box.right <= box.left || box.bottom <= box.top || box.right < rect.left || box.left >= rect.right ||
+      box.bottom < rect.top || box.top >= rect.bottom)
+    return;
+  constexpr int kFine = 8;
+  std::vector<POINT> fine(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    fine[i] = POINT{static_cast<LONG>((opening[i].x - rect.left) * static_cast<long long>(w) * kFine / (rect.right - rect.left)),
+                    static_cast<LONG>((opening[i].y - rect.top) * static_cast<long long>(h) * kFine / (rect.bottom - rect.top))};
+  std::unique_ptr<Gdiplus::Region> region(ClosedCurveRegion(fine.data(), count));
+  const std::vector<uint8_t> inside = RegionInsideMask(region.get(), 0, 0, w * kFine, h * kFine);
+  PackedPixels p;
+  if (!ReadPixels(image, p)) return;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int covered = 0;
+      for (int fy = 0; fy < kFine; ++fy)
+        for (int fx = 0; fx < kFine; ++fx)
+          covered += inside[static_cast<size_t>(y * kFine + fy) * w * kFine + x * kFine + fx] ? 1 : 0;
+      BYTE* q = p.At(x, y);
+      q[3] = static_cast<BYTE>(q[3] * (kFine * kFine - covered) / (kFine * kFine));
+    }
+  WritePixels(image, p);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {
+class Bitmap;
 class Region;
 class GraphicsPath;
 }  // namespace Gdiplus
@@ -20,3 +21,8 @@ Gdiplus::Region* ClosedCurveRegion(const POINT* points, int count);
 Gdiplus::Region* ClosedCurveBandRegion(const POINT* points, int count, float penWidth);
 // A new region of the path widened by a pen of that width (flatness 0.25); the path is kept.
 Gdiplus::Region* WidenedPathRegion(const Gdiplus::GraphicsPath& path, float penWidth);
+
+// Makeup kept off an eye: the alpha of an image stretched over `rect` (photo pixels) is cut by the
+// share of each pixel inside the closed curve through the opening's points (photo pixels), from
+// 8 x 8 samples per pixel so that the cut edge is smooth. Nothing happens without pixels.
+void ClearOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count);

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(CreaseMaskTest, GreyToAlphaWrapsOutsideTheRamp) {
+TEST(CreaseMaskTest, GreyToAlphaHoldsTheRampEnds) {
   struct Case {
     int grey;
     double s;
@@ -15,10 +15,10 @@ TEST(CreaseMaskTest, GreyToAlphaWrapsOutsideTheRamp) {
   const Case cases[] = {
       {100, 1.0, 125},  // v = 130
       {48, 1.0, 255},   {150, 1.0, 0},    // the ends of the ramp
-      {0, 1.0, 119},    // v = -120 wraps to 136
-      {255, 1.0, 250},  // v = 517 wraps to 5
-      {47, 1.0, 1},     // v = -2 (truncated toward zero) wraps to 254
-      {151, 1.0, 254},  // v = 257 wraps to 1
+      // Beyond the ramp the ends hold: a wrapped byte gave grey 0 alpha 119, grey 47 alpha 1,
+      // grey 151 alpha 254 and white 250, hard rings in a soft template.
+      {0, 1.0, 255},    {47, 1.0, 255},
+      {151, 1.0, 0},    {255, 1.0, 0},
       {100, 0.575, 71}, // the panel's default strength 115
       {48, 0.0, 0},
   };
@@ -30,7 +30,7 @@ TEST(CreaseMaskTest, GreyToAlphaWrapsOutsideTheRamp) {
   SetPixelAt(templ.get(), 1, 0, {0, 0, 0, 0});
   std::unique_ptr<Gdiplus::Bitmap> mask(eyelid::CreaseMask(templ.get(), 1.0));
   EXPECT_EQ(PixelAt(mask.get(), 0, 0), (Px{0, 0, 0, 125}));
-  EXPECT_EQ(PixelAt(mask.get(), 1, 0), (Px{0, 0, 0, 119}));
+  EXPECT_EQ(PixelAt(mask.get(), 1, 0), (Px{0, 0, 0, 255}));
   EXPECT_EQ(eyelid::CreaseMask(nullptr, 1.0), nullptr);
 }
 
@@ -77,6 +77,11 @@ TEST(CreaseRenderTest, TheBandHangsBelowTheCurve) {
   EXPECT_EQ(PixelAt(layer.get(), 30, 25)[3], 0);    // below the band
   EXPECT_EQ(PixelAt(layer.get(), 60, 14)[3], 0);    // beyond the last point
   EXPECT_EQ(PixelAt(layer.get(), 30, 14)[0], 0);    // black
+  // The rims fade over a few pixels instead of stepping from none to full.
+  for (const int y : {9, 10, 19, 20}) {
+    const int a = PixelAt(layer.get(), 30, y)[3];
+    EXPECT_TRUE(a > 0 && a < 230) << "row " << y << " alpha " << a;
+  }
 
   // Strength 0 gives a transparent layer of the rectangle's size.
   std::unique_ptr<Gdiplus::Bitmap> none(eyelid::CreaseMask(templ.get(), 0.0));
@@ -104,6 +109,35 @@ TEST(CreaseRenderTest, DegenerateInputIsSkippedNotDividedBy) {
   layer.reset(eyelid::RenderCrease(curve, 4, rect, 5, nullptr));
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(CountAlpha(layer.get()), 0);
+}
+
+TEST(CreaseRenderTest, TheEyeOpeningStaysClear) {
+  // A crease layer dark all over, its lower part hanging over the top of the first eye.
+  const RECT rect{100, 50, 160, 80};
+  auto layer = MakeBitmap(60, 30, {0, 0, 0, 255});
+  ControlPointSet controls{};  // no face: nothing is cleared
+  eyelid::KeepOffEyes(layer.get(), rect, controls);
+  EXPECT_EQ(CountAlpha(layer.get()), 60 * 30);
+
+  // An eye opening 24 x 10 around (130, 78), its points in order round it; the second eye far away.
+  const POINT opening[control::kGroupPointCount] = {{118, 78}, {122, 74}, {130, 73}, {138, 74},
+                                                    {142, 78}, {138, 82}, {130, 83}, {122, 82}};
+  for (int i = 0; i < control::kGroupPointCount; ++i) {
+    controls[control::kLeftEye + i] = opening[i];
+    controls[control::kRightEye + i] = POINT{opening[i].x + 300, opening[i].y};
+  }
+  eyelid::KeepOffEyes(layer.get(), rect, controls);
+  EXPECT_EQ(PixelAt(layer.get(), 30, 27)[3], 0);    // photo (130, 77): inside the opening
+  EXPECT_EQ(PixelAt(layer.get(), 30, 15)[3], 255);  // above the lid: the crease stays
+  EXPECT_EQ(PixelAt(layer.get(), 5, 27)[3], 255);   // beside the eye
+  // The cut edge is smooth: the top of the opening passes through pixels it covers in part.
+  int partial = 0;
+  for (int x = 20; x < 40; ++x)
+    for (int y = 20; y < 26; ++y) {
+      const int a = PixelAt(layer.get(), x, y)[3];
+      partial += a > 0 && a < 255 ? 1 : 0;
+    }
+  EXPECT_GT(partial, 5);
 }
 
 }  // namespace
