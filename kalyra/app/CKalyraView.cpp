@@ -176,9 +176,11 @@ void CKalyraView::ComposeMakeupLayers() {
   if (!workPhoto) return;
   const EyeGeometry eyes = ComputeEyeGeometry(controlPoints.data(), eyePivot, eyeAngle);
   const FaceClip clip{faceRegion, faceMask, useFaceMask == 1};
+  ComposePanels panels = GatherComposePanels();
+  panels.photo = workPhoto;
   const ComposedOverlay made =
       ComposeOverlay(*this, static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight()), eyes,
-                     GatherComposePanels(), clip, ComposedOverlay{makeupOverlay, makeupOverlayFull, false, {}});
+                     panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull, false, {}});
   ReplaceBitmap(makeupOverlay, made.overlay);
   ReplaceBitmap(makeupOverlayFull, made.overlayFull);
   overlayHasContent = made.hasContent ? 1 : 0;

@@ -20,6 +20,7 @@ struct EyeGeometry {
   POINT centre[2]{};              // turning centres
   double angle[2] = {0, 0};
   POINT pivot[2]{};  // rotation centres in eye units
+  POINT opening[2][8]{};  // the eye openings' control points, kept free of eye makeup
 };
 EyeGeometry ComputeEyeGeometry(const POINT* controlPoints, const POINT pivot[2], const double angle[2]);
 
@@ -40,6 +41,8 @@ struct ComposePanels {
   int blushTab = 0;   // 0, 1 templates; 2 hand painting
   int hairTab = 0;    // 0: the hair brush
   int opacity = 100;  // the top bar's opacity, 0 to 100
+  // The photo under the overlay (its size): eye shadow is faded over its dark lashes. Null: not.
+  const Gdiplus::Bitmap* photo = nullptr;
 };
 
 // The face clip: null region means no clip.

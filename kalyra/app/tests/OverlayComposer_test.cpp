@@ -26,6 +26,15 @@ std::array<POINT, 56> EyePoints() {
   cp[21] = {304, 200};
   cp[19] = {277, 212};
   cp[23] = {277, 188};
+  // The corners between, on each eye's outline.
+  cp[10] = {125, 212};
+  cp[12] = {150, 212};
+  cp[14] = {150, 188};
+  cp[16] = {125, 188};
+  cp[18] = {258, 209};
+  cp[20] = {296, 209};
+  cp[22] = {296, 191};
+  cp[24] = {258, 191};
   return cp;
 }
 
@@ -314,6 +323,42 @@ TEST_F(ComposeTest, EyeTemplatesCollapsedToALineDrawNothing) {
   Put(slots.lensLayer[0], {255, 0, 0, 255}, RECT{});
   Owned o(Compose());
   EXPECT_EQ(CountAlpha(o.overlay.get()), 0);
+}
+
+// Eye shadow, eyeliner and lashes cover the lid, never the eye itself (its white and iris keep their
+// colours), and the shadow does not lighten the photo's dark lashes. The left eye's opening spans
+// x 100..172, y 184..216; its templates cover x 48..190, y 146..240.
+TEST(ComposeEyesTest, EyeMakeupStaysOutOfTheOpeningAndOffDarkLashes) {
+  const std::array<POINT, 56> cp = EyePoints();
+  const EyeGeometry eyes = ComputeEyeGeometry(cp.data(), kPivots, std::array<double, 2>{0, 0}.data());
+  Bmp photo = MakeBitmap(400, 300, {170, 190, 220, 255});
+  for (int y = 178; y < 183; ++y)
+    for (int x = 110; x < 165; ++x) SetPixelAt(photo.get(), x, y, {20, 22, 25, 255});
+  ComposePanels panels;
+  panels.photo = photo.get();
+  ViewSlots slots;
+  ReplaceBitmap(slots.eyeShadowLayer[0].image, MakeBitmap(71, 47, {180, 120, 200, 255}).release());
+  Owned shadow(ComposeOverlay(slots, 400, 300, eyes, panels, {}));
+  EXPECT_EQ(PixelAt(shadow.full.get(), 136, 200)[3], 0);    // the eye's middle
+  EXPECT_EQ(PixelAt(shadow.full.get(), 105, 200)[3], 0);    // near its inner corner
+  EXPECT_GT(PixelAt(shadow.full.get(), 136, 165)[3], 240);  // the lid
+  EXPECT_GT(PixelAt(shadow.full.get(), 136, 225)[3], 240);  // below the eye
+  EXPECT_LT(PixelAt(shadow.full.get(), 136, 180)[3], 20);   // the lashes
+  // Without the photo the lashes are not known; the opening stays clear all the same.
+  panels.photo = nullptr;
+  Owned blind(ComposeOverlay(slots, 400, 300, eyes, panels, {}));
+  EXPECT_GT(PixelAt(blind.full.get(), 136, 180)[3], 240);
+  EXPECT_EQ(PixelAt(blind.full.get(), 136, 200)[3], 0);
+  // Eyeliner and lashes are meant to be dark: drawn over the lashes, still out of the opening.
+  slots.eyeShadowLayer[0].visible = 0;
+  ReplaceBitmap(slots.eyelinerLayer[0].image, MakeBitmap(71, 47, {10, 10, 10, 255}).release());
+  ReplaceBitmap(slots.eyelashLayer[1].image, MakeBitmap(71, 47, {10, 10, 10, 255}).release());
+  panels.photo = photo.get();
+  Owned lines(ComposeOverlay(slots, 400, 300, eyes, panels, {}));
+  EXPECT_GT(PixelAt(lines.full.get(), 136, 180)[3], 240);
+  EXPECT_EQ(PixelAt(lines.full.get(), 136, 200)[3], 0);
+  EXPECT_EQ(PixelAt(lines.full.get(), 277, 200)[3], 0);  // the right eye's middle
+  EXPECT_GT(PixelAt(lines.full.get(), 277, 180)[3], 240);
 }
 
 }  // namespace
