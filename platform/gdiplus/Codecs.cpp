@@ -11,7 +11,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "platform/gdiplus/Image.h"
 
@@ -404,17 +403,28 @@ bool EncodeBmp24(const BYTE* bgra, int width, int height, std::vector<std::uint8
   return true;
 }
 
-// ---- GIF (gdk-pixbuf composes the frames) ----
+// ---- GIF (decoded and composed here: the files come from anywhere) ----
 
 namespace {
 // More frames than this are dropped; the program shows a few dozen at most.
 constexpr size_t kMaxGifFrames = 4096;
 
+struct GifFrame {
+  size_t left = 0, top = 0, width = 0, height = 0;
+  const std::uint8_t* palette = nullptr;  // RGB triples
+  size_t colours = 0;
+  int transparent = -1;
+  int disposal = 0;
+  bool interlaced = false;
+  int minCodeSize = 0;
+  size_t dataAt = 0;  // the first sub-block of the image data
+};
+
 struct GifLayout {
   std::int64_t screenW = 0, screenH = 0;  // the logical screen: the picture's size
   std::uint64_t frameArea = 0;            // the frames' own areas summed
   std::vector<ULONG> delays;              // one per frame, 1/100 s, from the control extension before it
-  size_t end = 0;                         // just past the last frame kept
+  std::vector<GifFrame> frames;
 };
 
 // Walks the GIF blocks up to maxFrames frames; false for a malformed block structure.
@@ -423,111 +433,221 @@ bool WalkGif(const std::uint8_t* d, size_t n, size_t maxFrames, GifLayout& g) {
   g.screenW = Le16(d + 6);
   g.screenH = Le16(d + 8);
   size_t at = 13;
-  if (d[10] & 0x80) at += 3u * (2u << (d[10] & 7));
-  ULONG pending = 0;
+  const std::uint8_t* globalPalette = nullptr;
+  size_t globalColours = 0;
+  if (d[10] & 0x80) {
+    globalColours = 2u << (d[10] & 7);
+    globalPalette = d + at;
+    at += 3 * globalColours;
+    if (at > n) return false;
+  }
+  ULONG pendingDelay = 0;
+  int pendingTransparent = -1, pendingDisposal = 0;
   auto skipSubBlocks = [&]() {
     while (at < n && d[at] != 0) at += 1 + d[at];
     ++at;
     return at <= n;
   };
-  while (at < n && g.delays.size() < maxFrames) {
+  while (at < n && g.frames.size() < maxFrames) {
     const std::uint8_t tag = d[at++];
     if (tag == 0x3B) break;
     if (tag == 0x21) {
       if (at >= n) return false;
       const std::uint8_t label = d[at++];
-      if (label == 0xF9 && at + 5 <= n && d[at] >= 4) pending = Le16(d + at + 2);
+      if (label == 0xF9 && at + 5 <= n && d[at] >= 4) {
+        const std::uint8_t packed = d[at + 1];
+        pendingDisposal = (packed >> 2) & 7;
+        pendingDelay = Le16(d + at + 2);
+        pendingTransparent = (packed & 1) ? d[at + 4] : -1;
+      }
       if (!skipSubBlocks()) return false;
     } else if (tag == 0x2C) {
       if (at + 9 > n) return false;
-      const std::int64_t left = Le16(d + at), top = Le16(d + at + 2), w = Le16(d + at + 4), h = Le16(d + at + 6);
+      GifFrame f;
+      f.left = Le16(d + at);
+      f.top = Le16(d + at + 2);
+      f.width = Le16(d + at + 4);
+      f.height = Le16(d + at + 6);
       const std::uint8_t flags = d[at + 8];
       at += 9;
-      if (flags & 0x80) at += 3u * (2u << (flags & 7));
-      ++at;  // LZW minimum code size
-      if (at > n || !skipSubBlocks()) return false;
-      // An empty frame, or one that starts off its screen, is damage (and gdk-pixbuf would
-      // composite the latter out of bounds); one that sticks out is clipped.
-      if (w == 0 || h == 0 || left >= g.screenW || top >= g.screenH) return false;
-      g.frameArea += static_cast<std::uint64_t>(w * h);
-      g.delays.push_back(pending);
-      pending = 0;
-      g.end = at;
+      f.palette = globalPalette;
+      f.colours = globalColours;
+      if (flags & 0x80) {
+        f.colours = 2u << (flags & 7);
+        f.palette = d + at;
+        at += 3 * f.colours;
+      }
+      f.interlaced = (flags & 0x40) != 0;
+      if (at >= n) return false;
+      f.minCodeSize = d[at++];
+      f.dataAt = at;
+      if (!skipSubBlocks()) return false;
+      // An empty frame, one that starts off its screen, one without colours or with an impossible
+      // code size is damage; one that sticks out is clipped.
+      if (f.width == 0 || f.height == 0 || static_cast<std::int64_t>(f.left) >= g.screenW ||
+          static_cast<std::int64_t>(f.top) >= g.screenH || f.palette == nullptr || f.minCodeSize < 1 ||
+          f.minCodeSize > 11)
+        return false;
+      f.transparent = pendingTransparent;
+      f.disposal = pendingDisposal;
+      g.frameArea += static_cast<std::uint64_t>(f.width * f.height);
+      g.frames.push_back(f);
+      g.delays.push_back(pendingDelay);
+      pendingDelay = 0;
+      pendingTransparent = -1;
+      pendingDisposal = 0;
     } else {
       return false;
     }
   }
   return true;
 }
+
+// Reads the image data's sub-blocks as one LSB-first bit stream.
+class GifBits {
+ public:
+  GifBits(const std::uint8_t* d, size_t n, size_t at) : d_(d), n_(n), at_(at) {}
+  // -1 once the data ends.
+  int Read(int bits) {
+    while (count_ < bits) {
+      if (left_ == 0) {
+        if (at_ >= n_ || d_[at_] == 0) return -1;
+        left_ = d_[at_++];
+      }
+      if (at_ >= n_) return -1;
+      acc_ |= static_cast<std::uint32_t>(d_[at_++]) << count_;
+      count_ += 8;
+      --left_;
+    }
+    const int v = static_cast<int>(acc_ & ((1u << bits) - 1));
+    acc_ >>= bits;
+    count_ -= bits;
+    return v;
+  }
+
+ private:
+  const std::uint8_t* d_;
+  size_t n_, at_;
+  size_t left_ = 0;
+  std::uint32_t acc_ = 0;
+  int count_ = 0;
+};
+
+// Decodes one frame's LZW data into indices (width * height, row order as stored) and returns
+// how many the data reached: it may end early, and a code the table does not hold yet ends it.
+size_t DecodeGifIndices(const std::uint8_t* d, size_t n, const GifFrame& f, std::vector<std::uint8_t>& out) {
+  const size_t total = f.width * f.height;
+  out.assign(total, 0);
+  constexpr int kMaxCodes = 4096;
+  std::vector<std::uint16_t> prefix(kMaxCodes);
+  std::vector<std::uint8_t> suffix(kMaxCodes), first(kMaxCodes), stack(kMaxCodes + 1);
+  const int clear = 1 << f.minCodeSize, end = clear + 1;
+  for (int i = 0; i < clear; ++i) {
+    suffix[i] = static_cast<std::uint8_t>(i);
+    first[i] = static_cast<std::uint8_t>(i);
+  }
+  GifBits bits(d, n, f.dataAt);
+  int codeSize = f.minCodeSize + 1, next = end + 1, prev = -1;
+  size_t written = 0;
+  while (written < total) {
+    const int code = bits.Read(codeSize);
+    if (code < 0 || code == end) break;
+    if (code == clear) {
+      codeSize = f.minCodeSize + 1;
+      next = end + 1;
+      prev = -1;
+      continue;
+    }
+    int cur;
+    size_t depth = 0;
+    if (prev < 0) {
+      if (code >= clear) break;  // the first code after a clear must be a colour
+      cur = code;
+    } else if (code < next) {
+      cur = code;
+      if (next < kMaxCodes) {
+        prefix[next] = static_cast<std::uint16_t>(prev);
+        suffix[next] = first[code];
+        first[next] = first[prev];
+        ++next;
+      }
+    } else if (code == next && next < kMaxCodes) {
+      prefix[next] = static_cast<std::uint16_t>(prev);
+      suffix[next] = first[prev];
+      first[next] = first[prev];
+      ++next;
+      cur = code;
+    } else {
+      break;
+    }
+    for (int c = cur; c >= clear; c = prefix[c]) stack[depth++] = suffix[c];
+    stack[depth++] = static_cast<std::uint8_t>(cur >= clear ? first[cur] : cur);
+    while (depth > 0 && written < total) out[written++] = stack[--depth];
+    prev = code;
+    if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
+  }
+  return written;
+}
+
+// Stored row r of an interlaced frame is picture row InterlacedRow(r).
+size_t InterlacedRow(size_t r, size_t h) {
+  const size_t pass1 = (h + 7) / 8, pass2 = (h + 3) / 8, pass3 = (h + 1) / 4;
+  if (r < pass1) return r * 8;
+  r -= pass1;
+  if (r < pass2) return 4 + r * 8;
+  r -= pass2;
+  if (r < pass3) return 2 + r * 4;
+  r -= pass3;
+  return 1 + r * 2;
+}
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 bool DecodeGif(const std::uint8_t* data, size_t size, Decoded& out) {
-  // Sizes come from the file itself, before gdk-pixbuf allocates anything for it.
+  // Sizes come from the file itself, before anything is allocated for it.
   GifLayout layout;
-  if (!WalkGif(data, size, kMaxGifFrames, layout) || layout.delays.empty()) return false;
-  const auto frameCount = static_cast<std::int64_t>(layout.delays.size());
+  if (!WalkGif(data, size, kMaxGifFrames, layout) || layout.frames.empty()) return false;
+  const auto frameCount = static_cast<std::int64_t>(layout.frames.size());
   if (!WithinBudget(layout.screenW, layout.screenH, frameCount) || layout.frameArea > kMaxDecodedPixels) return false;
-
-  using GObjectPtr = std::unique_ptr<void, void (*)(gpointer)>;
-  GObjectPtr loaderRef(gdk_pixbuf_loader_new_with_type("gif", nullptr), g_object_unref);
-  auto* loader = static_cast<GdkPixbufLoader*>(loaderRef.get());
-  if (loader == nullptr) return false;
-  // Frames beyond the last one kept never reach the loader.
-  static const guchar kTrailer = 0x3B;
-  const bool written = gdk_pixbuf_loader_write(loader, data, layout.end, nullptr) &&
-                       gdk_pixbuf_loader_write(loader, &kTrailer, 1, nullptr);
-  // Closed in every case, so the loader is never dropped while open.
-  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbufAnimation* anim = written && closed ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
-  if (anim == nullptr) return false;
-  const int w = gdk_pixbuf_animation_get_width(anim), h = gdk_pixbuf_animation_get_height(anim);
-  const bool still = gdk_pixbuf_animation_is_static_image(anim) || frameCount <= 1;
-  if (!WithinBudget(w, h, still ? 1 : frameCount)) return false;
-  auto takeFrame = [&](GdkPixbuf* pb) {
-    if (pb == nullptr) return false;
-    std::vector<BYTE> pixels(static_cast<size_t>(w) * h * 4, 0);
-    const int pw = std::min(w, gdk_pixbuf_get_width(pb)), ph = std::min(h, gdk_pixbuf_get_height(pb));
-    const int n = gdk_pixbuf_get_n_channels(pb), rs = gdk_pixbuf_get_rowstride(pb);
-    const guchar* base = gdk_pixbuf_read_pixels(pb);
-    for (int y = 0; y < ph; ++y)
-      for (int x = 0; x < pw; ++x) {
-        const guchar* s = base + static_cast<size_t>(y) * rs + x * n;
-        BYTE* d = &pixels[(static_cast<size_t>(y) * w + x) * 4];
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-        d[3] = n == 4 ? s[3] : 255;
+  const auto w = static_cast<size_t>(layout.screenW), h = static_cast<size_t>(layout.screenH);
+  // The screen starts transparent; each frame is drawn over what its predecessor left.
+  std::vector<BYTE> canvas(w * h * 4, 0), saved;
+  std::vector<std::uint8_t> indices;
+  for (const GifFrame& f : layout.frames) {
+    const size_t cw = std::min(f.width, w - f.left), ch = std::min(f.height, h - f.top);
+    if (f.disposal == 3) saved = canvas;
+    // Pixels the data never reaches stay as they were, like transparent ones and colours the
+    // table lacks.
+    const size_t reached = DecodeGifIndices(data, size, f, indices);
+    for (size_t r = 0; r < f.height && r * f.width < reached; ++r) {
+      const size_t y = f.interlaced ? InterlacedRow(r, f.height) : r;
+      if (y >= ch) continue;
+      const std::uint8_t* src = &indices[r * f.width];
+      BYTE* dst = &canvas[((f.top + y) * w + f.left) * 4];
+      const size_t n = std::min(cw, reached - r * f.width);
+      for (size_t x = 0; x < n; ++x, dst += 4) {
+        const std::uint8_t i = src[x];
+        if (i == f.transparent || i >= f.colours) continue;
+        const std::uint8_t* rgb = f.palette + 3 * i;
+        dst[0] = rgb[2];
+        dst[1] = rgb[1];
+        dst[2] = rgb[0];
+        dst[3] = 255;
       }
-    out.frames.push_back(std::move(pixels));
-    return true;
-  };
-  if (still) {
-    if (!takeFrame(gdk_pixbuf_animation_get_static_image(anim))) return false;
-    out.delays.push_back(0);
-  } else {
-    // The iterator may update one pixbuf in place: copy each frame as it comes round.
-    GTimeVal t = {0, 0};
-    GObjectPtr iterRef(gdk_pixbuf_animation_get_iter(anim, &t), g_object_unref);
-    auto* it = static_cast<GdkPixbufAnimationIter*>(iterRef.get());
-    for (std::int64_t i = 0; i < frameCount; ++i) {
-      const int delay = gdk_pixbuf_animation_iter_get_delay_time(it);
-      if (!takeFrame(gdk_pixbuf_animation_iter_get_pixbuf(it))) return false;
-      if (delay < 0 || i + 1 == frameCount) break;
-      g_time_val_add(&t, static_cast<glong>(delay) * 1000);
-      gdk_pixbuf_animation_iter_advance(it, &t);
     }
-    // Delays as the file states them (the iterator stretches very short ones).
-    out.delays = layout.delays;
-    out.delays.resize(out.frames.size(), 0);
+    out.frames.push_back(canvas);
+    if (f.disposal == 2) {
+      for (size_t y = 0; y < ch; ++y)
+        std::fill_n(&canvas[((f.top + y) * w + f.left) * 4], cw * 4, BYTE{0});
+    } else if (f.disposal == 3) {
+      canvas.swap(saved);
+    }
   }
-  out.width = w;
-  out.height = h;
+  out.delays = layout.frames.size() == 1 ? std::vector<ULONG>{0} : layout.delays;
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
   out.format = PixelFormat8bppIndexed;
   out.rawFormat = ImageFormatGIF;
-  return !out.frames.empty();
+  return true;
 }
-#pragma GCC diagnostic pop
 
 }  // namespace Gdiplus::codec
