@@ -105,7 +105,9 @@ struct Tally {
 };
 
 // The sets a face is counted in: its kind of faces, its source, and all of them.
+// Turned copies count only among the turned faces.
 std::vector<std::string> SetsOf(const Result& r, const std::string& allName) {
+  if (r.set.rfind("turned", 0) == 0) return {"turned", r.set};
   return {r.set, "source " + r.source, allName};
 }
 
@@ -192,54 +194,70 @@ int main(int argc, char** argv) {
   }
   GreySource images;
   const cv::Rect box = PortraitBox();
+  // Each held-out photo face is also located turned out of the picture's plane, by 15 and 25
+  // degrees either way (TurnFace), in the face box of the frontal face.
+  struct Pose {
+    double turn;
+    const char* set;
+  };
+  const Pose poses[] = {{0.0, nullptr}, {15.0, "turned 15"}, {-15.0, "turned 15"}, {25.0, "turned 25"},
+                        {-25.0, "turned 25"}};
   for (const Face& f : faces) {
     if ((!f.test && !everyFace) || f.group == "thumbs") continue;
     const cv::Mat& grey = images.Load(f.source);
     if (grey.empty()) continue;
-    const cv::Mat m = PortraitTransform(f.box);
-    const cv::Mat portrait = MakePortrait(grey, m);
-    const FACEINFO face{box.x, box.y, box.width, box.height, 1.0};
-    int count = 0;
-    const double start = CpuMilliseconds();
-    const bool ok = LankorLocateLandmarks(portrait.data, portrait.cols, portrait.rows, 8, face, count);
-    const double ms = CpuMilliseconds() - start;
-    LANDMARKINFO points[LANKOR_POINT_COUNT];
-    if (!ok || !LankorGetLandmarks(points, count)) {
-      std::fprintf(stderr, "lankor-eval: location failed on %s\n", f.source.c_str());
-      continue;
-    }
-    Layout truth;
-    for (int i = 0; i < lankor::kPointCount; ++i) truth[i] = Apply(m, f.p103[i]);
-    const double iod = std::hypot(truth[97].x - truth[96].x, truth[97].y - truth[96].y);
-    auto error = [&](int i, double x, double y) { return std::hypot(x - truth[i].x, y - truth[i].y) / iod; };
+    for (const Pose& pose : poses) {
+      if (pose.set && f.IsVideo()) continue;
+      const cv::Mat m = PortraitTransform(f.box);
+      cv::Mat portrait = MakePortrait(grey, m);
+      Layout truth;
+      for (int i = 0; i < lankor::kPointCount; ++i) truth[i] = Apply(m, f.p103[i]);
+      if (pose.set) {
+        cv::Mat turned;
+        TurnFace(portrait, truth, pose.turn, turned, truth);
+        portrait = turned;
+      }
+      const FACEINFO face{box.x, box.y, box.width, box.height, 1.0};
+      int count = 0;
+      const double start = CpuMilliseconds();
+      const bool ok = LankorLocateLandmarks(portrait.data, portrait.cols, portrait.rows, 8, face, count);
+      const double ms = CpuMilliseconds() - start;
+      LANDMARKINFO points[LANKOR_POINT_COUNT];
+      if (!ok || !LankorGetLandmarks(points, count)) {
+        std::fprintf(stderr, "lankor-eval: location failed on %s\n", f.source.c_str());
+        continue;
+      }
+      const double iod = std::hypot(truth[97].x - truth[96].x, truth[97].y - truth[96].y);
+      auto error = [&](int i, double x, double y) { return std::hypot(x - truth[i].x, y - truth[i].y) / iod; };
 
-    engine.Locate(portrait.data, portrait.cols, portrait.rows, face);
-    const auto keys = engine.KeyPoints();
-    lankor::ActiveShapeModel& shape = engine.ShapeModel();
-    // The location fell back when its points are the mean shape placed on the eyes.
-    std::vector<lankor::FloatPoint> located(lankor::kPointCount);
-    for (int i = 0; i < lankor::kPointCount; ++i) located[i] = shape.Point(i);
-    shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
-    bool fellBack = true;
-    for (int i = 0; i < lankor::kPointCount; ++i)
-      fellBack = fellBack && shape.Point(i).x == located[i].x && shape.Point(i).y == located[i].y;
+      engine.Locate(portrait.data, portrait.cols, portrait.rows, face);
+      const auto keys = engine.KeyPoints();
+      lankor::ActiveShapeModel& shape = engine.ShapeModel();
+      // The location fell back when its points are the mean shape placed on the eyes.
+      std::vector<lankor::FloatPoint> located(lankor::kPointCount);
+      for (int i = 0; i < lankor::kPointCount; ++i) located[i] = shape.Point(i);
+      shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
+      bool fellBack = true;
+      for (int i = 0; i < lankor::kPointCount; ++i)
+        fellBack = fellBack && shape.Point(i).x == located[i].x && shape.Point(i).y == located[i].y;
 
-    Result r;
-    r.set = SetOf(f);
-    r.source = SourceOf(f, perSource[f.source]);
-    r.ms = ms;
-    r.fellBack = fellBack;
-    for (int i = 0; i < lankor::kPointCount; ++i) r.all += error(i, points[i].x, points[i].y) / lankor::kPointCount;
-    for (size_t g = 0; g < groups.size(); ++g) {
-      for (int i : groups[g].points) r.groups[g] += error(i, points[i].x, points[i].y);
-      r.groups[g] /= static_cast<double>(groups[g].points.size());
+      Result r;
+      r.set = pose.set ? pose.set : SetOf(f);
+      r.source = SourceOf(f, perSource[f.source]);
+      r.ms = ms;
+      r.fellBack = fellBack;
+      for (int i = 0; i < lankor::kPointCount; ++i) r.all += error(i, points[i].x, points[i].y) / lankor::kPointCount;
+      for (size_t g = 0; g < groups.size(); ++g) {
+        for (int i : groups[g].points) r.groups[g] += error(i, points[i].x, points[i].y);
+        r.groups[g] /= static_cast<double>(groups[g].points.size());
+      }
+      for (int k = 0; k < lankor::kKeyPointCount; ++k) {
+        r.key[k] = error(kKeyTruth[k], keys[k].x, keys[k].y);
+        r.keyFound[k] = keys[k].score >= 10;
+      }
+      for (const std::string& set : SetsOf(r, "all held out")) tallies[set].Add(r);
+      if (rows) rows << ToLine(r) << '\n';
     }
-    for (int k = 0; k < lankor::kKeyPointCount; ++k) {
-      r.key[k] = error(kKeyTruth[k], keys[k].x, keys[k].y);
-      r.keyFound[k] = keys[k].score >= 10;
-    }
-    for (const std::string& set : SetsOf(r, "all held out")) tallies[set].Add(r);
-    if (rows) rows << ToLine(r) << '\n';
   }
   Print(tallies);
   LankorClose();

@@ -64,6 +64,50 @@ void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d) {
   }
 }
 
+double TurnedOffset(double u, double r, double radians) {
+  const double phi = std::asin(std::clamp(u / r, -1.0, 1.0));
+  return r * std::sin(std::clamp(phi + radians, -CV_PI / 2, CV_PI / 2));
+}
+
+double SourceOffsetOfTurned(double u, double r, double radians) {
+  if (radians == 0.0) return u;
+  const double far = radians > 0 ? 1.0 : -1.0;
+  if (far * u >= r) return u;                  // the background beyond the far silhouette stays
+  if (-far * u >= r) return u - r * radians;   // beyond the near side it moves with the head
+  const double phi = std::asin(u / r) - radians;
+  if (std::fabs(phi) <= CV_PI / 2) return r * std::sin(phi);
+  // Between the near silhouette and the near temple's new place, the side of the head the turn
+  // brings into view: what lay up to r * |radians| beyond the temple, spread evenly.
+  const double edge = r * std::cos(radians), share = (std::fabs(u) - edge) / (r - edge);
+  return -far * r * (1.0 + share * std::fabs(radians));
+}
+
+void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape) {
+  const double dx = shape[97].x - shape[96].x, dy = shape[97].y - shape[96].y, iod = std::hypot(dx, dy);
+  const double ex = iod > 0 ? dx / iod : 1.0, ey = iod > 0 ? dy / iod : 0.0;
+  const double cx = (shape[0].x + shape[24].x) / 2, cy = (shape[0].y + shape[24].y) / 2;
+  // The temples are the frontal face's silhouette; never narrower than the eyes.
+  const double r = std::max(std::fabs((shape[24].x - shape[0].x) * ex + (shape[24].y - shape[0].y) * ey) / 2, iod / 2);
+  const double t = degrees * CV_PI / 180.0;
+  auto across = [&](Pt p) { return (p.x - cx) * ex + (p.y - cy) * ey; };
+  // A face box found on the turned face sits on its inner features: the picture moves across so
+  // that the eyes' midpoint stays where it was.
+  const double a = across(shape[96]), b = across(shape[97]);
+  const double shift = (TurnedOffset(a, r, t) + TurnedOffset(b, r, t) - a - b) / 2;
+  for (int i = 0; i < kLayoutCount; ++i) {
+    const double u = across(shape[i]), du = TurnedOffset(u, r, t) - shift - u;
+    outShape[i] = {shape[i].x + du * ex, shape[i].y + du * ey};
+  }
+  cv::Mat mapX(grey.size(), CV_32F), mapY(grey.size(), CV_32F);
+  for (int y = 0; y < grey.rows; ++y)
+    for (int x = 0; x < grey.cols; ++x) {
+      const double u = (x - cx) * ex + (y - cy) * ey, du = SourceOffsetOfTurned(u + shift, r, t) - u;
+      mapX.at<float>(y, x) = static_cast<float>(x + du * ex);
+      mapY.at<float>(y, x) = static_cast<float>(y + du * ey);
+    }
+  cv::remap(grey, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+}
+
 Pt EyelidCentroid(const Annotation& a, bool left) {
   Pt c;
   const int first = left ? 36 : 42;

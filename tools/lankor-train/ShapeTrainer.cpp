@@ -228,11 +228,18 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
     const int copies = f.IsVideo() ? st.videoCopies : st.photoCopies;
     for (int c = 0; c < copies; ++c) {
       cv::Mat m, portrait;
+      Layout inPortrait;
       if (c > 0 && st.augment) {
         const double angle = (2.0 * uniform(rng) - 1.0) * st.maxAngle, zoom = std::exp(gauss(rng) * st.box.scale);
         const double shiftX = gauss(rng) * st.box.x, shiftY = gauss(rng) * st.box.y;
         m = PortraitTransform(f.box, angle, zoom, shiftX, shiftY);
         portrait = MakePortrait(grey, m);
+        for (int i = 0; i < P; ++i) inPortrait[i] = Apply(m, layout[i]);
+        if (st.turnShare > 0 && uniform(rng) < st.turnShare) {
+          cv::Mat turned;
+          TurnFace(portrait, inPortrait, (2.0 * uniform(rng) - 1.0) * st.maxTurn, turned, inPortrait);
+          portrait = turned;
+        }
         Degrade(portrait, rng);
       } else {
         const double angle = c == 0 ? 0.0 : gauss(rng) * st.angleJitter;
@@ -240,9 +247,8 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
         m = PortraitTransform(f.box, angle, zoom);
         portrait = MakePortrait(grey, m);
         if (c > 0) portrait.convertTo(portrait, CV_8U, std::exp(gauss(rng) * 0.15), gauss(rng) * 12.0);
+        for (int i = 0; i < P; ++i) inPortrait[i] = Apply(m, layout[i]);
       }
-      Layout inPortrait;
-      for (int i = 0; i < P; ++i) inPortrait[i] = Apply(m, layout[i]);
       for (bool mirror : {false, true}) {
         cv::Mat image = portrait;
         Layout shape = inPortrait;

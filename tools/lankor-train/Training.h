@@ -67,6 +67,9 @@ struct ShapeSettings {
   // the box moved and scaled by the measured spread, and degraded (see Degrade).
   bool augment = false;
   double maxAngle = 15.0;
+  // A share of those copies also turned out of the picture's plane (TurnFace) by up to `maxTurn`
+  // degrees either way.
+  double turnShare = 0.0, maxTurn = 0.0;
   BoxSpread box;
   unsigned seed = 1;
   // Modes kept: the rest get eigenvalue 0, so the fit holds them at 0.

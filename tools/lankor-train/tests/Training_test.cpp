@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <random>
 
+#include <opencv2/imgproc.hpp>
+
 #include "lankor/src/engine/HaarScan.h"
 #include "lankor/src/engine/LandmarkLibrary.h"
 #include "lankor/testing/Fixtures.h"
@@ -270,6 +272,80 @@ TEST(Portrait, DegradedCopiesRepeatWithTheirSeedAndKeepTheirSize) {
   EXPECT_EQ(cv::norm(a, b, cv::NORM_INF), 0.0);  // the model is rebuilt bit for bit
   EXPECT_GT(cv::norm(a, c, cv::NORM_INF), 0.0);
   EXPECT_GT(cv::norm(a, face, cv::NORM_L1) / face.total(), 1.0);
+}
+
+// A frontal face frame: temples (points 0 and 24) 160 pixels apart about x = 200, eyes level;
+// the other points spread across the face.
+Layout FrontalLayout() {
+  Layout l{};
+  for (int i = 0; i < kLayoutCount; ++i) l[i] = {200.0 + 70.0 * std::sin(0.37 * i), 150.0 + i};
+  for (int i = 0; i <= 24; ++i) {  // the outline from temple to temple round the chin
+    const double a = CV_PI * i / 24;
+    l[i] = {200.0 - 80.0 * std::cos(a), 180.0 + 90.0 * std::sin(a)};
+  }
+  l[96] = {164.0, 180.0};
+  l[97] = {236.0, 180.0};
+  return l;
+}
+
+TEST(TurnedFaces, PointsAndPictureMoveAsACylinderTurns) {
+  const Layout frontal = FrontalLayout();
+  for (double degrees : {0.0, 15.0, -25.0, 30.0}) {
+    SCOPED_TRACE(degrees);
+    // A grey picture with one dark dot on each point of the upper face.
+    cv::Mat grey(420, 400, CV_8U, cv::Scalar(200));
+    const int dotted[] = {96, 97, 12};
+    for (int i : dotted) cv::circle(grey, cv::Point(cvRound(frontal[i].x), cvRound(frontal[i].y)), 2, cv::Scalar(0), -1);
+    cv::Mat out;
+    Layout turned{};
+    TurnFace(grey, frontal, degrees, out, turned);
+    ASSERT_EQ(out.size(), grey.size());
+    const double t = degrees * CV_PI / 180.0, r = 80.0;
+    // The eyes' midpoint stays; the eyes, 36 from the axis, move by r sin t cos(asin(36 / r)) on
+    // the cylinder, so the chin on the axis moves by the rest of r sin t. Nothing moves up or down.
+    const double shift = r * std::sin(t) * std::cos(std::asin(36.0 / r)), axis = 200.0 - shift;
+    EXPECT_NEAR(turned[96].x + turned[97].x, frontal[96].x + frontal[97].x, 1e-9);
+    EXPECT_NEAR(turned[12].x, axis + r * std::sin(t), 1e-9);
+    for (int i = 0; i < kLayoutCount; ++i) EXPECT_NEAR(turned[i].y, frontal[i].y, 1e-9) << i;
+    // Every point stays within the silhouette, and the outline keeps its order across the face:
+    // the far temple lies on the silhouette, the near one comes in by r (1 - cos t).
+    for (int i = 0; i < kLayoutCount; ++i) EXPECT_LE(std::fabs(turned[i].x - axis), r + 1e-9) << i;
+    for (int i = 1; i <= 24; ++i) EXPECT_GE(turned[i].x, turned[i - 1].x - 1e-9) << i;
+    const double farTemple = degrees >= 0 ? turned[24].x : turned[0].x;
+    const double nearTemple = degrees >= 0 ? turned[0].x : turned[24].x;
+    EXPECT_NEAR(std::fabs(farTemple - axis), r, 1e-9);
+    EXPECT_NEAR(std::fabs(nearTemple - axis), r * std::cos(t), 1e-9);
+    // The picture moves with the points: each dot is found where its point went.
+    for (int i : dotted) {
+      const int x = cvRound(turned[i].x), y = cvRound(turned[i].y);
+      EXPECT_LT(out.at<std::uint8_t>(y, x), 100) << i;
+    }
+  }
+}
+
+TEST(TurnedFaces, PictureMapIsTheInverseOfThePointMapAndHasNoSeams) {
+  const double r = 80.0;
+  for (double degrees : {15.0, -25.0}) {
+    const double t = degrees * CV_PI / 180.0;
+    // Visible surface points: the picture at a point's new place shows the point.
+    for (double u = -79.0; u <= 79.0; u += 0.5) {
+      const double phi = std::asin(u / r);
+      if (std::fabs(phi + t) >= CV_PI / 2 - 1e-6) continue;  // carried round the far side
+      EXPECT_NEAR(SourceOffsetOfTurned(TurnedOffset(u, r, t), r, t), u, 1e-6) << degrees << " " << u;
+    }
+    // The source offset rises without jumps except at the far silhouette, where the face meets
+    // the background.
+    double prev = SourceOffsetOfTurned(-200.0, r, t);
+    for (double u = -199.9; u <= 200.0; u += 0.1) {
+      const double s = SourceOffsetOfTurned(u, r, t);
+      EXPECT_GT(s, prev - 1e-9) << degrees << " " << u;
+      const bool atSilhouette = std::fabs(std::fabs(u) - r) < 1.0 && u * t > 0;
+      if (!atSilhouette) {
+        EXPECT_LT(s - prev, 1.0) << degrees << " " << u;
+      }
+      prev = s;
+    }
+  }
 }
 
 // A random symmetric positive definite 12 x 12 matrix and a profile-like row.
