@@ -6,6 +6,7 @@
 // the stroke changed the photo. The bytes are those of the shared painting steps (StrokeMask,
 // AddStroke, Redye, Store) that the other painted features use.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -21,6 +22,7 @@
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/SkinMask.h"
 #include "platform/core/VectorUnits.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -156,27 +158,108 @@ bool EraseStroke(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* canvas, Gdiplus::B
   return true;
 }
 
-// ClearAlphaInRegion over the box only (the mask is clear outside it): alpha 0 inside the face;
-// true when something outside it is still painted.
-bool ClearFace(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box) {
+// At most this many pixels sampled for a colour model.
+constexpr size_t kModelSamples = 20000;
+
+// A pixel counts as the hair painted when it lies within this many standard distances of the
+// colours under the strokes, and not at all beyond the second; between, in part.
+constexpr double kHairNear = 2.5, kHairFar = 4.5;
+// Inside the face a pixel is kept as hair only this many standard distances from the skin at least.
+constexpr double kSkinApart = 3.0;
+// A pixel as near to the colours around the strokes as to those under them, less this margin, is
+// not dyed; one a margin nearer to those under them, fully.
+constexpr double kRimMargin = 1.0;
+
+// The colours of the source under the pixels of `where` (within box) whose alpha is set and,
+// with a filter, that pass it; evenly thinned to at most kModelSamples.
+template <typename Keep>
+SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, Keep keep) {
+  std::vector<const unsigned char*> pixels;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const BYTE* wr = where.At(0, y);
+    const BYTE* sr = source.At(0, y);
+    for (int x = box.x0; x < box.x1; ++x)
+      if (wr[4 * x + kA] != 0 && keep(x, y)) pixels.push_back(sr + 4 * x);
+  }
+  if (pixels.size() > kModelSamples) {
+    const size_t step = (pixels.size() + kModelSamples - 1) / kModelSamples;
+    size_t n = 0;
+    for (size_t i = 0; i < pixels.size(); i += step) pixels[n++] = pixels[i];
+    pixels.resize(n);
+  }
+  return SampleColourModel(pixels);
+}
+
+// Inside the face only the stroke's hair is kept (a fringe over the forehead): pixels whose colour
+// is near that of what the stroke covers outside the face and nearer to it than to the face's own
+// skin; the rest of the face is cleared (ClearAlphaInRegion). Over the box only (the mask is clear
+// outside it); true when something is still painted.
+bool ClearFaceButHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box, Gdiplus::Bitmap* source) {
   if (!face) return false;
-  LockedPixels m(mask);
-  if (!m.ok()) return false;
+  LockedPixels m(mask), src(source);
+  if (!m.ok() || !src.ok() || src.width != m.width || src.height != m.height) return false;
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
   const std::vector<uint8_t> inside = RegionInsideMask(face, -box.x0, -box.y0, bw, bh);
-  bool anyOutside = false;
-  for (int j = 0; j < bh; ++j) {
-    BYTE* row = m.At(box.x0, box.y0 + j);
-    const uint8_t* in = &inside[static_cast<size_t>(j) * bw];
-    for (int i = 0; i < bw; ++i) {
-      BYTE& a = row[4 * i + kA];
-      if (in[i])
-        a = 0;
-      else
-        anyOutside = anyOutside || a != 0;
+  auto in = [&](int x, int y) { return inside[static_cast<size_t>(y - box.y0) * bw + (x - box.x0)] != 0; };
+  const SkinModel hair = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
+  SkinModel skin;
+  if (hair.valid) {
+    // The face's skin: the face area not under the stroke.
+    const std::vector<uint8_t> whole = RegionInsideMask(face, 0, 0, m.width, m.height);
+    std::vector<const unsigned char*> pixels;
+    size_t count = 0;
+    for (uint8_t v : whole) count += v;
+    const size_t step = std::max<size_t>(1, count / kModelSamples);
+    size_t k = 0;
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        if (!whole[static_cast<size_t>(y) * m.width + x] || k++ % step != 0) continue;
+        if (m.At(x, y)[kA] != 0 && x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) continue;
+        pixels.push_back(src.At(x, y));
+      }
+    skin = SampleColourModel(pixels);
+  }
+  bool any = false;
+  for (int y = box.y0; y < box.y1; ++y) {
+    BYTE* row = m.At(0, y);
+    const BYTE* sr = src.At(0, y);
+    for (int x = box.x0; x < box.x1; ++x) {
+      BYTE& a = row[4 * x + kA];
+      if (a != 0 && in(x, y)) {
+        const double d = ColourDistance(hair, sr + 4 * x), fromSkin = ColourDistance(skin, sr + 4 * x);
+        const bool fringe = hair.valid && skin.valid && d < kHairNear && fromSkin > kSkinApart && d < fromSkin;
+        if (!fringe) a = 0;
+      }
+      any = any || a != 0;
     }
   }
-  return anyOutside;
+  return any;
+}
+
+// Dye follows the hair, not the brush's disc: the mask's alpha within block is kept where a
+// pixel's colour is near the colours under the painted strokes and no nearer to those just around
+// them (the rim the soft edge spreads onto: the wall, the skin beside the hair), so the wall or skin
+// the brush also covered stays undyed and the dye's edge is the hair's own.
+void FollowHair(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* painted, Gdiplus::Bitmap* source, const Box& block) {
+  LockedPixels m(mask), p(painted), src(source);
+  if (!m.ok() || !p.ok() || !src.ok() || src.width != m.width || p.width != m.width || src.height != m.height ||
+      p.height != m.height || block.Empty())
+    return;
+  const SkinModel hair = ModelUnder(src, p, Box{0, 0, p.width, p.height}, [](int, int) { return true; });
+  if (!hair.valid) return;
+  const SkinModel rim = ModelUnder(src, m, block, [&](int x, int y) { return p.At(x, y)[kA] == 0; });
+  for (int y = block.y0; y < block.y1; ++y) {
+    BYTE* row = m.At(0, y);
+    const BYTE* sr = src.At(0, y);
+    for (int x = block.x0; x < block.x1; ++x) {
+      BYTE& a = row[4 * x + kA];
+      if (a == 0) continue;
+      const double d = ColourDistance(hair, sr + 4 * x);
+      double keep = std::clamp((kHairFar - d) / (kHairFar - kHairNear), 0.0, 1.0);
+      if (rim.valid) keep *= std::clamp(ColourDistance(rim, sr + 4 * x) + kRimMargin - d, 0.0, 1.0);
+      a = static_cast<BYTE>(a * keep + 0.5);
+    }
+  }
 }
 
 // BinariseAndBound's box, for a mask painted only inside box (alpha already 0 or 255).
@@ -394,7 +477,9 @@ bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius, c
     ResetPaintedLayerSet(s, workPhoto);
     return false;
   }
-  BlurBlockInPlace(mask, box, radius);
+  const Box block = BlurBlockInPlace(mask, box, radius);
+  FollowHair(mask, s.paintedMask, s.sourceImage,
+             block.Empty() ? Box{box.minX, box.minY, box.maxX + 1, box.maxY + 1} : block);
   // The layer and its copy are the dyed photo too: written in the same pass.
   if (!DyeInto(s.sourceImage, mask, {tinted, layer, layerCopy}, rgb)) {
     ResetPaintedLayerSet(s, workPhoto);
@@ -408,6 +493,18 @@ bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius, c
 
 namespace painting {
 
+bool KeepHairInFace(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source) {
+  if (!strokeMask) return false;
+  const Box whole{0, 0, static_cast<int>(strokeMask->GetWidth()), static_cast<int>(strokeMask->GetHeight())};
+  return ClearFaceButHair(strokeMask, faceRegion, whole, source);
+}
+
+void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source) {
+  if (!blurredMask) return;
+  FollowHair(blurredMask, paintedMask, source,
+             Box{0, 0, static_cast<int>(blurredMask->GetWidth()), static_cast<int>(blurredMask->GetHeight())});
+}
+
 int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, Gdiplus::Region* faceRegion, int radius,
                   const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return 0;
@@ -415,7 +512,7 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, Gdiplus::Regi
   Box diff;
   if (!mask || !WriteStrokeMask(workPhoto, s.strokeCanvas, mask, diff)) return 0;
   CopyPixels(s.basePhoto, workPhoto);
-  if (diff.Empty() || !ClearFace(mask, faceRegion, diff)) return 0;
+  if (diff.Empty() || !ClearFaceButHair(mask, faceRegion, diff, s.sourceImage)) return 0;
 
   Gdiplus::Bitmap* tinted = Reused(s.tintedLayer, workPhoto);
   Gdiplus::Bitmap* layerCopy = tinted ? Reused(s.layerCopy, workPhoto) : nullptr;
@@ -423,12 +520,13 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, Gdiplus::Regi
   const MaskBox box = BoundInBox(mask, diff);
   MergeStroke(mask, s.paintedMask, diff);
   const Box block = BlurBlockInPlace(mask, box, radius);
-  if (!DyeInto(s.sourceImage, mask, {tinted}, rgb)) return 0;
   // The dyed stroke has alpha only in the blurred block and (for a radius of 0) the box itself.
   Box painted{box.minX, box.minY, box.maxX + 1, box.maxY + 1};
   if (!block.Empty())
     painted = {std::min(painted.x0, block.x0), std::min(painted.y0, block.y0), std::max(painted.x1, block.x1),
                std::max(painted.y1, block.y1)};
+  FollowHair(mask, s.paintedMask, s.sourceImage, painted);
+  if (!DyeInto(s.sourceImage, mask, {tinted}, rgb)) return 0;
   ComposeOver(tinted, s.layer, painted);
   CopyPixels(s.layer, layerCopy);
   s.present = 1;

@@ -99,6 +99,13 @@ int AddHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, Gdiplus::Re
 int EraseHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]);
 // The whole hair mask re-dyed; true when the layers were rebuilt (an empty mask resets the set).
 bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]);
+// The hair steps, each over whole bitmaps of the photo's size (the stroke operations do the same
+// over the stroke's box). Inside the face region a stroke mask keeps only the hair it covers (a
+// fringe): colours near those it covers outside the face and well apart from the face's skin;
+// true when anything stays painted. A blurred mask keeps its alpha where the source's colour is
+// near the colours under the painted mask and no nearer to those of the rim the blur spread onto.
+bool KeepHairInFace(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source);
+void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source);
 
 // Painted eye shadow, blush and lips, on copies of the set's bitmaps (null for missing ones) that
 // the operations keep or free; set is null when no painted feature is current.

@@ -31,7 +31,13 @@ double Distance2(const SkinModel& m, const Feature& f) {
 
 // Mean and inverse covariance of the features (the kept ones), each spread at least its floor:
 // a face of one even tone must not make a model so narrow that its own shading falls outside.
-bool Fit(SkinModel& m, const std::vector<Feature>& features, const std::vector<bool>& keep) {
+// Skin: colour shifts little over a face; brightness much more (shading, side light), so its
+// spread is widened.
+constexpr double kSkinFloors[3] = {0.05, 0.05, 0.15};
+constexpr double kSkinWiden[3] = {1.0, 1.0, 1.5};
+
+bool Fit(SkinModel& m, const std::vector<Feature>& features, const std::vector<bool>& keep,
+         const double (&floors)[3] = kSkinFloors, const double (&widen)[3] = kSkinWiden, double correlation = 1.0) {
   double mean[3] = {}, cov[3][3] = {};
   int n = 0;
   for (size_t k = 0; k < features.size(); ++k) {
@@ -46,10 +52,6 @@ bool Fit(SkinModel& m, const std::vector<Feature>& features, const std::vector<b
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) cov[i][j] += (features[k].v[i] - mean[i]) * (features[k].v[j] - mean[j]) / n;
   }
-  // Colour shifts little over a face; brightness much more (shading, side light), so its spread
-  // is widened.
-  const double floors[3] = {0.05, 0.05, 0.15};
-  const double widen[3] = {1.0, 1.0, 1.5};
   for (int i = 0; i < 3; ++i) {
     const double sd = std::max(std::sqrt(std::max(cov[i][i], 0.0)) * widen[i], floors[i]);
     const double scale = sd / std::sqrt(std::max(cov[i][i], 1e-12));
@@ -59,6 +61,10 @@ bool Fit(SkinModel& m, const std::vector<Feature>& features, const std::vector<b
     }
     cov[i][i] = sd * sd;
   }
+  if (correlation != 1.0)
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (i != j) cov[i][j] *= correlation;
   const double det = cov[0][0] * (cov[1][1] * cov[2][2] - cov[1][2] * cov[2][1]) -
                      cov[0][1] * (cov[1][0] * cov[2][2] - cov[1][2] * cov[2][0]) +
                      cov[0][2] * (cov[1][0] * cov[2][1] - cov[1][1] * cov[2][0]);
@@ -81,6 +87,11 @@ bool Fit(SkinModel& m, const std::vector<Feature>& features, const std::vector<b
 POINT Between(POINT a, POINT b, double t) {
   return POINT{static_cast<LONG>(std::lround(a.x + (b.x - a.x) * t)), static_cast<LONG>(std::lround(a.y + (b.y - a.y) * t))};
 }
+
+// The model of the features: a robust start from their medians, then mean and covariance of the
+// ones near it.
+SkinModel FitRobust(const std::vector<Feature>& features, const double (&floors)[3] = kSkinFloors,
+                    const double (&widen)[3] = kSkinWiden, double correlation = 1.0);
 
 }  // namespace
 
@@ -107,6 +118,29 @@ SkinModel SampleSkinModel(Gdiplus::Bitmap* photo, const ControlPointSet& cp) {
         features.push_back(FeatureOf(p.At(x, y)));
       }
   }
+  return FitRobust(features);
+}
+
+SkinModel SampleColourModel(const std::vector<const unsigned char*>& pixels) {
+  std::vector<Feature> features;
+  features.reserve(pixels.size());
+  for (const unsigned char* bgr : pixels) features.push_back(FeatureOf(bgr));
+  // Hair and the like: shading is their own, not widened; a little colour spread at least.
+  static constexpr double kFloors[3] = {0.06, 0.06, 0.12};
+  static constexpr double kWiden[3] = {1.0, 1.0, 1.0};
+  // Colours that vary along one line only (one dye, shading) would give no inverse: the features'
+  // correlations are held below 1.
+  return FitRobust(features, kFloors, kWiden, 0.8);
+}
+
+double ColourDistance(const SkinModel& model, const unsigned char* bgr) {
+  return model.valid ? std::sqrt(Distance2(model, FeatureOf(bgr))) : 0.0;
+}
+
+namespace {
+SkinModel FitRobust(const std::vector<Feature>& features, const double (&floors)[3], const double (&widen)[3],
+                    double correlation) {
+  SkinModel model;
   if (features.size() < 20) return model;
   // A robust start: the median of each feature and its median distance from it, so that a wall,
   // hair or a shadow in a sampling disc (wrong points, a turned face) does not pull the model.
@@ -125,9 +159,10 @@ SkinModel SampleSkinModel(Gdiplus::Bitmap* photo, const ControlPointSet& cp) {
   }
   std::vector<bool> keep(features.size());
   for (size_t k = 0; k < features.size(); ++k) keep[k] = Distance2(start, features[k]) <= 9.0;
-  if (!Fit(model, features, keep)) return SkinModel{};
+  if (!Fit(model, features, keep, floors, widen, correlation)) return SkinModel{};
   return model;
 }
+}  // namespace
 
 double SkinLikeness(const SkinModel& model, const unsigned char* bgr) {
   if (!model.valid) return 1.0;

@@ -2,6 +2,8 @@
 // alpha of a layer faded where the photo under it is not of that skin (hair, a cap, glasses, the
 // wall), so foundation, powder and blush stay on the skin.
 #pragma once
+#include <vector>
+
 #include "kalyra/renderer/LandmarkModel.h"
 
 namespace Gdiplus {
@@ -21,6 +23,11 @@ struct SkinModel {
 // The skin colours of the face: discs on both cheeks below the eyes and on the nose, with the
 // pixels far from their median left out. Not valid without a photo or with too few skin pixels.
 SkinModel SampleSkinModel(Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints);
+// A colour model of the given pixels (B, G, R) fitted the same robust way, brightness not widened:
+// the colours of hair under a brush stroke. Not valid for fewer than 20 pixels.
+SkinModel SampleColourModel(const std::vector<const unsigned char*>& pixels);
+// The pixel's distance from the model in its standard distances (0 for a model that is not valid).
+double ColourDistance(const SkinModel& model, const unsigned char* bgr);
 // How much a pixel (B, G, R) looks like the model's skin: 1 within 3 standard distances, 0 beyond
 // 7, in between linearly. Any pixel counts as skin for a model that is not valid.
 double SkinLikeness(const SkinModel& model, const unsigned char* bgr);

@@ -1,5 +1,6 @@
 // Hair strokes work the set's bitmaps in place over the stroke's box; every byte they leave must
-// be the one the shared painting steps give, built here the plain way (whole bitmaps copied).
+// be the one the shared painting steps and the hair steps give, built here the plain way (whole
+// bitmaps copied).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,10 +27,16 @@ using namespace painting;
 bool Recolor(PaintedLayerSet& s, Gdiplus::Bitmap*& work, int radius, const int rgb[3]) {
   ReplaceBitmap(work, CloneWholeBitmap(s.basePhoto));
   StrokeLayers made;
-  if (!Redye(s.paintedMask, s.sourceImage, radius, rgb, made)) {
+  std::unique_ptr<Gdiplus::Bitmap> working(CloneWholeBitmap(s.paintedMask));
+  MaskBox box;
+  if (!BinariseAndBound(working.get(), box) || box.Empty()) {
     ResetPaintedLayerSet(s, work);
     return false;
   }
+  made.blurredMask = BlurredBlock(working.get(), box, radius);
+  FollowPaintedHair(made.blurredMask, s.paintedMask, s.sourceImage);
+  made.tintedLayer = Dye(s.sourceImage, made.blurredMask, rgb);
+  made.layer = CloneWholeBitmap(made.tintedLayer);
   Store(s, made, s.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
   return true;
 }
@@ -38,9 +45,19 @@ int Add(PaintedLayerSet& s, Gdiplus::Bitmap*& work, Gdiplus::Region* face, int r
   int changed = 0;
   ReplaceBitmap(s.blurredMask, StrokeMask(work, s.strokeCanvas, changed));
   ReplaceBitmap(work, CloneWholeBitmap(s.basePhoto));
-  if (!changed || !ClearAlphaInRegion(s.blurredMask, face)) return 0;
-  StrokeLayers made = AddStroke(s.blurredMask, s.paintedMask, s.sourceImage, s.layer, radius, rgb);
-  if (!made.Complete()) return 0;
+  if (!changed || !KeepHairInFace(s.blurredMask, face, s.sourceImage)) return 0;
+  StrokeLayers made;
+  MaskBox box;
+  if (!BinariseAndBound(s.blurredMask, box)) return 0;
+  made.paintedMask = UnionMask(s.blurredMask, s.paintedMask);
+  made.blurredMask = BlurredBlock(s.blurredMask, box, radius);
+  FollowPaintedHair(made.blurredMask, made.paintedMask, s.sourceImage);
+  made.tintedLayer = Dye(s.sourceImage, made.blurredMask, rgb);
+  made.layer = AlphaOverComposite(made.tintedLayer, s.layer);
+  if (!made.Complete()) {
+    made.Free();
+    return 0;
+  }
   Store(s, made, made.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
   return 1;
 }
@@ -137,6 +154,44 @@ TEST(HairStrokesTest, StrokesGiveTheBytesOfTheSharedSteps) {
   const int rgb[3] = {10, 120, 240};
   EXPECT_EQ(painting::RecolorHair(fast.set, fast.work, 7, rgb), plain::Recolor(slow.set, slow.work, 7, rgb));
   ExpectSame(fast, slow, "recolour");
+}
+
+// Dye follows the hair under the stroke, not the brush: the wall the brush also covered stays
+// undyed, and so does the forehead's skin, but hair hanging over the forehead (inside the face
+// region) is dyed. Upper half: dark hair left of x 30, a light wall right of it; lower half, the
+// face region: skin, with a fringe of the hair left of x 12.
+TEST(HairStrokesTest, DyeFollowsTheHairNotTheBrush) {
+  constexpr int w = 60, h = 40;
+  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int grain = (x * 7 + y * 13) % 11 - 5;
+      const bool hair = y < 20 ? x < 30 : x < 12;
+      const Px hairPx{35 + grain, 45 + grain, 70 + 2 * grain, 255};
+      const Px wallPx{205 + grain, 208 + grain, 212 + grain, 255};
+      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+      SetPixelAt(photo.get(), x, y, hair ? hairPx : y < 20 ? wallPx : skinPx);
+    }
+  PaintedLayerSet set;
+  Gdiplus::Bitmap* work = photo.release();
+  PreparePaintedLayerSet(set, work);
+  Paint(work, 0, 4, 36, 30);
+  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+  const int rgb[3] = {200, 40, 30};
+  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  EXPECT_GT(PixelAt(set.layer, 10, 10)[3], 200);  // hair
+  EXPECT_GT(PixelAt(set.layer, 26, 12)[3], 150);  // hair by the wall
+  EXPECT_LT(PixelAt(set.layer, 33, 10)[3], 30);   // the wall under the brush
+  EXPECT_LT(PixelAt(set.layer, 38, 10)[3], 30);   // the wall beside it, under the soft edge
+  EXPECT_GT(PixelAt(set.layer, 5, 25)[3], 150);   // the fringe over the forehead
+  EXPECT_EQ(PixelAt(set.layer, 24, 26)[3], 0);    // the forehead
+  // Re-dyeing the whole mask keeps to the hair the same way.
+  const int other[3] = {30, 60, 220};
+  ASSERT_TRUE(painting::RecolorHair(set, work, 3, other));
+  EXPECT_GT(PixelAt(set.layer, 10, 10)[3], 200);
+  EXPECT_LT(PixelAt(set.layer, 33, 10)[3], 30);
+  EXPECT_GT(PixelAt(set.layer, 5, 25)[3], 150);
+  delete work;
 }
 
 }  // namespace
