@@ -1,6 +1,6 @@
 // The left bar's coloured-lens controllers. One lens picture serves both eyes: it is scaled to the
-// lens size, placed at each eye's lens centre and cut to that eye's opening in the 71 x 47 eye
-// template, so the right lens is no mirror of the left one. The lens layers are blended against
+// lens size, placed at each eye's lens centre (the iris found in the photo) and cut to that eye's
+// opening in the 71 x 47 eye template, so the right lens is no mirror of the left one. The lens layers are blended against
 // the working photo and the view draws them over it; the photo itself keeps no lens.
 #include <memory>
 
@@ -79,14 +79,17 @@ void CBarLeft::DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, 
   CKalyraView* view = GetKalyraView();
   if (!view || !lens || lens->GetWidth() == 0 || lens->GetHeight() == 0) return;
   MakeupLayer* pair = view->lensLayer;
-  const int r = LensRadius(lensSizeSlider.GetPos());
+  const int position = lensSizeSlider.GetPos();
   const POINT offsets[2] = {leftLensOffset, rightLensOffset};
+  // The iris is sought in the photo without makeup when there is one.
+  Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto : view->workPhoto;
   const CBarColor* colors = ColorBar();
   const bool coloured = colors && colors->colorApplied;
   // Both lenses take the left slot's colour.
   const COLORREF colour = pair[0].colors[0];
   for (int i = 0; i < 2; ++i) {
-    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensSlot(lens, r, LensPlaceFor(i, offsets[i])));
+    const LensFit fit = LensOnIris(photo, view->controlPoints, i, offsets[i], position);
+    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensSlot(lens, fit.radiusX, fit.radiusY, fit.place));
     if (!slot) continue;
     if (coloured) slot.reset(ColourLensSlot(slot.get(), colour));
     if (!slot) continue;

@@ -1,6 +1,7 @@
 #include "kalyra/bars/EyeTemplates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/PaletteRecolor.h"
 #include "kalyra/panels/MaterialPaths.h"
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -55,14 +57,18 @@ LensPlace LensPlaceFor(int which, POINT offset) {
 }
 
 Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int r, const LensPlace& place) {
-  if (!lens || lens->GetWidth() == 0 || lens->GetHeight() == 0 || r < 1) return nullptr;
+  return DrawLensSlot(lens, r, r, place);
+}
+
+Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int rx, int ry, const LensPlace& place) {
+  if (!lens || lens->GetWidth() == 0 || lens->GetHeight() == 0 || rx < 1 || ry < 1) return nullptr;
   std::unique_ptr<Gdiplus::Bitmap> picture(
       new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
-  std::unique_ptr<Gdiplus::Bitmap> scaled(ResampleBitmap(2 * r, 2 * r, lens));
+  std::unique_ptr<Gdiplus::Bitmap> scaled(ResampleBitmap(2 * rx, 2 * ry, lens));
   if (!scaled) return nullptr;
   {
     Gdiplus::Graphics g(picture.get());
-    g.DrawImage(scaled.get(), place.centre.x - r, place.centre.y - r, 2 * r, 2 * r);
+    g.DrawImage(scaled.get(), place.centre.x - rx, place.centre.y - ry, 2 * rx, 2 * ry);
   }
   std::unique_ptr<Gdiplus::Region> opening(ClosedCurveRegion(place.opening, 4));
   const std::vector<uint8_t> inside = RegionInsideMask(opening.get(), 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
@@ -72,6 +78,29 @@ Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int r, const LensPlace& pla
     if (!inside[i]) p.bytes[i * 4 + 3] = 0;
   if (!WritePixels(picture.get(), p)) return nullptr;
   return picture.release();
+}
+
+LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which, POINT offset, int sliderPosition) {
+  LensFit fit;
+  fit.place = LensPlaceFor(which, offset);
+  fit.radiusX = fit.radiusY = LensRadius(sliderPosition);
+  const POINT* eye = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
+  const double distance = EyeDistance(&cp[control::kLeftEye], &cp[control::kRightEye]);
+  const IrisDisc iris = photo ? FindIrisInPhoto(photo, eye, distance) : IrisDisc{};
+  if (!iris.found) return fit;
+  const POINT pivot[2]{};
+  const double angle[2]{};
+  const EyeGeometry g = ComputeEyeGeometry(cp.data(), pivot, angle);
+  const double ux = g.unit[2 * which], uy = g.unit[2 * which + 1];
+  if (ux <= 0.0 || uy <= 0.0) return fit;
+  const double cx = (iris.x - g.box[which].x) / ux, cy = (iris.y - g.box[which].y) / uy;
+  // An iris outside the template box is no iris of this eye.
+  if (cx < 0 || cy < 0 || cx >= kEyeTemplateWidth || cy >= kEyeTemplateHeight) return fit;
+  const double r = iris.radius * std::clamp(sliderPosition, 10, 190) / 100.0;
+  fit.place.centre = POINT{static_cast<LONG>(std::lround(cx)) + offset.x, static_cast<LONG>(std::lround(cy)) + offset.y};
+  fit.radiusX = std::clamp(static_cast<int>(std::lround(r / ux)), 1, kEyeTemplateWidth);
+  fit.radiusY = std::clamp(static_cast<int>(std::lround(r / uy)), 1, kEyeTemplateWidth);
+  return fit;
 }
 
 Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour) {

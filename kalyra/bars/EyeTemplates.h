@@ -50,6 +50,22 @@ LensPlace LensPlaceFor(int which, POINT offset);
 // The 71 x 47 slot picture: the lens scaled to 2r x 2r around the centre, transparent wherever
 // the eye opening does not cover the pixel. Null without a lens picture or for r < 1.
 Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int radius, const LensPlace& place);
+// The same with the lens scaled to 2rx x 2ry: the eye units across and down differ, so a lens
+// that is round on the photo has two radii in the template.
+Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int radiusX, int radiusY, const LensPlace& place);
+
+// A lens that sits on the eye's own iris. The eye's points mark its corners and lids, not where
+// it looks, and the iris is smaller than the fixed lens of the eye template, so a lens placed
+// from the points alone lies off the iris and over the white. The iris disc found in the photo
+// between eye `which`'s control points gives the lens centre (in template units, the offset
+// added) and a round lens of the iris's radius at slider position 100 (the position is the size
+// in percent). Without a photo or a dark round iris: the default place and LensRadius.
+struct LensFit {
+  LensPlace place;
+  int radiusX = 0, radiusY = 0;
+};
+LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints, int which, POINT offset,
+                   int sliderPosition);
 // The slot picture in the colour (COLORREF): a grey shifts the lens's mean colour onto it, any other
 // colour colorizes it with the colour's hue at saturation 50. A new picture; the input is kept.
 Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour);

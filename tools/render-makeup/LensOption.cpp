@@ -1,6 +1,6 @@
 // --lens FILE: a coloured lens on both eyes. FILE is a lens picture of the material library (a
-// square iris disc): it is scaled and placed into each eye's 71 x 47 slot picture and cut to the
-// eye opening there, as the lens controller does with the lens size and offsets of a new photo.
+// square iris disc): it is scaled and placed on each eye's iris in its 71 x 47 slot picture and cut
+// to the eye opening there, as the lens controller does with the lens size and offsets of a new photo.
 // A 71 x 47 FILE is taken as the left slot picture as it stands, the right eye taking its mirror
 // image. --lens-mode picks the blend mode for the lenses that follow.
 #include <cstdio>
@@ -40,8 +40,11 @@ bool Lens(MakeupSession& s, const std::string& value) {
     MirrorHorizontal(right.get(), file.get());
     left = std::move(file);
   } else {
-    left.reset(DrawLensSlot(file.get(), LensRadius(kLensSize), LensPlaceFor(0, POINT{0, 0})));
-    right.reset(DrawLensSlot(file.get(), LensRadius(kLensSize), LensPlaceFor(1, POINT{1, 1})));
+    Gdiplus::Bitmap* photo = s.view.originalPhoto ? s.view.originalPhoto : s.view.workPhoto;
+    const LensFit l = LensOnIris(photo, s.view.controlPoints, 0, POINT{0, 0}, kLensSize);
+    const LensFit r = LensOnIris(photo, s.view.controlPoints, 1, POINT{1, 1}, kLensSize);
+    left.reset(DrawLensSlot(file.get(), l.radiusX, l.radiusY, l.place));
+    right.reset(DrawLensSlot(file.get(), r.radiusX, r.radiusY, r.place));
   }
   if (!left || !right) {
     std::fprintf(stderr, "render-makeup: cannot place the lens %s\n", value.c_str());

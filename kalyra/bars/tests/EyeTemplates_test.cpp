@@ -3,6 +3,7 @@
 // place and cut-out, grey and hue lens colours, and templates that do not load.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "kalyra/bars/EyeTemplates.h"
@@ -346,4 +347,72 @@ TEST_F(EyeTemplates, ABlendModeChangeRedrawsTheLensesWithoutTouchingThePhoto) {
   EXPECT_EQ(view.lensLayer[0].strength, 80);
   EXPECT_EQ(PixelAt(view.lensLayer[0].image, 48, 26)[3], 255 * 80 / 100);
   EXPECT_EQ(PixelAt(view.lensLayer[1].image, 25, 27)[3], 255 * 80 / 100);
+}
+
+namespace {
+
+// Eyes drawn into the photo at the default face's eye points: white between the lids, a dark
+// iris of radius 9 centred at iris[which], which need not be the middle of the eye's points.
+void DrawEyes(Gdiplus::Bitmap* photo, const ControlPointSet& cp, const POINT iris[2]) {
+  PackedPixels p;
+  ASSERT_TRUE(ReadPixels(photo, p));
+  for (int which = 0; which < 2; ++which) {
+    const POINT* e = &cp[which == 0 ? 9 : 17];
+    for (int y = 150; y < 250; ++y)
+      for (int x = 100; x < 300; ++x) {
+        bool in = false;
+        for (int i = 0, j = 7; i < 8; j = i++)
+          if ((e[i].y > y) != (e[j].y > y) && x < (e[j].x - e[i].x) * (y - e[i].y) / double(e[j].y - e[i].y) + e[i].x)
+            in = !in;
+        if (!in) continue;
+        const int dx = x - iris[which].x, dy = y - iris[which].y;
+        const BYTE v = dx * dx + dy * dy <= 81 ? 60 : 228;
+        BYTE* q = p.At(x, y);
+        q[0] = q[1] = q[2] = v;
+      }
+  }
+  ASSERT_TRUE(WritePixels(photo, p));
+}
+
+}  // namespace
+
+TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
+  // Both irises lie aside of where the eye template puts its lens (the eye's points say nothing
+  // of where the eye looks).
+  const POINT iris[2] = {{143, 199}, {258, 195}};
+  DrawEyes(view.workPhoto, view.controlPoints, iris);
+  const POINT pivot[2]{};
+  const double angle[2]{};
+  const EyeGeometry g = ComputeEyeGeometry(view.controlPoints.data(), pivot, angle);
+  const POINT offset[2] = {{0, 0}, {1, 1}};
+  for (int which = 0; which < 2; ++which) {
+    const double ux = g.unit[2 * which], uy = g.unit[2 * which + 1];
+    const LensFit fit = LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 100);
+    // Within 2 units (2 pixels, about 0.02 of the eye distance): the lids hide the iris's top
+    // and bottom, so its height is the less certain.
+    EXPECT_NEAR(fit.place.centre.x, (iris[which].x - g.box[which].x) / ux + offset[which].x, 2.0) << which;
+    EXPECT_NEAR(fit.place.centre.y, (iris[which].y - g.box[which].y) / uy + offset[which].y, 2.0) << which;
+    // Round on the photo: 9 pixels across and down, in the eye's own units each way.
+    EXPECT_NEAR(fit.radiusX * ux, 9.0, 1.5) << which;
+    EXPECT_NEAR(fit.radiusY * uy, 9.0, 1.5) << which;
+    // The slider sizes the lens in percent of the iris.
+    EXPECT_NEAR(LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 150).radiusX * ux, 13.5, 1.5);
+  }
+  // A flat photo has no iris: the eye template's own place and size.
+  auto flat = MakeBitmap(400, 520, kPhoto);
+  const LensFit plain = LensOnIris(flat.get(), view.controlPoints, 0, POINT{2, 3}, 100);
+  EXPECT_EQ(plain.place.centre.x, 50);
+  EXPECT_EQ(plain.place.centre.y, 29);
+  EXPECT_EQ(plain.radiusX, 10);
+  EXPECT_EQ(plain.radiusY, 10);
+  EXPECT_EQ(LensOnIris(nullptr, view.controlPoints, 1, POINT{1, 1}, 100).place.centre.x, 25);
+
+  // The controller draws the lens there: over the iris, no longer at the template's place.
+  Write("Shangzhuang/Tongkong/lens02.png", 64, 64, Px{200, 60, 20, 255});
+  bar.currentFeature = kTabPupils;
+  bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens02.png"), L"040102");
+  ASSERT_NE(view.lensLayer[0].sourceImage, nullptr);
+  const int irisUnitX = static_cast<int>(std::lround((iris[0].x - g.box[0].x) / g.unit[0]));
+  EXPECT_EQ(PixelAt(view.lensLayer[0].sourceImage, irisUnitX, 27)[3], 255);
+  EXPECT_EQ(PixelAt(view.lensLayer[0].sourceImage, 52, 26)[3], 0);
 }

@@ -1,0 +1,248 @@
+#include "kalyra/renderer/IrisFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kalyra/renderer/PackedPixels.h"
+
+namespace {
+
+// The eye is searched at one size whatever the photo's, so the search costs the same on a
+// thumbnail and on a large photo: the eye this many pixels wide.
+constexpr double kEyeWidth = 40.0;
+// Iris radius range as shares of the eye's width (corner to corner). Real irises are about 0.2;
+// the range allows for corners placed too wide or too narrow.
+constexpr double kMinRadius = 0.14, kMaxRadius = 0.27;
+constexpr double kMinRadiusByDistance = 0.065, kMaxRadiusByDistance = 0.115;
+constexpr int kAngles = 48;
+// Grey levels of rim contrast plus darkness below which no disc counts as an iris.
+constexpr double kLeastScore = 8.0;
+
+struct Crop {
+  int w = 0, h = 0;
+  double x0 = 0, y0 = 0, scale = 1;  // photo point = (x0 + x / scale, y0 + y / scale)
+  std::vector<float> grey;
+  std::vector<std::uint8_t> inside;  // eye opening
+  float At(int x, int y) const { return grey[static_cast<size_t>(y) * w + x]; }
+  float Sample(double x, double y) const {
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    if (ix < 0 || iy < 0 || ix >= w - 1 || iy >= h - 1) return -1.f;
+    const float tx = static_cast<float>(x - ix), ty = static_cast<float>(y - iy);
+    const float* p = &grey[static_cast<size_t>(iy) * w + ix];
+    return (p[0] * (1 - tx) + p[1] * tx) * (1 - ty) + (p[w] * (1 - tx) + p[w + 1] * tx) * ty;
+  }
+  bool Inside(double x, double y) const {
+    const int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));
+    return ix >= 0 && iy >= 0 && ix < w && iy < h && inside[static_cast<size_t>(iy) * w + ix];
+  }
+};
+
+bool InPolygon(const double* px, const double* py, int n, double x, double y) {
+  bool in = false;
+  for (int i = 0, j = n - 1; i < n; j = i++)
+    if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+  return in;
+}
+
+// Grey-level opening (minimum, then maximum, over 3 x 3, twice): removes bright spots smaller
+// than the window, the light's reflection in the eye, which would otherwise break the disc.
+void RemoveHighlights(Crop& c) {
+  std::vector<float> tmp(c.grey.size());
+  auto pass = [&](bool takeMin) {
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        float v = c.At(x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = std::clamp(x + dx, 0, c.w - 1), yy = std::clamp(y + dy, 0, c.h - 1);
+            v = takeMin ? std::min(v, c.At(xx, yy)) : std::max(v, c.At(xx, yy));
+          }
+        tmp[static_cast<size_t>(y) * c.w + x] = v;
+      }
+    c.grey.swap(tmp);
+  };
+  pass(true);
+  pass(true);
+  pass(false);
+  pass(false);
+}
+
+}  // namespace
+
+IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance) {
+  IrisDisc result;
+  if (!g.pixels || g.width <= 1 || g.height <= 1) return result;
+  const double ex = eye[4].x - eye[0].x, ey = eye[4].y - eye[0].y;
+  const double eyeWidth = std::hypot(ex, ey);
+  if (eyeWidth < 6.0) return result;
+
+  double minX = eye[0].x, maxX = eye[0].x, minY = eye[0].y, maxY = eye[0].y;
+  for (int i = 1; i < 8; ++i) {
+    minX = std::min<double>(minX, eye[i].x), maxX = std::max<double>(maxX, eye[i].x);
+    minY = std::min<double>(minY, eye[i].y), maxY = std::max<double>(maxY, eye[i].y);
+  }
+  Crop c;
+  c.scale = kEyeWidth / eyeWidth;
+  const double margin = 0.35 * eyeWidth;
+  c.x0 = minX - margin, c.y0 = minY - margin;
+  c.w = static_cast<int>((maxX - minX + 2 * margin) * c.scale) + 1;
+  c.h = static_cast<int>((maxY - minY + 2 * margin) * c.scale) + 1;
+  if (c.w < 8 || c.h < 8 || c.w > 400 || c.h > 400) return result;
+  if (maxX < 0 || maxY < 0 || minX >= g.width || minY >= g.height) return result;
+
+  // Area-averaged resampling: each crop pixel is the mean of the photo pixels under it.
+  c.grey.assign(static_cast<size_t>(c.w) * c.h, 0.f);
+  const double step = 1.0 / c.scale;
+  for (int y = 0; y < c.h; ++y) {
+    const double sy = c.y0 + y * step;
+    const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, g.height - 1);
+    const int y1 = std::clamp(static_cast<int>(std::floor(sy + step)), y0 + 1, g.height);
+    for (int x = 0; x < c.w; ++x) {
+      const double sx = c.x0 + x * step;
+      const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, g.width - 1);
+      const int x1 = std::clamp(static_cast<int>(std::floor(sx + step)), x0 + 1, g.width);
+      unsigned sum = 0;
+      for (int yy = y0; yy < y1; ++yy) {
+        const std::uint8_t* row = g.pixels + static_cast<size_t>(yy) * g.stride;
+        for (int xx = x0; xx < x1; ++xx) sum += row[xx];
+      }
+      c.grey[static_cast<size_t>(y) * c.w + x] = static_cast<float>(sum) / static_cast<float>((y1 - y0) * (x1 - x0));
+    }
+  }
+  RemoveHighlights(c);
+
+  double px[8], py[8];
+  for (int i = 0; i < 8; ++i) px[i] = (eye[i].x - c.x0) * c.scale, py[i] = (eye[i].y - c.y0) * c.scale;
+  c.inside.assign(c.grey.size(), 0);
+  double openingSum = 0;
+  int openingCount = 0;
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x)
+      if (InPolygon(px, py, 8, x, y)) {
+        c.inside[static_cast<size_t>(y) * c.w + x] = 1;
+        openingSum += c.At(x, y);
+        ++openingCount;
+      }
+  if (openingCount < 20) return result;
+  const double openingMean = openingSum / openingCount;
+
+  // Integral images of the opening's grey and of its area: mean grey of the disc's inner square.
+  std::vector<double> sumG(static_cast<size_t>(c.w + 1) * (c.h + 1), 0.0), sumN(sumG.size(), 0.0);
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      const size_t i = static_cast<size_t>(y + 1) * (c.w + 1) + x + 1;
+      const bool in = c.inside[static_cast<size_t>(y) * c.w + x] != 0;
+      sumG[i] = (in ? c.At(x, y) : 0.0) + sumG[i - 1] + sumG[i - c.w - 1] - sumG[i - c.w - 2];
+      sumN[i] = (in ? 1.0 : 0.0) + sumN[i - 1] + sumN[i - c.w - 1] - sumN[i - c.w - 2];
+    }
+  auto boxSum = [&](const std::vector<double>& s, int x0, int y0, int x1, int y1) {
+    x0 = std::clamp(x0, 0, c.w), x1 = std::clamp(x1, 0, c.w), y0 = std::clamp(y0, 0, c.h), y1 = std::clamp(y1, 0, c.h);
+    const size_t W = c.w + 1;
+    return s[y1 * W + x1] - s[y0 * W + x1] - s[y1 * W + x0] + s[y0 * W + x0];
+  };
+
+  double cosA[kAngles], sinA[kAngles];
+  for (int a = 0; a < kAngles; ++a) {
+    const double t = 2.0 * 3.14159265358979 * a / kAngles;
+    cosA[a] = std::cos(t), sinA[a] = std::sin(t);
+  }
+  // Rim contrast plus darkness of a circle (centre in crop pixels, fractions allowed); -1e9 when
+  // too little of its rim lies between the lids.
+  auto score = [&](double cx, double cy, double r) {
+    // The limbus: the white brighter just outside the circle than the iris just inside, read
+    // where both lie between the lids (the lids usually cover the top and bottom).
+    double side[2] = {0, 0};
+    int count[2] = {0, 0};
+    for (int a = 0; a < kAngles; ++a) {
+      const double ix = cx + (r - 1.5) * cosA[a], iy = cy + (r - 1.5) * sinA[a];
+      const double ox = cx + (r + 1.5) * cosA[a], oy = cy + (r + 1.5) * sinA[a];
+      if (!c.Inside(ox, oy) || !c.Inside(ix, iy)) continue;
+      const float in = c.Sample(ix, iy), out = c.Sample(ox, oy);
+      if (in < 0 || out < 0) continue;
+      const int s = cosA[a] > 0 ? 1 : 0;
+      side[s] += std::clamp(out - in, -60.f, 120.f);
+      ++count[s];
+    }
+    if (count[0] + count[1] < 6) return -1e9;
+    // Both sides when both show; a side hidden in the corner counts as the other.
+    double edge;
+    if (count[0] >= 3 && count[1] >= 3) {
+      const double l = side[0] / count[0], rr = side[1] / count[1];
+      edge = 0.5 * (l + rr) - 0.25 * std::fabs(l - rr);
+    } else {
+      edge = 0.75 * (side[0] + side[1]) / (count[0] + count[1]);
+    }
+    const int x = static_cast<int>(std::lround(cx)), y = static_cast<int>(std::lround(cy));
+    const int q = static_cast<int>(r * 0.7);
+    const double n = boxSum(sumN, x - q, y - q, x + q + 1, y + q + 1);
+    if (n < 4) return -1e9;
+    const double dark = openingMean - boxSum(sumG, x - q, y - q, x + q + 1, y + q + 1) / n;
+    return edge + 0.5 * dark;
+  };
+  double rMin = kMinRadius * kEyeWidth, rMax = kMaxRadius * kEyeWidth;
+  if (eyeDistance > 0) {
+    // Corners placed too wide or too narrow mislead the eye's width; the eye distance less so.
+    const double lo = std::max(rMin, kMinRadiusByDistance * eyeDistance * c.scale);
+    const double hi = std::min(rMax, kMaxRadiusByDistance * eyeDistance * c.scale);
+    if (lo <= hi) rMin = lo, rMax = hi;
+  }
+  double best = -1e9, bestX = 0, bestY = 0, bestR = 0;
+  for (int cy = 0; cy < c.h; ++cy)
+    for (int cx = 0; cx < c.w; ++cx) {
+      if (!c.inside[static_cast<size_t>(cy) * c.w + cx]) continue;
+      for (double r = rMin; r <= rMax; r += 0.5) {
+        const double v = score(cx, cy, r);
+        if (v > best) best = v, bestX = cx, bestY = cy, bestR = r;
+      }
+    }
+  // Then to a quarter pixel around the best.
+  const double x0 = bestX, y0 = bestY, r0 = bestR;
+  for (double dy = -1.0; dy <= 1.0; dy += 0.25)
+    for (double dx = -1.0; dx <= 1.0; dx += 0.25)
+      for (double dr = -0.5; dr <= 0.5; dr += 0.25) {
+        const double v = score(x0 + dx, y0 + dy, r0 + dr);
+        if (v > best) best = v, bestX = x0 + dx, bestY = y0 + dy, bestR = r0 + dr;
+      }
+  if (best < kLeastScore) return result;
+  result.found = true;
+  // A crop pixel averages the photo pixels from x0 + x / scale on: its middle, counted as the
+  // photo counts its pixels, lies half a crop pixel further less half a photo pixel.
+  result.x = c.x0 + (bestX + 0.5) / c.scale - 0.5;
+  result.y = c.y0 + (bestY + 0.5) / c.scale - 0.5;
+  result.radius = bestR / c.scale;
+  return result;
+}
+
+double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]) {
+  double lx = 0, ly = 0, rx = 0, ry = 0;
+  for (int i = 0; i < 8; ++i) lx += leftEye[i].x, ly += leftEye[i].y, rx += rightEye[i].x, ry += rightEye[i].y;
+  return std::hypot(rx - lx, ry - ly) / 8.0;
+}
+
+IrisDisc FindIrisInPhoto(Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance) {
+  LockedPixels pixels(photo);
+  if (!pixels.ok()) return {};
+  // Grey of the eye's surroundings only; the rest of the picture stays 0 and is never read.
+  int minX = eye[0].x, maxX = eye[0].x, minY = eye[0].y, maxY = eye[0].y;
+  for (int i = 1; i < 8; ++i) {
+    minX = std::min<int>(minX, eye[i].x), maxX = std::max<int>(maxX, eye[i].x);
+    minY = std::min<int>(minY, eye[i].y), maxY = std::max<int>(maxY, eye[i].y);
+  }
+  const int pad = (maxX - minX) / 2 + 2;
+  const int x0 = std::clamp(minX - pad, 0, pixels.width), x1 = std::clamp(maxX + pad + 1, 0, pixels.width);
+  const int y0 = std::clamp(minY - pad, 0, pixels.height), y1 = std::clamp(maxY + pad + 1, 0, pixels.height);
+  if (x1 - x0 < 2 || y1 - y0 < 2) return {};
+  const int w = x1 - x0, h = y1 - y0;
+  std::vector<std::uint8_t> grey(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const BYTE* p = pixels.At(x0 + x, y0 + y);
+      grey[static_cast<size_t>(y) * w + x] = static_cast<std::uint8_t>((p[0] * 29 + p[1] * 150 + p[2] * 77) >> 8);
+    }
+  POINT local[8];
+  for (int i = 0; i < 8; ++i) local[i] = POINT{eye[i].x - x0, eye[i].y - y0};
+  IrisDisc d = FindIris(GreyView{grey.data(), w, h, w}, local, eyeDistance);
+  if (d.found) d.x += x0, d.y += y0;
+  return d;
+}

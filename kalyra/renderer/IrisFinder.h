@@ -1,0 +1,37 @@
+// The iris inside a located eye: the darkest round shape between the lids. The landmark fit puts
+// the eye's points on its lids and corners, but the iris can sit anywhere between them (a glance
+// aside, a turned head), so lenses placed from the corners alone miss it.
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Geometry.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+struct IrisDisc {
+  bool found = false;
+  double x = 0.0, y = 0.0;  // centre, photo pixels
+  double radius = 0.0;      // photo pixels
+};
+
+// A grey picture the finder reads: width x height bytes, rows `stride` bytes apart.
+struct GreyView {
+  const std::uint8_t* pixels = nullptr;
+  int width = 0, height = 0, stride = 0;
+};
+
+// The eye's eight points in control-point order: left corner, lower lid (three, left to right),
+// right corner, upper lid (three, right to left). The iris's radius is sought between 0.14 and
+// 0.27 of the eye's width and, when the distance between the two eyes is given (> 0), between
+// 0.065 and 0.115 of that, which varies less from face to face. Not found when the eye has no
+// width, lies off the picture or shows no dark disc with a brighter white around it.
+IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance = 0.0);
+
+// The same on a 32bpp photo; only the pixels around the eye are read.
+IrisDisc FindIrisInPhoto(Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0);
+
+// The distance between the middles of the two eyes' eight control points (9..16 and 17..24 of
+// a control point set, passed as the first point of each).
+double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]);

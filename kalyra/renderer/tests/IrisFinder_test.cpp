@@ -1,0 +1,134 @@
+// The iris inside a drawn eye: a white opening between two lids with a dark disc that need not
+// lie in the middle of the eye's points; reflections of the light, a lid over the iris's top,
+// small and large photos.
+#include "kalyra/renderer/IrisFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kalyra/renderer/tests/PixelFixtures.h"
+
+namespace {
+
+struct DrawnEye {
+  double scale = 1.0;           // the whole eye, photo and points, scaled
+  double irisX = 100, irisY = 60, irisR = 22;
+  int skin = 170, white = 222, iris = 80;
+  bool highlight = false;       // a bright spot of light on the pupil's edge
+  bool lowLid = false;          // the upper lid hangs over the top of the iris
+};
+
+// The eye's points in control-point order (corner, lower lid, corner, upper lid), unscaled: an
+// eye 120 wide whose middle is (100, 60).
+std::vector<POINT> EyeOutline(bool lowLid) {
+  const int top = lowLid ? 46 : 40;
+  return {{40, 60}, {70, 74}, {100, 80}, {130, 74}, {160, 60}, {130, top + 6}, {100, top}, {70, top + 6}};
+}
+
+bool Inside(const std::vector<POINT>& p, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+    if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / double(p[j].y - p[i].y) + p[i].x)
+      in = !in;
+  return in;
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> grey;
+  POINT eye[8];
+};
+
+Picture Draw(const DrawnEye& e) {
+  Picture pic;
+  pic.w = static_cast<int>(200 * e.scale), pic.h = static_cast<int>(120 * e.scale);
+  pic.grey.assign(static_cast<size_t>(pic.w) * pic.h, 0);
+  const std::vector<POINT> outline = EyeOutline(e.lowLid);
+  for (int y = 0; y < pic.h; ++y)
+    for (int x = 0; x < pic.w; ++x) {
+      const double ux = (x + 0.5) / e.scale, uy = (y + 0.5) / e.scale;
+      int v = e.skin;
+      if (Inside(outline, ux, uy)) {
+        const double d = std::hypot(ux - e.irisX, uy - e.irisY);
+        v = d < 8 ? 20 : d < e.irisR ? e.iris : e.white;
+        if (e.highlight && std::hypot(ux - (e.irisX + 6), uy - (e.irisY - 5)) < 3.5) v = 255;
+      }
+      pic.grey[static_cast<size_t>(y) * pic.w + x] = static_cast<std::uint8_t>(v);
+    }
+  for (int i = 0; i < 8; ++i)
+    pic.eye[i] = POINT{static_cast<LONG>(std::lround(outline[i].x * e.scale)),
+                       static_cast<LONG>(std::lround(outline[i].y * e.scale))};
+  return pic;
+}
+
+IrisDisc Find(const Picture& p) { return FindIris(GreyView{p.grey.data(), p.w, p.h, p.w}, p.eye); }
+
+TEST(IrisFinderTest, TheDarkDiscIsFoundWhereverItSitsBetweenTheLids) {
+  struct Case {
+    const char* what;
+    DrawnEye eye;
+  } cases[] = {
+      {"in the middle", {}},
+      {"looking to the image's left", {1.0, 72, 62}},
+      {"looking to the image's right", {1.0, 130, 60}},
+      {"a little up and aside", {1.0, 112, 56}},
+      {"a smaller iris", {1.0, 92, 60, 18}},
+      {"with the light's reflection", {1.0, 86, 60, 22, 170, 222, 80, true}},
+      {"under a low upper lid", {1.0, 108, 58, 22, 170, 222, 80, false, true}},
+      {"a dark photo", {1.0, 90, 61, 22, 70, 120, 35}},
+      {"a small eye", {0.3, 80, 60}},
+      {"a large photo", {3.0, 116, 60}},
+  };
+  for (const Case& c : cases) {
+    const IrisDisc d = Find(Draw(c.eye));
+    ASSERT_TRUE(d.found) << c.what;
+    // The eye is 120 units wide, about half the eye distance: 5 units are about 0.02 of it.
+    const double s = c.eye.scale;
+    EXPECT_NEAR(d.x / s, c.eye.irisX, 5.0) << c.what;
+    EXPECT_NEAR(d.y / s, c.eye.irisY, 5.0) << c.what;
+    EXPECT_NEAR(d.radius / s, c.eye.irisR, 0.15 * c.eye.irisR) << c.what;
+  }
+}
+
+TEST(IrisFinderTest, NoDiscWithoutAnEyeToSearch) {
+  Picture flat = Draw({});
+  std::fill(flat.grey.begin(), flat.grey.end(), 150);
+  EXPECT_FALSE(Find(flat).found);  // nothing dark and round
+
+  Picture p = Draw({});
+  for (POINT& q : p.eye) q = POINT{100, 60};
+  EXPECT_FALSE(Find(p).found);  // an eye without width
+
+  p = Draw({});
+  for (POINT& q : p.eye) q.x += 1000;
+  EXPECT_FALSE(Find(p).found);  // wholly off the picture
+
+  EXPECT_FALSE(FindIris(GreyView{}, Draw({}).eye).found);
+  EXPECT_FALSE(FindIrisInPhoto(nullptr, Draw({}).eye).found);
+}
+
+TEST(IrisFinderTest, APhotoIsReadAroundTheEyeOnly) {
+  // The same eye in a colour photo, far from its top-left corner: the disc comes back in the
+  // photo's own pixels.
+  const DrawnEye e{1.0, 120, 62};
+  const Picture p = Draw(e);
+  auto photo = MakeBitmap(600, 400, Px{170, 170, 170, 255});
+  PackedPixels px;
+  ASSERT_TRUE(ReadPixels(photo.get(), px));
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      BYTE* q = px.At(x + 300, y + 200);
+      q[0] = q[1] = q[2] = p.grey[static_cast<size_t>(y) * p.w + x];
+    }
+  ASSERT_TRUE(WritePixels(photo.get(), px));
+  POINT eye[8];
+  for (int i = 0; i < 8; ++i) eye[i] = POINT{p.eye[i].x + 300, p.eye[i].y + 200};
+  const IrisDisc d = FindIrisInPhoto(photo.get(), eye);
+  ASSERT_TRUE(d.found);
+  EXPECT_NEAR(d.x, 420, 3.0);
+  EXPECT_NEAR(d.y, 262, 3.0);
+}
+
+}  // namespace
