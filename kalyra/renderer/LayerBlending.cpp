@@ -106,11 +106,16 @@ inline void BlendNormalPixel(const BYTE* p, BYTE* q) {
 
 // Two pixels as doubles, channel by channel.
 BLEND_AVX512 inline __m512d TwoPixels(__m128i bytes) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(bytes)); }
+BLEND_AVX512 inline __m512d Pd8(__m256i v) { return _mm512_cvtepi32_pd(v); }
+BLEND_AVX512 inline __m256i Lo(__m512i v) { return _mm512_castsi512_si256(v); }
+BLEND_AVX512 inline __m256i Hi(__m512i v) { return _mm512_extracti64x4_epi64(v, 1); }
+BLEND_AVX512 inline __m512i Times255(__m512i v) { return _mm512_sub_epi32(_mm512_slli_epi32(v, 8), v); }
+BLEND_AVX512 inline __m512i Join(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1); }
 
-// Eight pixels per step: every lane does Mix's multiplications and addition in Mix's order, so
-// the bytes are Mix's (1 - a is the same double as the table's); the alpha lanes are worked too
-// and then replaced.
-BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __restrict base, int count) {
+// Eight pixels: every lane does Mix's multiplications and addition in Mix's order, so the bytes
+// are Mix's (1 - a is the same double as the table's); the alpha lanes are worked too and then
+// replaced. With keepAlpha every pixel keeps the base's alpha (and the cleared ones their colour).
+BLEND_AVX512 inline void BlendNormal8(const BYTE* p, BYTE* q, bool keepAlpha) {
   const __m256i alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7,
                                           7, 11, 11, 11, 11, 15, 15, 15, 15);
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
@@ -118,33 +123,81 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
   // Lanes of pixel pairs (0, 1), (2, 3), ... from eight factors.
   const __m512i pair[4] = {_mm512_setr_epi64(0, 0, 0, 0, 1, 1, 1, 1), _mm512_setr_epi64(2, 2, 2, 2, 3, 3, 3, 3),
                            _mm512_setr_epi64(4, 4, 4, 4, 5, 5, 5, 5), _mm512_setr_epi64(6, 6, 6, 6, 7, 7, 7, 7)};
+  const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i qb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m512d a8 = _mm512_i32gather_pd(_mm256_srli_epi32(pb, 24), kFactors.a, 8);
+  const __m512d rest8 = _mm512_sub_pd(one, a8);
+  __m128i mixed[4];
+  for (int k = 0; k < 4; ++k) {
+    const __m128i pk = k < 2 ? _mm256_castsi256_si128(pb) : _mm256_extracti128_si256(pb, 1);
+    const __m128i qk = k < 2 ? _mm256_castsi256_si128(qb) : _mm256_extracti128_si256(qb, 1);
+    const __m128i pp = k % 2 ? _mm_srli_si128(pk, 8) : pk, qq = k % 2 ? _mm_srli_si128(qk, 8) : qk;
+    const __m512d m = _mm512_add_pd(_mm512_mul_pd(TwoPixels(qq), _mm512_permutexvar_pd(pair[k], rest8)),
+                                    _mm512_mul_pd(TwoPixels(pp), _mm512_permutexvar_pd(pair[k], a8)));
+    mixed[k] = _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(m));
+  }
+  const __m256i mix = _mm256_setr_m128i(_mm_unpacklo_epi64(mixed[0], mixed[1]), _mm_unpacklo_epi64(mixed[2], mixed[3]));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i clear = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(pb, alphas), zero),
+                                        _mm256_cmpeq_epi8(_mm256_shuffle_epi8(qb, alphas), zero));
+  // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
+  const __m256i keepColour = _mm256_blendv_epi8(mix, qb, clear);
+  const __m256i alpha = keepAlpha ? qb : _mm256_andnot_si256(clear, qb);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_blendv_epi8(alpha, keepColour, colour));
+}
+
+// Sixteen pixels per step in whole numbers: with N = base (255 - alpha) + layer alpha, Mix's
+// exact value is N / 255, and its doubles truncate to the quotient whenever the division leaves
+// a remainder (the fraction is then at least 1 / 255, far beyond their error). Where it divides
+// exactly the doubles may fall just short, so a step with such a lane (alpha neither 0 nor 255)
+// is taken in Mix's doubles instead.
+BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __restrict base, int count,
+                                       bool keepAlpha) {
+  // Each pixel's alpha word into its four words (bytes 6, 7 and 14, 15 of every 16).
+  const long long lowPixel = 0x0706070607060706LL, highPixel = 0x0F0E0F0E0F0E0F0ELL;
+  const __m512i alphaWords =
+      _mm512_setr_epi64(lowPixel, highPixel, lowPixel, highPixel, lowPixel, highPixel, lowPixel, highPixel);
+  const __m512i w255 = _mm512_set1_epi16(255), w32897 = _mm512_set1_epi16(static_cast<short>(32897));
+  const __mmask32 colourWords = 0x77777777u;
+  const __mmask64 colourBytes = 0x7777777777777777ull;
   int i = 0;
-  for (; i + 8 <= count; i += 8) {
+  for (; i + 16 <= count; i += 16) {
     const BYTE* p = layer + 4 * i;
     BYTE* q = base + 4 * i;
-    const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i qb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    const __m512d a8 = _mm512_i32gather_pd(_mm256_srli_epi32(pb, 24), kFactors.a, 8);
-    const __m512d rest8 = _mm512_sub_pd(one, a8);
-    __m128i mixed[4];
-    for (int k = 0; k < 4; ++k) {
-      const __m128i pk = k < 2 ? _mm256_castsi256_si128(pb) : _mm256_extracti128_si256(pb, 1);
-      const __m128i qk = k < 2 ? _mm256_castsi256_si128(qb) : _mm256_extracti128_si256(qb, 1);
-      const __m128i pp = k % 2 ? _mm_srli_si128(pk, 8) : pk, qq = k % 2 ? _mm_srli_si128(qk, 8) : qk;
-      const __m512d m = _mm512_add_pd(_mm512_mul_pd(TwoPixels(qq), _mm512_permutexvar_pd(pair[k], rest8)),
-                                      _mm512_mul_pd(TwoPixels(pp), _mm512_permutexvar_pd(pair[k], a8)));
-      mixed[k] = _mm256_cvtepi32_epi8(_mm512_cvttpd_epi32(m));
+    const __m512i pb = _mm512_loadu_si512(p), qb = _mm512_loadu_si512(q);
+    __m512i mixed[2];
+    __mmask32 inexact = 0;
+    for (int h = 0; h < 2; ++h) {
+      const __m512i pw = _mm512_cvtepu8_epi16(h ? Hi(pb) : Lo(pb)), qw = _mm512_cvtepu8_epi16(h ? Hi(qb) : Lo(qb));
+      const __m512i a = _mm512_shuffle_epi8(pw, alphaWords), qa = _mm512_shuffle_epi8(qw, alphaWords);
+      const __m512i n = _mm512_add_epi16(_mm512_mullo_epi16(qw, _mm512_sub_epi16(w255, a)), _mm512_mullo_epi16(pw, a));
+      const __m512i quotient = _mm512_srli_epi16(_mm512_mulhi_epu16(n, w32897), 7);
+      const __mmask32 exact =
+          _mm512_cmpeq_epi16_mask(n, _mm512_sub_epi16(_mm512_slli_epi16(quotient, 8), quotient));
+      const __mmask32 partial = _mm512_test_epi16_mask(a, a) & _mm512_test_epi16_mask(qa, qa) &
+                                _mm512_cmpneq_epi16_mask(a, w255);
+      inexact |= exact & partial & colourWords;
+      mixed[h] = quotient;
     }
-    const __m256i mix = _mm256_setr_m128i(_mm_unpacklo_epi64(mixed[0], mixed[1]), _mm_unpacklo_epi64(mixed[2], mixed[3]));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i clear = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(pb, alphas), zero),
-                                          _mm256_cmpeq_epi8(_mm256_shuffle_epi8(qb, alphas), zero));
+    if (inexact) {
+      BlendNormal8(p, q, keepAlpha);
+      BlendNormal8(p + 32, q + 32, keepAlpha);
+      continue;
+    }
+    const __m512i mix = Join(_mm512_cvtepi16_epi8(mixed[0]), _mm512_cvtepi16_epi8(mixed[1]));
+    const __mmask16 clear = static_cast<__mmask16>(_mm512_testn_epi32_mask(pb, _mm512_set1_epi32(-16777216)) |
+                                                   _mm512_testn_epi32_mask(qb, _mm512_set1_epi32(-16777216)));
     // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
-    const __m256i keepColour = _mm256_blendv_epi8(mix, qb, clear);
-    const __m256i alpha = _mm256_andnot_si256(clear, qb);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_blendv_epi8(alpha, keepColour, colour));
+    const __m512i keepColour = _mm512_mask_blend_epi32(clear, mix, qb);
+    const __m512i alpha = keepAlpha ? qb : _mm512_maskz_mov_epi32(static_cast<__mmask16>(~clear), qb);
+    _mm512_storeu_si512(q, _mm512_mask_blend_epi8(colourBytes, alpha, keepColour));
   }
-  for (; i < count; ++i) BlendNormalPixel(layer + 4 * i, base + 4 * i);
+  for (; i + 8 <= count; i += 8) BlendNormal8(layer + 4 * i, base + 4 * i, keepAlpha);
+  for (; i < count; ++i) {
+    const BYTE a = base[4 * i + 3];
+    BlendNormalPixel(layer + 4 * i, base + 4 * i);
+    if (keepAlpha) base[4 * i + 3] = a;
+  }
 }
 
 // The colour modes' bytes depend only on the layer's hue and saturation and the base's
@@ -223,11 +276,6 @@ BLEND_AVX512 inline __m512i Round255(__m512i x) {
   return _mm512_srli_epi32(_mm512_mulhi_epu16(_mm512_add_epi32(x, _mm512_set1_epi32(127)), _mm512_set1_epi32(32897)), 7);
 }
 
-BLEND_AVX512 inline __m512d Pd8(__m256i v) { return _mm512_cvtepi32_pd(v); }
-BLEND_AVX512 inline __m256i Lo(__m512i v) { return _mm512_castsi512_si256(v); }
-BLEND_AVX512 inline __m256i Hi(__m512i v) { return _mm512_extracti64x4_epi64(v, 1); }
-BLEND_AVX512 inline __m512i Times255(__m512i v) { return _mm512_sub_epi32(_mm512_slli_epi32(v, 8), v); }
-BLEND_AVX512 inline __m512i Join(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1); }
 
 // One channel of sixteen pixels: the top, the bottom or the ramp by its place c2 (bytes at
 // `shift`).
@@ -328,14 +376,16 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
     _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
   }
   for (; i < count; ++i) {
-    std::memcpy(out + 4 * i, source + 4 * i, 4);
+    const BYTE alpha = source[4 * i + 3];
+    std::memmove(out + 4 * i, source + 4 * i, 4);
     blend::BlendPixel(mode, layer + 4 * i, out + 4 * i);
-    if (keepAlpha) out[4 * i + 3] = source[4 * i + 3];
+    if (keepAlpha) out[4 * i + 3] = alpha;
   }
 }
 
 // Soft light, sixteen pixels per step: the table read by gathering, the alpha rules by masks.
-BLEND_AVX512 void BlendSoftLightRowAvx512(const BYTE* table, const BYTE* layer, BYTE* base, int count) {
+BLEND_AVX512 void BlendSoftLightRowAvx512(const BYTE* table, const BYTE* layer, BYTE* base, int count,
+                                          bool keepAlpha) {
   const __m512i byte = _mm512_set1_epi32(0xFF);
   int i = 0;
   for (; i + 16 <= count; i += 16) {
@@ -343,7 +393,7 @@ BLEND_AVX512 void BlendSoftLightRowAvx512(const BYTE* table, const BYTE* layer, 
     const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
     const __mmask16 active = static_cast<__mmask16>(
         ~(_mm512_cmpeq_epi32_mask(pa, _mm512_setzero_si512()) | _mm512_cmpeq_epi32_mask(qa, _mm512_setzero_si512())));
-    __m512i blended = _mm512_slli_epi32(_mm512_min_epi32(pa, qa), 24);
+    __m512i blended = _mm512_slli_epi32(keepAlpha ? qa : _mm512_min_epi32(pa, qa), 24);
     for (int c = 0; c < 3; ++c) {
       const __m512i index =
           _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(p, 8 * c), byte), 8),
@@ -351,19 +401,19 @@ BLEND_AVX512 void BlendSoftLightRowAvx512(const BYTE* table, const BYTE* layer, 
       const __m512i v = _mm512_and_si512(_mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, index, table, 1), byte);
       blended = _mm512_or_si512(blended, _mm512_slli_epi32(v, 8 * c));
     }
-    // Pixels where either alpha is 0 keep their colour and lose their alpha.
-    const __m512i cleared = _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+    // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
+    const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
     _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
   }
   for (; i < count; ++i) {
     const BYTE* p = layer + 4 * i;
     BYTE* q = base + 4 * i;
     if (p[3] == 0 || q[3] == 0) {
-      q[3] = 0;
+      if (!keepAlpha) q[3] = 0;
       continue;
     }
     for (int c = 0; c < 3; ++c) q[c] = table[p[c] * 256 + q[c]];
-    if (p[3] < q[3]) q[3] = p[3];
+    if (p[3] < q[3] && !keepAlpha) q[3] = p[3];
   }
 }
 
@@ -372,7 +422,7 @@ bool BlendAvx512() { return platform::VectorUnitAllowed(platform::VectorUnit::kA
 
 void BlendNormalRow(const BYTE* __restrict layer, BYTE* __restrict base, int count) {
 #if PLATFORM_X86_VECTORS
-  if (BlendAvx512()) return BlendNormalRowAvx512(layer, base, count);
+  if (BlendAvx512()) return BlendNormalRowAvx512(layer, base, count, false);
 #endif
   for (int i = 0; i < count; ++i) BlendNormalPixel(layer + 4 * i, base + 4 * i);
 }
@@ -417,7 +467,7 @@ void BlendColorRow(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
 void BlendSoftLightRow(const BYTE* layer, BYTE* base, int count) {
   const BYTE* table = SoftLightTable();
 #if PLATFORM_X86_VECTORS
-  if (BlendAvx512()) return BlendSoftLightRowAvx512(table, layer, base, count);
+  if (BlendAvx512()) return BlendSoftLightRowAvx512(table, layer, base, count, false);
 #endif
   for (int i = 0; i < count; ++i, layer += 4, base += 4) {
     using namespace blend;
@@ -454,6 +504,27 @@ void BlendRowKeepingAlpha(BlendMode mode, const BYTE* layer, const BYTE* source,
   std::memcpy(out, source, static_cast<size_t>(count) * 4);
   BlendRow(mode, layer, out, count);
   RestoreAlpha(out, source, count);
+}
+
+// The row blended in place, every pixel keeping its alpha; scratch holds the row's bytes when
+// the blend needs them apart.
+void BlendRowInPlaceKeepingAlpha(BlendMode mode, const BYTE* layer, BYTE* row, int count, std::vector<BYTE>& scratch) {
+#if PLATFORM_X86_VECTORS
+  if (BlendAvx512()) {
+    switch (mode) {
+      case BlendMode::Normal:
+        return BlendNormalRowAvx512(layer, row, count, true);
+      case BlendMode::Color:
+      case BlendMode::ColorReplace:
+        return BlendColorRowAvx512(mode, layer, row, row, count, true);
+      case BlendMode::SoftLight:
+        return BlendSoftLightRowAvx512(SoftLightTable(), layer, row, count, true);
+    }
+    return;
+  }
+#endif
+  scratch.assign(row, row + static_cast<size_t>(count) * 4);
+  BlendRowKeepingAlpha(mode, layer, scratch.data(), row, count);
 }
 
 }  // namespace
@@ -495,35 +566,32 @@ Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdip
   auto layerRow = [&](int j) { return layerBits + (area->layerY + j) * layerStride + area->layerX * 4; };
   auto baseRow = [&](int j) { return baseLock.bits() + (area->baseY + j) * baseStride + area->baseX * 4; };
 
-  const int outW = blockOnly ? w : baseW, outH = blockOnly ? h : baseH;
-  std::unique_ptr<Gdiplus::Bitmap> out(new Gdiplus::Bitmap(outW, outH, PixelFormat32bppARGB));
-  if (static_cast<int>(out->GetWidth()) != outW || static_cast<int>(out->GetHeight()) != outH) return nullptr;
+  if (!blockOnly) {
+    // Blending with the base's alpha kept writes the block's colour where the base is opaque:
+    // where it is clear, a blend changes nothing but the alpha. The base is cloned row by row,
+    // each block row blended into the copy while it is in the cache.
+    const size_t left = static_cast<size_t>(area->baseX) * 4;
+    std::vector<BYTE> scratch;
+    std::unique_ptr<Gdiplus::Bitmap> out(base->Clone(Gdiplus::Rect(0, 0, baseW, baseH), PixelFormat32bppARGB,
+                                                     [&](INT y, BYTE* row) {
+                                                       const int j = y - area->baseY;
+                                                       if (j >= 0 && j < h)
+                                                         BlendRowInPlaceKeepingAlpha(mode, layerRow(j), row + left, w,
+                                                                                     scratch);
+                                                     }));
+    if (!out) return nullptr;
+    if (outRect) *outRect = RECT{area->layerX, area->layerY, area->layerX + w, area->layerY + h};
+    return out.release();
+  }
+  std::unique_ptr<Gdiplus::Bitmap> out(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  if (static_cast<int>(out->GetWidth()) != w || static_cast<int>(out->GetHeight()) != h) return nullptr;
   imaging::BitmapLock outLock(out.get());
   if (!outLock.ok()) return nullptr;
   const size_t outStride = static_cast<size_t>(outLock.stride());
-  if (blockOnly) {
-    for (int j = 0; j < h; ++j) {
-      BYTE* row = outLock.bits() + j * outStride;
-      std::memcpy(row, baseRow(j), static_cast<size_t>(w) * 4);
-      BlendRow(mode, layerRow(j), row, w);
-    }
-  } else {
-    // Blending with the base's alpha kept writes the block's colour where the base is opaque:
-    // where it is clear, a blend changes nothing but the alpha. Row by row, each row copied
-    // around the block and blended into the copy while it is in the cache.
-    for (int y = 0; y < baseH; ++y) {
-      BYTE* row = outLock.bits() + y * outStride;
-      const BYTE* from = baseLock.bits() + y * baseStride;
-      const int j = y - area->baseY;
-      if (j < 0 || j >= h) {
-        std::memcpy(row, from, static_cast<size_t>(baseW) * 4);
-        continue;
-      }
-      const size_t left = static_cast<size_t>(area->baseX) * 4, right = left + static_cast<size_t>(w) * 4;
-      std::memcpy(row, from, left);
-      std::memcpy(row + right, from + right, static_cast<size_t>(baseW) * 4 - right);
-      BlendRowKeepingAlpha(mode, layerRow(j), from + left, row + left, w);
-    }
+  for (int j = 0; j < h; ++j) {
+    BYTE* row = outLock.bits() + j * outStride;
+    std::memcpy(row, baseRow(j), static_cast<size_t>(w) * 4);
+    BlendRow(mode, layerRow(j), row, w);
   }
   if (outRect) *outRect = RECT{area->layerX, area->layerY, area->layerX + w, area->layerY + h};
   return out.release();

@@ -382,7 +382,9 @@ Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL) {
 
 Image* Bitmap::Clone() const { return Image::Clone(); }
 
-Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const {
+Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const { return Clone(r, format, nullptr); }
+
+Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format, const std::function<void(INT, BYTE*)>& eachRow) const {
   if (r.Width <= 0 || r.Height <= 0 || r.X < 0 || r.Y < 0 || r.X > width_ - r.Width || r.Y > height_ - r.Height) {
     SetStatus(InvalidParameter);
     return nullptr;
@@ -394,12 +396,15 @@ Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const {
   b->height_ = r.Height;
   const size_t row = static_cast<size_t>(r.Width) * 4;
   b->pixels_.reserve(row * r.Height);
+  const bool opaque = OpaqueFormat(format);
   for (int y = 0; y < r.Height; ++y) {
     const BYTE* from = &pixels_[(static_cast<size_t>(r.Y + y) * width_ + r.X) * 4];
     b->pixels_.insert(b->pixels_.end(), from, from + row);
+    BYTE* to = b->pixels_.data() + static_cast<size_t>(y) * row;
+    if (opaque)
+      for (size_t i = 3; i < row; i += 4) to[i] = 255;
+    if (eachRow) eachRow(y, to);
   }
-  if (OpaqueFormat(format))
-    for (size_t i = 3; i < b->pixels_.size(); i += 4) b->pixels_[i] = 255;
   return b;
 }
 

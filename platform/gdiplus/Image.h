@@ -1,6 +1,7 @@
 // Image and Bitmap: straight-alpha BGRA pixels (bytes B, G, R, A; rows top to bottom; stride
 // width * 4), loaded from PNG, JPEG, BMP and GIF files and saved as JPEG, PNG or 24-bit BMP.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 #include "platform/gdiplus/GdiplusTypes.h"
@@ -150,6 +151,9 @@ class Bitmap : public Image {
   Image* Clone() const override;
   // The rectangle converted to 32-bit ARGB; null when it is empty or leaves the bitmap.
   Bitmap* Clone(const Rect& rect, PixelFormat format) const;
+  // The same, each row handed to eachRow(y, bytes) as soon as it is copied, while it is still in
+  // the cache: a whole-bitmap pass fused with the copy.
+  Bitmap* Clone(const Rect& rect, PixelFormat format, const std::function<void(INT, BYTE*)>& eachRow) const;
   Bitmap* Clone(INT x, INT y, INT width, INT height, PixelFormat format) const;
   Bitmap* Clone(const RectF& rect, PixelFormat format) const;
   Bitmap* Clone(REAL x, REAL y, REAL width, REAL height, PixelFormat format) const;

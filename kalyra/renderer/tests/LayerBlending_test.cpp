@@ -8,6 +8,7 @@
 
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/core/VectorUnits.h"
 
 namespace {
 
@@ -283,18 +284,21 @@ TEST(LayerBlendingTest, BlendMatchesThePixelRuleOnEveryPixel) {
       {1, 1, 3, 3, 0, 0, 2, 2, 1, 1},
   };
   int n = 0;
-  for (const Case& c : cases)
-    for (BlendMode mode : kModes)
-      for (bool blockOnly : {true, false}) {
-        Bmp layer = FromBytes(c.lw, c.lh, MixedPixels(c.lw * c.lh, 7 + n));
-        Bmp base = FromBytes(c.bw, c.bh, MixedPixels(c.bw * c.bh, 70 + n++));
-        const auto area = ClipBlendArea(c.lw, c.lh, c.bw, c.bh, c.lx, c.ly, c.bx, c.by, c.w, c.h);
-        ASSERT_TRUE(area);
-        Bmp fast(BlendLayer(layer.get(), c.lx, c.ly, base.get(), c.bx, c.by, c.w, c.h, mode, blockOnly, nullptr));
-        ASSERT_TRUE(fast);
-        EXPECT_EQ(AllPixels(fast.get()), SlowBlend(layer.get(), *area, base.get(), mode, blockOnly))
-            << "case " << n << " mode " << static_cast<int>(mode) << (blockOnly ? " block" : " whole");
-      }
+  // The vector rows and the portable ones (the whole photo blends each row in place).
+  for (platform::VectorUnit unit : {platform::VectorUnit::kAvx512Vbmi, platform::VectorUnit::kPortable})
+    for (const Case& c : cases)
+      for (BlendMode mode : kModes)
+        for (bool blockOnly : {true, false}) {
+          const platform::ScopedVectorCeiling ceiling(unit);
+          Bmp layer = FromBytes(c.lw, c.lh, MixedPixels(c.lw * c.lh, 7 + n));
+          Bmp base = FromBytes(c.bw, c.bh, MixedPixels(c.bw * c.bh, 70 + n++));
+          const auto area = ClipBlendArea(c.lw, c.lh, c.bw, c.bh, c.lx, c.ly, c.bx, c.by, c.w, c.h);
+          ASSERT_TRUE(area);
+          Bmp fast(BlendLayer(layer.get(), c.lx, c.ly, base.get(), c.bx, c.by, c.w, c.h, mode, blockOnly, nullptr));
+          ASSERT_TRUE(fast);
+          EXPECT_EQ(AllPixels(fast.get()), SlowBlend(layer.get(), *area, base.get(), mode, blockOnly))
+              << "case " << n << " mode " << static_cast<int>(mode) << (blockOnly ? " block" : " whole");
+        }
   // One bitmap as both layer and base.
   Bmp photo = FromBytes(20, 10, MixedPixels(200, 5));
   const auto area = ClipBlendArea(20, 10, 20, 10, 0, 0, 3, 2, 20, 10);

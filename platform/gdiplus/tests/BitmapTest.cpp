@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/gdiplus/tests/TestImages.h"
 
@@ -95,6 +96,24 @@ TEST(Bitmap, CloneWholeAndByRectangle) {
   struct Case { Rect r; };
   const Case bad[] = {{Rect(-1, 0, 2, 2)}, {Rect(0, 0, 8, 5)}, {Rect(6, 4, 2, 1)}, {Rect(0, 0, 0, 3)}};
   for (const auto& c : bad) EXPECT_EQ(src->Clone(c.r, PixelFormat32bppARGB), nullptr) << c.r.X << "," << c.r.Width;
+}
+
+TEST(Bitmap, CloneHandsEachCopiedRowOnceInOrder) {
+  std::unique_ptr<Bitmap> src(gfxtest::RandomBitmap(7, 5, 2));
+  std::vector<int> seen;
+  std::unique_ptr<Bitmap> part(src->Clone(Rect(1, 2, 5, 3), PixelFormat32bppARGB, [&](INT y, BYTE* row) {
+    seen.push_back(y);
+    // The row holds the copied pixels when handed over; what is written there stays.
+    EXPECT_EQ(std::memcmp(row, src->PixelBytes() + ((2 + y) * 7 + 1) * 4, 5 * 4), 0) << y;
+    row[0] = static_cast<BYTE>(100 + y);
+  }));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  for (int y = 0; y < 3; ++y) {
+    EXPECT_EQ(At(*part, 0, y) & 0xFFu, static_cast<std::uint32_t>(100 + y));
+    for (int x = 1; x < 5; ++x) EXPECT_EQ(At(*part, x, y), At(*src, x + 1, y + 2));
+  }
+  EXPECT_EQ(src->Clone(Rect(0, 0, 8, 5), PixelFormat32bppARGB, [&](INT, BYTE*) { ADD_FAILURE(); }), nullptr);
 }
 
 TEST(Bitmap, PixelAccessOutsideFails) {
