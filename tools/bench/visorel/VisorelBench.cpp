@@ -2,11 +2,13 @@
 //
 // Times FDDetectFaces against OpenCV's CascadeClassifier (same published frontal cascade, scale
 // step 1.2, two neighbours, one thread) on grey copies 400 pixels wide: the photos of FOLDER
-// (default: $VISOREL_BENCH_IMAGES) and a few drawn test pictures. Prints both times, their ratio
-// and the faces each found.
+// (default: $VISOREL_BENCH_IMAGES) and a few drawn test pictures, and at about 4 megapixels the
+// drawn faces and the first photo ("4mp-" names). Prints both times, their ratio and the faces
+// each found.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +47,22 @@ cv::Mat GreyCopy(const cv::Mat& photo) {
   return grey.clone();
 }
 
+// A grey copy of about 4 megapixels (the photo's own shape), for the detection of a full-size
+// photo; its name starts with "4mp-".
+cv::Mat FourMegapixels(const cv::Mat& photo) {
+  const double s = std::sqrt(4.0e6 / (static_cast<double>(photo.cols) * photo.rows));
+  cv::Mat scaled, grey;
+  cv::resize(photo, scaled, cv::Size(static_cast<int>(photo.cols * s), static_cast<int>(photo.rows * s)), 0, 0,
+             cv::INTER_LINEAR);
+  if (scaled.channels() == 3)
+    cv::cvtColor(scaled, grey, cv::COLOR_BGR2GRAY);
+  else
+    grey = scaled;
+  return grey.clone();
+}
+
+bool IsFourMegapixels(const std::string& name) { return name.rfind("4mp-", 0) == 0; }
+
 // A drawn face: light oval, dark eyes and brows, nose shadow and mouth.
 void DrawFace(cv::Mat& img, cv::Point c, int size) {
   const double s = size / 100.0;
@@ -71,6 +89,7 @@ void AddDrawnSamples() {
   cv::randu(texture, 0, 256);
   cv::GaussianBlur(texture, texture, cv::Size(7, 7), 2);
   g_samples.push_back({"texture", texture});
+  g_samples.push_back({"4mp-drawn-faces", FourMegapixels(faces)});
 }
 
 void AddPhotos(const std::string& folder) {
@@ -78,9 +97,13 @@ void AddPhotos(const std::string& folder) {
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  bool first = true;
   for (const auto& f : files) {
     cv::Mat photo = cv::imread(f.string(), cv::IMREAD_COLOR);
-    if (!photo.empty()) g_samples.push_back({f.stem().string(), GreyCopy(photo)});
+    if (photo.empty()) continue;
+    g_samples.push_back({f.stem().string(), GreyCopy(photo)});
+    if (first) g_samples.push_back({"4mp-" + f.stem().string(), FourMegapixels(photo)});
+    first = false;
   }
 }
 
@@ -160,13 +183,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n%-16s %9s %9s %7s  %s\n", "image", "visorel", "opencv", "ratio", "faces (visorel / opencv / matched)");
-  double sumOurs = 0, sumTheirs = 0;
+  // The 400-pixel copies and the 4-megapixel pictures are totalled apart.
+  double sumOurs = 0, sumTheirs = 0, sumOurs4 = 0, sumTheirs4 = 0;
   for (const Sample& s : g_samples) {
     const std::string a = "visorel/" + s.name, b = "opencv/" + s.name;
     if (!reporter.times.count(a) || !reporter.times.count(b)) continue;
     const double ours = reporter.times[a], theirs = reporter.times[b];
-    sumOurs += ours;
-    sumTheirs += theirs;
+    (IsFourMegapixels(s.name) ? sumOurs4 : sumOurs) += ours;
+    (IsFourMegapixels(s.name) ? sumTheirs4 : sumTheirs) += theirs;
     int matched = 0;
     for (const cv::Rect& f : g_found[a])
       for (const cv::Rect& g : g_found[b])
@@ -184,6 +208,8 @@ int main(int argc, char** argv) {
     }
   }
   if (sumTheirs > 0) std::printf("%-16s %7.2fms %7.2fms %7.3f\n", "all", sumOurs, sumTheirs, sumOurs / sumTheirs);
+  if (sumTheirs4 > 0)
+    std::printf("%-16s %7.2fms %7.2fms %7.3f\n", "all 4 MP", sumOurs4, sumTheirs4, sumOurs4 / sumTheirs4);
   FDClose();
   benchmark::Shutdown();
   return 0;
