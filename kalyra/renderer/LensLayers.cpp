@@ -1,10 +1,13 @@
 #include "kalyra/renderer/LensLayers.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "foundation/imaging/Resample.h"
 #include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
@@ -19,11 +22,54 @@ BitmapPtr FitLens(Gdiplus::Bitmap* lens, const LensBox& box) {
   return BitmapPtr(ResampleBitmap(w, h, lens));
 }
 
+double Luminance(const BYTE* q) { return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2]; }
+
+// The median of the values (0 for none).
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// A lens drawn as it is (normal mode) would cover the eye's own pupil with an opaque disc and
+// paint its own pupil, beside the real one wherever the lens does not sit exactly: its alpha
+// falls off over its own dark centre and over the photo's pupil (pixels much darker than the
+// iris the lens covers), so the real pupil shows through. The fitted lens lies at (x, y).
+void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* photo) {
+  PackedPixels lens, under;
+  if (!ReadPixels(fitted, lens) || !ReadPixels(photo, under)) return;
+  auto photoAt = [&](int i, int j) -> const BYTE* {
+    const int px = x + i, py = y + j;
+    return px < 0 || py < 0 || px >= under.width || py >= under.height ? nullptr : under.At(px, py);
+  };
+  std::vector<double> art, iris;
+  for (int j = 0; j < lens.height; ++j)
+    for (int i = 0; i < lens.width; ++i) {
+      const BYTE* q = lens.At(i, j);
+      if (q[3] < 128) continue;
+      art.push_back(Luminance(q));
+      if (const BYTE* p = photoAt(i, j)) iris.push_back(Luminance(p));
+    }
+  const double artMid = Median(art), irisMid = Median(iris);
+  if (art.size() < 8) return;
+  auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
+  for (int j = 0; j < lens.height; ++j)
+    for (int i = 0; i < lens.width; ++i) {
+      BYTE* q = lens.At(i, j);
+      if (q[3] == 0) continue;
+      double keep = artMid > 0 ? ramp(Luminance(q) / artMid, 0.35, 0.6) : 1.0;
+      if (const BYTE* p = photoAt(i, j); p && irisMid > 0) keep *= ramp(Luminance(p) / irisMid, 0.45, 0.75);
+      q[3] = static_cast<BYTE>(q[3] * keep + 0.5);
+    }
+  WritePixels(fitted, lens);
+}
+
 // The lens layer re-blended against a copy of the photo.
 void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, BlendMode mode) {
   if (!layer.image || !photo) return;
   BitmapPtr fitted = FitLens(layer.image, box);
   if (!fitted) return;
+  if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
   BitmapPtr base(CloneWholeBitmap(photo));
   RECT clipped{};
   BitmapPtr block(BlendLayer(fitted.get(), 0, 0, base.get(), box.x, box.y, static_cast<int>(fitted->GetWidth()),
@@ -46,6 +92,7 @@ BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, Gdiplus::Bi
   if (!layer.image || !photo) return nullptr;
   BitmapPtr fitted = FitLens(layer.image, box);
   if (!fitted) return nullptr;
+  if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
   return BitmapPtr(BlendLayer(fitted.get(), 0, 0, photo, box.x, box.y, static_cast<int>(fitted->GetWidth()),
                               static_cast<int>(fitted->GetHeight()), mode, false, nullptr));
 }

@@ -85,6 +85,29 @@ void TurnToHueOf(Gdiplus::Bitmap* bitmap, const LipColor& c) {
   WritePixels(bitmap, p);
 }
 
+// The mouth's darkest pixels (its corners, the seam between the lips) keep most of their
+// brightness: soft light and the levels stretch square the darks towards black. Where the photo is
+// dark and the piece came out much darker still, the piece moves back towards the photo's own
+// pixel, so the corners stay dark without turning to black holes.
+void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect) {
+  PackedPixels p, under;
+  if (!ReadPixels(piece, p) || !ReadPixels(photo, under)) return;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const int px = x + rect.left, py = y + rect.top;
+      if (px < 0 || py < 0 || px >= under.width || py >= under.height) continue;
+      const BYTE* o = under.At(px, py);
+      BYTE* q = p.At(x, y);
+      const double was = std::max({o[0], o[1], o[2]}), now = std::max({q[0], q[1], q[2]});
+      const double floor = 0.8 * was;
+      if (now >= floor || floor <= 0) continue;
+      const double dark = std::clamp((100.0 - was) / 40.0, 0.0, 1.0);
+      const double t = (floor - now) / floor * dark;
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::lround(q[c] + (o[c] - q[c]) * t));
+    }
+  WritePixels(piece, p);
+}
+
 }  // namespace
 
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
@@ -243,6 +266,7 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
   if (!blended) return nullptr;
   StretchLipLevels(blended, 50, high);
   if (mode == BlendMode::SoftLight) TurnToHueOf(blended, c);
+  KeepDarkPixels(blended, photo, rect);
   return blended;
 }
 
@@ -350,7 +374,10 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
       std::unique_ptr<Gdiplus::Region> shape(layer.region ? layer.region->Clone() : nullptr);
       if (shape) shape->Translate(-static_cast<INT>(layer.rect.left), -static_cast<INT>(layer.rect.top));
       MaskFromRegion(mask.get(), shape.get());
-      GaussianBlurBitmap(mask.get(), 5.0, 5.0);
+      // The edge fades over a share of the mouth's width, so that large photos get soft lip
+      // edges too instead of the outline's hard curve.
+      const double feather = std::max(5.0, w / 20.0);
+      GaussianBlurBitmap(mask.get(), feather, feather);
       MultiplyAlphaByMask(mask.get(), piece);
       KeepTeethUncoloured(piece, photo, layer.rect, layer.region);
       Replace(layer.image, piece);

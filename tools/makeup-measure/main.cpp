@@ -10,10 +10,12 @@
 //     folder's name:
 //       lips-*    share of the change outside the annotated outer lip line grown by 0.06 eye
 //                 distances, and the change on the teeth (mean levels over the bright, unsaturated
-//                 pixels inside the annotated mouth opening);
+//                 pixels inside the annotated mouth opening), and how much of their brightness
+//                 the mouth's darkest pixels lose;
 //       preset-*  the change on the teeth;
 //       lens-*    share of the change outside the irises (per eye the darkest disc of 0.10 eye
-//                 distances centred in the eye opening);
+//                 distances centred in the eye opening), and the change on their darkest fifth
+//                 (the pupils);
 //       eye-*     share of the change inside the eye openings;
 //       any other the mean change over the portrait.
 //     Prints one row per feature (mean over the faces, the worst face) and writes every face's
@@ -190,11 +192,48 @@ cv::Mat IrisMask(const cv::Mat& before, const Annotated& a) {
   return result;
 }
 
+// How much of their brightness the mouth's darkest pixels lose (corners, the seam): 1 - the mean
+// ratio after / before of the largest channel over the pixels inside the outer lip line whose
+// largest channel is 8 to 59 (negative when they brighten; -9 for fewer than 10 of them).
+double DarkLost(const cv::Mat& before, const cv::Mat& after, const Annotated& a) {
+  const cv::Mat mouth = PolygonMask(before.size(), a.p, 48, 59);
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < before.rows; ++y)
+    for (int x = 0; x < before.cols; ++x) {
+      if (!mouth.at<uchar>(y, x)) continue;
+      const cv::Vec3b b = before.at<cv::Vec3b>(y, x), c = after.at<cv::Vec3b>(y, x);
+      const int vb = std::max({b[0], b[1], b[2]}), vc = std::max({c[0], c[1], c[2]});
+      if (vb < 8 || vb >= 60) continue;
+      sum += static_cast<double>(vc) / vb;
+      ++n;
+    }
+  return n >= 10 ? 1 - sum / n : -9;
+}
+
+// The change on the pupils (levels): the mean over the darkest fifth of the iris pixels.
+double PupilChange(const cv::Mat& before, const cv::Mat& change, const cv::Mat& iris) {
+  cv::Mat grey;
+  cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
+  std::vector<std::pair<int, double>> pixels;
+  for (int y = 0; y < grey.rows; ++y)
+    for (int x = 0; x < grey.cols; ++x)
+      if (iris.at<uchar>(y, x)) pixels.emplace_back(grey.at<uchar>(y, x), change.at<double>(y, x));
+  if (pixels.size() < 10) return -9;
+  std::sort(pixels.begin(), pixels.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+  const size_t n = pixels.size() / 5;
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += pixels[i].second;
+  return sum / n;
+}
+
 struct Row {
   std::vector<double> values;
   std::vector<std::string> faces;
   std::vector<double> teeth;
   std::vector<std::string> teethFaces;
+  std::vector<double> extra;  // lips: dark lost; lens: pupil change
+  std::vector<std::string> extraFaces;
 };
 
 void Summarise(const char* what, const std::vector<double>& v, const std::vector<std::string>& faces, double goal,
@@ -221,7 +260,7 @@ int Score(const std::string& portraits, const std::string& renders) {
     if (e.is_directory()) features.push_back(e.path());
   std::sort(features.begin(), features.end());
   std::ofstream tsv(renders + "/scores.tsv");
-  tsv << "feature\tface\tvalue\tteeth\n";
+  tsv << "feature\tface\tvalue\tteeth\textra\n";
   for (const fs::path& feature : features) {
     const std::string kind = feature.filename().string();
     const bool lips = kind.rfind("lips-", 0) == 0, preset = kind.rfind("preset-", 0) == 0;
@@ -239,18 +278,21 @@ int Score(const std::string& portraits, const std::string& renders) {
       cv::Mat after = cv::imread(f.string(), cv::IMREAD_COLOR);
       if (before.empty() || after.size() != before.size()) continue;
       const cv::Mat change = Change(before, after);
-      double value = -1, teeth = -1;
+      double value = -1, teeth = -1, extra = -9;
       if (lips) {
         cv::Mat grown = PolygonMask(before.size(), a.p, 48, 59);
         const int g = std::max(1, cvRound(0.06 * a.iod));
         cv::dilate(grown, grown, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * g + 1, 2 * g + 1)));
         const double inside = ShareIn(change, grown);
         if (inside >= 0) value = 1 - inside;
+        extra = DarkLost(before, after, a);
       }
       if (lips || preset) teeth = TeethChange(before, change, a);
       if (lens) {
-        const double inside = ShareIn(change, IrisMask(before, a));
+        const cv::Mat iris = IrisMask(before, a);
+        const double inside = ShareIn(change, iris);
         if (inside >= 0) value = 1 - inside;
+        extra = PupilChange(before, change, iris);
       }
       if (eye) {
         cv::Mat openings = PolygonMask(before.size(), a.p, 36, 41) | PolygonMask(before.size(), a.p, 42, 47);
@@ -259,12 +301,15 @@ int Score(const std::string& portraits, const std::string& renders) {
       if (!lips && !preset && !lens && !eye) value = cv::mean(change)[0];
       if (value >= 0) row.values.push_back(value), row.faces.push_back(name);
       if (teeth >= 0) row.teeth.push_back(teeth), row.teethFaces.push_back(name);
-      tsv << kind << "\t" << name << "\t" << value << "\t" << teeth << "\n";
+      if (extra > -9) row.extra.push_back(extra), row.extraFaces.push_back(name);
+      tsv << kind << "\t" << name << "\t" << value << "\t" << teeth << "\t" << extra << "\n";
     }
     std::printf("%s\n", kind.c_str());
     if (lips) Summarise("lips outside (share)", row.values, row.faces, 0.15, true);
     if (lips || preset) Summarise("teeth (levels)", row.teeth, row.teethFaces, 8, true);
+    if (lips) Summarise("dark lost (share)", row.extra, row.extraFaces, 0.5, true);
     if (lens) Summarise("outside iris (share)", row.values, row.faces, 0.15, true);
+    if (lens) Summarise("pupil change (levels)", row.extra, row.extraFaces, 0, false);
     if (eye) Summarise("inside opening (share)", row.values, row.faces, 0.05, true);
     if (!lips && !preset && !lens && !eye) Summarise("mean change (levels)", row.values, row.faces, 0, false);
   }

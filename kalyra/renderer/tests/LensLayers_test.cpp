@@ -93,6 +93,27 @@ TEST_F(LensTest, ApplyRebuildsThePhotoAndBlendsTheChosenLenses) {
   }
 }
 
+// A lens drawn as it is must not cover the eye's pupil with its own: over the photo's dark pupil
+// and over the lens's own dark centre it lets the photo through; elsewhere it is drawn as it is.
+// The left box lies at (14, 23), one unit per pixel.
+TEST_F(LensTest, NormalModeShowsThePupilOfThePhotoNotOfTheLens) {
+  GiveLenses(true, true);
+  for (int y = 24; y < 30; ++y)
+    for (int x = 30; x < 36; ++x) SetPixelAt(lenses[0].image, x, y, {10, 10, 12, 255});  // its pupil
+  for (int y = 47; y < 53; ++y)
+    for (int x = 60; x < 66; ++x) SetPixelAt(originalPhoto, x, y, {14, 12, 12, 255});  // the eye's
+  Apply(BlendMode::Normal, 3);
+  EXPECT_EQ(PixelAt(workPhoto, 62, 50), (Px{14, 12, 12, 255}));  // the real pupil shows
+  EXPECT_EQ(PixelAt(workPhoto, 46, 49), kGrey);                   // the lens's own does not
+  EXPECT_EQ(PixelAt(workPhoto, 40, 40), kRed);                    // the rest of the lens
+  EXPECT_EQ(PixelAt(workPhoto, 150, 50), kRed);                   // the other eye's lens
+  // The other modes blend the lens with the photo anyway: the lens is taken as it is.
+  GiveLenses(true, false);
+  SetPixelAt(lenses[0].image, 32, 26, {10, 10, 12, 255});
+  Apply(BlendMode::Color, 1);
+  EXPECT_NE(PixelAt(workPhoto, 62, 50), (Px{14, 12, 12, 255}));
+}
+
 TEST_F(LensTest, NothingChangesWithoutALeftLens) {
   GiveLenses(false, true);
   Gdiplus::Bitmap* work = workPhoto;

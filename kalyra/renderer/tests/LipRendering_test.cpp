@@ -100,6 +100,25 @@ TEST(LipTexture, GlossOnRedLipsAndTeethClipsNoChannel) {
   }
 }
 
+TEST(LipTexture, TheMouthsDarkestPixelsStayDarkButNotBlack) {
+  // A mouth corner (and the seam) much darker than the lips: soft light and the levels stretch
+  // squared it to black. It keeps most of its brightness; the lips are coloured as before.
+  Bmp photo = MakeBitmap(20, 10, {70, 80, 170, 255});
+  for (int y = 3; y < 7; ++y)
+    for (int x = 0; x < 4; ++x) SetPixelAt(photo.get(), x, y, {22, 20, 45, 255});
+  const RECT rect{0, 0, 20, 10};
+  for (int style : {0, 2, 3})
+    for (bool open : {false, true}) {
+      Bmp piece(LipTexturePiece(photo.get(), rect, nullptr, style, LipColor{185, 45, 75}, open));
+      ASSERT_NE(piece, nullptr);
+      const Px corner = PixelAt(piece.get(), 1, 5);
+      EXPECT_GE(std::max({corner[0], corner[1], corner[2]}), 30) << "style " << style << " open " << open;
+      EXPECT_LE(std::max({corner[0], corner[1], corner[2]}), 60) << "style " << style << " open " << open;
+      const Px lips = PixelAt(piece.get(), 12, 5);
+      EXPECT_GT(lips[2], lips[1] + 40) << "style " << style << " open " << open;
+    }
+}
+
 TEST(LipTexture, GlossTakesTheHueOfTheChosenColourNotOfTheLips) {
   // Orange-red lips: the soft light alone keeps their green above their blue, so a raspberry
   // came out coral. The gloss keeps its light and texture but shows the colour's own hue.
@@ -230,6 +249,31 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
     for (POINT p : teeth) EXPECT_EQ(at(p)[3], 0) << "colour on the teeth at " << p.x << "," << p.y;
     for (POINT p : lips) EXPECT_GT(at(p)[3], 40) << "no colour on the lips at " << p.x << "," << p.y;
   }
+}
+
+// On a large photo the lip colour's edge is as soft, for the mouth's size, as on a small one: the
+// smile four times over, the colour 6 pixels inside the lower edge already fading.
+TEST(LipLayers, LipEdgesFadeWithTheMouthsSize) {
+  std::vector<POINT> outer;
+  for (POINT p : kSmileOuter) outer.push_back(POINT{4 * p.x, 4 * p.y});
+  Bmp photo = MakeBitmap(960, 800, {75, 80, 160, 255});
+  MakeupLayer lip, open, liner;
+  Gdiplus::Bitmap* highlight = nullptr;
+  Gdiplus::Bitmap* stack = nullptr;
+  lip.points = outer;
+  lip.strength = 200;
+  LipOptions options;
+  options.colorStyle = 3;
+  LipRenderSettings settings;
+  settings.selectedColor = 190 | 45 << 8 | 75 << 16;
+  RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+  Bmp ownedHighlight(highlight), ownedStack(stack);
+  ASSERT_NE(lip.image, nullptr);
+  auto alpha = [&](int x, int y) { return PixelAt(lip.image, x - lip.rect.left, y - lip.rect.top)[3]; };
+  const int deep = alpha(480, 520), nearEdge = alpha(480, 4 * 154 - 6);
+  EXPECT_GT(deep, 150);
+  EXPECT_LT(nearEdge, 0.85 * deep);
+  EXPECT_GT(nearEdge, 0.3 * deep);
 }
 
 TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
