@@ -88,8 +88,7 @@ void CBarLeft::DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, 
   // Both lenses take the left slot's colour.
   const COLORREF colour = pair[0].colors[0];
   for (int i = 0; i < 2; ++i) {
-    const LensFit fit = LensOnIris(photo, view->controlPoints, i, offsets[i], position);
-    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensSlot(lens, fit.radiusX, fit.radiusY, fit.place));
+    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens, photo, view->controlPoints, i, offsets[i], position));
     if (!slot) continue;
     if (coloured) slot.reset(ColourLensSlot(slot.get(), colour));
     if (!slot) continue;

@@ -103,6 +103,19 @@ LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which,
   return fit;
 }
 
+Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which,
+                               POINT offset, int sliderPosition) {
+  const LensFit fit = LensOnIris(photo, cp, which, offset, sliderPosition);
+  Gdiplus::Bitmap* slot = DrawLensSlot(lens, fit.radiusX, fit.radiusY, fit.place);
+  if (!slot) return nullptr;
+  const POINT pivot[2]{};
+  const double angle[2]{};
+  const EyeGeometry g = ComputeEyeGeometry(cp.data(), pivot, angle);
+  const RECT onPhoto = EyeBoxRect(g, which, kEyeTemplateWidth, kEyeTemplateHeight);
+  KeepOpeningCover(slot, onPhoto, &cp[which == 0 ? control::kLeftEye : control::kRightEye], control::kGroupPointCount);
+  return slot;
+}
+
 Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour) {
   if (!slot) return nullptr;
   const int red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);

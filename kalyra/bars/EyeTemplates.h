@@ -66,6 +66,12 @@ struct LensFit {
 };
 LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints, int which, POINT offset,
                    int sliderPosition);
+// The slot picture of eye `which`'s lens as the controller draws it: placed and sized by
+// LensOnIris, then kept only where the eye's own opening (the closed curve through its control
+// points) covers it, so that no lens lies on a lid the template's opening reaches past. Null
+// as DrawLensSlot.
+Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints,
+                               int which, POINT offset, int sliderPosition);
 // The slot picture in the colour (COLORREF): a grey shifts the lens's mean colour onto it, any other
 // colour colorizes it with the colour's hue at saturation 50. A new picture; the input is kept.
 Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour);

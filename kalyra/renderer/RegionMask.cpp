@@ -50,7 +50,10 @@ Gdiplus::Region* ClosedCurveBandRegion(const POINT* points, int count, float pen
   return WidenedPathRegion(path, penWidth);
 }
 
-void ClearOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count) {
+namespace {
+
+// Alpha times the share of each pixel inside the opening (keep) or outside it.
+void CutByOpening(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count, bool keepInside) {
   if (!image || !opening || count < 3) return;
   const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
   if (rect.right <= rect.left || rect.bottom <= rect.top || w <= 0 || h <= 0) return;
@@ -62,8 +65,8 @@ void ClearOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* op
     box.bottom = std::max(box.bottom, opening[i].y);
   }
   // An eye away from the layer (or no eye found: all points at one place) leaves it as it is.
-  if (box.right <= box.left || box.bottom <= box.top || box.right < rect.left || box.left >= rect.right ||
-      box.bottom < rect.top || box.top >= rect.bottom)
+  if (box.right <= box.left || box.bottom <= box.top) return;
+  if (!keepInside && (box.right < rect.left || box.left >= rect.right || box.bottom < rect.top || box.top >= rect.bottom))
     return;
   constexpr int kFine = 8;
   std::vector<POINT> fine(static_cast<size_t>(count));
@@ -81,7 +84,17 @@ void ClearOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* op
         for (int fx = 0; fx < kFine; ++fx)
           covered += inside[static_cast<size_t>(y * kFine + fy) * w * kFine + x * kFine + fx] ? 1 : 0;
       BYTE* q = p.At(x, y);
-      q[3] = static_cast<BYTE>(q[3] * (kFine * kFine - covered) / (kFine * kFine));
+      q[3] = static_cast<BYTE>(q[3] * (keepInside ? covered : kFine * kFine - covered) / (kFine * kFine));
     }
   WritePixels(image, p);
+}
+
+}  // namespace
+
+void ClearOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count) {
+  CutByOpening(image, rect, opening, count, false);
+}
+
+void KeepOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count) {
+  CutByOpening(image, rect, opening, count, true);
 }

@@ -26,3 +26,6 @@ Gdiplus::Region* WidenedPathRegion(const Gdiplus::GraphicsPath& path, float penW
 // share of each pixel inside the closed curve through the opening's points (photo pixels), from
 // 8 x 8 samples per pixel so that the cut edge is smooth. Nothing happens without pixels.
 void ClearOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count);
+// The other way round, for what belongs inside the eye (a lens): only the share of each pixel
+// inside the opening keeps its alpha. An opening of no area leaves the image as it is.
+void KeepOpeningCover(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening, int count);

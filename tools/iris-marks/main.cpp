@@ -13,6 +13,10 @@
 //     the lines that miss with `set`.
 //   iris-marks set MARKS LINE X Y R | iris-marks set MARKS LINE drop | iris-marks set MARKS LINE ok
 //     Moves mark LINE (photo pixels, "drop" leaves the eye out, "ok" marks it checked).
+//   iris-marks portraits FACES MARKS OUTDIR
+//     Writes each marked face's irises in the pixels of its makeup-measure portrait (cut 2 x 2.2
+//     face boxes around the box, the box 300 pixels wide) as OUTDIR/PORTRAIT.iris, one line
+//     "EYE X Y R" per eye that was not dropped; makeup-measure score takes them for the irises.
 //   iris-marks score FACES MARKS [located]
 //     Against the marks (dropped ones left out), per eye and in eye distances (IOD, between the
 //     eyelid centroids): the iris centre of the program's finder from the annotated eye points,
@@ -46,7 +50,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Face {
-  std::string name, source;
+  std::string name, portrait, source;  // portrait: the name makeup-measure gives its portrait
   cv::Rect box;
   std::vector<cv::Point2d> p;  // 68
 };
@@ -85,7 +89,9 @@ std::vector<Face> ReadFaces(const std::string& dir) {
     // Named by the photo (its folder and stem) and the face in it, as makeup-measure names its
     // portraits, so marks outlive a new annotation run.
     const fs::path source(face.source);
-    face.name = source.parent_path().filename().string() + "-" + source.stem().string() + "-" + std::to_string(index);
+    face.portrait = source.parent_path().filename().string() + "-" + source.stem().string() + "-" + std::to_string(index);
+    face.name = face.portrait;
+    std::replace(face.name.begin(), face.name.end(), ' ', '_');  // a marks line splits at spaces
     faces.push_back(face);
   }
   return faces;
@@ -397,10 +403,33 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
   return 0;
 }
 
+int Portraits(const std::string& facesDir, const std::string& marksPath, const std::string& outDir) {
+  std::map<std::string, Face> faces;
+  for (const Face& f : ReadFaces(facesDir)) faces[f.name] = f;
+  std::map<std::string, std::vector<Mark>> byFace;
+  for (const Mark& m : ReadMarks(marksPath))
+    if (m.state != "drop" && faces.count(m.name)) byFace[m.name].push_back(m);
+  fs::create_directories(outDir);
+  for (const auto& [name, marks] : byFace) {
+    const Face& f = faces[name];
+    if (f.box.width <= 0) continue;
+    constexpr int kBox = 300;
+    const double scale = static_cast<double>(kBox) / f.box.width;
+    const double tx = kBox - scale * (f.box.x + f.box.width / 2.0);
+    const double ty = 1.1 * kBox - scale * (f.box.y + f.box.height / 2.0);
+    std::ofstream out(outDir + "/" + f.portrait + ".iris");
+    for (const Mark& m : marks)
+      out << m.eye << " " << cv::format("%.2f %.2f %.2f", scale * m.x + tx, scale * m.y + ty, scale * m.r) << "\n";
+  }
+  std::printf("iris-marks: irises of %zu portraits in %s\n", byFace.size(), outDir.c_str());
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: iris-marks propose FACES MARKS | sheet FACES MARKS OUT.png [FIRST COUNT] |\n"
-               "       set MARKS LINE (X Y R | drop | ok) | score FACES MARKS [located]\n");
+               "       set MARKS LINE (X Y R | drop | ok) | portraits FACES MARKS OUTDIR |\n"
+               "       score FACES MARKS [located]\n");
   return 2;
 }
 
@@ -411,6 +440,7 @@ int main(int argc, char** argv) {
   if (a.size() == 3 && a[0] == "propose") return ProposeAll(a[1], a[2]);
   if ((a.size() == 4 || a.size() == 6) && a[0] == "sheet")
     return Sheet(a[1], a[2], a[3], a.size() == 6 ? std::stoi(a[4]) : 0, a.size() == 6 ? std::stoi(a[5]) : 1 << 20);
+  if (a.size() == 4 && a[0] == "portraits") return Portraits(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "set") return Set(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
   if ((a.size() == 3 || (a.size() == 4 && a[3] == "located")) && a[0] == "score") return Score(a[1], a[2], a.size() == 4);
   return Usage();

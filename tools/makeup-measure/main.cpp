@@ -13,9 +13,12 @@
 //                 pixels inside the annotated mouth opening), and how much of their brightness
 //                 the mouth's darkest pixels lose;
 //       preset-*  the change on the teeth;
-//       lens-*    share of the change outside the irises (per eye the darkest disc of 0.10 eye
-//                 distances centred in the eye opening), and the change on their darkest fifth
-//                 (the pupils);
+//       lens-*    share of the change outside the irises: per eye the iris marked by hand in
+//                 PORTRAITS/NAME.iris (lines "EYE X Y R", EYE 0 the image's left; iris-marks
+//                 writes them), else the darkest disc of 0.10 eye distances centred in the eye
+//                 opening (which slides up onto the lashes of a lid that covers the iris's top),
+//                 taken where it lies in the opening; and the change on the irises' darkest
+//                 fifth (the pupils);
 //       eye-*     share of the change inside the eye openings;
 //       any other the mean change over the portrait.
 //     Prints one row per feature (mean over the faces, the worst face) and writes every face's
@@ -42,6 +45,7 @@ constexpr int kBoxWidth = 300;
 struct Annotated {
   std::vector<cv::Point2d> p;  // 68 points
   double iod = 0;
+  cv::Vec3d iris[2];           // marked iris per eye (x, y, r); r 0 without a mark
 };
 
 double EyeDistance(const std::vector<cv::Point2d>& p) {
@@ -102,6 +106,11 @@ bool ReadPoints(const std::string& path, Annotated& a) {
   while (in >> x >> y) a.p.emplace_back(x, y);
   if (a.p.size() != 68) return false;
   a.iod = EyeDistance(a.p);
+  std::ifstream marks(path.substr(0, path.size() - 4) + ".iris");
+  int eye;
+  double r;
+  while (marks >> eye >> x >> y >> r)
+    if ((eye == 0 || eye == 1) && r > 0) a.iris[eye] = cv::Vec3d(x, y, r);
   return a.iod > 0;
 }
 
@@ -153,8 +162,8 @@ double TeethChange(const cv::Mat& before, const cv::Mat& change, const Annotated
   return n >= 30 ? sum / n : -1;
 }
 
-// The irises: per eye the darkest disc of 0.10 eye distances whose centre lies in the eye opening,
-// taken where it lies in the opening.
+// The irises: per eye the marked one, else the darkest disc of 0.10 eye distances whose centre
+// lies in the eye opening, taken where it lies in the opening.
 cv::Mat IrisMask(const cv::Mat& before, const Annotated& a) {
   cv::Mat grey;
   cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
@@ -162,6 +171,14 @@ cv::Mat IrisMask(const cv::Mat& before, const Annotated& a) {
   const int r = std::max(2, cvRound(0.10 * a.iod));
   for (int eye = 0; eye < 2; ++eye) {
     cv::Mat opening = PolygonMask(before.size(), a.p, 36 + 6 * eye, 41 + 6 * eye);
+    if (a.iris[eye][2] > 0) {
+      cv::Mat disc = cv::Mat::zeros(before.size(), CV_8U), iris;
+      cv::circle(disc, cv::Point(cvRound(a.iris[eye][0]), cvRound(a.iris[eye][1])), cvRound(a.iris[eye][2]),
+                 cv::Scalar(255), cv::FILLED);
+      cv::bitwise_and(disc, opening, iris);
+      result |= iris;
+      continue;
+    }
     const cv::Rect bounds = cv::boundingRect(opening);
     double best = 1e9;
     cv::Point centre(-1, -1);

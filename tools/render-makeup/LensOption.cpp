@@ -41,10 +41,8 @@ bool Lens(MakeupSession& s, const std::string& value) {
     left = std::move(file);
   } else {
     Gdiplus::Bitmap* photo = s.view.originalPhoto ? s.view.originalPhoto : s.view.workPhoto;
-    const LensFit l = LensOnIris(photo, s.view.controlPoints, 0, POINT{0, 0}, kLensSize);
-    const LensFit r = LensOnIris(photo, s.view.controlPoints, 1, POINT{1, 1}, kLensSize);
-    left.reset(DrawLensSlot(file.get(), l.radiusX, l.radiusY, l.place));
-    right.reset(DrawLensSlot(file.get(), r.radiusX, r.radiusY, r.place));
+    left.reset(DrawLensOnEye(file.get(), photo, s.view.controlPoints, 0, POINT{0, 0}, kLensSize));
+    right.reset(DrawLensOnEye(file.get(), photo, s.view.controlPoints, 1, POINT{1, 1}, kLensSize));
   }
   if (!left || !right) {
     std::fprintf(stderr, "render-makeup: cannot place the lens %s\n", value.c_str());

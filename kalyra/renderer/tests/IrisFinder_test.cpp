@@ -1,6 +1,6 @@
 // The iris inside a drawn eye: a white opening between two lids with a dark disc that need not
 // lie in the middle of the eye's points; reflections of the light, a lid over the iris's top,
-// small and large photos.
+// small and large photos; and a lens kept inside the eye's opening.
 #include "kalyra/renderer/IrisFinder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {
@@ -129,6 +130,32 @@ TEST(IrisFinderTest, APhotoIsReadAroundTheEyeOnly) {
   ASSERT_TRUE(d.found);
   EXPECT_NEAR(d.x, 420, 3.0);
   EXPECT_NEAR(d.y, 262, 3.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A lens stays inside the eye: an opaque 20 x 10 picture stretched over the photo rectangle
+// (100, 100)-(140, 120), 2 photo pixels a picture pixel, cut by an opening.
+TEST(KeepOpeningCoverTest, OnlyWhatTheOpeningCoversKeepsItsAlpha) {
+  const RECT rect{100, 100, 140, 120};
+  struct Case {
+    const char* what;
+    std::vector<POINT> opening;
+    int insideAlpha, outsideAlpha;  // picture pixels (10, 5) and (1, 1)
+  } cases[] = {
+      {"an eye inside the rectangle", {{108, 104}, {120, 101}, {132, 104}, {132, 116}, {120, 119}, {108, 116}}, 255, 0},
+      {"an eye elsewhere", {{300, 300}, {320, 300}, {320, 320}, {300, 320}}, 0, 0},
+      {"an eye without area", {{120, 110}, {120, 110}, {120, 110}}, 255, 255},
+  };
+  for (const Case& c : cases) {
+    auto picture = MakeBitmap(20, 10, Px{10, 20, 30, 255});
+    KeepOpeningCover(picture.get(), rect, c.opening.data(), static_cast<int>(c.opening.size()));
+    EXPECT_EQ(PixelAt(picture.get(), 10, 5)[3], c.insideAlpha) << c.what;
+    EXPECT_EQ(PixelAt(picture.get(), 1, 1)[3], c.outsideAlpha) << c.what;
+    EXPECT_EQ(PixelAt(picture.get(), 10, 5)[0], 10) << c.what;  // colour kept
+  }
 }
 
 }  // namespace
