@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,9 +17,22 @@ struct Feature {
   double v[3];
 };
 
+// The features' logarithms depend on two bytes (a ratio) or on the sum of three: tables made once
+// from the same expressions give the same doubles without a division or logarithm a pixel.
+struct FeatureTables {
+  std::vector<double> ratio;  // [a * 256 + b]: log((a + 1) / (b + 1))
+  double brightness[766];     // [b + g + r]: log((b + 1 + g + 1 + r + 1) / 3)
+  FeatureTables() : ratio(256 * 256) {
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) ratio[a * 256 + b] = std::log((a + 1.0) / (b + 1.0));
+    for (int sum = 0; sum < 766; ++sum) brightness[sum] = std::log((sum + 3.0) / 3.0);
+  }
+};
+
 Feature FeatureOf(const unsigned char* bgr) {
-  const double b = bgr[0] + 1.0, g = bgr[1] + 1.0, r = bgr[2] + 1.0;
-  return {{std::log(r / g), std::log(b / g), std::log((r + g + b) / 3.0)}};
+  static const FeatureTables tables;
+  const int b = bgr[0], g = bgr[1], r = bgr[2];
+  return {{tables.ratio[r * 256 + g], tables.ratio[b * 256 + g], tables.brightness[b + g + r]}};
 }
 
 double Distance2(const SkinModel& m, const Feature& f) {
@@ -170,22 +184,35 @@ double SkinLikeness(const SkinModel& model, const unsigned char* bgr) {
   return std::clamp((7.0 - d) / 4.0, 0.0, 1.0);
 }
 
-void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
-                   double soften) {
-  if (!layer || !photo || !model.valid) return;
-  PackedPixels l, p;
-  if (!ReadPixels(layer, l) || !ReadPixels(photo, p)) return;
-  PackedPixels mask;
-  mask.width = l.width;
-  mask.height = l.height;
+namespace {
+
+// The softened skin likeness of the photo under a width x height layer at (left, top), in the
+// alpha bytes; 0 off the photo.
+bool SkinMaskUnder(int width, int height, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
+                   double soften, PackedPixels& mask) {
+  PackedPixels p;
+  if (!ReadPixels(photo, p)) return false;
+  mask.width = width;
+  mask.height = height;
   // The likeness in the alpha byte, which the blur softens.
   mask.bytes.assign(mask.Count() * 4, 0);
-  for (int y = 0; y < l.height; ++y)
-    for (int x = 0; x < l.width; ++x) {
+  // A photo repeats its colours (skin most of all): each colour's byte is kept in a small table
+  // by the colour, its key 1 above the colour so that 0 is empty.
+  constexpr int kCacheBits = 16;
+  std::vector<std::uint32_t> keys(1u << kCacheBits, 0);
+  std::vector<BYTE> values(1u << kCacheBits);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       const int px = x + left, py = y + top;
       if (px < 0 || py < 0 || px >= p.width || py >= p.height) continue;
-      BYTE* m = mask.At(x, y);
-      m[3] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, p.At(px, py))));
+      const unsigned char* bgr = p.At(px, py);
+      const std::uint32_t key = (bgr[0] | bgr[1] << 8 | bgr[2] << 16) + 1u;
+      const std::uint32_t slot = (key * 2654435761u) >> (32 - kCacheBits);
+      if (keys[slot] != key) {
+        keys[slot] = key;
+        values[slot] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, bgr)));
+      }
+      mask.At(x, y)[3] = values[slot];
     }
   if (soften > 0) {
     std::unique_ptr<Gdiplus::Bitmap> picture(NewBitmapFromPixels(mask));
@@ -194,6 +221,11 @@ void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* p
       ReadPixels(picture.get(), mask);
     }
   }
+  return true;
+}
+
+// The layer's alpha multiplied by the mask's.
+void ApplySkinMask(Gdiplus::Bitmap* layer, PackedPixels& l, const PackedPixels& mask) {
   for (int y = 0; y < l.height; ++y)
     for (int x = 0; x < l.width; ++x) {
       BYTE* q = l.At(x, y);
@@ -202,8 +234,28 @@ void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* p
   WritePixels(layer, l);
 }
 
+}  // namespace
+
+void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
+                   double soften) {
+  if (!layer || !photo || !model.valid) return;
+  PackedPixels l, mask;
+  if (!ReadPixels(layer, l) || !SkinMaskUnder(l.width, l.height, left, top, photo, model, soften, mask)) return;
+  ApplySkinMask(layer, l, mask);
+}
+
 void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                         double soften) {
-  ConfineToSkin(layer.image, left, top, photo, model, soften);
-  if (layer.sourceImage) ConfineToSkin(layer.sourceImage, left, top, photo, model, soften);
+  // The source image usually has the image's size, and so the same mask: it is made once.
+  if (!layer.image || !layer.sourceImage || layer.sourceImage->GetWidth() != layer.image->GetWidth() ||
+      layer.sourceImage->GetHeight() != layer.image->GetHeight()) {
+    ConfineToSkin(layer.image, left, top, photo, model, soften);
+    if (layer.sourceImage) ConfineToSkin(layer.sourceImage, left, top, photo, model, soften);
+    return;
+  }
+  if (!photo || !model.valid) return;
+  PackedPixels l, mask;
+  if (!ReadPixels(layer.image, l) || !SkinMaskUnder(l.width, l.height, left, top, photo, model, soften, mask)) return;
+  ApplySkinMask(layer.image, l, mask);
+  if (ReadPixels(layer.sourceImage, l)) ApplySkinMask(layer.sourceImage, l, mask);
 }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {
@@ -96,6 +100,56 @@ TEST(SkinMask, LayerKeepsItsAlphaOnSkinAndFadesSoftlyOffIt) {
     }
     EXPECT_GE(between, 4) << "a hard edge at the fringe";
   }
+}
+
+// The likeness by its definition: log colour ratios and brightness, their distance from the
+// model in standard distances, 1 within 3 and 0 beyond 7.
+double LikenessByDefinition(const SkinModel& m, int b, int g, int r) {
+  const double fb = b + 1.0, fg = g + 1.0, fr = r + 1.0;
+  const double f[3] = {std::log(fr / fg), std::log(fb / fg), std::log((fr + fg + fb) / 3.0)};
+  double d[3], sum = 0;
+  for (int i = 0; i < 3; ++i) d[i] = f[i] - m.mean[i];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) sum += d[i] * m.inverse[i][j] * d[j];
+  return std::clamp((7.0 - std::sqrt(sum)) / 4.0, 0.0, 1.0);
+}
+
+// The likeness is worked from tables and kept a colour at a time; every colour still gives the
+// definition's value, and a layer over a photo of colours that share the kept places gets each
+// pixel's own.
+TEST(SkinMask, EveryColourGetsTheDefinitionsLikeness) {
+  Bmp photo = Portrait();
+  const SkinModel model = SampleSkinModel(photo.get(), FacePoints());
+  ASSERT_TRUE(model.valid);
+  for (int b = 0; b < 256; b += 7)
+    for (int g = 0; g < 256; g += 5)
+      for (int r = 0; r < 256; ++r) {
+        const unsigned char bgr[3] = {static_cast<unsigned char>(b), static_cast<unsigned char>(g),
+                                      static_cast<unsigned char>(r)};
+        ASSERT_EQ(SkinLikeness(model, bgr), LikenessByDefinition(model, b, g, r)) << b << " " << g << " " << r;
+      }
+  // Skin-like colours in random order, many of them more than once.
+  PackedPixels p;
+  p.width = p.height = 256;
+  p.bytes.resize(p.Count() * 4);
+  std::mt19937 rng(3);
+  for (size_t i = 0; i < p.Count(); ++i) {
+    const int base = static_cast<int>(rng() % 64);
+    p.bytes[i * 4] = static_cast<BYTE>(90 + base + rng() % 40);
+    p.bytes[i * 4 + 1] = static_cast<BYTE>(120 + base + rng() % 40);
+    p.bytes[i * 4 + 2] = static_cast<BYTE>(150 + base / 2 + rng() % 40);
+    p.bytes[i * 4 + 3] = 255;
+  }
+  Bmp colours(NewBitmapFromPixels(p));
+  Bmp layer = MakeBitmap(256, 256, {0, 0, 0, 255});
+  ConfineToSkin(layer.get(), 0, 0, colours.get(), model, 0.0);
+  PackedPixels out;
+  ASSERT_TRUE(ReadPixels(layer.get(), out));
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const BYTE* c = p.At(x, y);
+      ASSERT_EQ(out.At(x, y)[3], std::lround(255 * LikenessByDefinition(model, c[0], c[1], c[2]))) << x << " " << y;
+    }
 }
 
 TEST(SkinMask, WithoutASkinModelNothingChanges) {
