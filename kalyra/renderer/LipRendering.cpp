@@ -177,14 +177,17 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
   const double lipValue = values[values.size() / 2];
   auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
-  // Teeth (and the white of a highlight): far less red than the lips and nearly as bright.
+  // Teeth (and the white of a highlight): far less red than the lips and nearly as bright; or, in
+  // a warm light that gives teeth some red, less red still by half and brighter than the lips.
   std::vector<double> keep(static_cast<size_t>(w) * h, 0.0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const BYTE* c = photoAt(x, y);
       if (!c || !inside[static_cast<size_t>(y) * w + x]) continue;
-      keep[static_cast<size_t>(y) * w + x] = ramp(redness(c), 0.5 * lipRed, 0.3 * lipRed) *
-                                             ramp(std::max({c[0], c[1], c[2]}), 0.75 * lipValue, 0.95 * lipValue);
+      const double red = redness(c), value = std::max({c[0], c[1], c[2]});
+      const double white = ramp(red, 0.5 * lipRed, 0.3 * lipRed) * ramp(value, 0.75 * lipValue, 0.95 * lipValue);
+      const double warm = ramp(red, 0.65 * lipRed, 0.45 * lipRed) * ramp(value, 1.0 * lipValue, 1.12 * lipValue);
+      keep[static_cast<size_t>(y) * w + x] = std::max(white, warm);
     }
   // A 3 x 3 mean, so single pixels neither keep nor lose the colour alone.
   for (int y = 0; y < h; ++y)

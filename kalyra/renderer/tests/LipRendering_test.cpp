@@ -202,9 +202,10 @@ TEST(LipHighlights, CutHalvesInsideTheLipsAndClearsTheLinerBandAndOutside) {
 const std::vector<POINT> kSmileOuter = {{40, 100}, {80, 50}, {120, 48}, {160, 50}, {200, 100}, {160, 150}, {120, 154}, {80, 150}};
 const std::vector<POINT> kSmileInner = {{60, 100}, {90, 70}, {120, 68}, {150, 70}, {180, 100}, {150, 130}, {120, 132}, {90, 130}};
 
-// Lip red with some texture, teeth white in the opening of the smile; or pale pink lips around
-// yellowish teeth, as saturated as the lips.
-Bmp SmilePhoto(bool pale = false) {
+// Lip red with some texture, teeth white in the opening of the smile (or warm white, lit by a
+// warm light, as red as a third of the lips); or pale pink lips around yellowish teeth, as
+// saturated as the lips.
+Bmp SmilePhoto(bool pale = false, bool warmTeeth = false) {
   PackedPixels pixels;
   pixels.width = 240;
   pixels.height = 200;
@@ -213,7 +214,8 @@ Bmp SmilePhoto(bool pale = false) {
     for (int x = 0; x < 240; ++x) {
       const bool teeth = x > 70 && x < 170 && y > 80 && y < 120;
       const Px v = pale ? (teeth ? Px{150, 200, 220, 255} : Px{130 + x % 20, 140, 190 + y % 30, 255})
-                        : (teeth ? Px{220, 230, 235, 255} : Px{75 + x % 20, 80, 150 + y % 40, 255});
+                        : (teeth ? (warmTeeth ? Px{175, 195, 235, 255} : Px{220, 230, 235, 255})
+                                 : Px{75 + x % 20, 80, 150 + y % 40, 255});
       for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
     }
   return Bmp(NewBitmapFromPixels(pixels));
@@ -227,10 +229,11 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
   const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
   const POINT teeth[] = {{120, 100}, {85, 90}, {155, 110}, {120, 84}};
   const POINT lips[] = {{120, 58}, {120, 143}, {60, 100}};
-  for (bool pale : {false, true})
+  for (int light : {0, 1, 2})
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (pale ? ", pale lips" : ""));
-    Bmp photo = SmilePhoto(pale);
+    const bool pale = light == 1, warm = light == 2;
+    SCOPED_TRACE(std::string(c.name) + (pale ? ", pale lips" : warm ? ", warm teeth" : ""));
+    Bmp photo = SmilePhoto(pale, warm);
     MakeupLayer lip, open, liner;
     Gdiplus::Bitmap* highlight = nullptr;
     Gdiplus::Bitmap* stack = nullptr;
