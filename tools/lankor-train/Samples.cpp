@@ -64,23 +64,58 @@ void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d) {
   }
 }
 
-double TurnedOffset(double u, double r, double radians) {
+double TurnedOffset(double u, double r, double radians, double depth) {
   const double phi = std::asin(std::clamp(u / r, -1.0, 1.0));
-  return r * std::sin(std::clamp(phi + radians, -CV_PI / 2, CV_PI / 2));
+  // Carried round the far side: on the silhouette.
+  if (std::fabs(phi + radians) >= CV_PI / 2) return std::copysign(r, phi + radians);
+  return r * std::sin(phi + radians) + depth * std::sin(radians);
 }
 
-double SourceOffsetOfTurned(double u, double r, double radians) {
+double SourceOffsetOfTurned(double u, double r, double radians, const std::function<double(double)>& depth) {
   if (radians == 0.0) return u;
   const double far = radians > 0 ? 1.0 : -1.0;
-  if (far * u >= r) return u;                  // the background beyond the far silhouette stays
-  if (-far * u >= r) return u - r * radians;   // beyond the near side it moves with the head
-  const double phi = std::asin(u / r) - radians;
-  if (std::fabs(phi) <= CV_PI / 2) return r * std::sin(phi);
-  // Between the near silhouette and the near temple's new place, the side of the head the turn
-  // brings into view: what lay up to r * |radians| beyond the temple, spread evenly.
-  const double edge = r * std::cos(radians), share = (std::fabs(u) - edge) / (r - edge);
-  return -far * r * (1.0 + share * std::fabs(radians));
+  auto at = [&](double s) { return TurnedOffset(s, r, radians, depth ? depth(s) : 0.0); };
+  // The visible surface runs from the near temple to the silhouette, where the cylinder turns
+  // away; the surface moves steadily across it.
+  const double nearEnd = -far * r, silhouette = far * r * std::cos(radians);
+  if (far * u >= far * at(silhouette) && far * u >= r) return u;  // background beyond the far silhouette
+  if (far * u >= far * at(silhouette)) return silhouette;
+  const double edge = at(nearEnd);
+  if (far * u < far * edge) {
+    // Between the near edge's new place and the near silhouette, the side of the head the turn
+    // brings into view: what lay up to r * |radians| beyond the temple, spread evenly; beyond the
+    // near silhouette the background, moved with the head.
+    if (-far * u >= r) return u - r * radians;
+    const double share = (far * edge - far * u) / (far * edge + r);
+    return nearEnd - far * share * r * std::fabs(radians);
+  }
+  if (!depth) return r * std::sin(std::asin(u / r) - radians);
+  double lo = std::min(nearEnd, silhouette), hi = std::max(nearEnd, silhouette);
+  for (int k = 0; k < 24; ++k) {
+    const double mid = (lo + hi) / 2;
+    (at(mid) < u ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
 }
+
+namespace {
+
+// The nose stands out of the cylinder: most at its tip (point 102), fading up the bridge to the
+// eyes and quickly below the tip and to the sides. Heights in eye distances.
+constexpr double kNoseHeight = 0.4, kNoseWidth = 0.22, kBelowTip = 0.12;
+
+struct NoseBump {
+  double u0 = 0, tipV = 0, eyeV = 0, iod = 1;
+  double operator()(double u, double v) const {
+    const double du = (u - u0) / (kNoseWidth * iod);
+    double dv;
+    if (v > tipV) dv = (v - tipV) / (kBelowTip * iod);
+    else dv = (tipV - v) / std::max(0.5 * (tipV - eyeV), 1e-6);
+    return kNoseHeight * iod * std::exp(-0.5 * (du * du + dv * dv));
+  }
+};
+
+}  // namespace
 
 void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape) {
   const double dx = shape[97].x - shape[96].x, dy = shape[97].y - shape[96].y, iod = std::hypot(dx, dy);
@@ -90,18 +125,25 @@ void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat&
   const double r = std::max(std::fabs((shape[24].x - shape[0].x) * ex + (shape[24].y - shape[0].y) * ey) / 2, iod / 2);
   const double t = degrees * CV_PI / 180.0;
   auto across = [&](Pt p) { return (p.x - cx) * ex + (p.y - cy) * ey; };
+  auto down = [&](Pt p) { return -(p.x - cx) * ey + (p.y - cy) * ex; };
+  const NoseBump nose{across(shape[102]), down(shape[102]), (down(shape[96]) + down(shape[97])) / 2, std::max(iod, 1.0)};
+  auto turned = [&](Pt p) { return TurnedOffset(across(p), r, t, nose(across(p), down(p))); };
   // A face box found on the turned face sits on its inner features: the picture moves across so
   // that the eyes' midpoint stays where it was.
-  const double a = across(shape[96]), b = across(shape[97]);
-  const double shift = (TurnedOffset(a, r, t) + TurnedOffset(b, r, t) - a - b) / 2;
+  const double shift = (turned(shape[96]) + turned(shape[97]) - across(shape[96]) - across(shape[97])) / 2;
   for (int i = 0; i < kLayoutCount; ++i) {
-    const double u = across(shape[i]), du = TurnedOffset(u, r, t) - shift - u;
+    const double du = turned(shape[i]) - shift - across(shape[i]);
     outShape[i] = {shape[i].x + du * ex, shape[i].y + du * ey};
   }
   cv::Mat mapX(grey.size(), CV_32F), mapY(grey.size(), CV_32F);
   for (int y = 0; y < grey.rows; ++y)
     for (int x = 0; x < grey.cols; ++x) {
-      const double u = (x - cx) * ex + (y - cy) * ey, du = SourceOffsetOfTurned(u + shift, r, t) - u;
+      const Pt p{static_cast<double>(x), static_cast<double>(y)};
+      const double u = across(p), v = down(p);
+      // Rows the nose does not reach take the plain cylinder.
+      const bool flat = nose(nose.u0, v) < 0.05;
+      const double du =
+          SourceOffsetOfTurned(u + shift, r, t, flat ? std::function<double(double)>() : [&](double s) { return nose(s, v); }) - u;
       mapX.at<float>(y, x) = static_cast<float>(x + du * ex);
       mapY.at<float>(y, x) = static_cast<float>(y + du * ey);
     }

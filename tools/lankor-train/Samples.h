@@ -2,6 +2,7 @@
 // code on them, so that training sees exactly what the location computes.
 #pragma once
 #include <opencv2/core.hpp>
+#include <functional>
 #include <random>
 
 #include "lankor/modelio/ModelWriter.h"
@@ -26,17 +27,18 @@ struct PhotoDegradation {
 void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d = {});
 
 // A head turned out of the picture's plane, as a vertical cylinder through the temples (outline
-// points 0 and 24, upright along the eye line) turned about its axis by `degrees` (positive: the
-// face turns towards the image's right). The picture and the points move with the cylinder's
-// surface; what the turn carries round the far side lands on the silhouette, where an annotator
-// puts the far outline, and the side of the head beyond the near temple comes into view. The
-// picture then moves across so that the eyes' midpoint stays in place, as a face box found on the
-// turned face's inner features would keep it.
+// points 0 and 24, upright along the eye line) with the nose standing out of it, turned about its
+// axis by `degrees` (positive: the face turns towards the image's right). The picture and the
+// points move with the surface; what the turn carries round the far side lands on the
+// silhouette, where an annotator puts the far outline, and the side of the head beyond the near
+// temple comes into view. The picture then moves across so that the eyes' midpoint stays in
+// place, as a face box found on the turned face's inner features would keep it.
 void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape);
-// Where a point `u` from the cylinder's axis (radius `r`) lands after a turn of `radians`, and
-// which source offset a pixel at `u` after the turn shows.
-double TurnedOffset(double u, double r, double radians);
-double SourceOffsetOfTurned(double u, double r, double radians);
+// Where a point `u` from the cylinder's axis (radius `r`), standing `depth` out of its surface,
+// lands after a turn of `radians`; and which source offset a pixel at `u` after the turn shows,
+// `depth` giving the surface's height over the cylinder at each source offset.
+double TurnedOffset(double u, double r, double radians, double depth = 0.0);
+double SourceOffsetOfTurned(double u, double r, double radians, const std::function<double(double)>& depth = {});
 
 Pt EyelidCentroid(const Annotation& a, bool left);
 Pt Mirror(Pt p, int width);

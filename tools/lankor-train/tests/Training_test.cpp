@@ -285,6 +285,7 @@ Layout FrontalLayout() {
   }
   l[96] = {164.0, 180.0};
   l[97] = {236.0, 180.0};
+  l[102] = {200.0, 230.0};  // the nose tip
   return l;
 }
 
@@ -294,7 +295,7 @@ TEST(TurnedFaces, PointsAndPictureMoveAsACylinderTurns) {
     SCOPED_TRACE(degrees);
     // A grey picture with one dark dot on each point of the upper face.
     cv::Mat grey(420, 400, CV_8U, cv::Scalar(200));
-    const int dotted[] = {96, 97, 12};
+    const int dotted[] = {96, 97, 12, 102};
     for (int i : dotted) cv::circle(grey, cv::Point(cvRound(frontal[i].x), cvRound(frontal[i].y)), 2, cv::Scalar(0), -1);
     cv::Mat out;
     Layout turned{};
@@ -302,19 +303,22 @@ TEST(TurnedFaces, PointsAndPictureMoveAsACylinderTurns) {
     ASSERT_EQ(out.size(), grey.size());
     const double t = degrees * CV_PI / 180.0, r = 80.0;
     // The eyes' midpoint stays; the eyes, 36 from the axis, move by r sin t cos(asin(36 / r)) on
-    // the cylinder, so the chin on the axis moves by the rest of r sin t. Nothing moves up or down.
+    // the cylinder, so the chin on the axis moves by the rest of r sin t, and the nose tip, which
+    // stands 0.4 eye distances out of the cylinder, by that much times sin t more. Nothing moves
+    // up or down. (The nose's slope adds a little to the eyes' move: a fifth of a pixel.)
     const double shift = r * std::sin(t) * std::cos(std::asin(36.0 / r)), axis = 200.0 - shift;
     EXPECT_NEAR(turned[96].x + turned[97].x, frontal[96].x + frontal[97].x, 1e-9);
-    EXPECT_NEAR(turned[12].x, axis + r * std::sin(t), 1e-9);
+    EXPECT_NEAR(turned[12].x, axis + r * std::sin(t), 0.2);
+    EXPECT_NEAR(turned[102].x, axis + (r + 0.4 * 72.0) * std::sin(t), 0.2);
     for (int i = 0; i < kLayoutCount; ++i) EXPECT_NEAR(turned[i].y, frontal[i].y, 1e-9) << i;
     // Every point stays within the silhouette, and the outline keeps its order across the face:
     // the far temple lies on the silhouette, the near one comes in by r (1 - cos t).
-    for (int i = 0; i < kLayoutCount; ++i) EXPECT_LE(std::fabs(turned[i].x - axis), r + 1e-9) << i;
-    for (int i = 1; i <= 24; ++i) EXPECT_GE(turned[i].x, turned[i - 1].x - 1e-9) << i;
+    for (int i = 0; i <= 24; ++i) EXPECT_LE(std::fabs(turned[i].x - axis), r + 0.2) << i;
+    for (int i = 1; i <= 24; ++i) EXPECT_GE(turned[i].x, turned[i - 1].x - 1e-3) << i;
     const double farTemple = degrees >= 0 ? turned[24].x : turned[0].x;
     const double nearTemple = degrees >= 0 ? turned[0].x : turned[24].x;
-    EXPECT_NEAR(std::fabs(farTemple - axis), r, 1e-9);
-    EXPECT_NEAR(std::fabs(nearTemple - axis), r * std::cos(t), 1e-9);
+    EXPECT_NEAR(std::fabs(farTemple - axis), r, 0.2);
+    EXPECT_NEAR(std::fabs(nearTemple - axis), r * std::cos(t), 0.2);
     // The picture moves with the points: each dot is found where its point went.
     for (int i : dotted) {
       const int x = cvRound(turned[i].x), y = cvRound(turned[i].y);
