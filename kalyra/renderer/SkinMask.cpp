@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -187,51 +189,55 @@ double SkinLikeness(const SkinModel& model, const unsigned char* bgr) {
 namespace {
 
 // The softened skin likeness of the photo under a width x height layer at (left, top), in the
-// alpha bytes; 0 off the photo.
-bool SkinMaskUnder(int width, int height, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
-                   double soften, PackedPixels& mask) {
-  PackedPixels p;
-  if (!ReadPixels(photo, p)) return false;
-  mask.width = width;
-  mask.height = height;
-  // The likeness in the alpha byte, which the blur softens.
-  mask.bytes.assign(mask.Count() * 4, 0);
-  // A photo repeats its colours (skin most of all): each colour's byte is kept in a small table
-  // by the colour, its key 1 above the colour so that 0 is empty.
-  constexpr int kCacheBits = 16;
-  std::vector<std::uint32_t> keys(1u << kCacheBits, 0);
-  std::vector<BYTE> values(1u << kCacheBits);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int px = x + left, py = y + top;
-      if (px < 0 || py < 0 || px >= p.width || py >= p.height) continue;
-      const unsigned char* bgr = p.At(px, py);
-      const std::uint32_t key = (bgr[0] | bgr[1] << 8 | bgr[2] << 16) + 1u;
-      const std::uint32_t slot = (key * 2654435761u) >> (32 - kCacheBits);
-      if (keys[slot] != key) {
-        keys[slot] = key;
-        values[slot] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, bgr)));
+// alpha bytes of a new bitmap; 0 off the photo. Null when the photo cannot be read.
+std::unique_ptr<Gdiplus::Bitmap> SkinMaskUnder(int width, int height, int left, int top, Gdiplus::Bitmap* photo,
+                                               const SkinModel& model, double soften) {
+  if (width <= 0 || height <= 0) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> mask(new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB));
+  {
+    // The photo is read in place.
+    imaging::BitmapLock p(photo), m(mask.get());
+    if (!p.ok() || !m.ok()) return nullptr;
+    const int photoWidth = static_cast<int>(photo->GetWidth()), photoHeight = static_cast<int>(photo->GetHeight());
+    // A photo repeats its colours (skin most of all): each colour's byte is kept in a small table
+    // by the colour, its key 1 above the colour so that 0 is empty.
+    constexpr int kCacheBits = 16;
+    std::vector<std::uint32_t> keys(1u << kCacheBits, 0);
+    std::vector<BYTE> values(1u << kCacheBits);
+    for (int y = 0; y < height; ++y) {
+      const int py = y + top;
+      if (py < 0 || py >= photoHeight) continue;
+      const BYTE* from = p.bits() + static_cast<ptrdiff_t>(py) * p.stride();
+      BYTE* to = m.bits() + static_cast<ptrdiff_t>(y) * m.stride();
+      for (int x = 0; x < width; ++x) {
+        const int px = x + left;
+        if (px < 0 || px >= photoWidth) continue;
+        const BYTE* bgr = from + 4 * px;
+        const std::uint32_t key = (bgr[0] | bgr[1] << 8 | bgr[2] << 16) + 1u;
+        const std::uint32_t slot = (key * 2654435761u) >> (32 - kCacheBits);
+        if (keys[slot] != key) {
+          keys[slot] = key;
+          values[slot] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, bgr)));
+        }
+        to[4 * x + 3] = values[slot];
       }
-      mask.At(x, y)[3] = values[slot];
-    }
-  if (soften > 0) {
-    std::unique_ptr<Gdiplus::Bitmap> picture(NewBitmapFromPixels(mask));
-    if (picture) {
-      GaussianBlurBitmap(picture.get(), soften, soften);
-      ReadPixels(picture.get(), mask);
     }
   }
-  return true;
+  // The blur softens the likeness in the alpha bytes.
+  if (soften > 0) GaussianBlurBitmap(mask.get(), soften, soften);
+  return mask;
 }
 
-// The layer's alpha multiplied by the mask's.
-void ApplySkinMask(Gdiplus::Bitmap* layer, PackedPixels& l, const PackedPixels& mask) {
-  for (int y = 0; y < l.height; ++y)
-    for (int x = 0; x < l.width; ++x) {
-      BYTE* q = l.At(x, y);
-      q[3] = static_cast<BYTE>((q[3] * mask.At(x, y)[3] + 127) / 255);
-    }
-  WritePixels(layer, l);
+// The layer's alpha multiplied by the mask's (of the layer's size), in place.
+void ApplySkinMask(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* mask) {
+  imaging::BitmapLock l(layer), m(mask);
+  if (!l.ok() || !m.ok()) return;
+  const int width = static_cast<int>(layer->GetWidth()), height = static_cast<int>(layer->GetHeight());
+  for (int y = 0; y < height; ++y) {
+    BYTE* q = l.bits() + static_cast<ptrdiff_t>(y) * l.stride();
+    const BYTE* a = m.bits() + static_cast<ptrdiff_t>(y) * m.stride();
+    for (int x = 0; x < width; ++x) q[4 * x + 3] = static_cast<BYTE>((q[4 * x + 3] * a[4 * x + 3] + 127) / 255);
+  }
 }
 
 }  // namespace
@@ -239,9 +245,9 @@ void ApplySkinMask(Gdiplus::Bitmap* layer, PackedPixels& l, const PackedPixels& 
 void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                    double soften) {
   if (!layer || !photo || !model.valid) return;
-  PackedPixels l, mask;
-  if (!ReadPixels(layer, l) || !SkinMaskUnder(l.width, l.height, left, top, photo, model, soften, mask)) return;
-  ApplySkinMask(layer, l, mask);
+  const std::unique_ptr<Gdiplus::Bitmap> mask = SkinMaskUnder(
+      static_cast<int>(layer->GetWidth()), static_cast<int>(layer->GetHeight()), left, top, photo, model, soften);
+  if (mask) ApplySkinMask(layer, mask.get());
 }
 
 void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
@@ -254,8 +260,10 @@ void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* 
     return;
   }
   if (!photo || !model.valid) return;
-  PackedPixels l, mask;
-  if (!ReadPixels(layer.image, l) || !SkinMaskUnder(l.width, l.height, left, top, photo, model, soften, mask)) return;
-  ApplySkinMask(layer.image, l, mask);
-  if (ReadPixels(layer.sourceImage, l)) ApplySkinMask(layer.sourceImage, l, mask);
+  const std::unique_ptr<Gdiplus::Bitmap> mask =
+      SkinMaskUnder(static_cast<int>(layer.image->GetWidth()), static_cast<int>(layer.image->GetHeight()), left, top,
+                    photo, model, soften);
+  if (!mask) return;
+  ApplySkinMask(layer.image, mask.get());
+  ApplySkinMask(layer.sourceImage, mask.get());
 }
