@@ -13,6 +13,7 @@
 #include "kalyra/app/ViewPainting.h"
 #include "kalyra/app/ViewEditFields.h"
 #include "kalyra/app/ViewSlots.h"
+#include "kalyra/app/ViewZoom.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -68,6 +69,14 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
     int cx = 0, cy = 0;
   } clientSize;
   int zoomPercent = 100;
+  // The photo point frame layouts keep at the centre, the rectangle they left it at, and the
+  // feature whose zoom the next size change takes again (-1: none).
+  struct {
+    PhotoAnchor point;
+    CRect shown;
+    bool held = false;
+  } layoutAnchor;
+  int layoutZoomFeature = -1;
   int faceRect[4] = {0, 0, 0, 0};  // face box in photo pixels: x, y, width, height
   int panning = 0;
   std::vector<POINT> contourPoints;        // face contour, photo pixels
@@ -124,6 +133,12 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   CRect ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight, const CRect& client);
   // The display rectangle for a feature tab (sets zoomPercent); the current one without a photo.
   CRect GetFeatureRect(int featureKind);
+  // The frame laid itself out and re-zoomed to the feature (displayRect was `before`): the zoom is
+  // the feature's, but the photo point at the centre stays there. The frame does this before the
+  // view has its new size, so the feature's zoom is taken again at the next size change; a
+  // maximise and a restore thus come back to the same framing.
+  void KeepFramingThroughLayout(const CRect& before, int featureKind);
+  void ZoomAboutLayoutAnchor(int featureKind);
 
   // What OnDraw paints, and the compare view at x, as client-size bitmaps.
   std::unique_ptr<Gdiplus::Bitmap> PaintViewBuffer();

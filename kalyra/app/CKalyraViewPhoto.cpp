@@ -1,6 +1,8 @@
 // The view as a window: taking a new photo, painting it with its makeup, the compare split and
 // the zoom of the display rectangle. The arithmetic and the pictures are plain functions
 // (ViewZoom, ViewPainting); these methods gather the view's state for them.
+#include <utility>
+
 #include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
@@ -191,6 +193,32 @@ void CKalyraView::OnSize(UINT type, int cx, int cy) {
     return;
   }
   if (const std::optional<CRect> r = FollowClientResize(displayRect, before, cx, cy)) displayRect = *r;
+  // A frame layout asked for the feature's zoom: taken now, at the size the view really has.
+  const int feature = std::exchange(layoutZoomFeature, -1);
+  if (feature >= 0) ZoomAboutLayoutAnchor(feature);
+}
+
+void CKalyraView::KeepFramingThroughLayout(const CRect& before, int featureKind) {
+  if (!workPhoto) return;
+  // The point is taken afresh unless the view still shows what the last layout left.
+  if (!layoutAnchor.held || !(layoutAnchor.shown == before)) {
+    const std::optional<PhotoAnchor> p =
+        PhotoPointAtCentre(before, clientSize.cx, clientSize.cy, WidthOf(workPhoto), HeightOf(workPhoto));
+    if (!p) return;
+    layoutAnchor.point = *p;
+    layoutAnchor.held = true;
+  }
+  ZoomAboutLayoutAnchor(featureKind);
+  layoutZoomFeature = featureKind;
+}
+
+void CKalyraView::ZoomAboutLayoutAnchor(int featureKind) {
+  if (!workPhoto || !layoutAnchor.held) return;
+  const CRect featureRect = GetFeatureRect(featureKind);  // sets zoomPercent and the slider
+  const std::optional<CRect> r = ZoomAboutAnchor(layoutAnchor.point, clientSize.cx, clientSize.cy, WidthOf(workPhoto),
+                                                 HeightOf(workPhoto), zoomPercent);
+  displayRect = r ? *r : featureRect;
+  layoutAnchor.shown = displayRect;
 }
 
 ViewPicture CKalyraView::GatherViewPicture() {

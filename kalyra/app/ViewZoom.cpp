@@ -1,6 +1,7 @@
 #include "kalyra/app/ViewZoom.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/imaging/ViewGeometry.h"
 
@@ -88,6 +89,23 @@ std::optional<CRect> FollowClientResize(const CRect& display, SIZE before, int c
   // Whole-pixel halves of the change in each size, so that growing and shrinking back cancel.
   r.OffsetRect(cx / 2 - before.cx / 2, cy / 2 - before.cy / 2);
   return r;
+}
+
+std::optional<PhotoAnchor> PhotoPointAtCentre(const CRect& display, int cx, int cy, int photoWidth, int photoHeight) {
+  if (display.Width() <= 0 || display.Height() <= 0 || photoWidth <= 0 || photoHeight <= 0 || cx <= 0 || cy <= 0)
+    return std::nullopt;
+  return PhotoAnchor{(cx / 2.0 - display.left) * photoWidth / display.Width(),
+                     (cy / 2.0 - display.top) * photoHeight / display.Height()};
+}
+
+std::optional<CRect> ZoomAboutAnchor(const PhotoAnchor& anchor, int cx, int cy, int photoWidth, int photoHeight,
+                                     int percent) {
+  if (photoWidth <= 0 || photoHeight <= 0 || percent <= 0 || cx <= 0 || cy <= 0) return std::nullopt;
+  const int w = photoWidth * percent / 100, h = photoHeight * percent / 100;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  const int left = static_cast<int>(std::lround(cx / 2.0 - anchor.x * w / photoWidth));
+  const int top = static_cast<int>(std::lround(cy / 2.0 - anchor.y * h / photoHeight));
+  return CRect(left, top, left + w, top + h);
 }
 
 std::optional<CRect> ZoomAboutFace(const CRect& display, int cx, int cy, int photoWidth, int photoHeight,

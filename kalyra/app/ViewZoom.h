@@ -36,6 +36,16 @@ std::optional<CRect> ResizedDisplayRect(const CRect& display, int cx, int cy);
 // through a maximise and a restore. Without an earlier size, ResizedDisplayRect.
 std::optional<CRect> FollowClientResize(const CRect& display, SIZE before, int cx, int cy);
 
+// The photo point (in photo pixels, not rounded) at the centre of a cx x cy client, and the display
+// rectangle at zoom percent that puts that point back at the centre. Refused for an empty display,
+// photo or client.
+struct PhotoAnchor {
+  double x = 0, y = 0;
+};
+std::optional<PhotoAnchor> PhotoPointAtCentre(const CRect& display, int cx, int cy, int photoWidth, int photoHeight);
+std::optional<CRect> ZoomAboutAnchor(const PhotoAnchor& anchor, int cx, int cy, int photoWidth, int photoHeight,
+                                     int percent);
+
 // The display rectangle at zoom percent about the centre of the face box.
 std::optional<CRect> ZoomAboutFace(const CRect& display, int cx, int cy, int photoWidth, int photoHeight,
                                    const int faceRect[4], int percent);

@@ -51,7 +51,12 @@ bool BarServices::CreateBars(CMainFrame& frame) {
 }
 
 void BarServices::FrameLayoutChanged(CMainFrame& frame) {
-  if (leftBar.m_hWnd && frame.barLeft == &leftBar) leftBar.SelectFeatureTab(leftBar.currentFeature);
+  if (!leftBar.m_hWnd || frame.barLeft != &leftBar) return;
+  CKalyraView* view = frame.view;
+  const CRect before = view ? view->displayRect : CRect();
+  leftBar.SelectFeatureTab(leftBar.currentFeature);
+  // The tab is chosen again, but the user's framing is kept through a resize.
+  if (view) view->KeepFramingThroughLayout(before, leftBar.currentFeature);
 }
 
 void BarServices::FrameMoving(CMainFrame& frame, const RECT& proposed) {

@@ -121,6 +121,28 @@ Difference SamePixels(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
   return d;
 }
 
+// The pixels of AREA (screen) that the window DIALOG leaves uncovered, unchanged since BEFORE: what
+// lies behind a dialog is drawn as it was (the photo neither re-zoomed nor stretched).
+CRect ScreenRect(CWnd& w) {
+  CRect r;
+  w.GetWindowRect(&r);
+  return r;
+}
+
+bool SameAround(const platform::headless::Image& before, const platform::headless::Image& now, CRect area,
+                HWND dialog) {
+  if (before.width != now.width || before.height != now.height) return false;
+  CRect covered;
+  ::GetWindowRect(dialog, &covered);
+  area.IntersectRect(area, CRect(0, 0, now.width, now.height));
+  long differing = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (!covered.PtInRect(CPoint(x, y)) && before.At(x, y) != now.At(x, y)) ++differing;
+  if (differing) std::printf("program-session: %ld pixels beside the dialog changed\n", differing);
+  return differing == 0;
+}
+
 // The desktop the session runs on: the in-memory one with its fake clock, or real windows on a
 // display, where time is real and the steps wait for what they need to see.
 class Session {
@@ -609,8 +631,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       std::printf("program-session: framed at %ld,%ld-%ld,%ld before, at %ld,%ld-%ld,%ld after\n", framed.left,
                   framed.top, framed.right, framed.bottom, view.displayRect.left, view.displayRect.top,
                   view.displayRect.right, view.displayRect.bottom);
-    // The left bar still re-zooms to its feature whenever the frame lays itself out.
-    Known(view.displayRect == framed, "after a maximise and a restore the face is framed as before");
+    Check(view.displayRect == framed, "after a maximise and a restore the face is framed as before");
     s.Shot("restored");
     MINMAXINFO mmi{};
     frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
@@ -875,9 +896,12 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.Settle(1500);
     Check(bar.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
     s.Shot("own-preset-saved");
+    const platform::headless::Image beforeManager = s.Screen();
     s.Modal([&] {
       auto* manager = dynamic_cast<CPopOutManageMakeUp*>(CWnd::FromHandle(GetActiveWindow()));
       if (!manager) return;
+      Check(SameAround(beforeManager, s.Screen(), ScreenRect(view), manager->m_hWnd),
+            "the photo beside the preset manager is drawn as before");
       // The newest, on the last page.
       const int newest = manager->presets.Count() - 1;
       while (manager->presets.page < newest / kManagerPresetsPerPage && manager->presets.page < manager->presets.lastPage)
@@ -896,9 +920,12 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   // ---- The project and a JPEG through the save dialog.
   const fs::path saved = p.folder.path / "Result Saved";
   auto save = [&](int format, const char* name) {
+    const platform::headless::Image beforeSave = s.Screen();
     s.Modal([&, format, name] {
       auto* dialog = dynamic_cast<CPopOutTipSave*>(CWnd::FromHandle(GetActiveWindow()));
       if (!dialog) return;
+      Check(SameAround(beforeSave, s.Screen(), ScreenRect(view), dialog->m_hWnd),
+            "the photo beside the save dialog is drawn as before");
       dialog->folderEdit.SetWindowText(CString(platform::ProgramPath(saved.string()).c_str()));
       dialog->formatList.SetCurSel(format);
       s.Shot(name);
@@ -929,8 +956,12 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   }
   {
     const HWND main = frame->m_hWnd;
+    s.Settle();
+    const platform::headless::Image beforePrompt = s.Screen();
     s.Modal([&] {
       const HWND prompt = GetActiveWindow();
+      Check(SameAround(beforePrompt, s.Screen(), ScreenRect(view), prompt),
+            "the photo beside the close prompt is drawn as before");
       s.Shot("close-prompt");
       s.ClickItem(prompt, IDC_TIP_EXIT);
     });

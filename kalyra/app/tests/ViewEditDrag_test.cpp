@@ -135,4 +135,37 @@ TEST_F(ViewEditDragTest, TheSliderFollowsEveryZoomTheViewComesToByItself) {
   }
 }
 
+// The frame chooses the tab again whenever it lays itself out, before the view has its new size
+// (a display sends no further layout after the last size change). A maximise and a restore still
+// come back to the framing the view had, the framed face as well as a photo the user moved.
+TEST_F(ViewEditDragTest, AMaximiseAndRestoreOfTheFrameKeepsTheFramingItHad) {
+  view.faceRect[0] = 30, view.faceRect[1] = 20, view.faceRect[2] = 60, view.faceRect[3] = 70;
+  const SIZE normal{600, 400}, maximised{1000, 700};
+  auto resize = [&](SIZE to) {
+    const CRect before = view.displayRect;
+    view.displayRect = view.GetFeatureRect(0);  // the tab chosen again, at the view's old size
+    view.KeepFramingThroughLayout(before, 0);
+    view.OnSize(0, to.cx, to.cy);
+  };
+  view.OnSize(0, normal.cx, normal.cy);
+  view.displayRect = view.GetFeatureRect(0);
+  const int framedZoom = view.zoomPercent;
+  const CRect framed = view.displayRect;
+  const CRect moved(framed.left - 40, framed.top + 25, framed.right - 40, framed.bottom + 25);
+  for (const CRect& start : {framed, moved}) {
+    view.displayRect = start;
+    view.zoomPercent = framedZoom;
+    resize(maximised);
+    EXPECT_EQ(panels.sliderPos, view.zoomPercent);
+    EXPECT_NE(view.zoomPercent, framedZoom);  // the feature's zoom for the larger view
+    resize(normal);
+    EXPECT_EQ(view.displayRect, start);
+    EXPECT_EQ(view.zoomPercent, framedZoom);
+    EXPECT_EQ(panels.sliderPos, framedZoom);
+    // A layout without a size change leaves it where it is.
+    resize(normal);
+    EXPECT_EQ(view.displayRect, start);
+  }
+}
+
 }  // namespace
