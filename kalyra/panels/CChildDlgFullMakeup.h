@@ -121,7 +121,8 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   void OnCancel() override {}
   void OnSize(UINT type, int cx, int cy);
   void OnPaint();
-  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  // The whole client white: the page buttons' strip, which painting leaves alone, included.
+  BOOL OnEraseBkgnd(CDC* dc);
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
   void OnMouseMove(UINT flags, CPoint p);

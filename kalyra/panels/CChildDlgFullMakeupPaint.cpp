@@ -67,9 +67,19 @@ void CChildDlgFullMakeup::Paint(OffscreenCanvas& canvas) {
   }
 }
 
+BOOL CChildDlgFullMakeup::OnEraseBkgnd(CDC* dc) {
+  if (!dc) return TRUE;
+  CRect client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, RGB(255, 255, 255));
+  return TRUE;
+}
+
 void CChildDlgFullMakeup::OnPaint() {
   if (!m_hWnd) return;
-  ValidateRect(nullptr);
+  // Through the paint's beginning: a pending erase whitens the page buttons' strip, which the copy
+  // below leaves alone (else what another panel drew there stays).
+  { CPaintDC validate(this); }
   if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
   OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 255);
   Paint(canvas);

@@ -225,4 +225,34 @@ TEST_F(FullMakeupWindow, AClickOnEachBuiltInPresetPutsItOnTheFaceWithItsRecords)
   EXPECT_TRUE(Shot("browser-after-clicks.png"));
 }
 
+// Shown again over what another panel left in its place (a button of the blush panel where the page
+// buttons are), the panel leaves nothing of it: the strip around its page buttons is its own white.
+TEST_F(FullMakeupWindow, ShownAgainItLeavesNothingOfThePanelThatWasThereBefore) {
+  panel.ShowWindow(SW_HIDE);
+  {
+    CDC* dc = host.GetDC();
+    ASSERT_NE(dc, nullptr);
+    dc->FillSolidRect(0, 0, 300, 680, RGB(20, 30, 40));
+    host.ReleaseDC(dc);
+  }
+  panel.ShowWindow(SW_SHOW);
+  desk.Pump();
+  const platform::headless::Image shown = desk.Window(panel.m_hWnd);
+  CRect up = panel.layout.upButton, down = panel.layout.downButton;
+  panel.MapWindowPoints(&host, &up);
+  panel.MapWindowPoints(&host, &down);
+  CRect origin;
+  host.GetWindowRect(&origin);
+  CRect client;
+  host.GetClientRect(&client);
+  host.ClientToScreen(&client);
+  const int dx = client.left - origin.left, dy = client.top - origin.top;
+  const POINT beside[] = {{(up.right + down.left) / 2, up.CenterPoint().y},
+                          {up.left - 3, up.CenterPoint().y},
+                          {down.right + 3, down.CenterPoint().y},
+                          {up.CenterPoint().x, up.bottom + 4}};
+  for (const POINT& p : beside)
+    EXPECT_EQ(shown.At(p.x + dx, p.y + dy), RGB(255, 255, 255)) << p.x << "," << p.y;
+}
+
 }  // namespace
