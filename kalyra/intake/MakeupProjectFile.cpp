@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 
 namespace {
@@ -143,7 +144,8 @@ bool ReadMakeupProjectFile(const CString& file, const CString& appFolder, Makeup
     return false;
   }
   if (!InsideProgramFolder(project.photoPath.GetString(), appFolder.GetString())) {
-    problem = L"彩妆项目的照片不在本软件的文件夹中，已拒绝打开：" + project.photoPath;
+    problem = L"彩妆项目的照片不在本软件的文件夹中，已拒绝打开：" +
+              CString(platform::ShownPath(project.photoPath.GetString()).c_str());
     return false;
   }
 

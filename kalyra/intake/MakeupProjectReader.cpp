@@ -25,20 +25,23 @@ void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) {
   slot = bitmap;
 }
 
+// A path in a message: as the user's file manager shows it.
+CString Shown(const CString& path) { return CString(platform::ShownPath(path.GetString()).c_str()); }
+
 // The project's photo as a 32-bit ARGB bitmap, or null with the reason.
 std::unique_ptr<Gdiplus::Bitmap> LoadProjectPhoto(const CString& path, CString& problem) {
   Gdiplus::Bitmap loaded(path.GetString(), FALSE);
   const int w = static_cast<int>(loaded.GetWidth()), h = static_cast<int>(loaded.GetHeight());
   if (w <= 0 || h <= 0) {
-    problem = L"找不到彩妆项目的照片，或照片无法读取：" + path;
+    problem = L"找不到彩妆项目的照片，或照片无法读取：" + Shown(path);
     return nullptr;
   }
   if (w > kProjectPhotoSideLimit || h > kProjectPhotoSideLimit) {
-    problem = L"彩妆项目的照片太大，无法打开：" + path;
+    problem = L"彩妆项目的照片太大，无法打开：" + Shown(path);
     return nullptr;
   }
   std::unique_ptr<Gdiplus::Bitmap> photo(CopyOf(&loaded));
-  if (!photo || photo->GetWidth() == 0) problem = L"彩妆项目的照片无法读取：" + path;
+  if (!photo || photo->GetWidth() == 0) problem = L"彩妆项目的照片无法读取：" + Shown(path);
   return photo && photo->GetWidth() ? std::move(photo) : nullptr;
 }
 

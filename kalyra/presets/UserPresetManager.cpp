@@ -65,7 +65,9 @@ namespace {
 
 CString CounterFile() { return CString((platform::ProgramFolder() + L"Shangzhuang\\quanzhuang\\qznum.ini").c_str()); }
 
-CString Failure(const wchar_t* what, const CString& path) { return CString(what) + path; }
+CString Failure(const wchar_t* what, const CString& path) {
+  return CString(what) + CString(platform::ShownPath(path.GetString()).c_str());
+}
 
 // Files i+1 .. last were moved down to i .. last-1; moves them back up, from the first one.
 bool MoveUp(int index, int last) {

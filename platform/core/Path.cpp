@@ -81,6 +81,8 @@ std::wstring ProgramPath(std::string_view nativePath) {
   return w;
 }
 
+std::wstring ShownPath(std::wstring_view path) { return Utf8ToWide(NativePath(path)); }
+
 std::wstring ProgramFolder() {
   {
     std::lock_guard<std::mutex> guard(g_folderLock);

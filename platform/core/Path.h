@@ -12,6 +12,8 @@ namespace platform {
 std::string NativePath(std::wstring_view path);
 // The reverse for display and for building program paths: '/' becomes '\'.
 std::wstring ProgramPath(std::string_view nativePath);
+// A program path as the user reads it in a message or a label: the native path.
+std::wstring ShownPath(std::wstring_view path);
 // The folder of the running executable, with a trailing backslash ("AppFolderPath").
 std::wstring ProgramFolder();
 // Lets tests and tools pretend the program lives elsewhere (empty restores the real one).

@@ -160,6 +160,9 @@ TEST_F(UserPresets, AFailedStepPutsFilesAndCountersBackAndSaysWhich) {
     full.reset();
     EXPECT_FALSE(d.ok);
     EXPECT_FALSE(d.message.IsEmpty());
+    // The file it names is written as the file manager shows it.
+    EXPECT_NE(d.message.Find(L'/'), -1) << platform::WideToUtf8(d.message.GetString());
+    EXPECT_EQ(d.message.Find(L'\\'), -1) << platform::WideToUtf8(d.message.GetString());
     EXPECT_EQ(FileNames(), Names({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(ReadPresetCounts().total, 11);
     EXPECT_EQ(ReadPresetCounts().user, 3);
