@@ -48,6 +48,9 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   // An empty photo is refused before anything is dropped: the view keeps its photo and makeup.
   if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0) return;
   ++makeupRevision;
+  // A new photo is framed afresh: no point of the old one is kept through layouts.
+  layoutAnchor.held = false;
+  layoutZoomFeature = -1;
   const int w = WidthOf(photo), h = HeightOf(photo);
   Gdiplus::Bitmap* work = CloneWholeBitmap(photo);
   Gdiplus::Bitmap* original = CloneWholeBitmap(photo);
