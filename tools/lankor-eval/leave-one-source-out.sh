@@ -6,6 +6,8 @@
 # WORKDIR holds the annotated faces (faces/) that rebuild-model.sh made; results go to
 # WORKDIR/loso/<source>/ and the table to WORKDIR/loso/table.txt. LANKOR_LOSO_JOBS sources are
 # trained at once (default 1; each trainer takes about 2 GB and LANKOR_TRAIN_THREADS cores).
+# LANKOR_LOSO_DETECTORS names a folder with one folder per source holding that fold's detector
+# blocks from an earlier run (see train-blocks.sh), when only the shape model's recipe changed.
 set -euo pipefail
 work=$(realpath "$1")
 bin=$(realpath "$2")/bin
@@ -22,7 +24,8 @@ fold() {  # source
   split=$(LANKOR_HOLD_OUT_SOURCE="$s" "$bin/lankor-train" split "$work/faces")
   case "$split" in *"(0 held out)"*) echo "$s: no faces, skipped"; return 0 ;; esac
   echo "$s: training without it"
-  LANKOR_HOLD_OUT_SOURCE="$s" bash "$here/../lankor-train/train-blocks.sh" "$work/faces" "$bin" "$out"
+  LANKOR_HOLD_OUT_SOURCE="$s" LANKOR_DETECTOR_BLOCKS="${LANKOR_LOSO_DETECTORS:+$LANKOR_LOSO_DETECTORS/$s}" \
+    bash "$here/../lankor-train/train-blocks.sh" "$work/faces" "$bin" "$out"
   LANKOR_HOLD_OUT_SOURCE="$s" LANKOR_EVAL_ROWS="$out/rows.tsv" "$bin/lankor-eval" "$work/faces" "$out/lankor.dat" \
     > "$out/eval.txt"
 }
