@@ -96,7 +96,11 @@ LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which,
   const double cx = (iris.x - g.box[which].x) / ux, cy = (iris.y - g.box[which].y) / uy;
   // An iris outside the template box is no iris of this eye.
   if (cx < 0 || cy < 0 || cx >= kEyeTemplateWidth || cy >= kEyeTemplateHeight) return fit;
-  const double r = iris.radius * std::clamp(sliderPosition, 10, 190) / 100.0;
+  // At size 100 the lens stops just inside the rim: drawn to the full radius, its soft edge
+  // spills onto the white for every small error in the rim found, and the eye's own dark rim
+  // left round it looks as a lens's does.
+  constexpr double kShareOfIris = 0.85;
+  const double r = kShareOfIris * iris.radius * std::clamp(sliderPosition, 10, 190) / 100.0;
   fit.place.centre = POINT{static_cast<LONG>(std::lround(cx)) + offset.x, static_cast<LONG>(std::lround(cy)) + offset.y};
   fit.radiusX = std::clamp(static_cast<int>(std::lround(r / ux)), 1, kEyeTemplateWidth);
   fit.radiusY = std::clamp(static_cast<int>(std::lround(r / uy)), 1, kEyeTemplateWidth);

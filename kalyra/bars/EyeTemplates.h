@@ -58,8 +58,9 @@ Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int radiusX, int radiusY, c
 // it looks, and the iris is smaller than the fixed lens of the eye template, so a lens placed
 // from the points alone lies off the iris and over the white. The iris disc found in the photo
 // between eye `which`'s control points gives the lens centre (in template units, the offset
-// added) and a round lens of the iris's radius at slider position 100 (the position is the size
-// in percent). Without a photo or a dark round iris: the default place and LensRadius.
+// added) and a round lens just inside its rim (0.85 of its radius) at slider position 100, the
+// position being the size in percent. Without a photo or a dark round iris: the default place
+// and LensRadius.
 struct LensFit {
   LensPlace place;
   int radiusX = 0, radiusY = 0;

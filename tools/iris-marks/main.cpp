@@ -395,8 +395,8 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
   std::printf("marked radius / IOD %.4f (p10 %.4f, p90 %.4f); / eye width %.4f (p10 %.4f, p90 %.4f)\n",
               markedRadius.Mean(), markedRadius.Quantile(0.1), markedRadius.Quantile(0.9), markedByWidth.Mean(),
               markedByWidth.Quantile(0.1), markedByWidth.Quantile(0.9));
-  std::printf("lens radius / marked radius mean   median  p10    p90\n");
-  std::printf("  %-24s %.3f  %.3f  %.3f  %.3f\n", "iris finder", finderRadius.Mean(), finderRadius.Quantile(0.5),
+  std::printf("radius / marked radius       mean   median  p10    p90   (the lens is 0.85 of the found one)\n");
+  std::printf("  %-24s %.3f  %.3f  %.3f  %.3f\n", "found iris", finderRadius.Mean(), finderRadius.Quantile(0.5),
               finderRadius.Quantile(0.1), finderRadius.Quantile(0.9));
   std::printf("  %-24s %.3f  %.3f  %.3f  %.3f\n", "default lens (size 100)", lensRadius.Mean(), lensRadius.Quantile(0.5),
               lensRadius.Quantile(0.1), lensRadius.Quantile(0.9));

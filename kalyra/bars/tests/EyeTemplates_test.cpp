@@ -392,11 +392,12 @@ TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
     // and bottom, so its height is the less certain.
     EXPECT_NEAR(fit.place.centre.x, (iris[which].x - g.box[which].x) / ux + offset[which].x, 2.0) << which;
     EXPECT_NEAR(fit.place.centre.y, (iris[which].y - g.box[which].y) / uy + offset[which].y, 2.0) << which;
-    // Round on the photo: 9 pixels across and down, in the eye's own units each way.
-    EXPECT_NEAR(fit.radiusX * ux, 9.0, 1.5) << which;
-    EXPECT_NEAR(fit.radiusY * uy, 9.0, 1.5) << which;
-    // The slider sizes the lens in percent of the iris.
-    EXPECT_NEAR(LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 150).radiusX * ux, 13.5, 1.5);
+    // Round on the photo and just inside the iris's rim (0.85 of its 9 pixels), in the eye's own
+    // units each way.
+    EXPECT_NEAR(fit.radiusX * ux, 7.65, 1.5) << which;
+    EXPECT_NEAR(fit.radiusY * uy, 7.65, 1.5) << which;
+    // The slider sizes the lens in percent of that.
+    EXPECT_NEAR(LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 150).radiusX * ux, 11.5, 1.5);
   }
   // A flat photo has no iris: the eye template's own place and size.
   auto flat = MakeBitmap(400, 520, kPhoto);
