@@ -307,6 +307,7 @@ void CPopOutCZOpenFileNew::DetectFace() {
   if (!cropped || W(cropped.get()) == 0) return;
   croppedPhoto = std::move(cropped);
   outlineOverlay = std::make_unique<Gdiplus::Bitmap>(W(croppedPhoto.get()), H(croppedPhoto.get()), PixelFormat32bppARGB);
+  const CRect cropPagePlace = displayRect;
   displayRect = FitImageRect(photoAreaRect, W(croppedPhoto.get()), H(croppedPhoto.get()));
 
   // The detection runs on a grey copy 400 pixels wide.
@@ -343,6 +344,12 @@ void CPopOutCZOpenFileNew::DetectFace() {
       const int answer = AfxMessageBox(L"没有找到人脸。\n要手动定位眼角、鼻尖和嘴角吗？（否：回到选择照片）",
                                         MB_YESNO | MB_ICONQUESTION);
       (answer == IDYES ? choice.manualChosen : choice.closeChosen) = 1;
+    }
+    if (!choice.manualChosen && choice.firstButtonChosen) {
+      // The wizard stays on the crop page: its photo where it lay, and no waiting notice over it.
+      displayRect = cropPagePlace;
+      PaintPhotoArea();
+      Invalidate(FALSE);
     }
     HandleNoFace(choice);
     return;

@@ -696,6 +696,45 @@ TEST_F(OpenPhotoWizardWindow, ClosingTheWindowOnTheEffectsPageHandsNothingOver) 
   EXPECT_EQ(view.keyPoints[0].x, 0);
 }
 
+// No face found in a narrowed crop, and the pop-up's upper button taken: the wizard stays on the
+// crop page as it was before the search: the photo where it lay (not squeezed into the crop's
+// shape), the crop frame kept, the waiting notice gone.
+TEST_F(OpenPhotoWizardWindow, AfterANoFaceAnswerThatStaysTheCropPageIsAsBefore) {
+  const std::string path = Write("face.png", 361, 451);
+  dialogs.AnswerFile(fs::path(path).wstring());
+  faceFound = false;
+  wizard.hooks.runRecoFail = [] { return RecoFailChoice{1, 0, 0, 0}; };
+  platform::headless::Image before, after;
+  CRect placed, crop;
+  desk.Script([&] {
+    Click(wizard.openPictureRect.CenterPoint());
+    wizard.cropRect.DeflateRect(60, 10);
+    wizard.Invalidate(FALSE);
+    desk.Pump();
+    before = desk.Window(wizard.m_hWnd);
+    placed = wizard.displayRect;
+    crop = wizard.cropRect;
+    Click(wizard.nextButton.rect.CenterPoint());
+    desk.Pump();
+    after = desk.Window(wizard.m_hWnd);
+    SendMessage(wizard.m_hWnd, WM_CLOSE, 0, 0);
+  });
+  wizard.DoModal();
+  EXPECT_EQ(wizard.page, CropAndRotate);
+  EXPECT_EQ(wizard.displayRect, placed);
+  EXPECT_EQ(wizard.cropRect, crop);
+  ASSERT_EQ(before.width, after.width);
+  ASSERT_EQ(before.height, after.height);
+  CRect window, area = wizard.photoAreaRect;
+  wizard.GetWindowRect(&window);
+  wizard.ClientToScreen(&area);
+  area.OffsetRect(-window.left, -window.top);
+  long changed = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) changed += before.At(x, y) != after.At(x, y);
+  EXPECT_EQ(changed, 0);
+}
+
 // The effect tile whose effect the photo shows is framed; another choice moves the frame, the
 // reset takes it away.
 TEST_F(OpenPhotoWizardWindow, TheChosenEffectTileIsFramed) {
