@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -53,31 +54,26 @@ bool FaceEngineInit() {
   return ok;
 }
 
-int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
-  const FaceLibraries* lib = FaceLibrariesInUse();
-  if (!lib) return -1;
-  const auto* pixels = reinterpret_cast<const unsigned char*>(grey->imageData);
-  int n = 0;
-  if (!lib->detectFaces(pixels, grey->width, grey->height, 8, n)) return -1;
-  if (n == 0) {
-    // A diagnostic, not output: standard error keeps the tools' standard output clean.
-    std::fprintf(stderr, "Please open a frontal face image!\n");
-    return -1;
-  }
-  if (n < 0) return -1;
-  std::vector<FACEINFO> faces(static_cast<size_t>(n));
-  int m = 0;
-  if (!lib->getFaces(faces.data(), m) || m <= 0) return -1;
-  if (m > n) m = n;
-  KeepLargestFace(faces.data(), m, kept);
+namespace {
+
+// The detector's own settings for the plain scan, used for the turned scan too.
+constexpr int kScanMode = 1;
+constexpr int kScanKnob = 10000;
+// The turned scan looks at the photo turned this many degrees either way: the plain scan finds heads
+// tilted up to about 20 degrees, the turned copies reach that much further.
+constexpr int kTiltSpread = 20;
+
+// Lankor's points for `face` in a packed grey image; the points come back in its own pixels.
+int LocateIn(const FaceLibraries* lib, const unsigned char* pixels, int width, int height, const FACEINFO& kept,
+             LANDMARKINFO* landmarks, int& count) {
   // The landmark library refuses images beyond its size (a tall portrait's grey copy is taller):
   // it gets a copy shrunk to fit, with the face box, and its points are scaled back.
-  const LandmarkFrame frame = LandmarkFrameFor(grey->width, grey->height);
-  const bool shrink = frame.width != grey->width || frame.height != grey->height;
+  const LandmarkFrame frame = LandmarkFrameFor(width, height);
+  const bool shrink = frame.width != width || frame.height != height;
   std::vector<unsigned char> shrunk;
   FACEINFO face = kept;
   if (shrink) {
-    shrunk = ShrinkGrey(pixels, grey->width, grey->height, frame);
+    shrunk = ShrinkGrey(pixels, width, height, frame);
     face.x = static_cast<int>(std::lround(kept.x * frame.scaleX));
     face.y = static_cast<int>(std::lround(kept.y * frame.scaleY));
     face.width = std::max(1, static_cast<int>(std::lround(kept.width * frame.scaleX)));
@@ -96,6 +92,87 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
     }
   }
   return 0;
+}
+
+// The plain scan: 1 with the largest face kept, 0 when none was found, -1 when the scan failed.
+int PlainScan(const FaceLibraries* lib, const unsigned char* pixels, int width, int height, FACEINFO& kept) {
+  int n = 0;
+  if (!lib->detectFaces(pixels, width, height, 8, n)) return -1;
+  if (n == 0) return 0;
+  if (n < 0) return -1;
+  std::vector<FACEINFO> faces(static_cast<size_t>(n));
+  int m = 0;
+  if (!lib->getFaces(faces.data(), m) || m <= 0) return -1;
+  if (m > n) m = n;
+  KeepLargestFace(faces.data(), m, kept);
+  return 1;
+}
+
+// A head tilted beyond the plain scan: the detector scans the photo turned either way; the photo is
+// then turned upright about the face found, the face and its points are located there (Lankor is
+// trained on upright faces) and the points are turned back into the photo.
+int DetectTilted(const FaceLibraries* lib, const unsigned char* pixels, int width, int height, FACEINFO& kept,
+                 LANDMARKINFO* landmarks, int& count) {
+  if (!lib->buildCascade || !lib->detectRotated) return -1;
+  std::vector<std::max_align_t> cascade(VISOREL_FRONTAL_CASCADE_BYTES / sizeof(std::max_align_t) + 1);
+  auto* evaluation = reinterpret_cast<CvHidHaarClassifierCascade*>(cascade.data());
+  lib->buildCascade(true, evaluation);
+  std::vector<FACERECTANGLE> boxes(VISOREL_MAX_FACES);
+  int n = 0;
+  bool found[3] = {};
+  lib->detectRotated(pixels, width, height, 8, kScanMode, kScanKnob, evaluation, n, boxes.data(), false, true, 0,
+                     kTiltSpread, found, false);
+  if (n <= 0) return -1;
+  n = std::min(n, VISOREL_MAX_FACES);
+  std::vector<FACEINFO> faces;
+  for (int i = 0; i < n; ++i) faces.push_back({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height, 1.0});
+  FACEINFO box{};
+  KeepLargestFace(faces.data(), n, box);
+  // The detector turns its copies counter-clockwise by its angles (found[0]: -spread, found[2]: +spread),
+  // as the rotation matrix below does; the list a face came from is not reported, so a face seen
+  // in both is tried either way.
+  const CvPoint2D32f centre = cvPoint2D32f(box.x + box.width / 2.0, box.y + box.height / 2.0);
+  std::vector<unsigned char> upright(static_cast<size_t>(width) * height);
+  for (const int angle : {found[2] ? kTiltSpread : 0, found[0] ? -kTiltSpread : 0}) {
+    if (angle == 0) continue;
+    double turn[6], back[6];
+    CvMat toUpright = cvMat(2, 3, CV_64FC1, turn), toPhoto = cvMat(2, 3, CV_64FC1, back);
+    cv2DRotationMatrix(centre, angle, 1.0, &toUpright);
+    cv2DRotationMatrix(centre, -angle, 1.0, &toPhoto);
+    CvMat source, target;
+    cvInitMatHeader(&source, height, width, CV_8UC1, const_cast<unsigned char*>(pixels), width);
+    cvInitMatHeader(&target, height, width, CV_8UC1, upright.data(), width);
+    cvWarpAffine(&source, &target, &toUpright, static_cast<int>(CV_INTER_LINEAR) + CV_WARP_FILL_OUTLIERS,
+                 cvScalarAll(255));
+    FACEINFO face{};
+    if (PlainScan(lib, upright.data(), width, height, face) != 1) continue;
+    if (LocateIn(lib, upright.data(), width, height, face, landmarks, count) != 0) return -1;
+    for (int i = 0; i < count; ++i) {
+      const double x = landmarks[i].x, y = landmarks[i].y;
+      landmarks[i].x = static_cast<int>(std::lround(back[0] * x + back[1] * y + back[2]));
+      landmarks[i].y = static_cast<int>(std::lround(back[3] * x + back[4] * y + back[5]));
+    }
+    kept = box;
+    return 0;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
+  const FaceLibraries* lib = FaceLibrariesInUse();
+  if (!lib) return -1;
+  const auto* pixels = reinterpret_cast<const unsigned char*>(grey->imageData);
+  const int plain = PlainScan(lib, pixels, grey->width, grey->height, kept);
+  if (plain < 0) return -1;
+  if (plain == 0) {
+    if (DetectTilted(lib, pixels, grey->width, grey->height, kept, landmarks, count) == 0) return 0;
+    // A diagnostic, not output: standard error keeps the tools' standard output clean.
+    std::fprintf(stderr, "Please open a frontal face image!\n");
+    return -1;
+  }
+  return LocateIn(lib, pixels, grey->width, grey->height, kept, landmarks, count);
 }
 
 int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4]) {

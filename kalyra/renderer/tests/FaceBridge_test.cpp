@@ -188,4 +188,71 @@ TEST(FaceBridgeTest, LocatesTheFaceOfATallPortrait) {
   cvReleaseImage(&alone);
 }
 
+// The grey copy turned counter-clockwise by `degrees` about its centre; the corners left empty are mid grey.
+IplImage* Turned(const IplImage* grey, double degrees, double matrix[6]) {
+  CvMat m = cvMat(2, 3, CV_64FC1, matrix);
+  cv2DRotationMatrix(cvPoint2D32f(grey->width / 2.0, grey->height / 2.0), degrees, 1.0, &m);
+  IplImage* out = cvCreateImage(cvGetSize(grey), IPL_DEPTH_8U, 1);
+  cvWarpAffine(grey, out, &m, static_cast<int>(CV_INTER_LINEAR) + CV_WARP_FILL_OUTLIERS, cvScalarAll(128));
+  return out;
+}
+
+POINT EyeCentre(const LandmarkSet& set, int first) {
+  double x = 0, y = 0;
+  for (int i = first; i < first + 8; ++i) x += set[i].x, y += set[i].y;
+  return POINT{static_cast<int>(std::lround(x / 8)), static_cast<int>(std::lround(y / 8))};
+}
+
+// A head tilted beyond what the plain scan finds is found on a turned copy, and its eyes land where
+// the upright portrait's eyes go when it is turned the same way (with the trained model).
+TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
+  const std::string runtime = KALYRA_RUNTIME_DIR;
+  const std::string photoPath = runtime + "/Default Pic/model-1.jpg";
+  if (!std::filesystem::exists(photoPath) || !std::filesystem::exists(runtime + "/lankor.dat"))
+    GTEST_SKIP() << "no sample portrait or model in the runtime tree";
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(runtime);
+  FaceEngineInit();
+  std::filesystem::current_path(here);
+
+  Gdiplus::Bitmap photo(platform::Utf8ToWide(photoPath).c_str());
+  ASSERT_GT(photo.GetWidth(), 0u);
+  IplImage* grey = GreyCopy(photo);
+  LandmarkSet upright{};
+  int uprightRect[4] = {};
+  ASSERT_EQ(LocateFacePoints(grey, upright, uprightRect), 0);
+  const POINT eyes[2] = {EyeCentre(upright, 44), EyeCentre(upright, 52)};
+  const double eyeDistance = std::hypot(eyes[1].x - eyes[0].x, eyes[1].y - eyes[0].y);
+  ASSERT_GT(eyeDistance, 20);
+
+  for (const double degrees : {-28.0, -25.0, 25.0, 28.0}) {
+    SCOPED_TRACE(degrees);
+    double m[6];
+    IplImage* turned = Turned(grey, degrees, m);
+    LandmarkSet set{};
+    int rect[4] = {};
+    ASSERT_EQ(LocateFacePoints(turned, set, rect), 0);
+    const POINT found[2] = {EyeCentre(set, 44), EyeCentre(set, 52)};
+    for (int e = 0; e < 2; ++e) {
+      const double x = m[0] * eyes[e].x + m[1] * eyes[e].y + m[2];
+      const double y = m[3] * eyes[e].x + m[4] * eyes[e].y + m[5];
+      EXPECT_LT(std::hypot(found[e].x - x, found[e].y - y), 0.15 * eyeDistance) << "eye " << e;
+      // The face box holds the eye.
+      EXPECT_GE(found[e].x, rect[0]);
+      EXPECT_LE(found[e].x, rect[0] + rect[2]);
+    }
+    cvReleaseImage(&turned);
+  }
+
+  // A picture without a face stays without one, turned scan or not.
+  IplImage* blank = cvCreateImage(cvGetSize(grey), IPL_DEPTH_8U, 1);
+  cvSet(blank, cvScalarAll(128));
+  cvRectangle(blank, cvPoint(100, 100), cvPoint(300, 200), cvScalarAll(40), CV_FILLED);
+  LandmarkSet none{};
+  int rect[4] = {};
+  EXPECT_EQ(LocateFacePoints(blank, none, rect), -1);
+  cvReleaseImage(&blank);
+  cvReleaseImage(&grey);
+}
+
 }  // namespace
