@@ -159,6 +159,11 @@ bool AugmentedRecipe() {
   return !(v && std::string(v) == "plain");
 }
 
+bool TurnedRecipe() {
+  const char* v = std::getenv("LANKOR_RECIPE");
+  return v && std::string(v) == "turned";
+}
+
 cv::Mat PortraitTransform(const cv::Rect& box, double angle, double zoom, double shiftX, double shiftY) {
   const double k = static_cast<double>(kPortraitBox) / box.width * zoom;
   const cv::Point2f centre(static_cast<float>(box.x + box.width * (0.5 + shiftX)),

@@ -47,8 +47,11 @@ void HoldOutSource(std::vector<Face>& faces, const std::string& source);
 void SplitForRun(std::vector<Face>& faces);
 
 // The training recipe LANKOR_RECIPE names: "plain" trains on the faces as they are (the recipe of
-// the earlier model); "augmented", the default, also on copies made as photos reach the library.
+// the earlier model); "augmented", the default, also on copies made as photos reach the library;
+// "turned" is "augmented" with shape copies also tilted by up to 20 degrees in the picture and
+// turned out of it (TurnFace).
 bool AugmentedRecipe();
+bool TurnedRecipe();
 
 // The portrait the location works on: 2 x 2.1 box sizes around the box centre, scaled so that the
 // box is 200 pixels wide (400 x 420), optionally turned by `angle` degrees and scaled by `zoom`

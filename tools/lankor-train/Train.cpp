@@ -168,6 +168,15 @@ int main(int argc, char** argv) {
       s.fit.tangent = 0.1;
       s.laterModeVariance = 2.0;
     }
+    if (s.augment && TurnedRecipe()) {
+      // Heads tilt in the picture by up to 20 degrees and turn out of it by up to 30, but the
+      // training photos are mostly frontal: half the jittered copies are turned (TurnFace). Held
+      // out by source that placed the outline of turned faces and of photos better, but the video
+      // people's brows and noses worse, so it is not the default yet.
+      s.maxAngle = 20.0;
+      s.turnShare = 0.5;
+      s.maxTurn = 30.0;
+    }
     s.box = MeasureBoxSpread(faces);
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);
     std::fputs(log.c_str(), stdout);

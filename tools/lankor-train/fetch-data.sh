@@ -17,7 +17,7 @@ fi
 work=$(realpath -m "$1")
 bin=$(realpath "$2")
 recipe=${LANKOR_RECIPE:-augmented}
-case "$recipe" in plain|augmented) ;; *) echo "unknown LANKOR_RECIPE $recipe" >&2; exit 2 ;; esac
+case "$recipe" in plain|augmented|turned) ;; *) echo "unknown LANKOR_RECIPE $recipe" >&2; exit 2 ;; esac
 mkdir -p "$work/src" "$work/img"
 cd "$work/src"
 

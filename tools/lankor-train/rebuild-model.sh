@@ -8,7 +8,8 @@
 # release build trains in minutes); the results go to WORKDIR/model, to be copied to lankor/model/
 # by hand after a look at the numbers and the sample portraits. LANKOR_RECIPE=plain rebuilds with
 # the recipe of the earlier model (25 modes, no degraded copies, the first three sources), the
-# default "augmented" with the recipe in settings.txt.
+# default "augmented" with the recipe in settings.txt; LANKOR_RECIPE=turned adds the turned and
+# tilted shape copies of settings-turned.txt.
 set -euo pipefail
 work=$(realpath -m "$1")
 build=$(realpath "$2")  # the steps below run in WORKDIR
@@ -18,6 +19,8 @@ predictor=/usr/share/dlib/shape_predictor_68_face_landmarks.dat
 recipe=${LANKOR_RECIPE:-augmented}
 settings=$here/settings.txt
 if [ "$recipe" = plain ]; then settings=$here/settings-plain.txt; fi
+extra=()
+if [ "$recipe" = turned ]; then extra=("$here/settings-turned.txt"); fi
 
 cmake --build "$build" --target lankor-annotate lankor-train lankor-eval
 bash "$here/fetch-data.sh" "$work" "$bin"
@@ -57,7 +60,7 @@ if [ -n "${loso:-}" ]; then wait "$loso"; fi
   echo "Face boxes: Debian opencv-data $(dpkg-query -W -f='${Version}' opencv-data), haarcascade_frontalface_alt.xml"
   echo
   echo "Recipe: LANKOR_RECIPE=$recipe"
-  cat "$settings"
+  cat "$settings" "${extra[@]}"
   echo
   echo "Annotation:"; cat parts/annotate.*.log
   echo; echo "Eye block:"; cat model/eye.log
