@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include "Display.h"
 // After the test headers: Xlib defines None.
@@ -117,6 +118,29 @@ TEST_F(Windows, CaptionDragsAndBorderDragsGoThroughTheWindowManager) {
   Recorder& rec = NewRecorder();
   const HWND h = MakeWindow(&rec, WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
   ASSERT_TRUE(ShownOnScreen(h));
+  // The window manager takes the pointer a moment after the press, and motions sent before that
+  // never reach it: at the end of its way the pointer trembles, as a hand does, until the X server
+  // shows the window where the pointer took it (or a few seconds pass); only then is the button let
+  // go. The server is asked, not the program, which may hear of a move only when the drag ends.
+  auto onServer = [&] {
+    GdkWindow* w = gtk_widget_get_window(Gtk().WindowOf(h));
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XGetWindowAttributes(GDK_WINDOW_XDISPLAY(w), GDK_WINDOW_XID(w), &a);
+    XTranslateCoordinates(GDK_WINDOW_XDISPLAY(w), GDK_WINDOW_XID(w), DefaultRootWindow(GDK_WINDOW_XDISPLAY(w)), 0, 0,
+                          &x, &y, &child);
+    return RECT{x, y, x + a.width, y + a.height};
+  };
+  auto holdAt = [&](int x, int y, const std::function<bool(const RECT&)>& followed) {
+    for (int i = 0; i < 50; ++i) {
+      if (RunUntil([&] { return followed(onServer()); }, 60)) return;
+      MoveTo(x + 1, y + 1);
+      Gtk().WaitForEvents(10);
+      MoveTo(x, y);
+    }
+  };
+  const RECT start = onServer();
   // Press on the caption, move, release: the window follows the pointer.
   MoveTo(200, 112);
   ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_NCMOUSEMOVE) > 0; }));
@@ -126,6 +150,7 @@ TEST_F(Windows, CaptionDragsAndBorderDragsGoThroughTheWindowManager) {
     MoveTo(200 + 10 * i, 112 + 7 * i);
     Gtk().WaitForEvents(10);
   }
+  holdAt(300, 182, [&](const RECT& q) { return q.left - start.left == 100 && q.top - start.top == 70; });
   Button(1, false);
   Settle();  // the drag has seen its release before the pointer moves on
   RECT r{};
@@ -146,6 +171,8 @@ TEST_F(Windows, CaptionDragsAndBorderDragsGoThroughTheWindowManager) {
     MoveTo(r.right - 2 + 10 * i, r.bottom - 2 + 8 * i);
     Gtk().WaitForEvents(10);
   }
+  holdAt(r.right - 2 + 50, r.bottom - 2 + 40,
+         [&](const RECT& q) { return q.right - q.left == start.right - start.left + 50; });
   Button(1, false);
   Settle();
   RECT s{};
@@ -167,6 +194,8 @@ TEST_F(Windows, CaptionDragsAndBorderDragsGoThroughTheWindowManager) {
     MoveTo(s.right - 2 - 40 * i, s.bottom - 2 - 30 * i);
     Gtk().WaitForEvents(10);
   }
+  holdAt(s.right - 2 - 200, s.bottom - 2 - 150,
+         [&](const RECT& q) { return q.right - q.left < start.right - start.left + 50; });
   Button(1, false);
   Settle();
   RECT small{};
