@@ -63,12 +63,18 @@ TEST(FaceBridgeTest, RefusesColourImagesWithoutCallingTheLibraries) {
   cvReleaseImage(&colour);
 }
 
-TEST(FaceBridgeTest, StartWithoutAModelFileFailsButStartsTheDetector) {
+// Starts both libraries from `folder`, where they look for their files.
+bool StartEngineIn(const std::filesystem::path& folder) {
   const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
-  std::filesystem::remove("lankor.dat");
-  EXPECT_FALSE(FaceEngineInit());
+  std::filesystem::current_path(folder);
+  const bool started = FaceEngineInit();
   std::filesystem::current_path(here);
+  return started;
+}
+
+TEST(FaceBridgeTest, StartWithoutAModelFileFailsButStartsTheDetector) {
+  std::filesystem::remove(std::filesystem::temp_directory_path() / "lankor.dat");
+  EXPECT_FALSE(StartEngineIn(std::filesystem::temp_directory_path()));
   // The detector was started all the same: a detection on a blank image runs and finds nothing.
   IplImage* grey = cvCreateImage(cvSize(64, 64), IPL_DEPTH_8U, 1);
   cvSet(grey, cvScalarAll(128));
@@ -112,20 +118,11 @@ TEST(FaceBridgeTest, LocatesAFaceOnASamplePortrait) {
   const auto dir = std::filesystem::temp_directory_path() / ("bridge-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(lankor::fixtures::WriteSyntheticModel((dir / "lankor.dat").string()));
-  const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  const bool started = FaceEngineInit();
-  std::filesystem::current_path(here);
-  EXPECT_TRUE(started);
+  EXPECT_TRUE(StartEngineIn(dir));
 
   Gdiplus::Bitmap photo(platform::Utf8ToWide(photoPath).c_str());
   ASSERT_GT(photo.GetWidth(), 0u);
-  IplImage* colour = BitmapToIplImage(&photo);
-  const int h = static_cast<int>(photo.GetHeight() * 400 / photo.GetWidth());
-  IplImage* small = cvCreateImage(cvSize(400, h), IPL_DEPTH_8U, colour->nChannels);
-  cvResize(colour, small, CV_INTER_LINEAR);
-  IplImage* grey = cvCreateImage(cvSize(400, h), IPL_DEPTH_8U, 1);
-  cvCvtColor(small, grey, small->nChannels == 4 ? CV_BGRA2GRAY : CV_BGR2GRAY);
+  IplImage* grey = GreyCopy(photo);
 
   LandmarkSet set{};
   int rect[4] = {};
@@ -135,8 +132,6 @@ TEST(FaceBridgeTest, LocatesAFaceOnASamplePortrait) {
   EXPECT_LE(rect[0] + rect[2], 400);
   EXPECT_EQ(set[26], (POINT{rect[0] + rect[2] / 2, rect[1] - rect[3] / 10}));
   cvReleaseImage(&grey);
-  cvReleaseImage(&small);
-  cvReleaseImage(&colour);
   std::filesystem::remove_all(dir);
 }
 
@@ -148,10 +143,7 @@ TEST(FaceBridgeTest, LocatesTheFaceOfATallPortrait) {
   const auto dir = std::filesystem::temp_directory_path() / ("bridge-tall-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(lankor::fixtures::WriteSyntheticModel((dir / "lankor.dat").string()));
-  const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  FaceEngineInit();
-  std::filesystem::current_path(here);
+  StartEngineIn(dir);
   std::filesystem::remove_all(dir);
 
   Gdiplus::Bitmap photo(platform::Utf8ToWide(photoPath).c_str());
@@ -210,10 +202,7 @@ TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
   const std::string photoPath = runtime + "/Default Pic/model-1.jpg";
   if (!std::filesystem::exists(photoPath) || !std::filesystem::exists(runtime + "/lankor.dat"))
     GTEST_SKIP() << "no sample portrait or model in the runtime tree";
-  const auto here = std::filesystem::current_path();
-  std::filesystem::current_path(runtime);
-  FaceEngineInit();
-  std::filesystem::current_path(here);
+  StartEngineIn(runtime);
 
   Gdiplus::Bitmap photo(platform::Utf8ToWide(photoPath).c_str());
   ASSERT_GT(photo.GetWidth(), 0u);
