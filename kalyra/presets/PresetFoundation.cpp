@@ -62,7 +62,8 @@ void ColorArea(MakeupLayer& layer, COLORREF color, double sigma) {
 
 }  // namespace
 
-void RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L, int type, int mode) {
+namespace {
+void NameFoundationLayers(PresetRun& run, MakeupLayer* A, MakeupLayer* M) {
   const CString first = run.Text(L"KYDlgFullMakeupTip20"), second = run.Text(L"KYDlgFullMakeupTip21");
   for (int i = 0; i < kPowderAreaCount; ++i) {
     A[i].link = M[i].link = 0;
@@ -70,12 +71,24 @@ void RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, Make
     A[i].name = caption;
     M[i].name = caption + second;
   }
+}
+}  // namespace
+
+void PlacePresetLiquidLayer(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L, int type) {
+  NameFoundationLayers(run, A, M);
+  BuildPresetLiquidRegion(run, L);
+  L.link = 0;
+  if (type >= 0 && type <= 3) L.name = run.Text(kLiquidKeys[type]);
+}
+
+void RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L, int type, int mode) {
   if (mode == 0) {
-    BuildPresetLiquidRegion(run, L);
+    PlacePresetLiquidLayer(run, A, M, L, type);
     RenderPresetLiquidLayer(run, L, type);
-    L.link = 0;
-    if (type >= 0 && type <= 3) L.name = run.Text(kLiquidKeys[type]);
-  } else if (mode == 1) {
+    return;
+  }
+  NameFoundationLayers(run, A, M);
+  if (mode == 1) {
     if (type < 0 || type >= kPowderAreaCount) return;
     if (type == 0) {
       for (int a = 1; a <= 6; ++a) BuildPresetPowderRegion(run, A, M, a);

@@ -61,8 +61,9 @@ void RenderFoundation(int& liquidType, PresetRun& run, const PresetComponent& c)
     liquid.colors[0] = c.colors[0];
     liquid.strength = c.strength;
     if (code >= -4) liquidType = -code - 1;
-    RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, liquidType, 0);
-    // The second pass with type 0 sets the alphas the layer keeps.
+    // The layer keeps the alphas of type 0 whatever its type, which only names it: a rendering
+    // with the type's alphas would be drawn over whole, so it is rendered once, with type 0's.
+    PlacePresetLiquidLayer(run, r.powder, r.powderSecond, liquid, liquidType);
     RenderPresetLiquidLayer(run, liquid, 0);
     if (liquid.image && liquid.sourceImage) CopyAlphaScaled(liquid.image, liquid.sourceImage, liquid.strength);
     return;

@@ -80,6 +80,10 @@ void RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer
 void BuildPresetPowderRegion(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers, int area);
 void RenderPresetPowderArea(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers, int area);
 void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& liquidLayer);
+// Mode 0 without the rendering: every foundation layer named, the liquid layer's region and empty
+// image placed.
+void PlacePresetLiquidLayer(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
+                            MakeupLayer& liquidLayer, int type);
 void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& liquidLayer, int type);
 // Mode 0 or 3 lip colour, 1 liner, 2 lipstick; texture 0 to 3.
 void RenderPresetLips(PresetRun& run, MakeupLayer& colorLayer, MakeupLayer& ringLayer, MakeupLayer& linerLayer,

@@ -113,8 +113,9 @@ SkinModel FitRobust(const std::vector<Feature>& features, const double (&floors)
 
 SkinModel SampleSkinModel(Gdiplus::Bitmap* photo, const ControlPointSet& cp) {
   SkinModel model;
-  PackedPixels p;
-  if (!photo || !ReadPixels(photo, p)) return model;
+  // A few discs of the photo are read, in place.
+  const LockedPixels p(photo);
+  if (!p.ok()) return model;
   using namespace control;
   const POINT leftEye = cp[kLeftEye + kEyeLowerLid], rightEye = cp[kRightEye + kEyeLowerLid];
   const double eyes = std::hypot(static_cast<double>(rightEye.x - leftEye.x), static_cast<double>(rightEye.y - leftEye.y));
