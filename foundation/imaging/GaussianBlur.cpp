@@ -130,12 +130,120 @@ void BlurPlane(BYTE* destination, const BYTE* source, int width, int height, int
   });
 }
 
+namespace {
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+  bool empty() const { return right <= left || bottom <= top; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(right - left) * (bottom - top); }
+  Box Grown(int d, int width, int height) const {
+    if (empty()) return *this;
+    return {std::max(0, left - d), std::max(0, top - d), std::min(width, right + d), std::min(height, bottom + d)};
+  }
+};
+
+std::uint32_t PixelAt(const BYTE* pixels, size_t index) {
+  std::uint32_t px;
+  std::memcpy(&px, pixels + index * 4, 4);
+  return px;
+}
+
+// The smallest box holding every pixel that differs from `value`; empty when none does.
+Box BoxOfOthers(const BYTE* pixels, int width, int height, std::uint32_t value) {
+  auto differs = [&](int x, int y) { return PixelAt(pixels, static_cast<size_t>(y) * width + x) != value; };
+  auto rowDiffers = [&](int y) {
+    for (int x = 0; x < width; ++x)
+      if (differs(x, y)) return true;
+    return false;
+  };
+  Box box;
+  int top = 0;
+  while (top < height && !rowDiffers(top)) ++top;
+  if (top == height) return box;
+  int bottom = height - 1;
+  while (!rowDiffers(bottom)) --bottom;
+  int left = width, right = -1;
+  for (int y = top; y <= bottom && (left > 0 || right < width - 1); ++y) {
+    for (int x = 0; x < left; ++x)
+      if (differs(x, y)) {
+        left = x;
+        break;
+      }
+    for (int x = width - 1; x > right; --x)
+      if (differs(x, y)) {
+        right = x;
+        break;
+      }
+  }
+  return {left, top, right + 1, bottom + 1};
+}
+
+// The blur of a picture that has one value outside a small box, computed near the box only.
+// Away from the box by more than r a window sees that value alone, and the separable passes
+// give what they give the same value everywhere: a result that depends only on how the window
+// is clipped at the edges, which a (2r + 1)-square picture of the value has in every kind.
+// Within r of the box the result is the blur of the box grown by 2r, whose windows there reach
+// no edge of it but the picture's own. False (nothing written) where this saves little.
+bool BlurAroundBox(BYTE* destination, const BYTE* source, int width, int height, const double* K, int r) {
+  if (r == 0) return false;
+  const std::uint32_t value = PixelAt(source, 0);
+  const Box box = BoxOfOthers(source, width, height, value);
+  const Box near = box.Grown(r, width, height), reach = box.Grown(2 * r, width, height);
+  if (reach.area() * 2 > static_cast<long long>(width) * height) return false;
+  // Every kind of clipping in a square of the one value: row y of the picture is row
+  // min(y, r) of it near the top, r + 1 + (y - (height - r)) near the bottom, r between; so too
+  // the columns.
+  const int n = 2 * r + 1;
+  std::vector<BYTE> square(static_cast<size_t>(n) * n * 4), blurredSquare(square.size());
+  for (size_t i = 0; i < static_cast<size_t>(n) * n; ++i) std::memcpy(&square[i * 4], &value, 4);
+  BlurPlane(blurredSquare.data(), square.data(), n, n, 4, K, r);
+  // The box and its reach, before the destination (which may be the source) is written.
+  const int rw = reach.right - reach.left, rh = reach.bottom - reach.top;
+  std::vector<BYTE> part(static_cast<size_t>(rw) * rh * 4), blurredPart;
+  if (!reach.empty()) {
+    for (int y = 0; y < rh; ++y)
+      std::memcpy(&part[static_cast<size_t>(y) * rw * 4],
+                  source + (static_cast<size_t>(reach.top + y) * width + reach.left) * 4, static_cast<size_t>(rw) * 4);
+    blurredPart.resize(part.size());
+    BlurPlane(blurredPart.data(), part.data(), rw, rh, 4, K, r);
+  }
+  // Each row of the square spread over the picture's width.
+  std::vector<BYTE> rows(static_cast<size_t>(n) * width * 4);
+  for (int sy = 0; sy < n; ++sy) {
+    const BYTE* from = &blurredSquare[static_cast<size_t>(sy) * n * 4];
+    BYTE* to = &rows[static_cast<size_t>(sy) * width * 4];
+    std::memcpy(to, from, static_cast<size_t>(r) * 4);
+    for (int x = r; x < width - r; ++x) std::memcpy(to + static_cast<size_t>(x) * 4, from + static_cast<size_t>(r) * 4, 4);
+    std::memcpy(to + static_cast<size_t>(width - r) * 4, from + static_cast<size_t>(r + 1) * 4, static_cast<size_t>(r) * 4);
+  }
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    const int sy = y < r ? y : y >= height - r ? r + 1 + (y - (height - r)) : r;
+    BYTE* to = destination + static_cast<size_t>(y) * rowBytes;
+    if (y >= near.top && y < near.bottom) {
+      const BYTE* from = &blurredPart[(static_cast<size_t>(y - reach.top) * rw + (near.left - reach.left)) * 4];
+      const BYTE* plain = &rows[static_cast<size_t>(sy) * rowBytes];
+      std::memcpy(to, plain, static_cast<size_t>(near.left) * 4);
+      std::memcpy(to + static_cast<size_t>(near.left) * 4, from, static_cast<size_t>(near.right - near.left) * 4);
+      std::memcpy(to + static_cast<size_t>(near.right) * 4, plain + static_cast<size_t>(near.right) * 4,
+                  static_cast<size_t>(width - near.right) * 4);
+    } else {
+      std::memcpy(to, &rows[static_cast<size_t>(sy) * rowBytes], rowBytes);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void BlurPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma) {
   if (width <= 0 || height <= 0) return;
   int r = KernelRadius(sigma);
   // Shrinking by one tap a side until 2r + 1 fits both sides ends here.
   r = std::min(r, (std::min(width, height) - 1) / 2);
   const std::vector<double> K = BuildKernel(sigma, r);
+  // Layers are mostly one value (a colour at alpha 0) around a small shape.
+  if (BlurAroundBox(destination, source, width, height, K.data(), r)) return;
   BlurPlane(destination, source, width, height, 4, K.data(), r);
 }
 

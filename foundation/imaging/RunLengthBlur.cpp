@@ -79,11 +79,13 @@ void BlurLine(const Curve& curve, const BYTE* in, BYTE* out, int n) {
   BlurLineWith(curve, in, 1, out, 1, n, runs);
 }
 
-void BlurAlphaPixels(BYTE* pixels, int width, int height, double horizontalRadius,
-                     double verticalRadius) {
+namespace {
+// Alpha bytes `bytes` apart, rows packed.
+void BlurAlphaBytes(BYTE* alphas, size_t bytes, int width, int height, double horizontalRadius,
+                    double verticalRadius) {
   if (width <= 0 || height <= 0) return;
   if (horizontalRadius == 0 && verticalRadius == 0) return;
-  const size_t stride = static_cast<size_t>(width) * 4;
+  const size_t stride = static_cast<size_t>(width) * bytes;
   // One pass: `lines` lines of `n` alpha values, `step` bytes apart inside a line.
   auto pass = [&](double radius, int lines, int n, size_t lineStep, size_t step) {
     if (radius == 0) return;
@@ -93,14 +95,24 @@ void BlurAlphaPixels(BYTE* pixels, int width, int height, double horizontalRadiu
       std::vector<Run> runs;
       std::vector<BYTE> line(n);
       for (int k = b; k < e; ++k) {
-        BYTE* alpha = pixels + k * lineStep + 3;
+        BYTE* alpha = alphas + k * lineStep;
         BlurLineWith(curve, alpha, step, line.data(), 1, n, runs);
         for (int p = 0; p < n; ++p) alpha[p * step] = line[p];
       }
     });
   };
-  pass(verticalRadius, width, height, 4, stride);
-  pass(horizontalRadius, height, width, stride, 4);
+  pass(verticalRadius, width, height, bytes, stride);
+  pass(horizontalRadius, height, width, stride, bytes);
+}
+}  // namespace
+
+void BlurAlphaPixels(BYTE* pixels, int width, int height, double horizontalRadius,
+                     double verticalRadius) {
+  BlurAlphaBytes(pixels + 3, 4, width, height, horizontalRadius, verticalRadius);
+}
+
+void BlurAlphaPlane(BYTE* plane, int width, int height, double horizontalRadius, double verticalRadius) {
+  BlurAlphaBytes(plane, 1, width, height, horizontalRadius, verticalRadius);
 }
 
 }  // namespace runlength

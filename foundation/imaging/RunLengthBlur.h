@@ -32,5 +32,7 @@ void BlurLine(const Curve& curve, const BYTE* in, BYTE* out, int n);
 // Columns, then rows, of a packed 32-bit buffer.
 void BlurAlphaPixels(BYTE* pixels, int width, int height, double horizontalRadius,
                      double verticalRadius);
+// The same on a plane of one byte a pixel.
+void BlurAlphaPlane(BYTE* plane, int width, int height, double horizontalRadius, double verticalRadius);
 
 }  // namespace runlength

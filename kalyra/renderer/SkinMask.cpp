@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -189,55 +190,111 @@ double SkinLikeness(const SkinModel& model, const unsigned char* bgr) {
 
 namespace {
 
-// The softened skin likeness of the photo under a width x height layer at (left, top), in the
-// alpha bytes of a new bitmap; 0 off the photo. Null when the photo cannot be read.
-std::unique_ptr<Gdiplus::Bitmap> SkinMaskUnder(int width, int height, int left, int top, Gdiplus::Bitmap* photo,
-                                               const SkinModel& model, double soften) {
-  if (width <= 0 || height <= 0) return nullptr;
-  std::unique_ptr<Gdiplus::Bitmap> mask(new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB));
+// Where a layer's alpha is not 0; empty for none.
+struct AlphaBox {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+AlphaBox AlphaBoxOf(const imaging::BitmapLock& lock, int width, int height) {
+  AlphaBox box{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    const BYTE* row = lock.bits() + static_cast<ptrdiff_t>(y) * lock.stride();
+    int x0 = 0;
+    while (x0 < width && row[4 * x0 + 3] == 0) ++x0;
+    if (x0 == width) continue;
+    int x1 = width;
+    while (row[4 * (x1 - 1) + 3] == 0) --x1;
+    box = {std::min(box.left, x0), std::min(box.top, y), std::max(box.right, x1), y + 1};
+  }
+  return box.empty() ? AlphaBox{} : box;
+}
+
+AlphaBox Union(const AlphaBox& a, const AlphaBox& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The softened skin likeness of the photo under the part `part` of a layer at (left, top), one
+// byte a pixel; 0 off the photo. The softening reaches `reach` pixels: `part` holds the box where
+// the mask is wanted grown by that much (within the layer), so the mask there is the one of the
+// whole layer. Empty when the photo cannot be read.
+std::vector<BYTE> SkinMaskUnder(const AlphaBox& part, int left, int top, Gdiplus::Bitmap* photo,
+                                const SkinModel& model, double soften) {
+  const int width = part.right - part.left, height = part.bottom - part.top;
+  std::vector<BYTE> mask(static_cast<size_t>(width) * height, 0);
   {
     // The photo is read in place.
-    imaging::BitmapLock p(photo), m(mask.get());
-    if (!p.ok() || !m.ok()) return nullptr;
+    imaging::BitmapLock p(photo);
+    if (!p.ok()) return {};
     const int photoWidth = static_cast<int>(photo->GetWidth()), photoHeight = static_cast<int>(photo->GetHeight());
     // A photo repeats its colours (skin most of all): each colour's byte is kept in a small table
     // by the colour, its key 1 above the colour so that 0 is empty.
     constexpr int kCacheBits = 16;
     std::vector<std::uint32_t> keys(1u << kCacheBits, 0);
     std::vector<BYTE> values(1u << kCacheBits);
+    const int x0 = std::max(0, -(left + part.left)), x1 = std::min(width, photoWidth - (left + part.left));
     for (int y = 0; y < height; ++y) {
-      const int py = y + top;
+      const int py = y + part.top + top;
       if (py < 0 || py >= photoHeight) continue;
       const BYTE* from = p.bits() + static_cast<ptrdiff_t>(py) * p.stride();
-      BYTE* to = m.bits() + static_cast<ptrdiff_t>(y) * m.stride();
-      for (int x = 0; x < width; ++x) {
-        const int px = x + left;
-        if (px < 0 || px >= photoWidth) continue;
-        const BYTE* bgr = from + 4 * px;
+      BYTE* to = &mask[static_cast<size_t>(y) * width];
+      for (int x = x0; x < x1; ++x) {
+        const BYTE* bgr = from + 4 * static_cast<ptrdiff_t>(x + part.left + left);
         const std::uint32_t key = (bgr[0] | bgr[1] << 8 | bgr[2] << 16) + 1u;
         const std::uint32_t slot = (key * 2654435761u) >> (32 - kCacheBits);
         if (keys[slot] != key) {
           keys[slot] = key;
           values[slot] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, bgr)));
         }
-        to[4 * x + 3] = values[slot];
+        to[x] = values[slot];
       }
     }
   }
-  // The blur softens the likeness in the alpha bytes.
-  if (soften > 0) GaussianBlurBitmap(mask.get(), soften, soften);
+  if (soften > 0) runlength::BlurAlphaPlane(mask.data(), width, height, soften, soften);
   return mask;
 }
 
-// The layer's alpha multiplied by the mask's (of the layer's size), in place.
-void ApplySkinMask(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* mask) {
-  imaging::BitmapLock l(layer), m(mask);
-  if (!l.ok() || !m.ok()) return;
-  const int width = static_cast<int>(layer->GetWidth()), height = static_cast<int>(layer->GetHeight());
-  for (int y = 0; y < height; ++y) {
-    BYTE* q = l.bits() + static_cast<ptrdiff_t>(y) * l.stride();
-    const BYTE* a = m.bits() + static_cast<ptrdiff_t>(y) * m.stride();
-    for (int x = 0; x < width; ++x) q[4 * x + 3] = static_cast<BYTE>((q[4 * x + 3] * a[4 * x + 3] + 127) / 255);
+// The layer's alpha within `box` multiplied by the mask of `part` (which holds the box), in place.
+void ApplySkinMask(const imaging::BitmapLock& layer, const AlphaBox& box, const std::vector<BYTE>& mask,
+                   const AlphaBox& part) {
+  const int width = part.right - part.left;
+  for (int y = box.top; y < box.bottom; ++y) {
+    BYTE* q = layer.bits() + static_cast<ptrdiff_t>(y) * layer.stride();
+    const BYTE* a = mask.data() + static_cast<size_t>(y - part.top) * width;
+    for (int x = box.left; x < box.right; ++x)
+      q[4 * x + 3] = static_cast<BYTE>((q[4 * x + 3] * a[x - part.left] + 127) / 255);
+  }
+}
+
+// Confines the layers (of one size, at (left, top)) to the skin with one mask: outside where
+// some alpha is not 0 nothing changes, so the mask is made only there and as far around it as the
+// softening reaches. Each bitmap is locked only while it is read or written (the photo may be one).
+void ConfineAll(std::initializer_list<Gdiplus::Bitmap*> layers, int left, int top, Gdiplus::Bitmap* photo,
+                const SkinModel& model, double soften) {
+  std::vector<AlphaBox> boxes;
+  AlphaBox all;
+  int width = 0, height = 0;
+  for (Gdiplus::Bitmap* layer : layers) {
+    width = static_cast<int>(layer->GetWidth());
+    height = static_cast<int>(layer->GetHeight());
+    const imaging::BitmapLock lock(layer);
+    if (!lock.ok()) return;
+    boxes.push_back(AlphaBoxOf(lock, width, height));
+    all = Union(all, boxes.back());
+  }
+  if (all.empty()) return;
+  const int reach = soften > 0 ? runlength::MakeCurve(soften).L : 0;
+  const AlphaBox part{std::max(0, all.left - reach), std::max(0, all.top - reach), std::min(width, all.right + reach),
+                      std::min(height, all.bottom + reach)};
+  const std::vector<BYTE> mask = SkinMaskUnder(part, left, top, photo, model, soften);
+  if (mask.empty()) return;
+  size_t k = 0;
+  for (Gdiplus::Bitmap* layer : layers) {
+    const imaging::BitmapLock lock(layer);
+    if (lock.ok() && !boxes[k].empty()) ApplySkinMask(lock, boxes[k], mask, part);
+    ++k;
   }
 }
 
@@ -246,25 +303,18 @@ void ApplySkinMask(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* mask) {
 void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                    double soften) {
   if (!layer || !photo || !model.valid) return;
-  const std::unique_ptr<Gdiplus::Bitmap> mask = SkinMaskUnder(
-      static_cast<int>(layer->GetWidth()), static_cast<int>(layer->GetHeight()), left, top, photo, model, soften);
-  if (mask) ApplySkinMask(layer, mask.get());
+  ConfineAll({layer}, left, top, photo, model, soften);
 }
 
 void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                         double soften) {
   // The source image usually has the image's size, and so the same mask: it is made once.
   if (!layer.image || !layer.sourceImage || layer.sourceImage->GetWidth() != layer.image->GetWidth() ||
-      layer.sourceImage->GetHeight() != layer.image->GetHeight()) {
+      layer.sourceImage->GetHeight() != layer.image->GetHeight() || layer.sourceImage == layer.image) {
     ConfineToSkin(layer.image, left, top, photo, model, soften);
-    if (layer.sourceImage) ConfineToSkin(layer.sourceImage, left, top, photo, model, soften);
+    ConfineToSkin(layer.sourceImage, left, top, photo, model, soften);
     return;
   }
   if (!photo || !model.valid) return;
-  const std::unique_ptr<Gdiplus::Bitmap> mask =
-      SkinMaskUnder(static_cast<int>(layer.image->GetWidth()), static_cast<int>(layer.image->GetHeight()), left, top,
-                    photo, model, soften);
-  if (!mask) return;
-  ApplySkinMask(layer.image, mask.get());
-  ApplySkinMask(layer.sourceImage, mask.get());
+  ConfineAll({layer.image, layer.sourceImage}, left, top, photo, model, soften);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/imaging/GaussianBlurPasses.h"
 #include "foundation/imaging/tests/ImagingFixtures.h"
@@ -191,6 +192,45 @@ TEST(GaussianBlur, ColumnBandsGiveTheWholeRowsBytes) {
 #else
   GTEST_SKIP() << "no vector passes on this processor family";
 #endif
+}
+
+// Layers are one value around a shape: the blur near the shape alone, with the rest filled in
+// by kind of clipping, must give the whole picture's bytes wherever the shape lies (touching
+// edges and corners, within the kernel's reach of them, two shapes apart, none at all).
+TEST(GaussianBlur, AShapeOnOneValueGivesTheWholeBlursBytes) {
+  struct Case {
+    int w, h;
+    double sigma;
+    int x0, y0, x1, y1;  // the shape's box, right and bottom exclusive
+  } cases[] = {
+      {120, 90, 2.0, 50, 40, 60, 48},   {120, 90, 2.0, 0, 30, 5, 40},     {120, 90, 2.0, 112, 10, 116, 20},
+      {120, 90, 2.0, 117, 85, 120, 90}, {120, 90, 2.0, 61, 0, 62, 1},     {120, 90, 2.0, 60, 44, 61, 45},
+      {120, 90, 2.0, 0, 0, 0, 0},       {120, 90, 2.0, 0, 0, 4, 4},       {200, 20, 5.0, 90, 5, 100, 12},
+      {300, 200, 10.0, 140, 90, 160, 110}, {97, 131, 3.0, 3, 120, 20, 131}, {64, 64, 0.8, 30, 2, 33, 62},
+  };
+  const std::uint8_t backgrounds[][4] = {{0, 0, 0, 0}, {200, 120, 30, 0}, {90, 90, 90, 255}};
+  int seed = 1;
+  for (bool portable : {false, true}) {
+    const platform::ScopedVectorCeiling ceiling(portable ? platform::VectorUnit::kPortable
+                                                         : platform::VectorUnit::kAvx512Vbmi);
+    for (const Case& c : cases)
+      for (const auto& bg : backgrounds) {
+        Pixels src = Flat(c.w, c.h, bg[0], bg[1], bg[2], bg[3]);
+        const Pixels noise = MakePicture(c.w, c.h, ++seed, AlphaKind::Patchy);
+        for (int y = c.y0; y < c.y1; ++y)
+          for (int x = c.x0; x < c.x1; ++x)
+            // A second shape, far from the first, on every other picture.
+            std::memcpy(At(src, c.w, x, y), At(noise, c.w, x, y), 4);
+        if (seed % 2 == 0 && c.x1 > c.x0) std::memcpy(At(src, c.w, c.w / 8, c.h - 1), At(noise, c.w, 0, 0), 4);
+        const Pixels expected = ReferenceBlur(src, c.w, c.h, c.sigma, false);
+        Pixels out(src.size());
+        gaussian::BlurPixels(out.data(), src.data(), c.w, c.h, c.sigma);
+        ASSERT_EQ(out, expected) << c.w << "x" << c.h << " s" << c.sigma << " shape " << c.x0 << "," << c.y0
+                                 << " background alpha " << int(bg[3]) << " portable " << portable;
+        gaussian::BlurPixels(src.data(), src.data(), c.w, c.h, c.sigma);
+        ASSERT_EQ(src, expected) << c.w << "x" << c.h << " s" << c.sigma << " in place";
+      }
+  }
 }
 
 TEST(GaussianBlur, ShrunkKernelIsTheMiddleOfTheFullOne) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -150,6 +151,98 @@ TEST(SkinMask, EveryColourGetsTheDefinitionsLikeness) {
       const BYTE* c = p.At(x, y);
       ASSERT_EQ(out.At(x, y)[3], std::lround(255 * LikenessByDefinition(model, c[0], c[1], c[2]))) << x << " " << y;
     }
+}
+
+// The plain mask: the likeness under every pixel of the layer (0 off the photo), softened over
+// the whole layer, multiplied into the alpha.
+std::vector<Px> PlainlyConfined(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo,
+                                const SkinModel& model, double soften) {
+  PackedPixels l, p;
+  EXPECT_TRUE(ReadPixels(layer, l) && ReadPixels(photo, p));
+  Bmp mask = MakeBitmap(l.width, l.height, {0, 0, 0, 0});
+  PackedPixels m;
+  ReadPixels(mask.get(), m);
+  for (int y = 0; y < l.height; ++y)
+    for (int x = 0; x < l.width; ++x) {
+      const int px = x + left, py = y + top;
+      if (px >= 0 && py >= 0 && px < p.width && py < p.height)
+        m.At(x, y)[3] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, p.At(px, py))));
+    }
+  WritePixels(mask.get(), m);
+  if (soften > 0) GaussianBlurBitmap(mask.get(), soften, soften);
+  ReadPixels(mask.get(), m);
+  std::vector<Px> out = AllPixels(layer);
+  for (size_t i = 0; i < out.size(); ++i) out[i][3] = (out[i][3] * m.bytes[i * 4 + 3] + 127) / 255;
+  return out;
+}
+
+// A 200 x 200 photo of skin, hair and wall speckled at random, so that its mask changes at
+// nearly every pixel and any pixel the softening misses shows.
+Bmp Speckled() {
+  std::mt19937 rng(11);
+  PackedPixels p;
+  p.width = p.height = 200;
+  p.bytes.resize(p.Count() * 4);
+  for (size_t i = 0; i < p.Count(); ++i) {
+    const unsigned kind = rng() % 10;
+    const Px& base = kind < 6 ? kSkin : kind < 8 ? kHair : kWall;
+    for (int c = 0; c < 3; ++c) p.bytes[i * 4 + c] = static_cast<BYTE>(std::clamp<int>(base[c] + rng() % 41 - 20, 0, 255));
+    p.bytes[i * 4 + 3] = 255;
+  }
+  return Bmp(NewBitmapFromPixels(p));
+}
+
+// A layer of the given size, alpha 0 but for a patch of alphas near 255 (some 0) in the box.
+Bmp PatchLayer(int w, int h, int x0, int y0, int x1, int y1, unsigned seed) {
+  std::mt19937 rng(seed);
+  PackedPixels p;
+  p.width = w;
+  p.height = h;
+  p.bytes.assign(p.Count() * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      BYTE* q = p.At(x, y);
+      q[0] = 40, q[1] = 90, q[2] = 200;
+      if (x >= x0 && x < x1 && y >= y0 && y < y1) q[3] = static_cast<BYTE>(rng() % 5 == 0 ? 0 : 255 - rng() % 3);
+    }
+  return Bmp(NewBitmapFromPixels(p));
+}
+
+// The mask is made only around the layer's painted part; it must equal the mask of the whole
+// layer there, wherever the part lies: in the middle, touching the layer's edges, off the photo,
+// across hair, skin and wall edges, with and without softening, and none at all.
+TEST(SkinMask, MaskAroundThePaintedPartIsTheWholeLayersMask) {
+  const SkinModel model = SampleSkinModel(Portrait().get(), FacePoints());
+  ASSERT_TRUE(model.valid);
+  Bmp photo = Speckled();
+  struct Case {
+    int w, h, left, top;   // the layer and its place on the photo
+    int x0, y0, x1, y1;    // its painted box
+    double soften;
+  } cases[] = {
+      {120, 150, 40, 20, 50, 60, 70, 90, kSkinEdgeSoftening},  {120, 150, 40, 20, 0, 0, 12, 150, kSkinEdgeSoftening},
+      {120, 150, 40, 20, 100, 140, 120, 150, kSkinEdgeSoftening}, {220, 220, -10, -10, 0, 0, 30, 30, kSkinEdgeSoftening},
+      {90, 90, 150, 150, 20, 20, 80, 85, 3.5},                  {60, 80, -30, 100, 5, 5, 55, 75, kSkinEdgeSoftening},
+      {200, 200, 0, 0, 90, 30, 91, 31, kSkinEdgeSoftening},     {200, 200, 0, 0, 0, 0, 0, 0, kSkinEdgeSoftening},
+      {150, 120, 20, 10, 40, 30, 110, 100, 0.0},                {30, 30, 185, 40, 0, 0, 30, 30, 25.0},
+  };
+  unsigned seed = 1;
+  for (const Case& c : cases) {
+    Bmp layer = PatchLayer(c.w, c.h, c.x0, c.y0, c.x1, c.y1, ++seed);
+    const std::vector<Px> expected = PlainlyConfined(layer.get(), c.left, c.top, photo.get(), model, c.soften);
+    ConfineToSkin(layer.get(), c.left, c.top, photo.get(), model, c.soften);
+    ASSERT_EQ(AllPixels(layer.get()), expected) << c.w << "x" << c.h << " at " << c.left << "," << c.top << " box "
+                                                << c.x0 << "," << c.y0 << " soften " << c.soften;
+  }
+  // A layer and its source image painted in different places share one mask around both.
+  MakeupLayer both;
+  both.image = PatchLayer(160, 160, 10, 20, 40, 60, 7).release();
+  both.sourceImage = PatchLayer(160, 160, 100, 110, 150, 158, 8).release();
+  const std::vector<Px> image = PlainlyConfined(both.image, 20, 15, photo.get(), model, kSkinEdgeSoftening);
+  const std::vector<Px> source = PlainlyConfined(both.sourceImage, 20, 15, photo.get(), model, kSkinEdgeSoftening);
+  ConfineLayerToSkin(both, 20, 15, photo.get(), model, kSkinEdgeSoftening);
+  EXPECT_EQ(AllPixels(both.image), image);
+  EXPECT_EQ(AllPixels(both.sourceImage), source);
 }
 
 TEST(SkinMask, WithoutASkinModelNothingChanges) {
