@@ -27,7 +27,6 @@ END_MESSAGE_MAP()
 
 void RegisterSaveDialogTemplate() {
   using platform::win::DialogItem;
-  if (platform::win::FindDialogTemplate(IDD_TIP_SAVE)) return;
   platform::win::DialogTemplate t;
   t.style = WS_POPUP | WS_SYSMENU | DS_CENTER;
   t.cx = 200;
@@ -52,7 +51,7 @@ void RegisterSaveDialogTemplate() {
       {L"Button", L"", IDC_SAVE_CANCEL, drawn, 0, 107, 114, 47, 12},
       {L"Button", L"", IDC_SAVE_CLOSE, drawn, 0, 174, 4, 13, 10},
   };
-  platform::win::RegisterDialogTemplate(IDD_TIP_SAVE, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_TIP_SAVE, std::move(t));
 }
 
 CPopOutTipSave::CPopOutTipSave(CWnd* parent) : CDialog(IDD_TIP_SAVE, parent) {

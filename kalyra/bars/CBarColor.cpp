@@ -15,12 +15,11 @@
 #include "platform/win/Dialog.h"
 
 void RegisterColorBarTemplate() {
-  if (platform::win::FindDialogTemplate(kColorBarTemplate)) return;
   platform::win::DialogTemplate t;
   t.style = WS_POPUP;  // placed in screen coordinates over the frame, shown when needed
   t.cx = 400;
   t.cy = 40;
-  platform::win::RegisterDialogTemplate(kColorBarTemplate, t);
+  platform::win::RegisterDialogTemplateOnce(kColorBarTemplate, std::move(t));
 }
 
 BEGIN_MESSAGE_MAP(CBarColor, CDialog)

@@ -11,12 +11,11 @@
 namespace {
 
 void RegisterRecoFailTemplate() {
-  if (platform::win::FindDialogTemplate(IDD_POPOUT_RECO_FAIL)) return;
   platform::win::DialogTemplate t;
   t.style = WS_POPUP | DS_CENTER;
   t.cx = 216;
   t.cy = 185;
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_RECO_FAIL, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_RECO_FAIL, std::move(t));
 }
 
 // A missing picture gives null, which draws nothing and has no button.

@@ -9,15 +9,7 @@
 namespace {
 
 void RegisterReshapeTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  platform::win::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = 560;
-  t.cy = 440;
-  t.pointSize = 9;
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_RESHAPE, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_RESHAPE, platform::win::CentredModalTemplate(560, 440));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace {
 
 void RegisterSuggestionTemplate() {
-  if (platform::win::FindDialogTemplate(IDD_POPOUT_SUGGESTION)) return;
   platform::win::DialogTemplate t;
   t.style = WS_POPUP | WS_SYSMENU | DS_CENTER;
   t.cx = 283;
@@ -29,7 +28,7 @@ void RegisterSuggestionTemplate() {
       {L"Edit", L"", IDC_SUGGESTION_EMAIL, field, 0, 20, 133, 233, 14},
       {L"Button", L"", IDC_SUGGESTION_OK, drawn, 0, 115, 157, 47, 12},
   };
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_SUGGESTION, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_SUGGESTION, std::move(t));
 }
 
 }  // namespace

@@ -8,15 +8,7 @@
 namespace {
 
 void RegisterWebTipTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  platform::win::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = 530;
-  t.cy = 330;
-  t.pointSize = 9;
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_WEB_TIP, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_WEB_TIP, platform::win::CentredModalTemplate(530, 330));
 }
 
 }  // namespace

@@ -20,15 +20,7 @@ namespace {
 using BitmapPtr = CPopoutEyePartMore::BitmapPtr;
 
 void RegisterEyePartTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  platform::win::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = 530;
-  t.cy = 420;
-  t.pointSize = 9;
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_EYE_PART_MORE, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_EYE_PART_MORE, platform::win::CentredModalTemplate(530, 420));
 }
 
 bool HasPixels(Gdiplus::Bitmap* b) { return b && b->GetWidth() > 0 && b->GetHeight() > 0; }

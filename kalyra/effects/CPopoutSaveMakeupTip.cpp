@@ -10,7 +10,6 @@ namespace {
 constexpr UINT kPromptStatic = 0xFFFF;
 
 void RegisterSaveMakeupTipTemplate() {
-  if (platform::win::FindDialogTemplate(IDD_POPOUT_SAVE_MAKEUP_TIP)) return;
   platform::win::DialogTemplate t;
   t.style = WS_POPUP | WS_SYSMENU | DS_CENTER;
   t.cx = 186;
@@ -25,7 +24,7 @@ void RegisterSaveMakeupTipTemplate() {
       {L"Button", L"", IDOK, drawn, 0, 28, 57, 50, 14},
       {L"Button", L"", IDCANCEL, drawn, 0, 105, 58, 50, 14},
   };
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_SAVE_MAKEUP_TIP, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_SAVE_MAKEUP_TIP, std::move(t));
 }
 
 }  // namespace

@@ -5,9 +5,6 @@
 #include "platform/mfc/Afx.h"
 
 void RegisterEffectCatalogueTemplates() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   using platform::win::DialogTemplate;
   const DWORD drawn = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
   {
@@ -25,7 +22,7 @@ void RegisterEffectCatalogueTemplates() {
         {L"Button", L"", kCatalogueNextPage, drawn, 0, 380, 320, 50, 14},
         {L"Static", L"1/1", kCataloguePageLabel, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 356, 322, 20, 10},
     };
-    platform::win::RegisterDialogTemplate(static_cast<int>(kCatalogueTemplate), t);
+    platform::win::RegisterDialogTemplateOnce(static_cast<int>(kCatalogueTemplate), std::move(t));
   }
   {
     DialogTemplate t;
@@ -39,7 +36,7 @@ void RegisterEffectCatalogueTemplates() {
         {L"Button", L"", kPenUndo, drawn, 0, 33, 82, 40, 13},
         {L"Button", L"", kPenReset, drawn, 0, 93, 82, 40, 13},
     };
-    platform::win::RegisterDialogTemplate(static_cast<int>(kPenPanelTemplate), t);
+    platform::win::RegisterDialogTemplateOnce(static_cast<int>(kPenPanelTemplate), std::move(t));
   }
 }
 

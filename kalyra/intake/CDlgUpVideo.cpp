@@ -13,14 +13,11 @@ namespace {
 constexpr int kPickerWidth = 640, kPickerHeight = 480;
 
 void RegisterPickerTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   platform::win::DialogTemplate t;
   t.style = WS_POPUP;
   t.cx = 320;
   t.cy = 240;
-  platform::win::RegisterDialogTemplate(static_cast<int>(kPickerTemplate), t);
+  platform::win::RegisterDialogTemplateOnce(static_cast<int>(kPickerTemplate), std::move(t));
 }
 
 Gdiplus::Bitmap* LoadPickerImage(const wchar_t* file) {

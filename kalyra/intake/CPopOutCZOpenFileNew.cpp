@@ -24,15 +24,7 @@
 namespace {
 
 void RegisterWizardTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  platform::win::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = 560;
-  t.cy = 360;
-  t.pointSize = 9;
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_OPEN_PHOTO, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_OPEN_PHOTO, platform::win::CentredModalTemplate(560, 360));
 }
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;

@@ -11,15 +11,7 @@
 namespace {
 
 void RegisterFacePosTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  platform::win::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = 475;
-  t.cy = 370;
-  t.pointSize = 9;
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_FACEPOS, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_FACEPOS, platform::win::CentredModalTemplate(475, 370));
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadPicture(const CString& path) {

@@ -21,16 +21,13 @@ constexpr int kSliderIds[5] = {kSliderBrightness, kSliderContrast, kSliderSatura
                                kSliderPage2Second};
 
 void RegisterTakePhotoTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   platform::win::DialogTemplate t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   t.cx = 600;
   t.cy = 413;
   t.pointSize = 9;
   t.items = {{L"Static", L"", kTakePhotoPreview, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | SS_LEFT, 0, 140, 2, 427, 320}};
-  platform::win::RegisterDialogTemplate(static_cast<int>(kTakePhotoTemplate), t);
+  platform::win::RegisterDialogTemplateOnce(static_cast<int>(kTakePhotoTemplate), std::move(t));
 }
 
 Gdiplus::Bitmap* LoadCaptureImage(const CString& file) {

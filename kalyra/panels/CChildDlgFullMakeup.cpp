@@ -41,12 +41,11 @@ PresetInputs ReadPresetInputs() {
 }
 
 void RegisterFullMakeupTemplate() {
-  if (platform::win::FindDialogTemplate(kFullMakeupTemplate)) return;
   platform::win::DialogTemplate t;
   t.style = WS_CHILD;  // the left bar shows it with its tab
   t.cx = 150;
   t.cy = 340;
-  platform::win::RegisterDialogTemplate(kFullMakeupTemplate, t);
+  platform::win::RegisterDialogTemplateOnce(kFullMakeupTemplate, std::move(t));
 }
 
 PresetApplyLayers ViewPresetLayers(CKalyraView& v) {

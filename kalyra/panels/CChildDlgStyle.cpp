@@ -32,7 +32,6 @@ FeaturePanelTraits StyleTraits() {
 BlendMode LensBlendModeFor(int k, int colorFrom) { return k >= colorFrom ? BlendMode::Color : BlendMode::Normal; }
 
 void RegisterStylePanelTemplate() {
-  if (platform::win::FindDialogTemplate(kStylePanelTemplate)) return;
   platform::win::DialogTemplate t;
   t.style = WS_CHILD;
   t.cx = 186;
@@ -46,7 +45,7 @@ void RegisterStylePanelTemplate() {
       {L"Button", L"", kStylePreviousPageId, drawn, 0, 20, 180, 37, 17},
       {L"Button", L"", kStyleNextPageId, drawn, 0, 110, 180, 37, 17},
   };
-  platform::win::RegisterDialogTemplate(kStylePanelTemplate, t);
+  platform::win::RegisterDialogTemplateOnce(kStylePanelTemplate, std::move(t));
 }
 
 BEGIN_MESSAGE_MAP(CChildDlgStyle, CFeaturePanel)

@@ -128,12 +128,11 @@ void CFeaturePanel::OnSize(UINT type, int cx, int cy) {
 }
 
 void RegisterChildPanelTemplate(UINT id, short cx, short cy) {
-  if (platform::win::FindDialogTemplate(id)) return;
   platform::win::DialogTemplate t;
   t.style = WS_CHILD;
   t.cx = cx;
   t.cy = cy;
-  platform::win::RegisterDialogTemplate(id, t);
+  platform::win::RegisterDialogTemplateOnce(id, std::move(t));
 }
 
 void CFeaturePanel::LoadThumbnails(const CString& folder, int kind) {

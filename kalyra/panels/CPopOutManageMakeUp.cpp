@@ -11,13 +11,7 @@
 namespace {
 
 void RegisterManagerTemplate() {
-  if (platform::win::FindDialogTemplate(IDD_POPOUT_MANAGE_MAKEUP)) return;
-  platform::win::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-  t.cx = 530;
-  t.cy = 370;
-  t.pointSize = 9;
-  platform::win::RegisterDialogTemplate(IDD_POPOUT_MANAGE_MAKEUP, t);
+  platform::win::RegisterDialogTemplateOnce(IDD_POPOUT_MANAGE_MAKEUP, platform::win::CentredModalTemplate(530, 370));
 }
 
 const Gdiplus::Color kPaneGrey(255, 236, 236, 236);

@@ -48,13 +48,25 @@ const DialogTemplate* FindDialogTemplate(int id) {
   return it == Templates().end() ? nullptr : &it->second;
 }
 
+void RegisterDialogTemplateOnce(int id, DialogTemplate t) {
+  if (!FindDialogTemplate(id)) RegisterDialogTemplate(id, std::move(t));
+}
+
+DialogTemplate CentredModalTemplate(short cx, short cy) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+  t.cx = cx;
+  t.cy = cy;
+  t.pointSize = 9;
+  return t;
+}
+
 void RegisterPopupTemplate(int id, short cx, short cy) {
-  if (FindDialogTemplate(id)) return;
   DialogTemplate t;
   t.style = WS_POPUP | WS_VISIBLE;
   t.cx = cx;
   t.cy = cy;
-  RegisterDialogTemplate(id, std::move(t));
+  RegisterDialogTemplateOnce(id, std::move(t));
 }
 
 SIZE DialogBaseUnits(const DialogTemplate& t) {

@@ -31,6 +31,12 @@ struct DialogTemplate {
 // Templates by resource id, as the program's resources would hold them.
 void RegisterDialogTemplate(int id, DialogTemplate t);
 const DialogTemplate* FindDialogTemplate(int id);
+// Registers `t` under `id` unless a template is there already: dialog classes call it each time
+// they are made, and a template registered first (a test's, say) stays.
+void RegisterDialogTemplateOnce(int id, DialogTemplate t);
+// A captioned modal dialog of cx x cy dialog units, centred on its owner, in the 9 point template
+// font: the start of the skinned pop-ups, which draw their controls themselves.
+DialogTemplate CentredModalTemplate(short cx, short cy);
 // Registers under `id`, unless a template is there already, a plain visible popup of cx x cy
 // dialog units: the holder window tests and demos place child panels in.
 void RegisterPopupTemplate(int id, short cx, short cy);
