@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
@@ -80,11 +81,95 @@ void BlurLine(const Curve& curve, const BYTE* in, BYTE* out, int n) {
 }
 
 namespace {
+
+// Short curves are summed directly, a whole row of sums at once on the vector unit: the same
+// integer sums as over the runs, without the runs' per-pixel steps where the values vary.
+constexpr int kDirectReach = 40;
+
+// acc[x] = bias + sum over t of weights[t] * rows[t][x].
+IMAGING_CLONES
+void SumRows(const BYTE* const* rows, const int* weights, int taps, int bias, int* __restrict acc, int n) {
+  for (int x = 0; x < n; ++x) acc[x] = bias;
+  for (int t = 0; t < taps; ++t) {
+    const BYTE* __restrict row = rows[t];
+    const int w = weights[t];
+    if (w == 0) continue;
+    for (int x = 0; x < n; ++x) acc[x] += w * row[x];
+  }
+}
+
+// out[x] = min(255, acc[x] / total) exactly: a single-precision estimate is off by at most one
+// (the sums stay far below 2^31, the quotients below 256), and is corrected by whole numbers.
+IMAGING_CLONES
+void Quotients(const int* __restrict acc, BYTE* __restrict out, int n, int total, float inverse) {
+  for (int x = 0; x < n; ++x) {
+    const int a = acc[x];
+    int q = static_cast<int>(static_cast<float>(a) * inverse);
+    q -= q * total > a;
+    q += (q + 1) * total <= a;
+    out[x] = static_cast<BYTE>(q > 255 ? 255 : q);
+  }
+}
+
+// The blur of a plane of one byte a pixel by direct sums; each line takes offsets -L..L-1 of the
+// curve, positions beyond its ends the first and last values, as BlurLineWith does.
+void BlurPlaneDirectly(BYTE* plane, int width, int height, double horizontalRadius, double verticalRadius) {
+  auto prepare = [](double radius, Curve& curve) {
+    if (radius == 0) return false;
+    curve = MakeCurve(radius);
+    return curve.total != 0;
+  };
+  Curve vertical, horizontal;
+  const size_t count = static_cast<size_t>(width) * height;
+  if (prepare(verticalRadius, vertical)) {
+    const int L = vertical.L, total = static_cast<int>(vertical.total);
+    const float inverse = 1.0f / static_cast<float>(total);
+    std::vector<BYTE> out(count);
+    imaging::ParallelRows(height, width * 2.0 * L, [&](int y0, int y1) {
+      std::vector<int> acc(width);
+      std::vector<const BYTE*> rows(2 * L);
+      for (int y = y0; y < y1; ++y) {
+        for (int t = 0; t < 2 * L; ++t) rows[t] = plane + static_cast<size_t>(std::clamp(y - L + t, 0, height - 1)) * width;
+        SumRows(rows.data(), vertical.values.data(), 2 * L, total / 2, acc.data(), width);
+        Quotients(acc.data(), out.data() + static_cast<size_t>(y) * width, width, total, inverse);
+      }
+    });
+    std::copy(out.begin(), out.end(), plane);
+  }
+  if (prepare(horizontalRadius, horizontal)) {
+    const int L = horizontal.L, total = static_cast<int>(horizontal.total);
+    const float inverse = 1.0f / static_cast<float>(total);
+    imaging::ParallelRows(height, width * 2.0 * L, [&](int y0, int y1) {
+      std::vector<int> acc(width);
+      std::vector<BYTE> padded(static_cast<size_t>(width) + 2 * L);
+      std::vector<const BYTE*> rows(2 * L);
+      for (int t = 0; t < 2 * L; ++t) rows[t] = padded.data() + t;
+      for (int y = y0; y < y1; ++y) {
+        BYTE* row = plane + static_cast<size_t>(y) * width;
+        for (int i = 0; i < L; ++i) padded[i] = row[0];
+        std::copy(row, row + width, padded.begin() + L);
+        for (int i = 0; i < L; ++i) padded[static_cast<size_t>(L) + width + i] = row[width - 1];
+        SumRows(rows.data(), horizontal.values.data(), 2 * L, total / 2, acc.data(), width);
+        Quotients(acc.data(), row, width, total, inverse);
+      }
+    });
+  }
+}
+
 // Alpha bytes `bytes` apart, rows packed.
 void BlurAlphaBytes(BYTE* alphas, size_t bytes, int width, int height, double horizontalRadius,
                     double verticalRadius) {
   if (width <= 0 || height <= 0) return;
   if (horizontalRadius == 0 && verticalRadius == 0) return;
+  if (MakeCurve(horizontalRadius).L <= kDirectReach && MakeCurve(verticalRadius).L <= kDirectReach) {
+    const size_t count = static_cast<size_t>(width) * height;
+    if (bytes == 1) return BlurPlaneDirectly(alphas, width, height, horizontalRadius, verticalRadius);
+    std::vector<BYTE> plane(count);
+    for (size_t i = 0; i < count; ++i) plane[i] = alphas[i * bytes];
+    BlurPlaneDirectly(plane.data(), width, height, horizontalRadius, verticalRadius);
+    for (size_t i = 0; i < count; ++i) alphas[i * bytes] = plane[i];
+    return;
+  }
   const size_t stride = static_cast<size_t>(width) * bytes;
   // One pass: `lines` lines of `n` alpha values, `step` bytes apart inside a line.
   auto pass = [&](double radius, int lines, int n, size_t lineStep, size_t step) {

@@ -55,6 +55,49 @@ TEST(RunLengthBlur, LinesMatchTheDirectSum) {
   }
 }
 
+// Short curves are summed directly over whole rows, long ones over runs: both must give the
+// definition's bytes, columns first and then rows, on flat, patchy and noisy alphas, for
+// pictures smaller than the curve and radii on either side of the switch between them.
+TEST(RunLengthBlur, PicturesMatchTheDirectSumOfEveryLine) {
+  struct Case {
+    int w, h;
+    double horizontal, vertical;
+    AlphaKind alpha;
+  } cases[] = {
+      {1, 1, 3.0, 3.0, AlphaKind::Random},     {3, 2, 5.0, 5.0, AlphaKind::Random},
+      {7, 40, 2.0, 12.5, AlphaKind::Patchy},   {40, 7, 12.5, 2.0, AlphaKind::Random},
+      {65, 33, 10.0, 10.0, AlphaKind::Patchy}, {65, 33, 0.0, 3.5, AlphaKind::Random},
+      {65, 33, 3.5, 0.0, AlphaKind::Patchy},   {120, 90, 30.0, 30.0, AlphaKind::Patchy},
+      {120, 90, 40.0, 40.0, AlphaKind::Random}, {120, 90, 41.0, 39.0, AlphaKind::Patchy},
+      {200, 150, 0.4, 1.0, AlphaKind::Random}, {150, 60, 60.0, 20.0, AlphaKind::Patchy},
+  };
+  for (const Case& c : cases) {
+    const Pixels src = MakePicture(c.w, c.h, c.w * 3 + c.h, c.alpha);
+    // The definition: every column, then every row, by the plain sum.
+    Pixels expected = src;
+    auto lines = [&](double radius, int count, int n, auto at) {
+      if (radius == 0) return;
+      const runlength::Curve curve = runlength::MakeCurve(radius);
+      for (int k = 0; k < count; ++k) {
+        std::vector<BYTE> line(n);
+        for (int i = 0; i < n; ++i) line[i] = at(k, i);
+        const std::vector<BYTE> out = ReferenceLine(curve, line);
+        for (int i = 0; i < n; ++i) at(k, i) = out[i];
+      }
+    };
+    lines(c.vertical, c.w, c.h, [&](int x, int y) -> BYTE& { return At(expected, c.w, x, y)[3]; });
+    lines(c.horizontal, c.h, c.w, [&](int y, int x) -> BYTE& { return At(expected, c.w, x, y)[3]; });
+    Pixels pixels = src;
+    runlength::BlurAlphaPixels(pixels.data(), c.w, c.h, c.horizontal, c.vertical);
+    ASSERT_EQ(pixels, expected) << c.w << "x" << c.h << " radii " << c.horizontal << " " << c.vertical;
+    std::vector<BYTE> plane(static_cast<size_t>(c.w) * c.h);
+    for (size_t i = 0; i < plane.size(); ++i) plane[i] = src[i * 4 + 3];
+    runlength::BlurAlphaPlane(plane.data(), c.w, c.h, c.horizontal, c.vertical);
+    for (size_t i = 0; i < plane.size(); ++i)
+      ASSERT_EQ(plane[i], expected[i * 4 + 3]) << c.w << "x" << c.h << " plane at " << i;
+  }
+}
+
 TEST(RunLengthBlur, ZeroRadiiAndUniformAlpha) {
   const Pixels src = MakePicture(30, 20, 1, AlphaKind::Random);
   Pixels p = src;
