@@ -3,9 +3,11 @@
 #include "kalyra/presets/PresetRenderer.h"
 
 #include <memory>
+#include <vector>
 
 #include "foundation/imaging/PixelOps.h"
 #include "kalyra/presets/PresetPixels.h"
+#include "kalyra/renderer/EyeMakeupDrawing.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
@@ -38,7 +40,7 @@ LiquidAlphas LiquidAlphasOf(int type) {
 }
 
 PresetRun::PresetRun(const PresetInputs& inputs, Gdiplus::Bitmap* target, double scale, int dx, int dy)
-    : in(inputs), image(target) {
+    : in(inputs), image(target), under(target) {
   frame.s = scale;
   frame.dx = dx;
   frame.dy = dy;
@@ -179,18 +181,32 @@ void DrawPresetLayers(PresetRun& run) {
          static_cast<int>(liquid.image->GetHeight()));
   inBox(r[PresetSlot::LensLeft], run.leftBox, 0);
   inBox(r[PresetSlot::LensRight], run.rightBox, 0);
-  if (set.eyeShadowTab == 0) {
-    inBox(r[PresetSlot::EyeShadowLeft], run.leftBox, 0);
-    inBox(r[PresetSlot::EyeShadowRight], run.rightBox, 0);
-  } else if (set.eyeShadowTab == 1) {
-    atRect(r[PresetSlot::CustomEyeShadowLeft]);
-    atRect(r[PresetSlot::CustomEyeShadowRight]);
-  }
+  // Each eye's shadow, eyeliner and lashes go on together, kept out of the eye opening, the
+  // shadow faded over the photo's dark lashes.
   const double grow = set.linerGrowPixels * s;
-  inBox(r[PresetSlot::EyelinerLeft], run.leftBox, grow);
-  inBox(r[PresetSlot::EyelinerRight], run.rightBox, grow);
-  inBox(r[PresetSlot::EyelashLeft], run.leftBox, 0);
-  inBox(r[PresetSlot::EyelashRight], run.rightBox, 0);
+  auto boxCorners = [&](const MakeupLayer& l, const EyeBox& box, double by, std::vector<EyePiece>& pieces) {
+    if (!l.image) return;
+    const int w = static_cast<int>(l.image->GetWidth()), h = static_cast<int>(l.image->GetHeight());
+    const int x = Trunc(box.x - by), y = Trunc(box.y - by);
+    const int pw = Trunc(w * box.unitX + 2 * by), ph = Trunc(h * box.unitY + 2 * by);
+    if (pw > 0 && ph > 0) pieces.push_back({l.image, RectCorners(RECT{x, y, x + pw, y + ph})});
+  };
+  for (int i = 0; i < 2; ++i) {
+    const EyeBox& box = i == 0 ? run.leftBox : run.rightBox;
+    std::vector<EyePiece> shadows, lines;
+    if (set.eyeShadowTab == 0)
+      boxCorners(r[i == 0 ? PresetSlot::EyeShadowLeft : PresetSlot::EyeShadowRight], box, 0, shadows);
+    if (set.eyeShadowTab == 1) {
+      const MakeupLayer& custom = r[i == 0 ? PresetSlot::CustomEyeShadowLeft : PresetSlot::CustomEyeShadowRight];
+      const RECT& cr = custom.rect;
+      if (custom.image && cr.right > cr.left && cr.bottom > cr.top) shadows.push_back({custom.image, RectCorners(cr)});
+    }
+    boxCorners(r[i == 0 ? PresetSlot::EyelinerLeft : PresetSlot::EyelinerRight], box, grow, lines);
+    boxCorners(r[i == 0 ? PresetSlot::EyelashLeft : PresetSlot::EyelashRight], box, 0, lines);
+    if (shadows.empty() && lines.empty()) continue;
+    DrawEyeMakeup(g, shadows, lines, &run.sp[i == 0 ? control::kLeftEye : control::kRightEye],
+                  control::kGroupPointCount, run.under, run.imageWidth, run.imageHeight);
+  }
   if (set.browTab == 0 || set.browTab == 1) {
     const double b = set.browGrowPixels * s;
     for (PresetSlot slot : {PresetSlot::EyebrowLeft, PresetSlot::EyebrowRight}) {

@@ -49,6 +49,9 @@ struct PresetRun {
 
   const PresetInputs& in;
   Gdiplus::Bitmap* image;
+  // The photo under what is drawn, of the image's size (the eye shadow fades over its dark
+  // lashes): the image itself, unless the image is a clear sheet laid over the photo later.
+  const Gdiplus::Bitmap* under;
   PresetFrame frame;
   int imageWidth = 0, imageHeight = 0;
   int photoWidth = 0, photoHeight = 0;

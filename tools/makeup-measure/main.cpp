@@ -19,7 +19,10 @@
 //                 opening (which slides up onto the lashes of a lid that covers the iris's top),
 //                 taken where it lies in the opening; and the change on the irises' darkest
 //                 fifth (the pupils);
-//       eye-*     share of the change inside the eye openings;
+//       eye-*     share of the change inside the eye openings, and the share more than a pixel
+//                 inside them: the annotated points lie on the lid margin, where eyeliner and
+//                 lashes belong, so the first share counts a line drawn right on the lash line
+//                 (polygon edge pixels) as paint in the eye;
 //       any other the mean change over the portrait.
 //     Prints one row per feature (mean over the faces, the worst face) and writes every face's
 //     numbers to RENDERS/scores.tsv.
@@ -249,7 +252,7 @@ struct Row {
   std::vector<std::string> faces;
   std::vector<double> teeth;
   std::vector<std::string> teethFaces;
-  std::vector<double> extra;  // lips: dark lost; lens: pupil change
+  std::vector<double> extra;  // lips: dark lost; lens: pupil change; eye: the share off the lid line
   std::vector<std::string> extraFaces;
 };
 
@@ -314,6 +317,9 @@ int Score(const std::string& portraits, const std::string& renders) {
       if (eye) {
         cv::Mat openings = PolygonMask(before.size(), a.p, 36, 41) | PolygonMask(before.size(), a.p, 42, 47);
         value = ShareIn(change, openings);
+        cv::Mat deep;
+        cv::erode(openings, deep, cv::Mat(), cv::Point(-1, -1), 1);
+        if (value >= 0) extra = ShareIn(change, deep);
       }
       if (!lips && !preset && !lens && !eye) value = cv::mean(change)[0];
       if (value >= 0) row.values.push_back(value), row.faces.push_back(name);
@@ -328,6 +334,7 @@ int Score(const std::string& portraits, const std::string& renders) {
     if (lens) Summarise("outside iris (share)", row.values, row.faces, 0.15, true);
     if (lens) Summarise("pupil change (levels)", row.extra, row.extraFaces, 0, false);
     if (eye) Summarise("inside opening (share)", row.values, row.faces, 0.05, true);
+    if (eye) Summarise("off the lid line (share)", row.extra, row.extraFaces, 0.05, true);
     if (!lips && !preset && !lens && !eye) Summarise("mean change (levels)", row.values, row.faces, 0, false);
   }
   return 0;

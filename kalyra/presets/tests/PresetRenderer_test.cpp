@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstring>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/tests/PresetFixture.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "platform/gdiplus/Region.h"
 
 namespace {
 
@@ -365,6 +369,92 @@ TEST_F(PresetRendering, EyeMakeupLeavesTheEyeOpeningsClear) {
       EXPECT_GT(p.At(tx, 1)[3], 0) << "no paint above the eye";
     }
     EXPECT_TRUE(found);
+  }
+}
+
+// Drawn on the photo, eye shadow stays off the eye's white and iris to the pixel (not only in the
+// template's coarse grid) and leaves the dark lashes along the upper lid dark, whether the preset is
+// drawn on the photo itself or on a clear sheet laid over it.
+TEST_F(PresetRendering, EyeShadowOnThePhotoKeepsTheOpeningAndTheDarkLashes) {
+  BitmapPtr part = SolidBitmap(71, 47, 40, 200, 40, 255);
+  WriteMaterial("Yanying/png/ys-d-003-1.png", part.get());
+  Keys shadow = Component(0, L"3", 100, 40, 200, 40);
+  shadow[L"CZNAME"] = L"ys-d-003.jpg";
+  WritePreset(11, {shadow});
+  // The photo: grey, with a band of dark lashes just above each eye's opening.
+  BitmapPtr photo = Photo();
+  PackedPixels pixels;
+  ASSERT_TRUE(ReadPixels(photo.get(), pixels));
+  std::vector<uint8_t> openings(static_cast<size_t>(pixels.width) * pixels.height, 0);
+  std::vector<POINT> lashes, lids;
+  for (int first : {control::kLeftEye, control::kRightEye}) {
+    std::unique_ptr<Gdiplus::Region> curve(ClosedCurveRegion(&inputs.face.cp[first], 8));
+    const std::vector<uint8_t> in = RegionInsideMask(curve.get(), 0, 0, pixels.width, pixels.height);
+    for (size_t i = 0; i < in.size(); ++i) openings[i] |= in[i];
+    const int x0 = inputs.face.cp[first].x, x1 = inputs.face.cp[first + 4].x;
+    for (int x = x0 + (x1 - x0) / 4; x < x1 - (x1 - x0) / 4; ++x) {
+      int top = 0;
+      while (top < pixels.height && !in[static_cast<size_t>(top) * pixels.width + x]) ++top;
+      ASSERT_LT(top, pixels.height);
+      for (int y = top - 5; y <= top - 2; ++y) {
+        BYTE* q = pixels.At(x, y);
+        q[0] = 25, q[1] = 22, q[2] = 20;
+      }
+      lashes.push_back(POINT{x, top - 3});
+      lids.push_back(POINT{x, top - 14});
+    }
+  }
+  WritePixels(photo.get(), pixels);
+  // Inside the opening by more than a pixel: untouched.
+  auto deepInside = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (!openings[static_cast<size_t>(y + dy) * pixels.width + x + dx]) return false;
+    return true;
+  };
+  auto check = [&](const PackedPixels& after) {
+    int touched = 0;
+    for (int y = 1; y < pixels.height - 1; ++y)
+      for (int x = 1; x < pixels.width - 1; ++x)
+        if (deepInside(x, y) && std::memcmp(after.At(x, y), pixels.At(x, y), 3) != 0) ++touched;
+    EXPECT_EQ(touched, 0) << "opening pixels painted";
+    int lighter = 0;
+    for (const POINT& p : lashes)
+      if (after.At(p.x, p.y)[1] > pixels.At(p.x, p.y)[1] + 20) ++lighter;
+    EXPECT_EQ(lighter, 0) << "of " << lashes.size() << " lash pixels";
+    int painted = 0;
+    for (const POINT& p : lids)
+      if (after.At(p.x, p.y)[1] > pixels.At(p.x, p.y)[1] + 30) ++painted;
+    EXPECT_EQ(painted, static_cast<int>(lids.size())) << "lid pixels painted";
+  };
+  {
+    SCOPED_TRACE("on the photo");
+    BitmapPtr copy(CloneWholeBitmap(photo.get()));
+    BitmapPtr out(panel.RenderPresetWith(inputs, copy.get(), 11, 1.0, 0, 0, 0));
+    PackedPixels after;
+    ASSERT_TRUE(ReadPixels(out.get(), after));
+    check(after);
+  }
+  {
+    SCOPED_TRACE("on a clear sheet");
+    BitmapPtr sheet = SolidBitmap(800, 1000, 0, 0, 0, 0);
+    PresetRun run(inputs, sheet.get(), 1.0, 0, 0);
+    run.under = photo.get();
+    PresetComponent c;
+    c.kind = static_cast<int>(PresetComponentKind::EyeShadow);
+    c.materialName = L"ys-d-003.jpg";
+    c.strength = 100;
+    c.recolor = 0;
+    RenderPresetEyeShadow(run, c);
+    DrawPresetLayers(run);
+    BitmapPtr out(CloneWholeBitmap(photo.get()));
+    {
+      Gdiplus::Graphics g(out.get());
+      g.DrawImage(sheet.get(), 0, 0, 800, 1000);
+    }
+    PackedPixels after;
+    ASSERT_TRUE(ReadPixels(out.get(), after));
+    check(after);
   }
 }
 

@@ -1,0 +1,31 @@
+// One eye's makeup laid on a picture: the shadow, eyeliner and lash pictures drawn together on a
+// small image of their own at the picture's scale, cleared inside the eye opening (the white and
+// the iris keep their colours), the shadow faded over the photo's dark lashes, then drawn on.
+// The view's overlay and the preset renderer both draw eyes this way.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+}  // namespace Gdiplus
+
+// One picture of an eye's makeup and where its top-left, top-right and bottom-left corners land.
+struct EyePiece {
+  Gdiplus::Bitmap* image;
+  std::array<POINT, 3> corners;
+};
+
+// The corners of a picture stretched into the rectangle.
+std::array<POINT, 3> RectCorners(const RECT& r);
+
+// Draws the pieces of one eye onto g, whose picture is width x height: shadows first, then lines
+// (eyeliner, lashes), all kept out of the closed curve through the opening's points. With a photo
+// of that size (its pixels lying under g's), the shadow's alpha fades where the photo is much
+// darker than the lid, so that the lashes stay dark; a null photo leaves the shadow as drawn.
+// Pieces that collapse to a line are skipped. True when a piece was drawn.
+bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,
+                   const POINT* opening, int openingCount, const Gdiplus::Bitmap* photo, int width, int height);
