@@ -152,12 +152,16 @@ Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap
 }
 
 SkinModel RunSkinModel(const PresetRun& run) {
+  if (run.skin) return *run.skin;
   ControlPointSet cp{};
   for (int i = 0; i < kControlPointCount; ++i) cp[i] = run.sp[i];
-  return SampleSkinModel(run.image, cp);
+  run.skin = SampleSkinModel(run.image, cp);
+  return *run.skin;
 }
 
 void DrawPresetLayers(PresetRun& run) {
+  // The image changes here: a later request samples it again.
+  run.skin.reset();
   PresetRecords& r = run.records;
   const PresetSettings& set = run.in.settings;
   const double s = run.frame.s;

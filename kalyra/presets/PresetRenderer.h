@@ -3,6 +3,7 @@
 // view or the panels while the user-interface thread changes them.
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "kalyra/presets/PresetFile.h"
 #include "kalyra/presets/PresetGeometry.h"
@@ -60,6 +61,9 @@ struct PresetRun {
   PresetRecords records;
   // Top-left corner, in image pixels, of the liquid-foundation bitmap of this rendering.
   POINT liquidOrigin{0, 0};
+  // The skin model of the image, sampled at the first request: the components only read the
+  // image, which is drawn on at the end.
+  mutable std::optional<SkinModel> skin;
 
   CString Text(const wchar_t* key) const { return in.text ? in.text(key) : CString(); }
 };

@@ -180,6 +180,34 @@ TEST_F(PresetRendering, LiquidFoundationAlphaFollowsTheSecondPassAndSetsTheType)
   EXPECT_EQ(panel.liquidType, 3);
 }
 
+// The skin model is sampled once a rendering; it is the image's own until the layers are drawn
+// on it, and sampled again after that.
+TEST_F(PresetRendering, SkinModelIsSampledOnceAndAgainAfterDrawing) {
+  BitmapPtr photo = Photo();
+  PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+  ControlPointSet cp{};
+  for (int i = 0; i < kControlPointCount; ++i) cp[i] = run.sp[i];
+  auto same = [](const SkinModel& a, const SkinModel& b) {
+    return a.valid == b.valid && std::equal(a.mean, a.mean + 3, b.mean) &&
+           std::equal(&a.inverse[0][0], &a.inverse[0][0] + 9, &b.inverse[0][0]);
+  };
+  const SkinModel first = RunSkinModel(run);
+  ASSERT_TRUE(first.valid);
+  EXPECT_TRUE(same(first, SampleSkinModel(photo.get(), cp)));
+  EXPECT_TRUE(same(RunSkinModel(run), first));
+  // Drawing changes the image (here: a warmer photo); the next request sees the change.
+  {
+    PackedPixels p;
+    ASSERT_TRUE(ReadPixels(photo.get(), p));
+    for (size_t i = 0; i < p.Count(); ++i) p.bytes[i * 4 + 2] = static_cast<BYTE>(std::min(255, p.bytes[i * 4 + 2] + 40));
+    ASSERT_TRUE(WritePixels(photo.get(), p));
+  }
+  DrawPresetLayers(run);
+  const SkinModel warmer = SampleSkinModel(photo.get(), cp);
+  ASSERT_FALSE(same(warmer, first));
+  EXPECT_TRUE(same(RunSkinModel(run), warmer));
+}
+
 TEST_F(PresetRendering, LiquidFillFollowsTheTypeTable) {
   struct Case {
     int type, commonest, highest;
