@@ -101,7 +101,8 @@ LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which,
   // left round it looks as a lens's does.
   constexpr double kShareOfIris = 0.85;
   const double r = kShareOfIris * iris.radius * std::clamp(sliderPosition, 10, 190) / 100.0;
-  fit.place.centre = POINT{static_cast<LONG>(std::lround(cx)) + offset.x, static_cast<LONG>(std::lround(cy)) + offset.y};
+  const POINT nudge{offset.x - kNewPhotoLensOffset[which].x, offset.y - kNewPhotoLensOffset[which].y};
+  fit.place.centre = POINT{static_cast<LONG>(std::lround(cx)) + nudge.x, static_cast<LONG>(std::lround(cy)) + nudge.y};
   fit.radiusX = std::clamp(static_cast<int>(std::lround(r / ux)), 1, kEyeTemplateWidth);
   fit.radiusY = std::clamp(static_cast<int>(std::lround(r / uy)), 1, kEyeTemplateWidth);
   return fit;

@@ -61,6 +61,9 @@ Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int radiusX, int radiusY, c
 // added) and a round lens just inside its rim (0.85 of its radius) at slider position 100, the
 // position being the size in percent. Without a photo or a dark round iris: the default place
 // and LensRadius.
+// The offsets a new photo gives the lenses: the right lens's (1, 1) belongs to its template
+// place, so on a found iris only what a nudge adds to them moves the lens off the iris.
+constexpr POINT kNewPhotoLensOffset[2] = {{0, 0}, {1, 1}};
 struct LensFit {
   LensPlace place;
   int radiusX = 0, radiusY = 0;

@@ -8,6 +8,7 @@
 
 #include "kalyra/bars/EyeTemplates.h"
 #include "kalyra/bars/tests/RecordListFixture.h"
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/ImageFiles.h"
 #include "platform/gdiplus/Region.h"
@@ -390,8 +391,19 @@ TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
     const LensFit fit = LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 100);
     // Within 2 units (2 pixels, about 0.02 of the eye distance): the lids hide the iris's top
     // and bottom, so its height is the less certain.
-    EXPECT_NEAR(fit.place.centre.x, (iris[which].x - g.box[which].x) / ux + offset[which].x, 2.0) << which;
-    EXPECT_NEAR(fit.place.centre.y, (iris[which].y - g.box[which].y) / uy + offset[which].y, 2.0) << which;
+    // A new photo's offsets, the right lens's (1, 1) among them, leave each lens on its iris.
+    EXPECT_NEAR(fit.place.centre.x, (iris[which].x - g.box[which].x) / ux, 2.0) << which;
+    EXPECT_NEAR(fit.place.centre.y, (iris[which].y - g.box[which].y) / uy, 2.0) << which;
+    const IrisDisc found = FindIrisInPhoto(view.workPhoto, &view.controlPoints[which == 0 ? 9 : 17],
+                                           EyeDistance(&view.controlPoints[9], &view.controlPoints[17]));
+    ASSERT_TRUE(found.found);
+    EXPECT_EQ(fit.place.centre.x, std::lround((found.x - g.box[which].x) / ux)) << which;
+    EXPECT_EQ(fit.place.centre.y, std::lround((found.y - g.box[which].y) / uy)) << which;
+    // A nudge moves the lens from there.
+    const LensFit nudged =
+        LensOnIris(view.workPhoto, view.controlPoints, which, POINT{offset[which].x - 2, offset[which].y + 1}, 100);
+    EXPECT_EQ(nudged.place.centre.x, fit.place.centre.x - 2) << which;
+    EXPECT_EQ(nudged.place.centre.y, fit.place.centre.y + 1) << which;
     // Round on the photo and just inside the iris's rim (0.85 of its 9 pixels), in the eye's own
     // units each way.
     EXPECT_NEAR(fit.radiusX * ux, 7.65, 1.5) << which;
