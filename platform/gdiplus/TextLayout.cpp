@@ -17,14 +17,43 @@ namespace {
 // The Windows families the program names, on the installed Chinese-capable fonts. The dialog
 // families take their Latin letters from a face with the widths of the designed one (8 points
 // measure 6 by 13 pixels, the size dialog units are drawn to) and their Chinese from the next.
+// The Song families draw Chinese in the Ming face, but that face's Latin letters are a typewriter's:
+// they take letters and digits from the dialog face instead, narrowed and shortened to the Ming
+// face's half-square letters (9 points still measure 6 by 13), so rows and buttons sized for them
+// still fit.
 const char kAliases[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
-  <alias binding="same"><family>宋体</family><prefer><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>新宋</family><prefer><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>新宋体</family><prefer><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>SimSun</family><prefer><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>NSimSun</family><prefer><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>宋体</family><prefer><family>Liberation Sans</family><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>新宋</family><prefer><family>Liberation Sans</family><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>新宋体</family><prefer><family>Liberation Sans</family><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>SimSun</family><prefer><family>Liberation Sans</family><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>NSimSun</family><prefer><family>Liberation Sans</family><family>AR PL UMing CN</family><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <match target="font">
+    <test target="pattern" name="family" qual="any"><string>宋体</string></test>
+    <test name="family"><string>Liberation Sans</string></test>
+    <edit name="matrix" mode="assign"><matrix><double>0.857</double><double>0</double><double>0</double><double>0.92</double></matrix></edit>
+  </match>
+  <match target="font">
+    <test target="pattern" name="family" qual="any"><string>新宋</string></test>
+    <test name="family"><string>Liberation Sans</string></test>
+    <edit name="matrix" mode="assign"><matrix><double>0.857</double><double>0</double><double>0</double><double>0.92</double></matrix></edit>
+  </match>
+  <match target="font">
+    <test target="pattern" name="family" qual="any"><string>新宋体</string></test>
+    <test name="family"><string>Liberation Sans</string></test>
+    <edit name="matrix" mode="assign"><matrix><double>0.857</double><double>0</double><double>0</double><double>0.92</double></matrix></edit>
+  </match>
+  <match target="font">
+    <test target="pattern" name="family" qual="any"><string>SimSun</string></test>
+    <test name="family"><string>Liberation Sans</string></test>
+    <edit name="matrix" mode="assign"><matrix><double>0.857</double><double>0</double><double>0</double><double>0.92</double></matrix></edit>
+  </match>
+  <match target="font">
+    <test target="pattern" name="family" qual="any"><string>NSimSun</string></test>
+    <test name="family"><string>Liberation Sans</string></test>
+    <edit name="matrix" mode="assign"><matrix><double>0.857</double><double>0</double><double>0</double><double>0.92</double></matrix></edit>
+  </match>
   <alias binding="same"><family>微软雅黑</family><prefer><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
   <alias binding="same"><family>Microsoft YaHei</family><prefer><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
   <alias binding="same"><family>MS Shell Dlg</family><prefer><family>Liberation Sans</family><family>WenQuanYi Micro Hei</family><family>AR PL UMing CN</family></prefer></alias>
@@ -204,6 +233,30 @@ int UnknownGlyphs(const std::wstring& value, const Font& font) {
   int cps;
   if (!BuildLayout(r, h, w, hh, ox, oy, cps)) return -1;
   return pango_layout_get_unknown_glyphs_count(h.layout);
+}
+
+std::vector<std::string> FacesDrawing(const std::wstring& value, const Font& font) {
+  Request r;
+  r.text = value;
+  r.font = &font;
+  r.fromPoint = true;
+  LayoutHolder h;
+  double w, hh, ox, oy;
+  int cps;
+  std::vector<std::string> faces;
+  if (!BuildLayout(r, h, w, hh, ox, oy, cps)) return faces;
+  PangoLayoutIter* it = pango_layout_get_iter(h.layout);
+  do {
+    const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+    if (run == nullptr) continue;
+    PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+    const char* family = pango_font_description_get_family(d);
+    const std::string name = family ? family : "";
+    if (faces.empty() || faces.back() != name) faces.push_back(name);
+    pango_font_description_free(d);
+  } while (pango_layout_iter_next_run(it));
+  pango_layout_iter_free(it);
+  return faces;
 }
 
 }  // namespace Gdiplus::text

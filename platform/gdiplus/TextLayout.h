@@ -34,6 +34,9 @@ bool Render(const Request& request, const double device[6], double offset, bool 
 // has a glyph.
 int UnknownGlyphs(const std::wstring& textValue, const Font& font);
 
+// The families of the faces that draw the text in the font, in order, one entry per change of face.
+std::vector<std::string> FacesDrawing(const std::wstring& textValue, const Font& font);
+
 // The fontconfig configuration in use (built once): system fonts, the program's aliases for the
 // Windows family names, and the program folder's fonts.conf when there is one.
 void EnsureFontConfig();

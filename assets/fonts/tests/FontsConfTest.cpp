@@ -17,21 +17,38 @@ struct FontConfig {
   }
   ~FontConfig() { FcConfigDestroy(config); }
 
-  std::string Match(const char* family) const {
+  // The face that draws `character` (any when 0) in the family, and how it is drawn narrower or
+  // shorter than designed (1 when not).
+  struct Face {
+    std::string name;
+    double xScale = 1, yScale = 1;
+  };
+  Face Match(const char* family, FcChar32 character = 0) const {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (character) {
+      FcCharSet* wanted = FcCharSetCreate();
+      FcCharSetAddChar(wanted, character);
+      FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+      FcCharSetDestroy(wanted);
+    }
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
-    std::string name;
+    Face face;
     FcChar8* value = nullptr;
     if (match && FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) {
-      name = reinterpret_cast<const char*>(value);
+      face.name = reinterpret_cast<const char*>(value);
+    }
+    FcMatrix* matrix = nullptr;
+    if (match && FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch) {
+      face.xScale = matrix->xx;
+      face.yScale = matrix->yy;
     }
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
-    return name;
+    return face;
   }
 };
 
@@ -43,15 +60,28 @@ TEST(FontsConf, WindowsFamiliesResolveToInstalledFonts) {
     const char* expected;
   };
   const Case cases[] = {
-      {"宋体", "AR PL UMing CN"},
-      {"新宋", "AR PL UMing CN"},
-      {"新宋体", "AR PL UMing CN"},
       {"微软雅黑", "WenQuanYi Micro Hei"},
       {"MS Shell Dlg", "Liberation Sans"},
       {"Microsoft Sans Serif", "Liberation Sans"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fc.Match(c.asked), c.expected) << c.asked;
+    const FontConfig::Face face = fc.Match(c.asked);
+    EXPECT_EQ(face.name, c.expected) << c.asked;
+    EXPECT_EQ(face.xScale, 1.0) << c.asked;
+    EXPECT_EQ(face.yScale, 1.0) << c.asked;
+  }
+}
+
+TEST(FontsConf, SongFamiliesTakeChineseFromTheMingFaceAndLettersFromTheDialogFaceAtTheMingWidths) {
+  FontConfig fc;
+  ASSERT_TRUE(fc.loaded) << kFontsConf;
+  for (const char* song : {"宋体", "新宋", "新宋体"}) {
+    EXPECT_EQ(fc.Match(song, U'彩').name, "AR PL UMing CN") << song;
+    const FontConfig::Face letters = fc.Match(song, U'V');
+    EXPECT_EQ(letters.name, "Liberation Sans") << song;
+    // The dialog face's letters average 0.58 of a square; the Ming face's are half a square.
+    EXPECT_NEAR(letters.xScale, 0.5 / 0.5835, 0.005) << song;
+    EXPECT_LT(letters.yScale, 1.0) << song;
   }
 }
 
@@ -59,7 +89,7 @@ TEST(FontsConf, OrdinaryFamiliesKeepTheSystemRules) {
   // The system configuration is included, so a family we do not alias still finds a font.
   FontConfig fc;
   ASSERT_TRUE(fc.loaded);
-  EXPECT_FALSE(fc.Match("sans-serif").empty());
+  EXPECT_FALSE(fc.Match("sans-serif").name.empty());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/gdiplus/TextLayout.h"
 #include "platform/gdiplus/tests/TestImages.h"
 
@@ -30,6 +33,34 @@ TEST(Text, ChineseFamiliesHaveGlyphs) {
   for (const wchar_t* family : {L"宋体", L"新宋", L"微软雅黑", L"MS Shell Dlg", L"Microsoft Sans Serif"}) {
     Font f(family, 14, FontStyleRegular, UnitPixel);
     EXPECT_EQ(text::UnknownGlyphs(kChinese, f), 0);
+  }
+}
+
+TEST(Text, SongFamiliesDrawLatinInTheDialogFaceAtTheirOwnWidthsAndChineseInTheirMingFace) {
+  // Page numbers and the version beside Chinese captions: the letters and digits must look like the
+  // dialog font's, while the rows and buttons sized for the Song family's narrow Latin still fit.
+  const Font dialog(L"MS Shell Dlg", 12, FontStyleRegular, UnitPixel);
+  const std::vector<std::string> dialogFace = text::FacesDrawing(L"V3.1 1/3", dialog);
+  ASSERT_EQ(dialogFace.size(), 1u);
+  Bitmap b(10, 10);
+  Graphics g(&b);
+  const wchar_t alphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  for (const wchar_t* family : {L"宋体", L"新宋", L"新宋体"}) {
+    const Font f(family, 12, FontStyleRegular, UnitPixel);
+    EXPECT_EQ(text::FacesDrawing(L"V3.1 1/3", f), dialogFace) << family;
+    const std::vector<std::string> mixed = text::FacesDrawing(L"第1/3页", f);
+    ASSERT_EQ(mixed.size(), 3u) << family;
+    EXPECT_EQ(mixed[0], "AR PL UMing CN") << family;
+    EXPECT_EQ(mixed[1], dialogFace[0]) << family;
+    EXPECT_EQ(mixed[2], mixed[0]) << family;
+    // Half a square per Latin letter on average, as the Ming face's own letters measure.
+    RectF letters, chinese, both;
+    g.MeasureString(alphabet, -1, &f, PointF(0, 0), &letters);
+    EXPECT_NEAR(letters.Width, 52 * 6, 3) << family;
+    g.MeasureString(L"第页", -1, &f, PointF(0, 0), &chinese);
+    g.MeasureString(L"第1/3页", -1, &f, PointF(0, 0), &both);
+    EXPECT_NEAR(letters.Height, chinese.Height, 1) << family;
+    EXPECT_NEAR(both.Height, chinese.Height, 1) << family;
   }
 }
 
