@@ -628,7 +628,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     frame->GetWindowRect(&restored);
     Check(restored == first, "the caption's button restores the window");
     if (!(view.displayRect == framed))
-      std::printf("program-session: framed at %ld,%ld-%ld,%ld before, at %ld,%ld-%ld,%ld after\n", framed.left,
+      std::printf("program-session: framed at %d,%d-%d,%d before, at %d,%d-%d,%d after\n", framed.left,
                   framed.top, framed.right, framed.bottom, view.displayRect.left, view.displayRect.top,
                   view.displayRect.right, view.displayRect.bottom);
     Check(view.displayRect == framed, "after a maximise and a restore the face is framed as before");
@@ -648,7 +648,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       CRect in;
       in.IntersectRect(r, client);
       if (::IsWindowVisible(c) && !r.IsRectEmpty() && !(in == r)) {
-        std::printf("program-session: cut off at the smallest size: a child at %ld,%ld-%ld,%ld of %ld,%ld-%ld,%ld\n",
+        std::printf("program-session: cut off at the smallest size: a child at %d,%d-%d,%d of %d,%d-%d,%d\n",
                     r.left, r.top, r.right, r.bottom, client.left, client.top, client.right, client.bottom);
         inside = false;
       }
