@@ -13,8 +13,7 @@
 namespace {
 
 // The paint colour: entry 0 of the colour bar's recent colours (black without a colour bar).
-void PaintColour(int rgb[3]) {
-  const ColorBarLink* bar = GetColorBar();
+void PaintColour(const ColorBarLink* bar, int rgb[3]) {
   const COLORREF c = bar ? bar->CurrentColor(0) : 0;
   rgb[0] = static_cast<int>(c & 0xFF);
   rgb[1] = static_cast<int>((c >> 8) & 0xFF);
@@ -66,7 +65,7 @@ CKalyraView::~CKalyraView() {
 
 int CKalyraView::AddHairStroke() {
   int rgb[3];
-  PaintColour(rgb);
+  PaintColour(colorBar, rgb);
   if (!painting::AddHairStroke(hairPaint, workPhoto, faceRegion, paintMargin, rgb)) return 0;
   brushState = 0;
   ComposeMakeupLayers();
@@ -75,7 +74,7 @@ int CKalyraView::AddHairStroke() {
 
 int CKalyraView::EraseHairStroke() {
   int rgb[3];
-  PaintColour(rgb);
+  PaintColour(colorBar, rgb);
   if (!painting::EraseHairStroke(hairPaint, workPhoto, paintMargin, rgb)) return 0;
   brushState = 0;
   ComposeMakeupLayers();
@@ -84,7 +83,7 @@ int CKalyraView::EraseHairStroke() {
 
 void CKalyraView::RecolorHair() {
   int rgb[3];
-  PaintColour(rgb);
+  PaintColour(colorBar, rgb);
   if (painting::RecolorHair(hairPaint, workPhoto, paintMargin, rgb)) ComposeMakeupLayers();
 }
 
@@ -93,7 +92,7 @@ int CKalyraView::AddPaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap*
                                   Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* layer,
                                   Gdiplus::Bitmap* layerCopy) {
   int rgb[3];
-  PaintColour(rgb);
+  PaintColour(colorBar, rgb);
   if (!painting::AddPaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, blurredMask, strokeCanvas,
                                   basePhoto, paintedMask, tintedLayer, sourceImage, layer, layerCopy))
     return 0;
@@ -107,7 +106,7 @@ int CKalyraView::ErasePaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitma
                                     Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
                                     Gdiplus::Bitmap* sourceImage) {
   int rgb[3];
-  PaintColour(rgb);
+  PaintColour(colorBar, rgb);
   if (!painting::ErasePaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, blurredMask, strokeCanvas,
                                     basePhoto, paintedMask, layer, layerCopy, tintedLayer, sourceImage))
     return 0;
@@ -121,7 +120,7 @@ void CKalyraView::RetintPaintedLayer(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitma
                                      Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage,
                                      Gdiplus::Bitmap* strokeCanvas) {
   int rgb[3];
-  PaintColour(rgb);
+  PaintColour(colorBar, rgb);
   if (painting::RetintPaintedLayer(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, strokeMask, paintedMask,
                                    basePhoto, layer, layerCopy, tintedLayer, sourceImage, strokeCanvas))
     ComposeMakeupLayers();

@@ -27,6 +27,7 @@ class Region;
 }  // namespace Gdiplus
 
 class ViewPanelLink;
+class ColorBarLink;
 
 class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   DECLARE_DYNCREATE(CKalyraView)
@@ -91,6 +92,7 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   int sweepX = 0;                      // x of the preset sweep line
   SkinButton paletteButton;            // its three images are the view's
   ViewPanelLink* panelLink = nullptr;  // the panels' side; null: defaults
+  const ColorBarLink* colorBar = nullptr;  // the brush and hair colours' source; null: black
 
   // Makes a copy of photo (kept by the caller) the working photo and drops the per-photo state.
   // A null or empty photo is refused: the view keeps what it had. faceRect must be set first.

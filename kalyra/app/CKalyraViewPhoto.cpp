@@ -82,7 +82,7 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
 
   ReplaceBitmap(workPhotoCopy, nullptr);
   ResetPaintedMakeup();
-  if (const ColorBarLink* bar = GetColorBar()) {
+  if (const ColorBarLink* bar = colorBar) {
     const COLORREF c = bar->CurrentColor(bar->ActiveColor());
     hairColor[0] = static_cast<int>(c & 0xFF);
     hairColor[1] = static_cast<int>((c >> 8) & 0xFF);

@@ -21,13 +21,34 @@
 class CKalyraView;
 class FrameServices;
 
-// What the view reads of the colour bar; the colour bar implements it.
+// What the view, the panels and the left bar's features read and set of the colour bar; the
+// colour bar implements it.
 class ColorBarLink {
  public:
   virtual ~ColorBarLink() = default;
   // Current colour k (0 to 2) as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
   virtual COLORREF CurrentColor(int k) const = 0;
   virtual int ActiveColor() const = 0;  // 0 to 2
+  // Docked and shown above the bottom bar.
+  virtual bool Shown() const = 0;
+  // Shows or hides the strip.
+  virtual void ShowBar(bool show) = 0;
+  // The swatches of a FeatureKind and palette variant (the first three become the current colours).
+  virtual void SetPalette(int feature, int variant) = 0;
+  // The current colours shown and selectable (0 to 3), and the one being edited (0 to 2).
+  virtual void SetColorCount(int count) = 0;
+  virtual void SetActiveColor(int k) = 0;
+  // Current colour k (0 to 2) set; nothing repaints.
+  virtual void SetCurrentColor(int k, BYTE red, BYTE green, BYTE blue) = 0;
+  // The strip painted again as it now stands.
+  virtual void Repaint() = 0;
+  // Whether a palette colour was applied since the material grid last cleared the flag.
+  virtual bool ColorApplied() const = 0;
+  virtual void ClearColorApplied() = 0;
+  // The swatch with the check mark (-1 none).
+  virtual void MarkSwatch(int swatch) = 0;
+  // The strip moved to a screen rectangle (nothing before its window exists).
+  virtual void Place(const CRect& screen) = 0;
 };
 
 // What the view and the panels read of the left bar and the panels it drives; the left bar
@@ -168,8 +189,6 @@ CMainFrame* GetMainFrame();
 void SetMainFrame(CMainFrame* frame);
 // The view of the main window, or null.
 CKalyraView* GetKalyraView();
-// The colour bar of the main window, or null.
-ColorBarLink* GetColorBar();
 // The left bar of the main window, or null.
 LeftBarLink* GetLeftBar();
 

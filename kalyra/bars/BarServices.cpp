@@ -11,6 +11,7 @@ void RegisterLeftBarTemplate() {
 bool BarServices::CreateBars(CMainFrame& frame) {
   RegisterLeftBarTemplate();
   frame.barColor = &colorBar;
+  leftBar.colorBar = &colorBar;
   if (!leftBar.Create(&frame, kLeftBarTemplate, CBRS_LEFT | CBRS_FLYBY, kLeftBarId)) {
     frame.barColor = nullptr;
     return false;
@@ -32,7 +33,10 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   colorBar.bottomBar = &bottomBar;
   leftBar.recordList = &rightBar.recordList;
   leftBar.bottomBar = &bottomBar;
-  if (frame.view) frame.view->panelLink = &leftBar;
+  if (frame.view) {
+    frame.view->panelLink = &leftBar;
+    frame.view->colorBar = &colorBar;
+  }
   // The full-makeup panel, once the left bar holds one, applies presets through the bars and
   // takes the preset worker's results.
   if (leftBar.presetPanel) {

@@ -54,15 +54,30 @@ class CBarColor : public CDialog, public ColorBarLink {
            static_cast<COLORREF>(currentBlue[k]) << 16;
   }
   int ActiveColor() const override { return activeColor; }
+  bool Shown() const override { return visible; }
+  void SetColorCount(int count) override { colorCount = count; }
+  void SetActiveColor(int k) override { activeColor = k; }
+  void SetCurrentColor(int k, BYTE red, BYTE green, BYTE blue) override {
+    currentRed[k] = red;
+    currentGreen[k] = green;
+    currentBlue[k] = blue;
+  }
+  void Repaint() override { OnPaint(); }
+  bool ColorApplied() const override { return colorApplied != 0; }
+  void ClearColorApplied() override { colorApplied = 0; }
+  void MarkSwatch(int swatch) override { markedSwatch = swatch; }
+  void Place(const CRect& screen) override {
+    if (m_hWnd) MoveWindow(screen.left, screen.top, screen.Width(), screen.Height(), FALSE);
+  }
 
   // The swatches of a FeatureKind and palette variant; the first three become the current
   // colours; the first current colour becomes the active one.
-  void SetPalette(int feature, int variant);
+  void SetPalette(int feature, int variant) override;
   // source 0: palette swatch index; 1: pickedColor (index -1). The active current colour takes
   // it and the current feature's makeup is recoloured.
   void ApplyPaletteColor(int index, int source);
   // Shows or hides the strip (the window when there is one).
-  void ShowBar(bool show);
+  void ShowBar(bool show) override;
   // The strip as painted, client size.
   void Paint(OffscreenCanvas& canvas);
 

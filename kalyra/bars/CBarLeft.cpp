@@ -17,8 +17,7 @@
 namespace {
 
 // The colour bar's active colour; black without a colour bar.
-COLORREF SelectedColor() {
-  const ColorBarLink* bar = GetColorBar();
+COLORREF SelectedColor(const ColorBarLink* bar) {
   return bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
 }
 
@@ -129,7 +128,7 @@ void CBarLeft::ColorPowderArea(int area) {
   CKalyraView* view = GetKalyraView();
   if (!view || area < 1 || area > 7) return;
   // The second layer takes the colour bar's active colour, the first layer's without a colour bar.
-  const ColorBarLink* bar = GetColorBar();
+  const ColorBarLink* bar = colorBar;
   const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : view->powderLayer[area].colors[0];
   ::ColorPowderArea(view->powderLayer[area], view->powderLayer2[area], second, area);
   const SkinModel skin = SampleSkinModel(view->workPhoto, view->controlPoints);
@@ -165,7 +164,7 @@ void CBarLeft::RenderLips(int kind) {
   LipRenderSettings settings;
   settings.kind = kind;
   settings.storedColors = presetPanel && presetPanel->useStoredColors == 1;
-  settings.selectedColor = SelectedColor();
+  settings.selectedColor = SelectedColor(colorBar);
   settings.glossPosition = lipsPanel.pearlSlider.GetPos();
   settings.pearlStrength = lipsPanel.pearlStrengthSlider.GetPos();
   settings.programFolder = platform::ProgramFolder();
@@ -182,9 +181,9 @@ void CBarLeft::LoadLipHighlights(int width, int height) {
 namespace {
 
 // The computed brows' colour: the layer's stored one while a preset applies, else the colour bar's.
-COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPanel) {
+COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPanel, const ColorBarLink* bar) {
   if (presetPanel && presetPanel->useStoredColors == 1) return view.browLayer[0].colors[0];
-  return SelectedColor();
+  return SelectedColor(bar);
 }
 
 }  // namespace
@@ -199,12 +198,12 @@ void CBarLeft::BuildBrowRegionLeft() {
 
 void CBarLeft::CoverBrowRight() {
   if (CKalyraView* view = GetKalyraView())
-    CoverBrow(view->browLayer[1], view->landmarks, view->workPhoto, true, BrowColor(*view, presetPanel));
+    CoverBrow(view->browLayer[1], view->landmarks, view->workPhoto, true, BrowColor(*view, presetPanel, colorBar));
 }
 
 void CBarLeft::CoverBrowLeft() {
   if (CKalyraView* view = GetKalyraView())
-    CoverBrow(view->browLayer[0], view->landmarks, view->workPhoto, false, BrowColor(*view, presetPanel));
+    CoverBrow(view->browLayer[0], view->landmarks, view->workPhoto, false, BrowColor(*view, presetPanel, colorBar));
 }
 
 void CBarLeft::SetBrowLayerRight(Gdiplus::Bitmap* image) {

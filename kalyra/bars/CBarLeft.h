@@ -104,7 +104,10 @@ class CBarLeft : public CDialogBar,
   void StopEyelidTipAndCurve();
   // Places the panels beside the tab column (after the bar's size changed).
   void PlacePanels();
+  // The colour bar the bars were made with (null: none, and what the features do with it is skipped).
+  ColorBarLink* colorBar = nullptr;
   // What a panel asks of the bar.
+  const ColorBarLink* ColorBar() const override { return colorBar; }
   int CurrentFeature() const override { return currentFeature; }
   int FoundationModeNow() const override { return static_cast<int>(foundationMode); }
   void ShowHistoryPane() override;
@@ -261,9 +264,9 @@ class CBarLeft : public CDialogBar,
   void DockColorBarOverBottom() override;
   // The colour bar shown as wide as the bottom bar right above it; placed only while the bottom
   // bar has a window.
-  void ShowColorBarOverBottom(CBarColor& colors);
+  void ShowColorBarOverBottom(ColorBarLink& colors);
   // The colour bar moved right above a bottom bar standing at `bottomBar` (screen coordinates).
-  void PlaceColorBarAbove(CBarColor& colors, const CRect& bottomBar);
+  void PlaceColorBarAbove(ColorBarLink& colors, const CRect& bottomBar);
 
   // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
   // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.

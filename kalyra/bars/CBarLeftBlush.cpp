@@ -86,8 +86,8 @@ void CBarLeft::ApplyBlushTemplate(int n) {
   }
   SelectFeatureRecord(kBlushRecordCode, 0.5);
   SelectRecordByName(view->blushLayer[1].name);
-  const CBarColor* colors = dynamic_cast<const CBarColor*>(GetColorBar());
-  if (colors && !colors->visible && currentFeature != kTabFullMakeup) ShowColorBar();
+  const ColorBarLink* colors = colorBar;
+  if (colors && !colors->Shown() && currentFeature != kTabFullMakeup) ShowColorBar();
   view->ComposeMakeupLayers();
   Redraw(*view);
 }
@@ -158,19 +158,19 @@ void CBarLeft::FillBlushDragPanels(DragPanels& drag) const {
 // ---- What the blush panel asks of the bar -----------------------------------------------------
 
 void CBarLeft::SetColorBarCount(int count) {
-  if (CBarColor* colors = dynamic_cast<CBarColor*>(GetColorBar())) {
-    colors->colorCount = count;
-    colors->OnPaint();
+  if (ColorBarLink* colors = colorBar) {
+    colors->SetColorCount(count);
+    colors->Repaint();
   }
 }
 
 // The lips and blush panels hide the colour bar on their colour-less tabs.
 void CBarLeft::HideColorBar() {
-  if (CBarColor* colors = dynamic_cast<CBarColor*>(GetColorBar())) colors->ShowBar(false);
+  if (ColorBarLink* colors = colorBar) colors->ShowBar(false);
 }
 
 void CBarLeft::DockColorBarOverBottom() {
-  if (CBarColor* colors = dynamic_cast<CBarColor*>(GetColorBar())) ShowColorBarOverBottom(*colors);
+  if (ColorBarLink* colors = colorBar) ShowColorBarOverBottom(*colors);
 }
 
 void CBarLeft::PrepareBlushPanel() {
@@ -180,7 +180,7 @@ void CBarLeft::PrepareBlushPanel() {
   if (const CKalyraView* view = GetKalyraView()) blushPanel.ShowSymmetricLook(view->blushSymmetric);
   ShowPanel(kTabBlush);
   if (blushPanel.currentTab == 2) {
-    if (CBarColor* colors = dynamic_cast<CBarColor*>(GetColorBar())) colors->SetPalette(kTabBlush, paletteVariant);
+    if (ColorBarLink* colors = colorBar) colors->SetPalette(kTabBlush, paletteVariant);
     blushPanel.SelectTab(2);
     if (m_hWnd) Invalidate(FALSE);
   }

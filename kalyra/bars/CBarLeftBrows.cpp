@@ -35,7 +35,7 @@ bool CBarLeft::LayEyebrows(bool drawn, int number, const CString& label, const C
     if (!BrowsLieOnPhoto(*view)) return false;
     // The stored colour while a preset or project applies, else the colour bar's; the layers keep
     // it, as a saved project stores it.
-    const ColorBarLink* bar = GetColorBar();
+    const ColorBarLink* bar = colorBar;
     const COLORREF colour = presetPanel && presetPanel->useStoredColors == 1 ? brows[0].colors[0]
                             : bar                                           ? bar->CurrentColor(bar->ActiveColor())
                                                                             : 0;

@@ -12,30 +12,26 @@
 
 // ---- The colour bar for the panel ---------------------------------------------------------------
 
-CBarColor* EyeShadowColorLink::Bar() const { return dynamic_cast<CBarColor*>(GetColorBar()); }
+ColorBarLink* EyeShadowColorLink::Bar() const { return bar_.colorBar; }
 
 void EyeShadowColorLink::SetStyleColors(int count, const ShadowColor colors[3]) {
-  CBarColor* bar = Bar();
+  ColorBarLink* bar = Bar();
   if (!bar) return;
-  bar->colorCount = count;
-  bar->activeColor = 0;
-  for (int i = 0; i < count && i < 3; ++i) {
-    bar->currentRed[i] = colors[i].red;
-    bar->currentGreen[i] = colors[i].green;
-    bar->currentBlue[i] = colors[i].blue;
-  }
-  bar->OnPaint();
+  bar->SetColorCount(count);
+  bar->SetActiveColor(0);
+  for (int i = 0; i < count && i < 3; ++i) bar->SetCurrentColor(i, colors[i].red, colors[i].green, colors[i].blue);
+  bar->Repaint();
 }
 
 void EyeShadowColorLink::SelectColorSlot(int slot) {
-  if (CBarColor* bar = Bar()) {
-    bar->activeColor = slot;
-    bar->OnPaint();
+  if (ColorBarLink* bar = Bar()) {
+    bar->SetActiveColor(slot);
+    bar->Repaint();
   }
 }
 
 void EyeShadowColorLink::ShowColorBar(bool show) {
-  CBarColor* bar = Bar();
+  ColorBarLink* bar = Bar();
   if (!bar) return;
   if (!show) {
     bar->ShowBar(false);
@@ -46,18 +42,19 @@ void EyeShadowColorLink::ShowColorBar(bool show) {
 }
 
 void EyeShadowColorLink::OpenBrushColorBar() {
-  CBarColor* bar = Bar();
+  ColorBarLink* bar = Bar();
   if (!bar) return;
-  bar->colorCount = 1;
-  bar->OnPaint();
+  bar->SetColorCount(1);
+  bar->Repaint();
   bar->SetPalette(kTabEyeShadow, 0);
   ShowColorBar(true);
 }
 
 ShadowColor EyeShadowColorLink::FirstColor() const {
-  const CBarColor* bar = Bar();
+  const ColorBarLink* bar = Bar();
   if (!bar) return {};
-  return {bar->currentRed[0], bar->currentGreen[0], bar->currentBlue[0]};
+  const COLORREF c = bar->CurrentColor(0);
+  return {GetRValue(c), GetGValue(c), GetBValue(c)};
 }
 
 // ---- The bar's steps ----------------------------------------------------------------------------

@@ -18,11 +18,8 @@ namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
-CBarColor* ColorBar() { return dynamic_cast<CBarColor*>(GetColorBar()); }
-
 // The colour bar's first current colour; black without a colour bar.
-COLORREF FirstColor() {
-  const CBarColor* colors = ColorBar();
+COLORREF FirstColor(const ColorBarLink* colors) {
   return colors ? colors->CurrentColor(0) : 0;
 }
 
@@ -105,7 +102,7 @@ void CBarLeft::ApplyEyeShadow(const CString& path, const CString& materialNumber
   DiscardRedoSteps();
   const bool leftNew = !pair[0].image, rightNew = !pair[1].image;
   pair[0].partCount = parts;
-  if (CBarColor* colors = ColorBar()) colors->colorCount = parts;
+  if (ColorBarLink* colors = colorBar) colors->SetColorCount(parts);
   ShowColorBarForTemplate(*this, paletteVariant);
 
   BitmapPtr picture(new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
@@ -189,7 +186,7 @@ void CBarLeft::ApplyEyeStack(int feature, const CString& path, const CString& ma
   }
   if (!liner) ShowColorBarForTemplate(*this, paletteVariant);
   if (pair[0].colorChanged) {
-    const COLORREF c = FirstColor();
+    const COLORREF c = FirstColor(colorBar);
     FillBitmapColor(picture.get(), GetRValue(c), GetGValue(c), GetBValue(c));
   }
   const CString left =
@@ -203,6 +200,6 @@ void CBarLeft::ApplyEyeStack(int feature, const CString& path, const CString& ma
   SelectRecordByName(right);
   if (recordList) recordList->OnPaint();
   if (liner) ShowColorBarForTemplate(*this, paletteVariant);
-  pair[0].colors[0] = pair[1].colors[0] = FirstColor();
+  pair[0].colors[0] = pair[1].colors[0] = FirstColor(colorBar);
   Recompose(*view);
 }

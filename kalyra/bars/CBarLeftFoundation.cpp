@@ -25,8 +25,8 @@ void CBarLeft::SetFoundationMode(int mode) {
 }
 
 void CBarLeft::ShowColorBarIfHidden() {
-  auto* colors = dynamic_cast<CBarColor*>(GetColorBar());
-  if (!colors || colors->visible) return;
+  auto* colors = colorBar;
+  if (!colors || colors->Shown()) return;
   ShowColorBarOverBottom(*colors);
   colors->SetPalette(currentFeature, paletteVariant);
 }

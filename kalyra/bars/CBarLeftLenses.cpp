@@ -15,8 +15,6 @@
 
 namespace {
 
-CBarColor* ColorBar() { return dynamic_cast<CBarColor*>(GetColorBar()); }
-
 void Recompose(CKalyraView& view) {
   view.ComposeMakeupLayers();
   if (view.m_hWnd) view.Invalidate(FALSE);
@@ -50,7 +48,7 @@ bool CBarLeft::ApplyPupil(const CString& path, const CString& materialNumber, bo
   MakeupLayer* pair = view->lensLayer;
   const bool leftNew = !pair[0].image, rightNew = !pair[1].image;
   if (leftNew) {
-    const CBarColor* colors = ColorBar();
+    const ColorBarLink* colors = colorBar;
     pair[0].colors[0] = colors ? colors->CurrentColor(0) : 0;
   }
   DrawLenses(lensTemplate, materialNumber, rename);
@@ -83,8 +81,8 @@ void CBarLeft::DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, 
   const POINT offsets[2] = {leftLensOffset, rightLensOffset};
   // The iris is sought in the photo without makeup when there is one.
   Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto : view->workPhoto;
-  const CBarColor* colors = ColorBar();
-  const bool coloured = colors && colors->colorApplied;
+  const ColorBarLink* colors = colorBar;
+  const bool coloured = colors && colors->ColorApplied();
   // Both lenses take the left slot's colour.
   const COLORREF colour = pair[0].colors[0];
   for (int i = 0; i < 2; ++i) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-CBarColor* Colors() { return dynamic_cast<CBarColor*>(GetColorBar()); }
-
 const wchar_t* LipFolderName(LipMode mode) {
   switch (mode) {
     case LipMode::Liner:
@@ -47,9 +45,9 @@ void CBarLeft::PrepareLipsPanel() {
 }
 
 void CBarLeft::ShowLipBrushColors() {
-  CBarColor* colors = Colors();
+  ColorBarLink* colors = colorBar;
   if (!colors) return;
-  colors->activeColor = 0;
+  colors->SetActiveColor(0);
   // Over the bottom bar, as wide as it, whether or not the lips have a layer yet.
   ShowColorBarOverBottom(*colors);
 }
@@ -83,7 +81,7 @@ void CBarLeft::ApplyLipTemplate(int n) {
   RenderLips(mode);
   // The layers keep the colour they were drawn in, which a saved project stores.
   if (!(presetPanel && presetPanel->useStoredColors == 1)) {
-    const ColorBarLink* bar = GetColorBar();
+    const ColorBarLink* bar = colorBar;
     const COLORREF drawn = bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
     if (mode == 1) {
       view->lipLinerLayer.colors[0] = drawn;
@@ -95,7 +93,7 @@ void CBarLeft::ApplyLipTemplate(int n) {
   }
   if (newRecord && recordList) recordList->AddRecord(&LipSlot(*view, recordSlot));
 
-  if (CBarColor* colors = Colors(); colors && !colors->visible && currentFeature != kTabFullMakeup) ShowColorBar();
+  if (ColorBarLink* colors = colorBar; colors && !colors->Shown() && currentFeature != kTabFullMakeup) ShowColorBar();
   for (MakeupLayer* slot : {&view->lipLayer, &view->lipLinerLayer})
     if (slot->image) ReplaceBitmap(slot->sourceImage, CloneWholeBitmap(slot->image));
   CString label;

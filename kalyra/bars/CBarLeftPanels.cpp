@@ -121,7 +121,7 @@ void CBarLeft::ShowHistoryPane() {
 }
 
 void CBarLeft::ClearColorApplied() {
-  if (auto* colors = dynamic_cast<CBarColor*>(GetColorBar())) colors->colorApplied = 0;
+  if (auto* colors = colorBar) colors->ClearColorApplied();
 }
 
 void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {

@@ -11,12 +11,6 @@
 #include "kalyra/ui/SkinImages.h"
 #include "platform/gdiplus/Gdiplus.h"
 
-namespace {
-
-CBarColor* ColorBar() { return dynamic_cast<CBarColor*>(GetColorBar()); }
-
-}  // namespace
-
 void CBarLeft::ResendStrength(int row) {
   HistoryModel& h = recordList->history;
   if (row < 0 || row >= static_cast<int>(h.visibleRecords.size())) return;
@@ -78,7 +72,7 @@ void CBarLeft::RefreshBlushStrength() {
 }
 
 void CBarLeft::SetBlushColorMode(int mode) {
-  CBarColor* colors = ColorBar();
+  ColorBarLink* colors = colorBar;
   if (mode == 0 || mode == 1) {
     blushPanel.colorMode = mode + 1;
     for (int k = 0; k < 2; ++k) {
@@ -88,9 +82,9 @@ void CBarLeft::SetBlushColorMode(int mode) {
     const COLORREF first = colors ? colors->CurrentColor(0) : 0, second = colors ? colors->CurrentColor(1) : 0;
     blushPanel.ReplaceDialImage(DrawBlushDial(mode, first, second, blushPanel.angleSlider.GetPos()));
     if (colors) {
-      colors->colorCount = mode + 1;
-      if (mode == 0) colors->activeColor = 0;
-      colors->OnPaint();
+      colors->SetColorCount(mode + 1);
+      if (mode == 0) colors->SetActiveColor(0);
+      colors->Repaint();
     }
   }
   blushPanel.OnPaint();
@@ -170,7 +164,7 @@ FeatureLayers CBarLeft::CurrentLayers() const {
 }
 
 void CBarLeft::ShowColorBar() {
-  CBarColor* colors = ColorBar();
+  ColorBarLink* colors = colorBar;
   if (!colors) return;
   const int t = currentFeature;
   if (t != kTabFullMakeup && t != kTabPupils && t != kTabDoubleEyelid && !FeatureHasLayer(t, CurrentLayers())) {
@@ -181,7 +175,7 @@ void CBarLeft::ShowColorBar() {
   colors->SetPalette(currentFeature, paletteVariant);
 }
 
-void CBarLeft::ShowColorBarOverBottom(CBarColor& colors) {
+void CBarLeft::ShowColorBarOverBottom(ColorBarLink& colors) {
   if (bottomBar && bottomBar->m_hWnd) {
     CRect b;
     bottomBar->GetWindowRect(&b);
@@ -190,9 +184,9 @@ void CBarLeft::ShowColorBarOverBottom(CBarColor& colors) {
   colors.ShowBar(true);
 }
 
-void CBarLeft::PlaceColorBarAbove(CBarColor& colors, const CRect& b) {
+void CBarLeft::PlaceColorBarAbove(ColorBarLink& colors, const CRect& b) {
   const int h = SkinHeight(skinImages.tcck_bg);
   const CRect placed(b.left, b.top - h, b.right, b.top);
   if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
-  if (colors.m_hWnd) colors.MoveWindow(placed.left, placed.top, placed.Width(), placed.Height(), FALSE);
+  colors.Place(placed);
 }

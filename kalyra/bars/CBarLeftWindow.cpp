@@ -22,8 +22,6 @@ constexpr COLORREF kDefaultFoundationColor = 0xBC9DC9;
 constexpr COLORREF kDefaultPowderColor = 0x90C4F0;
 constexpr int kLensSizeSliderId = 3003;
 
-CBarColor* ColorBar() { return dynamic_cast<CBarColor*>(GetColorBar()); }
-
 void ShowLook(PanelButton& b, bool on) { b.currentImage = on ? b.highlightImage : b.normalImage; }
 
 }  // namespace
@@ -156,10 +154,10 @@ void CBarLeft::OnSize(UINT type, int cx, int cy) {
 void CBarLeft::SelectFeatureTab(int t) {
   if (t < 0 || t >= kFeatureTabCount) return;
   CKalyraView* view = GetKalyraView();
-  CBarColor* colors = ColorBar();
+  ColorBarLink* colors = colorBar;
   currentFeature = t;
   if (lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_HIDE);
-  if (colors) colors->markedSwatch = 0;
+  if (colors) colors->MarkSwatch(0);
   if (view && view->editMode >= 42 && view->editMode <= 44 && t != kTabEyeShadow) {
     view->editMode = 0;
     view->editHandlesShown = 0;
@@ -179,7 +177,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
   tabExtraHeight = settings.extraHeight;
   paletteVariant = settings.paletteVariant;
-  if (colors) colors->colorCount = settings.colorCount;
+  if (colors) colors->SetColorCount(settings.colorCount);
   shownPanel = t;
   PreparePanel(t);
   if (view && settings.view == TabViewReset::EditModeZero) {
@@ -202,7 +200,7 @@ void CBarLeft::SelectFeatureTab(int t) {
     }
   }
   ApplyTabButtons();
-  const bool colorBarShown = colors && colors->visible;
+  const bool colorBarShown = colors && colors->Shown();
   lastColorBarStep = ColorBarStepFor(t, colorBarShown, CurrentLayers());
   if (colors) {
     if (lastColorBarStep == ColorBarStep::Hide) colors->ShowBar(false);
@@ -218,9 +216,9 @@ void CBarLeft::SelectFoundationMode(int q) {
   foundationMode = static_cast<FoundationMode>(q);
   paletteVariant = q;
   if (currentFeature == kTabFoundation) PreparePanel(kTabFoundation);
-  if (CBarColor* colors = ColorBar()) {
-    colors->markedSwatch = 0;
-    if (colors->visible) colors->SetPalette(currentFeature, paletteVariant);
+  if (ColorBarLink* colors = colorBar) {
+    colors->MarkSwatch(0);
+    if (colors->Shown()) colors->SetPalette(currentFeature, paletteVariant);
   }
   OnPaint();
 }
@@ -230,7 +228,7 @@ void CBarLeft::SelectLipMode(int m) {
   lipMode = static_cast<LipMode>(m);
   paletteVariant = m;
   LoadLipThumbnails();
-  if (CBarColor* colors = ColorBar(); colors && colors->visible) colors->SetPalette(currentFeature, paletteVariant);
+  if (ColorBarLink* colors = colorBar; colors && colors->Shown()) colors->SetPalette(currentFeature, paletteVariant);
   OnPaint();
   lipsPanel.OnPaint();
 }
@@ -279,8 +277,8 @@ void CBarLeft::FillComposePanels(ComposePanels& panels) const {
 }
 
 bool CBarLeft::ColorBarVisible() const {
-  const CBarColor* colors = dynamic_cast<const CBarColor*>(GetColorBar());
-  return colors && colors->visible;
+  const ColorBarLink* colors = colorBar;
+  return colors && colors->Shown();
 }
 
 void CBarLeft::ResetForNewPhoto() {

@@ -4,7 +4,7 @@
 #include "kalyra/panels/CChildDlgYanYing.h"
 
 class CBarLeft;
-class CBarColor;
+class ColorBarLink;
 
 class EyeShadowColorLink : public EyeShadowColorHost {
  public:
@@ -16,6 +16,6 @@ class EyeShadowColorLink : public EyeShadowColorHost {
   ShadowColor FirstColor() const override;
 
  private:
-  CBarColor* Bar() const;
+  ColorBarLink* Bar() const;
   CBarLeft& bar_;
 };

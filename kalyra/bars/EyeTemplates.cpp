@@ -154,10 +154,10 @@ Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour) {
 }
 
 void ShowColorBarForTemplate(CBarLeft& bar, int variant) {
-  auto* colors = dynamic_cast<CBarColor*>(GetColorBar());
+  ColorBarLink* colors = bar.colorBar;
   if (!colors) return;
-  if (colors->visible || bar.currentFeature == kTabFullMakeup) {
-    colors->OnPaint();
+  if (colors->Shown() || bar.currentFeature == kTabFullMakeup) {
+    colors->Repaint();
     return;
   }
   bar.ShowColorBarOverBottom(*colors);

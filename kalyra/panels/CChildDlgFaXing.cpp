@@ -115,7 +115,7 @@ void CChildDlgFaXing::InvalidateView() {
 }
 
 void CChildDlgFaXing::TakeBrushColor() {
-  const ColorBarLink* bar = GetColorBar();
+  const ColorBarLink* bar = Host().ColorBar();
   const COLORREF c = bar ? bar->CurrentColor(0) : 0;
   brushColor[0] = GetRValue(c);
   brushColor[1] = GetGValue(c);

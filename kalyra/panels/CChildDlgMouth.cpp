@@ -52,8 +52,7 @@ void Recompose(CKalyraView* v) {
 }
 
 // The colour bar's current colour k as red, green, blue.
-void ColorBytes(int k, BYTE rgb[3]) {
-  const ColorBarLink* bar = GetColorBar();
+void ColorBytes(const ColorBarLink* bar, int k, BYTE rgb[3]) {
   const COLORREF c = bar ? bar->CurrentColor(k) : 0;
   rgb[0] = static_cast<BYTE>(c & 0xFF);
   rgb[1] = static_cast<BYTE>((c >> 8) & 0xFF);
@@ -219,7 +218,7 @@ void CChildDlgMouth::SelectTab(int tab) {
     eraseMode = 0;
     v->DrawEditOverlay();
     if (lips) lips->ShowLipBrushColors();
-    ColorBytes(0, brushColor);
+    ColorBytes(Host().ColorBar(), 0, brushColor);
     SetBrush();
   }
   OnPaint();
@@ -327,8 +326,8 @@ void CChildDlgMouth::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   Host().ShowHistoryPane();
-  const ColorBarLink* bar = GetColorBar();
-  ColorBytes(bar ? bar->ActiveColor() : 0, brushColor);
+  const ColorBarLink* bar = Host().ColorBar();
+  ColorBytes(bar, bar ? bar->ActiveColor() : 0, brushColor);
   SetBrush();
   CKalyraView* v = View();
   if (v && v->workPhoto) {

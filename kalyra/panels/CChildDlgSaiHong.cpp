@@ -34,8 +34,7 @@ FeaturePanelTraits BlushTraits() {
   return t;
 }
 
-COLORREF BarColor(int k) {
-  const ColorBarLink* bar = GetColorBar();
+COLORREF BarColor(const ColorBarLink* bar, int k) {
   return bar ? bar->CurrentColor(k) : 0;
 }
 
@@ -153,7 +152,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     if (v) v->editMode = 40;
     BuildPaintRegion();
     if (blushHost) blushHost->SetColorBarCount(1);
-    SetColorTo(brushColor, BarColor(0));
+    SetColorTo(brushColor, BarColor(Host().ColorBar(), 0));
     PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
     if (v && v->workPhoto) {
       // Earlier painting is kept as a finished layer; new strokes start on fresh canvases.
@@ -222,7 +221,7 @@ void CChildDlgSaiHong::TrackAngleDial() {
   angleSlider.SetPos(angle);
   if (angleSlider.m_hWnd) angleSlider.RenderBitmap();
   if (colorMode == 2) {
-    ReplaceDialImage(DrawBlushDial(1, BarColor(0), BarColor(1), angle));
+    ReplaceDialImage(DrawBlushDial(1, BarColor(Host().ColorBar(), 0), BarColor(Host().ColorBar(), 1), angle));
     if (blushHost) blushHost->SetColorBarCount(2);
   }
   OnPaint();
@@ -267,7 +266,7 @@ void CChildDlgSaiHong::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   Host().ShowHistoryPane();
-  const ColorBarLink* bar = GetColorBar();
+  const ColorBarLink* bar = Host().ColorBar();
   SetColorTo(brushColor, bar ? bar->CurrentColor(bar->ActiveColor()) : 0);
   PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
   CKalyraView* v = View();

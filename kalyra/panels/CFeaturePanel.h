@@ -14,6 +14,7 @@
 #include "platform/mfc/Afx.h"
 
 class CKalyraView;
+class ColorBarLink;
 struct PaintedLayerSet;
 
 // What a panel asks of the left bar and the bars beside it; the left bar implements it and gives
@@ -24,6 +25,8 @@ class FeaturePanelHost {
   virtual ~FeaturePanelHost() = default;
   // The right bar's history pane forward and its timer re-armed.
   virtual void ShowHistoryPane() {}
+  // The colour bar (null: none; its colours then read as black).
+  virtual const ColorBarLink* ColorBar() const { return nullptr; }
   // The left bar's current FeatureKind (-1 without a left bar).
   virtual int CurrentFeature() const;
   // The feature's apply controller with the chosen material: the template path and its index in

@@ -50,6 +50,17 @@ class FakeColorBar : public ColorBarLink {
  public:
   COLORREF CurrentColor(int k) const override { return k == 2 ? RGB(12, 34, 56) : RGB(1, 1, 1); }
   int ActiveColor() const override { return 2; }
+  bool Shown() const override { return false; }
+  void ShowBar(bool) override {}
+  void SetPalette(int, int) override {}
+  void SetColorCount(int) override {}
+  void SetActiveColor(int) override {}
+  void SetCurrentColor(int, BYTE, BYTE, BYTE) override {}
+  void Repaint() override {}
+  bool ColorApplied() const override { return false; }
+  void ClearColorApplied() override {}
+  void MarkSwatch(int) override {}
+  void Place(const CRect&) override {}
 };
 
 Bmp Photo(int w, int h) {
@@ -77,6 +88,7 @@ class SetPhotoTest : public ::testing::Test {
 
   void SetUp() override {
     frame.barColor = &colorBar;
+    view.colorBar = &colorBar;
     SetMainFrame(&frame);
     view.panelLink = &panels;
     view.clientSize.cx = 800;

@@ -23,6 +23,8 @@ class Brows : public ::testing::Test {
   void SetUp() override {
     frame_.view = &view_;
     frame_.barColor = &colorBar_;
+    view_.colorBar = &colorBar_;
+    bar_.colorBar = &colorBar_;
     SetMainFrame(&frame_);
     bar_.browPanel = &panel_;
     bar_.presetPanel = &preset_;

@@ -16,6 +16,8 @@ class ViewFixture : public ::testing::Test {
   void SetUp() override {
     frame.view = &view;
     frame.barColor = &colorBar;
+    view.colorBar = &colorBar;
+    bar.colorBar = &colorBar;
     SetMainFrame(&frame);
   }
   void TearDown() override { SetMainFrame(nullptr); }

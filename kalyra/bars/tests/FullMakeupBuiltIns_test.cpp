@@ -42,6 +42,8 @@ class BuiltInPresets : public ::testing::Test {
     view.SetPhoto(photo.get());
     frame.view = &view;
     frame.barColor = &colorBar;
+    view.colorBar = &colorBar;
+    left.colorBar = &colorBar;
     SetMainFrame(&frame);
     left.presetPanel = &panel;
     panel.barLink = &link;

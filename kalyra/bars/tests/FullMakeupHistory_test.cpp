@@ -19,6 +19,8 @@ class FullMakeupHistory : public panels_test::FullMakeupPanelTest {
   void SetUp() override {
     FullMakeupPanelTest::SetUp();
     frame.barColor = &colorBar;
+    view.colorBar = &colorBar;
+    left.colorBar = &colorBar;
     photo = Photo();
     view.SetPhoto(photo.get());
     panel.barLink = &link;

@@ -39,6 +39,8 @@ class LipRender : public ::testing::Test {
   void SetUp() override {
     frame_.view = &view_;
     frame_.barColor = &colorBar_;
+    view_.colorBar = &colorBar_;
+    bar_.colorBar = &colorBar_;
     frame_.barLeft = &bar_;
     SetMainFrame(&frame_);
     bar_.presetPanel = &preset_;

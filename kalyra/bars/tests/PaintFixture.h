@@ -24,6 +24,8 @@ class PaintTest : public ::testing::Test {
     frame.view = &view;
     frame.barLeft = &bar;
     frame.barColor = &colors;
+    view.colorBar = &colors;
+    bar.colorBar = &colors;
     SetMainFrame(&frame);
     view.workPhoto = MakeBitmap(kW, kH, kPhoto).release();
     view.paintMargin = 3;
