@@ -12,6 +12,9 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   RegisterLeftBarTemplate();
   frame.barColor = &colorBar;
   leftBar.colorBar = &colorBar;
+  for (CKalyraView** link : {&leftBar.kalyraView, &rightBar.recordList.kalyraView, &topBar.kalyraView,
+                             &bottomBar.kalyraView, &colorBar.kalyraView})
+    *link = frame.view;
   if (!leftBar.Create(&frame, kLeftBarTemplate, CBRS_LEFT | CBRS_FLYBY, kLeftBarId)) {
     frame.barColor = nullptr;
     return false;

@@ -88,7 +88,7 @@ void CBarBottom::OnPaint() {
 void CBarBottom::AfterHistoryChange() {
   if (!recordList) return;
   if (recordList->strengthSlider.m_hWnd) recordList->strengthSlider.ShowWindow(SW_HIDE);
-  if (CKalyraView* view = GetKalyraView()) {
+  if (CKalyraView* view = kalyraView) {
     view->ComposeMakeupLayers();
     view->Invalidate(FALSE);
   }
@@ -105,7 +105,7 @@ bool CBarBottom::IsUndoneRecord(const CString& text) {
 
 void CBarBottom::DoAction(unsigned action) {
   if (action >= kBottomButtonCount) return;
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   const auto a = static_cast<BottomBarAction>(action);
   switch (a) {
     case BottomBarAction::ZoomOut:
@@ -179,7 +179,7 @@ void CBarBottom::DoAction(unsigned action) {
 
 void CBarBottom::OnZoomSlider(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   if (view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
   view->zoomPercent = zoomSlider.GetPos();
@@ -190,7 +190,7 @@ void CBarBottom::OnLButtonDown(UINT flags, CPoint p) {
   if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) HidePanelTip(&frame->tipWnd);
   const int hit = FirstButtonAt(buttons, kBottomButtonCount, p);
   if (hit >= 0) SetCursor(LoadCursor(nullptr, IDC_HAND));
-  if (CKalyraView* view = GetKalyraView(); view && view->editMode == kEditModeWholePhoto) {
+  if (CKalyraView* view = kalyraView; view && view->editMode == kEditModeWholePhoto) {
     if (hit >= 0 && PressIgnoredInWholePhoto(hit)) return;
     view->RestoreSavedView();
   }

@@ -13,10 +13,14 @@ inline constexpr UINT kBottomBarTemplate = 134;
 inline constexpr UINT kBottomBarId = 102;
 inline constexpr int kZoomSliderId = 3001;
 
+class CKalyraView;
+
 class CBarBottom : public CDialogBar {
  public:
   CBarBottom();
   ~CBarBottom() override;
+  // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
+  CKalyraView* kalyraView = nullptr;
 
   CPoint mousePoint, lastMousePoint;
   COLORREF backgroundColor = 0xF3F1F0;

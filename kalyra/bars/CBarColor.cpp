@@ -186,7 +186,7 @@ void CBarColor::OnLButtonDown(UINT flags, CPoint p) {
 void CBarColor::OnLButtonUp(UINT flags, CPoint p) {
   if (closeRect.PtInRect(mousePoint)) {
     ShowBar(false);
-    if (CKalyraView* view = GetKalyraView(); view && view->m_hWnd) view->Invalidate(FALSE);
+    if (CKalyraView* view = kalyraView; view && view->m_hWnd) view->Invalidate(FALSE);
   }
   for (int i = 0; i < static_cast<int>(swatchRects.size()); ++i) {
     if (!Inside(swatchRects[i], p)) continue;
@@ -216,7 +216,7 @@ void CBarColor::ApplyPaletteColor(int index, int source) {
   currentRed[a] = r;
   currentGreen[a] = g;
   currentBlue[a] = b;
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->workPhoto) return;
   if (Recolor(*view, RGB(r, g, b))) OnPaint();
 }

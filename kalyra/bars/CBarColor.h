@@ -46,6 +46,8 @@ class CBarColor : public CDialog, public ColorBarLink {
   // Set when the bars are made; without them the recolouring and the undone test are skipped.
   CBarLeft* leftBar = nullptr;
   CBarBottom* bottomBar = nullptr;
+  // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
+  CKalyraView* kalyraView = nullptr;
 
   // Current colour k as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
   COLORREF CurrentColor(int k) const override {

@@ -31,18 +31,18 @@ bool CBarLeft::BlushAngle(int& angle) const {
 // --- Anchors and brow shapes.
 
 void CBarLeft::ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale) {
-  const CKalyraView* view = GetKalyraView();
+  const CKalyraView* view = kalyraView;
   if (!view) return;
   ComputeMakeupAnchors(view->controlPoints.data(), anchors, originX, originY, scale);
 }
 
 void CBarLeft::ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape) {
-  if (const CKalyraView* view = GetKalyraView())
+  if (const CKalyraView* view = kalyraView)
     MoveBrowPoints(&view->landmarks[landmark::kRightBrow], out, shape, true);
 }
 
 void CBarLeft::ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape) {
-  if (const CKalyraView* view = GetKalyraView())
+  if (const CKalyraView* view = kalyraView)
     MoveBrowPoints(&view->landmarks[landmark::kLeftBrow], out, shape, false);
 }
 
@@ -91,11 +91,11 @@ Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, int layerX, int la
 // --- Coloured lenses.
 
 void CBarLeft::BlendPupilLayers(BlendMode mode) {
-  if (CKalyraView* view = GetKalyraView()) BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto, mode);
+  if (CKalyraView* view = kalyraView) BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto, mode);
 }
 
 void CBarLeft::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   ApplyLensLayersToPhoto(view->lensLayer, view->controlPoints, view->workPhoto,
                          view->workPhotoCopy ? view->workPhotoCopy : view->originalPhoto, mode, which);
@@ -104,12 +104,12 @@ void CBarLeft::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
 // --- Foundation and powder.
 
 void CBarLeft::BuildFoundationRegion() {
-  if (CKalyraView* view = GetKalyraView())
+  if (CKalyraView* view = kalyraView)
     ::BuildFoundationRegion(view->foundationLayer, view->foundationOrigin, view->controlPoints);
 }
 
 void CBarLeft::BuildFoundationLayer(int level) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
   // Only on skin: not on the hair, a cap or the background inside the face outline.
@@ -118,14 +118,14 @@ void CBarLeft::BuildFoundationLayer(int level) {
 }
 
 void CBarLeft::BuildPowderAreaRegion(int area) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || area < 1 || area > 7) return;
   ::BuildPowderAreaRegion(view->powderLayer[area], view->powderLayer2[area], view->controlPoints, view->landmarks,
                           area);
 }
 
 void CBarLeft::ColorPowderArea(int area) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || area < 1 || area > 7) return;
   // The second layer takes the colour bar's active colour, the first layer's without a colour bar.
   const ColorBarLink* bar = colorBar;
@@ -139,7 +139,7 @@ void CBarLeft::ColorPowderArea(int area) {
 // --- Blush.
 
 void CBarLeft::BuildBlushLayerRight() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   MakeupLayer& layer = view->blushLayer[1];
   BuildBlushLayer(layer, true, blushPanel.colorMode, blushPanel.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
@@ -148,7 +148,7 @@ void CBarLeft::BuildBlushLayerRight() {
 }
 
 void CBarLeft::BuildBlushLayerLeft() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   MakeupLayer& layer = view->blushLayer[0];
   BuildBlushLayer(layer, false, blushPanel.colorMode, blushPanel.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
@@ -159,7 +159,7 @@ void CBarLeft::BuildBlushLayerLeft() {
 // --- Lips.
 
 void CBarLeft::RenderLips(int kind) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->workPhoto) return;
   LipRenderSettings settings;
   settings.kind = kind;
@@ -189,44 +189,44 @@ COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPan
 }  // namespace
 
 void CBarLeft::BuildBrowRegionRight() {
-  if (CKalyraView* view = GetKalyraView()) BuildBrowRegion(view->browLayer[1], view->landmarks, view->browShape, true);
+  if (CKalyraView* view = kalyraView) BuildBrowRegion(view->browLayer[1], view->landmarks, view->browShape, true);
 }
 
 void CBarLeft::BuildBrowRegionLeft() {
-  if (CKalyraView* view = GetKalyraView()) BuildBrowRegion(view->browLayer[0], view->landmarks, view->browShape, false);
+  if (CKalyraView* view = kalyraView) BuildBrowRegion(view->browLayer[0], view->landmarks, view->browShape, false);
 }
 
 void CBarLeft::CoverBrowRight() {
-  if (CKalyraView* view = GetKalyraView())
+  if (CKalyraView* view = kalyraView)
     CoverBrow(view->browLayer[1], view->landmarks, view->workPhoto, true, BrowColor(*view, presetPanel, colorBar));
 }
 
 void CBarLeft::CoverBrowLeft() {
-  if (CKalyraView* view = GetKalyraView())
+  if (CKalyraView* view = kalyraView)
     CoverBrow(view->browLayer[0], view->landmarks, view->workPhoto, false, BrowColor(*view, presetPanel, colorBar));
 }
 
 void CBarLeft::SetBrowLayerRight(Gdiplus::Bitmap* image) {
-  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[1], image);
+  if (CKalyraView* view = kalyraView) SetBrowImage(view->browLayer[1], image);
 }
 
 void CBarLeft::SetBrowLayerLeft(Gdiplus::Bitmap* image) {
-  if (CKalyraView* view = GetKalyraView()) SetBrowImage(view->browLayer[0], image);
+  if (CKalyraView* view = kalyraView) SetBrowImage(view->browLayer[0], image);
 }
 
 void CBarLeft::DrawBrowRight() {
-  if (CKalyraView* view = GetKalyraView())
+  if (CKalyraView* view = kalyraView)
     DrawTemplateBrow(view->browLayer[1], view->landmarks, view->controlPoints, view->browShape, browPanel,
                      view->workPhoto, view->originalPhoto, true);
 }
 
 void CBarLeft::DrawBrowLeft() {
-  if (CKalyraView* view = GetKalyraView())
+  if (CKalyraView* view = kalyraView)
     DrawTemplateBrow(view->browLayer[0], view->landmarks, view->controlPoints, view->browShape, browPanel,
                      view->workPhoto, view->originalPhoto, false);
 }
 
 void CBarLeft::ShadeBrows(Gdiplus::Bitmap* photo) {
-  if (CKalyraView* view = GetKalyraView())
+  if (CKalyraView* view = kalyraView)
     ::ShadeBrows(view->browLayer, view->controlPoints, browPanel && browPanel->browMode == 1, photo);
 }

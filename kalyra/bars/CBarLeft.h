@@ -104,6 +104,8 @@ class CBarLeft : public CDialogBar,
   void StopEyelidTipAndCurve();
   // Places the panels beside the tab column (after the bar's size changed).
   void PlacePanels();
+  // The main window's view the features build into (null: none; they do nothing).
+  CKalyraView* kalyraView = nullptr;
   // The colour bar the bars were made with (null: none, and what the features do with it is skipped).
   ColorBarLink* colorBar = nullptr;
   // What a panel asks of the bar.

@@ -35,7 +35,7 @@ void Redraw(CKalyraView& view) {
 }  // namespace
 
 void CBarLeft::ApplyBlushTemplate(int n) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   if (bottomBar) bottomBar->DiscardRedo();
   blushPanel.currentTemplate = n;
@@ -93,7 +93,7 @@ void CBarLeft::ApplyBlushTemplate(int n) {
 }
 
 void CBarLeft::EditBlushShape(int k) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->blushLayer[0].image || (k != 0 && k != 1)) return;
   PanelButton* buttons = blushPanel.shapeButtons;
   if (buttons[0].text.Find(L"腮红") >= 0) {
@@ -127,7 +127,7 @@ void CBarLeft::SetBlushDefaultAngle(int angle) { blushPanel.SetDefaultAngle(angl
 
 void CBarLeft::ForgetBlushForNewPhoto() {
   blushPanel.ClearSavedShapes();
-  if (const CKalyraView* view = GetKalyraView()) SetBlushDefaultAngle(BlushGradientAngle(view->controlPoints));
+  if (const CKalyraView* view = kalyraView) SetBlushDefaultAngle(BlushGradientAngle(view->controlPoints));
 }
 
 void CBarLeft::RebuildBlushCheek(int side) {
@@ -177,7 +177,7 @@ void CBarLeft::PrepareBlushPanel() {
   blushPanel.LoadThumbnails(MaterialFolder(L"Saihong"), 0);
   if (!blushPanel.dialImage) SetBlushColorMode(0);
   // The toggle shows the view's flag, so its first press turns it on and shows so.
-  if (const CKalyraView* view = GetKalyraView()) blushPanel.ShowSymmetricLook(view->blushSymmetric);
+  if (const CKalyraView* view = kalyraView) blushPanel.ShowSymmetricLook(view->blushSymmetric);
   ShowPanel(kTabBlush);
   if (blushPanel.currentTab == 2) {
     if (ColorBarLink* colors = colorBar) colors->SetPalette(kTabBlush, paletteVariant);

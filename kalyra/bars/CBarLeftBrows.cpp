@@ -23,7 +23,7 @@ bool BrowsLieOnPhoto(const CKalyraView& view) {
 
 bool CBarLeft::LayEyebrows(bool drawn, int number, const CString& label, const CString& picturePath,
                            bool fromThumbnail) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return false;
   if (bottomBar) bottomBar->DiscardRedo();
   if (fromThumbnail) view->browShape = number;
@@ -78,7 +78,7 @@ bool CBarLeft::LayEyebrows(bool drawn, int number, const CString& label, const C
 }
 
 void CBarLeft::ApplyEyebrowTemplate(int index) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !browPanel) return;
   const bool drawn = browPanel->currentTab == 1;
   const MaterialGrid& grid = browPanel->grid;

@@ -63,7 +63,7 @@ void CBarLeft::PrepareEyeShadowPanel() {
   eyeShadowPanel.colorHost = &eyeShadowColors;
   eyeShadowPanel.SelectEyeShadowKind(0);
   eyeShadowPanel.SelectTab(eyeShadowPanel.currentTab);
-  if (CKalyraView* view = GetKalyraView()) eyeShadowPanel.ShowSymmetricLook(view->eyesSymmetric);
+  if (CKalyraView* view = kalyraView) eyeShadowPanel.ShowSymmetricLook(view->eyesSymmetric);
   eyeShadowPanel.OnPaint();
   eyeShadowPanel.ComputeEyeShadowShape();
 }
@@ -72,7 +72,7 @@ void CBarLeft::SelectEyeShadowColorSlot(int slot) {
   if (currentFeature != kTabEyeShadow || eyeShadowPanel.currentTab != 1) return;
   eyeShadowPanel.selectedColorSlot = slot;
   eyeShadowPanel.OnPaint();
-  if (CKalyraView* view = GetKalyraView()) {
+  if (CKalyraView* view = kalyraView) {
     view->editHandlesShown = 1;
     view->DrawEditOverlay();
     if (view->m_hWnd) view->Invalidate(FALSE);
@@ -80,7 +80,7 @@ void CBarLeft::SelectEyeShadowColorSlot(int slot) {
 }
 
 void CBarLeft::RecolorEyeShadowPanel(BYTE red, BYTE green, BYTE blue) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->workPhoto) return;
   CChildDlgYanYing& panel = eyeShadowPanel;
   if (panel.currentTab == 1) {

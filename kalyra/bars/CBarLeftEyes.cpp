@@ -81,7 +81,7 @@ void CBarLeft::ApplyEyeShadowTemplateByName(CString path, CString materialNumber
 }
 
 void CBarLeft::ApplyEyeShadow(const CString& path, const CString& materialNumber) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   MakeupLayer* pair = view->eyeShadowLayer;
   // The parts are loaded before anything changes: a template none of whose parts load leaves the
@@ -152,7 +152,7 @@ void CBarLeft::ApplyEyelashTemplateByName(CString path, CString materialNumber) 
 }
 
 void CBarLeft::ApplyEyeStack(int feature, const CString& path, const CString& materialNumber) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   const bool liner = feature == kTabEyeliner;
   MakeupLayer* pair = liner ? view->eyelinerLayer : view->eyelashLayer;

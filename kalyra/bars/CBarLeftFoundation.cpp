@@ -32,7 +32,7 @@ void CBarLeft::ShowColorBarIfHidden() {
 }
 
 void CBarLeft::ApplyFoundationTemplate(int n) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   const bool powder = foundationMode == FoundationMode::Powder;
   // Powder templates are the eight face areas; any other number has no slot to fill.

@@ -30,12 +30,12 @@ void CBarLeft::ApplyPupilTemplateByName(CString path, CString materialNumber) {
   // A project's lens has no panel click to name its material; without the name a project saved
   // again would lose the lens.
   if (!ApplyPupil(path, materialNumber, !materialNumber.IsEmpty())) return;
-  if (CKalyraView* view = GetKalyraView())
+  if (CKalyraView* view = kalyraView)
     view->lensLayer[0].materialName = view->lensLayer[1].materialName = MaterialNameAfter(path, L"Tongkong\\");
 }
 
 bool CBarLeft::ApplyPupil(const CString& path, const CString& materialNumber, bool rename) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return false;
   // A lens picture that does not load leaves the lenses, and the picture they are drawn from, as
   // they were.
@@ -74,7 +74,7 @@ void CBarLeft::DrawPupilLensesByName(Gdiplus::Bitmap* lens, CString materialNumb
 }
 
 void CBarLeft::DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, bool rename) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !lens || lens->GetWidth() == 0 || lens->GetHeight() == 0) return;
   MakeupLayer* pair = view->lensLayer;
   const int position = lensSizeSlider.GetPos();
@@ -101,7 +101,7 @@ void CBarLeft::DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, 
 }
 
 void CBarLeft::NudgeLens(int direction) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->lensLayer[0].image) return;
   POINT& offset = lensSide == 2 ? rightLensOffset : leftLensOffset;
   switch (direction) {
@@ -118,7 +118,7 @@ void CBarLeft::NudgeLens(int direction) {
 }
 
 void CBarLeft::RedrawLenses(BlendMode mode) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->lensLayer[0].image) return;
   DrawPupilLenses(lensTemplate, -1);
   BlendPupilLayers(mode);

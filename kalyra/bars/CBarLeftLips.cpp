@@ -55,7 +55,7 @@ void CBarLeft::ShowLipBrushColors() {
 // ---- The apply controller --------------------------------------------------------------------
 
 void CBarLeft::ApplyLipTemplate(int n) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->workPhoto) return;
   if (bottomBar) bottomBar->DiscardRedo();
   const POINT left = KeyPointAt(view->keyPoints, KeyPoint::LeftMouthCorner);
@@ -118,7 +118,7 @@ void CBarLeft::SetLipMode(int mode) {
 }
 
 void CBarLeft::SelectLipTemplate(int mode, int n) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || n < 0) return;
   lipsPanel.lastTemplate = n;
   if (mode == 1) {
@@ -135,7 +135,7 @@ void CBarLeft::SelectLipTemplate(int mode, int n) {
 // ---- Outline editing -------------------------------------------------------------------------
 
 void CBarLeft::ToggleLipEditing(int button) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->workPhoto || button < 0 || button > 1) return;
   CChildDlgMouth& panel = lipsPanel;
   MakeupLayer& slot = button == 0 ? view->lipLayer : view->lipLayer2;

@@ -68,7 +68,7 @@ void CBarLeft::ShowPanel(int t) {
 
 // The tab's panel prepared and shown (the tab switch's panel step).
 void CBarLeft::PreparePanel(int t) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   const int symmetric = view ? view->eyesSymmetric : 0;
   StopEyelidTipAndCurve();
   switch (t) {

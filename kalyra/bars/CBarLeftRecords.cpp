@@ -91,7 +91,7 @@ void CBarLeft::SetBlushColorMode(int mode) {
 }
 
 void CBarLeft::RefreshPupilLayers() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->lensLayer[0].image) return;
   DrawPupilLenses(lensTemplate, -1);
   BlendPupilLayers(LensBlendMode());
@@ -101,7 +101,7 @@ void CBarLeft::RefreshPupilLayers() {
 
 void CBarLeft::OnLensSizeSlider(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->lensLayer[0].image) return;
   DrawPupilLenses(lensTemplate, -1);
   BlendPupilLayers(LensBlendMode());
@@ -111,7 +111,7 @@ void CBarLeft::OnLensSizeSlider(NMHDR*, LRESULT* result) {
 }
 
 void CBarLeft::RebuildEyebrowLayers() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->browLayer[0].image) return;
   Gdiplus::Bitmap* untouched = view->beforePhoto ? view->beforePhoto : view->basePhoto ? view->basePhoto
                                                                                        : view->originalPhoto;
@@ -149,7 +149,7 @@ void CBarLeft::RebuildEyebrowLayers() {
 
 FeatureLayers CBarLeft::CurrentLayers() const {
   FeatureLayers layers;
-  const CKalyraView* view = GetKalyraView();
+  const CKalyraView* view = kalyraView;
   if (!view) return layers;
   layers.photo = view->workPhoto != nullptr;
   layers.foundation = view->foundationLayer.image != nullptr;

@@ -153,7 +153,7 @@ void CBarLeft::OnSize(UINT type, int cx, int cy) {
 
 void CBarLeft::SelectFeatureTab(int t) {
   if (t < 0 || t >= kFeatureTabCount) return;
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   ColorBarLink* colors = colorBar;
   currentFeature = t;
   if (lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_HIDE);
@@ -309,7 +309,7 @@ void CBarLeft::ResetForNewPhoto() {
 // ---- Contour tools -------------------------------------------------------------------------
 
 void CBarLeft::ResetFoundationColors() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view) return;
   view->foundationLayer.colors[0] = kDefaultFoundationColor;
   for (int a = 0; a < 8; ++a) {
@@ -319,7 +319,7 @@ void CBarLeft::ResetFoundationColors() {
 }
 
 void CBarLeft::SeedFaceCurve() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !view->workPhoto || !view->contourPoints.empty()) return;
   RebuildFaceContour(*view);
 }
@@ -343,7 +343,7 @@ void ShowPointEditing(CBarLeft& bar, CKalyraView* view) {
 }  // namespace
 
 void CBarLeft::ToggleFaceCurve() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   const bool photo = view && view->workPhoto;
   if (photo) SeedFaceCurve();
   if (!contour.ToggleCurve(photo)) return;
@@ -353,19 +353,19 @@ void CBarLeft::ToggleFaceCurve() {
 }
 
 void CBarLeft::ToggleAddPoint() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!contour.ToggleAdd(view && view->workPhoto)) return;
   ShowPointEditing(*this, view);
 }
 
 void CBarLeft::ToggleDeletePoint() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!contour.ToggleDelete(view && view->workPhoto)) return;
   ShowPointEditing(*this, view);
 }
 
 void CBarLeft::RefineFaceEdge() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (!view || !contour.CanRefine(view->workPhoto != nullptr) || !view->faceRegion) return;
   Gdiplus::Bitmap* photo = view->workPhoto;
   Gdiplus::Bitmap* mask = photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
@@ -495,7 +495,7 @@ void CBarLeft::OnPaint() {
 void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
   mousePoint = p;
   if (CMainFrame* frame = GetMainFrame()) HidePanelTip(&frame->tipWnd);
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (view && view->editMode == 50) view->RestoreSavedView();
   bool repaint = false;
   for (const PanelButton& b : tabButtons) repaint |= CrossedBorder(b.rect, lastMousePoint, p);
@@ -538,7 +538,7 @@ void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
   if (currentFeature == kTabFoundation) {
     const int q = FirstButtonAt(foundationSubTabs, 2, mousePoint);
     if (q >= 0) SelectFoundationMode(q);
-    CKalyraView* view = GetKalyraView();
+    CKalyraView* view = kalyraView;
     // Without a photo the foundation tab's buttons below do nothing, the actions included.
     if (!view || !view->workPhoto) return;
     if (contourButtons[0].Contains(p)) ToggleFaceCurve();

@@ -95,7 +95,7 @@ void CBarTop::OnPaint() {
 }
 
 void CBarTop::ApplyOverallOpacity() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   // Nothing to scale before the view composed its makeup once.
   if (!view || !view->makeupOverlayFull) return;
   if (view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
@@ -110,7 +110,7 @@ void CBarTop::OnOpacitySlider(NMHDR*, LRESULT* result) {
 
 void CBarTop::RunTool(TopBarTool tool) {
   const int i = static_cast<int>(tool);
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (i < 0 || i >= kTopBarToolCount || !view || !view->workPhoto) return;
   if (toolDialogs[i]) toolDialogs[i]();
   if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.m_hWnd) frame->maskWnd.ShowWindow(SW_HIDE);
@@ -123,7 +123,7 @@ void CBarTop::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CBarTop::OnLButtonUp(UINT flags, CPoint p) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = kalyraView;
   if (view && view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
   const int hit = FirstButtonAt(buttons, kTopBarToolCount, p);
   if (hit >= 0) RunTool(static_cast<TopBarTool>(hit));

@@ -13,10 +13,14 @@
 inline constexpr UINT kTopBarTemplate = 132;
 inline constexpr UINT kTopBarId = 103;
 
+class CKalyraView;
+
 class CBarTop : public CDialogBar {
  public:
   CBarTop();
   ~CBarTop() override;
+  // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
+  CKalyraView* kalyraView = nullptr;
 
   // The tool dialogs live in layers above the bars: the program hands in, per TopBarTool, what
   // runs the tool's dialog modally (its result is not used). An empty entry does nothing.

@@ -10,10 +10,14 @@
 inline constexpr UINT kRecordListTemplate = 135;
 inline constexpr int kStrengthSliderId = 3250;
 
+class CKalyraView;
+
 class CChildDlgRecord : public CDialog {
  public:
   CChildDlgRecord();
   ~CChildDlgRecord() override;
+  // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
+  CKalyraView* kalyraView = nullptr;
 
   struct {
     int cx = 0, cy = 0;

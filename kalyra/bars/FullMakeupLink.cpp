@@ -33,7 +33,7 @@ void FullMakeupLink::LoadLensTemplate(const CString& path) {
 }
 
 void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const CString& templateName, int byNumber) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = left_.kalyraView;
   if (!view || !view->workPhoto) return;
   right_.recordList.history.DiscardRedo();
   MakeupLayer(&brows)[2] = view->browLayer;

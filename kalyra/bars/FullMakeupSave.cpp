@@ -91,7 +91,7 @@ void CBarLeft::SaveFullMakeup() {
   CChildDlgFullMakeup ownPanel;
   CChildDlgFullMakeup* panel = presetPanel ? presetPanel : &ownPanel;
   PresetSaveRequest request;
-  request.view = GetKalyraView();
+  request.view = kalyraView;
   request.frame = frame;
   if (bars) {
     request.rows = &bars->rightBar.recordList.history.visibleRecords;

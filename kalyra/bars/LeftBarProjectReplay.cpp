@@ -68,7 +68,7 @@ void LeftBarProjectReplay::ApplyEyebrowTemplateByName(int number, const CString&
   PrepareColours(kTabEyebrows);
   // The brows are shaped as a click on their thumbnail shapes them: by the drawn shape, or by
   // the picture's place in the brow list.
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = left_.kalyraView;
   const int shape = mode == 1 ? number : left_.browPanel ? left_.browPanel->PictureIndex(label) : -1;
   if (view && shape >= 0) view->browShape = shape;
   left_.ApplyEyebrowTemplateByName(number, label, fileName, mode);
@@ -91,7 +91,7 @@ void LeftBarProjectReplay::SetUseLayerColours(int on) {
 
 // The layer pair whose colours a component of that kind keeps (null: none, or not a pair).
 MakeupLayer* LeftBarProjectReplay::ColouredPair(int kind) const {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = left_.kalyraView;
   if (!view) return nullptr;
   switch (kind) {
     case 0: return view->eyeShadowLayer;
@@ -106,7 +106,7 @@ MakeupLayer* LeftBarProjectReplay::ColouredPair(int kind) const {
 
 void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   if (kind < 0 || kind > 8) return;
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = left_.kalyraView;
   const KindPlace place = kPlaces[kind];
   // The colour bar and the strength rules act on the current feature: the component's, for now.
   const int shown = left_.currentFeature;

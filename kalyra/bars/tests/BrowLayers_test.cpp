@@ -25,6 +25,7 @@ class Brows : public ::testing::Test {
     frame_.barColor = &colorBar_;
     view_.colorBar = &colorBar_;
     bar_.colorBar = &colorBar_;
+    bar_.kalyraView = &view_;
     SetMainFrame(&frame_);
     bar_.browPanel = &panel_;
     bar_.presetPanel = &preset_;

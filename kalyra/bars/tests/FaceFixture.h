@@ -18,6 +18,8 @@ class ViewFixture : public ::testing::Test {
     frame.barColor = &colorBar;
     view.colorBar = &colorBar;
     bar.colorBar = &colorBar;
+    bar.kalyraView = &view;
+    colorBar.kalyraView = &view;
     SetMainFrame(&frame);
   }
   void TearDown() override { SetMainFrame(nullptr); }

@@ -44,6 +44,7 @@ class BuiltInPresets : public ::testing::Test {
     frame.barColor = &colorBar;
     view.colorBar = &colorBar;
     left.colorBar = &colorBar;
+    left.kalyraView = &view;
     SetMainFrame(&frame);
     left.presetPanel = &panel;
     panel.barLink = &link;

@@ -21,6 +21,7 @@ class FullMakeupHistory : public panels_test::FullMakeupPanelTest {
     frame.barColor = &colorBar;
     view.colorBar = &colorBar;
     left.colorBar = &colorBar;
+    left.kalyraView = &view;
     photo = Photo();
     view.SetPhoto(photo.get());
     panel.barLink = &link;

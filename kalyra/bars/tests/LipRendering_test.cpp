@@ -41,6 +41,7 @@ class LipRender : public ::testing::Test {
     frame_.barColor = &colorBar_;
     view_.colorBar = &colorBar_;
     bar_.colorBar = &colorBar_;
+    bar_.kalyraView = &view_;
     frame_.barLeft = &bar_;
     SetMainFrame(&frame_);
     bar_.presetPanel = &preset_;

@@ -17,6 +17,7 @@ class AnchorTest : public ::testing::Test {
   CBarLeft bar;
   void SetUp() override {
     frame.view = &view;
+    bar.kalyraView = &view;
     SetMainFrame(&frame);
     // The face model as the wizard sets it up from the default template.
     const FaceModel face = DefaultFaceModel(1.0);

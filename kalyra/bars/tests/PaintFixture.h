@@ -26,6 +26,8 @@ class PaintTest : public ::testing::Test {
     frame.barColor = &colors;
     view.colorBar = &colors;
     bar.colorBar = &colors;
+    bar.kalyraView = &view;
+    colors.kalyraView = &view;
     SetMainFrame(&frame);
     view.workPhoto = MakeBitmap(kW, kH, kPhoto).release();
     view.paintMargin = 3;

@@ -32,6 +32,7 @@ class RecordListFixture : public ViewFixture {
     AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
     frame.barLeft = &bar;
     bar.recordList = &records;
+    records.kalyraView = &view;
     colorBar.leftBar = &bar;
     records.history.clientHeight = listHeight;
     records.history.sliderHeight = 16;
