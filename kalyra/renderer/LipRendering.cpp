@@ -189,6 +189,75 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
       const double warm = ramp(red, 0.65 * lipRed, 0.45 * lipRed) * ramp(value, 1.0 * lipValue, 1.12 * lipValue);
       keep[static_cast<size_t>(y) * w + x] = std::max(white, warm);
     }
+  // Teeth by their place as well: a smile's teeth are one pale patch across the mouth's middle,
+  // far less saturated and less red than the lips, though in shade they may be darker than the
+  // lips. Grown from seeds in the middle of each column of the lip area through pixels nearly as
+  // pale, so that pale lips and skin away from the opening keep their colour; grown by a pixel
+  // so the mean below leaves thin rows of teeth whole.
+  auto saturation = [](const BYTE* c) {
+    const int top = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
+    return top == 0 ? 0.0 : static_cast<double>(top - low) / top;
+  };
+  std::vector<double> sats;
+  std::vector<int> brightness;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (inside[static_cast<size_t>(y) * w + x])
+        if (const BYTE* c = photoAt(x, y)) {
+          sats.push_back(saturation(c));
+          brightness.push_back(std::max({c[0], c[1], c[2]}));
+        }
+  std::nth_element(sats.begin(), sats.begin() + sats.size() / 2, sats.end());
+  const double lipSat = sats[sats.size() / 2];
+  std::nth_element(brightness.begin(), brightness.begin() + brightness.size() * 3 / 4, brightness.end());
+  const double bright = brightness[brightness.size() * 3 / 4];
+  auto pale = [&](int x, int y, double share) {
+    const BYTE* c = photoAt(x, y);
+    if (!c || !inside[static_cast<size_t>(y) * w + x]) return false;
+    return saturation(c) < share * lipSat && redness(c) < share * lipRed &&
+           std::max({c[0], c[1], c[2]}) >= (share + 0.1) * bright;
+  };
+  std::vector<uint8_t> teeth(static_cast<size_t>(w) * h, 0);
+  std::vector<int> stack;
+  if (lipSat > 0.1)
+    for (int x = 0; x < w; ++x) {
+      int top = -1, bottom = -1;
+      for (int y = 0; y < h; ++y)
+        if (inside[static_cast<size_t>(y) * w + x]) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+      if (top < 0) continue;
+      const int from = top + (bottom - top) * 3 / 10, to = bottom - (bottom - top) * 3 / 10;
+      for (int y = from; y <= to; ++y)
+        if (!teeth[static_cast<size_t>(y) * w + x] && pale(x, y, 0.5)) {
+          teeth[static_cast<size_t>(y) * w + x] = 1;
+          stack.push_back(y * w + x);
+        }
+    }
+  while (!stack.empty()) {
+    const int i = stack.back();
+    stack.pop_back();
+    const int x = i % w, y = i / w;
+    const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& n : next) {
+      if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+      const size_t j = static_cast<size_t>(n[1]) * w + n[0];
+      if (teeth[j] || !pale(n[0], n[1], 0.65)) continue;
+      teeth[j] = 1;
+      stack.push_back(n[1] * w + n[0]);
+    }
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          near = sx >= 0 && sy >= 0 && sx < w && sy < h && teeth[static_cast<size_t>(sy) * w + sx];
+        }
+      if (near) keep[static_cast<size_t>(y) * w + x] = 1.0;
+    }
   // A 3 x 3 mean, so single pixels neither keep nor lose the colour alone.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

@@ -203,9 +203,9 @@ const std::vector<POINT> kSmileOuter = {{40, 100}, {80, 50}, {120, 48}, {160, 50
 const std::vector<POINT> kSmileInner = {{60, 100}, {90, 70}, {120, 68}, {150, 70}, {180, 100}, {150, 130}, {120, 132}, {90, 130}};
 
 // Lip red with some texture, teeth white in the opening of the smile (or warm white, lit by a
-// warm light, as red as a third of the lips); or pale pink lips around yellowish teeth, as
-// saturated as the lips.
-Bmp SmilePhoto(bool pale = false, bool warmTeeth = false) {
+// warm light, as red as a third of the lips; or grey in the mouth's shade, darker than the lips);
+// or pale pink lips around yellowish teeth, as saturated as the lips.
+Bmp SmilePhoto(bool pale = false, bool warmTeeth = false, bool shadedTeeth = false) {
   PackedPixels pixels;
   pixels.width = 240;
   pixels.height = 200;
@@ -214,7 +214,9 @@ Bmp SmilePhoto(bool pale = false, bool warmTeeth = false) {
     for (int x = 0; x < 240; ++x) {
       const bool teeth = x > 70 && x < 170 && y > 80 && y < 120;
       const Px v = pale ? (teeth ? Px{150, 200, 220, 255} : Px{130 + x % 20, 140, 190 + y % 30, 255})
-                        : (teeth ? (warmTeeth ? Px{175, 195, 235, 255} : Px{220, 230, 235, 255})
+                        : (teeth ? (warmTeeth     ? Px{175, 195, 235, 255}
+                                    : shadedTeeth ? Px{105, 110, 118, 255}
+                                                  : Px{220, 230, 235, 255})
                                  : Px{75 + x % 20, 80, 150 + y % 40, 255});
       for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
     }
@@ -229,11 +231,11 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
   const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
   const POINT teeth[] = {{120, 100}, {85, 90}, {155, 110}, {120, 84}};
   const POINT lips[] = {{120, 58}, {120, 143}, {60, 100}};
-  for (int light : {0, 1, 2})
+  for (int light : {0, 1, 2, 3})
   for (const Case& c : cases) {
-    const bool pale = light == 1, warm = light == 2;
-    SCOPED_TRACE(std::string(c.name) + (pale ? ", pale lips" : warm ? ", warm teeth" : ""));
-    Bmp photo = SmilePhoto(pale, warm);
+    const bool pale = light == 1, warm = light == 2, shaded = light == 3;
+    SCOPED_TRACE(std::string(c.name) + (pale ? ", pale lips" : warm ? ", warm teeth" : shaded ? ", shaded teeth" : ""));
+    Bmp photo = SmilePhoto(pale, warm, shaded);
     MakeupLayer lip, open, liner;
     Gdiplus::Bitmap* highlight = nullptr;
     Gdiplus::Bitmap* stack = nullptr;
