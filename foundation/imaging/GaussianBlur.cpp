@@ -296,8 +296,13 @@ template <class Blur>
 Gdiplus::Bitmap* BlurredCopy(Gdiplus::Bitmap* source, Blur&& blur) {
   if (!source) return nullptr;
   const int w = static_cast<int>(source->GetWidth()), h = static_cast<int>(source->GetHeight());
-  Gdiplus::Bitmap* result = source->Clone(0, 0, w, h, 0);
-  if (!result) return nullptr;
+  if (w <= 0 || h <= 0) return nullptr;
+  // Every byte is written by the blur: a new bitmap, not a copy.
+  Gdiplus::Bitmap* result = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  if (static_cast<int>(result->GetWidth()) != w) {
+    delete result;
+    return nullptr;
+  }
   imaging::WithPixelPair(result, source, [&](BYTE* d, const BYTE* s, int width, int height) {
     blur(d, s, width, height);
   });
