@@ -1,7 +1,11 @@
 #include "kalyra/renderer/IrisFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "kalyra/renderer/PackedPixels.h"
@@ -242,7 +246,32 @@ IrisDisc FindIrisInPhoto(Gdiplus::Bitmap* photo, const POINT eye[8], double eyeD
     }
   POINT local[8];
   for (int i = 0; i < 8; ++i) local[i] = POINT{eye[i].x - x0, eye[i].y - y0};
+  // Every lens redraw (a slider drag, a nudge) searches the same eye again: the last few
+  // searches are kept by what they read, the grey around the eye and the points, so a changed
+  // photo or a moved point searches anew.
+  std::uint64_t key = 1469598103934665603ull;
+  auto mix = [&key](std::uint64_t v) {
+    for (int b = 0; b < 8; ++b) key = (key ^ ((v >> (8 * b)) & 0xFF)) * 1099511628211ull;
+  };
+  for (std::uint8_t v : grey) key = (key ^ v) * 1099511628211ull;
+  mix(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h));
+  mix(static_cast<std::uint64_t>(x0) << 32 | static_cast<std::uint32_t>(y0));
+  for (const POINT& p : local) mix(static_cast<std::uint64_t>(p.x) << 32 | static_cast<std::uint32_t>(p.y));
+  std::uint64_t distanceBits;
+  std::memcpy(&distanceBits, &eyeDistance, sizeof distanceBits);
+  mix(distanceBits);
+  static std::mutex cacheLock;
+  static std::array<std::pair<std::uint64_t, IrisDisc>, 4> cache{};
+  static size_t cacheNext = 0;
+  {
+    std::lock_guard<std::mutex> hold(cacheLock);
+    for (const auto& [k, disc] : cache)
+      if (k == key && k != 0) return disc;
+  }
   IrisDisc d = FindIris(GreyView{grey.data(), w, h, w}, local, eyeDistance);
   if (d.found) d.x += x0, d.y += y0;
+  std::lock_guard<std::mutex> hold(cacheLock);
+  cache[cacheNext] = {key, d};
+  cacheNext = (cacheNext + 1) % cache.size();
   return d;
 }

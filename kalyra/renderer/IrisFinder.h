@@ -29,7 +29,9 @@ struct GreyView {
 // width, lies off the picture or shows no dark disc with a brighter white around it.
 IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance = 0.0);
 
-// The same on a 32bpp photo; only the pixels around the eye are read.
+// The same on a 32bpp photo; only the pixels around the eye are read. The last few results are
+// kept by what the search reads (the grey around the eye, the points, the distance), so that
+// searching the same eye of the same photo again costs only that grey copy.
 IrisDisc FindIrisInPhoto(Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0);
 
 // The distance between the middles of the two eyes' eight control points (9..16 and 17..24 of

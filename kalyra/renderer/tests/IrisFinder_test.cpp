@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <vector>
 
@@ -130,6 +132,50 @@ TEST(IrisFinderTest, APhotoIsReadAroundTheEyeOnly) {
   ASSERT_TRUE(d.found);
   EXPECT_NEAR(d.x, 420, 3.0);
   EXPECT_NEAR(d.y, 262, 3.0);
+}
+
+// Searches repeated on one photo object (a lens slider drag) answer for what the photo and the
+// points are now: an iris painted elsewhere in the same bitmap, or the eye's points moved, are
+// found where they are, and going back gives the first disc again.
+TEST(IrisFinderTest, ASearchAgainFollowsThePhotosPixelsAndThePoints) {
+  auto photo = MakeBitmap(600, 400, Px{170, 170, 170, 255});
+  auto paint = [&](const DrawnEye& e, int dx, int dy) {
+    const Picture p = Draw(e);
+    PackedPixels px;
+    EXPECT_TRUE(ReadPixels(photo.get(), px));
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        BYTE* q = px.At(x + dx, y + dy);
+        q[0] = q[1] = q[2] = p.grey[static_cast<size_t>(y) * p.w + x];
+      }
+    EXPECT_TRUE(WritePixels(photo.get(), px));
+    std::array<POINT, 8> eye;
+    for (int i = 0; i < 8; ++i) eye[i] = POINT{p.eye[i].x + dx, p.eye[i].y + dy};
+    return eye;
+  };
+  const std::array<POINT, 8> eye = paint(DrawnEye{1.0, 80, 60}, 100, 100);
+  const IrisDisc first = FindIrisInPhoto(photo.get(), eye.data());
+  ASSERT_TRUE(first.found);
+  EXPECT_NEAR(first.x, 180, 3.0);
+  for (int again = 0; again < 2; ++again) {
+    const IrisDisc same = FindIrisInPhoto(photo.get(), eye.data());
+    EXPECT_EQ(same.x, first.x);
+    EXPECT_EQ(same.radius, first.radius);
+  }
+  paint(DrawnEye{1.0, 122, 60}, 100, 100);
+  const IrisDisc moved = FindIrisInPhoto(photo.get(), eye.data());
+  ASSERT_TRUE(moved.found);
+  EXPECT_NEAR(moved.x, 222, 3.0) << "the iris painted elsewhere in the same bitmap";
+  // The same eye painted again 40 pixels lower, its points with it.
+  const std::array<POINT, 8> lower = paint(DrawnEye{1.0, 122, 60}, 100, 140);
+  const IrisDisc followed = FindIrisInPhoto(photo.get(), lower.data());
+  ASSERT_TRUE(followed.found);
+  EXPECT_NEAR(followed.y, moved.y + 40, 1.0);
+  EXPECT_NEAR(followed.x, moved.x, 1.0);
+  paint(DrawnEye{1.0, 80, 60}, 100, 100);
+  const IrisDisc back = FindIrisInPhoto(photo.get(), eye.data());
+  EXPECT_EQ(back.x, first.x);
+  EXPECT_EQ(back.y, first.y);
 }
 
 }  // namespace
