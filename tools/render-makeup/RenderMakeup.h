@@ -21,6 +21,16 @@
 #include "platform/gdiplus/Gdiplus.h"
 
 struct MakeupSession {
+  // The bars and the view are handed each other, as the main window does when it makes them.
+  MakeupSession() {
+    view.colorBar = &colorBar;
+    bar.kalyraView = &view;
+    bar.colorBar = &colorBar;
+    colorBar.kalyraView = &view;
+  }
+  MakeupSession(const MakeupSession&) = delete;
+  MakeupSession& operator=(const MakeupSession&) = delete;
+
   CMainFrame frame;
   CKalyraView view;  // workPhoto, originalPhoto, faceRegion and the face model are set
   CBarLeft bar;
