@@ -3,7 +3,8 @@
 #
 # The command lines of the makeup tools as a user meets them: --help answers with exit code 0,
 # a bad or missing value is exit code 2 and writes nothing, modifiers apply wherever they stand,
-# a photo without a face is an error unless --default-face, and a .jpg name writes JPEG.
+# every bar-drawn feature changes the photo, a photo without a face is an error unless
+# --default-face, and a .jpg name writes JPEG.
 # Exit code 77 (skipped) when the build has no sample portraits or landmark model.
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -58,6 +59,14 @@ expect 0 "modifier after" "$bin/render-makeup" "$photo" --lips gloss --lip-color
 expect 0 "modifier before" "$bin/render-makeup" "$photo" --blush-strength 80 --lip-color 20,20,200 --lips gloss --blush 1 "$out/before.png"
 cmp -s "$out/after.png" "$out/before.png" || fail "modifiers depend on their place"
 [[ ! -s $out/stdout ]] || fail "render-makeup writes to stdout: $(head -1 "$out/stdout")"
+
+# Every feature drawn through the bars and the view changes the photo.
+expect 0 "no makeup" "$bin/render-makeup" "$photo" "$out/plain.png"
+for feature in "--lips gloss" "--blush 1" "--brows computed" "--powder 0" "--lens $runtime/Shangzhuang/Tongkong/lens03.png"; do
+  # shellcheck disable=SC2086
+  expect 0 "$feature" "$bin/render-makeup" "$photo" $feature "$out/feature.png"
+  cmp -s "$out/plain.png" "$out/feature.png" && fail "$feature left the photo as it was"
+done
 
 # JPEG by name.
 expect 0 "JPEG output" "$bin/render-makeup" "$photo" --eye-shadow dan-01.jpg "$out/eyes.jpg"
