@@ -15,6 +15,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   for (CKalyraView** link : {&leftBar.kalyraView, &rightBar.recordList.kalyraView, &topBar.kalyraView,
                              &bottomBar.kalyraView, &colorBar.kalyraView})
     *link = frame.view;
+  leftBar.mainFrame = topBar.mainFrame = colorBar.mainFrame = &frame;
   if (!leftBar.Create(&frame, kLeftBarTemplate, CBRS_LEFT | CBRS_FLYBY, kLeftBarId)) {
     frame.barColor = nullptr;
     return false;

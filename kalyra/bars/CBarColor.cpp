@@ -162,7 +162,7 @@ void CBarColor::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CBarColor::OnLButtonDown(UINT flags, CPoint p) {
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->tipWnd.GetSafeHwnd() && frame->tipWnd.IsWindowVisible())
+  if (CMainFrame* frame = mainFrame; frame && frame->tipWnd.GetSafeHwnd() && frame->tipWnd.IsWindowVisible())
     frame->tipWnd.ShowWindow(SW_HIDE);
   for (int i = 0; i < std::min(colorCount, 3); ++i) {
     if (!Inside(currentColorRects[i], p)) continue;

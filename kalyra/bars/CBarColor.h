@@ -48,6 +48,8 @@ class CBarColor : public CDialog, public ColorBarLink {
   CBarBottom* bottomBar = nullptr;
   // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
   CKalyraView* kalyraView = nullptr;
+  // The main window (null: none; its tip, mask and prompts are skipped). Set when the bars are made.
+  CMainFrame* mainFrame = nullptr;
 
   // Current colour k as a COLORREF (0x00BBGGRR); an entry out of range reads as entry 0.
   COLORREF CurrentColor(int k) const override {

@@ -106,6 +106,8 @@ class CBarLeft : public CDialogBar,
   void PlacePanels();
   // The main window's view the features build into (null: none; they do nothing).
   CKalyraView* kalyraView = nullptr;
+  // The main window (null: none; its tip, mask and prompts are skipped). Set when the bars are made.
+  CMainFrame* mainFrame = nullptr;
   // The colour bar the bars were made with (null: none, and what the features do with it is skipped).
   ColorBarLink* colorBar = nullptr;
   // What a panel asks of the bar.

@@ -4,7 +4,7 @@
 #include "kalyra/panels/CPopOutManageMakeUp.h"
 
 void CBarLeft::ShowPresetManager() {
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = mainFrame;
   if (frame && (frame->thumbnailThreadState == 1 || frame->presetWorker.Running())) {
     AfxMessageBox(CChildDlgRecord::Text("KYBarLeftSaveBtnTip25"), MB_OK);
     return;

@@ -187,6 +187,6 @@ void CBarLeft::ShowColorBarOverBottom(ColorBarLink& colors) {
 void CBarLeft::PlaceColorBarAbove(ColorBarLink& colors, const CRect& b) {
   const int h = SkinHeight(skinImages.tcck_bg);
   const CRect placed(b.left, b.top - h, b.right, b.top);
-  if (CMainFrame* frame = GetMainFrame()) frame->colorBarRect = placed;
+  if (CMainFrame* frame = mainFrame) frame->colorBarRect = placed;
   colors.Place(placed);
 }

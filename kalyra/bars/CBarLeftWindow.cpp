@@ -254,7 +254,7 @@ void CBarLeft::LaunchUpdater() {
     return;
   }
   // The program ends for the updater: unsaved makeup is asked about as at a close.
-  if (CMainFrame* frame = GetMainFrame(); frame && !frame->MayClose()) return;
+  if (CMainFrame* frame = mainFrame; frame && !frame->MayClose()) return;
   const auto started = reinterpret_cast<INT_PTR>(
       ::ShellExecute(nullptr, nullptr, path.GetString(), theApp.appKey.GetString(), nullptr, SW_SHOW));
   if (started <= 32) {
@@ -494,7 +494,7 @@ void CBarLeft::OnPaint() {
 
 void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
   mousePoint = p;
-  if (CMainFrame* frame = GetMainFrame()) HidePanelTip(&frame->tipWnd);
+  if (CMainFrame* frame = mainFrame) HidePanelTip(&frame->tipWnd);
   CKalyraView* view = kalyraView;
   if (view && view->editMode == 50) view->RestoreSavedView();
   bool repaint = false;

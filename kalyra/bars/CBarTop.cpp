@@ -113,11 +113,11 @@ void CBarTop::RunTool(TopBarTool tool) {
   CKalyraView* view = kalyraView;
   if (i < 0 || i >= kTopBarToolCount || !view || !view->workPhoto) return;
   if (toolDialogs[i]) toolDialogs[i]();
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.m_hWnd) frame->maskWnd.ShowWindow(SW_HIDE);
+  if (CMainFrame* frame = mainFrame; frame && frame->maskWnd.m_hWnd) frame->maskWnd.ShowWindow(SW_HIDE);
 }
 
 void CBarTop::OnLButtonDown(UINT flags, CPoint p) {
-  if (CMainFrame* frame = GetMainFrame()) HidePanelTip(&frame->tipWnd);
+  if (CMainFrame* frame = mainFrame) HidePanelTip(&frame->tipWnd);
   if (FirstButtonAt(buttons, kTopBarToolCount, p) >= 0) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
   CDialogBar::OnLButtonDown(flags, p);
 }

@@ -14,6 +14,7 @@ inline constexpr UINT kTopBarTemplate = 132;
 inline constexpr UINT kTopBarId = 103;
 
 class CKalyraView;
+class CMainFrame;
 
 class CBarTop : public CDialogBar {
  public:
@@ -21,6 +22,8 @@ class CBarTop : public CDialogBar {
   ~CBarTop() override;
   // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
   CKalyraView* kalyraView = nullptr;
+  // The main window (null: none; its tip, mask and prompts are skipped). Set when the bars are made.
+  CMainFrame* mainFrame = nullptr;
 
   // The tool dialogs live in layers above the bars: the program hands in, per TopBarTool, what
   // runs the tool's dialog modally (its result is not used). An empty entry does nothing.

@@ -24,7 +24,7 @@ void FullMakeupLink::InvalidateHistory() {
 void FullMakeupLink::RedrawHistory() { right_.recordList.OnPaint(); }
 
 void FullMakeupLink::HideColorBar() {
-  if (CMainFrame* frame = GetMainFrame()) frame->services->HideColorBar();
+  if (CMainFrame* frame = left_.mainFrame) frame->services->HideColorBar();
 }
 
 void FullMakeupLink::LoadLensTemplate(const CString& path) {

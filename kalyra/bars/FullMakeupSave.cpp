@@ -86,7 +86,7 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
 }
 
 void CBarLeft::SaveFullMakeup() {
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = mainFrame;
   BarServices* bars = frame ? dynamic_cast<BarServices*>(frame->services) : nullptr;
   CChildDlgFullMakeup ownPanel;
   CChildDlgFullMakeup* panel = presetPanel ? presetPanel : &ownPanel;

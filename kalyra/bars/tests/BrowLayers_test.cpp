@@ -26,6 +26,7 @@ class Brows : public ::testing::Test {
     view_.colorBar = &colorBar_;
     bar_.colorBar = &colorBar_;
     bar_.kalyraView = &view_;
+    bar_.mainFrame = &frame_;
     SetMainFrame(&frame_);
     bar_.browPanel = &panel_;
     bar_.presetPanel = &preset_;

@@ -19,6 +19,8 @@ class ViewFixture : public ::testing::Test {
     view.colorBar = &colorBar;
     bar.colorBar = &colorBar;
     bar.kalyraView = &view;
+    bar.mainFrame = &frame;
+    colorBar.mainFrame = &frame;
     colorBar.kalyraView = &view;
     SetMainFrame(&frame);
   }

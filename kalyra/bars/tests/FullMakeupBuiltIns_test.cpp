@@ -45,6 +45,7 @@ class BuiltInPresets : public ::testing::Test {
     view.colorBar = &colorBar;
     left.colorBar = &colorBar;
     left.kalyraView = &view;
+    left.mainFrame = &frame;
     SetMainFrame(&frame);
     left.presetPanel = &panel;
     panel.barLink = &link;

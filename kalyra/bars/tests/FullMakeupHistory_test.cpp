@@ -22,6 +22,7 @@ class FullMakeupHistory : public panels_test::FullMakeupPanelTest {
     view.colorBar = &colorBar;
     left.colorBar = &colorBar;
     left.kalyraView = &view;
+    left.mainFrame = &frame;
     photo = Photo();
     view.SetPhoto(photo.get());
     panel.barLink = &link;

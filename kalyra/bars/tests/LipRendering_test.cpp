@@ -42,6 +42,7 @@ class LipRender : public ::testing::Test {
     view_.colorBar = &colorBar_;
     bar_.colorBar = &colorBar_;
     bar_.kalyraView = &view_;
+    bar_.mainFrame = &frame_;
     frame_.barLeft = &bar_;
     SetMainFrame(&frame_);
     bar_.presetPanel = &preset_;

@@ -18,6 +18,7 @@ class AnchorTest : public ::testing::Test {
   void SetUp() override {
     frame.view = &view;
     bar.kalyraView = &view;
+    bar.mainFrame = &frame;
     SetMainFrame(&frame);
     // The face model as the wizard sets it up from the default template.
     const FaceModel face = DefaultFaceModel(1.0);

@@ -27,6 +27,8 @@ class PaintTest : public ::testing::Test {
     view.colorBar = &colors;
     bar.colorBar = &colors;
     bar.kalyraView = &view;
+    bar.mainFrame = &frame;
+    colors.mainFrame = &frame;
     colors.kalyraView = &view;
     SetMainFrame(&frame);
     view.workPhoto = MakeBitmap(kW, kH, kPhoto).release();
