@@ -8,14 +8,19 @@ void RegisterLeftBarTemplate() {
   RegisterChildPanelTemplate(kLeftBarTemplate, 186, 93);
 }
 
+void LinkBars(CMainFrame& frame, CBarLeft& left, CBarColor& colors) {
+  left.mainFrame = colors.mainFrame = &frame;
+  left.kalyraView = colors.kalyraView = frame.view;
+  left.colorBar = &colors;
+  if (frame.view) frame.view->colorBar = &colors;
+}
+
 bool BarServices::CreateBars(CMainFrame& frame) {
   RegisterLeftBarTemplate();
   frame.barColor = &colorBar;
-  leftBar.colorBar = &colorBar;
-  for (CKalyraView** link : {&leftBar.kalyraView, &rightBar.recordList.kalyraView, &topBar.kalyraView,
-                             &bottomBar.kalyraView, &colorBar.kalyraView})
-    *link = frame.view;
-  leftBar.mainFrame = topBar.mainFrame = colorBar.mainFrame = &frame;
+  LinkBars(frame, leftBar, colorBar);
+  rightBar.recordList.kalyraView = topBar.kalyraView = bottomBar.kalyraView = frame.view;
+  topBar.mainFrame = &frame;
   if (!leftBar.Create(&frame, kLeftBarTemplate, CBRS_LEFT | CBRS_FLYBY, kLeftBarId)) {
     frame.barColor = nullptr;
     return false;
@@ -37,10 +42,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   colorBar.bottomBar = &bottomBar;
   leftBar.recordList = &rightBar.recordList;
   leftBar.bottomBar = &bottomBar;
-  if (frame.view) {
-    frame.view->panelLink = &leftBar;
-    frame.view->colorBar = &colorBar;
-  }
+  if (frame.view) frame.view->panelLink = &leftBar;
   // The full-makeup panel, once the left bar holds one, applies presets through the bars and
   // takes the preset worker's results.
   if (leftBar.presetPanel) {

@@ -43,5 +43,10 @@ class BarServices : public FrameServices {
   PresetSaveHooks presetSave;
 };
 
+// The links the frame's bars get when they are made: the left and colour bars are given the frame,
+// its view and the colour bar, the view is given the colour bar. Tools and tests that build bars
+// without a frame window link them with it too.
+void LinkBars(CMainFrame& frame, CBarLeft& left, CBarColor& colors);
+
 // The left bar's dialog template (186 x 93 dialog units, a child window), registered once.
 void RegisterLeftBarTemplate();

@@ -112,6 +112,9 @@ class CBarLeft : public CDialogBar,
   ColorBarLink* colorBar = nullptr;
   // What a panel asks of the bar.
   const ColorBarLink* ColorBar() const override { return colorBar; }
+  CKalyraView* HostView() const override { return kalyraView; }
+  void ShowTip(CWnd& panel, const CString& text, POINT clientPoint) override;
+  void HideTip() override;
   int CurrentFeature() const override { return currentFeature; }
   int FoundationModeNow() const override { return static_cast<int>(foundationMode); }
   void ShowHistoryPane() override;

@@ -20,6 +20,14 @@ CRect PanelPlace(const CBarLeft& bar, const CWnd* panel) {
 
 CString CBarLeft::MaterialFolder(const wchar_t* name) { return AppFolderPath + L"\\Shangzhuang\\" + name; }
 
+void CBarLeft::ShowTip(CWnd& panel, const CString& text, POINT clientPoint) {
+  if (mainFrame) ShowPanelTip(&mainFrame->tipWnd, panel, text, clientPoint);
+}
+
+void CBarLeft::HideTip() {
+  if (mainFrame) HidePanelTip(&mainFrame->tipWnd);
+}
+
 void CBarLeft::CreatePanels() {
   // Made in the bar's order; each starts hidden.
   struct Made {

@@ -36,6 +36,10 @@ BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
 END_MESSAGE_MAP()
 
 CBarLeft::CBarLeft() {
+  // The panels reach the bar (and through it the view and the colour bar) from the start.
+  CFeaturePanel* const panels[] = {&stylePanel, &eyelashPanel, &eyelinerPanel, &eyebrowPanel, &eyeShadowPanel,
+                                   &lipsPanel,  &eyelidPanel,  &hairPanel,     &blushPanel};
+  for (CFeaturePanel* panel : panels) panel->host = this;
   // The outside updater takes over once the user was asked about unsaved makeup. The process ends
   // at once, without tearing down the windows and libraries that are still up.
   endProgram = [] {

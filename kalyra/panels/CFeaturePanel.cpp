@@ -38,13 +38,9 @@ int FeaturePanelHost::CurrentFeature() const {
   return bar ? bar->CurrentFeatureKind() : -1;
 }
 
-void FeaturePanelHost::ShowTip(CWnd& panel, const CString& text, POINT clientPoint) {
-  if (CMainFrame* frame = GetMainFrame()) ShowPanelTip(&frame->tipWnd, panel, text, clientPoint);
-}
+void FeaturePanelHost::ShowTip(CWnd&, const CString&, POINT) {}
 
-void FeaturePanelHost::HideTip() {
-  if (CMainFrame* frame = GetMainFrame()) HidePanelTip(&frame->tipWnd);
-}
+void FeaturePanelHost::HideTip() {}
 
 // ---- The panel -----------------------------------------------------------------------------
 
@@ -67,7 +63,7 @@ CFeaturePanel::~CFeaturePanel() = default;
 
 FeaturePanelHost& CFeaturePanel::Host() const { return host ? *host : DefaultHost(); }
 
-CKalyraView* CFeaturePanel::View() const { return view ? view : GetKalyraView(); }
+CKalyraView* CFeaturePanel::View() const { return view ? view : Host().HostView(); }
 
 void CFeaturePanel::LeaveWholePhotoView() {
   CKalyraView* v = View();

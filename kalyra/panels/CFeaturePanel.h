@@ -18,13 +18,15 @@ class ColorBarLink;
 struct PaintedLayerSet;
 
 // What a panel asks of the left bar and the bars beside it; the left bar implements it and gives
-// it to each panel it makes. The defaults do nothing, except that the tip goes to the main
-// frame's tip window and the current feature is the left bar's.
+// it to each panel it makes. The defaults do nothing, except that the current feature is the left
+// bar's.
 class FeaturePanelHost {
  public:
   virtual ~FeaturePanelHost() = default;
   // The right bar's history pane forward and its timer re-armed.
   virtual void ShowHistoryPane() {}
+  // The main window's view the panel works on (null: none).
+  virtual CKalyraView* HostView() const { return nullptr; }
   // The colour bar (null: none; its colours then read as black).
   virtual const ColorBarLink* ColorBar() const { return nullptr; }
   // The left bar's current FeatureKind (-1 without a left bar).
@@ -79,7 +81,7 @@ class CFeaturePanel : public CDialog {
 
   const FeaturePanelTraits traits;
   FeaturePanelHost* host = nullptr;  // null: a do-nothing host with the main frame's tip
-  CKalyraView* view = nullptr;       // null: the main window's view
+  CKalyraView* view = nullptr;       // null: the host's view
 
   COLORREF backgroundColor = 0xFFFFFF;
   CBrush backgroundBrush;

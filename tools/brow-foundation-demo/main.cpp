@@ -15,6 +15,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarServices.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CChildDlgRecord.h"
@@ -44,6 +45,7 @@ struct Session {
     frame.barColor = &colorBar;
     frame.barLeft = &bar;
     SetMainFrame(&frame);
+    LinkBars(frame, bar, colorBar);
     bar.recordList = &records;
     colorBar.leftBar = &bar;
     records.history.clientHeight = 2000;

@@ -10,6 +10,7 @@
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarServices.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CChildDlgRecord.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   records.history.clientHeight = 600;
   records.history.sliderHeight = 16;
   SetMainFrame(&frame);
+  LinkBars(frame, bar, colorBar);
   AppFolderPath = platform::ProgramPath(EYES_DEMO_PROGRAM_FOLDER) + L"\\";
 
   std::unique_ptr<Gdiplus::Bitmap> photo(LoadArgbBitmap(argv[1]));

@@ -18,6 +18,7 @@
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/bars/BarServices.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/testing/ImageFiles.h"
 #include "kalyra/ui/SkinImages.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   frame.barLeft = &bar;
   view.panelLink = &bar;
   SetMainFrame(&frame);
+  LinkBars(frame, bar, colorBar);
 
   BitmapPtr photo(LoadArgbBitmap(argv[1]));
   if (!photo || !FitPhotoHeight(photo)) {

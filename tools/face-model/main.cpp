@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   wizard.DeriveLandmarksFromDetected();
   POINT anchors[kMakeupAnchorCount];
   CBarLeft bar;
+  bar.kalyraView = &view;
   bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
   {
     imaging::BitmapLock lock(photo.get());

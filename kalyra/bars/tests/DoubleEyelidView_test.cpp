@@ -24,6 +24,7 @@ class DoubleEyelidViewTest : public PaintTest {
     PaintTest::SetUp();
     ReplaceBitmap(view.workPhoto, MakeBitmap(200, 120, kPhoto).release());
     bar.doubleEyelidPanel = &panel;
+    panel.view = &view;
     folder = fs::temp_directory_path() / ("eyelid-" + std::to_string(::getpid()));
     fs::create_directories(folder / "SkinBag" / "Default");
     platform::SetProgramFolderForTesting(platform::ProgramPath(folder.string() + "/"));

@@ -115,6 +115,7 @@ TEST_F(HairDyeTest, SmoothingSetsTheWidthOfTheSoftEdge) {
 
 TEST_F(HairDyeTest, TheSmoothnessSliderRedyesOnlyPaintedHair) {
   CChildDlgFaXing panel;
+  panel.view = &view;
   panel.smoothnessSlider.SetPos(9);
   panel.OnSliderSmoothness(nullptr, nullptr);
   EXPECT_EQ(view.paintMargin, 3);  // nothing painted yet

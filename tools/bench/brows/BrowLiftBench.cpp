@@ -5,6 +5,7 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarServices.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -25,6 +26,7 @@ struct Portrait {
     frame.barColor = &colorBar;
     frame.barLeft = &bar;
     SetMainFrame(&frame);
+    LinkBars(frame, bar, colorBar);
     DefaultFace(kW / 400.0, view.landmarks, view.controlPoints);
     Gdiplus::Bitmap* photo = SkinPattern(kW, kH);
     view.SetPhoto(photo);

@@ -7,6 +7,7 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarServices.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
@@ -66,6 +67,7 @@ struct Portrait {
     frame.view = &view;
     frame.barColor = &colorBar;
     SetMainFrame(&frame);
+    LinkBars(frame, bar, colorBar);
     DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
     view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
     view.workPhoto = Pattern(720, 900, 0).release();

@@ -9,6 +9,7 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarServices.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgMouth.h"
@@ -54,6 +55,7 @@ struct LipPortrait {
     frame.view = &view;
     frame.barColor = &colorBar;
     SetMainFrame(&frame);
+    LinkBars(frame, bar, colorBar);
     colorBar.currentRed[0] = 190;
     colorBar.currentGreen[0] = 45;
     colorBar.currentBlue[0] = 75;

@@ -9,6 +9,7 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/BarServices.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
@@ -59,6 +60,7 @@ struct HairSession {
     frame.barLeft = &bar;
     frame.barColor = &colors;
     SetMainFrame(&frame);
+    LinkBars(frame, bar, colors);
     view.workPhoto = Photo(kW, kH);
     view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(250, 350, 400, 600));
     colors.currentRed[0] = 150;
