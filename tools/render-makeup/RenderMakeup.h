@@ -27,6 +27,7 @@ struct MakeupSession {
     bar.kalyraView = &view;
     bar.colorBar = &colorBar;
     colorBar.kalyraView = &view;
+    bar.mainFrame = colorBar.mainFrame = &frame;
   }
   MakeupSession(const MakeupSession&) = delete;
   MakeupSession& operator=(const MakeupSession&) = delete;
