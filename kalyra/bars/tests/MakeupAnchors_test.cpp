@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/testing/DefaultFace.h"
 
@@ -13,19 +12,14 @@ bool Eq(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 class AnchorTest : public ::testing::Test {
  protected:
   CKalyraView view;
-  CMainFrame frame;
   CBarLeft bar;
   void SetUp() override {
-    frame.view = &view;
     bar.kalyraView = &view;
-    bar.mainFrame = &frame;
-    SetMainFrame(&frame);
     // The face model as the wizard sets it up from the default template.
     const FaceModel face = DefaultFaceModel(1.0);
     view.landmarks = face.landmarks;
     view.controlPoints = face.controlPoints;
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 };
 
 TEST_F(AnchorTest, AnchorsOfTheDefaultTemplate) {
