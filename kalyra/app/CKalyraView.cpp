@@ -23,7 +23,7 @@ void PaintColour(const ColorBarLink* bar, int rgb[3]) {
 // The set of the left bar's current tab among the three painted features, else null.
 PaintedLayerSet* CurrentPaintedSet(CKalyraView& view) {
   const LeftBarLink* bar = GetLeftBar();
-  if (!bar || bar->CurrentFeatureKind() == 1) return nullptr;
+  if (!bar || bar->CurrentFeatureKind() == FeatureKind::HairDye) return nullptr;
   return view.PaintedSetOf(bar->CurrentFeatureKind());
 }
 
@@ -126,15 +126,15 @@ void CKalyraView::RetintPaintedLayer(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitma
     ComposeMakeupLayers();
 }
 
-PaintedLayerSet* CKalyraView::PaintedSetOf(int featureKind) {
+PaintedLayerSet* CKalyraView::PaintedSetOf(FeatureKind featureKind) {
   switch (featureKind) {
-    case 1:
+    case FeatureKind::HairDye:
       return &hairPaint;
-    case 4:
+    case FeatureKind::EyeShadow:
       return &eyeShadowPaint;
-    case 8:
+    case FeatureKind::Lips:
       return &lipsPaint;
-    case 9:
+    case FeatureKind::Blush:
       return &blushPaint;
     default:
       return nullptr;

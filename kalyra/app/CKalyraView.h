@@ -77,14 +77,14 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
     CRect shown;
     bool held = false;
   } layoutAnchor;
-  int layoutZoomFeature = -1;
+  std::optional<FeatureKind> layoutZoomFeature;
   int faceRect[4] = {0, 0, 0, 0};  // face box in photo pixels: x, y, width, height
   int panning = 0;
   std::vector<POINT> contourPoints;        // face contour, photo pixels
   Gdiplus::Region* contourBand = nullptr;  // the contour curve widened by an 8-pixel pen
   int hairColor[3] = {0, 0, 0};            // red, green, blue
-  int editMode = 0;
-  int savedEditMode = 0;
+  EditMode editMode = EditMode::Idle;
+  EditMode savedEditMode = EditMode::Idle;
   int editHandlesShown = 0;
   int splitX = 0;                      // x of the compare split as last drawn
   POINT splitPoint{};                  // split position while its handle is dragged
@@ -134,13 +134,13 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   // photo or client is refused: the current display rectangle comes back, the zoom unchanged.
   CRect ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight, const CRect& client);
   // The display rectangle for a feature tab (sets zoomPercent); the current one without a photo.
-  CRect GetFeatureRect(int featureKind);
+  CRect GetFeatureRect(FeatureKind featureKind);
   // The frame laid itself out and re-zoomed to the feature (displayRect was `before`): the zoom is
   // the feature's, but the photo point at the centre stays there. The frame does this before the
   // view has its new size, so the feature's zoom is taken again at the next size change; a
   // maximise and a restore thus come back to the same framing.
-  void KeepFramingThroughLayout(const CRect& before, int featureKind);
-  void ZoomAboutLayoutAnchor(int featureKind);
+  void KeepFramingThroughLayout(const CRect& before, FeatureKind featureKind);
+  void ZoomAboutLayoutAnchor(FeatureKind featureKind);
 
   // What OnDraw paints, and the compare view at x, as client-size bitmaps.
   std::unique_ptr<Gdiplus::Bitmap> PaintViewBuffer();
@@ -173,7 +173,7 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
                           Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
                           Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* strokeCanvas);
   // The painted set of a FeatureKind (1 hair, 4 eye shadow, 8 lips, 9 blush), else null.
-  PaintedLayerSet* PaintedSetOf(int featureKind);
+  PaintedLayerSet* PaintedSetOf(FeatureKind featureKind);
   // A copy of b whose alpha marks (polarity 1: 255) where its block differs from a's block in
   // blue, green or red; *changed is set to 1 when any pixel differs. Null without b.
   static Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by,

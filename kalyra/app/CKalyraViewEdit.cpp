@@ -148,8 +148,8 @@ class ViewDragActions : public DragActions {
     PaintSetPointer(&coords);
     PaintStrokeMotion(PaintCoreStroke(), v_.workPhoto, PaintCoreOptions(), 0);
   }
-  void CommitStroke(int kind) override {
-    if (kind == 1) {
+  void CommitStroke(FeatureKind kind) override {
+    if (kind == FeatureKind::HairDye) {
       if (eraseMode_) v_.EraseHairStroke();
       else v_.AddHairStroke();
       return;
@@ -257,9 +257,10 @@ void CKalyraView::OnLButtonUp(UINT flags, CPoint point) {
   EditDrag(state, panels, drag, actions).Release({point.x, point.y});
   if (panelLink) panelLink->StoreEditPanels(panels);
   // A release on the palette button opens the colour bar, except on the tabs without colours.
-  const int kind = panels.featureKind;
-  if (workPhoto && makeupOverlay && panelLink && !panelLink->ColorBarVisible() && kind != 0 && kind != 3 &&
-      kind != 10 && paletteButton.rect.PtInRect(POINT{point.x, point.y})) {
+  const FeatureKind kind = panels.featureKind;
+  if (workPhoto && makeupOverlay && panelLink && !panelLink->ColorBarVisible() && kind != FeatureKind::FullMakeup &&
+      kind != FeatureKind::Pupils && kind != FeatureKind::DoubleEyelid &&
+      paletteButton.rect.PtInRect(POINT{point.x, point.y})) {
     paletteButton.current = paletteButton.down;
     actions.SetCursorHand();
     panelLink->OpenColorBar();

@@ -37,9 +37,9 @@ void ResetPaintedSetForPhoto(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
   DeleteBitmapList(set.committedCopies);
 }
 
-int CurrentFeatureKind() {
+FeatureKind CurrentFeatureKind() {
   const LeftBarLink* bar = GetLeftBar();
-  return bar ? bar->CurrentFeatureKind() : 0;
+  return bar ? bar->CurrentFeatureKind() : FeatureKind::FullMakeup;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   ++makeupRevision;
   // A new photo is framed afresh: no point of the old one is kept through layouts.
   layoutAnchor.held = false;
-  layoutZoomFeature = -1;
+  layoutZoomFeature.reset();
   const int w = WidthOf(photo), h = HeightOf(photo);
   Gdiplus::Bitmap* work = CloneWholeBitmap(photo);
   Gdiplus::Bitmap* original = CloneWholeBitmap(photo);
@@ -197,11 +197,11 @@ void CKalyraView::OnSize(UINT type, int cx, int cy) {
   }
   if (const std::optional<CRect> r = FollowClientResize(displayRect, before, cx, cy)) displayRect = *r;
   // A frame layout asked for the feature's zoom: taken now, at the size the view really has.
-  const int feature = std::exchange(layoutZoomFeature, -1);
-  if (feature >= 0) ZoomAboutLayoutAnchor(feature);
+  const std::optional<FeatureKind> feature = std::exchange(layoutZoomFeature, std::nullopt);
+  if (feature) ZoomAboutLayoutAnchor(*feature);
 }
 
-void CKalyraView::KeepFramingThroughLayout(const CRect& before, int featureKind) {
+void CKalyraView::KeepFramingThroughLayout(const CRect& before, FeatureKind featureKind) {
   if (!workPhoto) return;
   // The point is taken afresh unless the view still shows what the last layout left.
   if (!layoutAnchor.held || !(layoutAnchor.shown == before)) {
@@ -215,7 +215,7 @@ void CKalyraView::KeepFramingThroughLayout(const CRect& before, int featureKind)
   layoutZoomFeature = featureKind;
 }
 
-void CKalyraView::ZoomAboutLayoutAnchor(int featureKind) {
+void CKalyraView::ZoomAboutLayoutAnchor(FeatureKind featureKind) {
   if (!workPhoto || !layoutAnchor.held) return;
   const CRect featureRect = GetFeatureRect(featureKind);  // sets zoomPercent and the slider
   const std::optional<CRect> r = ZoomAboutAnchor(layoutAnchor.point, clientSize.cx, clientSize.cy, WidthOf(workPhoto),
@@ -231,9 +231,9 @@ ViewPicture CKalyraView::GatherViewPicture() {
   p.workPhoto = workPhoto;
   p.makeupOverlay = makeupOverlay;
   p.displayRect = displayRect;
-  if (editHandlesShown == 1 && editMode != 50) p.editOverlay = editOverlay;
-  const int kind = CurrentFeatureKind();
-  if (editMode == 40 || editMode == 41) {
+  if (editHandlesShown == 1 && editMode != EditMode::WholePhoto) p.editOverlay = editOverlay;
+  const FeatureKind kind = CurrentFeatureKind();
+  if (editMode == EditMode::Brush || editMode == EditMode::Stroke) {
     BrushSliders sliders;
     if (panelLink) {
       panelLink->FillBrushSliders(sliders);
@@ -247,7 +247,8 @@ ViewPicture CKalyraView::GatherViewPicture() {
     }
   }
   const bool colorBarShown = panelLink && panelLink->ColorBarVisible();
-  if (workPhoto && makeupOverlay && !colorBarShown && kind != 0 && kind != 3 && kind != 10) {
+  if (workPhoto && makeupOverlay && !colorBarShown && kind != FeatureKind::FullMakeup && kind != FeatureKind::Pupils &&
+      kind != FeatureKind::DoubleEyelid) {
     p.paletteImage = paletteButton.current;
     p.paletteRect = paletteButton.rect;
   }
@@ -270,14 +271,14 @@ std::unique_ptr<Gdiplus::Bitmap> CKalyraView::PaintCompareBuffer(int x) {
 
 void CKalyraView::OnDraw(CDC* dc) {
   if (!GetDocument()) return;
-  if (editMode == 80) {
+  if (editMode == EditMode::Compare) {
     DrawCompareSplit(splitPoint.x);
     return;
   }
-  if (editMode == 82) {
+  if (editMode == EditMode::Sweep) {
     if (displayRect.right < sweepX) {
       if (panelLink) panelLink->StopPresetSweep();
-      editMode = 0;
+      editMode = EditMode::Idle;
       Invalidate(TRUE);
     } else {
       DrawCompareSplit(sweepX);
@@ -328,7 +329,7 @@ CRect CKalyraView::ZoomToRegion(int x, int y, int w, int h, int photoWidth, int 
   return z->display;
 }
 
-CRect CKalyraView::GetFeatureRect(int featureKind) {
+CRect CKalyraView::GetFeatureRect(FeatureKind featureKind) {
   if (!workPhoto) return displayRect;
   const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
   const std::optional<PhotoRegion> region = FeatureRegion(featureKind, controlPoints.data(), faceRect, w, h);

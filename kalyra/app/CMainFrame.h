@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <list>
+
 #include "kalyra/app/CaptionLayout.h"
 #include "kalyra/app/CloseFlow.h"
 #include "kalyra/app/FrameThemes.h"
@@ -14,6 +15,7 @@
 #include "kalyra/renderer/BrowLayers.h"
 #include "kalyra/renderer/DoubleEyelid.h"
 #include "kalyra/renderer/LipRendering.h"
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "kalyra/ui/COwnDrawWnd.h"
 #include "kalyra/ui/SkinButton.h"
 #include "platform/mfc/Frame.h"
@@ -57,7 +59,7 @@ class LeftBarLink {
  public:
   virtual ~LeftBarLink() = default;
   // The current tab (1 hair dye, 4 eye shadow, 8 lips, 9 blush pick the view's painted set).
-  virtual int CurrentFeatureKind() const = 0;
+  virtual FeatureKind CurrentFeatureKind() const = 0;
   // 1 single colour, 2 two-colour gradient.
   virtual int BlushMode() const = 0;
   // The blush panel's gradient angle; false without a blush panel.

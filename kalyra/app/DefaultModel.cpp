@@ -69,7 +69,7 @@ bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject,
   RebuildFaceContour(view);
   view.ComposeMakeupLayers();
   view.editHandlesShown = 0;
-  view.editMode = 0;
+  view.editMode = EditMode::Idle;
   if (view.m_hWnd) view.Invalidate();
   return true;
 }

@@ -21,7 +21,7 @@ bool Valid(const V& list, int i) {
   return i >= 0 && static_cast<size_t>(i) < list.size();
 }
 
-bool IsBlushDrag(int mode) { return mode >= EditMode::DragLeftBlushPoint && mode <= EditMode::DragRightBlush; }
+bool IsBlushDrag(EditMode mode) { return mode >= EditMode::DragLeftBlushPoint && mode <= EditMode::DragRightBlush; }
 
 }  // namespace
 
@@ -126,14 +126,14 @@ bool EditDrag::DragStep(POINT q) {
       return true;
     case EditMode::DragLeftEye:
     case EditMode::DragRightEye: {
-      const int g = v_.editMode - EditMode::DragLeftEye;
+      const int g = StepFrom(v_.editMode, EditMode::DragLeftEye);
       act_.ConfineToWindow();
       MoveControlGroup(control::kLeftEye + 8 * g, f.eyePointsAtPress + 8 * g, q);
       return true;
     }
     case EditMode::DragLeftBlushPoint:
     case EditMode::DragRightBlushPoint: {
-      const int side = v_.editMode - EditMode::DragLeftBlushPoint;
+      const int side = StepFrom(v_.editMode, EditMode::DragLeftBlushPoint);
       act_.ConfineToPhoto();
       std::vector<POINT>& cheek = v_.slots.blushLayer[side].points;
       std::vector<POINT>& other = v_.slots.blushLayer[1 - side].points;
@@ -144,7 +144,7 @@ bool EditDrag::DragStep(POINT q) {
     }
     case EditMode::DragLeftBlush:
     case EditMode::DragRightBlush: {
-      const int side = v_.editMode - EditMode::DragLeftBlush;
+      const int side = StepFrom(v_.editMode, EditMode::DragLeftBlush);
       act_.ConfineToWindow();
       std::vector<POINT>& cheek = v_.slots.blushLayer[side].points;
       const std::vector<POINT>& atPress = f.blushPointsAtPress[side];
@@ -156,7 +156,7 @@ bool EditDrag::DragStep(POINT q) {
     case EditMode::DragLipPoint:
     case EditMode::DragLipPoint2:
       act_.ConfineToPhoto();
-      MoveLipPoint(v_.editMode - EditMode::DragLipPoint, p);
+      MoveLipPoint(StepFrom(v_.editMode, EditMode::DragLipPoint), p);
       return true;
     case EditMode::DragLips: {
       act_.ConfineToWindow();
@@ -176,7 +176,7 @@ bool EditDrag::DragStep(POINT q) {
       return true;
     case EditMode::DragLeftBrow:
     case EditMode::DragRightBrow: {
-      const int g = v_.editMode - EditMode::DragLeftBrow;
+      const int g = StepFrom(v_.editMode, EditMode::DragLeftBrow);
       act_.ConfineToWindow();
       MoveControlGroup(control::kLeftBrow + 8 * g, f.browPointsAtPress + 8 * g, q);
       std::vector<POINT>* const* lists = drag_.browLists;
@@ -228,7 +228,7 @@ void EditDrag::EyelidStep(POINT q) {
       break;
     case EditMode::DragLeftEyelid:
     case EditMode::DragRightEyelid: {
-      const int eye = v_.editMode - EditMode::DragLeftEyelid;
+      const int eye = StepFrom(v_.editMode, EditMode::DragLeftEyelid);
       for (int k = 0; k < 5; ++k)
         f.eyelidPoints[5 * eye + k] = panels_.eyelidPoints[5 * eye + k] = Moved(f.eyelidPointsAtPress[eye][k], q);
       break;
@@ -254,7 +254,7 @@ bool EditDrag::HoverChanged(const POINT* points, size_t count, POINT q) const {
 
 void EditDrag::HoverRefresh(POINT q) {
   if (v_.editHandlesShown != 1) return;
-  const int family = v_.editMode / 10 * 10;
+  const EditMode family = FamilyOf(v_.editMode);
   std::vector<std::vector<POINT>> lists;
   const ControlPointSet& cp = v_.controlPoints;
   switch (family) {
@@ -287,16 +287,16 @@ void EditDrag::HoverRefresh(POINT q) {
 
 bool EditDrag::MayPaint(POINT p) const {
   switch (panels_.featureKind) {
-    case 1:
+    case FeatureKind::HairDye:
       return true;
-    case 4:
+    case FeatureKind::EyeShadow:
       return Holds(panels_.eyeShadowPaintRegion[0], p) || Holds(panels_.eyeShadowPaintRegion[1], p);
-    case 8:
+    case FeatureKind::Lips:
       if (panels_.lipsSecondOutline != 0)
         return (Holds(panels_.lipAreas[0], p) && !Holds(panels_.lipEdges[0], p)) ||
                (Holds(panels_.lipAreas[1], p) && !Holds(panels_.lipEdges[1], p));
       return Holds(panels_.lipsPaintRegion, p);
-    case 9:
+    case FeatureKind::Blush:
       return Holds(panels_.blushPaintRegion, p);
     default:
       return false;
@@ -305,8 +305,10 @@ bool EditDrag::MayPaint(POINT p) const {
 
 void EditDrag::StrokeStep(POINT q) {
   act_.ConfineToWindow();
-  const int kind = panels_.featureKind;
-  if (kind != 1 && kind != 4 && kind != 8 && kind != 9) return;
+  const FeatureKind kind = panels_.featureKind;
+  if (kind != FeatureKind::HairDye && kind != FeatureKind::EyeShadow && kind != FeatureKind::Lips &&
+      kind != FeatureKind::Blush)
+    return;
   const POINT p = ToPhoto(q);
   if (MayPaint(p)) {
     act_.StrokeDab(p);
@@ -348,7 +350,7 @@ void EditDrag::CustomStep(POINT q) {
       act_.Repaint();
     }
   } else if (v_.editMode == EditMode::DragCustomLeft || v_.editMode == EditMode::DragCustomRight) {
-    const int side = v_.editMode - EditMode::DragCustomLeft;
+    const int side = StepFrom(v_.editMode, EditMode::DragCustomLeft);
     v_.editHandlesShown = 1;
     if (Valid(*eyes[side], panels_.customPointIndex[side])) (*eyes[side])[panels_.customPointIndex[side]] = ToPhoto(q);
     act_.RedrawOverlay();
@@ -356,14 +358,14 @@ void EditDrag::CustomStep(POINT q) {
   }
 }
 
-void EditDrag::ReleaseBlush(int mode) {
+void EditDrag::ReleaseBlush(EditMode mode) {
   v_.editMode = EditMode::Blush;
   const bool halfStep = IsBlushDrag(mode);
   // The held cheek first, then the other one when it was mirrored.
   int order[2] = {0, 1};
   int count = 2;
   if (halfStep) {
-    order[0] = (mode - EditMode::DragLeftBlushPoint) % 2;
+    order[0] = StepFrom(mode, EditMode::DragLeftBlushPoint) % 2;
     order[1] = 1 - order[0];
     count = drag_.blushSymmetric != 0 ? 2 : 1;
   }
@@ -373,7 +375,7 @@ void EditDrag::ReleaseBlush(int mode) {
   act_.FinishBlush();
 }
 
-void EditDrag::ReleaseLips(int mode) {
+void EditDrag::ReleaseLips(EditMode mode) {
   v_.editMode = EditMode::Lips;
   if (drag_.lipsImage && drag_.lipsLinerImage)
     act_.RenderLips(3);
@@ -392,7 +394,7 @@ void EditDrag::Release(POINT q) {
   f.buttonDown = 0;
   act_.FreeCursor();
   if (v_.panning == 1) v_.panning = 0;
-  const int mode = v_.editMode;
+  const EditMode mode = v_.editMode;
   switch (mode) {
     case EditMode::DragEyePoint:
     case EditMode::DragLeftEye:
@@ -429,7 +431,7 @@ void EditDrag::Release(POINT q) {
       v_.editMode = EditMode::Contour;
       if (mode == EditMode::DragContourPoint && v_.savedEditMode == EditMode::AddContourPoint) {
         v_.editMode = EditMode::AddContourPoint;
-        v_.savedEditMode = 0;
+        v_.savedEditMode = EditMode::Idle;
       }
       act_.Compose();
       act_.Repaint();
@@ -460,8 +462,10 @@ void EditDrag::Release(POINT q) {
     }
     case EditMode::Stroke: {
       v_.editMode = EditMode::Brush;
-      const int kind = panels_.featureKind;
-      if (kind == 1 || kind == 4 || kind == 8 || kind == 9) act_.CommitStroke(kind);
+      const FeatureKind kind = panels_.featureKind;
+      if (kind == FeatureKind::HairDye || kind == FeatureKind::EyeShadow || kind == FeatureKind::Lips ||
+          kind == FeatureKind::Blush)
+        act_.CommitStroke(kind);
       break;
     }
     case EditMode::DragSplit:

@@ -26,7 +26,7 @@ class DragActions {
   // Brush: one dab at p (photo pixels) onto the working photo; the stroke taken into the tab's
   // layer (or erased from it), which also restores the working photo.
   virtual void StrokeDab(POINT p) = 0;
-  virtual void CommitStroke(int featureKind) = 0;
+  virtual void CommitStroke(FeatureKind featureKind) = 0;
   // Release rebuilds.
   virtual void RebuildEyeRegions() = 0;
   virtual void RebuildBlush(int side, bool halfStrength) = 0;
@@ -77,8 +77,8 @@ class EditDrag {
   void SplitStep(POINT q);
   void CustomStep(POINT q);
   bool MayPaint(POINT p) const;
-  void ReleaseBlush(int mode);
-  void ReleaseLips(int mode);
+  void ReleaseBlush(EditMode mode);
+  void ReleaseLips(EditMode mode);
 
   EditView& v_;
   EditPanels& panels_;

@@ -18,10 +18,10 @@ std::vector<Gdiplus::Point> ToPoints(const POINT* points, size_t count) {
   return out;
 }
 
-bool InRange(int mode, int low, int high) { return mode >= low && mode <= high; }
+bool InRange(EditMode mode, EditMode low, EditMode high) { return mode >= low && mode <= high; }
 
-bool KindIn(int kind, std::initializer_list<int> kinds) {
-  for (int k : kinds)
+bool KindIn(FeatureKind kind, std::initializer_list<FeatureKind> kinds) {
+  for (FeatureKind k : kinds)
     if (k == kind) return true;
   return false;
 }
@@ -159,17 +159,23 @@ Gdiplus::Bitmap* DrawEditOverlay(const EditOverlayInput& in, int width, int heig
   g.Clear(Color(0, 0, 0, 0));
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   OverlayPainter paint(g, in);
-  const int mode = in.editMode, kind = in.featureKind;
+  const EditMode mode = in.editMode, family = FamilyOf(mode);
+  const FeatureKind kind = in.featureKind;
   // The mode ranges do not overlap, so one family at most draws; any other mode clears the handles.
-  if (InRange(mode, 70, 79) && KindIn(kind, {1, 2})) paint.Shape(in.contour);
-  if (InRange(mode, 10, 19) && KindIn(kind, {4, 5, 6, 0}) && in.controlPoints) paint.ControlGroups(control::kLeftEye);
-  if (InRange(mode, 60, 69) && KindIn(kind, {7, 0}) && in.controlPoints) paint.ControlGroups(control::kLeftBrow);
-  if (InRange(mode, 20, 29) && KindIn(kind, {9, 0})) paint.Cheeks(in.blush);
-  if (InRange(mode, 30, 39) && KindIn(kind, {8, 0})) {
+  if (family == EditMode::Contour && KindIn(kind, {FeatureKind::HairDye, FeatureKind::Foundation}))
+    paint.Shape(in.contour);
+  if (family == EditMode::Eyes &&
+      KindIn(kind, {FeatureKind::EyeShadow, FeatureKind::Eyeliner, FeatureKind::Eyelashes, FeatureKind::FullMakeup}) &&
+      in.controlPoints)
+    paint.ControlGroups(control::kLeftEye);
+  if (family == EditMode::Brows && KindIn(kind, {FeatureKind::Eyebrows, FeatureKind::FullMakeup}) && in.controlPoints)
+    paint.ControlGroups(control::kLeftBrow);
+  if (family == EditMode::Blush && KindIn(kind, {FeatureKind::Blush, FeatureKind::FullMakeup})) paint.Cheeks(in.blush);
+  if (family == EditMode::Lips && KindIn(kind, {FeatureKind::Lips, FeatureKind::FullMakeup})) {
     paint.LipOutline(in.lips[0]);
     if (in.lipsSecondOutline == 1) paint.LipOutline(in.lips[1]);
   }
   if (InRange(mode, EditMode::CustomEyeShadow, EditMode::DragCustomRight)) paint.CustomEyeShadow();
-  if (InRange(mode, 90, 94) && in.editHandlesShown != 0 && kind == 10) paint.Eyelids();
+  if (family == EditMode::Eyelid && in.editHandlesShown != 0 && kind == FeatureKind::DoubleEyelid) paint.Eyelids();
   return overlay.release();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kalyra/renderer/LandmarkModel.h"
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {
@@ -13,8 +14,8 @@ class Bitmap;
 }
 
 struct EditOverlayInput {
-  int editMode = 0;
-  int featureKind = 0;  // the left bar's current tab
+  EditMode editMode = EditMode::Idle;
+  FeatureKind featureKind = FeatureKind::FullMakeup;  // the left bar's current tab
   int editHandlesShown = 0;
   POINT mousePoint{};     // view pixels
   POINT displayOrigin{};  // top-left of the display rectangle, view pixels

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -50,7 +51,7 @@ RegionPtr EyelidBand(const POINT* points) {
   return RegionPtr(WidenedPathRegion(path, 5.0f));
 }
 
-bool FeatureIs(int kind, std::initializer_list<int> kinds) {
+bool FeatureIs(FeatureKind kind, std::initializer_list<FeatureKind> kinds) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
@@ -101,7 +102,7 @@ bool EditPress::Hit(POINT photoPoint, int r, POINT q) const {
 PressOutcome EditPress::Press(POINT q) {
   PressOutcome out;
   ViewEditFields& f = v_.fields;
-  int& mode = v_.editMode;
+  EditMode& mode = v_.editMode;
   f.buttonDown = 1;
   if (mode == EditMode::WholePhoto) {
     out.restoreView = true;
@@ -150,7 +151,7 @@ PressOutcome EditPress::Press(POINT q) {
   }
 
   // On the lips panel's painting tab a press either paints the lips or pans, whatever the mode.
-  if (panels_.featureKind == 8 && panels_.lipsTab == 1) {
+  if (panels_.featureKind == FeatureKind::Lips && panels_.lipsTab == 1) {
     if (OnPaintableLips(p)) {
       mode = EditMode::Brush;
       v_.panning = 0;
@@ -275,8 +276,8 @@ void EditPress::PressDeleteContourPoint(POINT q, PressOutcome& out) {
     }
 }
 
-bool EditPress::PressControlGroup(int first, int& index, POINT (&atPress)[16], int pointMode, int leftMode, POINT q,
-                                  POINT p, PressOutcome& out) {
+bool EditPress::PressControlGroup(int first, int& index, POINT (&atPress)[16], EditMode pointMode, EditMode leftMode,
+                                  POINT q, POINT p, PressOutcome& out) {
   const ControlPointSet& cp = v_.controlPoints;
   for (int i = 0; i < 16; ++i)
     if (Hit(cp[first + i], kHandleRadius, q)) {
@@ -288,7 +289,7 @@ bool EditPress::PressControlGroup(int first, int& index, POINT (&atPress)[16], i
   for (int group = 0; group < 2; ++group) {
     const POINT* points = &cp[first + 8 * group];
     if (CurveHolds(points, 8, p)) {
-      v_.editMode = leftMode + group;
+      v_.editMode = Shifted(leftMode, group);
       v_.fields.pressPoint = q;
       std::copy(points, points + 8, atPress + 8 * group);
       break;
@@ -304,7 +305,7 @@ bool EditPress::PressBlush(POINT q, POINT p, PressOutcome& out) {
     for (size_t i = 0; i < outline.size(); ++i)
       if (Hit(outline[i], kHandleRadius, q)) {
         f.blushPointIndex[side] = static_cast<int>(i);
-        v_.editMode = EditMode::DragLeftBlushPoint + side;
+        v_.editMode = Shifted(EditMode::DragLeftBlushPoint, side);
         out.invalidate = true;
         return true;
       }
@@ -312,7 +313,7 @@ bool EditPress::PressBlush(POINT q, POINT p, PressOutcome& out) {
   for (int side = 0; side < 2; ++side) {
     const MakeupLayer& layer = v_.slots.blushLayer[side];
     if (Holds(layer.region, p)) {
-      v_.editMode = EditMode::DragLeftBlush + side;
+      v_.editMode = Shifted(EditMode::DragLeftBlush, side);
       f.pressPoint = q;
       f.blushPointsAtPress[side] = layer.points;
       f.blushAnchorsAtPress[side] = panels_.blushAnchor[side];
@@ -329,7 +330,7 @@ bool EditPress::PressAddBlushPoint(POINT q, POINT p, PressOutcome& out) {
     for (size_t i = 0; i < layer.points.size(); ++i)
       if (Hit(layer.points[i], kAddPointRadius, q)) {
         v_.fields.blushPointIndex[side] = static_cast<int>(i);
-        v_.editMode = EditMode::DragLeftBlushPoint + side;
+        v_.editMode = Shifted(EditMode::DragLeftBlushPoint, side);
         out.invalidate = true;
         return true;
       }
@@ -386,44 +387,44 @@ bool EditPress::PressLips(POINT q, POINT p, PressOutcome& out) {
 }
 
 void EditPress::SelectByClick(POINT q, POINT p, PressOutcome& out) {
-  const int kind = panels_.featureKind;
+  const FeatureKind kind = panels_.featureKind;
   const ViewSlots& s = v_.slots;
-  int selected = -1;
+  std::optional<EditMode> selected;
   bool skipRest = false;
-  if (FeatureIs(kind, {0, 4, 5, 6}))
-    for (int eye = 0; eye < 2 && selected < 0; ++eye)
+  if (FeatureIs(kind, {FeatureKind::FullMakeup, FeatureKind::EyeShadow, FeatureKind::Eyeliner, FeatureKind::Eyelashes}))
+    for (int eye = 0; eye < 2 && !selected; ++eye)
       for (const MakeupLayer* layer : {&s.eyeShadowLayer[eye], &s.eyelinerLayer[eye], &s.eyelashLayer[eye]})
         if (LayerRegionHolds(*layer, p)) {
           selected = EditMode::Eyes;
           break;
         }
-  if (selected < 0 && panels_.browTab == 0 && FeatureIs(kind, {0, 7}))
+  if (!selected && panels_.browTab == 0 && FeatureIs(kind, {FeatureKind::FullMakeup, FeatureKind::Eyebrows}))
     for (const MakeupLayer& layer : s.browLayer)
       if (layer.image && InRect(layer.rect, p)) {
         selected = EditMode::Brows;
         break;
       }
-  if (selected < 0 && FeatureIs(kind, {0, 9}))
+  if (!selected && FeatureIs(kind, {FeatureKind::FullMakeup, FeatureKind::Blush}))
     for (const MakeupLayer& layer : s.blushLayer)
       if (LayerRegionHolds(layer, p)) {
         selected = EditMode::Blush;
         break;
       }
-  if (selected < 0 && panels_.lipsShapeHandles != 0 && FeatureIs(kind, {0, 8})) {
+  if (!selected && panels_.lipsShapeHandles != 0 && FeatureIs(kind, {FeatureKind::FullMakeup, FeatureKind::Lips})) {
     const bool onLips = panels_.lipsTab == 1 ? Holds(panels_.lipsRegion, p) : LayerRegionHolds(s.lipLayer, p);
     if (onLips) selected = EditMode::Lips;
     skipRest = true;  // off the lips the press pans, whatever lies under it
   }
-  if (selected < 0 && !skipRest && (panels_.protectCurveEditing || panels_.contourEditing) &&
-      Holds(v_.faceRegion, p) && FeatureIs(kind, {0, 1, 2}))
+  if (!selected && !skipRest && (panels_.protectCurveEditing || panels_.contourEditing) && Holds(v_.faceRegion, p) &&
+      FeatureIs(kind, {FeatureKind::FullMakeup, FeatureKind::HairDye, FeatureKind::Foundation}))
     selected = EditMode::Contour;
-  if (selected < 0 && !skipRest && kind == 10 && v_.fields.eyelidDrawing && v_.fields.eyelidRegion &&
-      (InRect(s.eyelidRects[0], p) || InRect(s.eyelidRects[1], p)))
+  if (!selected && !skipRest && kind == FeatureKind::DoubleEyelid && v_.fields.eyelidDrawing &&
+      v_.fields.eyelidRegion && (InRect(s.eyelidRects[0], p) || InRect(s.eyelidRects[1], p)))
     selected = EditMode::Eyelid;
 
-  if (selected >= 0) {
+  if (selected) {
     v_.editHandlesShown = 1;
-    v_.editMode = selected;
+    v_.editMode = *selected;
     out.redrawOverlay = true;
     out.invalidate = true;
     return;
@@ -447,13 +448,13 @@ bool EditPress::OnPaintableLips(POINT p) const {
 
 bool EditPress::StrokeMayStart(POINT p) const {
   switch (panels_.featureKind) {
-    case 1:
+    case FeatureKind::HairDye:
       return true;
-    case 4:
+    case FeatureKind::EyeShadow:
       return Holds(panels_.eyeShadowPaintRegion[0], p) || Holds(panels_.eyeShadowPaintRegion[1], p);
-    case 8:
+    case FeatureKind::Lips:
       return OnPaintableLips(p);
-    case 9:
+    case FeatureKind::Blush:
       return Holds(panels_.blushPaintRegion, p);
     default:
       return false;
@@ -476,7 +477,7 @@ void EditPress::PressCustomEyeShadow(POINT q, POINT p, PressOutcome& out) {
       v_.editHandlesShown = 1;
       panels_.customPointIndex[eye] = i;
       points[i] = p;
-      v_.editMode = EditMode::DragCustomLeft + eye;
+      v_.editMode = Shifted(EditMode::DragCustomLeft, eye);
       out.redrawOverlay = true;
       out.invalidate = true;
       return;

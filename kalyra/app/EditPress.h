@@ -23,7 +23,7 @@ int CustomStylePointCount(int style);
 // What the bars and panels above the view say at a press, and what a press changes of theirs.
 // Regions belong to the panels and stay valid for the press; null reads as holding nothing.
 struct EditPanels {
-  int featureKind = 0;  // the left bar's current tab
+  FeatureKind featureKind = FeatureKind::FullMakeup;  // the left bar's current tab
   // Lips panel.
   int lipsShapeHandles = 0;
   int lipsTab = 0;
@@ -54,8 +54,8 @@ struct EditPanels {
 
 // The view's state a press reads and changes (references into the view).
 struct EditView {
-  int& editMode;
-  int& savedEditMode;
+  EditMode& editMode;
+  EditMode& savedEditMode;
   int& editHandlesShown;
   int& panning;
   POINT& splitPoint;
@@ -101,8 +101,8 @@ class EditPress {
   bool PressContour(POINT q, POINT p, PressOutcome& out);
   bool PressAddContourPoint(POINT q, POINT p, PressOutcome& out);
   void PressDeleteContourPoint(POINT q, PressOutcome& out);
-  bool PressControlGroup(int first, int& index, POINT (&atPress)[16], int pointMode, int leftMode, POINT q, POINT p,
-                         PressOutcome& out);
+  bool PressControlGroup(int first, int& index, POINT (&atPress)[16], EditMode pointMode, EditMode leftMode, POINT q,
+                         POINT p, PressOutcome& out);
   bool PressBlush(POINT q, POINT p, PressOutcome& out);
   bool PressAddBlushPoint(POINT q, POINT p, PressOutcome& out);
   void PressDeleteBlushPoint(POINT q, PressOutcome& out);

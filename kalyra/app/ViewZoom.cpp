@@ -29,27 +29,28 @@ std::optional<ZoomedView> FitWholePhoto(int photoWidth, int photoHeight, const C
   return ZoomedView{fit, fit.Width() * 100 / photoWidth};
 }
 
-std::optional<PhotoRegion> FeatureRegion(int featureKind, const POINT* cp, const int faceRect[4], int photoWidth,
-                                         int photoHeight) {
-  if (featureKind == 0 || featureKind == 1) return PhotoRegion{faceRect[0], faceRect[1], faceRect[2], faceRect[3]};
+std::optional<PhotoRegion> FeatureRegion(FeatureKind featureKind, const POINT* cp, const int faceRect[4],
+                                         int photoWidth, int photoHeight) {
+  if (featureKind == FeatureKind::FullMakeup || featureKind == FeatureKind::HairDye)
+    return PhotoRegion{faceRect[0], faceRect[1], faceRect[2], faceRect[3]};
   int first = 0, last = 0;
   double sideMargin = 0, endMargin = 0;  // of the width (left/right), of the height (top/bottom)
   switch (featureKind) {
-    case 2:
+    case FeatureKind::Foundation:
       first = 0, last = 8, endMargin = 0.2;
       break;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 10:
+    case FeatureKind::Pupils:
+    case FeatureKind::EyeShadow:
+    case FeatureKind::Eyeliner:
+    case FeatureKind::Eyelashes:
+    case FeatureKind::Eyebrows:
+    case FeatureKind::DoubleEyelid:
       first = 9, last = 24, sideMargin = 0.2;
       break;
-    case 8:
+    case FeatureKind::Lips:
       first = 48, last = 55, sideMargin = 0.55;
       break;
-    case 9:
+    case FeatureKind::Blush:
       first = 0, last = 8, endMargin = 0.1;
       break;
     default:
@@ -122,15 +123,15 @@ CRect BrushCircleRect(int x, int y, int radius, int percent) {
   return CRect(x - r, y - r, x - r + 2 * radius * percent / 100, y - r + 2 * radius * percent / 100);
 }
 
-int BrushRadius(int featureKind, const BrushSliders& s) {
+int BrushRadius(FeatureKind featureKind, const BrushSliders& s) {
   switch (featureKind) {
-    case 4:
+    case FeatureKind::EyeShadow:
       return s.eyeShadow * 4;
-    case 8:
+    case FeatureKind::Lips:
       return s.pointerInLipsRegion ? s.lips * 3 : 0;
-    case 9:
+    case FeatureKind::Blush:
       return s.blush * 2;
-    case 1:
+    case FeatureKind::HairDye:
       return s.hair * 2;
     default:
       return 0;

@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "platform/core/Geometry.h"
 
 struct ZoomedView {
@@ -25,7 +26,7 @@ std::optional<ZoomedView> FitWholePhoto(int photoWidth, int photoHeight, const C
 struct PhotoRegion {
   int x = 0, y = 0, width = 0, height = 0;
 };
-std::optional<PhotoRegion> FeatureRegion(int featureKind, const POINT* controlPoints, const int faceRect[4],
+std::optional<PhotoRegion> FeatureRegion(FeatureKind featureKind, const POINT* controlPoints, const int faceRect[4],
                                          int photoWidth, int photoHeight);
 
 // The display rectangle after the client became cx x cy: the displayed size kept and centred, as
@@ -62,7 +63,7 @@ struct BrushSliders {
   int eyeShadow = 0, lips = 0, blush = 0, hair = 0;
   bool pointerInLipsRegion = false;
 };
-int BrushRadius(int featureKind, const BrushSliders& sliders);
+int BrushRadius(FeatureKind featureKind, const BrushSliders& sliders);
 
 // The photo point under a view point; nullopt at zoom 0.
 std::optional<POINT> ViewPointToPhoto(POINT viewPoint, const CRect& display, int percent);

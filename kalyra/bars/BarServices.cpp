@@ -66,7 +66,7 @@ void BarServices::FrameLayoutChanged(CMainFrame& frame) {
   const CRect before = view ? view->displayRect : CRect();
   leftBar.SelectFeatureTab(leftBar.currentFeature);
   // The tab is chosen again, but the user's framing is kept through a resize.
-  if (view) view->KeepFramingThroughLayout(before, leftBar.currentFeature);
+  if (view) view->KeepFramingThroughLayout(before, static_cast<FeatureKind>(leftBar.currentFeature));
 }
 
 void BarServices::FrameMoving(CMainFrame& frame, const RECT& proposed) {

@@ -1,6 +1,7 @@
 // The bottom bar apart from its window: where the zoom slider and the eight buttons lie, the zoom
 // buttons' steps inside the slider's range, and the rules of the whole-photo and compare modes.
 #pragma once
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "platform/core/Geometry.h"
 
 enum class BottomBarAction : unsigned {
@@ -18,8 +19,6 @@ inline constexpr int kZoomMin = 30;
 inline constexpr int kZoomMax = 400;
 inline constexpr int kZoomButtonStep = 5;
 inline constexpr int kZoomSliderStep = 10;
-inline constexpr int kEditModeCompare = 80;
-inline constexpr int kEditModeWholePhoto = 50;
 
 struct BottomBarSkinSizes {
   SIZE track{};   // "non2.png"
@@ -40,5 +39,7 @@ int ZoomAfter(int zoom, BottomBarAction action);
 // In the whole-photo view a press on the framing, compare or whole-photo button is ignored; any
 // other press first restores the saved view.
 bool PressIgnoredInWholePhoto(int button);
-// The edit mode the compare button leaves: back to 0 from the comparison, else the comparison.
-inline int CompareToggle(int editMode) { return editMode == kEditModeCompare ? 0 : kEditModeCompare; }
+// The edit mode the compare button leaves: back to idle from the comparison, else the comparison.
+inline EditMode CompareToggle(EditMode editMode) {
+  return editMode == EditMode::Compare ? EditMode::Idle : EditMode::Compare;
+}

@@ -154,7 +154,7 @@ void CBarBottom::DoAction(unsigned action) {
       view->Invalidate(FALSE);
       break;
     case BottomBarAction::CompareBeforeAfter:
-      if (view->editMode == kEditModeCompare) {
+      if (view->editMode == EditMode::Compare) {
         view->editMode = CompareToggle(view->editMode);
         view->Invalidate(FALSE);
       } else {
@@ -164,10 +164,10 @@ void CBarBottom::DoAction(unsigned action) {
       }
       break;
     case BottomBarAction::PreviewWholePhoto:
-      if (view->editMode == kEditModeWholePhoto) break;
+      if (view->editMode == EditMode::WholePhoto) break;
       view->savedEditMode = view->editMode;
       view->savedDisplayRect = view->displayRect;
-      view->editMode = kEditModeWholePhoto;
+      view->editMode = EditMode::WholePhoto;
       CKalyraView::SetOpaqueAlpha(view->workPhoto);
       view->displayRect = FitImageRect(client, pw, ph);
       view->Invalidate(FALSE);
@@ -181,7 +181,7 @@ void CBarBottom::OnZoomSlider(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   CKalyraView* view = kalyraView;
   if (!view) return;
-  if (view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  if (view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   view->zoomPercent = zoomSlider.GetPos();
   view->ZoomAtPoint(view->zoomPercent);
 }
@@ -190,7 +190,7 @@ void CBarBottom::OnLButtonDown(UINT flags, CPoint p) {
   if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) HidePanelTip(&frame->tipWnd);
   const int hit = FirstButtonAt(buttons, kBottomButtonCount, p);
   if (hit >= 0) SetCursor(LoadCursor(nullptr, IDC_HAND));
-  if (CKalyraView* view = kalyraView; view && view->editMode == kEditModeWholePhoto) {
+  if (CKalyraView* view = kalyraView; view && view->editMode == EditMode::WholePhoto) {
     if (hit >= 0 && PressIgnoredInWholePhoto(hit)) return;
     view->RestoreSavedView();
   }

@@ -115,11 +115,11 @@ class CBarLeft : public CDialogBar,
   CKalyraView* HostView() const override { return kalyraView; }
   void ShowTip(CWnd& panel, const CString& text, POINT clientPoint) override;
   void HideTip() override;
-  int CurrentFeature() const override { return currentFeature; }
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(currentFeature); }
   int FoundationModeNow() const override { return static_cast<int>(foundationMode); }
   void ShowHistoryPane() override;
   void ClearColorApplied() override;
-  void ApplyTemplate(int featureKind, const CString& path, int index) override;
+  void ApplyTemplate(FeatureKind featureKind, const CString& path, int index) override;
   // The thumbnail folders of the tabs, below the program folder.
   static CString MaterialFolder(const wchar_t* name);
   // What a tab switch did with the colour bar last (for the colour bar, which docks itself).
@@ -356,7 +356,7 @@ class CBarLeft : public CDialogBar,
   FeatureLayers CurrentLayers() const;
 
   // What the view and the panels read of the bar.
-  int CurrentFeatureKind() const override { return currentFeature; }
+  FeatureKind CurrentFeatureKind() const override { return static_cast<FeatureKind>(currentFeature); }
   int BlushMode() const override { return blushPanel.colorMode; }
   bool BlushAngle(int& angle) const override;
   const LipOptions* LipsState() const override { return &lipsPanel; }

@@ -109,12 +109,12 @@ void CBarLeft::EditBlushShape(int k) {
     HalveCheeks(*view);
     RefreshRecordStrength();
     blushPanel.SetBlushShape(view->blushLayer[0].points, view->blushLayer[1].points, blushPanel.currentTemplate);
-    view->editMode = 20;
+    view->editMode = EditMode::Blush;
     view->ComposeMakeupLayers();
   } else {
-    const int mode = k == 0 ? 25 : 26;
+    const EditMode mode = k == 0 ? EditMode::AddBlushPoint : EditMode::DeleteBlushPoint;
     const bool off = view->editMode == mode;
-    view->editMode = off ? 20 : mode;
+    view->editMode = off ? EditMode::Blush : mode;
     for (int i = 0; i < 2; ++i)
       buttons[i].currentImage = !off && i == k ? buttons[i].highlightImage : buttons[i].normalImage;
   }

@@ -14,7 +14,7 @@ void CBarLeft::FillHairEditPanels(EditPanels& panels) const {
 
 void CBarLeft::StoreEyelidEditPanels(const EditPanels& panels) {
   CChildDlgShuangYanPi* eyelid = doubleEyelidPanel;
-  if (!eyelid || panels.featureKind != kTabDoubleEyelid) return;
+  if (!eyelid || panels.featureKind != FeatureKind::DoubleEyelid) return;
   eyelid->pointCount = panels.eyelidCount;
   eyelid->editedEyelid = panels.eyelidSide;
   for (int i = 0; i < kEyelidPointCount; ++i) {

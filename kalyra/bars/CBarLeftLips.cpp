@@ -170,7 +170,7 @@ void CBarLeft::ToggleLipEditing(int button) {
       }
     }
   }
-  view->editMode = 30;
+  view->editMode = EditMode::Lips;
   view->ComposeMakeupLayers();
   view->DrawEditOverlay();
   if (view->m_hWnd) view->Invalidate(FALSE);

@@ -132,31 +132,31 @@ void CBarLeft::ClearColorApplied() {
   if (auto* colors = colorBar) colors->ClearColorApplied();
 }
 
-void CBarLeft::ApplyTemplate(int featureKind, const CString& path, int index) {
+void CBarLeft::ApplyTemplate(FeatureKind featureKind, const CString& path, int index) {
   // A thumbnail click: the feature's apply controller.
   switch (featureKind) {
-    case kTabFoundation:
+    case FeatureKind::Foundation:
       ApplyFoundationTemplate(index);
       break;
-    case kTabPupils:
+    case FeatureKind::Pupils:
       ApplyPupilTemplate(path, index);
       break;
-    case kTabEyeShadow:
+    case FeatureKind::EyeShadow:
       ApplyEyeShadowTemplate(path, index);
       break;
-    case kTabEyeliner:
+    case FeatureKind::Eyeliner:
       ApplyEyelinerTemplate(path, index);
       break;
-    case kTabEyelashes:
+    case FeatureKind::Eyelashes:
       ApplyEyelashTemplate(path, index);
       break;
-    case kTabEyebrows:
+    case FeatureKind::Eyebrows:
       ApplyEyebrowTemplate(index);
       break;
-    case kTabLips:
+    case FeatureKind::Lips:
       ApplyLipTemplate(index);
       break;
-    case kTabBlush:
+    case FeatureKind::Blush:
       ApplyBlushTemplate(index);
       break;
     default:

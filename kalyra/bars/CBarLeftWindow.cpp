@@ -162,13 +162,14 @@ void CBarLeft::SelectFeatureTab(int t) {
   currentFeature = t;
   if (lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_HIDE);
   if (colors) colors->MarkSwatch(0);
-  if (view && view->editMode >= 42 && view->editMode <= 44 && t != kTabEyeShadow) {
-    view->editMode = 0;
+  if (view && view->editMode >= EditMode::CustomEyeShadow && view->editMode <= EditMode::DragCustomRight &&
+      t != kTabEyeShadow) {
+    view->editMode = EditMode::Idle;
     view->editHandlesShown = 0;
     view->Invalidate(FALSE);
   }
   const bool photo = view && view->workPhoto;
-  if (photo) view->displayRect = view->GetFeatureRect(t);
+  if (photo) view->displayRect = view->GetFeatureRect(static_cast<FeatureKind>(t));
   faceCurveShown = 0;
   // The palette keeps the previous tab's variant until the tab's own steps set it.
   LeftBarSelections selections;
@@ -185,7 +186,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   shownPanel = t;
   PreparePanel(t);
   if (view && settings.view == TabViewReset::EditModeZero) {
-    view->editMode = 0;
+    view->editMode = EditMode::Idle;
     view->editHandlesShown = 0;
   }
   if (t == kTabPupils && lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_SHOW);
@@ -500,7 +501,7 @@ void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
   mousePoint = p;
   if (CMainFrame* frame = mainFrame) HidePanelTip(&frame->tipWnd);
   CKalyraView* view = kalyraView;
-  if (view && view->editMode == 50) view->RestoreSavedView();
+  if (view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   bool repaint = false;
   for (const PanelButton& b : tabButtons) repaint |= CrossedBorder(b.rect, lastMousePoint, p);
   if (repaint) OnPaint();

@@ -98,7 +98,7 @@ void CBarTop::ApplyOverallOpacity() {
   CKalyraView* view = kalyraView;
   // Nothing to scale before the view composed its makeup once.
   if (!view || !view->makeupOverlayFull) return;
-  if (view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  if (view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   ScaleShownOverlay(view->makeupOverlay, view->makeupOverlayFull, opacitySlider.GetPos());
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
@@ -124,7 +124,7 @@ void CBarTop::OnLButtonDown(UINT flags, CPoint p) {
 
 void CBarTop::OnLButtonUp(UINT flags, CPoint p) {
   CKalyraView* view = kalyraView;
-  if (view && view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  if (view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   const int hit = FirstButtonAt(buttons, kTopBarToolCount, p);
   if (hit >= 0) RunTool(static_cast<TopBarTool>(hit));
   CDialogBar::OnLButtonUp(flags, p);

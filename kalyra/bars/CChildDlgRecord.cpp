@@ -177,7 +177,7 @@ void CChildDlgRecord::DeleteRecord(int index) {
 void CChildDlgRecord::ApplyStrength(int v) {
   const std::vector<MakeupLayer*> targets = history.StrengthTargets();
   if (targets.empty()) return;  // nothing selected
-  if (CKalyraView* view = kalyraView; view && view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  if (CKalyraView* view = kalyraView; view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   for (MakeupLayer* layer : targets) {
     layer->strength = v;
     ApplyStrengthAlpha(layer->image, layer->sourceImage, v);
@@ -192,7 +192,7 @@ void CChildDlgRecord::OnSliderStrength(NMHDR*, LRESULT* result) {
 
 void CChildDlgRecord::OnLButtonDown(UINT flags, CPoint) {
   const CPoint p = mousePoint;
-  if (CKalyraView* view = kalyraView; view && view->editMode == kEditModeWholePhoto) view->RestoreSavedView();
+  if (CKalyraView* view = kalyraView; view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   if (clearButton.Contains(p)) {
     ShowHistoryPane();
     ClearAllMakeup();

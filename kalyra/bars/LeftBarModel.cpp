@@ -109,13 +109,13 @@ ColorBarStep ColorBarStepFor(int feature, bool visible, const FeatureLayers& lay
 }
 
 void ContourTools::EnterTab(bool photo) {
-  editMode = 0;
+  editMode = EditMode::Idle;
   showEditOverlay = 0;
   addOn = deleteOn = false;
   showCurveOn = photo;
   faceCurveShown = photo ? 1 : 0;
   if (photo) {
-    editMode = 70;
+    editMode = EditMode::Contour;
     showEditOverlay = 1;
   }
 }
@@ -124,13 +124,13 @@ bool ContourTools::ToggleCurve(bool photo) {
   if (!photo) return false;
   if (!showCurveOn) {
     showCurveOn = true;
-    editMode = 70;
+    editMode = EditMode::Contour;
     faceCurveShown = 1;
     showEditOverlay = 1;
   } else {
     // Turning the curve off leaves the brush mode, not "no tool".
     showCurveOn = addOn = deleteOn = false;
-    editMode = 40;
+    editMode = EditMode::Brush;
     faceCurveShown = 0;
     showEditOverlay = 0;
   }
@@ -141,7 +141,7 @@ bool ContourTools::ToggleAdd(bool photo) {
   if (!photo || !faceCurveShown) return false;
   addOn = !addOn;
   if (addOn) deleteOn = false;
-  editMode = addOn ? 73 : 70;
+  editMode = addOn ? EditMode::AddContourPoint : EditMode::Contour;
   return true;
 }
 
@@ -149,6 +149,6 @@ bool ContourTools::ToggleDelete(bool photo) {
   if (!photo || !faceCurveShown) return false;
   deleteOn = !deleteOn;
   if (deleteOn) addOn = false;
-  editMode = deleteOn ? 74 : 70;
+  editMode = deleteOn ? EditMode::DeleteContourPoint : EditMode::Contour;
   return true;
 }

@@ -2,28 +2,31 @@
 // when it becomes current, when the colour bar shows, and the toggles of the foundation tab's
 // contour tools. Plain values only, so every rule runs without a window.
 #pragma once
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "platform/core/Geometry.h"
 
 enum class FoundationMode : int { Liquid = 0, Powder = 1 };
 enum class LipMode : int { Color = 0, Liner = 1, Lipstick = 2 };
 enum class LeftBarAction : int { Save = 0, Manage = 1, Update = 2 };
 
-inline constexpr int kFeatureTabCount = 11;
+inline constexpr int kFeatureTabCount = kFeatureKindCount;
 inline constexpr int kTabColumnWidth = 112;
 // The foundation and pupil tabs draw below this line on the bar's right side.
 inline constexpr int kLowerAreaTop = 420;
+// The bar's own tab indexes (its buttons, panels and layout are arrays in tab order): the values of
+// the feature kinds.
 enum FeatureTab : int {
-  kTabFullMakeup = 0,
-  kTabHairDye = 1,
-  kTabFoundation = 2,
-  kTabPupils = 3,
-  kTabEyeShadow = 4,
-  kTabEyeliner = 5,
-  kTabEyelashes = 6,
-  kTabEyebrows = 7,
-  kTabLips = 8,
-  kTabBlush = 9,
-  kTabDoubleEyelid = 10,
+  kTabFullMakeup = static_cast<int>(FeatureKind::FullMakeup),
+  kTabHairDye = static_cast<int>(FeatureKind::HairDye),
+  kTabFoundation = static_cast<int>(FeatureKind::Foundation),
+  kTabPupils = static_cast<int>(FeatureKind::Pupils),
+  kTabEyeShadow = static_cast<int>(FeatureKind::EyeShadow),
+  kTabEyeliner = static_cast<int>(FeatureKind::Eyeliner),
+  kTabEyelashes = static_cast<int>(FeatureKind::Eyelashes),
+  kTabEyebrows = static_cast<int>(FeatureKind::Eyebrows),
+  kTabLips = static_cast<int>(FeatureKind::Lips),
+  kTabBlush = static_cast<int>(FeatureKind::Blush),
+  kTabDoubleEyelid = static_cast<int>(FeatureKind::DoubleEyelid),
 };
 
 // The sizes of the skin pictures the layout depends on.
@@ -97,7 +100,7 @@ struct ContourTools {
   bool showCurveOn = true;  // the show-face-curve button starts highlighted
   bool addOn = false, deleteOn = false;
   int faceCurveShown = 0;
-  int editMode = 0;
+  EditMode editMode = EditMode::Idle;
   int showEditOverlay = 0;
 
   // The foundation tab became current: with a photo the curve shows (mode 70), else all off.

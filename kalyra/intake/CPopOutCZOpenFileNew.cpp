@@ -568,7 +568,7 @@ void CPopOutCZOpenFileNew::Finish() {
   view->ComposeMakeupLayers();
   view->DrawEditOverlay();
   view->editHandlesShown = 0;
-  view->editMode = 0;
+  view->editMode = EditMode::Idle;
   if (hooks.selectFirstTabs) hooks.selectFirstTabs();
   if (hooks.setBlushAngle) hooks.setBlushAngle(BlushGradientAngle(controlPoints));
   if (hooks.clearPanelPointLists) hooks.clearPanelPointLists();

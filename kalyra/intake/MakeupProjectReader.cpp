@@ -178,7 +178,7 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
   view.ComposeMakeupLayers();
   view.DrawEditOverlay();
   view.editHandlesShown = 0;
-  view.editMode = 0;
+  view.editMode = EditMode::Idle;
 
   if (replay) {
     replay->SelectStartTabs();

@@ -19,7 +19,7 @@ namespace {
 
 FeaturePanelTraits HairTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 1;
+  t.featureKind = FeatureKind::HairDye;
   t.dialogId = kHairPanelTemplate;
   t.tabCount = 1;
   t.drawnTabs = 1;
@@ -147,11 +147,11 @@ void CChildDlgFaXing::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
-  if (v) v->editMode = 0;
+  if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     LayoutTabButtons();
     for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) ShowSlider(*s, true);
-    if (v) v->editMode = 40;
+    if (v) v->editMode = EditMode::Brush;
   }
   TakeBrushColor();
   const bool photo = HasPhoto();

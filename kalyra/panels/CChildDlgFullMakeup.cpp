@@ -260,7 +260,7 @@ bool CChildDlgFullMakeup::RemovePreset(int index) {
 }
 
 void CChildDlgFullMakeup::LeaveWholePhotoView() {
-  if (CKalyraView* view = GetKalyraView(); view && view->editMode == 50) view->RestoreSavedView();
+  if (CKalyraView* view = GetKalyraView(); view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
 }
 
 void CChildDlgFullMakeup::ShowPreviousPage() {
@@ -344,7 +344,7 @@ void CChildDlgFullMakeup::OnTimer(UINT_PTR id) {
     }
     // A display narrower than 30 pixels still moves the line on.
     view->sweepX += std::max(1, static_cast<int>(view->displayRect.Width()) / 30);
-    view->editMode = 82;
+    view->editMode = EditMode::Sweep;
     view->Invalidate(TRUE);
     if (view->sweepX > view->displayRect.right) KillTimer(kSweepTimer);
     return;
@@ -440,7 +440,7 @@ void CChildDlgFullMakeup::ApplyPreset(int n) {
   if (!view || !view->workPhoto || n < 0 || n >= kPresetCapacity) return;
   const int total = PresetComponentCount(PresetFilePath(n));
   if (total <= 0) return;
-  view->editMode = 82;
+  view->editMode = EditMode::Sweep;
   // The sweep moves as fast as timers go.
   if (m_hWnd) SetTimer(kSweepTimer, 10);
   PresetApplyLink& bars = Bars();

@@ -7,7 +7,7 @@ namespace {
 
 FeaturePanelTraits EyelashTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 6;
+  t.featureKind = FeatureKind::Eyelashes;
   t.dialogId = kEyelashPanelTemplate;
   t.tabCount = 2;   // two laid out ...
   t.drawnTabs = 1;  // ... one drawn and used

@@ -16,7 +16,7 @@ constexpr int kPictureTabTop = 40, kDrawnTabTop = 75;
 
 FeaturePanelTraits EyebrowTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 7;
+  t.featureKind = FeatureKind::Eyebrows;
   t.dialogId = kEyebrowPanelTemplate;
   t.tabCount = 2;
   t.drawnTabs = 2;
@@ -115,7 +115,7 @@ void CChildDlgMeiMao::SelectTab(int tab) {
   CFeaturePanel::currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&browWarpSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
-  if (v) v->editMode = 0;
+  if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     LoadThumbnails(AppFolderPath + L"\\Shangzhuang\\Meibi", 0);
     contentHeight = 410;

@@ -18,7 +18,7 @@ namespace {
 
 FeaturePanelTraits LipsTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 8;
+  t.featureKind = FeatureKind::Lips;
   t.dialogId = kLipsPanelTemplate;
   t.tabCount = 2;
   t.drawnTabs = 2;
@@ -193,7 +193,7 @@ void CChildDlgMouth::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&pearlSlider, &pearlStrengthSlider, &transparencySlider, &brushSizeSlider})
     ShowSlider(*s, false);
-  v->editMode = 0;
+  v->editMode = EditMode::Idle;
   LipsPanelHost* lips = LipsHost();
   if (tab == 0) {
     contentHeight = 528;
@@ -210,7 +210,7 @@ void CChildDlgMouth::SelectTab(int tab) {
     LayoutTabButtons();
     ShowSlider(transparencySlider, true);
     ShowSlider(brushSizeSlider, true);
-    v->editMode = 40;
+    v->editMode = EditMode::Brush;
     BuildLipPaths();
     // Strokes painted on an earlier visit stay as committed layers; a fresh layer takes the new ones.
     PreparePaintedLayerSet(v->lipsPaint, v->workPhoto);
@@ -331,7 +331,7 @@ void CChildDlgMouth::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   SetBrush();
   CKalyraView* v = View();
   if (v && v->workPhoto) {
-    v->editMode = 40;
+    v->editMode = EditMode::Brush;
     v->editHandlesShown = 0;
     eraseMode = 0;
     v->DrawEditOverlay();

@@ -19,7 +19,7 @@ constexpr double kPi = 3.1415926535;
 
 FeaturePanelTraits BlushTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 9;
+  t.featureKind = FeatureKind::Blush;
   t.dialogId = kBlushPanelTemplate;
   t.tabCount = 3;
   t.drawnTabs = 3;
@@ -132,7 +132,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&angleSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
-  if (v) v->editMode = 0;
+  if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     contentHeight = 460;
     LayoutTabButtons();
@@ -149,7 +149,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     LayoutTabButtons();
     ShowSlider(brushSizeSlider, true);
     ShowSlider(transparencySlider, true);
-    if (v) v->editMode = 40;
+    if (v) v->editMode = EditMode::Brush;
     BuildPaintRegion();
     if (blushHost) blushHost->SetColorBarCount(1);
     SetColorTo(brushColor, BarColor(Host().ColorBar(), 0));
@@ -271,7 +271,7 @@ void CChildDlgSaiHong::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
   CKalyraView* v = View();
   if (v && v->workPhoto) {
-    v->editMode = 40;
+    v->editMode = EditMode::Brush;
     v->DrawEditOverlay();
   }
   OnPaint();

@@ -12,7 +12,7 @@ namespace {
 
 FeaturePanelTraits EyelidTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 10;
+  t.featureKind = FeatureKind::DoubleEyelid;
   t.dialogId = kEyelidPanelTemplate;
   t.tabCount = 1;
   t.drawnTabs = 1;
@@ -133,7 +133,7 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider, &sizeSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
-  if (v) v->editMode = 0;
+  if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     StartAnimation();
     LayoutTabButtons();
@@ -143,7 +143,10 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
     drawingOn = 0;
     drawButton.currentImage = drawButton.normalImage;
     editedEyelid = 0;
-    if (v) v->editMode = v->editHandlesShown = v->eyelidDrawing = 0;
+    if (v) {
+      v->editMode = EditMode::Idle;
+      v->editHandlesShown = v->eyelidDrawing = 0;
+    }
   }
   if (v && v->m_hWnd) v->Invalidate(FALSE);
   OnPaint();
@@ -167,7 +170,7 @@ void CChildDlgShuangYanPi::ToggleDrawing() {
   drawingOn = drawingOn ? 0 : 1;
   drawButton.currentImage = drawingOn ? drawButton.highlightImage : drawButton.normalImage;
   // Off hides both creases until drawing is switched on again; the points stay.
-  v->editMode = drawingOn ? 90 : 0;
+  v->editMode = drawingOn ? EditMode::Eyelid : EditMode::Idle;
   v->editHandlesShown = v->eyelidDrawing = drawingOn;
   v->eyelidLayerVisible[0] = v->eyelidLayerVisible[1] = drawingOn;
   v->DrawEditOverlay();

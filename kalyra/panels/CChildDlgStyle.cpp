@@ -11,11 +11,9 @@
 
 namespace {
 
-constexpr int kFoundationTab = 2, kPupilTab = 3;
-
 FeaturePanelTraits StyleTraits() {
   FeaturePanelTraits t;
-  t.featureKind = kFoundationTab;
+  t.featureKind = FeatureKind::Foundation;
   t.dialogId = kStylePanelTemplate;
   t.tabCount = 0;
   t.drawnTabs = 0;
@@ -175,15 +173,15 @@ void CChildDlgStyle::OnLButtonUp(UINT flags, CPoint p) {
 }
 
 CString CChildDlgStyle::TipKeyFor(int k) const {
-  const int feature = Host().CurrentFeature();
-  if (feature == kFoundationTab) {
+  const std::optional<FeatureKind> feature = Host().CurrentFeature();
+  if (feature == FeatureKind::Foundation) {
     CString key;
     key.Format(L"KYPopOutTipWnd%s%.2d",
                Host().FoundationModeNow() == 1 ? L"FenDiFenBing" : L"FenDiFenDiYe",
                k + 1);
     return key;
   }
-  if (feature == kPupilTab) return grid.TipKey(L"MeiTong", TipNumbering::MaterialNumber, k);
+  if (feature == FeatureKind::Pupils) return grid.TipKey(L"MeiTong", TipNumbering::MaterialNumber, k);
   return CString();
 }
 
@@ -205,17 +203,17 @@ void CChildDlgStyle::OnLButtonDown(UINT flags, CPoint p) {
   if (hit.kind != MaterialGrid::Hit::Item) return;
   Host().ShowHistoryPane();
   const int k = hit.item;
-  const int feature = Host().CurrentFeature();
-  if (feature == kFoundationTab) {
-    Host().ApplyTemplate(kFoundationTab, grid.thumbnailPaths[static_cast<size_t>(k)], k);
-  } else if (feature == kPupilTab) {
+  const std::optional<FeatureKind> feature = Host().CurrentFeature();
+  if (feature == FeatureKind::Foundation) {
+    Host().ApplyTemplate(FeatureKind::Foundation, grid.thumbnailPaths[static_cast<size_t>(k)], k);
+  } else if (feature == FeatureKind::Pupils) {
     Host().ClearColorApplied();
     lensBlendMode = LensBlendModeFor(k, colorBlendFrom);
     const CString& path = grid.thumbnailPaths[static_cast<size_t>(k)];
     const CString name = MaterialNameAfter(path, L"Tongkong\\");
     v->lensLayer[0].materialName = name;
     v->lensLayer[1].materialName = name;
-    Host().ApplyTemplate(kPupilTab, path, k);
+    Host().ApplyTemplate(FeatureKind::Pupils, path, k);
   }
   CDialog::OnLButtonDown(flags, p);
 }

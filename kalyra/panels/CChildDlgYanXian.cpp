@@ -12,7 +12,7 @@ namespace {
 
 FeaturePanelTraits EyelinerTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 5;
+  t.featureKind = FeatureKind::Eyeliner;
   t.dialogId = kEyelinerPanelTemplate;
   t.tabCount = 1;
   t.drawnTabs = 1;
@@ -110,7 +110,7 @@ void CChildDlgYanXian::SelectTab(int tab) {
   for (COwnDrawSliderCtrl* s :
        {&leftAngleSlider, &rightAngleSlider, &strengthSlider, &transparencySlider, &brushSizeSlider})
     ShowSlider(*s, false);
-  if (CKalyraView* v = View()) v->editMode = 0;
+  if (CKalyraView* v = View()) v->editMode = EditMode::Idle;
   if (tab == 0) {
     contentHeight = 540;
     LayoutTabButtons();

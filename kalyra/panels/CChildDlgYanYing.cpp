@@ -21,7 +21,7 @@ namespace {
 
 FeaturePanelTraits EyeShadowTraits() {
   FeaturePanelTraits t;
-  t.featureKind = 4;
+  t.featureKind = FeatureKind::EyeShadow;
   t.dialogId = kEyeShadowPanelTemplate;
   t.tabCount = 3;
   t.drawnTabs = 3;
@@ -309,7 +309,7 @@ void CChildDlgYanYing::SelectTab(int t) {
   for (COwnDrawSliderCtrl* s :
        {&leftAngleSlider, &rightAngleSlider, &shapeSlider, &transparencySlider, &brushSizeSlider})
     ShowSlider(*s, false);
-  v->editMode = 0;
+  v->editMode = EditMode::Idle;
   v->editHandlesShown = 0;
   if (t == 0) {
     contentHeight = 500;
@@ -330,7 +330,7 @@ void CChildDlgYanYing::SelectTab(int t) {
     LayoutTabButtons();
     ShowSlider(transparencySlider, true);
     ShowSlider(brushSizeSlider, true);
-    v->editMode = 40;
+    v->editMode = EditMode::Brush;
     if (colorHost) colorHost->OpenBrushColorBar();
     MakePaintRegions();
     const ShadowColor first = colorHost ? colorHost->FirstColor() : ShadowColor{};
@@ -518,7 +518,7 @@ void CChildDlgYanYing::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   CKalyraView* v = View();
   if (v && v->workPhoto) {
     brushButtons[2].currentImage = brushButtons[2].normalImage;
-    v->editMode = 40;
+    v->editMode = EditMode::Brush;
     v->DrawEditOverlay();
   }
   OnPaint();

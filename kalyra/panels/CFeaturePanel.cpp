@@ -33,9 +33,10 @@ void SetHandCursor() { ::SetCursor(::LoadCursor(nullptr, IDC_HAND)); }
 
 // ---- Host defaults -------------------------------------------------------------------------
 
-int FeaturePanelHost::CurrentFeature() const {
+std::optional<FeatureKind> FeaturePanelHost::CurrentFeature() const {
   const LeftBarLink* bar = GetLeftBar();
-  return bar ? bar->CurrentFeatureKind() : -1;
+  if (!bar) return std::nullopt;
+  return bar->CurrentFeatureKind();
 }
 
 void FeaturePanelHost::ShowTip(CWnd&, const CString&, POINT) {}
@@ -67,7 +68,7 @@ CKalyraView* CFeaturePanel::View() const { return view ? view : Host().HostView(
 
 void CFeaturePanel::LeaveWholePhotoView() {
   CKalyraView* v = View();
-  if (v && v->editMode == 50) v->RestoreSavedView();
+  if (v && v->editMode == EditMode::WholePhoto) v->RestoreSavedView();
 }
 
 CString CFeaturePanel::Text(const CString& key) { return theApp.GetLanguageText(key); }
@@ -390,7 +391,7 @@ void CFeaturePanel::FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percen
   Host().ShowHistoryPane();
   FadePaintedLayers(v->*set, percent / 100.0);
   v->ComposeMakeupLayers();
-  v->editMode = 40;
+  v->editMode = EditMode::Brush;
   v->editHandlesShown = 0;
   eraseMode = 0;
   v->DrawEditOverlay();

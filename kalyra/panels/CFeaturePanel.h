@@ -4,11 +4,13 @@
 // Everything but the sliders is painted by the panel into one off-screen picture and hit-tested
 // by its own mouse handlers. A panel reaches the bars above it only through its host.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "kalyra/panels/MaterialGrid.h"
 #include "kalyra/panels/ThumbnailCache.h"
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/PanelButton.h"
 #include "platform/mfc/Afx.h"
@@ -30,11 +32,11 @@ class FeaturePanelHost {
   // The colour bar (null: none; its colours then read as black).
   virtual const ColorBarLink* ColorBar() const { return nullptr; }
   // The left bar's current FeatureKind (-1 without a left bar).
-  virtual int CurrentFeature() const;
+  virtual std::optional<FeatureKind> CurrentFeature() const;  // none without a left bar
   // The feature's apply controller with the chosen material: the template path and its index in
   // the panel's list (eyeliner, eyelashes and the other template features; the foundation
   // controller takes the index only).
-  virtual void ApplyTemplate(int featureKind, const CString& path, int index) {}
+  virtual void ApplyTemplate(FeatureKind featureKind, const CString& path, int index) {}
   // The left bar's foundation mode (0 liquid, 1 powder).
   virtual int FoundationModeNow() const { return 0; }
   // The colour bar's "colour applied" flag cleared, so a new lens keeps its own colours.
@@ -54,7 +56,7 @@ enum class SymmetricFlag { None, Eyes, Brows, Blush };
 
 // How one member of the family differs from the frame.
 struct FeaturePanelTraits {
-  int featureKind = 0;
+  FeatureKind featureKind = FeatureKind::FullMakeup;
   UINT dialogId = 0;
   int tabCount = 1;                        // tabs laid out
   int drawnTabs = 1;                       // tabs drawn and hit-tested (the eyelash panel lays out two, draws one)

@@ -7,7 +7,7 @@ void HairToggles::Only(HairToggle t) {
 
 void HairToggles::BrushState() {
   Only(HairToggle::DyeBrush);
-  editMode = 40;
+  editMode = EditMode::Brush;
   faceCurveEditing = 0;
   showEditOverlay = 0;
   erasing = 0;
@@ -15,7 +15,7 @@ void HairToggles::BrushState() {
 
 void HairToggles::CurveState() {
   Only(HairToggle::ShowCurve);
-  editMode = 70;
+  editMode = EditMode::Contour;
   faceCurveEditing = 1;
   showEditOverlay = 1;
   erasing = 0;
@@ -23,7 +23,7 @@ void HairToggles::CurveState() {
 
 void HairToggles::AllOff() {
   for (bool& b : on) b = false;
-  editMode = 0;
+  editMode = EditMode::Idle;
   faceCurveEditing = 0;
   showEditOverlay = 0;
   erasing = 0;
@@ -42,7 +42,8 @@ void HairToggles::Click(HairToggle t) {
         BrushState();
       } else {
         Only(HairToggle::MovePicture);
-        editMode = faceCurveEditing = showEditOverlay = erasing = 0;
+        editMode = EditMode::Idle;
+        faceCurveEditing = showEditOverlay = erasing = 0;
       }
       return;
     case HairToggle::Erase:
@@ -68,7 +69,7 @@ void HairToggles::Click(HairToggle t) {
       erasing = keep;
       if (!was) {
         on[static_cast<int>(t)] = true;
-        editMode = t == HairToggle::AddPoint ? 73 : 74;
+        editMode = t == HairToggle::AddPoint ? EditMode::AddContourPoint : EditMode::DeleteContourPoint;
       }
       return;
     }

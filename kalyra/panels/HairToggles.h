@@ -1,6 +1,7 @@
 // The hair-dye panel's six toggles and what they set: the view's edit mode, whether the
 // face-protect curve is edited and shown, and whether the brush erases.
 #pragma once
+#include "kalyra/renderer/MakeupVocabulary.h"
 
 enum class HairToggle { DyeBrush, MovePicture, Erase, ShowCurve, AddPoint, DeletePoint };
 
@@ -8,7 +9,7 @@ inline constexpr int kHairToggleCount = 6;
 
 struct HairToggles {
   bool on[kHairToggleCount] = {};  // indexed by HairToggle
-  int editMode = 0;                // 40 brush, 0 plain, 70 / 73 / 74 curve drag, add, delete
+  EditMode editMode = EditMode::Idle;  // 40 brush, 0 plain, 70 / 73 / 74 curve drag, add, delete
   int faceCurveEditing = 0;
   int showEditOverlay = 0;
   int erasing = 0;

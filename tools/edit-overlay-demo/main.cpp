@@ -46,7 +46,7 @@ class DemoPanels : public ViewPanelLink {
   void StopPresetSweep() override {}
   void ResetForNewPhoto() override {}
   void FillEditPanels(EditPanels& panels) const override {
-    const int kind = panels.featureKind;
+    const FeatureKind kind = panels.featureKind;
     panels = state;
     panels.featureKind = kind;
   }
@@ -78,7 +78,7 @@ class Session {
   Session(MakeupSession& s, std::string outDir) : s_(s), outDir_(std::move(outDir)) {}
 
   // A tool picked on a panel: its tab, its mode and its handles shown.
-  void Pick(int featureKind, int mode) {
+  void Pick(int featureKind, EditMode mode) {
     s_.bar.currentFeature = featureKind;
     s_.view.editMode = mode;
     s_.view.editHandlesShown = 1;
@@ -94,20 +94,19 @@ class Session {
   void Hover(POINT photo) { s_.view.mousePoint = ToView(photo); }
   // A press at a photo point, the pointer having moved there first; a mode other than `expect`
   // after it fails the session.
-  void Press(POINT photo, const char* what, int expect) {
+  void Press(POINT photo, const char* what, EditMode expect) {
     const POINT q = ToView(photo);
     s_.view.mousePoint = q;
-    const int before = s_.view.editMode;
+    const int before = static_cast<int>(s_.view.editMode);
     s_.view.OnLButtonDown(MK_LBUTTON, CPoint(q.x, q.y));
-    std::printf("edit-overlay-demo: mode %d, %s at (%ld, %ld) -> mode %d%s\n", before, what,
-                static_cast<long>(photo.x), static_cast<long>(photo.y), s_.view.editMode,
-                s_.view.panning ? ", panning" : "");
+    std::printf("edit-overlay-demo: mode %d, %s at (%ld, %ld) -> mode %d%s\n", before, what, static_cast<long>(photo.x),
+                static_cast<long>(photo.y), static_cast<int>(s_.view.editMode), s_.view.panning ? ", panning" : "");
     if (s_.view.editMode != expect) {
-      std::fprintf(stderr, "edit-overlay-demo: expected mode %d\n", expect);
+      std::fprintf(stderr, "edit-overlay-demo: expected mode %d\n", static_cast<int>(expect));
       ok_ = false;
     }
   }
-  void Release(int restMode) {
+  void Release(EditMode restMode) {
     s_.view.buttonDown = 0;
     s_.view.panning = 0;
     s_.view.editMode = restMode;
@@ -116,7 +115,8 @@ class Session {
     s_.view.DrawEditOverlay();
     BitmapPtr picture = s_.view.PaintViewBuffer();
     char name[160];
-    std::snprintf(name, sizeof name, "%s/%02d-%d-%s.png", outDir_.c_str(), ++shots_, s_.view.editMode, step);
+    std::snprintf(name, sizeof name, "%s/%02d-%d-%s.png", outDir_.c_str(), ++shots_, static_cast<int>(s_.view.editMode),
+                  step);
     if (picture && SaveImageFile(picture.get(), name)) {
       std::printf("edit-overlay-demo: wrote %s\n", name);
     } else {
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
   run.Press(s.view.contourPoints[4], "press near a contour point with the add tool", EditMode::DragContourPoint);
   run.Shot("contour-point-grabbed");
   run.Release(s.view.savedEditMode == EditMode::AddContourPoint ? EditMode::AddContourPoint : EditMode::Contour);
-  s.view.savedEditMode = 0;
+  s.view.savedEditMode = EditMode::Idle;
   run.Pick(2, EditMode::DeleteContourPoint);
   run.Press(s.view.contourPoints[4], "delete a contour point", EditMode::DeleteContourPoint);
   run.Shot("contour-point-deleted");

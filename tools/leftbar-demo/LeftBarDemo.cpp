@@ -78,7 +78,7 @@ std::vector<TabShot> RunTabSession(const std::filesystem::path& runtime, const s
     TabShot s;
     s.tab = tab;
     s.currentFeature = bar.currentFeature;
-    s.editMode = view ? view->editMode : -1;
+    s.editMode = view ? static_cast<int>(view->editMode) : -1;
     if (view) {
       s.display = view->displayRect;
       s.photo = view->workPhoto != nullptr;

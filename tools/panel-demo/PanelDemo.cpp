@@ -20,9 +20,9 @@ constexpr UINT kShotWindowTemplate = 9901;
 // The current tab as the demo chooses it; nothing is applied.
 class DemoHost : public FeaturePanelHost {
  public:
-  int feature = 5;
+  FeatureKind feature = FeatureKind::Eyeliner;
   int foundationMode = 0;
-  int CurrentFeature() const override { return feature; }
+  std::optional<FeatureKind> CurrentFeature() const override { return feature; }
   int FoundationModeNow() const override { return foundationMode; }
   void ShowTip(CWnd&, const CString&, POINT) override {}
   void HideTip() override {}
@@ -94,23 +94,24 @@ std::vector<PanelShot> RunPanelShots(const std::filesystem::path& runtime, const
     const CString library = AppFolderPath + L"\\Shangzhuang\\";
     // The left bar's panel place: 190 pixels wide, the material grid panel 420 high.
     {
-      s.host.feature = 5;
+      s.host.feature = FeatureKind::Eyeliner;
       CChildDlgYanXian liner;
       shots.push_back(Shoot(s, liner, kEyelinerPanelTemplate, 190, 700, library + L"Yanxian", L"eyeliner", prefix));
     }
     {
-      s.host.feature = 6;
+      s.host.feature = FeatureKind::Eyelashes;
       CChildDlgJieMao lashes;
       shots.push_back(Shoot(s, lashes, kEyelashPanelTemplate, 190, 700, library + L"Jiemaogao", L"eyelash", prefix));
     }
     const struct {
-      int feature, mode, numbers;
+      FeatureKind feature;
+      int mode, numbers;
       const wchar_t* folder;
       const wchar_t* name;
     } grids[] = {
-        {2, 0, 0, L"Fendiye", L"foundation-liquid"},
-        {2, 1, 0, L"Fenbing", L"foundation-powder"},
-        {3, 0, 1, L"Tongkong", L"lenses"},
+        {FeatureKind::Foundation, 0, 0, L"Fendiye", L"foundation-liquid"},
+        {FeatureKind::Foundation, 1, 0, L"Fenbing", L"foundation-powder"},
+        {FeatureKind::Pupils, 0, 1, L"Tongkong", L"lenses"},
     };
     for (const auto& g : grids) {
       s.host.feature = g.feature;

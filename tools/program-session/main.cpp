@@ -817,10 +817,10 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     CBarBottom& bottom = bars.bottomBar;
     const POINT compare = bottom.buttons[static_cast<int>(BottomBarAction::CompareBeforeAfter)].rect.CenterPoint();
     s.ClickIn(bottom, compare);
-    Check(view.editMode == kEditModeCompare, "compare: the view shows before and after");
+    Check(view.editMode == EditMode::Compare, "compare: the view shows before and after");
     s.Shot("compare");
     s.ClickIn(bottom, compare);
-    Check(view.editMode != kEditModeCompare, "compare: back to the made-up photo");
+    Check(view.editMode != EditMode::Compare, "compare: back to the made-up photo");
   }
   // ---- A photo effect and a reshape from the top bar's tools.
   {

@@ -23,8 +23,8 @@ struct Replay {
   bool stroking = false;
   int strokes = 0, kept = 0;
 
-  void Prepare(int kind) {
-    s.bar.currentFeature = kind;
+  void Prepare(FeatureKind kind) {
+    s.bar.currentFeature = static_cast<int>(kind);
     PreparePaintedLayerSet(*s.view.PaintedSetOf(kind), s.view.workPhoto);
     s.view.brushState = 1;
   }
@@ -35,11 +35,11 @@ struct Replay {
     stroking = false;
     ++strokes;
     CKalyraView& v = s.view;
-    if (s.bar.currentFeature == 1) {
+    if (s.bar.currentFeature == kTabHairDye) {
       kept += erase ? v.EraseHairStroke() : v.AddHairStroke();
       return;
     }
-    PaintedLayerSet& p = *v.PaintedSetOf(s.bar.currentFeature);
+    PaintedLayerSet& p = *v.PaintedSetOf(static_cast<FeatureKind>(s.bar.currentFeature));
     auto c = [](Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); };
     kept += erase ? v.ErasePaintedStroke(c(p.blurredMask), c(p.strokeCanvas), c(p.basePhoto), c(p.paintedMask),
                                          c(p.layer), c(p.layerCopy), c(p.tintedLayer), c(p.sourceImage))
@@ -64,7 +64,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
   const std::uint8_t brushColour[3] = {230, 113, 149};
   PaintSetBrush(4.0, 0.2, brushColour);
   Replay r{s};
-  r.Prepare(1);
+  r.Prepare(FeatureKind::HairDye);
 
   std::string text;
   int lineNo = 0;
@@ -94,9 +94,11 @@ bool Hair(MakeupSession& s, const std::string& file) {
         PaintStrokeMotion(PaintCoreStroke(), s.view.workPhoto, PaintCoreOptions(), 0);
       }
     } else if (cmd == "feature") {
-      int kind = 0;
-      if (!(line >> kind) || !s.view.PaintedSetOf(kind)) ok = Fail(file, lineNo, "feature 1|4|8|9");
-      else r.Prepare(kind);
+      int number = 0;  // the tab's number, as the left bar counts its tabs
+      if (!(line >> number) || !s.view.PaintedSetOf(static_cast<FeatureKind>(number)))
+        ok = Fail(file, lineNo, "feature 1|4|8|9");
+      else
+        r.Prepare(static_cast<FeatureKind>(number));
     } else if (cmd == "colour" || cmd == "color") {
       int rgb[3];
       if (!(line >> rgb[0] >> rgb[1] >> rgb[2])) ok = Fail(file, lineNo, "colour R G B");
@@ -139,7 +141,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
 
   const RECT whole{0, 0, static_cast<LONG>(s.view.workPhoto->GetWidth()),
                    static_cast<LONG>(s.view.workPhoto->GetHeight())};
-  for (int kind : {1, 4, 9, 8}) {
+  for (FeatureKind kind : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Blush, FeatureKind::Lips}) {
     const PaintedLayerSet& set = *s.view.PaintedSetOf(kind);
     if (set.present != 1) continue;
     for (Gdiplus::Bitmap* b : set.committedLayers) s.AddOverlay(b, whole);

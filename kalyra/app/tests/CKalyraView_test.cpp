@@ -96,7 +96,7 @@ class SetPhotoTest : public ::testing::Test {
     view.faceRect[0] = 20, view.faceRect[1] = 10, view.faceRect[2] = 40, view.faceRect[3] = 50;
     Bmp old = Photo(64, 48);
     view.SetPhoto(old.get());
-    view.editMode = 30;
+    view.editMode = EditMode::Lips;
     view.controlPoints[5] = POINT{7, 8};
     for (MakeupLayer* l : AllSlots()) ReplaceBitmap(l->image, Layer());
     view.lipShapeLayer.rect = RECT{10, 12, 20, 16};
@@ -177,7 +177,7 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
        view.hairColor[0] == 12 && view.hairColor[1] == 34 && view.hairColor[2] == 56},
       {"panels told once", panels.resets == 1},
       {"edit mode, points and face box kept",
-       view.editMode == 30 && view.controlPoints[5].x == 7 && view.faceRect[2] == 40},
+       view.editMode == EditMode::Lips && view.controlPoints[5].x == 7 && view.faceRect[2] == 40},
   };
   for (const Row& r : rows) EXPECT_TRUE(r.holds) << r.what;
   for (MakeupLayer* l : AllSlots()) EXPECT_EQ(l->image, nullptr);
@@ -335,12 +335,12 @@ TEST(ViewZoomMethodsTest, FeatureRectForLipsAndRefusalsWithoutAPhoto) {
   view.clientSize.cx = 800;
   view.clientSize.cy = 600;
   view.displayRect = CRect(1, 2, 3, 4);
-  EXPECT_EQ(view.GetFeatureRect(8), CRect(1, 2, 3, 4));  // no photo yet
+  EXPECT_EQ(view.GetFeatureRect(FeatureKind::Lips), CRect(1, 2, 3, 4));  // no photo yet
   Bmp photo = Photo(900, 1200);
   view.faceRect[0] = 300, view.faceRect[1] = 300, view.faceRect[2] = 300, view.faceRect[3] = 400;
   view.SetPhoto(photo.get());
   for (int i = 48; i <= 55; ++i) view.controlPoints[i] = POINT{300 + (i - 48) * 100 / 7, 500 + (i % 2) * 40};
-  const CRect lips = view.GetFeatureRect(8);
+  const CRect lips = view.GetFeatureRect(FeatureKind::Lips);
   EXPECT_EQ(view.zoomPercent, 380);  // the 210-pixel region fills the 800-pixel client
   EXPECT_EQ(lips, ZoomToRegion(245, 500, 210, 40, 900, 1200, CRect(0, 0, 800, 600))->display);
   const int zoom = view.zoomPercent;

@@ -91,7 +91,7 @@ TEST_F(DefaultModel, TheViewGetsThePictureOnePixelSmallerWithTheTemplatePointsSc
   EXPECT_FALSE(view.contourBand->IsVisible(cx, cy));
   EXPECT_FALSE(view.faceRegion->IsVisible(1, 1));
   EXPECT_TRUE(view.contourBand->IsVisible(view.contourPoints[0].x, view.contourPoints[0].y));
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   EXPECT_EQ(view.editHandlesShown, 0);
 }
 

@@ -28,7 +28,7 @@ struct RecordingActions : DragActions {
   void DrawSplit(int x) override { Add("split" + std::to_string(x)); }
   void PanBy(POINT from, POINT to) override { Add("pan" + std::to_string(to.x - from.x) + "," + std::to_string(to.y - from.y)); }
   void StrokeDab(POINT p) override { Add("dab" + std::to_string(p.x) + "," + std::to_string(p.y)); }
-  void CommitStroke(int kind) override { Add("commit" + std::to_string(kind)); }
+  void CommitStroke(FeatureKind kind) override { Add("commit" + std::to_string(static_cast<int>(kind))); }
   void RebuildEyeRegions() override { Add("eyes"); }
   void RebuildBlush(int side, bool half) override { Add("blush" + std::to_string(side) + (half ? "/2" : "")); }
   void FinishBlush() override { Add("blush-done"); }
@@ -49,7 +49,8 @@ std::vector<POINT> Square(int cx, int cy, int r) {
 // A face shown at the view's origin with the nose tip at x 150: eyes round (100, 100) and
 // (200, 100), brows 40 pixels above, cheeks at y 170, lips round (150, 260).
 struct DragFixture {
-  int editMode = 0, savedEditMode = 0, editHandlesShown = 0, panning = 0;
+  EditMode editMode = EditMode::Idle, savedEditMode = EditMode::Idle;
+  int editHandlesShown = 0, panning = 0;
   POINT splitPoint{};
   CRect display{0, 0, 400, 400};
   int zoom = 100;
@@ -125,7 +126,8 @@ TEST(EditDragTest, WholeShapeDragsMoveTheCopiesByThePointerAndRoundThroughTheVie
 TEST(EditDragTest, SymmetricTogglesMirrorThePairedPointAboutTheNoseTip) {
   struct Case {
     const char* name;
-    int mode, index, toggle;
+    EditMode mode;
+    int index, toggle;
     int movedPoint, pairedPoint;  // control point numbers; -1: checked in the cheeks
   };
   const Case cases[] = {
@@ -196,51 +198,53 @@ TEST(EditDragTest, PanelCopiesAndLipsFollowTheDrag) {
 TEST(EditDragTest, ReleaseReturnsToTheRestModeAndRebuildsWhatMoved) {
   struct Case {
     const char* name;
-    int mode;
+    EditMode mode;
     std::function<void(DragFixture&)> arrange;
-    int expectMode;
+    EditMode expectMode;
     const char* expectLog;
   };
   const Case cases[] = {
-      {"eye point", EditMode::DragEyePoint, nullptr, 10, "free eyes compose repaint"},
-      {"left cheek alone", EditMode::DragLeftBlushPoint, nullptr, 20, "free blush0 blush-done"},
+      {"eye point", EditMode::DragEyePoint, nullptr, EditMode::Eyes, "free eyes compose repaint"},
+      {"left cheek alone", EditMode::DragLeftBlushPoint, nullptr, EditMode::Blush, "free blush0 blush-done"},
       {"right cheek, symmetric 2 rebuilds both", EditMode::DragRightBlushPoint,
-       [](DragFixture& f) { f.drag.blushSymmetric = 2; }, 20, "free blush1 blush0 blush-done"},
-      {"whole cheek at half strength", EditMode::DragLeftBlush, [](DragFixture& f) { f.drag.blushKind = 1; }, 20,
-       "free blush0/2 blush-done"},
-      {"added blush point rebuilds both cheeks", EditMode::AddBlushPoint,
-       [](DragFixture& f) { f.drag.blushKind = 1; }, 20, "free blush0 blush1 blush-done"},
-      {"deleted blush point rebuilds both cheeks", EditMode::DeleteBlushPoint, nullptr, 20,
+       [](DragFixture& f) { f.drag.blushSymmetric = 2; }, EditMode::Blush, "free blush1 blush0 blush-done"},
+      {"whole cheek at half strength", EditMode::DragLeftBlush, [](DragFixture& f) { f.drag.blushKind = 1; },
+       EditMode::Blush, "free blush0/2 blush-done"},
+      {"added blush point rebuilds both cheeks", EditMode::AddBlushPoint, [](DragFixture& f) { f.drag.blushKind = 1; },
+       EditMode::Blush, "free blush0 blush1 blush-done"},
+      {"deleted blush point rebuilds both cheeks", EditMode::DeleteBlushPoint, nullptr, EditMode::Blush,
        "free blush0 blush1 blush-done"},
       {"lip point on the paths tab", EditMode::DragLipPoint,
        [](DragFixture& f) {
          f.panels.lipsTab = 1;
          f.drag.lipsImage = f.drag.lipsLinerImage = true;
        },
-       30, "free lips3 lip-paths compose repaint"},
+       EditMode::Lips, "free lips3 lip-paths compose repaint"},
       {"second lip point, liner only", EditMode::DragLipPoint2, [](DragFixture& f) { f.drag.lipsLinerImage = true; },
-       30, "free lips1 compose repaint"},
-      {"whole lips without images", EditMode::DragLips, nullptr, 30, "free compose repaint"},
-      {"brow", EditMode::DragRightBrow, nullptr, 60, "free brows compose repaint"},
+       EditMode::Lips, "free lips1 compose repaint"},
+      {"whole lips without images", EditMode::DragLips, nullptr, EditMode::Lips, "free compose repaint"},
+      {"brow", EditMode::DragRightBrow, nullptr, EditMode::Brows, "free brows compose repaint"},
       {"contour point begun in add mode", EditMode::DragContourPoint,
-       [](DragFixture& f) { f.savedEditMode = EditMode::AddContourPoint; }, 73, "free face compose repaint"},
+       [](DragFixture& f) { f.savedEditMode = EditMode::AddContourPoint; }, EditMode::AddContourPoint,
+       "free face compose repaint"},
       {"whole contour", EditMode::DragContour, [](DragFixture& f) { f.savedEditMode = EditMode::AddContourPoint; },
-       70, "free face compose repaint"},
-      {"custom eye shadow", EditMode::DragCustomRight, nullptr, 42, "free shadow compose repaint"},
+       EditMode::Contour, "free face compose repaint"},
+      {"custom eye shadow", EditMode::DragCustomRight, nullptr, EditMode::CustomEyeShadow,
+       "free shadow compose repaint"},
       {"tenth eyelid point renders", EditMode::DragEyelidPoint2,
        [](DragFixture& f) {
          f.panels.eyelidCount = 9;
          f.fields.eyelidPointIndex = 9;
        },
-       90, "free repaint eyelid compose"},
+       EditMode::Eyelid, "free repaint eyelid compose"},
       {"moving an existing eyelid point", EditMode::DragEyelidPoint,
        [](DragFixture& f) {
          f.panels.eyelidCount = 6;
          f.fields.eyelidPointIndex = 2;
        },
-       90, "free"},
-      {"split", EditMode::DragSplit, nullptr, 80, "free"},
-      {"rest mode stays", EditMode::AddContourPoint, nullptr, 73, "free"},
+       EditMode::Eyelid, "free"},
+      {"split", EditMode::DragSplit, nullptr, EditMode::Compare, "free"},
+      {"rest mode stays", EditMode::AddContourPoint, nullptr, EditMode::AddContourPoint, "free"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,7 +266,7 @@ TEST(EditDragTest, BrushStrokeLeavingTheAreaIsCommittedAtOnce) {
     SCOPED_TRACE(kind);
     DragFixture f;
     Gdiplus::Region area(Gdiplus::Rect(80, 110, 40, 30));
-    f.panels.featureKind = kind;
+    f.panels.featureKind = static_cast<FeatureKind>(kind);
     f.panels.eyeShadowPaintRegion[1] = &area;
     f.panels.lipsPaintRegion = &area;
     f.panels.blushPaintRegion = &area;
@@ -276,7 +280,7 @@ TEST(EditDragTest, BrushStrokeLeavingTheAreaIsCommittedAtOnce) {
   }
   // Hair dye paints wherever the pointer goes, and the release commits.
   DragFixture f;
-  f.panels.featureKind = 1;
+  f.panels.featureKind = FeatureKind::HairDye;
   f.editMode = EditMode::Stroke;
   f.Move({390, 5});
   f.Release();

@@ -38,24 +38,24 @@ TEST(EditOverlayTest, ModesWithoutHandlesAndWrongTabsLeaveItTransparent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode * 100 + c.kind);
     OverlayFixture f;
-    f.in.editMode = c.mode;
-    f.in.featureKind = c.kind;
+    f.in.editMode = static_cast<EditMode>(c.mode);
+    f.in.featureKind = static_cast<FeatureKind>(c.kind);
     Bmp b = f.Draw();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetWidth(), 200u);
     EXPECT_EQ(CountAlpha(b.get()), 0);
   }
   OverlayFixture f;
-  f.in.editMode = 10;
-  f.in.featureKind = 4;
+  f.in.editMode = EditMode::Eyes;
+  f.in.featureKind = FeatureKind::EyeShadow;
   Bmp eyes = f.Draw();
   EXPECT_GT(PixelAt(eyes.get(), 40, 40)[3], 0);  // the dot on eye point 0 (control point 9)
 }
 
 TEST(EditOverlayTest, HoverSquaresAreHalfOpenInViewPixels) {
   OverlayFixture f;
-  f.in.editMode = 70;
-  f.in.featureKind = 2;
+  f.in.editMode = EditMode::Contour;
+  f.in.featureKind = FeatureKind::Foundation;
   // Point (150, 50); the ring of side 8 passes through (154, 50), outside the dot.
   const struct {
     POINT mouse;
@@ -79,22 +79,22 @@ TEST(EditOverlayTest, HoverSquaresAreHalfOpenInViewPixels) {
 
 TEST(EditOverlayTest, EmptyListsDrawNothingOfTheirOwn) {
   OverlayFixture f;
-  f.in.editMode = 20;
-  f.in.featureKind = 9;
+  f.in.editMode = EditMode::Blush;
+  f.in.featureKind = FeatureKind::Blush;
   std::vector<POINT> none;
   f.in.blush[1] = &none;
   Bmp b = f.Draw();
   EXPECT_GT(PixelAt(b.get(), 80, 40)[3], 0);
   f.contour.clear();
-  f.in.editMode = 70;
-  f.in.featureKind = 1;
+  f.in.editMode = EditMode::Contour;
+  f.in.featureKind = FeatureKind::HairDye;
   EXPECT_EQ(CountAlpha(f.Draw().get()), 0);
 }
 
 TEST(EditOverlayTest, SelectedEyelidPointIsRingedAndItsSquareExcluded) {
   OverlayFixture f;
-  f.in.editMode = 90;
-  f.in.featureKind = 10;
+  f.in.editMode = EditMode::Eyelid;
+  f.in.featureKind = FeatureKind::DoubleEyelid;
   f.in.eyelidSelected[0] = 1;  // (40, 50), in the middle of the curve
   Bmp ringed = f.Draw();
   EXPECT_EQ(PixelAt(ringed.get(), 40, 50)[3], 0);  // the curve stops at the square
@@ -121,7 +121,7 @@ TEST(EditOverlayTest, CustomEyeShadowRingsOnlyTheFirstHoveredPoint) {
   for (POINT& p : right) p.x += 100;
   f.in.customPoints[0] = &left;
   f.in.customPoints[1] = &right;
-  f.in.editMode = 42;
+  f.in.editMode = EditMode::CustomEyeShadow;
   f.in.customStyle = 2;
   f.in.mousePoint = {30, 110};  // left point 6, beyond the five of style 2
   Bmp b = f.Draw();

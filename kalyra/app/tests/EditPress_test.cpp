@@ -42,7 +42,8 @@ const POINT kEyelids[10] = {{40, 90},  {65, 82},  {90, 79},  {115, 82}, {140, 90
 // brows 40 pixels above, cheeks at y 170, lips round (150, 260), a contour of 12 points round
 // (150, 170) and a custom eye-shadow shape under each eye.
 struct PressFixture {
-  int editMode = 0, savedEditMode = 0, editHandlesShown = 0, panning = 0;
+  EditMode editMode = EditMode::Idle, savedEditMode = EditMode::Idle;
+  int editHandlesShown = 0, panning = 0;
   POINT splitPoint{};
   POINT mouse{};
   CRect display{0, 0, 400, 400};
@@ -91,7 +92,7 @@ struct PressFixture {
 
 struct PressCase {
   const char* name;
-  int mode;
+  int mode;  // EditMode values, as the table reads best
   int featureKind;
   POINT press;
   int expectMode;
@@ -240,7 +241,7 @@ TEST(EditPressTest, EveryModeOfThePressTable) {
       {"whole contour drag", 72, 2, {150, 170}, 72, 0},
       {"add contour point: near a point on the band grabs it", 73, 2, {277, 170}, 71, 0, nullptr,
        [](const PressFixture& f, const PressOutcome&) {
-         EXPECT_EQ(f.savedEditMode, 73);
+         EXPECT_EQ(f.savedEditMode, EditMode::AddContourPoint);
          EXPECT_EQ(f.contour.size(), 12u);
        }},
       {"add contour point: inserts and stays", 73, 2, {276, 204}, 73, 0, nullptr,
@@ -328,11 +329,11 @@ TEST(EditPressTest, EveryModeOfThePressTable) {
   for (const PressCase& c : cases) {
     SCOPED_TRACE(c.name);
     PressFixture f;
-    f.editMode = c.mode;
-    f.panels.featureKind = c.featureKind;
+    f.editMode = static_cast<EditMode>(c.mode);
+    f.panels.featureKind = static_cast<FeatureKind>(c.featureKind);
     if (c.arrange) c.arrange(f);
     const PressOutcome out = f.Press(c.press);
-    EXPECT_EQ(f.editMode, c.expectMode);
+    EXPECT_EQ(static_cast<int>(f.editMode), c.expectMode);
     EXPECT_EQ(f.panning, c.expectPanning);
     EXPECT_EQ(f.fields.buttonDown, 1);
     if (c.check) c.check(f, out);
@@ -347,7 +348,7 @@ TEST(EditPressTest, HandlesAreHitInViewPixelsAtEveryZoom) {
     f.display = CRect(30, 10, 830, 810);
     f.zoom = 200;
     f.editMode = EditMode::Eyes;
-    f.panels.featureKind = 4;
+    f.panels.featureKind = FeatureKind::EyeShadow;
     f.Press(press);
     EXPECT_EQ(f.editMode == EditMode::DragEyePoint, grabbed) << press.x << "," << press.y;
   }
@@ -432,7 +433,7 @@ TEST(EditPressTest, DeletingKeepsAtLeastThreePoints) {
 TEST(EditPressTest, EyelidPointsArePlacedOneByOneThenEdited) {
   PressFixture f;
   f.editMode = EditMode::Eyelid;
-  f.panels.featureKind = 10;
+  f.panels.featureKind = FeatureKind::DoubleEyelid;
   // Placing: each press takes the pointer's last position; the release counts the point.
   for (int n = 0; n < 10; ++n) {
     SCOPED_TRACE(n);

@@ -94,7 +94,7 @@ TEST_F(ViewEditDragTest, ReleaseOnThePaletteButtonOpensTheColourBarOnTabsWithCol
   for (const Case& c : cases) {
     SCOPED_TRACE(c.featureKind);
     panels.log.clear();
-    panels.state.featureKind = c.featureKind;
+    panels.state.featureKind = static_cast<FeatureKind>(c.featureKind);
     view.OnLButtonUp(0, CPoint(c.at.x, c.at.y));
     EXPECT_EQ(panels.log, c.expect);
   }
@@ -119,9 +119,11 @@ TEST_F(ViewEditDragTest, TheSliderFollowsEveryZoomTheViewComesToByItself) {
     std::function<void()> zoom;
   };
   const Case cases[] = {
-      {"a feature tab's zoom", [&] { view.displayRect = view.GetFeatureRect(0); }},
-      {"framing a region", [&] { view.displayRect = view.ZoomToRegion(10, 10, 20, 20, 120, 100, CRect(0, 0, 800, 600)); }},
-      {"a new photo framed on its face", [&] {
+      {"a feature tab's zoom", [&] { view.displayRect = view.GetFeatureRect(FeatureKind::FullMakeup); }},
+      {"framing a region",
+       [&] { view.displayRect = view.ZoomToRegion(10, 10, 20, 20, 120, 100, CRect(0, 0, 800, 600)); }},
+      {"a new photo framed on its face",
+       [&] {
          std::unique_ptr<Gdiplus::Bitmap> photo = MakeBitmap(300, 200, {90, 120, 160, 255});
          view.SetPhoto(photo.get());
        }},
@@ -143,12 +145,12 @@ TEST_F(ViewEditDragTest, AMaximiseAndRestoreOfTheFrameKeepsTheFramingItHad) {
   const SIZE normal{600, 400}, maximised{1000, 700};
   auto resize = [&](SIZE to) {
     const CRect before = view.displayRect;
-    view.displayRect = view.GetFeatureRect(0);  // the tab chosen again, at the view's old size
-    view.KeepFramingThroughLayout(before, 0);
+    view.displayRect = view.GetFeatureRect(FeatureKind::FullMakeup);  // the tab chosen again, at the view's old size
+    view.KeepFramingThroughLayout(before, FeatureKind::FullMakeup);
     view.OnSize(0, to.cx, to.cy);
   };
   view.OnSize(0, normal.cx, normal.cy);
-  view.displayRect = view.GetFeatureRect(0);
+  view.displayRect = view.GetFeatureRect(FeatureKind::FullMakeup);
   const int framedZoom = view.zoomPercent;
   const CRect framed = view.displayRect;
   const CRect moved(framed.left - 40, framed.top + 25, framed.right - 40, framed.bottom + 25);

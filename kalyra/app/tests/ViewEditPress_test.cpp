@@ -42,7 +42,7 @@ class ViewEditPressTest : public ::testing::Test {
 };
 
 TEST_F(ViewEditPressTest, EyelidPressesGoThroughThePanelsAndRedrawTheOverlay) {
-  panels.state.featureKind = 10;
+  panels.state.featureKind = FeatureKind::DoubleEyelid;
   view.editMode = EditMode::Eyelid;
   view.editHandlesShown = 1;
   view.mousePoint = {10 + 2 * 30, 20 + 2 * 40};

@@ -93,12 +93,12 @@ TEST(FeatureRegionTest, EachTabGetsItsBoxAndMargin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    const auto r = FeatureRegion(c.kind, cp.data(), face, 900, 1200);
+    const auto r = FeatureRegion(static_cast<FeatureKind>(c.kind), cp.data(), face, 900, 1200);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ((std::array<int, 4>{r->x, r->y, r->width, r->height}), (std::array<int, 4>{c.x, c.y, c.w, c.h}));
   }
-  EXPECT_FALSE(FeatureRegion(11, cp.data(), face, 900, 1200));
-  EXPECT_FALSE(FeatureRegion(-1, cp.data(), face, 900, 1200));
+  EXPECT_FALSE(FeatureRegion(static_cast<FeatureKind>(11), cp.data(), face, 900, 1200));
+  EXPECT_FALSE(FeatureRegion(static_cast<FeatureKind>(-1), cp.data(), face, 900, 1200));
 }
 
 TEST(ViewPlacesTest, PaletteButtonSitsInTheBottomRightCorner) {
@@ -156,15 +156,16 @@ TEST(ViewPlacesTest, BrushOutlineFollowsTabSliderAndZoom) {
   s.lips = 5;
   s.blush = 7;
   s.hair = 9;
-  EXPECT_EQ(BrushRadius(4, s), 12);
-  EXPECT_EQ(BrushCircleRect(100, 100, BrushRadius(4, s), 200).Width(), 48);  // diameter 48 view pixels
+  EXPECT_EQ(BrushRadius(FeatureKind::EyeShadow, s), 12);
+  EXPECT_EQ(BrushCircleRect(100, 100, BrushRadius(FeatureKind::EyeShadow, s), 200).Width(),
+            48);  // diameter 48 view pixels
   EXPECT_EQ(BrushCircleRect(100, 100, 12, 200), CRect(76, 76, 124, 124));
-  EXPECT_EQ(BrushRadius(9, s), 14);
-  EXPECT_EQ(BrushRadius(1, s), 18);
-  EXPECT_EQ(BrushRadius(8, s), 0);  // the pointer is outside the lips' paint region
+  EXPECT_EQ(BrushRadius(FeatureKind::Blush, s), 14);
+  EXPECT_EQ(BrushRadius(FeatureKind::HairDye, s), 18);
+  EXPECT_EQ(BrushRadius(FeatureKind::Lips, s), 0);  // the pointer is outside the lips' paint region
   s.pointerInLipsRegion = true;
-  EXPECT_EQ(BrushRadius(8, s), 15);
-  EXPECT_EQ(BrushRadius(2, s), 0);
+  EXPECT_EQ(BrushRadius(FeatureKind::Lips, s), 15);
+  EXPECT_EQ(BrushRadius(FeatureKind::Foundation, s), 0);
   EXPECT_FALSE(ViewPointToPhoto(POINT{10, 10}, CRect(0, 0, 10, 10), 0));
   const auto p = ViewPointToPhoto(POINT{250, 130}, CRect(50, 30, 450, 330), 200);
   ASSERT_TRUE(p.has_value());

@@ -104,7 +104,7 @@ TEST_F(BlushController, ShapeButtonsTurnTemplateZeroByFiveDegrees) {
     EXPECT_EQ(view.blushLayer[0].points, BlushEllipsePoints(cp, centre, p.angle));
     EXPECT_EQ(view.blushLayer[1].points, BlushEllipsePoints(cp, bar.blushCenterRight, 180 - p.angle));
     EXPECT_EQ(blushPanel.savedShapes[0][0], view.blushLayer[0].points);  // the turned shape is kept
-    EXPECT_EQ(view.editMode, 20);
+    EXPECT_EQ(view.editMode, EditMode::Blush);
   }
 }
 
@@ -133,7 +133,7 @@ TEST_F(BlushController, OnlySingleColourIsHalvedByTheTemplateRotationAlways) {
 
 TEST_F(BlushController, ShapeButtonsToggleThePointEditModes) {
   bar.EditBlushShape(0);  // no blush yet: nothing
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   bar.ApplyBlushTemplate(3);
   PanelButton* b = blushPanel.shapeButtons;
   std::unique_ptr<Gdiplus::Bitmap> normal = MakeBitmap(2, 2, Px{0, 0, 0, 255}), over = MakeBitmap(2, 2, Px{9, 9, 9, 255});
@@ -146,7 +146,7 @@ TEST_F(BlushController, ShapeButtonsToggleThePointEditModes) {
                         {1, 26, {false, true}}, {1, 20, {false, false}}};
   for (const Step& s : steps) {
     bar.EditBlushShape(s.button);
-    EXPECT_EQ(view.editMode, s.mode);
+    EXPECT_EQ(static_cast<int>(view.editMode), s.mode);
     EXPECT_EQ(view.editHandlesShown, 1);
     EXPECT_EQ(b[0].currentImage == over.get(), s.highlighted[0]);
     EXPECT_EQ(b[1].currentImage == over.get(), s.highlighted[1]);

@@ -31,8 +31,8 @@ TEST(BottomBarLayout, SliderBetweenTheZoomButtonsAndLabelledButtonsRightAligned)
   for (int i = 3; i < kBottomButtonCount; ++i)
     EXPECT_EQ(l.buttons[i], CRect(1000 - (8 - i) * 80, 5, 1000 - (8 - i) * 80 + 70, 29)) << i;
   for (int i = 0; i < kBottomButtonCount; ++i) EXPECT_EQ(PressIgnoredInWholePhoto(i), i == 2 || i == 6 || i == 7);
-  EXPECT_EQ(CompareToggle(0), 80);
-  EXPECT_EQ(CompareToggle(80), 0);
+  EXPECT_EQ(CompareToggle(EditMode::Idle), EditMode::Compare);
+  EXPECT_EQ(CompareToggle(EditMode::Compare), EditMode::Idle);
 }
 
 TEST(RightBarLayout, TabsCentredAndPanesBelow) {

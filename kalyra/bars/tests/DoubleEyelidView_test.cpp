@@ -133,7 +133,7 @@ TEST_F(DoubleEyelidViewTest, TenClicksOnThePhotoPlaceThePanelsPointsAndRenderBot
   view.panelLink = &bar;
   view.displayRect = CRect(0, 0, 200, 120);
   view.zoomPercent = 100;
-  view.editMode = 90;
+  view.editMode = EditMode::Eyelid;
   view.eyelidDrawing = 1;
   view.eyelidLayerVisible[0] = view.eyelidLayerVisible[1] = 1;
   const POINT clicks[10] = {{40, 50}, {50, 45}, {60, 43}, {70, 45}, {80, 50},

@@ -47,7 +47,7 @@ TEST_F(EyeShadowBar, TheTabSwitchComputesTheOutlinesWithBlankLayers) {
 TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLayer) {
   OpenCustomStyle(2);
   panel().ChooseColorSlot(0);
-  ASSERT_EQ(view.editMode, 42);
+  ASSERT_EQ(view.editMode, EditMode::CustomEyeShadow);
   const POINT handle = panel().leftShadowArea1[5];
   const POINT sharedCopy = panel().leftShadowArea2[2];
   ASSERT_EQ(handle.x, sharedCopy.x);
@@ -55,12 +55,12 @@ TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLay
 
   view.OnMouseMove(0, CPoint(handle.x, handle.y));
   view.OnLButtonDown(0, CPoint(handle.x, handle.y));
-  EXPECT_EQ(view.editMode, 43);
+  EXPECT_EQ(view.editMode, EditMode::DragCustomLeft);
   EXPECT_EQ(panel().leftDragIndex, 5);
   view.OnMouseMove(MK_LBUTTON, CPoint(handle.x, handle.y - 8));
   view.OnLButtonUp(0, CPoint(handle.x, handle.y - 8));
 
-  EXPECT_EQ(view.editMode, 42);
+  EXPECT_EQ(view.editMode, EditMode::CustomEyeShadow);
   EXPECT_EQ(panel().leftShadowArea1[5].y, handle.y - 8);
   EXPECT_EQ(panel().leftShadowArea2[2].y, sharedCopy.y) << "the neighbouring area keeps its copy";
   EXPECT_NE(AllPixels(view.eyeShadowMaskLayer[0].image), before) << "the release rebuilt the layer";

@@ -202,9 +202,9 @@ TEST_F(EyeTemplates, EyeShadowIndexTakesTheNumberOfThePanelShowingIt) {
   CChildDlgYanXian standIn;  // any feature panel registered for the eye-shadow tab
   standIn.grid.materialNumbers = {L"050101", L"050102"};
   bar.panelWindows[kTabEyeShadow] = &standIn;
-  bar.ApplyTemplate(kTabEyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 1);
+  bar.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 1);
   EXPECT_EQ(view.eyeShadowLayer[0].name, CString(L"左眼眼影--050102"));
-  bar.ApplyTemplate(kTabEyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 7);  // no such entry
+  bar.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 7);  // no such entry
   EXPECT_EQ(view.eyeShadowLayer[0].name, CString(L"左眼眼影--"));
   bar.panelWindows[kTabEyeShadow] = nullptr;
 }
@@ -234,9 +234,11 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
     c.stack->layerCount = 2;
     CFeaturePanel& panel = c.feature == kTabEyeliner ? static_cast<CFeaturePanel&>(bar.eyelinerPanel) : bar.eyelashPanel;
     panel.grid.materialNumbers = {L"0x0107"};
-    bar.ApplyTemplate(c.feature, Path(c.thumbnail), 0);  // a click on the panel's first thumbnail
+    bar.ApplyTemplate(static_cast<FeatureKind>(c.feature), Path(c.thumbnail),
+                      0);  // a click on the panel's first thumbnail
     EXPECT_EQ(c.pair[1].name.Right(6), CString(L"0x0107"));
-    bar.ApplyTemplate(c.feature, Path(L"Shangzhuang\\Nothing\\none-l.jpg"), 0);  // does not load: unchanged
+    bar.ApplyTemplate(static_cast<FeatureKind>(c.feature), Path(L"Shangzhuang\\Nothing\\none-l.jpg"),
+                      0);  // does not load: unchanged
     EXPECT_EQ(c.pair[1].name.Right(6), CString(L"0x0107"));
     if (c.feature == kTabEyeliner)
       bar.ApplyEyelinerTemplateByName(Path(c.thumbnail), L"060101");

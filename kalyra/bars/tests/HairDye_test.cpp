@@ -198,14 +198,14 @@ TEST_F(HairPanelTest, TransparencyScalesEveryLayerFromItsCopyUpToDoubleClampedAt
   SetTransparency(100);
   EXPECT_EQ(Alphas(hair().committedLayers[0]), Alphas(keptCopy));
   EXPECT_EQ(Alphas(hair().layer), Alphas(currentCopy));
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
 }
 
 TEST_F(HairPanelTest, TransparencyDoesNothingBeforeAnyDye) {
   Gdiplus::Bitmap* layer = hair().layer;
   SetTransparency(200);
   EXPECT_EQ(hair().layer, layer);
-  EXPECT_EQ(view.editMode, 70) << "the tab's curve state stays";
+  EXPECT_EQ(view.editMode, EditMode::Contour) << "the tab's curve state stays";
 }
 
 TEST_F(HairPanelTest, SaveKeepsOnlyNewDyeAndReopeningKeepsItOnThePhoto) {
@@ -218,7 +218,7 @@ TEST_F(HairPanelTest, SaveKeepsOnlyNewDyeAndReopeningKeepsItOnThePhoto) {
   ASSERT_EQ(hair().committedLayers.size(), 1u);
   EXPECT_EQ(hair().committedLayers[0], painted);
   EXPECT_EQ(CountAlpha(hair().layer), 0);
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   panel().SaveDye();  // no stroke since: no empty layer is kept
   EXPECT_EQ(hair().committedLayers.size(), 1u);
 
@@ -246,7 +246,7 @@ TEST_F(HairPanelTest, ClearingRemovesKeptLayersToo) {
     EXPECT_EQ(CountAlpha(b), 0);
   EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);
   EXPECT_TRUE(PhotoIsClean());
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_EQ(panel().dyeBrushButton.currentImage, panel().dyeBrushButton.highlightImage);
 
   // A clear without dye does nothing; a new stroke paints again.

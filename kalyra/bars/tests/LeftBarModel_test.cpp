@@ -140,7 +140,7 @@ TEST(LeftBarTabRules, TheColourBarShowsOnlyForAFeatureWithALayer) {
 TEST(LeftBarContourTools, TogglesAndTheEditModesTheyGive) {
   ContourTools c;
   c.EnterTab(true);
-  EXPECT_EQ(c.editMode, 70);
+  EXPECT_EQ(c.editMode, EditMode::Contour);
   EXPECT_TRUE(c.showCurveOn);
   EXPECT_EQ(c.faceCurveShown, 1);
   EXPECT_EQ(c.showEditOverlay, 1);
@@ -160,7 +160,7 @@ TEST(LeftBarContourTools, TogglesAndTheEditModesTheyGive) {
   for (const Step& s : steps) {
     const bool done = s.op == Curve ? c.ToggleCurve(true) : s.op == Add ? c.ToggleAdd(true) : c.ToggleDelete(true);
     EXPECT_EQ(done, s.done);
-    EXPECT_EQ(c.editMode, s.mode);
+    EXPECT_EQ(static_cast<int>(c.editMode), s.mode);
     EXPECT_EQ(c.faceCurveShown, s.shown);
     EXPECT_EQ(c.showCurveOn, s.curveOn);
     EXPECT_EQ(c.addOn, s.addOn);
@@ -171,7 +171,7 @@ TEST(LeftBarContourTools, TogglesAndTheEditModesTheyGive) {
   // Without a photo nothing works and the tab starts with every tool off.
   ContourTools empty;
   empty.EnterTab(false);
-  EXPECT_EQ(empty.editMode, 0);
+  EXPECT_EQ(empty.editMode, EditMode::Idle);
   EXPECT_FALSE(empty.showCurveOn);
   EXPECT_FALSE(empty.ToggleCurve(false));
   EXPECT_FALSE(empty.ToggleAdd(false));

@@ -47,12 +47,12 @@ TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
       {8, 0, 1, 1, true, 0},  {9, 0, 0, 1, false, 0}, {10, 0, 0, 0, false, 0},
   };
   for (const Case& c : cases) {
-    view.editMode = 5;
+    view.editMode = static_cast<EditMode>(5);
     colorBar.visible = false;
     bar.SelectFeatureTab(c.tab);
     EXPECT_EQ(bar.currentFeature, c.tab);
     EXPECT_EQ(bar.shownPanel, c.tab);
-    EXPECT_EQ(view.editMode, c.editMode) << c.tab;
+    EXPECT_EQ(static_cast<int>(view.editMode), c.editMode) << c.tab;
     EXPECT_EQ(bar.paletteVariant, c.variant) << c.tab;
     EXPECT_EQ(colorBar.colorCount, c.colours) << c.tab;
     EXPECT_EQ(colorBar.visible, c.colorBarShown) << c.tab;
@@ -66,10 +66,10 @@ TEST_F(LeftBarTabs, EditModesOfTheCustomEyeShadowSurviveOnlyItsOwnTab) {
   // opens that tab again in mode 42, its outline handles hidden till a swatch is chosen).
   bar.eyeShadowPanel.currentTab = 1;
   for (int tab : {4, 7}) {
-    view.editMode = 43;
+    view.editMode = EditMode::DragCustomLeft;
     view.editHandlesShown = 1;
     bar.SelectFeatureTab(tab);
-    EXPECT_EQ(view.editMode, tab == 4 ? 42 : 0) << tab;
+    EXPECT_EQ(view.editMode, tab == 4 ? EditMode::CustomEyeShadow : EditMode::Idle) << tab;
     EXPECT_EQ(view.editHandlesShown, 0) << tab;
   }
 }
@@ -115,11 +115,11 @@ TEST_F(LeftBarTabs, WithoutAPhotoNothingIsSeededOrZoomed) {
   view.displayRect = CRect(1, 2, 3, 4);
   bar.SelectFeatureTab(2);
   EXPECT_TRUE(view.contourPoints.empty());
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   EXPECT_EQ(bar.faceCurveShown, 0);
   EXPECT_EQ(view.displayRect, CRect(1, 2, 3, 4));
   bar.ToggleFaceCurve();
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
 }
 
 TEST_F(LeftBarTabs, ContourButtonsDriveTheViewsEditMode) {
@@ -131,7 +131,7 @@ TEST_F(LeftBarTabs, ContourButtonsDriveTheViewsEditMode) {
                {&CBarLeft::ToggleAddPoint, 40}, {&CBarLeft::ToggleFaceCurve, 70}};
   for (const Step& s : steps) {
     (bar.*s.press)();
-    EXPECT_EQ(view.editMode, s.mode);
+    EXPECT_EQ(static_cast<int>(view.editMode), s.mode);
   }
   EXPECT_TRUE(bar.contourButtons[0].currentImage == bar.contourButtons[0].highlightImage);
 }

@@ -210,7 +210,7 @@ TEST_F(LipController, OutlineButtonsToggleEditingAndSwitchTheRecordedLayer) {
   bar.ToggleLipEditing(0);
   EXPECT_EQ(lips.editingOutline, 1);
   EXPECT_EQ(view.editHandlesShown, 1);
-  EXPECT_EQ(view.editMode, 30);
+  EXPECT_EQ(view.editMode, EditMode::Lips);
   bar.ToggleLipEditing(0);
   EXPECT_EQ(lips.editingOutline, 0) << "the same button twice: off again";
   EXPECT_EQ(view.editHandlesShown, 0);
@@ -239,7 +239,7 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   lips.SelectTab(1);
   EXPECT_EQ(lips.currentTab, 1);
   EXPECT_EQ(PixelAt(view.workPhoto, 5, 5), PixelAt(view.originalPhoto, 5, 5)) << "a tab change drops it";
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_EQ(view.lipLayer.visible, 0);
   EXPECT_EQ(view.lipShapeLayer.visible, 1);
   ASSERT_TRUE(lips.regions.Built());
@@ -274,7 +274,7 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   lips.SelectTab(0);
   EXPECT_EQ(view.lipLayer.visible, 1);
   EXPECT_EQ(view.lipShapeLayer.visible, 0);
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
 }
 
 TEST_F(LipController, AfterALipstickThePearlLayerStaysOnTheLips) {

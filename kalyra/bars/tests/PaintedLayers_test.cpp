@@ -11,18 +11,19 @@ class PaintedLayersTest : public PaintTest {
     PaintTest::SetUp();
     // A face region over the whole photo: painted features ignore it.
     view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, kW, kH));
-    for (int kind : {1, 4, 8, 9}) PreparePaintedLayerSet(*view.PaintedSetOf(kind), view.workPhoto);
+    for (FeatureKind kind : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush})
+      PreparePaintedLayerSet(*view.PaintedSetOf(kind), view.workPhoto);
     SetColour(220, 30, 30);
   }
 
   // The view's mouse-up handler: copies of the current set, add or erase.
   int Add() {
-    PaintedLayerSet& s = *view.PaintedSetOf(bar.currentFeature);
+    PaintedLayerSet& s = *view.PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
     return view.AddPaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
                                  Copy(s.tintedLayer), Copy(s.sourceImage), Copy(s.layer), Copy(s.layerCopy));
   }
   int Erase() {
-    PaintedLayerSet& s = *view.PaintedSetOf(bar.currentFeature);
+    PaintedLayerSet& s = *view.PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
     return view.ErasePaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
                                    Copy(s.layer), Copy(s.layerCopy), Copy(s.tintedLayer), Copy(s.sourceImage));
   }
@@ -47,20 +48,21 @@ TEST_F(PaintedLayersTest, AStrokeChangesOnlyTheSetOfTheCurrentTab) {
   for (int kind : {4, 8, 9}) {
     bar.currentFeature = kind;
     std::vector<Snapshot> before;
-    for (int other : {1, 4, 8, 9}) before.push_back(Take(*view.PaintedSetOf(other)));
+    for (FeatureKind other : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush})
+      before.push_back(Take(*view.PaintedSetOf(other)));
     Stroke(10, 10, 20, 20);  // inside the face region
     ASSERT_EQ(Add(), 1) << kind;
     EXPECT_TRUE(PhotoIsClean());
     int index = 0;
-    for (int other : {1, 4, 8, 9}) {
+    for (FeatureKind other : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush}) {
       const PaintedLayerSet& s = *view.PaintedSetOf(other);
-      if (other == kind) {
+      if (other == static_cast<FeatureKind>(kind)) {
         EXPECT_EQ(s.present, 1);
         EXPECT_EQ(CountAlpha(s.paintedMask), 100);
         EXPECT_GT(PixelAt(s.layer, 15, 15)[3], 200);
         EXPECT_EQ(Alphas(s.layerCopy), Alphas(s.layer));
       } else {
-        EXPECT_TRUE(Take(s) == before[index]) << "tab " << kind << " touched set " << other;
+        EXPECT_TRUE(Take(s) == before[index]) << "tab " << kind << " touched set " << static_cast<int>(other);
       }
       ++index;
     }

@@ -349,7 +349,9 @@ TEST_F(OpenPhotoWizard, TheFinishStopsTheWorkerBeforeThePointsChangeThenHandsEve
   frame.presetPanel = &panel;
   bool tabsAfterPhoto = false;
   int angle = -999, listsCleared = 0;
-  wizard.hooks.selectFirstTabs = [&] { tabsAfterPhoto = view.workPhoto != nullptr && view.basePhoto && view.editMode == 0; };
+  wizard.hooks.selectFirstTabs = [&] {
+    tabsAfterPhoto = view.workPhoto != nullptr && view.basePhoto && view.editMode == EditMode::Idle;
+  };
   wizard.hooks.setBlushAngle = [&](int a) { angle = a; };
   wizard.hooks.clearPanelPointLists = [&] { ++listsCleared; };
   ToSmoothingPage();

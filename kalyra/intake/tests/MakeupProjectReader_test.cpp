@@ -172,7 +172,7 @@ TEST_F(ProjectReader, SectionsFillTheirSetPositionsAndTheFaceDataFollows) {
   ASSERT_EQ(view.contourPoints.size(), 9u);
   ASSERT_NE(view.faceRegion, nullptr);
   EXPECT_TRUE(view.faceRegion->IsVisible(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2));
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   EXPECT_EQ(view.editHandlesShown, 0);
 
   // No makeup: the panels are reset, nothing is applied.

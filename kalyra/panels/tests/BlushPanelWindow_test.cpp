@@ -19,8 +19,9 @@ class RecordingHost : public FeaturePanelHost, public BlushPanelHost {
   void ShowHistoryPane() override { ++historyPaneCalls; }
   void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
   void HideTip() override {}
-  int CurrentFeature() const override { return 9; }
-  void ApplyTemplate(int feature, const CString&, int index) override {
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(9); }
+  void ApplyTemplate(FeatureKind kind, const CString&, int index) override {
+    const int feature = static_cast<int>(kind);
     if (feature == 9) ApplyBlushTemplate(index);
   }
   void ApplyBlushTemplate(int n) override {
@@ -101,7 +102,7 @@ TEST_F(BlushPanelWindow, TabsShowTheirSlidersAndPrepareTheBrush) {
   EXPECT_FALSE(panel.angleSlider.IsWindowVisible());
   EXPECT_TRUE(panel.brushSizeSlider.IsWindowVisible());
   EXPECT_TRUE(panel.transparencySlider.IsWindowVisible());
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   ASSERT_NE(panel.paintRegion, nullptr);
   EXPECT_EQ(host.calls.back(), "dock bar");
   // Back to the templates: single colour again.
@@ -109,7 +110,7 @@ TEST_F(BlushPanelWindow, TabsShowTheirSlidersAndPrepareTheBrush) {
   ClickAt(panel.tabButtons[0].rect.CenterPoint());
   EXPECT_EQ(panel.currentTab, 0);
   EXPECT_EQ(panel.colorMode, 1);
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
 }
 
 TEST_F(BlushPanelWindow, ColourModeButtonsApplyTemplateZeroFirst) {
@@ -158,7 +159,7 @@ TEST_F(BlushPanelWindow, TransparencyRescalesEveryPaintedBlushFromItsCopy) {
   }
   set.layer->GetPixel(1, 1, &c);
   EXPECT_EQ(c.GetA(), 120);
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
 }
 
 TEST_F(BlushPanelWindow, EveryTabSwitchPutsTheUntouchedPhotoBack) {

@@ -22,8 +22,11 @@ class BrowHost : public FeaturePanelHost {
   };
   std::vector<Applied> applied;
   std::vector<CString> tips;
-  int CurrentFeature() const override { return feature; }
-  void ApplyTemplate(int f, const CString&, int index) override { applied.push_back({f, index}); }
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(feature); }
+  void ApplyTemplate(FeatureKind kind, const CString&, int index) override {
+    const int f = static_cast<int>(kind);
+    applied.push_back({f, index});
+  }
   void RefreshPupilLayers() override { ++lensRefreshes; }
   void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
   void HideTip() override {}

@@ -17,8 +17,9 @@ class RecordingHost : public FeaturePanelHost {
   int historyPaneCalls = 0;
   std::vector<CString> applied;
   void ShowHistoryPane() override { ++historyPaneCalls; }
-  int CurrentFeature() const override { return 4; }
-  void ApplyTemplate(int f, const CString& path, int) override {
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(4); }
+  void ApplyTemplate(FeatureKind kind, const CString& path, int) override {
+    const int f = static_cast<int>(kind);
     if (f == 4) applied.push_back(path);
   }
   void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
@@ -95,7 +96,7 @@ TEST_F(EyeShadowPanel, KindFoldersNumberTheirMaterialsAndPointAtTheTemplateFolde
 TEST_F(EyeShadowPanel, CustomTabStylesAndSwatchesByPointer) {
   ClickAt(panel.tabButtons[1].rect.CenterPoint());
   ASSERT_EQ(panel.currentTab, 1);
-  EXPECT_EQ(view.editMode, 42);
+  EXPECT_EQ(view.editMode, EditMode::CustomEyeShadow);
   ASSERT_FALSE(colors.shown.empty());
   EXPECT_TRUE(colors.shown.back());
 
@@ -176,7 +177,7 @@ TEST_F(EyeShadowPanel, LidLevelWithOrBelowTheBrowGetsNoLayer) {
 TEST_F(EyeShadowPanel, TabsSetTheViewsModeAndTheBrushRegions) {
   panel.SelectTab(2);
   EXPECT_EQ(panel.currentTab, 2);
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_EQ(colors.opened, 1);
   ASSERT_TRUE(panel.leftPaintRegion && panel.rightPaintRegion);
   // The band lies between lid and brow and leaves the eye out.
@@ -189,7 +190,7 @@ TEST_F(EyeShadowPanel, TabsSetTheViewsModeAndTheBrushRegions) {
 
   colors.shown.clear();
   panel.SelectTab(0);
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   EXPECT_EQ(colors.shown, std::vector<bool>{false});  // no template layer: the colour bar hides
 
   CKalyraView empty;

@@ -17,7 +17,7 @@ class CountingHost : public FeaturePanelHost {
  public:
   int historyPaneCalls = 0;
   void ShowHistoryPane() override { ++historyPaneCalls; }
-  int CurrentFeature() const override { return 10; }
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(10); }
   void ShowTip(CWnd&, const CString&, POINT) override {}
   void HideTip() override {}
 };
@@ -165,7 +165,7 @@ TEST_F(EyelidHairPanels, DrawingSwitchShowsAndHidesBothCreasesAndNeedsAPhoto) {
   const POINT button = panel.drawButton.rect.CenterPoint();
 
   ClickAt(panel, button);
-  EXPECT_EQ(view.editMode, 90);
+  EXPECT_EQ(view.editMode, EditMode::Eyelid);
   EXPECT_EQ(view.eyelidDrawing, 1);
   EXPECT_EQ(view.editHandlesShown, 1);
   EXPECT_EQ(view.eyelidLayerVisible[0] + view.eyelidLayerVisible[1], 2);
@@ -173,7 +173,7 @@ TEST_F(EyelidHairPanels, DrawingSwitchShowsAndHidesBothCreasesAndNeedsAPhoto) {
   EXPECT_EQ(host.historyPaneCalls, 1);
 
   ClickAt(panel, button);
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   EXPECT_EQ(view.eyelidDrawing + view.editHandlesShown, 0);
   EXPECT_EQ(view.eyelidLayerVisible[0] + view.eyelidLayerVisible[1], 0);
 
@@ -181,7 +181,7 @@ TEST_F(EyelidHairPanels, DrawingSwitchShowsAndHidesBothCreasesAndNeedsAPhoto) {
   delete view.workPhoto;
   view.workPhoto = nullptr;
   ClickAt(panel, button);
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   EXPECT_EQ(panel.drawingOn, 0);
   EXPECT_EQ(host.historyPaneCalls, 2);
   panel.StopAnimation();
@@ -211,7 +211,7 @@ TEST_F(EyelidHairPanels, HairTabOpensOnTheFaceCurveAndTheBrushPaints) {
   CChildDlgFaXing panel;
   Open(panel, kHairPanelTemplate);
   panel.SelectTab(0);
-  EXPECT_EQ(view.editMode, 70);
+  EXPECT_EQ(view.editMode, EditMode::Contour);
   EXPECT_EQ(panel.faceCurveEditing, 1);
   EXPECT_EQ(panel.showCurveButton.currentImage, panel.showCurveButton.highlightImage);
   EXPECT_EQ(panel.dyeBrushButton.currentImage, panel.dyeBrushButton.normalImage);
@@ -219,7 +219,7 @@ TEST_F(EyelidHairPanels, HairTabOpensOnTheFaceCurveAndTheBrushPaints) {
   ASSERT_NE(view.hairPaint.paintedMask, nullptr) << "the hair set is prepared";
 
   ClickAt(panel, panel.dyeBrushButton.rect.CenterPoint());
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_EQ(panel.faceCurveEditing, 0);
   ClickAt(panel, panel.eraseButton.rect.CenterPoint());
   EXPECT_EQ(panel.erasing, 1);
@@ -233,7 +233,7 @@ TEST_F(EyelidHairPanels, HairTabOpensOnTheFaceCurveAndTheBrushPaints) {
   delete view.workPhoto;
   view.workPhoto = nullptr;
   panel.SelectTab(0);
-  EXPECT_EQ(view.editMode, 0);
+  EXPECT_EQ(view.editMode, EditMode::Idle);
   EXPECT_EQ(panel.faceCurveEditing, 0);
   EXPECT_EQ(panel.showCurveButton.currentImage, panel.showCurveButton.normalImage);
 }

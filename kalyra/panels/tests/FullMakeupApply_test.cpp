@@ -36,16 +36,16 @@ class FullMakeupApply : public panels_test::FullMakeupPanelTest {
 TEST_F(FullMakeupApply, NoPhotoOrNoComponentsLeaveEverythingAlone) {
   MakeupLayer* marker = &view.blushLayer[0];
   history.records = {marker};
-  view.editMode = 3;
+  view.editMode = EditMode::Lips;  // a mode the preset does not set
   panel.ApplyPreset(0);  // no photo yet
   GivePhoto();
   Deliver(0);
   Gdiplus::Bitmap* overlay = view.makeupOverlay;
-  view.editMode = 3;
+  view.editMode = EditMode::Lips;                                  // a mode the preset does not set
   for (int n : {1, 7, -1, kPresetCapacity}) panel.ApplyPreset(n);  // no components, no file, out of range
   EXPECT_EQ(history.records, std::vector<MakeupLayer*>{marker});
   EXPECT_EQ(history.clears, 0);
-  EXPECT_EQ(view.editMode, 3);
+  EXPECT_EQ(view.editMode, EditMode::Lips);
   EXPECT_EQ(view.makeupOverlay, overlay);
   EXPECT_EQ(view.blushLayer[0].image, nullptr);
 }
@@ -55,7 +55,7 @@ TEST_F(FullMakeupApply, AppliedPresetFillsTheLayersListsThemAndStartsTheSweep) {
   Deliver(0);
   view.lipLinerLayer.image = SolidBitmap(2, 2, 0, 0, 0, 255).release();  // earlier makeup
   panel.ApplyPreset(0);
-  EXPECT_EQ(view.editMode, 82);
+  EXPECT_EQ(view.editMode, EditMode::Sweep);
   EXPECT_EQ(history.clears, 1);
   EXPECT_EQ(history.records, (std::vector<MakeupLayer*>{&view.blushLayer[0], &view.blushLayer[1], &view.lipLayer,
                                                         &view.powderLayer[3], &view.powderLayer2[3]}));
@@ -74,7 +74,7 @@ TEST_F(FullMakeupApply, AppliedPresetFillsTheLayersListsThemAndStartsTheSweep) {
   int ticks = 0;
   while (view.sweepX <= view.displayRect.right && ticks < 100) panel.OnTimer(kSweepTimer), ++ticks;
   EXPECT_EQ(ticks, 31);
-  EXPECT_EQ(view.editMode, 82);
+  EXPECT_EQ(view.editMode, EditMode::Sweep);
   // A display narrower than 30 pixels still ends its sweep.
   view.displayRect = CRect(0, 0, 10, 10);
   view.sweepX = 0;

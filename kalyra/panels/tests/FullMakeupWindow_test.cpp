@@ -184,7 +184,7 @@ TEST_F(FullMakeupWindow, AClickOnEachBuiltInPresetPutsItOnTheFaceWithItsRecords)
     const int browsBefore = history.browCalls;
     ClickClient(panel.layout.slots[k % 4].CenterPoint());
     EXPECT_EQ(panel.browser.selectedPreset, k);
-    EXPECT_EQ(view.editMode, 82);
+    EXPECT_EQ(view.editMode, EditMode::Sweep);
     ASSERT_FALSE(history.records.empty());
     // Every layer the preset filled is listed once, and nothing else.
     PresetApplyLayers l = ViewPresetLayers(view);

@@ -37,7 +37,7 @@ TEST(HairToggles, EveryClickFromEveryStateGivesItsRow) {
     // possible, and the eraser flag set, so that a row that leaves something alone shows it.
     for (int erasingBefore : {0, 1}) {
       HairToggles t;
-      t.editMode = 99;
+      t.editMode = static_cast<EditMode>(99);
       t.faceCurveEditing = t.showEditOverlay = 1;
       t.erasing = erasingBefore;
       for (bool& b : t.on) b = !r.was;
@@ -45,7 +45,7 @@ TEST(HairToggles, EveryClickFromEveryStateGivesItsRow) {
       t.Click(r.click);
       SCOPED_TRACE(testing::Message() << "toggle " << i << (r.was ? " on" : " off") << ", erasing " << erasingBefore);
       for (int k = 0; k < kHairToggleCount; ++k) EXPECT_EQ(t.on[k], r.on[k]) << "toggle " << k;
-      EXPECT_EQ(t.editMode, r.editMode);
+      EXPECT_EQ(static_cast<int>(t.editMode), r.editMode);
       EXPECT_EQ(t.faceCurveEditing, r.curveEditing);
       EXPECT_EQ(t.showEditOverlay, r.overlay);
       EXPECT_EQ(t.erasing, r.erasing < 0 ? erasingBefore : r.erasing);
@@ -57,7 +57,7 @@ TEST(HairToggles, BrushOffLeadsToTheCurveAndEraseOffBackToTheBrush) {
   HairToggles t;
   t.CurveState();  // the tab opens on the face curve
   t.Click(T::DyeBrush);
-  EXPECT_EQ(t.editMode, 40);
+  EXPECT_EQ(t.editMode, EditMode::Brush);
   t.Click(T::Erase);
   EXPECT_FALSE(t.Is(T::DyeBrush));
   EXPECT_EQ(t.erasing, 1);
@@ -66,7 +66,7 @@ TEST(HairToggles, BrushOffLeadsToTheCurveAndEraseOffBackToTheBrush) {
   EXPECT_EQ(t.erasing, 0);
   t.Click(T::DyeBrush);
   EXPECT_TRUE(t.Is(T::ShowCurve));
-  EXPECT_EQ(t.editMode, 70) << "not idle";
+  EXPECT_EQ(t.editMode, EditMode::Contour) << "not idle";
 }
 
 }  // namespace

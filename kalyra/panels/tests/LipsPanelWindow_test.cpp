@@ -17,8 +17,9 @@ class LipsRecordingHost : public FeaturePanelHost, public LipsPanelHost {
   int feature = 8, mode = 0;
   std::vector<int> applied, toggled;
   std::vector<CString> tips;
-  int CurrentFeature() const override { return feature; }
-  void ApplyTemplate(int f, const CString&, int index) override {
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(feature); }
+  void ApplyTemplate(FeatureKind kind, const CString&, int index) override {
+    const int f = static_cast<int>(kind);
     if (f == 8) applied.push_back(index);
   }
   void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
@@ -91,7 +92,7 @@ TEST_F(LipsPanelWindow, OutlineButtonsOfBothTabsReachTheBar) {
   EXPECT_EQ(host.toggled, std::vector<int>{1});
   ClickAt(panel.tabButtons[1].rect.CenterPoint());
   ASSERT_EQ(panel.currentTab, 1);
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_TRUE(panel.regions.Built());
   ClickAt(panel.outlineButtons2[0].rect.CenterPoint());
   EXPECT_EQ(host.toggled, (std::vector<int>{1, 0}));

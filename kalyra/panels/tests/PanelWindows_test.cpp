@@ -27,8 +27,11 @@ class RecordingHost : public FeaturePanelHost {
   std::vector<Applied> applied;
   std::vector<CString> tips;
   void ShowHistoryPane() override { ++historyPaneCalls; }
-  int CurrentFeature() const override { return feature; }
-  void ApplyTemplate(int f, const CString& path, int index) override { applied.push_back({f, path, index}); }
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(feature); }
+  void ApplyTemplate(FeatureKind kind, const CString& path, int index) override {
+    const int f = static_cast<int>(kind);
+    applied.push_back({f, path, index});
+  }
   int FoundationModeNow() const override { return foundationMode; }
   void ClearColorApplied() override { ++colorClears; }
   void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }

@@ -12,7 +12,7 @@ namespace {
 class TabHost : public FeaturePanelHost {
  public:
   int feature = 0, mode = 0;
-  int CurrentFeature() const override { return feature; }
+  std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(feature); }
   int FoundationModeNow() const override { return mode; }
 };
 

@@ -116,9 +116,9 @@ TEST(BottomBarWindow, ZoomButtonsStayWithinTheSliderRange) {
   EXPECT_EQ(view->zoomPercent, 400);
   bottom.DoAction(8);  // no such button
   bottom.DoAction(static_cast<unsigned>(BottomBarAction::CompareBeforeAfter));
-  EXPECT_EQ(view->editMode, 80);
+  EXPECT_EQ(view->editMode, EditMode::Compare);
   bottom.DoAction(static_cast<unsigned>(BottomBarAction::CompareBeforeAfter));
-  EXPECT_EQ(view->editMode, 0);
+  EXPECT_EQ(view->editMode, EditMode::Idle);
 }
 
 // A button lit under the pointer goes dark when the pointer leaves the bar, whatever the button did.
@@ -132,7 +132,7 @@ TEST(BottomBarWindow, AButtonsHoverPlateGoesWhenThePointerLeavesTheBar) {
   auto lit = [&] { return FirstButtonAt(bottom.buttons, kBottomButtonCount, bottom.mousePoint) >= 0; };
   ClickIn(session, bottom, compare);  // compare on
   ClickIn(session, bottom, compare);  // and off
-  EXPECT_EQ(view->editMode, 0);
+  EXPECT_EQ(view->editMode, EditMode::Idle);
   EXPECT_TRUE(lit());
   CRect r;
   view->GetClientRect(&r);

@@ -18,8 +18,8 @@ TEST(LeftBarDemo, EveryTabClickedSwitchesAndIsPhotographed) {
     EXPECT_FALSE(s.shot.empty()) << s.tab;
   }
   // The face curve shows on the foundation tab (the photo is there); the full-makeup tab has no tool.
-  EXPECT_EQ(shots[2].editMode, 70);
-  EXPECT_EQ(shots[0].editMode, 0);
+  EXPECT_EQ(shots[2].editMode, static_cast<int>(EditMode::Contour));
+  EXPECT_EQ(shots[0].editMode, static_cast<int>(EditMode::Idle));
 }
 
 TEST(LeftBarDemo, ButtonsOfTheFoundationAndPupilTabsAndTheActions) {
@@ -31,12 +31,12 @@ TEST(LeftBarDemo, ButtonsOfTheFoundationAndPupilTabsAndTheActions) {
   bar.endProgram = [&] { ++ended; };
   session.Click(bar.tabButtons[kTabFoundation].rect);
   session.Click(bar.contourButtons[1].rect);  // add point
-  EXPECT_EQ(view.editMode, 73);
+  EXPECT_EQ(view.editMode, EditMode::AddContourPoint);
   session.Click(bar.contourButtons[0].rect);  // curve off
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_EQ(bar.faceCurveShown, 0);
   session.Click(bar.contourButtons[2].rect);  // delete point: needs the curve
-  EXPECT_EQ(view.editMode, 40);
+  EXPECT_EQ(view.editMode, EditMode::Brush);
   session.Click(bar.tabButtons[kTabPupils].rect);
   EXPECT_TRUE(bar.lensSizeSlider.IsWindowVisible());
   session.Click(bar.lensSideButtons[1].rect);
@@ -92,7 +92,8 @@ TEST(LeftBarDemo, MovingTheWindowKeepsTheViewAndTakesTheColourBarAlong) {
   view.displayRect = CRect(-310, -120, -310 + 960, -120 + 1248);
   view.foundationLayer.colors[0] = RGB(1, 2, 3);
   view.powderLayer[4].colors[0] = RGB(4, 5, 6);
-  const int editMode = view.editMode, handles = view.editHandlesShown;
+  const EditMode editMode = view.editMode;
+  const int handles = view.editHandlesShown;
   bar.ShowColorBarOverBottom(*colors);
   CRect colorsBefore, frameBefore;
   colors->GetWindowRect(&colorsBefore);

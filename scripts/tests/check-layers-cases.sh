@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# scripts/check-layers on small trees, one line of code each: what it must refuse and what it
+# must let through.
+set -uo pipefail
+check=$(cd "$(dirname "$0")/.." && pwd)/check-layers
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+# expect (pass|fail) | file under the tree | its one line
+while IFS='|' read -r expect file line; do
+  [[ -z $expect ]] && continue
+  root=$work/case
+  rm -rf "$root"
+  mkdir -p "$root"/{kalyra,foundation,platform,visorel,lankor} "$root/$(dirname "$file")"
+  printf '%s\n' "$line" >"$root/$file"
+  if "$check" "$root" >/dev/null 2>&1; then got=pass; else got=fail; fi
+  if [[ $got != "$expect" ]]; then
+    echo "check-layers: expected $expect, got $got: $file: $line" >&2
+    failures=$((failures + 1))
+  fi
+done <<'CASES'
+pass|kalyra/bars/A.cpp|#include "kalyra/panels/CFeaturePanel.h"
+fail|kalyra/panels/A.cpp|#include "kalyra/bars/CBarLeft.h"
+fail|kalyra/renderer/A.h|  #include "kalyra/app/CKalyraView.h"
+pass|kalyra/app/tests/A_test.cpp|#include "kalyra/testing/DefaultFace.h"
+fail|foundation/imaging/A.cpp|#include "kalyra/renderer/MakeupLayer.h"
+pass|kalyra/bars/A.cpp|  view->editMode = EditMode::Brush;
+pass|kalyra/bars/A.cpp|  if (view->editMode >= EditMode::DragCustomLeft) return;
+pass|kalyra/app/tests/A_test.cpp|  f.editMode = static_cast<EditMode>(c.mode);
+fail|kalyra/bars/A.cpp|  view->editMode = 40;
+fail|kalyra/panels/A.cpp|  if (v->editMode == 50) v->RestoreSavedView();
+fail|kalyra/app/A.cpp|  if (editMode!=82) return;
+fail|kalyra/app/A.cpp|  savedEditMode = 0;
+fail|kalyra/bars/A.cpp|  if (view->editMode >= 42 && view->editMode <= 44) {}
+fail|kalyra/app/tests/A_test.cpp|  f.in.editMode = 10;
+pass|kalyra/panels/A.cpp|  t.featureKind = FeatureKind::Lips;
+fail|kalyra/panels/A.cpp|  t.featureKind = 8;
+fail|kalyra/app/A.cpp|  if (panels_.featureKind == 8 && panels_.lipsTab == 1) {}
+CASES
+exit $((failures > 0))
