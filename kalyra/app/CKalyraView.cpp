@@ -87,42 +87,30 @@ void CKalyraView::RecolorHair() {
   if (painting::RecolorHair(hairPaint, workPhoto, paintMargin, rgb)) ComposeMakeupLayers();
 }
 
-int CKalyraView::AddPaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas,
-                                  Gdiplus::Bitmap* basePhoto, Gdiplus::Bitmap* paintedMask,
-                                  Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* layer,
-                                  Gdiplus::Bitmap* layerCopy) {
+int CKalyraView::AddPaintedStroke(painting::StrokeBuffers copies) {
   int rgb[3];
   PaintColour(colorBar, rgb);
-  if (!painting::AddPaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, blurredMask, strokeCanvas,
-                                  basePhoto, paintedMask, tintedLayer, sourceImage, layer, layerCopy))
+  if (!painting::AddPaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, std::move(copies)))
     return 0;
   brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
-int CKalyraView::ErasePaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas,
-                                    Gdiplus::Bitmap* basePhoto, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* layer,
-                                    Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
-                                    Gdiplus::Bitmap* sourceImage) {
+int CKalyraView::ErasePaintedStroke(painting::StrokeBuffers copies) {
   int rgb[3];
   PaintColour(colorBar, rgb);
-  if (!painting::ErasePaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, blurredMask, strokeCanvas,
-                                    basePhoto, paintedMask, layer, layerCopy, tintedLayer, sourceImage))
+  if (!painting::ErasePaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, std::move(copies)))
     return 0;
   brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
-void CKalyraView::RetintPaintedLayer(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask,
-                                     Gdiplus::Bitmap* basePhoto, Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy,
-                                     Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage,
-                                     Gdiplus::Bitmap* strokeCanvas) {
+void CKalyraView::RetintPaintedLayer(painting::StrokeBuffers copies) {
   int rgb[3];
   PaintColour(colorBar, rgb);
-  if (painting::RetintPaintedLayer(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, strokeMask, paintedMask,
-                                   basePhoto, layer, layerCopy, tintedLayer, sourceImage, strokeCanvas))
+  if (painting::RetintPaintedLayer(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, std::move(copies)))
     ComposeMakeupLayers();
 }
 

@@ -161,17 +161,11 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   int EraseHairStroke();
   // Re-dyes the whole hair mask in the current colour and smoothing.
   void RecolorHair();
-  // The same for the set of the current FeatureKind (4, 8, 9). The arguments are copies of the
+  // The same for the set of the current FeatureKind (eye shadow, lips, blush), on copies of the
   // set's bitmaps (null for missing ones) that the operations keep or free.
-  int AddPaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
-                       Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage,
-                       Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy);
-  int ErasePaintedStroke(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
-                         Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy,
-                         Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage);
-  void RetintPaintedLayer(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* basePhoto,
-                          Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
-                          Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* strokeCanvas);
+  int AddPaintedStroke(painting::StrokeBuffers copies);
+  int ErasePaintedStroke(painting::StrokeBuffers copies);
+  void RetintPaintedLayer(painting::StrokeBuffers copies);
   // The painted set of a FeatureKind (1 hair, 4 eye shadow, 8 lips, 9 blush), else null.
   PaintedLayerSet* PaintedSetOf(FeatureKind featureKind);
   // A copy of b whose alpha marks (polarity 1: 255) where its block differs from a's block in

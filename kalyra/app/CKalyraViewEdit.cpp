@@ -8,6 +8,7 @@
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/ui/SkinImages.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 EditPanels CKalyraView::GatherEditPanels() const {
@@ -156,17 +157,14 @@ class ViewDragActions : public DragActions {
     }
     PaintedLayerSet* set = v_.PaintedSetOf(kind);
     if (!set) return;
-    auto c = [](const Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); };
     if (eraseMode_)
-      v_.ErasePaintedStroke(c(set->blurredMask), c(set->strokeCanvas), c(set->basePhoto), c(set->paintedMask),
-                            c(set->layer), c(set->layerCopy), c(set->tintedLayer), c(set->sourceImage));
+      v_.ErasePaintedStroke(painting::CopyStrokeBuffers(*set));
     else
-      v_.AddPaintedStroke(c(set->blurredMask), c(set->strokeCanvas), c(set->basePhoto), c(set->paintedMask),
-                          c(set->tintedLayer), c(set->sourceImage), c(set->layer), c(set->layerCopy));
+      v_.AddPaintedStroke(painting::CopyStrokeBuffers(*set));
   }
   void RebuildEyeRegions() override {
     for (int eye = 0; eye < 2; ++eye)
-      ReplaceRegion(v_.eyelinerLayer[eye].region,
+      ReplaceOwned(v_.eyelinerLayer[eye].region,
                     ClosedCurveRegion(v_.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
   }
   void RebuildBlush(int side, bool halfStrength) override {
@@ -182,8 +180,8 @@ class ViewDragActions : public DragActions {
     Repaint();
     if (v_.panelLink) v_.panelLink->SetBlushShape(v_.blushLayer[0].points, v_.blushLayer[1].points);
   }
-  void RenderLips(int which) override {
-    if (v_.panelLink) v_.panelLink->RenderLipsForView(which);
+  void RenderLips(LipKind kind) override {
+    if (v_.panelLink) v_.panelLink->RenderLipsForView(kind);
   }
   void BuildLipPaths() override {
     if (v_.panelLink) v_.panelLink->BuildLipPaths();
@@ -194,8 +192,8 @@ class ViewDragActions : public DragActions {
   void RebuildFaceRegion() override {
     const auto n = static_cast<int>(v_.contourPoints.size());
     if (n < 3) return;
-    ReplaceRegion(v_.faceRegion, ClosedCurveRegion(v_.contourPoints.data(), n));
-    ReplaceRegion(v_.contourBand, ClosedCurveBandRegion(v_.contourPoints.data(), n, 8.0f));
+    ReplaceOwned(v_.faceRegion, ClosedCurveRegion(v_.contourPoints.data(), n));
+    ReplaceOwned(v_.contourBand, ClosedCurveBandRegion(v_.contourPoints.data(), n, 8.0f));
   }
   void BuildEyeShadowLayers() override {
     if (v_.panelLink) v_.panelLink->BuildEyeShadowLayers();
@@ -206,10 +204,6 @@ class ViewDragActions : public DragActions {
   int eraseMode_ = 0;
 
  private:
-  static void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* region) {
-    delete slot;
-    slot = region;
-  }
   CKalyraView& v_;
 };
 

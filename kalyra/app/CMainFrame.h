@@ -61,7 +61,7 @@ class LeftBarLink {
   // The current tab (1 hair dye, 4 eye shadow, 8 lips, 9 blush pick the view's painted set).
   virtual FeatureKind CurrentFeatureKind() const = 0;
   // 1 single colour, 2 two-colour gradient.
-  virtual int BlushMode() const = 0;
+  virtual BlushFill BlushMode() const = 0;
   // The blush panel's gradient angle; false without a blush panel.
   virtual bool BlushAngle(int& angle) const = 0;
   virtual const LipOptions* LipsState() const = 0;

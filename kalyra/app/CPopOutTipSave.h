@@ -4,6 +4,7 @@
 #pragma once
 #include "kalyra/app/FormatDropList.h"
 #include "kalyra/app/MakeupProjectWriter.h"
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/TransEdit.h"
 #include "platform/mfc/Afx.h"
@@ -33,7 +34,7 @@ class CPopOutTipSave : public CDialog {
   CKalyraView* view = nullptr;  // the main frame's view unless the caller gives another
   MakeupLayerList records;
   CString presetName;
-  int blushFillMode = 1;
+  BlushFill blushFillMode = BlushFill::Single;
 
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;

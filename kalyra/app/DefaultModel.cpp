@@ -6,6 +6,7 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/app/FaceLandmarkObject.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Pen.h"
@@ -17,10 +18,6 @@ Gdiplus::Bitmap* CopyOf(Gdiplus::Bitmap* photo) {
                       PixelFormat32bppARGB);
 }
 
-void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) {
-  delete slot;
-  slot = bitmap;
-}
 }  // namespace
 
 void RebuildFaceContour(CKalyraView& view) {
@@ -51,7 +48,7 @@ bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject,
     landmarkObject.BuildDefaultLandmarkTemplate(landmarkObject.landmarks, 1.0);
     landmarkObject.ScaleLandmarks(width / 400.0);
     landmarkObject.DeriveLandmarksFromDetected();
-    Replace(view.presetPhoto, CopyOf(model.get()));
+    ReplaceOwned(view.presetPhoto, CopyOf(model.get()));
   };
   // The preset thumbnails follow the new photo.
   CMainFrame* frame = GetMainFrame();
@@ -60,10 +57,10 @@ bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject,
   else
     setUp();
 
-  Replace(view.basePhoto, CopyOf(model.get()));
-  Replace(view.loadedPhoto, CopyOf(model.get()));
+  ReplaceOwned(view.basePhoto, CopyOf(model.get()));
+  ReplaceOwned(view.loadedPhoto, CopyOf(model.get()));
   ComputeFaceRect(&view.controlPoints[0], width, height, view.faceRect);
-  Replace(view.beforePhoto, CopyOf(view.basePhoto));
+  ReplaceOwned(view.beforePhoto, CopyOf(view.basePhoto));
   view.SetPhoto(view.basePhoto);
 
   RebuildFaceContour(view);

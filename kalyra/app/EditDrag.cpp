@@ -378,11 +378,11 @@ void EditDrag::ReleaseBlush(EditMode mode) {
 void EditDrag::ReleaseLips(EditMode mode) {
   v_.editMode = EditMode::Lips;
   if (drag_.lipsImage && drag_.lipsLinerImage)
-    act_.RenderLips(3);
+    act_.RenderLips(LipKind::ColorAndLiner);
   else if (drag_.lipsImage)
-    act_.RenderLips(0);
+    act_.RenderLips(LipKind::Color);
   else if (drag_.lipsLinerImage)
-    act_.RenderLips(1);
+    act_.RenderLips(LipKind::Liner);
   if (mode == EditMode::DragLipPoint && panels_.lipsTab == 1) act_.BuildLipPaths();
   act_.Compose();
   act_.Repaint();

@@ -31,7 +31,7 @@ class DragActions {
   virtual void RebuildEyeRegions() = 0;
   virtual void RebuildBlush(int side, bool halfStrength) = 0;
   virtual void FinishBlush() = 0;  // strength record, compose, repaint, the panel's shape
-  virtual void RenderLips(int which) = 0;
+  virtual void RenderLips(LipKind kind) = 0;
   virtual void BuildLipPaths() = 0;
   virtual void RebuildBrows() = 0;
   virtual void RebuildFaceRegion() = 0;

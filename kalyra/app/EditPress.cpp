@@ -7,6 +7,7 @@
 #include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
@@ -32,11 +33,6 @@ bool LayerRegionHolds(const MakeupLayer& layer, POINT p) { return layer.image &&
 // The band of an outline as the insert and delete tools keep it: the closed curve, 8-pixel pen.
 Gdiplus::Region* OutlineBand(const std::vector<POINT>& outline) {
   return ClosedCurveBandRegion(outline.data(), static_cast<int>(outline.size()), 8.0f);
-}
-
-void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* region) {
-  delete slot;
-  slot = region;
 }
 
 // The open curve through one eye's placed eyelid points widened by a 5-pixel pen; null with
@@ -221,7 +217,7 @@ bool EditPress::PressEyelid(POINT q, POINT p, PressOutcome& out) {
     Gdiplus::Region* combined = first ? first->Clone() : new Gdiplus::Region();
     if (!first) combined->MakeEmpty();
     if (second) combined->Xor(second.get());
-    ReplaceRegion(f.eyelidRegion, combined);
+    ReplaceOwned(f.eyelidRegion, combined);
   }
   out.redrawOverlay = true;
   out.invalidate = true;
@@ -257,7 +253,7 @@ bool EditPress::PressAddContourPoint(POINT q, POINT p, PressOutcome& out) {
       return true;
     }
   InsertOutlinePoint(contour, p, 16.0f);
-  ReplaceRegion(v_.contourBand, OutlineBand(contour));
+  ReplaceOwned(v_.contourBand, OutlineBand(contour));
   out.redrawOverlay = true;
   out.invalidate = true;
   return false;
@@ -269,7 +265,7 @@ void EditPress::PressDeleteContourPoint(POINT q, PressOutcome& out) {
   for (size_t i = 0; i < contour.size(); ++i)
     if (Hit(contour[i], kDeletePointRadius, q)) {
       contour.erase(contour.begin() + static_cast<std::ptrdiff_t>(i));
-      ReplaceRegion(v_.contourBand, OutlineBand(contour));
+      ReplaceOwned(v_.contourBand, OutlineBand(contour));
       out.redrawOverlay = true;
       out.invalidate = true;
       return;
@@ -335,7 +331,7 @@ bool EditPress::PressAddBlushPoint(POINT q, POINT p, PressOutcome& out) {
         return true;
       }
     InsertOutlinePoint(layer.points, p, 12.0f);
-    ReplaceRegion(layer.region2, OutlineBand(layer.points));
+    ReplaceOwned(layer.region2, OutlineBand(layer.points));
     out.redrawOverlay = true;
     out.invalidate = true;
     return false;
@@ -350,7 +346,7 @@ void EditPress::PressDeleteBlushPoint(POINT q, PressOutcome& out) {
     for (size_t i = 0; i < layer->points.size(); ++i)
       if (Hit(layer->points[i], kDeletePointRadius, q)) {
         layer->points.erase(layer->points.begin() + static_cast<std::ptrdiff_t>(i));
-        ReplaceRegion(layer->region2, OutlineBand(layer->points));
+        ReplaceOwned(layer->region2, OutlineBand(layer->points));
         out.redrawOverlay = true;
         out.invalidate = true;
         break;

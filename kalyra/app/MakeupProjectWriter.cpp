@@ -122,8 +122,10 @@ void WriteComponent(Writer& w, const Component& c, const MakeupProjectInput& in)
       strength = c.other->strength;
       break;
     case 7: {
-      w.Key(L"color_num", in.blushFillMode);
-      for (int p = 0; p < std::clamp(in.blushFillMode, 0, 2); ++p) w.Colour(p, s.blushLayer[0].colors[p]);
+      // The file counts the blush's colours: the fill's value.
+      const int colours = static_cast<int>(in.blushFillMode);
+      w.Key(L"color_num", colours);
+      for (int p = 0; p < std::clamp(colours, 0, 2); ++p) w.Colour(p, s.blushLayer[0].colors[p]);
       break;
     }
     case 8: {

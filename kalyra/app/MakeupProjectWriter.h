@@ -9,6 +9,7 @@
 #include "kalyra/app/ViewSlots.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "platform/core/CString.h"
 
 // A language text by key; an empty text is a missing one and matches no record name.
@@ -21,7 +22,7 @@ struct MakeupProjectInput {
   const ViewSlots* slots = nullptr;  // the view's layer slots the colours are read from
   LandmarkSet landmarks{};
   ControlPointSet controlPoints{};
-  int blushFillMode = 1;  // 1 one colour, 2 two-colour gradient
+  BlushFill blushFillMode = BlushFill::Single;
 };
 
 // What a history record stands for in the file.

@@ -36,7 +36,7 @@ class ViewPanelLink {
   virtual void RebuildBlushCheek(int side) {}
   virtual void RefreshBlushStrength() {}  // the blush strength record, for the blush or full-makeup tab
   virtual void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) {}
-  virtual void RenderLipsForView(int which) {}
+  virtual void RenderLipsForView(LipKind kind) {}
   virtual void BuildLipPaths() {}
   virtual void RebuildEyebrowLayers() {}
   virtual void BuildEyeShadowLayers() {}

@@ -301,7 +301,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         return false;
       view.lipLayer.colors[0] = c;  // one colour for every lip mode
       if (left->lipMode == LipMode::Liner) view.lipLinerLayer.colors[0] = c;
-      left->RenderLips(static_cast<int>(left->lipMode));
+      left->RenderLips(left->lipMode);
       if (left->lipMode == LipMode::Color)
         left->SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? view.lipLayer2 : view.lipLayer));
       else if (left->lipMode == LipMode::Liner)
@@ -313,7 +313,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         if (panels.blushTab == 2) left->blushPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
-      left->SetBlushColorMode(left->blushPanel.colorMode - 1);
+      left->SetBlushColorMode(left->blushPanel.colorMode == BlushFill::Gradient ? 1 : 0);
       if (!Usable(view.blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.
       for (MakeupLayer& cheek : view.blushLayer) {

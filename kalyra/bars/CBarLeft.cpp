@@ -158,7 +158,7 @@ void CBarLeft::BuildBlushLayerLeft() {
 
 // --- Lips.
 
-void CBarLeft::RenderLips(int kind) {
+void CBarLeft::RenderLips(LipKind kind) {
   CKalyraView* view = kalyraView;
   if (!view || !view->workPhoto) return;
   LipRenderSettings settings;

@@ -277,7 +277,7 @@ class CBarLeft : public CDialogBar,
 
   // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
   // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.
-  void RenderLips(int kind);
+  void RenderLips(LipKind kind);
   // The four pearl highlight files scaled to width x height into the lips panel.
   void LoadLipHighlights(int width, int height);
   LipMode lipMode = LipMode::Color;
@@ -298,7 +298,7 @@ class CBarLeft : public CDialogBar,
   int LipModeNow() const override { return static_cast<int>(lipMode); }
   void RefreshLenses() override { RefreshPupilLayers(); }
   void ShowLipBrushColors() override;
-  void RenderLipsForView(int which) override { RenderLips(which); }
+  void RenderLipsForView(LipKind kind) override { RenderLips(kind); }
   void BuildLipPaths() override { lipsPanel.BuildLipPaths(); }
   void FillLipsEditPanels(EditPanels& panels) const;
 
@@ -357,7 +357,7 @@ class CBarLeft : public CDialogBar,
 
   // What the view and the panels read of the bar.
   FeatureKind CurrentFeatureKind() const override { return static_cast<FeatureKind>(currentFeature); }
-  int BlushMode() const override { return blushPanel.colorMode; }
+  BlushFill BlushMode() const override { return blushPanel.colorMode; }
   bool BlushAngle(int& angle) const override;
   const LipOptions* LipsState() const override { return &lipsPanel; }
   const BrowOptions* BrowState() const override { return browPanel; }

@@ -71,7 +71,7 @@ void CBarLeft::ApplyBlushTemplate(int n) {
   }
   BuildBlushLayerLeft();
   BuildBlushLayerRight();
-  if (blushPanel.colorMode == 1) HalveCheeks(*view);
+  if (blushPanel.colorMode == BlushFill::Single) HalveCheeks(*view);
   CString label;
   label.Format(L"%s%d", theApp.GetLanguageText(L"KYBarLeftTip00").GetString(), n);
   view->blushLayer[0].name = theApp.GetLanguageText(L"KYBarLeftTip04") + L"--" + label;
@@ -151,7 +151,7 @@ void CBarLeft::StoreBlushEditPanels(const EditPanels& panels) {
 }
 
 void CBarLeft::FillBlushDragPanels(DragPanels& drag) const {
-  drag.blushKind = blushPanel.colorMode == 1 ? 1 : 0;
+  drag.blushKind = blushPanel.colorMode == BlushFill::Single ? 1 : 0;
   if (currentFeature == kTabBlush) drag.eraseMode = blushPanel.eraseMode;
 }
 

@@ -77,8 +77,8 @@ void CBarLeft::ApplyLipTemplate(int n) {
   // noted now and listed once it is rendered.
   const int mode = static_cast<int>(lipMode);
   const int recordSlot = LipRecordSlot(mode, panel.useInnerOutline);
-  const bool newRecord = mode == 1 ? !view->lipLinerLayer.image : !view->lipLayer.image;
-  RenderLips(mode);
+  const bool newRecord = lipMode == LipMode::Liner ? !view->lipLinerLayer.image : !view->lipLayer.image;
+  RenderLips(lipMode);
   // The layers keep the colour they were drawn in, which a saved project stores.
   if (!(presetPanel && presetPanel->useStoredColors == 1)) {
     const ColorBarLink* bar = colorBar;
@@ -156,7 +156,7 @@ void CBarLeft::ToggleLipEditing(int button) {
     panel.activeColorStyle = view->lipLayer2.styleIndex != -1 ? view->lipLayer2.styleIndex : view->lipLayer.styleIndex;
     panel.colorStyle = view->lipLayer.styleIndex;
     panel.linerStyle = view->lipLinerLayer.styleIndex;
-    RenderLips(0);
+    RenderLips(LipKind::Color);
     // The lip colour record now stands for the layer the option shows.
     if (recordList) {
       HistoryModel& h = recordList->history;

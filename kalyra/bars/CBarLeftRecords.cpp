@@ -74,7 +74,7 @@ void CBarLeft::RefreshBlushStrength() {
 void CBarLeft::SetBlushColorMode(int mode) {
   ColorBarLink* colors = colorBar;
   if (mode == 0 || mode == 1) {
-    blushPanel.colorMode = mode + 1;
+    blushPanel.colorMode = mode == 1 ? BlushFill::Gradient : BlushFill::Single;
     for (int k = 0; k < 2; ++k) {
       PanelButton& b = blushPanel.colorModeButtons[k];
       b.currentImage = k == mode ? b.extraImage : b.normalImage;

@@ -97,7 +97,7 @@ void CBarLeft::SaveFullMakeup() {
     request.rows = &bars->rightBar.recordList.history.visibleRecords;
     request.hooks = bars->presetSave;
   }
-  request.blushColorCount = blushPanel.colorMode;
+  request.blushColorCount = static_cast<int>(blushPanel.colorMode);  // its number of colours
   request.text = CChildDlgRecord::Text;
   request.showMessage = [](const CString& message) { AfxMessageBox(message, MB_OK); };
   request.render = [panel](Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, int full) {

@@ -74,7 +74,7 @@ TabSettings SettingsForTab(int feature, const LeftBarSelections& s, const LeftBa
       break;
     case kTabBlush:
       t.paletteVariant = s.blushTab;
-      t.colorCount = s.blushColorMode == 2 && s.blushTab == 1 ? 2 : 1;
+      t.colorCount = s.blushColorMode == BlushFill::Gradient && s.blushTab == 1 ? 2 : 1;
       break;
     case kTabDoubleEyelid:
       t.view = TabViewReset::Unchanged;

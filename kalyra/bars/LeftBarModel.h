@@ -6,7 +6,8 @@
 #include "platform/core/Geometry.h"
 
 enum class FoundationMode : int { Liquid = 0, Powder = 1 };
-enum class LipMode : int { Color = 0, Liner = 1, Lipstick = 2 };
+// The lips tab's mode is the lip kind it renders (colour, liner or lipstick).
+using LipMode = LipKind;
 enum class LeftBarAction : int { Save = 0, Manage = 1, Update = 2 };
 
 inline constexpr int kFeatureTabCount = kFeatureKindCount;
@@ -71,7 +72,7 @@ struct LeftBarSelections {
   FoundationMode foundationMode = FoundationMode::Liquid;
   LipMode lipMode = LipMode::Color;
   int blushTab = 0;        // the blush panel's current tab
-  int blushColorMode = 1;  // 1 single colour, 2 two colours
+  BlushFill blushColorMode = BlushFill::Single;
   int eyeShadowParts = 0;  // parts of the first eye-shadow slot; 0 without an image
 };
 

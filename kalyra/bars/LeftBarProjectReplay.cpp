@@ -121,7 +121,7 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
     for (int k = 0; k < count; ++k) recolor |= pair[0].colors[k] != look.colors[k];
   // A blush keeps its number of colours, one or the two of a gradient: in the other mode it is
   // made again in its own.
-  if (kind == 7 && count > 0 && left_.blushPanel.colorMode != count) {
+  if (kind == 7 && count > 0 && static_cast<int>(left_.blushPanel.colorMode) != count) {
     left_.SetBlushColorMode(count - 1);
     recolor = true;
   }

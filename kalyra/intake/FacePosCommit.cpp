@@ -8,14 +8,10 @@
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/intake/FacePosModel.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
-
-void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* region) {
-  delete slot;
-  slot = region;
-}
 
 bool SamePoints(const POINT* a, const POINT* b, int n) {
   return std::equal(a, a + n, b, [](const POINT& p, const POINT& q) { return p.x == q.x && p.y == q.y; });
@@ -55,15 +51,15 @@ void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMa
                     static_cast<int>(view.workPhoto->GetHeight()), view.faceRect);
   const int n = static_cast<int>(view.contourPoints.size());
   if (n >= 3) {
-    ReplaceRegion(view.faceRegion, ClosedCurveRegion(view.contourPoints.data(), n));
-    ReplaceRegion(view.contourBand, ClosedCurveBandRegion(view.contourPoints.data(), n, 8.0f));
+    ReplaceOwned(view.faceRegion, ClosedCurveRegion(view.contourPoints.data(), n));
+    ReplaceOwned(view.contourBand, ClosedCurveBandRegion(view.contourPoints.data(), n, 8.0f));
   }
 
   // What the view rebuilds when its own drags of these points end: the eye outlines the eyeliner
   // is clipped to, and the brows.
   if (eyesMoved)
     for (int eye = 0; eye < 2; ++eye)
-      ReplaceRegion(view.eyelinerLayer[eye].region,
+      ReplaceOwned(view.eyelinerLayer[eye].region,
                     ClosedCurveRegion(view.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
   if (browsMoved && view.panelLink && (view.browLayer[0].image || view.browLayer[1].image))
     view.panelLink->RebuildEyebrowLayers();

@@ -10,6 +10,7 @@
 #include "kalyra/app/MakeupProjectReplay.h"
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/intake/MakeupProjectFile.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -18,11 +19,6 @@ namespace {
 Gdiplus::Bitmap* CopyOf(Gdiplus::Bitmap* photo) {
   return photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
                       PixelFormat32bppARGB);
-}
-
-void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) {
-  delete slot;
-  slot = bitmap;
 }
 
 // A path in a message: as the user's file manager shows it.
@@ -152,12 +148,12 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
   const ControlPointSet& cp = project.controlPoints;
   const int blushAngle = BlushGradientAngle(cp);
   const auto setUp = [&] {
-    Replace(view.basePhoto, photo.release());
+    ReplaceOwned(view.basePhoto, photo.release());
     view.landmarks = project.landmarks;
     view.controlPoints = cp;
     view.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
     view.eyeAngle[0] = view.eyeAngle[1] = 0.0;
-    Replace(view.presetPhoto, CopyOf(view.basePhoto));
+    ReplaceOwned(view.presetPhoto, CopyOf(view.basePhoto));
     if (replay) replay->SetBlushDefaultAngle(blushAngle);
   };
   // The preset thumbnails follow the new photo: the worker is stopped before anything it reads
@@ -168,9 +164,9 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
     setUp();
 
   // The bottom bar's reset goes back to this project's photo.
-  Replace(view.loadedPhoto, CopyOf(view.basePhoto));
+  ReplaceOwned(view.loadedPhoto, CopyOf(view.basePhoto));
   ComputeFaceRect(&cp[0], width, height, view.faceRect);
-  Replace(view.beforePhoto, CopyOf(view.basePhoto));
+  ReplaceOwned(view.beforePhoto, CopyOf(view.basePhoto));
   view.SetPhoto(view.basePhoto);
 
   RebuildFaceContour(view);

@@ -83,7 +83,7 @@ void CChildDlgSaiHong::CreateSliders() {
     b.normalImage = s.ds_btn_n;
     b.extraImage = s.ss_btn_o;
     // The selected look follows the colour mode already set (the left bar may have set it).
-    b.currentImage = (colorMode == 2) == (k == 1) ? b.extraImage : b.normalImage;
+    b.currentImage = (colorMode == BlushFill::Gradient) == (k == 1) ? b.extraImage : b.normalImage;
   }
   resetAngleButton.text = Text(L"KYDlgSaiHongBtn08");
   resetAngleButton.SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
@@ -136,12 +136,12 @@ void CChildDlgSaiHong::SelectTab(int tab) {
   if (tab == 0) {
     contentHeight = 460;
     LayoutTabButtons();
-    colorMode = 1;  // the buttons keep their looks
+    colorMode = BlushFill::Single;  // the buttons keep their looks
     if (blushHost) blushHost->SetColorBarCount(1);
   } else if (tab == 1) {
     contentHeight = 160;
     LayoutTabButtons();
-    if (blushHost) blushHost->SetColorBarCount(colorMode);
+    if (blushHost) blushHost->SetColorBarCount(static_cast<int>(colorMode));
     ShowSlider(angleSlider, true);
     if (blushHost && !(v && v->blushLayer[0].image)) blushHost->HideColorBar();
   } else {
@@ -220,7 +220,7 @@ void CChildDlgSaiHong::TrackAngleDial() {
   const int angle = BlushDialAngle(mousePoint.x - cx, mousePoint.y - cy, angleSlider.GetPos());
   angleSlider.SetPos(angle);
   if (angleSlider.m_hWnd) angleSlider.RenderBitmap();
-  if (colorMode == 2) {
+  if (colorMode == BlushFill::Gradient) {
     ReplaceDialImage(DrawBlushDial(1, BarColor(Host().ColorBar(), 0), BarColor(Host().ColorBar(), 1), angle));
     if (blushHost) blushHost->SetColorBarCount(2);
   }
@@ -233,7 +233,7 @@ void CChildDlgSaiHong::OnSliderGradientAngle(NMHDR*, LRESULT* result) {
   CKalyraView* v = View();
   if (!v || !v->workPhoto) return;
   Host().ShowHistoryPane();
-  if (colorMode != 2 || !blushHost) return;
+  if (colorMode != BlushFill::Gradient || !blushHost) return;
   if (!v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
   blushHost->SetBlushColorMode(1);
   RebuildCheeks(false);
@@ -246,7 +246,7 @@ void CChildDlgSaiHong::ResetAngle() {
   if (!v || !v->workPhoto) return;
   Host().ShowHistoryPane();
   SetDefaultAngle(defaultAngle);
-  if (colorMode == 2 && blushHost) {
+  if (colorMode == BlushFill::Gradient && blushHost) {
     if (!v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
     blushHost->SetBlushColorMode(1);
     RebuildCheeks(false);
@@ -307,7 +307,7 @@ void CChildDlgSaiHong::PaintTabContent(Gdiplus::Graphics& g, int tab) {
     const int x = 90, y = colorModeButtons[0].rect.top;
     const int w = static_cast<int>(dialImage->GetWidth()), h = static_cast<int>(dialImage->GetHeight());
     g.DrawImage(dialImage, x, y, w, h);
-    if (colorMode != 2) return;
+    if (colorMode != BlushFill::Gradient) return;
     dialRect = CRect(x, y, x + w, y + h);
     const int cx = x + w / 2, cy = y + h / 2;
     Gdiplus::SolidBrush orange(Gdiplus::Color(255, 255, 102, 0));
@@ -351,7 +351,7 @@ void CChildDlgSaiHong::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CChildDlgSaiHong::OwnButtonDown(POINT p) {
-  if (currentTab == 1 && colorMode == 2 && handleRect.PtInRect(p)) dialDragging = 1;
+  if (currentTab == 1 && colorMode == BlushFill::Gradient && handleRect.PtInRect(p)) dialDragging = 1;
 }
 
 void CChildDlgSaiHong::OnLButtonUp(UINT flags, CPoint p) {
@@ -370,7 +370,7 @@ void CChildDlgSaiHong::OnLButtonUp(UINT flags, CPoint p) {
       Host().ShowHistoryPane();
       blushHost->SetBlushColorMode(k);
       if (v && !v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
-      RebuildCheeks(colorMode == 1);
+      RebuildCheeks(colorMode == BlushFill::Single);
       blushHost->RefreshRecordStrength();
       ComposeView();
     }

@@ -56,7 +56,7 @@ class CChildDlgSaiHong : public CFeaturePanel {
   std::array<std::array<std::vector<POINT>, 2>, kBlushTemplateCount> savedShapes;
   COwnDrawSliderCtrl angleSlider;  // 0..360, the gradient angle
   PanelButton shapeButtons[2];
-  int colorMode = 1;  // 1 single colour, 2 two-colour gradient
+  BlushFill colorMode = BlushFill::Single;
   PanelButton colorModeButtons[2];
   Gdiplus::Bitmap* dialImage = nullptr;  // owned; null until the colour mode is first set
   CRect handleRect, dialRect;

@@ -85,10 +85,10 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
   ReplaceBitmap(F.image, image);
   F.rect = RECT{left, top, left + width, top + height};
 
-  const int mode = run.in.settings.blushFillMode;
-  if (mode == 1 || mode == 2) {
+  const BlushFill mode = run.in.settings.blushFillMode;
+  if (mode == BlushFill::Single || mode == BlushFill::Gradient) {
     Gdiplus::Graphics g(F.image);
-    if (mode == 1) {
+    if (mode == BlushFill::Single) {
       Gdiplus::SolidBrush brush(Opaque(F.colors[0]));
       g.FillRectangle(&brush, 0, 0, width, height);
     } else {

@@ -9,14 +9,11 @@
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
-void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* value) {
-  if (slot == value) return;
-  delete slot;
-  slot = value;
-}
+void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* value) { ReplaceOwned(slot, value); }
 
 Gdiplus::Bitmap* NewLayerBitmap(int width, int height) {
   if (width < 1 || height < 1) return nullptr;

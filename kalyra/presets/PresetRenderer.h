@@ -9,6 +9,7 @@
 #include "kalyra/presets/PresetGeometry.h"
 #include "kalyra/presets/PresetLayerStore.h"
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "kalyra/renderer/SkinMask.h"
 
 namespace Gdiplus { class Bitmap; }
@@ -18,7 +19,7 @@ struct PresetSettings {
   int linerGrowPixels = 0;     // eyeliner drawn larger on every side
   int browTab = 0;             // brows drawn for 0 and 1 only
   int browGrowPixels = 0;      // brows drawn taller above and below
-  int blushFillMode = 1;       // 1 one colour, 2 two-colour gradient, other no fill
+  BlushFill blushFillMode = BlushFill::Single;
   int gradientAngle = 0;       // blush gradient-angle slider, 0 to 360
   int lensSizePosition = 100;  // lens-size slider, 10 to 190
   int lipShapeMode = 0;        // 1: the lip colour is drawn in the ring between the lip outlines

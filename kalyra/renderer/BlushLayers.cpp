@@ -10,6 +10,7 @@
 #include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -46,14 +47,12 @@ Gdiplus::Color Opaque(COLORREF c) {
 }
 
 void ReplaceImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
-  if (!image) return;
-  delete layer.image;
-  layer.image = image;
+  if (image) ReplaceOwned(layer.image, image);
 }
 
 }  // namespace
 
-void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sliderPosition, Gdiplus::Bitmap* photo,
+void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sliderPosition, Gdiplus::Bitmap* photo,
                      const Gdiplus::Region* faceRegion) {
   const std::vector<POINT> points = layer.points;
   RECT box;
@@ -73,7 +72,7 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
   layer.rect = RECT{box.left - 20, box.top - 20, box.left - 20 + w, box.top - 20 + h};
   const int dx = -layer.rect.left, dy = -layer.rect.top;
 
-  if (colorMode == 2) {
+  if (fill == BlushFill::Gradient) {
     const float angle = static_cast<float>(rightCheek ? 180 - sliderPosition : sliderPosition);
     Gdiplus::LinearGradientBrush brush(Gdiplus::Rect(0, 0, w, h), Opaque(layer.colors[0]), Opaque(layer.colors[1]),
                                        angle, FALSE);
@@ -95,7 +94,7 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
       BYTE* p = lock.bits() + static_cast<size_t>(y) * lock.stride();
       for (int x = 0; x < w; ++x, p += 4) {
         const size_t i = static_cast<size_t>(y) * w + x;
-        if (colorMode == 2) {
+        if (fill == BlushFill::Gradient) {
           p[3] = static_cast<BYTE>(inA[i] && !inB[i] ? inside : inB[i] ? edge : 0);
         } else {
           p[0] = p[1] = p[2] = 0;
@@ -104,13 +103,13 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, int colorMode, int sli
       }
     }
   }
-  if (colorMode == 2) {
+  if (fill == BlushFill::Gradient) {
     ReplaceImage(layer, rightCheek ? BlurAlphaFitted(layer.image, kBlushSigma) : GaussianBlur(layer.image, kBlushSigma));
   } else {
     GaussianBlurBitmap(layer.image, 30, 30);
   }
 
-  if (colorMode == 1 && photo) {
+  if (fill == BlushFill::Single && photo) {
     const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
     const int x0 = std::max<int>(layer.rect.left, 0), y0 = std::max<int>(layer.rect.top, 0);
     const int x1 = std::min<int>(layer.rect.right, pw), y1 = std::min<int>(layer.rect.bottom, ph);

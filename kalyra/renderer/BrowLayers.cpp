@@ -11,6 +11,7 @@
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int kRightBrowFirst = landmark::kRightBrow;
 constexpr int kLeftBrowFirst = landmark::kLeftBrow;
-
-void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* value) {
-  delete slot;
-  slot = value;
-}
 
 void FillPixels(Gdiplus::Bitmap* bitmap, COLORREF color, const std::vector<uint8_t>& inside, BYTE in) {
   PackedPixels p;
@@ -50,7 +46,7 @@ void SetBrowGeometry(MakeupLayer& layer, const POINT points[8]) {
     maxY = std::max(maxY, points[i].y);
   }
   const int w = static_cast<int>(maxX - minX + 16), h = static_cast<int>(maxY - minY + 16);
-  Replace(layer.image, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  ReplaceOwned(layer.image, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
   layer.rect = RECT{minX - 8, minY - 8, minX - 8 + w, minY - 8 + h};
 }
 
@@ -89,7 +85,7 @@ void CoverBrow(MakeupLayer& layer, const LandmarkSet& landmarks, Gdiplus::Bitmap
   const bool haveSkin = photo && sample.x >= 0 && sample.y >= 0 && sample.x < static_cast<long>(photo->GetWidth()) &&
                         sample.y < static_cast<long>(photo->GetHeight());
   if (haveSkin) skin = GetPixelColor(photo, sample.x, sample.y);
-  Replace(layer.image, ComputedBrowImage(layer.rect, old.get(), layer.region, haveSkin ? &skin : nullptr, browColor,
+  ReplaceOwned(layer.image, ComputedBrowImage(layer.rect, old.get(), layer.region, haveSkin ? &skin : nullptr, browColor,
                                          static_cast<BYTE>(layer.strength & 0xFF)));
 }
 
@@ -101,8 +97,8 @@ void SetBrowImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
     Gdiplus::Graphics g(scaled);
     g.DrawImage(image, 0, 0, w, h);
   }
-  Replace(layer.image, scaled);
-  Replace(layer.sourceImage, CloneWholeBitmap(scaled));
+  ReplaceOwned(layer.image, scaled);
+  ReplaceOwned(layer.sourceImage, CloneWholeBitmap(scaled));
 }
 
 void BuildBrowRegion(MakeupLayer& layer, const LandmarkSet& landmarks, BrowShape shape, bool rightBrow) {

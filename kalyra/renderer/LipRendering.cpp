@@ -16,6 +16,7 @@
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
@@ -23,16 +24,6 @@
 namespace {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
-
-void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* value) {
-  delete slot;
-  slot = value;
-}
-
-void Replace(Gdiplus::Region*& slot, Gdiplus::Region* value) {
-  delete slot;
-  slot = value;
-}
 
 Gdiplus::Bitmap* NewTransparent(int w, int h) { return new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB); }
 
@@ -345,15 +336,15 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
 void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bool openMouth) {
   Gdiplus::GraphicsPath outer;
   AddLipCurves(outer, lip.points);
-  Replace(lip.region, new Gdiplus::Region(&outer));
-  Replace(lip.region2, WidenedPathRegion(outer, 8.0f));
-  Replace(liner.region, WidenedPathRegion(outer, 3.0f));
+  ReplaceOwned(lip.region, new Gdiplus::Region(&outer));
+  ReplaceOwned(lip.region2, WidenedPathRegion(outer, 8.0f));
+  ReplaceOwned(liner.region, WidenedPathRegion(outer, 3.0f));
   if (openMouth) {
     Gdiplus::GraphicsPath inner;
     AddLipCurves(inner, open.points);
     Gdiplus::Region* area = new Gdiplus::Region(&outer);
     area->Exclude(&inner);
-    Replace(open.region, area);
+    ReplaceOwned(open.region, area);
   }
 }
 
@@ -366,7 +357,7 @@ LipOptions::~LipOptions() {
 bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* lipsPanel,
                      const LipRenderSettings& settings) {
   if (!photo) return false;
-  const int kind = settings.kind;
+  const LipKind kind = settings.kind;
   MakeupLayer& lip = slots.lip;
   MakeupLayer& open = slots.open;
   MakeupLayer& liner = slots.liner;
@@ -390,7 +381,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
   auto loadHighlights = [&](const RECT& block) {
     if (!lipsPanel) return;
     lipsPanel->pearlShown = 1;
-    Replace(slots.highlight, nullptr);
+    ReplaceOwned(slots.highlight, nullptr);
     LoadLipHighlights(lipsPanel->highlightImages, settings.programFolder, Width(block), Height(block));
     CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
                      openMouth ? nullptr : liner.region, block, openMouth);
@@ -401,30 +392,30 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     BitmapPtr flat(NewTransparent(Width(r), Height(r)));
     const auto inside = RegionInsideMask(liner.region, -r.left, -r.top, Width(r), Height(r));
     FillColor(flat.get(), c, 200, &inside);
-    if (lipsPanel) Replace(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
-    Replace(liner.image, GaussianBlur(flat.get(), 1.5));
+    if (lipsPanel) ReplaceOwned(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
+    ReplaceOwned(liner.image, GaussianBlur(flat.get(), 1.5));
     liner.rect = r;
   };
-  if (kind == 0 || kind == 3) {
+  if (kind == LipKind::Color || kind == LipKind::ColorAndLiner) {
     const RECT block = LipColorBlock(box, photoW, photoH);
     if (Width(block) <= 0 || Height(block) <= 0) return false;
-    Replace(lip.image, NewTransparent(Width(block), Height(block)));
-    Replace(open.image, NewTransparent(Width(block), Height(block)));
+    ReplaceOwned(lip.image, NewTransparent(Width(block), Height(block)));
+    ReplaceOwned(open.image, NewTransparent(Width(block), Height(block)));
     lip.rect = block;
     open.rect = block;
     loadHighlights(block);
     FillColor(target.image, color, alpha, nullptr);
-    if (lipsPanel) Replace(lipsPanel->layerImageCopies[openMouth ? 1 : 0], CloneWholeBitmap(target.image));
+    if (lipsPanel) ReplaceOwned(lipsPanel->layerImageCopies[openMouth ? 1 : 0], CloneWholeBitmap(target.image));
     // After a point drag the liner follows the new outline too, in the colour it was drawn in.
-    if (kind == 3 && liner.image && w > 0 && h > 0) drawLiner(LipColorFrom(liner.colors[0]));
-  } else if (kind == 1) {
+    if (kind == LipKind::ColorAndLiner && liner.image && w > 0 && h > 0) drawLiner(LipColorFrom(liner.colors[0]));
+  } else if (kind == LipKind::Liner) {
     if (w <= 0 || h <= 0) return false;
     drawLiner(color);
-  } else if (kind == 2) {
+  } else if (kind == LipKind::Lipstick) {
     if (w <= 0 || h <= 0) return false;
     const RECT r = LipPaintBlock(box);
-    Replace(lip.image, NewTransparent(Width(r), Height(r)));
-    Replace(open.image, NewTransparent(Width(r), Height(r)));
+    ReplaceOwned(lip.image, NewTransparent(Width(r), Height(r)));
+    ReplaceOwned(open.image, NewTransparent(Width(r), Height(r)));
     lip.rect = r;
     open.rect = r;
     loadHighlights(r);
@@ -436,7 +427,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
   }
 
   // Texture of the lip colour layer (mouth closed) or of the open-mouth layer.
-  const bool colourKind = kind == 0 || kind == 3;
+  const bool colourKind = kind == LipKind::Color || kind == LipKind::ColorAndLiner;
   auto texture = [&](MakeupLayer& layer, bool active, int style, const LipColor& c, bool openPass) {
     if (!layer.image) return;
     if (active && style != -1 && colourKind) {
@@ -452,10 +443,10 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
       GaussianBlurBitmap(mask.get(), feather, feather);
       MultiplyAlphaByMask(mask.get(), piece);
       KeepTeethUncoloured(piece, photo, layer.rect, layer.region);
-      Replace(layer.image, piece);
-      Replace(layer.sourceImage, CloneWholeBitmap(piece));
+      ReplaceOwned(layer.image, piece);
+      ReplaceOwned(layer.sourceImage, CloneWholeBitmap(piece));
     } else if (style == -1) {
-      Replace(layer.image, nullptr);
+      ReplaceOwned(layer.image, nullptr);
     }
   };
   const int colorStyle = lipsPanel ? lipsPanel->colorStyle : -1;
@@ -463,8 +454,8 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
   texture(lip, !openMouth, colorStyle, color, false);
   texture(open, openMouth, openStyle, openColor, true);
 
-  if (liner.image) Replace(liner.sourceImage, CloneWholeBitmap(liner.image));
+  if (liner.image) ReplaceOwned(liner.sourceImage, CloneWholeBitmap(liner.image));
   if (!lipsPanel) return false;
   return RebuildPearlLayer(slots, *lipsPanel, photo, settings.glossPosition, settings.pearlStrength,
-                           colourKind || kind == 2);
+                           colourKind || kind == LipKind::Lipstick);
 }

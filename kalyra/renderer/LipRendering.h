@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/MakeupVocabulary.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinTypes.h"
 
@@ -47,7 +48,7 @@ struct LipSlots {
 
 // What a lip rendering takes besides the slots and the photo.
 struct LipRenderSettings {
-  int kind = 0;                // 0 lip colour, 1 liner, 2 lipstick, 3 lip colour and liner after a point drag
+  LipKind kind = LipKind::Color;  // ColorAndLiner: after a point drag
   bool storedColors = false;   // the layers' own colours instead of selectedColor
   COLORREF selectedColor = 0;  // the colour bar's active colour
   int glossPosition = 50;      // the gloss-strength slider, 0 to 100

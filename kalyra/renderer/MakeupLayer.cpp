@@ -1,16 +1,11 @@
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 
 #include <algorithm>
 
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
-template <class T>
-void Replace(T*& slot, T* value) {
-  delete slot;
-  slot = value;
-}
-
 Gdiplus::Region* CloneRegion(const Gdiplus::Region* region) {
   return region ? region->Clone() : nullptr;
 }
@@ -55,10 +50,10 @@ void InitMakeupLayer(MakeupLayer& l) {
 
 void ResetMakeupLayer(MakeupLayer& l) {
   l.visible = 1;
-  Replace(l.image, static_cast<Gdiplus::Bitmap*>(nullptr));
-  Replace(l.sourceImage, static_cast<Gdiplus::Bitmap*>(nullptr));
-  Replace(l.region, static_cast<Gdiplus::Region*>(nullptr));
-  Replace(l.region2, static_cast<Gdiplus::Region*>(nullptr));
+  ReplaceOwned(l.image, static_cast<Gdiplus::Bitmap*>(nullptr));
+  ReplaceOwned(l.sourceImage, static_cast<Gdiplus::Bitmap*>(nullptr));
+  ReplaceOwned(l.region, static_cast<Gdiplus::Region*>(nullptr));
+  ReplaceOwned(l.region2, static_cast<Gdiplus::Region*>(nullptr));
   l.styleIndex = -1;
   l.link = 0;
   l.rect = RECT{0, 0, 0, 0};
@@ -70,8 +65,8 @@ void ResetMakeupLayer(MakeupLayer& l) {
   l.partCount = 0;
   // Every slot, whatever partCount said: stale parts beyond it are freed too.
   for (int i = 0; i < kMakeupPartCount; ++i) {
-    Replace(l.partImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
-    Replace(l.partSourceImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
+    ReplaceOwned(l.partImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
+    ReplaceOwned(l.partSourceImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
   }
 }
 
@@ -85,8 +80,8 @@ void ReleaseMakeupLayerList(MakeupLayerList& list) {
 void FillMakeupLayer(MakeupLayer& l, Gdiplus::Bitmap* templ, const RECT& rect, std::intptr_t link, int strength,
                      int styleIndex, int visible, const CString& name) {
   if (templ) {
-    Replace(l.image, CloneWholeBitmap(templ));
-    Replace(l.sourceImage, CloneWholeBitmap(templ));
+    ReplaceOwned(l.image, CloneWholeBitmap(templ));
+    ReplaceOwned(l.sourceImage, CloneWholeBitmap(templ));
   }
   l.rect = rect;
   l.link = link;
@@ -120,18 +115,18 @@ void CopyMakeupLayerScaled(const MakeupLayer& s, MakeupLayer& d, double factor) 
     }
   }
   if (s.image && s.sourceImage) {
-    Replace(d.image, CloneWholeBitmap(s.image));
-    Replace(d.sourceImage, CloneWholeBitmap(s.sourceImage));
+    ReplaceOwned(d.image, CloneWholeBitmap(s.image));
+    ReplaceOwned(d.sourceImage, CloneWholeBitmap(s.sourceImage));
   }
   // Parts are bounded by the slots that exist, whatever partCount claims.
   const int parts = std::min(s.partCount, kMakeupPartCount);
   for (int i = 0; i < parts; ++i) {
     if (!s.partImages[i]) continue;
-    Replace(d.partImages[i], CloneWholeBitmap(s.partImages[i]));
-    Replace(d.partSourceImages[i], CloneWholeBitmap(s.partSourceImages[i]));
+    ReplaceOwned(d.partImages[i], CloneWholeBitmap(s.partImages[i]));
+    ReplaceOwned(d.partSourceImages[i], CloneWholeBitmap(s.partSourceImages[i]));
   }
-  if (s.region) Replace(d.region, CloneRegion(s.region));
-  if (s.region2) Replace(d.region2, CloneRegion(s.region2));
+  if (s.region) ReplaceOwned(d.region, CloneRegion(s.region));
+  if (s.region2) ReplaceOwned(d.region2, CloneRegion(s.region2));
 }
 
 void DeleteBitmapList(BitmapList& list) {

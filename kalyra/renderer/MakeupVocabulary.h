@@ -37,7 +37,8 @@ enum class EditMode : int {
   Eyelid = 90, DragEyelidPoint = 91, DragEyelidPoint2 = 92, DragLeftEyelid = 93, DragRightEyelid = 94,
 };
 
-// How a blush shape is filled: one colour over the skin, or a two-colour gradient.
+// How a blush shape is filled: one colour over the skin, or a two-colour gradient. The value is
+// the number of colours, as projects and presets count them.
 enum class BlushFill : int { Single = 1, Gradient = 2 };
 
 // Which lip layers a lip rendering builds.

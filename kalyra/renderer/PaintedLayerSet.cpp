@@ -8,6 +8,7 @@
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
@@ -27,11 +28,7 @@ PaintedLayerSet::~PaintedLayerSet() {
   for (Gdiplus::Bitmap* b : committedCopies) delete b;
 }
 
-void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) {
-  if (slot == bitmap) return;
-  delete slot;
-  slot = bitmap;
-}
+void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) { ReplaceOwned(slot, bitmap); }
 
 void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
   if (!workPhoto) return;

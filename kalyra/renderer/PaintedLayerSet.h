@@ -3,6 +3,7 @@
 // against. The set owns every bitmap and frees each before replacing it.
 #pragma once
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace Gdiplus {
@@ -107,20 +108,29 @@ bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, int radius, 
 bool KeepHairInFace(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source);
 void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source);
 
-// Painted eye shadow, blush and lips, on copies of the set's bitmaps (null for missing ones) that
-// the operations keep or free; set is null when no painted feature is current.
+// Copies of a painted set's bitmaps that a stroke operation works on: it moves into the set what
+// it stores there, and the rest is freed with the record. A missing bitmap is null.
+struct StrokeBuffers {
+  std::unique_ptr<Gdiplus::Bitmap> blurredMask, strokeMask, strokeCanvas, basePhoto, paintedMask, tintedLayer,
+      sourceImage, layer, layerCopy;
+
+  StrokeBuffers();
+  StrokeBuffers(StrokeBuffers&&) noexcept;
+  StrokeBuffers& operator=(StrokeBuffers&&) noexcept;
+  ~StrokeBuffers();
+};
+// Copies of every bitmap of the set (strokeMask stays null).
+StrokeBuffers CopyStrokeBuffers(const PaintedLayerSet& set);
+
+// Painted eye shadow, blush and lips, on copies of the set's bitmaps; set is null when no painted
+// feature is current.
 int AddPaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
-                     Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
-                     Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage,
-                     Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy);
+                     StrokeBuffers copies);
 int ErasePaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
-                       Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
-                       Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy,
-                       Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage);
-// True when the layers were rebuilt from the painted mask.
+                       StrokeBuffers copies);
+// The layers rebuilt from the copies' painted mask (their stroke mask is dropped). True when the
+// layers were rebuilt.
 bool RetintPaintedLayer(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
-                        Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* basePhoto,
-                        Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
-                        Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* strokeCanvas);
+                        StrokeBuffers copies);
 
 }  // namespace painting

@@ -1,81 +1,84 @@
 // Hand-painted eye shadow, blush and lip paint: the hair-dye scheme without a face area, working
 // on copies of the current feature's set that end up stored back into it.
+#include <memory>
+#include <utility>
+
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
 #include "platform/gdiplus/Gdiplus.h"
 
-namespace {
-
-void FreeAll(std::initializer_list<Gdiplus::Bitmap*> bitmaps) {
-  for (Gdiplus::Bitmap* b : bitmaps) delete b;
-}
-
-}  // namespace
-
 namespace painting {
 
+StrokeBuffers::StrokeBuffers() = default;
+StrokeBuffers::StrokeBuffers(StrokeBuffers&&) noexcept = default;
+StrokeBuffers& StrokeBuffers::operator=(StrokeBuffers&&) noexcept = default;
+StrokeBuffers::~StrokeBuffers() = default;
+
+StrokeBuffers CopyStrokeBuffers(const PaintedLayerSet& set) {
+  auto copy = [](const Gdiplus::Bitmap* b) { return std::unique_ptr<Gdiplus::Bitmap>(CloneWholeBitmap(b)); };
+  StrokeBuffers out;
+  out.blurredMask = copy(set.blurredMask);
+  out.strokeCanvas = copy(set.strokeCanvas);
+  out.basePhoto = copy(set.basePhoto);
+  out.paintedMask = copy(set.paintedMask);
+  out.tintedLayer = copy(set.tintedLayer);
+  out.sourceImage = copy(set.sourceImage);
+  out.layer = copy(set.layer);
+  out.layerCopy = copy(set.layerCopy);
+  return out;
+}
+
 int AddPaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
-                     Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
-                     Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage,
-                     Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy) {
-  delete blurredMask;
+                     StrokeBuffers b) {
+  b.blurredMask.reset();
   int changed = 0;
-  Gdiplus::Bitmap* stroke = nullptr;
-  if (set && workPhoto && AllOfSize(workPhoto, {strokeCanvas, basePhoto, paintedMask, sourceImage, layer}))
-    stroke = StrokeMask(workPhoto, strokeCanvas, changed);
-  if (stroke) ReplaceBitmap(workPhoto, CloneWholeBitmap(basePhoto));
+  std::unique_ptr<Gdiplus::Bitmap> stroke;
+  if (set && workPhoto &&
+      AllOfSize(workPhoto, {b.strokeCanvas.get(), b.basePhoto.get(), b.paintedMask.get(), b.sourceImage.get(),
+                            b.layer.get()}))
+    stroke.reset(StrokeMask(workPhoto, b.strokeCanvas.get(), changed));
+  if (stroke) ReplaceBitmap(workPhoto, CloneWholeBitmap(b.basePhoto.get()));
 
   StrokeLayers made;
-  if (changed) made = AddStroke(stroke, paintedMask, sourceImage, layer, radius, rgb);
-  delete stroke;
-  if (!made.Complete()) {
-    // Nothing painted: the set keeps its own bitmaps and every copy handed over is released.
-    FreeAll({strokeCanvas, basePhoto, paintedMask, tintedLayer, sourceImage, layer, layerCopy});
-    return 0;
-  }
-  FreeAll({paintedMask, tintedLayer, layer, layerCopy});
-  Store(*set, made, made.paintedMask, strokeCanvas, sourceImage, basePhoto);
+  if (changed) made = AddStroke(stroke.get(), b.paintedMask.get(), b.sourceImage.get(), b.layer.get(), radius, rgb);
+  stroke.reset();
+  // Nothing painted: the set keeps its own bitmaps and the copies go with the record.
+  if (!made.Complete()) return 0;
+  Store(*set, made, made.paintedMask, b.strokeCanvas.release(), b.sourceImage.release(), b.basePhoto.release());
   return 1;
 }
 
 int ErasePaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
-                       Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* basePhoto,
-                       Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy,
-                       Gdiplus::Bitmap* tintedLayer, Gdiplus::Bitmap* sourceImage) {
-  delete blurredMask;
+                       StrokeBuffers b) {
+  b.blurredMask.reset();
   int changed = 0;
-  Gdiplus::Bitmap* stroke = nullptr;
-  if (set && workPhoto && AllOfSize(workPhoto, {strokeCanvas, basePhoto, paintedMask, sourceImage}))
-    stroke = StrokeMask(workPhoto, strokeCanvas, changed);
-  Gdiplus::Bitmap* remaining = changed ? SubtractMask(stroke, paintedMask) : nullptr;
-  if (!remaining) {
-    // The photo is unchanged (or the set unusable): the set keeps its own bitmaps.
-    FreeAll({stroke, strokeCanvas, basePhoto, paintedMask, layer, layerCopy, tintedLayer, sourceImage});
-    return 0;
-  }
-  ReplaceBitmap(workPhoto, CloneWholeBitmap(basePhoto));
-  delete paintedMask;
-  RetintPaintedLayer(set, workPhoto, radius, rgb, stroke, remaining, basePhoto, layer, layerCopy, tintedLayer,
-                     sourceImage, strokeCanvas);
+  std::unique_ptr<Gdiplus::Bitmap> stroke;
+  if (set && workPhoto &&
+      AllOfSize(workPhoto, {b.strokeCanvas.get(), b.basePhoto.get(), b.paintedMask.get(), b.sourceImage.get()}))
+    stroke.reset(StrokeMask(workPhoto, b.strokeCanvas.get(), changed));
+  std::unique_ptr<Gdiplus::Bitmap> remaining(changed ? SubtractMask(stroke.get(), b.paintedMask.get()) : nullptr);
+  // The photo is unchanged (or the set unusable): the set keeps its own bitmaps.
+  if (!remaining) return 0;
+  ReplaceBitmap(workPhoto, CloneWholeBitmap(b.basePhoto.get()));
+  b.strokeMask = std::move(stroke);
+  b.paintedMask = std::move(remaining);
+  RetintPaintedLayer(set, workPhoto, radius, rgb, std::move(b));
   set->present = 1;
   return 1;
 }
 
 bool RetintPaintedLayer(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
-                        Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* basePhoto,
-                        Gdiplus::Bitmap* layer, Gdiplus::Bitmap* layerCopy, Gdiplus::Bitmap* tintedLayer,
-                        Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* strokeCanvas) {
-  delete strokeMask;
-  if (workPhoto && basePhoto) ReplaceBitmap(workPhoto, CloneWholeBitmap(basePhoto));
+                        StrokeBuffers b) {
+  b.strokeMask.reset();
+  if (workPhoto && b.basePhoto) ReplaceBitmap(workPhoto, CloneWholeBitmap(b.basePhoto.get()));
   StrokeLayers made;
-  if (!set || !workPhoto || !Redye(paintedMask, sourceImage, radius, rgb, made)) {
+  if (!set || !workPhoto || !Redye(b.paintedMask.get(), b.sourceImage.get(), radius, rgb, made)) {
     if (set) ResetPaintedLayerSet(*set, workPhoto);
-    FreeAll({paintedMask, basePhoto, layer, layerCopy, tintedLayer, sourceImage, strokeCanvas});
     return false;
   }
-  FreeAll({tintedLayer, layer, layerCopy});
-  Store(*set, made, paintedMask, strokeCanvas, sourceImage, basePhoto);
+  Store(*set, made, b.paintedMask.release(), b.strokeCanvas.release(), b.sourceImage.release(),
+        b.basePhoto.release());
   return true;
 }
 

@@ -10,16 +10,12 @@
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
-
-void Replace(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* value) {
-  delete slot;
-  slot = value;
-}
 
 // Highlights 0 .. count - 1 drawn in order, each scaled over a transparent bitmap of the first
 // one's size.
@@ -74,7 +70,7 @@ void LoadLipHighlights(Gdiplus::Bitmap* images[kLipHighlightCount], const std::w
     // A missing or unreadable file leaves its slot empty; the stack skips it.
     Gdiplus::Bitmap* scaled = nullptr;
     if (loaded && loaded->GetWidth() > 0 && loaded->GetHeight() > 0) scaled = ResampleBitmap(width, height, loaded.get());
-    Replace(images[n - 1], scaled);
+    ReplaceOwned(images[n - 1], scaled);
   }
 }
 
@@ -82,14 +78,14 @@ bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, Gdipl
                           Gdiplus::Bitmap*& highlightStack) {
   if (!photo || !lips.highlightImages[0]) return false;
   for (int i = 0; i < kLipHighlightCount; ++i)
-    Replace(lips.highlightImages[i], CloneWholeBitmap(lips.highlightSources[i]));
+    ReplaceOwned(lips.highlightImages[i], CloneWholeBitmap(lips.highlightSources[i]));
   if (!lips.highlightImages[0]) return false;
   lips.highlightCount = LipHighlightCountFor(v);
   const int top = lips.highlightCount - 1;
   if (lips.highlightImages[top] && lips.highlightSources[top])
     CopyAlphaScaled(lips.highlightImages[top], lips.highlightSources[top], LipTopHighlightPercent(v));
-  Replace(highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
-  Replace(highlightStack, CloneWholeBitmap(highlight));
+  ReplaceOwned(highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
+  ReplaceOwned(highlightStack, CloneWholeBitmap(highlight));
   return true;
 }
 
@@ -105,10 +101,10 @@ bool RebuildPearlLayer(const LipSlots& slots, LipOptions& lips, Gdiplus::Bitmap*
   if (!lips.highlightImages[0]) return false;
   if (refreshSources)
     for (int i = 0; i < kLipHighlightCount; ++i)
-      Replace(lips.highlightSources[i], CloneWholeBitmap(lips.highlightImages[i]));
-  Replace(slots.highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
+      ReplaceOwned(lips.highlightSources[i], CloneWholeBitmap(lips.highlightImages[i]));
+  ReplaceOwned(slots.highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
   bool changed = RestackLipHighlights(lips, glossPosition, photo, slots.highlight, slots.highlightStack);
-  Replace(slots.highlightStack, CloneWholeBitmap(slots.highlight));
+  ReplaceOwned(slots.highlightStack, CloneWholeBitmap(slots.highlight));
   changed = FadePearlLayer(lips, pearlStrength, photo, slots.highlight, slots.highlightStack) || changed;
   return changed;
 }

@@ -40,11 +40,8 @@ struct Replay {
       return;
     }
     PaintedLayerSet& p = *v.PaintedSetOf(static_cast<FeatureKind>(s.bar.currentFeature));
-    auto c = [](Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); };
-    kept += erase ? v.ErasePaintedStroke(c(p.blurredMask), c(p.strokeCanvas), c(p.basePhoto), c(p.paintedMask),
-                                         c(p.layer), c(p.layerCopy), c(p.tintedLayer), c(p.sourceImage))
-                  : v.AddPaintedStroke(c(p.blurredMask), c(p.strokeCanvas), c(p.basePhoto), c(p.paintedMask),
-                                       c(p.tintedLayer), c(p.sourceImage), c(p.layer), c(p.layerCopy));
+    kept += erase ? v.ErasePaintedStroke(painting::CopyStrokeBuffers(p))
+                  : v.AddPaintedStroke(painting::CopyStrokeBuffers(p));
   }
 };
 

@@ -70,7 +70,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
   const auto inner = DefaultInnerLipOutline(lip.points[0], lip.points[4]);
   open.points.assign(inner.begin(), inner.end());
   g_panel.useInnerOutline = g_openMouth ? 1 : 0;
-  const int kind = which <= 3 ? 0 : which == 4 ? 1 : 2;
+  const LipKind kind = which <= 3 ? LipKind::Color : which == 4 ? LipKind::Liner : LipKind::Lipstick;
   if (which <= 3) {
     g_panel.colorStyle = which;
     g_panel.activeColorStyle = which;
@@ -81,11 +81,11 @@ bool Lips(MakeupSession& s, const std::string& value) {
   platform::SetProgramFolderForTesting(L"");
 
   const MakeupLayer& shown = g_openMouth ? open : lip;
-  if (kind == 1) {
+  if (kind == LipKind::Liner) {
     s.AddOverlay(s.view.lipLinerLayer);
   } else {
     s.AddOverlay(shown);
-    if (kind == 0 && s.view.lipHighlight) s.AddOverlay(s.view.lipHighlight, shown.rect);
+    if (kind == LipKind::Color && s.view.lipHighlight) s.AddOverlay(s.view.lipHighlight, shown.rect);
   }
   return true;
 }

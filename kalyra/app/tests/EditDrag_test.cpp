@@ -32,7 +32,7 @@ struct RecordingActions : DragActions {
   void RebuildEyeRegions() override { Add("eyes"); }
   void RebuildBlush(int side, bool half) override { Add("blush" + std::to_string(side) + (half ? "/2" : "")); }
   void FinishBlush() override { Add("blush-done"); }
-  void RenderLips(int which) override { Add("lips" + std::to_string(which)); }
+  void RenderLips(LipKind kind) override { Add("lips" + std::to_string(static_cast<int>(kind))); }
   void BuildLipPaths() override { Add("lip-paths"); }
   void RebuildBrows() override { Add("brows"); }
   void RebuildFaceRegion() override { Add("face"); }

@@ -143,13 +143,13 @@ TEST(MakeupProjectText, TwoColourBlushWritesBothColoursOfTheLeftCheek) {
   Project p;
   p.Add(L"左脸腮红--模板7", L"", 90);
   p.Add(L"右脸腮红--模板7", L"", 50);
-  p.input.blushFillMode = 2;
+  p.input.blushFillMode = BlushFill::Gradient;
   p.slots.blushLayer[0].colors[0] = RGB(250, 120, 130);
   p.slots.blushLayer[0].colors[1] = RGB(240, 180, 170);
   EXPECT_EQ(p.Components(), Lines({L"[TotalNum]", L"totalnum=1", L"[CZ_0]", L"CZSTYLE=7", L"CZNUM=7", L"color_num=2",
                                    L"color0_0=250", L"color1_0=120", L"color2_0=130", L"color0_1=240",
                                    L"color1_1=180", L"color2_1=170", L"colorA=90"}));
-  p.input.blushFillMode = 1;
+  p.input.blushFillMode = BlushFill::Single;
   EXPECT_NE(p.Components().find(L"color_num=1\r\ncolor0_0=250\r\ncolor1_0=120\r\ncolor2_0=130\r\ncolorA=90"),
             std::wstring::npos);
 }

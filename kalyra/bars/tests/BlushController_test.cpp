@@ -118,15 +118,15 @@ TEST_F(BlushController, OnlySingleColourIsHalvedByTheTemplateRotationAlways) {
     bar.BuildBlushLayerLeft();
     return std::pair{applied, MaxAlpha(view.blushLayer[0].sourceImage)};
   };
-  blushPanel.colorMode = 2;
+  blushPanel.colorMode = BlushFill::Gradient;
   const auto gradient = appliedAndFull([this] { bar.ApplyBlushTemplate(0); });
   EXPECT_GT(gradient.second, 20);
   EXPECT_EQ(gradient.first, gradient.second);
-  blushPanel.colorMode = 1;
+  blushPanel.colorMode = BlushFill::Single;
   const auto single = appliedAndFull([this] { bar.ApplyBlushTemplate(0); });
   EXPECT_GT(single.second, 20);
   EXPECT_NEAR(single.first, single.second / 2, 1);
-  blushPanel.colorMode = 2;
+  blushPanel.colorMode = BlushFill::Gradient;
   const auto turned = appliedAndFull([this] { bar.EditBlushShape(0); });
   EXPECT_NEAR(turned.first, turned.second / 2, 1);
 }
@@ -164,7 +164,7 @@ TEST_F(BlushController, WhatTheViewReadsOfTheBlush) {
   EXPECT_EQ(bar.blushCenterLeft.x, 11);
   EXPECT_EQ(bar.blushCenterLeft.y, 22);
   for (int mode : {1, 2}) {
-    blushPanel.colorMode = mode;
+    blushPanel.colorMode = static_cast<BlushFill>(mode);
     DragPanels drag;
     bar.FillDragPanels(drag);
     EXPECT_EQ(drag.blushKind, mode == 1 ? 1 : 0);  // a dragged single-colour cheek is halved again

@@ -206,7 +206,7 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   colorBar.SetPalette(9, 0);
   blushPanel.angleSlider.SetPos(90);
   bar.SetBlushColorMode(1);
-  EXPECT_EQ(bar.blushPanel.colorMode, 2);
+  EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Gradient);
   EXPECT_EQ(colorBar.colorCount, 2);
   ASSERT_NE(bar.blushPanel.dialImage, nullptr);
   EXPECT_EQ(PixelAt(bar.blushPanel.dialImage, 25, 6), PixelAt(std::unique_ptr<Gdiplus::Bitmap>(
@@ -216,12 +216,12 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
                                                          25, 6));
   colorBar.activeColor = 1;
   bar.SetBlushColorMode(0);
-  EXPECT_EQ(bar.blushPanel.colorMode, 1);
+  EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Single);
   EXPECT_EQ(colorBar.colorCount, 1);
   EXPECT_EQ(colorBar.activeColor, 0);
   EXPECT_EQ(PixelAt(bar.blushPanel.dialImage, 25, 44), PixelAt(bar.blushPanel.dialImage, 25, 6));
   bar.SetBlushColorMode(5);  // not a mode
-  EXPECT_EQ(bar.blushPanel.colorMode, 1);
+  EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Single);
 }
 
 TEST_F(ColorBarTest, TabSwitchesDockThePaletteOfTheFeatureWithALayer) {

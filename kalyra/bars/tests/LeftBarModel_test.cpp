@@ -75,7 +75,7 @@ TEST(LeftBarTabRules, EachTabsSettings) {
   s.foundationMode = FoundationMode::Powder;
   s.lipMode = LipMode::Liner;
   s.blushTab = 1;
-  s.blushColorMode = 2;
+  s.blushColorMode = BlushFill::Gradient;
   s.eyeShadowParts = 3;
   using V = TabViewReset;
   struct Case {
@@ -103,9 +103,9 @@ TEST(LeftBarTabRules, EachTabsSettings) {
   // One colour without an eye-shadow image, and for blush in one colour or on another tab.
   s.eyeShadowParts = 0;
   EXPECT_EQ(SettingsForTab(4, s, Sizes()).colorCount, 1);
-  s.blushColorMode = 1;
+  s.blushColorMode = BlushFill::Single;
   EXPECT_EQ(SettingsForTab(9, s, Sizes()).colorCount, 1);
-  s.blushColorMode = 2;
+  s.blushColorMode = BlushFill::Gradient;
   s.blushTab = 2;
   EXPECT_EQ(SettingsForTab(9, s, Sizes()).colorCount, 1);
   EXPECT_EQ(SettingsForTab(9, s, Sizes()).paletteVariant, 2);

@@ -102,7 +102,7 @@ class LipRender : public ::testing::Test {
 
 TEST_F(LipRender, FlatTemplateFillsTheLipsAtTheLayerStrength) {
   panel_.colorStyle = 1;
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   const MakeupLayer& lip = view_.lipLayer;
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.left, 20);
@@ -146,7 +146,7 @@ TEST_F(LipRender, TextureTemplatesRecolourThePhotosOwnLips) {
     SCOPED_TRACE(testing::Message() << "style " << c.style << " colour " << c.r << "," << c.g << "," << c.b);
     panel_.colorStyle = c.style;
     SetColour(c.r, c.g, c.b);
-    bar_.RenderLips(0);
+    bar_.RenderLips(LipKind::Color);
     const MakeupLayer& lip = view_.lipLayer;
     if (c.expect == Case::Removed) {
       EXPECT_EQ(lip.image, nullptr);
@@ -175,7 +175,7 @@ TEST_F(LipRender, StoredColoursReplaceTheColourBarWhileAPresetIsApplied) {
   panel_.colorStyle = 1;
   view_.lipLayer.colors[0] = RGB(10, 200, 30);
   preset_.useStoredColors = 1;
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   EXPECT_EQ(At(view_.lipLayer.image, view_.lipLayer, kLipCentre), (Px{30, 200, 10, 70}));
 }
 
@@ -184,7 +184,7 @@ TEST_F(LipRender, OpenMouthLeavesTheOpeningUncoloured) {
   panel_.useInnerOutline = 1;
   panel_.activeColorStyle = 1;
   panel_.colorStyle = 1;
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   const MakeupLayer& lip = view_.lipLayer;
   const MakeupLayer& open = view_.lipLayer2;
   ASSERT_NE(lip.image, nullptr);
@@ -204,7 +204,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   view_.lipLayer.points = high;
   panel_.colorStyle = 1;
 
-  bar_.RenderLips(1);
+  bar_.RenderLips(LipKind::Liner);
   const MakeupLayer& liner = view_.lipLinerLayer;
   ASSERT_NE(liner.image, nullptr);
   EXPECT_EQ(liner.rect.left, 20);
@@ -221,7 +221,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
 
   view_.lipLayer.strength = 90;
   panel_.colorStyle = 0;  // a lipstick thumbnail sets the template index
-  bar_.RenderLips(2);
+  bar_.RenderLips(LipKind::Lipstick);
   const MakeupLayer& lip = view_.lipLayer;
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.top, -40);
@@ -230,7 +230,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   EXPECT_EQ(PixelAt(lip.image, 5, 5)[3], 0);
   EXPECT_EQ(lip.sourceImage, nullptr) << "lipstick leaves the source image as it was";
 
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   EXPECT_EQ(view_.lipLayer.rect.top, 0);
   EXPECT_EQ(view_.lipLayer.rect.bottom, 35 + 50);
 }
@@ -240,7 +240,7 @@ TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
   panel_.colorStyle = 1;
   panel_.pearlSlider.SetPos(24);
   panel_.pearlStrengthSlider.SetPos(50);
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   ASSERT_NE(view_.lipHighlight, nullptr);
   ASSERT_NE(view_.lipHighlight2, nullptr);
   EXPECT_EQ(view_.lipHighlight->GetWidth(), 160u);
@@ -277,19 +277,19 @@ TEST_F(LipRender, LinerAndLipstickRendersLeaveTheGlossAsItWas) {
   WriteHighlights();
   panel_.colorStyle = 1;
   panel_.pearlSlider.SetPos(60);
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   ASSERT_NE(view_.lipHighlight, nullptr);
   const auto pearl = AllPixels(view_.lipHighlight);
   const auto source = AllPixels(panel_.highlightSources[2]);
   EXPECT_EQ(At(panel_.highlightImages[2], view_.lipLayer, kLipCentre)[3], 40);
-  for (int i = 0; i < 3; ++i) bar_.RenderLips(1);
+  for (int i = 0; i < 3; ++i) bar_.RenderLips(LipKind::Liner);
   EXPECT_EQ(AllPixels(panel_.highlightSources[2]), source) << "the top highlight's source is not faded again";
   EXPECT_EQ(AllPixels(view_.lipHighlight), pearl);
 }
 
 TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
   panel_.colorStyle = 1;
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   EXPECT_NE(view_.lipLayer.image, nullptr);
   EXPECT_EQ(view_.lipHighlight, nullptr);
   for (auto* h : panel_.highlightImages) EXPECT_EQ(h, nullptr);
@@ -297,14 +297,14 @@ TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
 
 TEST_F(LipRender, NothingHappensWithoutAPhotoOrEightPoints) {
   view_.lipLayer.points.resize(7);
-  bar_.RenderLips(0);
+  bar_.RenderLips(LipKind::Color);
   EXPECT_EQ(view_.lipLayer.image, nullptr);
   EXPECT_EQ(view_.lipLayer.region, nullptr);
 
   // Lips collapsed to one point have no block: no layer is made, for any kind.
   view_.lipLayer.points.assign(8, POINT{100, 80});
   for (int kind = 0; kind < 4; ++kind) {
-    bar_.RenderLips(kind);
+    bar_.RenderLips(static_cast<LipKind>(kind));
     EXPECT_EQ(view_.lipLayer.image, nullptr) << kind;
     EXPECT_EQ(view_.lipLinerLayer.image, nullptr) << kind;
   }

@@ -19,13 +19,11 @@ class PaintedLayersTest : public PaintTest {
   // The view's mouse-up handler: copies of the current set, add or erase.
   int Add() {
     PaintedLayerSet& s = *view.PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
-    return view.AddPaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
-                                 Copy(s.tintedLayer), Copy(s.sourceImage), Copy(s.layer), Copy(s.layerCopy));
+    return view.AddPaintedStroke(painting::CopyStrokeBuffers(s));
   }
   int Erase() {
     PaintedLayerSet& s = *view.PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
-    return view.ErasePaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
-                                   Copy(s.layer), Copy(s.layerCopy), Copy(s.tintedLayer), Copy(s.sourceImage));
+    return view.ErasePaintedStroke(painting::CopyStrokeBuffers(s));
   }
 
   struct Snapshot {
@@ -132,13 +130,8 @@ TEST_F(PaintedLayersTest, NothingChangedKeepsTheSetAndReleasesTheCopies) {
     bar.currentFeature = 9;
     PaintedLayerSet& s = view.blushPaint;
     bar.currentFeature = kind;
-    EXPECT_EQ(view.AddPaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto), Copy(s.paintedMask),
-                                    Copy(s.tintedLayer), Copy(s.sourceImage), Copy(s.layer), Copy(s.layerCopy)),
-              0);
-    EXPECT_EQ(view.ErasePaintedStroke(Copy(s.blurredMask), Copy(s.strokeCanvas), Copy(s.basePhoto),
-                                      Copy(s.paintedMask), Copy(s.layer), Copy(s.layerCopy), Copy(s.tintedLayer),
-                                      Copy(s.sourceImage)),
-              0);
+    EXPECT_EQ(view.AddPaintedStroke(painting::CopyStrokeBuffers(s)), 0);
+    EXPECT_EQ(view.ErasePaintedStroke(painting::CopyStrokeBuffers(s)), 0);
     EXPECT_FALSE(PhotoIsClean());
     ReplaceBitmap(view.workPhoto, Copy(s.basePhoto));
   }

@@ -30,7 +30,7 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   lips.useInnerOutline = 1;
   lips.colorStyle = 2;
   blush.angleSlider.SetPos(135);
-  blush.colorMode = 2;
+  blush.colorMode = BlushFill::Gradient;
   SetMainFrame(&frame);
   const PresetInputs read = ReadPresetInputs();
   SetMainFrame(nullptr);
@@ -44,11 +44,11 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   EXPECT_EQ(read.settings.lipShapeMode, 1);
   EXPECT_EQ(read.settings.lipTextureChoice, 2);
   EXPECT_EQ(read.settings.gradientAngle, 135);
-  EXPECT_EQ(read.settings.blushFillMode, 2);
+  EXPECT_EQ(read.settings.blushFillMode, BlushFill::Gradient);
   EXPECT_EQ(read.settings.lensSizePosition, 100);
   // Without a main window the defaults stand.
   const PresetInputs none = ReadPresetInputs();
-  EXPECT_EQ(none.settings.blushFillMode, 1);
+  EXPECT_EQ(none.settings.blushFillMode, BlushFill::Single);
   EXPECT_EQ(none.settings.photoWidth, 0);
 }
 

@@ -106,10 +106,10 @@ TEST_F(BlushPanelWindow, TabsShowTheirSlidersAndPrepareTheBrush) {
   ASSERT_NE(panel.paintRegion, nullptr);
   EXPECT_EQ(host.calls.back(), "dock bar");
   // Back to the templates: single colour again.
-  panel.colorMode = 2;
+  panel.colorMode = BlushFill::Gradient;
   ClickAt(panel.tabButtons[0].rect.CenterPoint());
   EXPECT_EQ(panel.currentTab, 0);
-  EXPECT_EQ(panel.colorMode, 1);
+  EXPECT_EQ(panel.colorMode, BlushFill::Single);
   EXPECT_EQ(view.editMode, EditMode::Idle);
 }
 
@@ -128,7 +128,7 @@ TEST_F(BlushPanelWindow, AngleSliderRebuildsOnlyTheGradientAndTransparencyNeedsA
   panel.OnSliderGradientAngle(nullptr, &result);  // single colour: the history pane only
   EXPECT_EQ(host.historyPaneCalls, 1);
   EXPECT_TRUE(host.calls.empty());
-  panel.colorMode = 2;
+  panel.colorMode = BlushFill::Gradient;
   panel.OnSliderGradientAngle(nullptr, &result);
   const std::vector<std::string> expected = {"apply", "mode", "left", "right"};
   EXPECT_EQ(host.calls, expected);
@@ -176,7 +176,7 @@ TEST_F(BlushPanelWindow, EveryTabSwitchPutsTheUntouchedPhotoBack) {
 
 TEST_F(BlushPanelWindow, DraggingTheDialTurnsTheGradient) {
   ClickAt(panel.tabButtons[1].rect.CenterPoint());
-  panel.colorMode = 2;
+  panel.colorMode = BlushFill::Gradient;
   panel.ReplaceDialImage(DrawBlushDial(1, RGB(255, 0, 0), RGB(0, 0, 255), 0));
   panel.OnPaint();  // places the dial and its handle
   ASSERT_FALSE(panel.handleRect.IsRectEmpty());

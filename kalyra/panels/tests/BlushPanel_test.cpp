@@ -48,7 +48,7 @@ TEST(BlushPanel, DefaultAngleGoesOnTheSliderWithinItsRange) {
     EXPECT_EQ(panel.defaultAngle, c.angle);
     EXPECT_EQ(panel.angleSlider.GetPos(), c.slider);
   }
-  EXPECT_EQ(panel.colorMode, 1);
+  EXPECT_EQ(panel.colorMode, BlushFill::Single);
   EXPECT_EQ(panel.dialImage, nullptr);
 }
 

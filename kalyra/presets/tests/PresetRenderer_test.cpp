@@ -682,7 +682,7 @@ TEST_F(PresetRendering, FlatBlushOutlineIsSkipped) {
 }
 
 TEST_F(PresetRendering, BlushGradientAnglesOfBothCheeks) {
-  inputs.settings.blushFillMode = 2;
+  inputs.settings.blushFillMode = BlushFill::Gradient;
   struct Case {
     int position;
   } cases[] = {{90}, {0}};

@@ -28,13 +28,13 @@ class BlushTest : public FaceScene {
   MakeupLayer& Right() { return scene.blushLayer[1]; }
   void BuildLeft() { BuildBlushLayer(Left(), false, mode, angle, scene.workPhoto, scene.faceRegion); }
   void BuildRight() { BuildBlushLayer(Right(), true, mode, angle, scene.workPhoto, scene.faceRegion); }
-  int mode = 1;   // 1 single colour, 2 gradient
+  BlushFill mode = BlushFill::Single;
   int angle = 0;  // the gradient angle
 };
 
 TEST_F(BlushTest, ImageAndRectangleAroundThePoints) {
   Cheeks();
-  mode = 2;
+  mode = BlushFill::Gradient;
   BuildLeft();
   ASSERT_NE(Left().image, nullptr);
   EXPECT_EQ(Left().image->GetWidth(), 100u);
@@ -54,7 +54,7 @@ TEST_F(BlushTest, GradientAlphaFollowsStrengthAndIgnoresTheFaceRegion) {
   // Deep inside: strength + 30 before the blur; the band's strength - 20 pulls the edge down.
   const Case cases[] = {{100, 130}, {10, 40}};
   scene.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 10, 10));
-  mode = 2;
+  mode = BlushFill::Gradient;
   for (const Case& c : cases) {
     // A large cheek, so that its middle lies beyond the band and the blur's reach.
     for (MakeupLayer* l : {&Left(), &Right()}) {
@@ -72,7 +72,7 @@ TEST_F(BlushTest, GradientAlphaFollowsStrengthAndIgnoresTheFaceRegion) {
 
 TEST_F(BlushTest, SingleGreyColourIsABlackBlushInsideTheFace) {
   Cheeks();
-  mode = 1;
+  mode = BlushFill::Single;
   // The face region ends at x 130: the cheek's right half lies outside it.
   scene.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 130, 1000));
   Left().colors[0] = RGB(128, 128, 128);
@@ -87,7 +87,7 @@ TEST_F(BlushTest, SingleGreyColourIsABlackBlushInsideTheFace) {
 
 TEST_F(BlushTest, SingleColourTakesTheColourisedPhotoLinedUpPastItsLeftEdge) {
   Cheeks(-90);  // rect.left = -10
-  mode = 1;
+  mode = BlushFill::Single;
   scene.workPhoto = MakeBitmap(300, 300, {50, 100, 150, 255}).release();
   BuildLeft();
   ASSERT_EQ(Left().rect.left, -10);
@@ -102,7 +102,7 @@ TEST_F(BlushTest, SingleColourTakesTheColourisedPhotoLinedUpPastItsLeftEdge) {
 
 TEST_F(BlushTest, SmallCheeksBlurBothSidesWithTheSameShrunkKernel) {
   for (MakeupLayer* l : {&Left(), &Right()}) l->points = {{50, 50}, {53, 50}, {53, 53}, {50, 53}};
-  mode = 2;
+  mode = BlushFill::Gradient;
   BuildLeft();
   BuildRight();
   ASSERT_EQ(Left().image->GetWidth(), 43u);  // narrower than the 49 taps of sigma 8
@@ -113,7 +113,7 @@ TEST_F(BlushTest, SmallCheeksBlurBothSidesWithTheSameShrunkKernel) {
 
 TEST_F(BlushTest, DegeneratePointSetsAreSkipped) {
   const std::vector<std::vector<POINT>> sets = {{}, {{5, 5}, {9, 9}}, {{1, 1}, {5, 1}, {9, 1}}, {{3, 0}, {3, 4}, {3, 9}}};
-  mode = 2;
+  mode = BlushFill::Gradient;
   for (const auto& points : sets) {
     Left().points = points;
     BuildLeft();

@@ -245,7 +245,7 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
     LipOptions options;
     options.colorStyle = options.activeColorStyle = c.style;
     LipRenderSettings settings;
-    settings.kind = c.kind;
+    settings.kind = static_cast<LipKind>(c.kind);
     settings.selectedColor = 190 | 45 << 8 | 75 << 16;
     RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
     Bmp ownedHighlight(highlight), ownedStack(stack);
@@ -308,7 +308,7 @@ TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
     options.useInnerOutline = 1;
     options.colorStyle = options.activeColorStyle = c.style;
     LipRenderSettings settings;
-    settings.kind = c.kind;
+    settings.kind = static_cast<LipKind>(c.kind);
     settings.selectedColor = 190 | 45 << 8 | 75 << 16;
     settings.glossPosition = 100;
     settings.pearlStrength = 100;
@@ -345,7 +345,7 @@ TEST(LipLayers, PointDragRedrawsTheLinerWithTheColour) {
     LipOptions options;
     options.colorStyle = 1;  // flat colour
     LipRenderSettings settings;
-    settings.kind = kind;
+    settings.kind = static_cast<LipKind>(kind);
     settings.selectedColor = selected;
     RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
     delete highlight;

@@ -54,11 +54,11 @@ struct PaintingActions : DragActions {
   void DrawSplit(int) override {}
   void PanBy(POINT, POINT) override {}
   void StrokeDab(POINT) override {}
-  void CommitStroke(int) override {}
+  void CommitStroke(FeatureKind) override {}
   void RebuildEyeRegions() override {}
   void RebuildBlush(int, bool) override {}
   void FinishBlush() override {}
-  void RenderLips(int) override {}
+  void RenderLips(LipKind) override {}
   void BuildLipPaths() override {}
   void RebuildBrows() override {}
   void RebuildFaceRegion() override {}
@@ -76,7 +76,8 @@ void BM_HandleDragMove(benchmark::State& state) {
   const CRect client(0, 0, 1920, 1080);
   const auto zoom = ZoomToRegion(180, 200, 540, 750, kW, kH, client);
 
-  int editMode = EditMode::DragLeftBlush, savedEditMode = 0, editHandlesShown = 1, panning = 0;
+  EditMode editMode = EditMode::DragLeftBlush, savedEditMode = EditMode::Idle;
+  int editHandlesShown = 1, panning = 0;
   POINT splitPoint{};
   ControlPointSet cp{};
   for (int eye = 0; eye < 2; ++eye) {
@@ -95,7 +96,7 @@ void BM_HandleDragMove(benchmark::State& state) {
   fields.pressPoint = press;
   fields.blushPointsAtPress[0] = slots.blushLayer[0].points;
   EditPanels panels;
-  panels.featureKind = 9;
+  panels.featureKind = FeatureKind::Blush;
   DragPanels drag;
 
   PaintingActions act;
@@ -109,7 +110,7 @@ void BM_HandleDragMove(benchmark::State& state) {
   act.picture.paletteRect = PaletteButtonRect(1920, 1080);
   EditOverlayInput& in = act.overlayInput;
   in.editMode = EditMode::DragLeftBlush;
-  in.featureKind = 9;
+  in.featureKind = FeatureKind::Blush;
   in.editHandlesShown = 1;
   in.displayOrigin = {zoom->display.left, zoom->display.top};
   in.zoomPercent = zoom->percent;

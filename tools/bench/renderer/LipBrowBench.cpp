@@ -35,7 +35,7 @@ void BM_RenderLips(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   p.lips.useInnerOutline = static_cast<int>(state.range(1));
   p.lips.colorStyle = p.lips.activeColorStyle = kind <= 3 ? kind : 0;
-  const int renderKind = kind <= 3 ? 0 : kind == 4 ? 1 : 2;
+  const LipKind renderKind = kind <= 3 ? LipKind::Color : kind == 4 ? LipKind::Liner : LipKind::Lipstick;
   for (auto _ : state) p.bar.RenderLips(renderKind);
 }
 BENCHMARK(BM_RenderLips)
