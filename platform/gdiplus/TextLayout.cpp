@@ -223,28 +223,29 @@ bool Render(const Request& r, const double m[6], double offset, bool antialias, 
   return true;
 }
 
-int UnknownGlyphs(const std::wstring& value, const Font& font) {
+namespace {
+// One line of text laid out from its first point, for questions about the glyphs it takes.
+bool LayoutFromPoint(const std::wstring& value, const Font& font, LayoutHolder& h) {
   Request r;
   r.text = value;
   r.font = &font;
   r.fromPoint = true;
-  LayoutHolder h;
   double w, hh, ox, oy;
   int cps;
-  if (!BuildLayout(r, h, w, hh, ox, oy, cps)) return -1;
+  return BuildLayout(r, h, w, hh, ox, oy, cps);
+}
+}  // namespace
+
+int UnknownGlyphs(const std::wstring& value, const Font& font) {
+  LayoutHolder h;
+  if (!LayoutFromPoint(value, font, h)) return -1;
   return pango_layout_get_unknown_glyphs_count(h.layout);
 }
 
 std::vector<std::string> FacesDrawing(const std::wstring& value, const Font& font) {
-  Request r;
-  r.text = value;
-  r.font = &font;
-  r.fromPoint = true;
   LayoutHolder h;
-  double w, hh, ox, oy;
-  int cps;
   std::vector<std::string> faces;
-  if (!BuildLayout(r, h, w, hh, ox, oy, cps)) return faces;
+  if (!LayoutFromPoint(value, font, h)) return faces;
   PangoLayoutIter* it = pango_layout_get_iter(h.layout);
   do {
     const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
