@@ -241,78 +241,33 @@ constexpr WORD kNeverKept = 0x8000;
 OPAQUE_TARGET __m512i LoadWords(const WORD* p) { return _mm512_loadu_si512(p); }
 // (255 s) >> 8, as the alpha-weighted sums give it.
 OPAQUE_TARGET __m512i Scaled255(__m512i s) { return _mm512_srli_epi32(_mm512_sub_epi32(_mm512_slli_epi32(s, 8), s), 8); }
-
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void Avx512OpaqueRows(
-    const OpaquePlanes& pl, const std::vector<unsigned>& taps, int reach, int width, int maximumDelta,
-    BYTE* destination, int y0, int y1) {
-  const int P = pl.padded, pw = pl.pw;
-  const __m512i delta = _mm512_set1_epi16(static_cast<short>(maximumDelta));
-  const __m512i span = _mm512_set1_epi16(static_cast<short>(2 * maximumDelta));
-  const __m512i low16 = _mm512_set1_epi32(0xFFFF);
-  // Broadcast from memory as 32-bit patterns: (t, t), (t, 0) and (0, t) as word pairs.
-  std::vector<int> both(reach + 1), even(reach + 1), odd(reach + 1);
-  for (int k = 0; k <= reach; ++k) {
-    even[k] = static_cast<int>(taps[k]);
-    odd[k] = static_cast<int>(taps[k] << 16);
-    both[k] = even[k] | odd[k];
-  }
-  for (int y = y0; y < y1; ++y) {
-    for (int x = 0; x < width; x += 32) {
-      const size_t centre = static_cast<size_t>(y + P) * pw + x + P;
-      alignas(64) int quotient[3][2][16];
-      for (int c = 0; c < 3; ++c) {
-        const WORD* plane = pl.value[c].data();
-        const __m512i self = LoadWords(plane + centre);
-        // Kept: 0 <= q - self + delta <= 2 delta, as unsigned words.
-        const __m512i lo = _mm512_sub_epi16(self, delta);
-        __m512i sumE = _mm512_setzero_si512(), sumO = sumE, factE = sumE, factO = sumE;
-        for (int j = -reach; j <= reach; ++j) {
-          const WORD* row = plane + centre + static_cast<std::ptrdiff_t>(j) * pw;
-          const __m512i q0 = LoadWords(row);
-          const __mmask32 k0 = _mm512_cmple_epu16_mask(_mm512_sub_epi16(q0, lo), span);
-          __m512i f = _mm512_maskz_mov_epi16(k0, _mm512_set1_epi32(both[0]));
-          __m512i b = _mm512_maskz_mov_epi16(k0, q0);
-          __m512i rowE = _mm512_madd_epi16(b, _mm512_set1_epi32(even[0])), rowO = _mm512_madd_epi16(b, _mm512_set1_epi32(odd[0]));
-          for (int k = 1; k <= reach; ++k) {
-            const __m512i qa = LoadWords(row - k), qb = LoadWords(row + k);
-            const __mmask32 ka = _mm512_cmple_epu16_mask(_mm512_sub_epi16(qa, lo), span);
-            const __mmask32 kb = _mm512_cmple_epu16_mask(_mm512_sub_epi16(qb, lo), span);
-            f = _mm512_mask_add_epi16(f, ka, f, _mm512_set1_epi32(both[k]));
-            f = _mm512_mask_add_epi16(f, kb, f, _mm512_set1_epi32(both[k]));
-            b = _mm512_maskz_mov_epi16(ka, qa);
-            b = _mm512_mask_add_epi16(b, kb, b, qb);
-            rowE = _mm512_add_epi32(rowE, _mm512_madd_epi16(b, _mm512_set1_epi32(even[k])));
-            rowO = _mm512_add_epi32(rowO, _mm512_madd_epi16(b, _mm512_set1_epi32(odd[k])));
-          }
-          const __m512i tj = _mm512_set1_epi32(even[std::abs(j)]);
-          sumE = _mm512_add_epi32(sumE, _mm512_mullo_epi32(Scaled255(rowE), tj));
-          sumO = _mm512_add_epi32(sumO, _mm512_mullo_epi32(Scaled255(rowO), tj));
-          factE = _mm512_add_epi32(factE, _mm512_mullo_epi32(Scaled255(_mm512_and_si512(f, low16)), tj));
-          factO = _mm512_add_epi32(factO, _mm512_mullo_epi32(Scaled255(_mm512_srli_epi32(f, 16)), tj));
-        }
-        const __m512i selfE = _mm512_and_si512(self, low16), selfO = _mm512_srli_epi32(self, 16);
-        const __m512i sums[2] = {sumE, sumO}, facts[2] = {factE, factO}, selves[2] = {selfE, selfO};
-        for (int h = 0; h < 2; ++h) {
-          // sum / fact through doubles: both below 2^32, so the truncated quotient is exact.
-          const __m256i qlo = _mm512_cvttpd_epu32(_mm512_div_pd(_mm512_cvtepu32_pd(_mm512_castsi512_si256(sums[h])),
-                                                                _mm512_cvtepu32_pd(_mm512_castsi512_si256(facts[h]))));
-          const __m256i qhi = _mm512_cvttpd_epu32(_mm512_div_pd(_mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(sums[h], 1)),
-                                                                _mm512_cvtepu32_pd(_mm512_extracti64x4_epi64(facts[h], 1))));
-          __m512i q = _mm512_inserti64x4(_mm512_castsi256_si512(qlo), qhi, 1);
-          q = _mm512_min_epu32(q, _mm512_set1_epi32(255));
-          q = _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(facts[h], _mm512_setzero_si512()), q, selves[h]);
-          _mm512_store_si512(quotient[c][h], q);
-        }
-      }
-      const int lanes = std::min(32, width - x);
-      for (int l = 0; l < lanes; ++l) {
-        BYTE* d = destination + (static_cast<size_t>(y) * width + x + l) * 4;
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>(quotient[c][l & 1][l >> 1]);
-        d[3] = 255;
-      }
-    }
-  }
+// The same on words, for the kept taps' sums (at most 4096): (255 f) >> 8 = f - ceil(f / 256).
+OPAQUE_TARGET __m512i Scaled255Words(__m512i f) {
+  return _mm512_sub_epi16(f, _mm512_srli_epi16(_mm512_add_epi16(f, _mm512_set1_epi16(255)), 8));
 }
+
+OPAQUE_TARGET __m512i MulAddPlain(__m512i acc, __m512i a, __m512i b) { return _mm512_add_epi32(acc, _mm512_madd_epi16(a, b)); }
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni"), always_inline)) inline __m512i MulAddFused(__m512i acc, __m512i a,
+                                                                                                          __m512i b) {
+  return _mm512_dpwssd_epi32(acc, a, b);
+}
+
+// The rows twice: with AVX-512's multiply-adds, and with VNNI's fused ones (one instruction less
+// per tap, the same sums).
+#define OPAQUE_ROWS_NAME Avx512OpaqueRows
+#define OPAQUE_ROWS_TARGET "avx512f,avx512bw,avx512vl"
+#define OPAQUE_MUL_ADD MulAddPlain
+#include "foundation/imaging/SelectiveBlurOpaqueRows.inc"
+#undef OPAQUE_ROWS_NAME
+#undef OPAQUE_ROWS_TARGET
+#undef OPAQUE_MUL_ADD
+#define OPAQUE_ROWS_NAME VnniOpaqueRows
+#define OPAQUE_ROWS_TARGET "avx512f,avx512bw,avx512vl,avx512vnni"
+#define OPAQUE_MUL_ADD MulAddFused
+#include "foundation/imaging/SelectiveBlurOpaqueRows.inc"
+#undef OPAQUE_ROWS_NAME
+#undef OPAQUE_ROWS_TARGET
+#undef OPAQUE_MUL_ADD
 
 // Whether the opaque rows apply: a processor with AVX-512, every alpha 255, and a delta inside
 // the range the word test covers.
@@ -336,7 +291,10 @@ bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
       for (int c = 0; c < 3; ++c) pl.value[c][at + x] = s[x * 4 + c];
   }
   const double side = 2.0 * reach + 1;
+  // The fused rows only under the widest ceiling, so that a lower one still runs the plain rows.
+  const bool fused = platform::VectorUnitAllowed(platform::VectorUnit::kAvx512Vbmi) && __builtin_cpu_supports("avx512vnni");
   imaging::ParallelRows(height, width * side * side, [&](int b, int e) {
+    if (fused) return VnniOpaqueRows(pl, taps, reach, width, maximumDelta, destination, b, e);
     Avx512OpaqueRows(pl, taps, reach, width, maximumDelta, destination, b, e);
   });
   return true;

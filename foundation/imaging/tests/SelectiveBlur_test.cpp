@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
 #include "platform/core/VectorUnits.h"
@@ -96,6 +97,38 @@ TEST(SelectiveBlur, MatchesTheDefinition) {
       selective::Blur(dst.data(), src.data(), c.w, c.h, c.radius, c.delta);
       EXPECT_EQ(dst, expected) << c.w << "x" << c.h << " r" << c.radius << " portable " << portable;
       EXPECT_EQ(src, dst);  // the source receives the result too
+    }
+  }
+}
+
+// Opaque pictures take the processor's own rows (with and without its fused multiply-adds): on
+// many random pictures, sizes across the 32-pixel blocks and the window, every radius and delta
+// the tiles and tools use and the ends of both, they give the portable rows' bytes.
+TEST(SelectiveBlur, OpaqueRowsMatchThePortableRowsOnRandomPictures) {
+  std::mt19937 random(83);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const double radii[] = {0.5, 1, 2.5, 3, 5, 9, 12};
+  const int deltas[] = {-1, 0, 1, 15, 40, 254, 255, 300};
+  for (int round = 0; round < 120; ++round) {
+    const int w = round < 8 ? 1 + round * 9 : pick(1, 80), h = pick(1, 45);
+    const double radius = radii[round % 7];
+    const int delta = deltas[pick(0, 7)];
+    // Flat areas with a little noise (most neighbours kept) or full-range noise (few kept).
+    const int spread = round % 3 == 0 ? 255 : pick(2, 30);
+    const int base = pick(0, 255 - spread);
+    Pixels src(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<BYTE>(i % 4 == 3 ? 255 : base + pick(0, spread));
+    Pixels portable(src.size()), portableSource = src;
+    {
+      const platform::ScopedVectorCeiling ceiling(platform::VectorUnit::kPortable);
+      selective::Blur(portable.data(), portableSource.data(), w, h, radius, delta);
+    }
+    for (auto unit : {platform::VectorUnit::kAvx512, platform::VectorUnit::kAvx512Vbmi}) {
+      const platform::ScopedVectorCeiling ceiling(unit);
+      Pixels dst(src.size()), source = src;
+      selective::Blur(dst.data(), source.data(), w, h, radius, delta);
+      ASSERT_EQ(dst, portable) << w << "x" << h << " r" << radius << " delta " << delta << " spread " << spread
+                               << " unit " << static_cast<int>(unit);
     }
   }
 }
