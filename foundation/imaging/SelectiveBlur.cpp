@@ -275,8 +275,9 @@ bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
                 const std::vector<unsigned>& taps, int maximumDelta) {
   if (!platform::VectorUnitAllowed(platform::VectorUnit::kAvx512) || maximumDelta < 0) return false;
   const size_t pixels = static_cast<size_t>(width) * height;
-  for (size_t p = 0; p < pixels; ++p)
-    if (source[p * 4 + 3] != 255) return false;
+  BYTE opaque = 255;  // a reduction without early exit, so that the compiler vectorises it
+  for (size_t p = 0; p < pixels; ++p) opaque &= source[p * 4 + 3];
+  if (opaque != 255) return false;
   maximumDelta = std::min(maximumDelta, 255);  // every difference of two bytes is within 255
   const int reach = Reach(taps);
   OpaquePlanes pl;
@@ -287,8 +288,14 @@ bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
   for (int y = 0; y < height; ++y) {
     const BYTE* s = source + static_cast<size_t>(y) * width * 4;
     const size_t at = static_cast<size_t>(y + reach) * pl.pw + reach;
-    for (int x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c) pl.value[c][at + x] = s[x * 4 + c];
+    WORD* __restrict b = pl.value[0].data() + at;
+    WORD* __restrict g = pl.value[1].data() + at;
+    WORD* __restrict r = pl.value[2].data() + at;
+    for (int x = 0; x < width; ++x) {
+      b[x] = s[x * 4];
+      g[x] = s[x * 4 + 1];
+      r[x] = s[x * 4 + 2];
+    }
   }
   const double side = 2.0 * reach + 1;
   // The fused rows only under the widest ceiling, so that a lower one still runs the plain rows.
