@@ -1,6 +1,10 @@
 #include "kalyra/presets/PresetLayerStore.h"
 
+#include <algorithm>
 #include <functional>
+
+#include "kalyra/renderer/ReplaceOwned.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 PresetLayerStore::PresetLayerStore()
     : powder_(kPresetCapacity * kPowderAreaCount), powderSecond_(kPresetCapacity * kPowderAreaCount) {
@@ -29,14 +33,49 @@ void PresetLayerStore::Keep(MakeupLayer& from, std::vector<MakeupLayer>& records
   while (list.size() <= position) list.push_back(&records[list.size()]);
 }
 
-void PresetLayerStore::Store(int index, PresetRecords& records) {
+namespace {
+// A taken image ends as the copy would have: 32 bpp ARGB, and null when empty.
+void AsCopied(Gdiplus::Bitmap*& b) {
+  if (b && (b->GetPixelFormat() != PixelFormat32bppARGB || b->GetWidth() == 0 || b->GetHeight() == 0))
+    ReplaceOwned(b, CloneWholeBitmap(b));
+}
+}  // namespace
+
+void PresetLayerStore::Take(MakeupLayer& from, std::vector<MakeupLayer>& records, MakeupLayerList& list,
+                            size_t position) {
+  MakeupLayer& to = records[position];
+  ResetMakeupLayer(to);
+  InitMakeupLayer(to);
+  if (from.image && from.sourceImage) {
+    // What Keep's copy leaves alone stays: the points, when `from` has none.
+    std::vector<POINT> points = std::move(to.points);
+    to = std::move(from);
+    if (to.points.empty()) to.points = std::move(points);
+    AsCopied(to.image);
+    AsCopied(to.sourceImage);
+    // Only the parts the copy takes: those below partCount that have an image.
+    const int parts = std::min(to.partCount, kMakeupPartCount);
+    for (int i = 0; i < kMakeupPartCount; ++i) {
+      if (i < parts && to.partImages[i]) {
+        AsCopied(to.partImages[i]);
+        AsCopied(to.partSourceImages[i]);
+      } else {
+        ReplaceOwned(to.partImages[i], nullptr);
+        ReplaceOwned(to.partSourceImages[i], nullptr);
+      }
+    }
+  }
+  while (list.size() <= position) list.push_back(&records[list.size()]);
+}
+
+void PresetLayerStore::Store(int index, PresetRecords&& records) {
   if (index < 0 || index >= kPresetCapacity) return;
   for (int slot = 0; slot < kPresetSlotCount; ++slot)
-    Keep(records.single[slot], single_[slot], lists_[slot], static_cast<size_t>(index));
+    Take(records.single[slot], single_[slot], lists_[slot], static_cast<size_t>(index));
   for (int a = 0; a < kPowderAreaCount; ++a) {
     const size_t at = static_cast<size_t>(index) * kPowderAreaCount + a;
-    Keep(records.powder[a], powder_, powderList_, at);
-    Keep(records.powderSecond[a], powderSecond_, powderSecondList_, at);
+    Take(records.powder[a], powder_, powderList_, at);
+    Take(records.powderSecond[a], powderSecond_, powderSecondList_, at);
   }
 }
 

@@ -51,9 +51,9 @@ class PresetLayerStore {
   const MakeupLayerList& List(PresetSlot slot) const { return lists_[static_cast<int>(slot)]; }
   const MakeupLayerList& PowderList(bool second) const { return second ? powderSecondList_ : powderList_; }
 
-  // Copies a rendering's records as preset `index`, replacing (and freeing) what was stored for
-  // it; an index outside 0 to 49 is not stored.
-  void Store(int index, PresetRecords& records);
+  // Takes a rendering's records as preset `index`, replacing (and freeing) what was stored for
+  // it; the records are left empty. An index outside 0 to 49 is not stored.
+  void Store(int index, PresetRecords&& records);
   // Copies preset `index`'s records of another store, as Store does with a rendering's.
   void CopyPreset(int index, PresetLayerStore& from);
   // Preset `index` was deleted and the later files renumbered: the later presets' records move
@@ -63,7 +63,10 @@ class PresetLayerStore {
   void Clear();
 
  private:
+  // Record `position` becomes a copy of `from` (Keep) or takes its images (Take); a `from`
+  // without both images leaves it empty.
   void Keep(MakeupLayer& from, std::vector<MakeupLayer>& records, MakeupLayerList& list, size_t position);
+  void Take(MakeupLayer& from, std::vector<MakeupLayer>& records, MakeupLayerList& list, size_t position);
 
   std::vector<MakeupLayer> single_[kPresetSlotCount];
   std::vector<MakeupLayer> powder_, powderSecond_;

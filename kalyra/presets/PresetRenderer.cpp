@@ -3,6 +3,7 @@
 #include "kalyra/presets/PresetRenderer.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/imaging/PixelOps.h"
@@ -146,8 +147,9 @@ Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap
         break;
     }
   }
-  if (store) store->Store(index, run.records);
   DrawPresetLayers(run);
+  // Drawing only reads the records, so the store takes them rather than copying each image.
+  if (store) store->Store(index, std::move(run.records));
   return CloneWholeBitmap(image);
 }
 

@@ -2,6 +2,7 @@
 #include "kalyra/renderer/ReplaceOwned.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -26,6 +27,32 @@ MakeupLayer::~MakeupLayer() {
     delete partImages[i];
     delete partSourceImages[i];
   }
+}
+
+MakeupLayer::MakeupLayer(MakeupLayer&& other) noexcept { *this = std::move(other); }
+
+MakeupLayer& MakeupLayer::operator=(MakeupLayer&& o) noexcept {
+  if (this == &o) return *this;
+  name = std::move(o.name);
+  ReplaceOwned(image, std::exchange(o.image, nullptr));
+  ReplaceOwned(sourceImage, std::exchange(o.sourceImage, nullptr));
+  materialName = std::move(o.materialName);
+  rect = o.rect;
+  link = o.link;
+  strength = o.strength;
+  styleIndex = o.styleIndex;
+  visible = o.visible;
+  points = std::move(o.points);
+  ReplaceOwned(region, std::exchange(o.region, nullptr));
+  ReplaceOwned(region2, std::exchange(o.region2, nullptr));
+  colorChanged = o.colorChanged;
+  for (int i = 0; i < 3; ++i) colors[i] = o.colors[i];
+  partCount = o.partCount;
+  for (int i = 0; i < kMakeupPartCount; ++i) {
+    ReplaceOwned(partImages[i], std::exchange(o.partImages[i], nullptr));
+    ReplaceOwned(partSourceImages[i], std::exchange(o.partSourceImages[i], nullptr));
+  }
+  return *this;
 }
 
 void InitMakeupLayer(MakeupLayer& l) {

@@ -42,6 +42,9 @@ struct MakeupLayer {
   ~MakeupLayer();
   MakeupLayer(const MakeupLayer&) = delete;
   MakeupLayer& operator=(const MakeupLayer&) = delete;
+  // A move hands every image and region over; the source is left empty.
+  MakeupLayer(MakeupLayer&& other) noexcept;
+  MakeupLayer& operator=(MakeupLayer&& other) noexcept;
 };
 
 using BitmapList = std::vector<Gdiplus::Bitmap*>;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kalyra/presets/tests/PresetFixture.h"
@@ -80,7 +81,7 @@ class PresetApplying : public PresetFixture {
       // Only areas 2 to 5 draw around the other eye.
       if (a >= 2 && a <= 5) give(r.powderSecond[a], L"");
     }
-    store.Store(index, r);
+    store.Store(index, std::move(r));
   }
   void Apply(int index) {
     PresetApplyLayers layers = slots.Layers();

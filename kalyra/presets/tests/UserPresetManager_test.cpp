@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kalyra/presets/PresetLayerStore.h"
 #include "kalyra/presets/tests/PresetFixture.h"
@@ -258,6 +259,43 @@ TEST(PresetManagerLayout, EightHundredBySixHundred) {
   EXPECT_EQ(l.rightPane, CRect(600, 0, 791, 568));
 }
 
+// The store takes a rendering's images instead of copying them, and keeps what a copy kept:
+// both images or nothing, the parts below partCount that have an image, 32 bpp ARGB.
+TEST(PresetLayerStoreTaking, KeepsWhatACopyWouldHaveKept) {
+  PresetLayerStore store;
+  PresetRecords r;
+  MakeupLayer& blush = r[PresetSlot::BlushLeft];
+  blush.image = SolidBitmap(4, 4, 10, 0, 0, 255).release();
+  blush.sourceImage = new Gdiplus::Bitmap(4, 4, PixelFormat24bppRGB);
+  blush.partCount = 1;
+  blush.partImages[0] = SolidBitmap(2, 2, 30, 0, 0, 255).release();
+  blush.partImages[2] = SolidBitmap(2, 2, 40, 0, 0, 255).release();  // beyond partCount
+  blush.partSourceImages[3] = SolidBitmap(2, 2, 50, 0, 0, 255).release();  // without its image
+  blush.points = {POINT{1, 2}};
+  const Gdiplus::Bitmap* taken = blush.image;
+  MakeupLayer& lips = r[PresetSlot::LipColor];
+  lips.image = SolidBitmap(4, 4, 60, 0, 0, 255).release();  // no source image: not kept
+  lips.name = L"lips";
+  store.Store(0, std::move(r));
+
+  const MakeupLayer* kept = store.Record(PresetSlot::BlushLeft, 0);
+  EXPECT_EQ(kept->image, taken);
+  EXPECT_EQ(blush.image, nullptr);
+  ASSERT_NE(kept->sourceImage, nullptr);
+  EXPECT_EQ(kept->sourceImage->GetPixelFormat(), PixelFormat32bppARGB);
+  ASSERT_NE(kept->partImages[0], nullptr);
+  for (int i = 1; i < kMakeupPartCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kept->partImages[i], nullptr);
+    EXPECT_EQ(kept->partSourceImages[i], nullptr);
+  }
+  EXPECT_EQ(kept->points.size(), 1u);
+  const MakeupLayer* lip = store.Record(PresetSlot::LipColor, 0);
+  EXPECT_EQ(lip->image, nullptr);
+  EXPECT_TRUE(lip->name.IsEmpty());
+  EXPECT_EQ(store.List(PresetSlot::LipColor).size(), 1u);
+}
+
 TEST(PresetLayerStoreRemoval, LaterPresetsMoveDownWithTheirFiles) {
   PresetLayerStore store;
   for (int i = 0; i < 4; ++i) {
@@ -269,7 +307,7 @@ TEST(PresetLayerStoreRemoval, LaterPresetsMoveDownWithTheirFiles) {
     MakeupLayer& area = r.powder[2];
     area.image = SolidBitmap(4, 4, static_cast<BYTE>(20 + i), 0, 0, 255).release();
     area.sourceImage = SolidBitmap(4, 4, static_cast<BYTE>(20 + i), 0, 0, 255).release();
-    store.Store(i, r);
+    store.Store(i, std::move(r));
   }
   store.RemovePreset(1);
   const MakeupLayerList& blush = store.List(PresetSlot::BlushLeft);
