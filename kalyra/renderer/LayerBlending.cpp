@@ -109,7 +109,6 @@ BLEND_AVX512 inline __m512d TwoPixels(__m128i bytes) { return _mm512_cvtepi32_pd
 BLEND_AVX512 inline __m512d Pd8(__m256i v) { return _mm512_cvtepi32_pd(v); }
 BLEND_AVX512 inline __m256i Lo(__m512i v) { return _mm512_castsi512_si256(v); }
 BLEND_AVX512 inline __m256i Hi(__m512i v) { return _mm512_extracti64x4_epi64(v, 1); }
-BLEND_AVX512 inline __m512i Times255(__m512i v) { return _mm512_sub_epi32(_mm512_slli_epi32(v, 8), v); }
 BLEND_AVX512 inline __m512i Join(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1); }
 
 // Eight pixels: every lane does Mix's multiplications and addition in Mix's order, so the bytes
@@ -201,18 +200,21 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
 }
 
 // The colour modes' bytes depend only on the layer's hue and saturation and the base's
-// lightness. The layer's hue and saturation are read from tables made once from RgbToHslInt
-// itself (gathers keep the arithmetic units free for the rest). HslToRgbInt is taken in whole
-// numbers: with Mn = 65025 m2 and A = 65025 m1 = 510 l - Mn, the top channel is Mn / 255 and the
-// bottom one A / 255 rounded half up; a hue has at most one channel on a ramp, at place c
-// (c2 = 2c), which is (85 A + 10837 + c2 2 (Mn - 255 l)) / 21675 truncated. Each quotient lies at
-// least 1 / 43350 from the next whole number, far beyond the error of the rule's doubles, so both
-// truncate alike; here they are exact: whole numbers below 2^24 in floats, a reciprocal estimate
-// mended by the remainder.
+// lightness. RgbToHslInt's saturation is (510 delta + s) / 2s truncated, with s = max + min, or
+// 511 - max - min from lightness 128 on, and its hue (85 m + delta) / (2 delta) truncated, with m
+// the numerator plus 2 delta per sector (6 delta more below 0): each quotient lies at least
+// 1 / 510 from the next whole number unless it divides exactly, far beyond the error of the
+// rule's doubles. Exactly divided hues are the rule's halves, which its doubles sometimes round
+// down: a table by quotient and exactness, made once from the rule itself, says where the hue
+// lands. HslToRgbInt is taken in whole numbers: with Mn = 65025 m2 and A = 65025 m1 = 510 l - Mn,
+// the top channel is Mn / 255 and the bottom one A / 255 rounded half up; a hue has at most one
+// channel on a ramp, at place c (c2 = 2c), which is (85 A + 10837 + c2 2 (Mn - 255 l)) / 21675
+// truncated. Each quotient lies at least 1 / 43350 from the next whole number, so both truncate
+// alike; here they are exact: whole numbers below 2^24 in floats, divided with correct rounding
+// or by a reciprocal estimate mended by the remainder.
 struct ColorTables {
-  uint32_t places[256];  // per hue: c2 of red, green and blue in bytes 0, 1, 2; of the one on a ramp in 3
-  std::vector<BYTE> saturation;  // [max * 256 + min], and three bytes so that a four-byte read fits
-  std::vector<BYTE> hue;         // [delta * 1536 + 256 + n], the same
+  // Per hue quotient q and exactness e, at 2q + e: Places of the hue it lands on.
+  uint32_t places[512];
 
   // c2 of a (whole-number) hue as HslValueInt places it.
   static int Place(int hue) {
@@ -224,20 +226,19 @@ struct ColorTables {
     return 0;
   }
 
-  ColorTables() : saturation(256 * 256 + 3), hue(256 * 1536 + 3) {
-    for (int max = 1; max < 256; ++max)
-      for (int min = 0; min < max; ++min) {
-        int r = max, g = min, b = min;
-        RgbToHslInt(r, g, b);
-        saturation[max * 256 + min] = static_cast<BYTE>(b);
-      }
-    for (int h = 0; h < 256; ++h) {
-      const int red = Place(h + 85), green = Place(h), blue = Place(h - 85);
-      const int ramp = red % 85 ? red : green % 85 ? green : blue;
-      places[h] = static_cast<uint32_t>(red | green << 8 | blue << 16 | ramp << 24);
-    }
-    // A colour of each sector, delta and numerator (max 255, min 255 - delta): its hue by the
-    // rule, at n, the numerator plus 2 delta per sector.
+  // Which of top (0), bottom (1) and ramp (2) each channel of hue h takes, blue, green and red
+  // in bytes 0, 1, 2, and c2 of the one on a ramp in byte 3.
+  static uint32_t Places(int h) {
+    const int red = Place(h + 85), green = Place(h), blue = Place(h - 85);
+    const int ramp = red % 85 ? red : green % 85 ? green : blue;
+    auto pick = [](int c2) { return c2 == 85 ? 0 : c2 == 0 ? 1 : 2; };
+    return static_cast<uint32_t>(pick(blue) | pick(green) << 8 | pick(red) << 16 | ramp << 24);
+  }
+
+  ColorTables() {
+    for (int q = 0; q < 256; ++q) places[2 * q] = places[2 * q + 1] = Places(q);
+    // A colour of each sector, delta and numerator (max 255, min 255 - delta): the hue the rule
+    // gives it, at its quotient and exactness.
     for (int sector = 0; sector < 3; ++sector)
       for (int delta = 1; delta < 256; ++delta)
         for (int num = -delta; num <= delta; ++num) {
@@ -250,7 +251,10 @@ struct ColorTables {
           // max belongs to the earlier sector.
           if ((sector >= 1 && r == 255) || (sector == 2 && g == 255)) continue;
           RgbToHslInt(r, g, b);
-          hue[delta * 1536 + 256 + 2 * sector * delta + num] = static_cast<BYTE>(r);
+          int m = 2 * sector * delta + num;
+          if (m < 0) m += 6 * delta;
+          const int top = 85 * m + delta;
+          places[2 * (top / (2 * delta)) + (top % (2 * delta) == 0)] = Places(r);
         }
   }
 };
@@ -269,20 +273,6 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
   const __m512 rest = _mm512_fnmadd_ps(q, den, top);
   q = _mm512_mask_sub_ps(q, _mm512_cmp_ps_mask(rest, _mm512_setzero_ps(), _CMP_LT_OQ), q, one);
   return _mm512_mask_add_ps(q, _mm512_cmp_ps_mask(rest, den, _CMP_GE_OQ), q, one);
-}
-
-// x / 255 rounded half up, for whole numbers 0 <= x <= 65408: (x + 127) / 255 by a multiply.
-BLEND_AVX512 inline __m512i Round255(__m512i x) {
-  return _mm512_srli_epi32(_mm512_mulhi_epu16(_mm512_add_epi32(x, _mm512_set1_epi32(127)), _mm512_set1_epi32(32897)), 7);
-}
-
-
-// One channel of sixteen pixels: the top, the bottom or the ramp by its place c2 (bytes at
-// `shift`).
-BLEND_AVX512 inline __m512i HslChannel16(__m512i places, int shift, __m512i top, __m512i bottom, __m512i ramp) {
-  const __m512i c2 = _mm512_and_si512(_mm512_srli_epi32(places, shift), _mm512_set1_epi32(0xFF));
-  const __m512i v = _mm512_mask_mov_epi32(ramp, _mm512_cmpeq_epi32_mask(c2, _mm512_set1_epi32(85)), top);
-  return _mm512_mask_mov_epi32(v, _mm512_cmpeq_epi32_mask(c2, _mm512_setzero_si512()), bottom);
 }
 
 // blend::Mix of eight base and colour bytes, lane by lane in its order.
@@ -318,59 +308,70 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
     const __mmask16 rMax = _mm512_cmpeq_epi32_mask(r, max);
     const __mmask16 gMax = static_cast<__mmask16>(~rMax & _mm512_cmpeq_epi32_mask(g, max));
     const __m512i delta = _mm512_sub_epi32(max, min);
-    // n: the numerator plus 2 delta for green, 4 delta for blue; below 0 (red), 510 delta more.
-    __m512i n = _mm512_add_epi32(_mm512_sub_epi32(r, g), _mm512_slli_epi32(delta, 2));
-    n = _mm512_mask_blend_epi32(gMax, n, _mm512_add_epi32(_mm512_sub_epi32(b, r), _mm512_slli_epi32(delta, 1)));
-    n = _mm512_mask_blend_epi32(rMax, n, _mm512_sub_epi32(g, b));
-    const __m512i hueIndex = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(delta, 10), _mm512_slli_epi32(delta, 9)),
-                                              _mm512_add_epi32(n, _mm512_set1_epi32(256)));
-    const __m512i hue = _mm512_and_si512(
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hueIndex, t.hue.data(), 1), byte);
-    const __m512i sat = _mm512_and_si512(
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, _mm512_or_si512(_mm512_slli_epi32(max, 8), min),
-                                    t.saturation.data(), 1),
+    // m: the numerator plus 2 delta for green, 4 delta for blue; below 0 (red), 6 delta more.
+    __m512i m = _mm512_add_epi32(_mm512_sub_epi32(r, g), _mm512_slli_epi32(delta, 2));
+    m = _mm512_mask_blend_epi32(gMax, m, _mm512_add_epi32(_mm512_sub_epi32(b, r), _mm512_slli_epi32(delta, 1)));
+    m = _mm512_mask_blend_epi32(rMax, m, _mm512_sub_epi32(g, b));
+    m = _mm512_mask_add_epi32(m, _mm512_cmplt_epi32_mask(m, _mm512_setzero_si512()), m,
+                              _mm512_add_epi32(_mm512_slli_epi32(delta, 2), _mm512_slli_epi32(delta, 1)));
+    // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
+    const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(delta);
+    const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(m), _mm512_set1_ps(85.0f), deltaF);
+    const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
+    const __m512 hueQ = _mm512_roundscale_ps(_mm512_div_ps(hueTop, hueDen), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __mmask16 hueExact =
+        _mm512_cmp_ps_mask(_mm512_fnmadd_ps(hueQ, hueDen, hueTop), _mm512_setzero_ps(), _CMP_EQ_OQ);
+    const __m512i sum = _mm512_add_epi32(max, min);
+    const __m512i s = _mm512_mask_sub_epi32(sum, _mm512_cmpge_epi32_mask(sum, _mm512_set1_epi32(256)),
+                                            _mm512_set1_epi32(511), sum);
+    const __m512 sF = _mm512_cvtepi32_ps(s);
+    const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
+    const __m512i sat = _mm512_cvttps_epi32(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)));
+    const __m512i hue2 = _mm512_slli_epi32(_mm512_cvttps_epi32(hueQ), 1);
+    const __m512i placeIndex = _mm512_mask_add_epi32(hue2, hueExact, hue2, _mm512_set1_epi32(1));
+    const __m512i places = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, placeIndex,
+                                                       reinterpret_cast<const int*>(t.places), 4);
+    // The base's lightness: (max + min) / 2 rounded half up, in the low byte of each pixel.
+    const __m512i q8 = _mm512_srli_epi32(q, 8), q16 = _mm512_srli_epi32(q, 16);
+    const __m512i light = _mm512_and_si512(
+        _mm512_avg_epu8(_mm512_max_epu8(q, _mm512_max_epu8(q8, q16)), _mm512_min_epu8(q, _mm512_min_epu8(q8, q16))),
         byte);
-    const __m512i places =
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, hue, reinterpret_cast<const int*>(t.places), 4);
-    // The base's lightness: (max + min) / 2 rounded half up.
-    const __m512i qb = _mm512_and_si512(q, byte), qg = _mm512_and_si512(_mm512_srli_epi32(q, 8), byte);
-    const __m512i qr = _mm512_and_si512(_mm512_srli_epi32(q, 16), byte);
-    const __m512i light = _mm512_srli_epi32(
-        _mm512_add_epi32(_mm512_add_epi32(_mm512_max_epi32(qr, _mm512_max_epi32(qg, qb)),
-                                          _mm512_min_epi32(qr, _mm512_min_epi32(qg, qb))),
-                         _mm512_set1_epi32(1)),
-        1);
-    // Back to RGB (HslToRgbInt) in whole numbers: Mn is l (s + 255) below lightness 128, else
-    // 255 (l + s) - l s.
-    const __m512i ls = _mm512_mullo_epi32(light, sat);
-    const __m512i l255 = Times255(light);
-    const __mmask16 dark = _mm512_cmplt_epi32_mask(light, _mm512_set1_epi32(128));
-    const __m512i mn = _mm512_mask_blend_epi32(dark, _mm512_sub_epi32(Times255(_mm512_add_epi32(light, sat)), ls),
-                                               _mm512_add_epi32(ls, l255));
-    const __m512i a = _mm512_sub_epi32(_mm512_add_epi32(l255, l255), mn);  // 510 l - Mn
-    // The top and the bottom are Mn / 255 and A / 255 rounded; a hue has at most one channel on
-    // a ramp, at the place in byte 3, taken in floats (every operand and product exact).
-    const __m512i top = Round255(mn), bottom = Round255(a);
-    const __m512i b2 = _mm512_slli_epi32(_mm512_sub_epi32(mn, l255), 1);  // 2 (Mn - 255 l)
-    const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(places, 24)), _mm512_cvtepi32_ps(b2),
-                                     _mm512_cvtepi32_ps(_mm512_add_epi32(_mm512_mullo_epi32(a, _mm512_set1_epi32(85)),
-                                                                         _mm512_set1_epi32(10837))));
-    const __m512i ramp = _mm512_cvttps_epi32(
-        Quotient(k, _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
-    __m512i nr = HslChannel16(places, 0, top, bottom, ramp);
-    __m512i ng = HslChannel16(places, 8, top, bottom, ramp);
-    __m512i nb = HslChannel16(places, 16, top, bottom, ramp);
-    __m512i alpha = qa;
-    if (replace && !keepAlpha) {
-      alpha = _mm512_min_epi32(pa, qa);
-    } else if (!replace) {
+    // Back to RGB (HslToRgbInt) in floats, every value a whole number below 2^24: Mn is
+    // l (s + 255) below lightness 128, else 255 (l + s) - l s; A = 510 l - Mn.
+    const __m512 lF = _mm512_cvtepi32_ps(light), satF = _mm512_cvtepi32_ps(sat);
+    const __m512 w255 = _mm512_set1_ps(255.0f);
+    const __m512 mn = _mm512_mask_blend_ps(_mm512_cmplt_epi32_mask(light, _mm512_set1_epi32(128)),
+                                           _mm512_fnmadd_ps(lF, satF, _mm512_mul_ps(_mm512_add_ps(lF, satF), w255)),
+                                           _mm512_mul_ps(lF, _mm512_add_ps(satF, w255)));
+    const __m512 a = _mm512_fmsub_ps(lF, _mm512_set1_ps(510.0f), mn);
+    // The top and the bottom are Mn / 255 and A / 255 rounded half up: (x + 127.5) / 255 lies
+    // at least 0.5 / 255 from a whole number, far beyond the error of one multiply-add.
+    const __m512 by255 = _mm512_set1_ps(1.0f / 255.0f), half = _mm512_set1_ps(127.5f / 255.0f);
+    const __m512i top = _mm512_cvttps_epi32(_mm512_fmadd_ps(mn, by255, half));
+    const __m512i bottom = _mm512_cvttps_epi32(_mm512_fmadd_ps(a, by255, half));
+    // The ramp at place c2 (byte 3): (85 A + 10837 + c2 (Mn - A)) / 21675, truncated.
+    const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(places, 24)), _mm512_sub_ps(mn, a),
+                                     _mm512_fmadd_ps(a, _mm512_set1_ps(85.0f), _mm512_set1_ps(10837.0f)));
+    const __m512i ramp = _mm512_cvttps_epi32(Quotient(k, _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
+    // Each pixel's top, bottom, ramp and alpha as bytes 0..3, shuffled into place by its hue's
+    // choices (each byte's number plus the pixel's place in its 16-byte lane).
+    const __m512i alpha = replace && !keepAlpha ? _mm512_min_epi32(pa, qa) : qa;
+    const __m512i palette = _mm512_ternarylogic_epi32(_mm512_or_si512(top, _mm512_slli_epi32(bottom, 8)),
+                                                      _mm512_slli_epi32(ramp, 16), _mm512_slli_epi32(alpha, 24), 0xFE);
+    const __m512i lanes = _mm512_set4_epi32(0x0F0C0C0C, 0x0B080808, 0x07040404, 0x03000000);
+    const __m512i choice = _mm512_ternarylogic_epi32(places, _mm512_set1_epi32(0x00FFFFFF), lanes, 0xEA);
+    __m512i blended = _mm512_shuffle_epi8(palette, choice);
+    if (!replace) {
       // Mix(base, colour, alpha / 255): a and 1 - a, the doubles Mix takes.
+      const __m512i nb = _mm512_and_si512(blended, byte), ng = _mm512_and_si512(_mm512_srli_epi32(blended, 8), byte);
+      const __m512i nr = _mm512_and_si512(_mm512_srli_epi32(blended, 16), byte);
+      const __m512i qb = _mm512_and_si512(q, byte), qg = _mm512_and_si512(q8, byte), qr = _mm512_and_si512(q16, byte);
       const __m512d fa[2] = {_mm512_i32gather_pd(Lo(pa), kFactors.a, 8), _mm512_i32gather_pd(Hi(pa), kFactors.a, 8)};
       const __m512d rest[2] = {_mm512_sub_pd(_mm512_set1_pd(1.0), fa[0]), _mm512_sub_pd(_mm512_set1_pd(1.0), fa[1])};
-      nr = MixChannel16(qr, nr, fa, rest), ng = MixChannel16(qg, ng, fa, rest), nb = MixChannel16(qb, nb, fa, rest);
+      blended = _mm512_or_si512(
+          _mm512_or_si512(MixChannel16(qb, nb, fa, rest), _mm512_slli_epi32(MixChannel16(qg, ng, fa, rest), 8)),
+          _mm512_or_si512(_mm512_slli_epi32(MixChannel16(qr, nr, fa, rest), 16), _mm512_slli_epi32(qa, 24)));
     }
-    const __m512i blended = _mm512_or_si512(_mm512_or_si512(nb, _mm512_slli_epi32(ng, 8)),
-                                            _mm512_or_si512(_mm512_slli_epi32(nr, 16), _mm512_slli_epi32(alpha, 24)));
     // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
     const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
     _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
