@@ -1,5 +1,9 @@
 #include "foundation/imaging/PixelOps.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/imaging/ParallelRows.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using Gdiplus::Bitmap;
@@ -13,6 +17,20 @@ bool LockWhole(Bitmap* b, const Rect& r, BitmapData& d) {
          Gdiplus::Ok;
 }
 Rect Whole(Bitmap* b) { return Rect(0, 0, static_cast<INT>(b->GetWidth()), static_cast<INT>(b->GetHeight())); }
+
+// One row of CopyAlphaScaled, whole pixels as 32-bit words so that the compiler makes a vector
+// loop of it (layers are photo-sized); the rows are two bitmaps' own.
+IMAGING_CLONES
+void ScaleAlphaRow(BYTE* __restrict destination, const BYTE* __restrict source, int width, int percent) {
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t d, s;
+    std::memcpy(&d, destination + 4 * x, 4);
+    std::memcpy(&s, source + 4 * x, 4);
+    const int alpha = static_cast<int>(s >> 24);
+    d = (d & 0x00FFFFFFu) | static_cast<std::uint32_t>(static_cast<BYTE>(percent * alpha / 100)) << 24;
+    std::memcpy(destination + 4 * x, &d, 4);
+  }
+}
 }  // namespace
 
 COLORREF GetPixelColor(Bitmap* bitmap, int x, int y) {
@@ -54,7 +72,7 @@ void CopyAlphaScaled(Bitmap* destination, Bitmap* source, int percent) {
   for (int y = 0; y < r.Height; ++y) {
     BYTE* dp = static_cast<BYTE*>(dd.Scan0) + static_cast<size_t>(y) * dd.Stride;
     const BYTE* sp = static_cast<const BYTE*>(sd.Scan0) + static_cast<size_t>(y) * sd.Stride;
-    for (int x = 0; x < r.Width; ++x) dp[x * 4 + 3] = static_cast<BYTE>(percent * sp[x * 4 + 3] / 100);
+    ScaleAlphaRow(dp, sp, r.Width, percent);
   }
   source->UnlockBits(&sd);
   destination->UnlockBits(&dd);

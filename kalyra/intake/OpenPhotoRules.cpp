@@ -207,12 +207,14 @@ bool SmoothingSteps::Reset(const Gdiplus::Bitmap* base) {
 
 void SmoothingSteps::Smooth(double radius) {
   if (!photo_ || radius <= 0.0) return;
-  std::unique_ptr<Gdiplus::Bitmap> scratch = Copy(photo_.get());
-  if (!scratch) return;
-  // The filter writes its result back into its source: the working picture.
-  SelectiveGaussianBlur(scratch.get(), photo_.get(), radius, 15);
+  // The filter writes every pixel of its destination and then copies its result back into its
+  // source, the working picture: the destination is a new picture, kept as the undo entry.
+  const INT w = static_cast<INT>(photo_->GetWidth()), h = static_cast<INT>(photo_->GetHeight());
+  auto result = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+  if (static_cast<INT>(result->GetWidth()) != w || static_cast<INT>(result->GetHeight()) != h) return;
+  SelectiveGaussianBlur(result.get(), photo_.get(), radius, 15);
   if (history_.empty()) history_.push_back(Copy(base_.get()));
-  history_.push_back(Copy(photo_.get()));
+  history_.push_back(std::move(result));
 }
 
 bool SmoothingSteps::Undo() {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "foundation/imaging/ColorModels.h"
 #include "foundation/imaging/GaussianBlur.h"
@@ -26,6 +28,38 @@ namespace {
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
 Gdiplus::Bitmap* NewTransparent(int w, int h) { return new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB); }
+
+// The photo's pixels under a w x h block at (left, top), read out alone: a lip piece is small
+// and the photo whole. At takes photo coordinates within the block; null outside the photo.
+class PhotoUnder {
+ public:
+  PhotoUnder(Gdiplus::Bitmap* photo, int left, int top, int w, int h) : left_(std::max(left, 0)), top_(std::max(top, 0)) {
+    if (!photo) return;
+    imaging::BitmapLock lock(photo);
+    if (!lock.ok()) return;
+    ok_ = true;
+    photoW_ = static_cast<int>(photo->GetWidth());
+    photoH_ = static_cast<int>(photo->GetHeight());
+    width_ = std::max(0, std::min(left + w, photoW_) - left_);
+    height_ = std::max(0, std::min(top + h, photoH_) - top_);
+    const size_t row = static_cast<size_t>(width_) * 4;
+    bytes_.resize(row * height_);
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(&bytes_[y * row], lock.bits() + static_cast<ptrdiff_t>(top_ + y) * lock.stride() + left_ * 4, row);
+  }
+  bool ok() const { return ok_; }
+  const BYTE* At(int px, int py) const {
+    if (px < 0 || py < 0 || px >= photoW_ || py >= photoH_) return nullptr;
+    const int x = px - left_, y = py - top_;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+    return &bytes_[(static_cast<size_t>(y) * width_ + x) * 4];
+  }
+
+ private:
+  int left_, top_, width_ = 0, height_ = 0, photoW_ = 0, photoH_ = 0;
+  bool ok_ = false;
+  std::vector<BYTE> bytes_;
+};
 
 // The lip outline as one figure: a curve along the upper edge, then one along the lower edge.
 void AddLipCurves(Gdiplus::GraphicsPath& path, const std::vector<POINT>& points) {
@@ -81,13 +115,14 @@ void TurnToHueOf(Gdiplus::Bitmap* bitmap, const LipColor& c) {
 // dark and the piece came out much darker still, the piece moves back towards the photo's own
 // pixel, so the corners stay dark without turning to black holes.
 void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect) {
-  PackedPixels p, under;
-  if (!ReadPixels(piece, p) || !ReadPixels(photo, under)) return;
+  PackedPixels p;
+  if (!ReadPixels(piece, p)) return;
+  const PhotoUnder under(photo, rect.left, rect.top, p.width, p.height);
+  if (!under.ok()) return;
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      const int px = x + rect.left, py = y + rect.top;
-      if (px < 0 || py < 0 || px >= under.width || py >= under.height) continue;
-      const BYTE* o = under.At(px, py);
+      const BYTE* o = under.At(x + rect.left, y + rect.top);
+      if (!o) continue;
       BYTE* q = p.At(x, y);
       const double was = std::max({o[0], o[1], o[2]}), now = std::max({q[0], q[1], q[2]});
       const double floor = 0.8 * was;
@@ -135,14 +170,12 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
                          const Gdiplus::Region* lipArea) {
   if (!piece || !photo || !lipArea) return;
   const int w = static_cast<int>(piece->GetWidth()), h = static_cast<int>(piece->GetHeight());
-  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
-  PackedPixels layer, under;
-  if (!ReadPixels(piece, layer) || !ReadPixels(photo, under)) return;
+  PackedPixels layer;
+  if (!ReadPixels(piece, layer)) return;
+  const PhotoUnder under(photo, rect.left, rect.top, w, h);
+  if (!under.ok()) return;
   const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
-  auto photoAt = [&](int x, int y) -> const BYTE* {
-    const int px = x + rect.left, py = y + rect.top;
-    return px < 0 || py < 0 || px >= pw || py >= ph ? nullptr : under.At(px, py);
-  };
+  auto photoAt = [&](int x, int y) { return under.At(x + rect.left, y + rect.top); };
   // Redness: how far red stands above green, of the brightest channel. Lips are red, teeth
   // white or yellowish, so this parts them where saturation does not (pale lips, yellow teeth).
   auto redness = [](const BYTE* c) {

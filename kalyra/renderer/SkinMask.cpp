@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -196,14 +197,26 @@ struct AlphaBox {
   bool empty() const { return right <= left || bottom <= top; }
 };
 
+// True when none of the 16 pixels from p has alpha: a layer is mostly clear, and its rows are
+// skipped a block at a time.
+bool ClearBlock(const BYTE* p) {
+  using v4u = std::uint32_t __attribute__((vector_size(16)));
+  v4u v[4];
+  std::memcpy(v, p, sizeof v);
+  const v4u any = (v[0] | v[1]) | (v[2] | v[3]);
+  return ((any[0] | any[1] | any[2] | any[3]) >> 24) == 0;
+}
+
 AlphaBox AlphaBoxOf(const imaging::BitmapLock& lock, int width, int height) {
   AlphaBox box{width, height, 0, 0};
   for (int y = 0; y < height; ++y) {
     const BYTE* row = lock.bits() + static_cast<ptrdiff_t>(y) * lock.stride();
     int x0 = 0;
+    while (x0 + 16 <= width && ClearBlock(row + 4 * x0)) x0 += 16;
     while (x0 < width && row[4 * x0 + 3] == 0) ++x0;
     if (x0 == width) continue;
     int x1 = width;
+    while (x1 - 16 > x0 && ClearBlock(row + 4 * (x1 - 16))) x1 -= 16;
     while (row[4 * (x1 - 1) + 3] == 0) --x1;
     box = {std::min(box.left, x0), std::min(box.top, y), std::max(box.right, x1), y + 1};
   }

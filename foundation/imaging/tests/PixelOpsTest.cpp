@@ -54,3 +54,25 @@ TEST(PixelOps, CopyAlphaScaledTruncates) {
   small.GetPixel(0, 0, &c);
   EXPECT_EQ(c.GetA(), 9);
 }
+
+// Rows are worked many pixels at a time: every alpha, at every place of a wide row's blocks,
+// scaled by the rule, and the colour bytes kept.
+TEST(PixelOps, CopyAlphaScaledScalesEveryAlphaOfAWideRow) {
+  constexpr int kWidth = 301;
+  Bitmap src(kWidth, 2), dst(kWidth, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      src.SetPixel(x, y, Color(static_cast<BYTE>(x * 7 + y * 3), 1, 2, 3));
+      dst.SetPixel(x, y, Color(5, static_cast<BYTE>(x), static_cast<BYTE>(y), 200));
+    }
+  for (int percent : {0, 1, 33, 50, 99, 100}) {
+    CopyAlphaScaled(&dst, &src, percent);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        Color c;
+        dst.GetPixel(x, y, &c);
+        ASSERT_EQ(c.GetA(), percent * static_cast<BYTE>(x * 7 + y * 3) / 100) << percent << "% at " << x << ", " << y;
+        ASSERT_EQ(c.GetValue() & 0x00FFFFFFu, Color(0, static_cast<BYTE>(x), static_cast<BYTE>(y), 200).GetValue() & 0x00FFFFFFu);
+      }
+  }
+}
