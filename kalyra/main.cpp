@@ -13,7 +13,9 @@ int main() {
   }
   // The application object is built before main; the class library's entry runs it.
   if (AfxGetApp() != &theApp) return 1;
-  static ProgramServices bars;
+  static ProgramContext context{skinImages, skinPens};
+  theApp.context = &context;
+  static ProgramServices bars(context);
   theApp.frameServices = &bars;
   return AfxWinMain();
 }

@@ -15,6 +15,7 @@
 #include "kalyra/renderer/FaceBridge.h"
 #include "kalyra/renderer/FaceLibraries.h"
 #include "kalyra/ui/LanguageText.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/Path.h"
@@ -62,6 +63,10 @@ BOOL CKalyraApp::InitInstance() {
   AppFolderPath = CString(platform::ProgramFolder().c_str());
   // Data files named without a folder ("lankor.dat") are found in the program folder.
   SetCurrentDirectory(AppFolderPath);
+  if (context) {
+    context->programFolder = AppFolderPath;
+    context->languageType = LanguageType;
+  }
 
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");

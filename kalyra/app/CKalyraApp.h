@@ -15,6 +15,7 @@ class CADODatabase;
 }
 class FaceLandmarkObject;
 class FrameServices;
+struct ProgramContext;
 
 class CKalyraApp : public CWinApp {
  public:
@@ -48,6 +49,9 @@ class CKalyraApp : public CWinApp {
   // What the main frame asks of the layers above it; set on theApp before the frame is made
   // (null: nothing).
   FrameServices* frameServices = nullptr;
+  // The context the program hands its windows; start-up gives it the program folder and the
+  // language (null: nothing).
+  ProgramContext* context = nullptr;
 
  private:
   void ReportStartupProblems();

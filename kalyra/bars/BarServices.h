@@ -17,6 +17,10 @@ inline constexpr UINT kLeftBarId = 100;
 
 class BarServices : public FrameServices {
  public:
+  explicit BarServices(const ProgramContext& context) : context(context), leftBar(context) {}
+
+  // What the bars and the dialogs they open paint and speak with.
+  const ProgramContext& context;
   bool CreateBars(CMainFrame& frame) override;
   bool HistoryHasRecords() override { return !rightBar.recordList.history.visibleRecords.empty(); }
   void HideColorBar() override { colorBar.ShowBar(false); }

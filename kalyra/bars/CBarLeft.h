@@ -23,6 +23,7 @@
 #include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {
@@ -39,8 +40,11 @@ class CBarLeft : public CDialogBar,
                  public LipsPanelHost,
                  public BlushPanelHost {
  public:
-  CBarLeft();
+  explicit CBarLeft(const ProgramContext& context);
   ~CBarLeft() override;
+
+  // The skin, the texts and the program folder the bar and the dialogs it opens paint and speak with.
+  const ProgramContext& context;
 
   // --- The bar as a window: the tab column, the sub-tabs, the foundation tab's contour tools, the
   // pupil tab's lens controls and the three actions, all painted and hit-tested here.

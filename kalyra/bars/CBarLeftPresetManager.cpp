@@ -9,7 +9,7 @@ void CBarLeft::ShowPresetManager() {
     AfxMessageBox(CChildDlgRecord::Text("KYBarLeftSaveBtnTip25"), MB_OK);
     return;
   }
-  CPopOutManageMakeUp manager;
+  CPopOutManageMakeUp manager(context);
   manager.presetPanel = presetPanel;
   manager.DoModal();
 }

@@ -35,7 +35,7 @@ BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
   ON_NOTIFY(SliderFinal, kLensSizeSliderId, OnLensSizeSlider)
 END_MESSAGE_MAP()
 
-CBarLeft::CBarLeft() {
+CBarLeft::CBarLeft(const ProgramContext& context) : context(context) {
   // The panels reach the bar (and through it the view and the colour bar) from the start.
   CFeaturePanel* const panels[] = {&stylePanel, &eyelashPanel, &eyelinerPanel, &eyebrowPanel, &eyeShadowPanel,
                                    &lipsPanel,  &eyelidPanel,  &hairPanel,     &blushPanel};

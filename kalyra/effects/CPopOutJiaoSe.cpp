@@ -47,7 +47,8 @@ BEGIN_MESSAGE_MAP(CPopOutJiaoSe, COwnDrawDialog)
   ON_BN_CLICKED(kCatalogueNextPage, ShowNextPage)
 END_MESSAGE_MAP()
 
-CPopOutJiaoSe::CPopOutJiaoSe(CWnd* parent) : COwnDrawDialog(kCatalogueTemplate, parent) {
+CPopOutJiaoSe::CPopOutJiaoSe(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, kCatalogueTemplate, parent) {
   RegisterEffectCatalogueTemplates();
 }
 
@@ -82,7 +83,7 @@ void CPopOutJiaoSe::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPopOutJiaoSe::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
-  caption = L"   " + theApp.GetLanguageText(L"KYPopOutJiaoSeTitleText");
+  caption = L"   " + context.Text(L"KYPopOutJiaoSeTitleText");
   CMainFrame* frame = GetMainFrame();
   if (!stack || !handOver) {
     stack = frame ? &frame->bitmapHistory : &ownStack_;
@@ -107,24 +108,24 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
       Gdiplus::Graphics(thumbnailBase).DrawImage(view->workPhoto, 0, 0, thumbnailRect.Width(), thumbnailRect.Height());
     }
   }
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   originalButton.SetImages(s.pz_btnyt_normal, s.pz_btnyt_hover, s.pz_btnyt_down);
   okButton.SetImages(s.wc_btn_normal1, s.wc_btn_over1, s.wc_btn_down1);
   cancelButton.SetImages(s.qx_btn_normal1, s.qx_btn_over1, s.qx_btn_down1);
   previousPageButton.SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1, s.btn_dlg_bg_over1);
   nextPageButton.SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1, s.btn_dlg_bg_over1);
-  previousPageButton.caption = theApp.GetLanguageText(L"KYPopOutJiaoSeBtnUp");
-  nextPageButton.caption = theApp.GetLanguageText(L"KYPopOutJiaoSeBtnDown");
+  previousPageButton.caption = context.Text(L"KYPopOutJiaoSeBtnUp");
+  nextPageButton.caption = context.Text(L"KYPopOutJiaoSeBtnDown");
   for (COwnDrawButton* b : {&originalButton, &okButton, &cancelButton, &previousPageButton, &nextPageButton})
     b->bkColor = bkColor;
   CString key;
   for (int i = 0; i < photofx::kCatalogueTabs; ++i) {
     key.Format(L"KYPopOutJiaoSeTip%.2d", i + 1);
-    tabNames[i] = theApp.GetLanguageText(key);
+    tabNames[i] = context.Text(key);
   }
   for (int i = 0; i < photofx::kToolRows; ++i) {
     key.Format(L"KYPopOutJiaoSeTip%.2d", i + 7);
-    toolNames[i] = theApp.GetLanguageText(key);
+    toolNames[i] = context.Text(key);
   }
   const CString folder = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
   struct {
@@ -200,7 +201,7 @@ void CPopOutJiaoSe::ApplyPhotoEffect(int tab, int index, Gdiplus::Bitmap* destin
   if (!entry) return;
   photofx::RunCatalogueEntry(*entry, destination, source);
   if (index >= 0 && static_cast<size_t>(index) < entryNames.size())
-    entryNames[static_cast<size_t>(index)] = theApp.GetLanguageText(entry->nameKey);
+    entryNames[static_cast<size_t>(index)] = context.Text(entry->nameKey);
 }
 
 void CPopOutJiaoSe::SelectEffectTab(int tab) {
@@ -351,7 +352,7 @@ void CPopOutJiaoSe::OnLButtonUp(UINT flags, CPoint p) {
     ShowPenPanel(0);
     DrawToolColumn();
   } else if (row > 0) {
-    AfxMessageBox(theApp.GetLanguageText(L"KYPopOutJiaoSeTip16"), MB_OK);
+    AfxMessageBox(context.Text(L"KYPopOutJiaoSeTip16"), MB_OK);
   }
   if (painting == 1) EndStroke();
   COwnDrawDialog::OnLButtonUp(flags, p);
@@ -443,7 +444,7 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderCatalogue() const {
   g.DrawLine(&grey, 0, 0, 0, area.Height() - 1);
   const CRect firstTab = local(layout.tabRects[0]);
   g.DrawLine(&grey, 0, firstTab.bottom - 1, area.Width(), firstTab.bottom - 1);
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   if (s.lsbg_05)
     g.DrawImage(s.lsbg_05, Gdiplus::Rect(firstTab.left, firstTab.top, firstTab.Width() * photofx::kCatalogueTabs,
                                          firstTab.Height()));
@@ -451,9 +452,9 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderCatalogue() const {
   if (s.lsbg_03) g.DrawImage(s.lsbg_03, GdiRect(current));
   for (int i = 0; i < photofx::kCatalogueTabs; ++i) {
     const CRect t = local(layout.tabRects[i]);
-    if (font11 && brushBlack && formatCenter)
-      g.DrawString(tabNames[i], -1, font11, GdiRectF(t.left, t.top + 4, t.Width(), t.Height()), formatCenter,
-                   brushBlack);
+    if (context.pens.font11 && context.pens.brushBlack && context.pens.formatCenter)
+      g.DrawString(tabNames[i], -1, context.pens.font11, GdiRectF(t.left, t.top + 4, t.Width(), t.Height()),
+                   context.pens.formatCenter, context.pens.brushBlack);
   }
   for (int o = 0; o < layout.cellsPerPage; ++o) {
     const int index = pages.EntryAt(o);
@@ -465,9 +466,11 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderCatalogue() const {
                   thumbnailRect.Width(), thumbnailRect.Height());
     const bool hovered = layout.cellRects[o].PtInRect(mousePoint) != FALSE;
     g.DrawRectangle(hovered ? &orange : &grey, cell.left, cell.top, cell.Width(), cell.Height());
-    if (static_cast<size_t>(index) < entryNames.size() && font12 && brushTeal && formatCenter)
-      g.DrawString(entryNames[static_cast<size_t>(index)], -1, font12,
-                   GdiRectF(cell.left, cell.bottom - 20, cell.Width(), 25), formatCenter, brushTeal);
+    if (static_cast<size_t>(index) < entryNames.size() && context.pens.font12 && context.pens.brushTeal &&
+        context.pens.formatCenter)
+      g.DrawString(entryNames[static_cast<size_t>(index)], -1, context.pens.font12,
+                   GdiRectF(cell.left, cell.bottom - 20, cell.Width(), 25), context.pens.formatCenter,
+                   context.pens.brushTeal);
   }
   return picture;
 }
@@ -496,9 +499,10 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderToolColumn() const {
   for (int i = 0; i < photofx::kToolRows; ++i) {
     const CRect& r = layout.toolRects[i];
     // The column is two characters wide: a longer name wraps, centred, within its own row.
-    if (font12 && brushBlack && formatCenter)
-      g.DrawString(toolNames[i], -1, font12, GdiRectF(r.left + 2, r.top + 4, r.Width() - 4, r.Height() - 4),
-                   formatCenter, brushBlack);
+    if (context.pens.font12 && context.pens.brushBlack && context.pens.formatCenter)
+      g.DrawString(toolNames[i], -1, context.pens.font12,
+                   GdiRectF(r.left + 2, r.top + 4, r.Width() - 4, r.Height() - 4), context.pens.formatCenter,
+                   context.pens.brushBlack);
   }
   return picture;
 }

@@ -20,7 +20,7 @@ inline constexpr int kCatalogueOriginal = 1010, kCatalogueOk = 1011, kCatalogueC
 
 class CPopOutJiaoSe : public COwnDrawDialog {
  public:
-  explicit CPopOutJiaoSe(CWnd* parent = nullptr);
+  explicit CPopOutJiaoSe(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutJiaoSe() override;
   CPopOutJiaoSe(const CPopOutJiaoSe&) = delete;
   CPopOutJiaoSe& operator=(const CPopOutJiaoSe&) = delete;

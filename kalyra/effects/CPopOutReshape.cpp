@@ -28,7 +28,10 @@ BEGIN_MESSAGE_MAP(CPopOutReshape, COwnDrawDialog)
   ON_BN_CLICKED(IDC_RESHAPE_APPLY, ApplyReshape)
 END_MESSAGE_MAP()
 
-CPopOutReshape::CPopOutReshape(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_RESHAPE, parent) { RegisterReshapeTemplate(); }
+CPopOutReshape::CPopOutReshape(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, IDD_POPOUT_RESHAPE, parent) {
+  RegisterReshapeTemplate();
+}
 
 CPopOutReshape::~CPopOutReshape() = default;
 
@@ -36,17 +39,17 @@ void CPopOutReshape::DoDataExchange(CDataExchange* dx) { COwnDrawDialog::DoDataE
 
 BOOL CPopOutReshape::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
-  caption = CString(L"   ") + theApp.GetLanguageText(L"KYPopOutReshapeTitleText");
+  caption = CString(L"   ") + context.Text(L"KYPopOutReshapeTitleText");
   for (int k = 0; k < reshape::kSliderCount; ++k) {
     if (k < 12) {
       CString key;
       key.Format(L"KYPopOutReshapeTip%.2d", k + 1);
-      sliderLabels[k] = theApp.GetLanguageText(key);
+      sliderLabels[k] = context.Text(key);
     } else {
       sliderLabels[k] = L"表情调整";
     }
   }
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   const int trackWidth = SkinWidth(s.non2), thumbHeight = SkinHeight(s.non3);
   for (int k = 0; k < reshape::kSliderCount; ++k) {
     COwnDrawSliderCtrl& slider = sliders[k];
@@ -60,8 +63,8 @@ BOOL CPopOutReshape::OnInitDialog() {
   const DWORD drawn = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
   resetAllButton.Create(L"", drawn, CRect(0, 0, 80, 28), this, IDC_RESHAPE_RESET_ALL);
   applyButton.Create(L"", drawn, CRect(0, 0, 80, 28), this, IDC_RESHAPE_APPLY);
-  resetAllButton.caption = theApp.GetLanguageText(L"KYPopOutReshapeBtnAllReset");
-  applyButton.caption = theApp.GetLanguageText(L"KYPopOutReshapeBtnReshapeOk");
+  resetAllButton.caption = context.Text(L"KYPopOutReshapeBtnAllReset");
+  applyButton.caption = context.Text(L"KYPopOutReshapeBtnReshapeOk");
   for (COwnDrawButton* b : {&resetAllButton, &applyButton}) {
     b->SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
     b->bkColor = bkColor;
@@ -94,7 +97,7 @@ BOOL CPopOutReshape::OnInitDialog() {
 
 void CPopOutReshape::OnSize(UINT type, int cx, int cy) {
   COwnDrawDialog::OnSize(type, cx, cy);
-  layout = ComputeReshapeLayout(cx, cy, SkinWidth(skinImages.non2), SkinHeight(skinImages.non3));
+  layout = ComputeReshapeLayout(cx, cy, SkinWidth(context.images.non2), SkinHeight(context.images.non3));
   displayArea = layout.displayArea;
   for (int k = 0; k < reshape::kSliderCount; ++k) {
     sliderRects[k] = layout.rows[k];
@@ -159,18 +162,20 @@ void CPopOutReshape::Paint(CDC& dc) {
   if (w <= 0 || h <= 0) return;
   {
     Gdiplus::Graphics g(dc.m_hDC);
-    if (SkinWidth(skinImages.left_vertical_list) > 0)
+    if (SkinWidth(context.images.left_vertical_list) > 0)
       for (const CPoint& p : layout.separators)
-        g.DrawImage(skinImages.left_vertical_list, p.x, p.y, layout.separatorWidth, 2);
-    if (font12 && brushBlack)
+        g.DrawImage(context.images.left_vertical_list, p.x, p.y, layout.separatorWidth, 2);
+    if (context.pens.font12 && context.pens.brushBlack)
       for (int k = 0; k < reshape::kSliderCount; ++k)
-        g.DrawString(sliderLabels[k], -1, font12,
-                     Gdiplus::PointF(static_cast<float>(sliderRects[k].left - 55), static_cast<float>(sliderRects[k].top + 2)),
-                     brushBlack);
-    if (penSilver1) g.DrawLine(penSilver1, displayArea.right + 10, 0, displayArea.right + 10, h);
-    if (font13 && brushBlack)
-      g.DrawString(theApp.GetLanguageText(L"KYPopOutReshapeTip13"), -1, font13,
-                   Gdiplus::PointF(static_cast<float>(w - 315), 15.0f), brushBlack);
+        g.DrawString(
+            sliderLabels[k], -1, context.pens.font12,
+            Gdiplus::PointF(static_cast<float>(sliderRects[k].left - 55), static_cast<float>(sliderRects[k].top + 2)),
+            context.pens.brushBlack);
+    if (context.pens.penSilver1)
+      g.DrawLine(context.pens.penSilver1, displayArea.right + 10, 0, displayArea.right + 10, h);
+    if (context.pens.font13 && context.pens.brushBlack)
+      g.DrawString(context.Text(L"KYPopOutReshapeTip13"), -1, context.pens.font13,
+                   Gdiplus::PointF(static_cast<float>(w - 315), 15.0f), context.pens.brushBlack);
   }
   // The picture goes through an off-screen copy so the warp never flickers.
   Gdiplus::Bitmap buffer(w, h, PixelFormat32bppARGB);

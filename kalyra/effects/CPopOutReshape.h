@@ -26,7 +26,7 @@ class CPopOutReshape : public COwnDrawDialog {
   DECLARE_DYNAMIC(CPopOutReshape)
 
  public:
-  explicit CPopOutReshape(CWnd* parent = nullptr);
+  explicit CPopOutReshape(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutReshape() override;
 
   COLORREF bkColor = 0xFFFFFF;

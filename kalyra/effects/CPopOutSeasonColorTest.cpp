@@ -40,7 +40,8 @@ BEGIN_MESSAGE_MAP(CPopOutSeasonColorTest, COwnDrawDialog)
   ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CPopOutSeasonColorTest::CPopOutSeasonColorTest(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_SEASON_COLOR_TEST, parent) {
+CPopOutSeasonColorTest::CPopOutSeasonColorTest(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, IDD_POPOUT_SEASON_COLOR_TEST, parent) {
   RegisterSeasonTemplate();
 }
 
@@ -48,16 +49,16 @@ CPopOutSeasonColorTest::~CPopOutSeasonColorTest() = default;
 
 void CPopOutSeasonColorTest::DoDataExchange(CDataExchange* dx) { COwnDrawDialog::DoDataExchange(dx); }
 
-CString CPopOutSeasonColorTest::GetQuestionText(int question) {
+CString CPopOutSeasonColorTest::GetQuestionText(int question) const {
   CString key;
   key.Format(L"KYPopOutSeasonClrQuestion%.2d", question);
-  return theApp.GetLanguageText(key);
+  return context.Text(key);
 }
 
-CString CPopOutSeasonColorTest::GetAnswerText(int question, int answer) {
+CString CPopOutSeasonColorTest::GetAnswerText(int question, int answer) const {
   CString key;
   key.Format(L"KYPopOutSeasonClrQuestion%.2dTip%.2d", question, answer);
-  return theApp.GetLanguageText(key);
+  return context.Text(key);
 }
 
 void CPopOutSeasonColorTest::LoadSeasonImages(const CString& folder) {
@@ -214,18 +215,19 @@ void CPopOutSeasonColorTest::Paint(CDC& dc) {
       g.FillPie(&fill, x + qw - 52, y, 52, 52, 270.0f, 90.0f);
       g.FillPie(&fill, x + qw - 52, y + qh - 52, 52, 52, 0.0f, 90.0f);
       g.FillPie(&fill, x, y + qh - 52, 52, 52, 90.0f, 90.0f);
-      if (font13 && brushBlack) {
+      if (context.pens.font13 && context.pens.brushBlack) {
         const float s = 13.0f;
         const CPoint c = q.CenterPoint();
-        g.DrawString(questionText, -1, font13,
-                     Gdiplus::PointF(c.x - questionText.GetLength() * s / 2, c.y - s / 2), brushBlack);
+        g.DrawString(questionText, -1, context.pens.font13,
+                     Gdiplus::PointF(c.x - questionText.GetLength() * s / 2, c.y - s / 2), context.pens.brushBlack);
       }
       for (int i = 0; i < 4; ++i) {
         if (shownAnswerImages[i]) g.DrawImage(shownAnswerImages[i].get(), R(answerRects[i]));
-        if (font12 && brushBlack)
-          g.DrawString(answerTexts[i], -1, font12,
-                       Gdiplus::PointF(static_cast<float>(answerRects[i].left), static_cast<float>(answerRects[i].bottom + 5)),
-                       brushBlack);
+        if (context.pens.font12 && context.pens.brushBlack)
+          g.DrawString(
+              answerTexts[i], -1, context.pens.font12,
+              Gdiplus::PointF(static_cast<float>(answerRects[i].left), static_cast<float>(answerRects[i].bottom + 5)),
+              context.pens.brushBlack);
       }
       for (auto [image, rect] : {std::pair{backShown, backRect}, std::pair{nextShown, nextRect}})
         if (image && image->GetWidth() > 0)

@@ -13,7 +13,7 @@ class CPopOutSeasonColorTest : public COwnDrawDialog {
 
  public:
   using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
-  explicit CPopOutSeasonColorTest(CWnd* parent = nullptr);
+  explicit CPopOutSeasonColorTest(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutSeasonColorTest() override;
 
   COLORREF bkColor = 0xFFFFFF;
@@ -36,8 +36,8 @@ class CPopOutSeasonColorTest : public COwnDrawDialog {
 
   void LoadSeasonImages(const CString& folder);
   void ShowQuestion(int question);
-  static CString GetQuestionText(int question);
-  static CString GetAnswerText(int question, int answer);
+  CString GetQuestionText(int question) const;
+  CString GetAnswerText(int question, int answer) const;
   int ComputeSeasonResult() const { return season::ComputeSeasonResult(quiz.Answers()); }
   // The click handling without the message (client coordinates).
   void ClickAt(CPoint p);

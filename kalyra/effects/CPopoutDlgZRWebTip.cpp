@@ -21,7 +21,8 @@ BEGIN_MESSAGE_MAP(CPopoutDlgZRWebTip, COwnDrawDialog)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CPopoutDlgZRWebTip::CPopoutDlgZRWebTip(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_WEB_TIP, parent) {
+CPopoutDlgZRWebTip::CPopoutDlgZRWebTip(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, IDD_POPOUT_WEB_TIP, parent) {
   RegisterWebTipTemplate();
 }
 

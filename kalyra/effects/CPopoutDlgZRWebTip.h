@@ -11,7 +11,7 @@ class CPopoutDlgZRWebTip : public COwnDrawDialog {
   DECLARE_DYNAMIC(CPopoutDlgZRWebTip)
 
  public:
-  explicit CPopoutDlgZRWebTip(CWnd* parent = nullptr);
+  explicit CPopoutDlgZRWebTip(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopoutDlgZRWebTip() override;
 
   COLORREF bkColor = 0xFFFFFF;

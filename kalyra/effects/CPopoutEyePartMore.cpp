@@ -78,7 +78,8 @@ BEGIN_MESSAGE_MAP(CPopoutEyePartMore, COwnDrawDialog)
   ON_BN_CLICKED(IDC_EYEPART_CANCEL, OnCancelButton)
 END_MESSAGE_MAP()
 
-CPopoutEyePartMore::CPopoutEyePartMore(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_EYE_PART_MORE, parent) {
+CPopoutEyePartMore::CPopoutEyePartMore(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, IDD_POPOUT_EYE_PART_MORE, parent) {
   RegisterEyePartTemplate();
 }
 
@@ -88,8 +89,8 @@ void CPopoutEyePartMore::DoDataExchange(CDataExchange* dx) { COwnDrawDialog::DoD
 
 BOOL CPopoutEyePartMore::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
-  caption = theApp.GetLanguageText(L"KYPopOutEyePartMoreTitleText");
-  const SkinImages& s = skinImages;
+  caption = context.Text(L"KYPopOutEyePartMoreTitleText");
+  const SkinImages& s = context.images;
   struct SliderSpec {
     int low, high, start;
   } const specs[5] = {{0, 255, 128}, {1, 8, 2}, {0, 100, 50}, {-5, 5, 0}, {0, 100, 50}};
@@ -104,8 +105,8 @@ BOOL CPopoutEyePartMore::OnInitDialog() {
   const DWORD drawn = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
   okButton.Create(L"", drawn, CRect(0, 0, 96, 24), this, IDC_EYEPART_OK);
   cancelButton.Create(L"", drawn, CRect(0, 0, 96, 24), this, IDC_EYEPART_CANCEL);
-  okButton.caption = theApp.GetLanguageText(L"KYPopOutEyePartMoreBtn11");
-  cancelButton.caption = theApp.GetLanguageText(L"KYPopOutEyePartMoreBtn12");
+  okButton.caption = context.Text(L"KYPopOutEyePartMoreBtn11");
+  cancelButton.caption = context.Text(L"KYPopOutEyePartMoreBtn12");
   for (COwnDrawButton* b : {&okButton, &cancelButton}) {
     b->SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
     b->bkColor = bkColor;
@@ -185,7 +186,7 @@ void CPopoutEyePartMore::Layout() {
   const int panelTop = categoryRects[selected].bottom;
   // Sliders 3009 and 3010, then the category's own slider.
   auto place = [&](int k, int y, int width) {
-    if (sliders[k].GetSafeHwnd()) sliders[k].MoveWindow(50, panelTop + y, width, SkinHeight(skinImages.non3) + 2);
+    if (sliders[k].GetSafeHwnd()) sliders[k].MoveWindow(50, panelTop + y, width, SkinHeight(context.images.non3) + 2);
   };
   place(0, 170, 180);
   place(1, 200, 180);
@@ -251,7 +252,7 @@ void CPopoutEyePartMore::SelectCategory(EyePartCategory c) {
   if (!copies[i]) {
     CString key;
     key.Format(L"KYPopOutEyePartMoreTip%.2d", i + 1);
-    AfxMessageBox(theApp.GetLanguageText(key), MB_OK);
+    AfxMessageBox(context.Text(key), MB_OK);
     return;
   }
   sliders[0].SetPos(128);
@@ -616,9 +617,10 @@ void CPopoutEyePartMore::OnPaint() {
       g.FillRectangle(i == sel ? &selected : &button, r.left, r.top, r.Width(), r.Height());
       CString key;
       key.Format(L"KYPopOutEyePartMoreBtn%.2d", i + 1);
-      if (font12 && brushBlack)
-        g.DrawString(theApp.GetLanguageText(key), -1, font12,
-                     Gdiplus::PointF(static_cast<float>(r.left + 76), static_cast<float>(r.top + 5)), brushBlack);
+      if (context.pens.font12 && context.pens.brushBlack)
+        g.DrawString(context.Text(key), -1, context.pens.font12,
+                     Gdiplus::PointF(static_cast<float>(r.left + 76), static_cast<float>(r.top + 5)),
+                     context.pens.brushBlack);
     }
     // The category's swatches.
     Gdiplus::Pen frame(Gdiplus::Color(255, 80, 80, 80), 2.0f);
@@ -631,17 +633,19 @@ void CPopoutEyePartMore::OnPaint() {
     Gdiplus::SolidBrush custom(ArgbColor(colours.CustomSwatchColour(sel)));
     g.FillRectangle(&custom, 20, customColourRect.top + 1, 60, 16);
     g.FillRectangle(&button, customColourRect.left, customColourRect.top, customColourRect.Width(), customColourRect.Height());
-    if (font11 && brushBlack)
-      g.DrawString(theApp.GetLanguageText(L"KYPopOutEyePartMoreBtn05"), -1, font11,
-                   Gdiplus::PointF(static_cast<float>(customColourRect.left + 4), static_cast<float>(customColourRect.top + 2)),
-                   brushBlack);
+    if (context.pens.font11 && context.pens.brushBlack)
+      g.DrawString(
+          context.Text(L"KYPopOutEyePartMoreBtn05"), -1, context.pens.font11,
+          Gdiplus::PointF(static_cast<float>(customColourRect.left + 4), static_cast<float>(customColourRect.top + 2)),
+          context.pens.brushBlack);
     const wchar_t* paintKeys[2] = {L"KYPopOutEyePartMoreBtn06", L"KYPopOutEyePartMoreBtn07"};
     for (int j = 0; j < 2; ++j) {
       const CRect& r = j == 0 ? paintOnRect : paintOffRect;
       g.FillRectangle(j == 0 && eyePartMode == -1 ? &selected : &button, r.left, r.top, r.Width(), r.Height());
-      if (font11 && brushBlack)
-        g.DrawString(theApp.GetLanguageText(paintKeys[j]), -1, font11,
-                     Gdiplus::PointF(static_cast<float>(r.left + 4), static_cast<float>(r.top + 4)), brushBlack);
+      if (context.pens.font11 && context.pens.brushBlack)
+        g.DrawString(context.Text(paintKeys[j]), -1, context.pens.font11,
+                     Gdiplus::PointF(static_cast<float>(r.left + 4), static_cast<float>(r.top + 4)),
+                     context.pens.brushBlack);
     }
     if (category == EyePartCategory::EyeShadow) {
       const wchar_t* keys[3] = {L"KYPopOutEyePartMoreBtn08", L"KYPopOutEyePartMoreBtn09", L"KYPopOutEyePartMoreBtn10"};
@@ -649,9 +653,10 @@ void CPopoutEyePartMore::OnPaint() {
         const CRect& r = partButtonRects[j];
         const bool on = (j == 0 && eyePartMode == 9) || (j == 1 && eyePartMode == 10);
         g.FillRectangle(on ? &selected : &button, r.left, r.top, r.Width(), r.Height());
-        if (font11 && brushBlack)
-          g.DrawString(theApp.GetLanguageText(keys[j]), -1, font11,
-                       Gdiplus::PointF(static_cast<float>(r.left + 2), static_cast<float>(r.top + 2)), brushBlack);
+        if (context.pens.font11 && context.pens.brushBlack)
+          g.DrawString(context.Text(keys[j]), -1, context.pens.font11,
+                       Gdiplus::PointF(static_cast<float>(r.left + 2), static_cast<float>(r.top + 2)),
+                       context.pens.brushBlack);
       }
       for (int j = 0; j < (eyePartMode == 10 ? 3 : eyePartMode == 9 ? 2 : 0); ++j) {
         Gdiplus::SolidBrush b(ArgbColor(partColours[j]));
@@ -660,8 +665,10 @@ void CPopoutEyePartMore::OnPaint() {
         if (j == selectedPart) g.DrawRectangle(&frame, r.left - 2, r.top - 2, r.Width() + 3, r.Height() + 3);
         CString number;
         number.Format(L"%d", j + 1);
-        if (font11 && brushBlack)
-          g.DrawString(number, -1, font11, Gdiplus::PointF(static_cast<float>(r.left + 26), static_cast<float>(r.top + 3)), brushBlack);
+        if (context.pens.font11 && context.pens.brushBlack)
+          g.DrawString(number, -1, context.pens.font11,
+                       Gdiplus::PointF(static_cast<float>(r.left + 26), static_cast<float>(r.top + 3)),
+                       context.pens.brushBlack);
       }
     }
     // Top strip: zoom track and thumb, tool buttons.
@@ -670,9 +677,11 @@ void CPopoutEyePartMore::OnPaint() {
     const int t = thumbDrag ? thumbRect.CenterPoint().x : eyepart::ThumbCentreForZoom(zoomTrack, zoomPercent);
     g.FillEllipse(&thumb, t - 7, 22, 14, 17);
     for (const CRect& r : toolRects) g.FillRectangle(&button, r.left, r.top, r.Width(), r.Height());
-    if (font13 && brushBlack) {
-      g.DrawString(L"-", -1, font13, Gdiplus::PointF(static_cast<float>(toolRects[0].left + 11), 20.0f), brushBlack);
-      g.DrawString(L"+", -1, font13, Gdiplus::PointF(static_cast<float>(toolRects[1].left + 9), 20.0f), brushBlack);
+    if (context.pens.font13 && context.pens.brushBlack) {
+      g.DrawString(L"-", -1, context.pens.font13, Gdiplus::PointF(static_cast<float>(toolRects[0].left + 11), 20.0f),
+                   context.pens.brushBlack);
+      g.DrawString(L"+", -1, context.pens.font13, Gdiplus::PointF(static_cast<float>(toolRects[1].left + 9), 20.0f),
+                   context.pens.brushBlack);
     }
   }
   Gdiplus::Graphics screen(dc.m_hDC);

@@ -32,7 +32,7 @@ class CPopoutEyePartMore : public COwnDrawDialog {
 
  public:
   using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
-  explicit CPopoutEyePartMore(CWnd* parent = nullptr);
+  explicit CPopoutEyePartMore(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopoutEyePartMore() override;
 
   COLORREF bkColor = 0xF5F5F5;

@@ -66,7 +66,8 @@ BEGIN_MESSAGE_MAP(CPopOutCZOpenFileNew, COwnDrawDialog)
             self->OnZoomSlider(reinterpret_cast<NMHDR*>(lParam), result); return true;)
 END_MESSAGE_MAP()
 
-CPopOutCZOpenFileNew::CPopOutCZOpenFileNew(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_OPEN_PHOTO, parent) {
+CPopOutCZOpenFileNew::CPopOutCZOpenFileNew(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, IDD_POPOUT_OPEN_PHOTO, parent) {
   RegisterWizardTemplate();
   shadeBrush = std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(64, 0, 0, 255));
   for (int i = 0; i < 6; ++i) stepTexts[i] = kStepTexts[i];
@@ -130,9 +131,9 @@ void CPopOutCZOpenFileNew::LoadPictures() {
 
 BOOL CPopOutCZOpenFileNew::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
-  caption = CString(L"   ") + theApp.GetLanguageText(L"KYPopOutCZOpenTitleText");
+  caption = CString(L"   ") + context.Text(L"KYPopOutCZOpenTitleText");
   LoadPictures();
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   zoomSlider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
   zoomSlider.CreateSlider(this, std::max(SkinWidth(s.non2), 1), SkinHeight(s.non3) + 2, IDC_OPEN_PHOTO_ZOOM, 1, 0, 0);
   zoomSlider.SetBkColor(RGB(255, 255, 255), FALSE);
@@ -180,8 +181,8 @@ void CPopOutCZOpenFileNew::LayOut(int cx, int cy) {
   finishButton.rect = nextButton.rect;
   resetButton.rect = SizedRect(previousButton.rect.left - 90, previousButton.rect.top, 57, 21);
   undoButton.rect = SizedRect(previousButton.rect.left - 180, previousButton.rect.top, 57, 21);
-  zoomSliderRect = SizedRect(rotateButton.rect.left - 20, rotateButton.rect.top + 4, SkinWidth(skinImages.non2),
-                             SkinHeight(skinImages.non3) + 2);
+  zoomSliderRect = SizedRect(rotateButton.rect.left - 20, rotateButton.rect.top + 4, SkinWidth(context.images.non2),
+                             SkinHeight(context.images.non3) + 2);
   if (zoomSlider.GetSafeHwnd()) {
     zoomSlider.MoveWindow(&zoomSliderRect);
     zoomSlider.RenderBitmap();
@@ -212,8 +213,8 @@ void CPopOutCZOpenFileNew::PlacePhoto() {
 // ---- Page 0 -------------------------------------------------------------------------------------
 
 void CPopOutCZOpenFileNew::OpenPhotoWithDialog() {
-  CFileDialog dialog(TRUE, theApp.GetLanguageText(L"KYPopOutCZOpenTip17"), nullptr, OFN_HIDEREADONLY,
-                     theApp.GetLanguageText(L"KYPopOutCZOpenTip18"), nullptr);
+  CFileDialog dialog(TRUE, context.Text(L"KYPopOutCZOpenTip17"), nullptr, OFN_HIDEREADONLY,
+                     context.Text(L"KYPopOutCZOpenTip18"), nullptr);
   if (dialog.DoModal() != IDOK) return;
   OpenChosenFile(dialog.GetPathName(), dialog.GetFileExt());
 }
@@ -281,17 +282,17 @@ void CPopOutCZOpenFileNew::DrawNotice(const CString& text) {
   Gdiplus::Graphics g(dc.m_hDC);
   CRect band, line;
   NoticeRects(photoAreaRect, displayRect, &band, &line);
-  if (brushPale) g.FillRectangle(brushPale, band.left, band.top, band.Width(), band.Height());
-  if (font15 && brushRed && formatCenter)
-    g.DrawString(text.Left(13), -1, font15,
+  if (context.pens.brushPale) g.FillRectangle(context.pens.brushPale, band.left, band.top, band.Width(), band.Height());
+  if (context.pens.font15 && context.pens.brushRed && context.pens.formatCenter)
+    g.DrawString(text.Left(13), -1, context.pens.font15,
                  Gdiplus::RectF(static_cast<float>(line.left), static_cast<float>(line.top),
                                 static_cast<float>(line.Width()), static_cast<float>(line.Height())),
-                 formatCenter, brushRed);
+                 context.pens.formatCenter, context.pens.brushRed);
 }
 
 void CPopOutCZOpenFileNew::DetectFace() {
   if (!photo) return;
-  DrawNotice(theApp.GetLanguageText(L"KYPopOutCZOpenTip19"));
+  DrawNotice(context.Text(L"KYPopOutCZOpenTip19"));
   CRect source = CropSourceRect(W(photo.get()), H(photo.get()), displayRect, cropRect);
   source.IntersectRect(source, CRect(0, 0, W(photo.get()), H(photo.get())));
   if (source.Width() < 1 || source.Height() < 1) return;
@@ -413,9 +414,9 @@ void CPopOutCZOpenFileNew::BuildOutlineOverlay() {
     g.DrawClosedCurve(&pen, curve, group[1]);
   }
   for (const POINT& p : controlPoints) g.FillEllipse(&dot, p.x - 2, p.y - 2, 4, 4);
-  if (selectedPoint >= 0 && selectedPoint < kControlPointCount && penPink2) {
+  if (selectedPoint >= 0 && selectedPoint < kControlPointCount && context.pens.penPink2) {
     const POINT& p = controlPoints[selectedPoint];
-    g.DrawEllipse(penPink2, p.x - 6, p.y - 6, 12, 12);
+    g.DrawEllipse(context.pens.penPink2, p.x - 6, p.y - 6, 12, 12);
   }
 }
 

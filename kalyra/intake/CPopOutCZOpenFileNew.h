@@ -47,7 +47,7 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   DECLARE_DYNAMIC(CPopOutCZOpenFileNew)
 
  public:
-  explicit CPopOutCZOpenFileNew(CWnd* parent = nullptr);
+  explicit CPopOutCZOpenFileNew(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutCZOpenFileNew() override;
 
   OpenPhotoHooks hooks;

@@ -46,7 +46,10 @@ BEGIN_MESSAGE_MAP(CPopOutFacePos, COwnDrawDialog)
   ON_COMMAND(ID_FACEPOS_CANCEL, CancelFacePositions)
 END_MESSAGE_MAP()
 
-CPopOutFacePos::CPopOutFacePos(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_FACEPOS, parent) { RegisterFacePosTemplate(); }
+CPopOutFacePos::CPopOutFacePos(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, IDD_POPOUT_FACEPOS, parent) {
+  RegisterFacePosTemplate();
+}
 
 CPopOutFacePos::~CPopOutFacePos() = default;
 
@@ -54,7 +57,7 @@ void CPopOutFacePos::DoDataExchange(CDataExchange* dx) { COwnDrawDialog::DoDataE
 
 BOOL CPopOutFacePos::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
-  caption = CString(L"   ") + theApp.GetLanguageText(L"KYPopOutFacePosTitleText");
+  caption = CString(L"   ") + context.Text(L"KYPopOutFacePosTitleText");
   model.step = 0;
   model.zoomPercent = 100;
   model.dragMode = facepos::kIdle;
@@ -81,9 +84,9 @@ BOOL CPopOutFacePos::OnInitDialog() {
     buttons[b]->down = buttonImages[3 * b + 2].get();
     buttons[b]->current = buttons[b]->normal;
   }
-  tipText = theApp.GetLanguageText(L"KYPopOutFacePosTip01");
+  tipText = context.Text(L"KYPopOutFacePosTip01");
 
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   zoomSlider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
   zoomSlider.CreateSlider(this, SkinWidth(s.non2), SkinHeight(s.non3) + 2, IDC_FACEPOS_ZOOM, 1, 0, 0);
   zoomSlider.SetBkColor(0xFFFFFF, FALSE);
@@ -118,7 +121,7 @@ BOOL CPopOutFacePos::OnInitDialog() {
 void CPopOutFacePos::OnSize(UINT type, int cx, int cy) {
   COwnDrawDialog::OnSize(type, cx, cy);
   const FacePosLayout l =
-      ComputeFacePosLayout(cx, cy, model.step, SkinWidth(skinImages.non2), SkinHeight(skinImages.non3) + 2);
+      ComputeFacePosLayout(cx, cy, model.step, SkinWidth(context.images.non2), SkinHeight(context.images.non3) + 2);
   model.layout = l;
   previousButton.rect = l.previousButton;
   nextButton.rect = finishButton.rect = l.nextButton;
@@ -143,7 +146,7 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutFacePos::PaintStepPane() {
   if (!b) return nullptr;
   Gdiplus::Graphics g(b.get());
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-  if (penGrey1) g.DrawLine(penGrey1, pane.Width() - 2, 0, pane.Width() - 2, pane.Height());
+  if (context.pens.penGrey1) g.DrawLine(context.pens.penGrey1, pane.Width() - 2, 0, pane.Width() - 2, pane.Height());
   for (int i = 0; i < kFacePosStepCount; ++i) {
     // Rows are drawn where they are hit, in the pane's coordinates.
     CRect row = model.layout.stepRows[i];
@@ -154,10 +157,10 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutFacePos::PaintStepPane() {
     if (openAreaImage) g.DrawImage(openAreaImage.get(), Gdiplus::Rect(row.left, row.bottom - 2, row.Width(), facepos::kExpandedHeight));
     const int pictureHeight = SkinHeight(stepPicture.get());
     if (stepPicture) g.DrawImage(stepPicture.get(), row.left + 7, row.bottom + 1);
-    if (font12 && brushBlack && !tipText.IsEmpty()) {
+    if (context.pens.font12 && context.pens.brushBlack && !tipText.IsEmpty()) {
       const Gdiplus::RectF box(static_cast<float>(row.left + 10), static_cast<float>(row.bottom + pictureHeight + 8),
                                static_cast<float>(row.Width() - 14), static_cast<float>(facepos::kExpandedHeight - pictureHeight - 12));
-      g.DrawString(tipText, -1, font12, box, nullptr, brushBlack);
+      g.DrawString(tipText, -1, context.pens.font12, box, nullptr, context.pens.brushBlack);
     }
   }
   return b;
@@ -186,8 +189,8 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutFacePos::PaintButtonBar() {
   const CPoint pointer(model.mousePoint.x, model.mousePoint.y);
   const CRect icons[2] = {model.layout.zoomOutIcon, model.layout.zoomInIcon};
   for (int i = 0; i < 2; ++i) {
-    if (skinImages.btn_white && icons[i].PtInRect(pointer)) g.DrawImage(skinImages.btn_white, inBar(icons[i]));
-    if (skinImages.menu_b[i]) g.DrawImage(skinImages.menu_b[i], inBar(icons[i]));
+    if (context.images.btn_white && icons[i].PtInRect(pointer)) g.DrawImage(context.images.btn_white, inBar(icons[i]));
+    if (context.images.menu_b[i]) g.DrawImage(context.images.menu_b[i], inBar(icons[i]));
   }
   if (zoomSlider.bitmap) g.DrawImage(zoomSlider.bitmap, inBar(model.layout.zoomSlider));
   const auto button = [&](const SkinButton& sb) {
@@ -199,7 +202,7 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutFacePos::PaintButtonBar() {
 }
 
 void CPopOutFacePos::RedrawOverlay() {
-  if (pointOverlay) DrawFacePosOverlay(*pointOverlay, model, penPink2);
+  if (pointOverlay) DrawFacePosOverlay(*pointOverlay, model, context.pens.penPink2);
 }
 
 void CPopOutFacePos::RedrawPanes(bool steps, bool photo, bool buttons) {

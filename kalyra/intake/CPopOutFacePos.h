@@ -22,7 +22,7 @@ class CPopOutFacePos : public COwnDrawDialog {
   DECLARE_DYNAMIC(CPopOutFacePos)
 
  public:
-  explicit CPopOutFacePos(CWnd* parent = nullptr);
+  explicit CPopOutFacePos(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutFacePos() override;
 
   FacePosModel model;

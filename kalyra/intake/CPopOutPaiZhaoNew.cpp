@@ -80,7 +80,8 @@ BEGIN_MESSAGE_MAP(CPopOutPaiZhaoNew, COwnDrawDialog)
             self->OnSliderFinal(reinterpret_cast<NMHDR*>(lParam), result); return true;)
 END_MESSAGE_MAP()
 
-CPopOutPaiZhaoNew::CPopOutPaiZhaoNew(CWnd* parent) : COwnDrawDialog(kTakePhotoTemplate, parent) {
+CPopOutPaiZhaoNew::CPopOutPaiZhaoNew(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, kTakePhotoTemplate, parent) {
   RegisterTakePhotoTemplate();
   SetAllLandmarks(detectedLandmarks, -1);
 }
@@ -102,7 +103,7 @@ void CPopOutPaiZhaoNew::FreeImages() {
 }
 
 void CPopOutPaiZhaoNew::LayoutControls() {
-  caption = L"   " + theApp.GetLanguageText(L"KYPopOutPaiZhaoNewTitleText");
+  caption = L"   " + context.Text(L"KYPopOutPaiZhaoNewTitleText");
   FreeImages();
   CString name;
   for (int k = 0; k < 4; ++k) {
@@ -137,7 +138,7 @@ void CPopOutPaiZhaoNew::LayoutControls() {
   }
   lampButton.normal = lampButton.current = own(L"pzr_shan_1.png");
   lampButton.down = own(L"pzr_shan_2.png");
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   resetButton.normal = s.czcz_d_s;
   resetButton.hover = s.czcz_d1;
   resetButton.text = L"重置";
@@ -147,13 +148,13 @@ void CPopOutPaiZhaoNew::LayoutControls() {
   }
   for (int k = 1; k <= 17; ++k) {
     name.Format(L"KYPopOutPaiZhaoNewTip%.2d", k);
-    texts[k] = theApp.GetLanguageText(name);
+    texts[k] = context.Text(name);
   }
   for (int k = 0; k < 3; ++k) {
     name.Format(L"KYPopOutPaiZhaoNewBtn%.2d", k + 1);
-    page2Buttons[k].text = buttonTexts[k] = theApp.GetLanguageText(name);
+    page2Buttons[k].text = buttonTexts[k] = context.Text(name);
   }
-  page2Reset.text = buttonTexts[3] = theApp.GetLanguageText(L"KYPopOutPaiZhaoNewBtnReset");
+  page2Reset.text = buttonTexts[3] = context.Text(L"KYPopOutPaiZhaoNewBtnReset");
 
   const int dotHeight = SkinHeight(s.bar_dot);
   for (int i = 0; i < 5; ++i) {
@@ -225,7 +226,7 @@ void CPopOutPaiZhaoNew::OnSize(UINT type, int cx, int cy) {
   videoRect = CRect(200, 0, cx - 3, cy - 90);
   const CRect B(200, cy - 90, cx - 3, cy - 2);
   bottomRect = B;
-  const int dotHeight = SkinHeight(skinImages.bar_dot);
+  const int dotHeight = SkinHeight(context.images.bar_dot);
   for (int i = 0; i < 3; ++i) {
     sliderRects[i] = CRect(CPoint(25, 38 + i * (dotHeight + 22)), CSize(150, dotHeight + 2));
   }
@@ -494,7 +495,7 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutPaiZhaoNew::RenderStepPanel() const {
   g.Clear(Gdiplus::Color(255, 255, 255, 255));
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   g.TranslateTransform(static_cast<float>(-r.left), static_cast<float>(-r.top));
-  if (penGrey1) g.DrawLine(penGrey1, r.right - 2, r.top, r.right - 2, r.bottom);
+  if (context.pens.penGrey1) g.DrawLine(context.pens.penGrey1, r.right - 2, r.top, r.right - 2, r.bottom);
   for (int k = 0; k < 4; ++k) {
     const CRect& h = stepHeaders[k];
     if (k == page) {
@@ -507,17 +508,20 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutPaiZhaoNew::RenderStepPanel() const {
     if (k == page) DrawAt(g, arrowOpen, arrowX, h.top);
   }
   if (page == 0) {
-    Text(g, texts[1], font12, brushBlack, 20, r.bottom + 2 - 120);
+    Text(g, texts[1], context.pens.font12, context.pens.brushBlack, 20, r.bottom + 2 - 120);
     for (int i = 0; i < 3; ++i)
-      Text(g, texts[2 + i], font12, brushBlack, sliderRects[i].CenterPoint().x - 20, sliderRects[i].bottom + 4);
+      Text(g, texts[2 + i], context.pens.font12, context.pens.brushBlack, sliderRects[i].CenterPoint().x - 20,
+           sliderRects[i].bottom + 4);
     DrawIn(g, Face(resetButton, mousePoint), resetButton.rect);
-    Text(g, resetButton.text, font12, brushBlack, resetButton.rect.left - 30, resetButton.rect.top);
+    Text(g, resetButton.text, context.pens.font12, context.pens.brushBlack, resetButton.rect.left - 30,
+         resetButton.rect.top);
   } else if (page == 1) {
-    Text(g, texts[5], font12, brushBlack, 30, stepHeaders[1].bottom + 10);
+    Text(g, texts[5], context.pens.font12, context.pens.brushBlack, 30, stepHeaders[1].bottom + 10);
   } else if (page == 2) {
     for (int j = 0; j < 6; ++j) {
       DrawAt(g, effectImages[j], effectRects[j].left + 2, effectRects[j].top + 5);
-      Text(g, texts[6 + j], font12, brushBlack, effectRects[j].left + 6, effectRects[j].bottom - 10);
+      Text(g, texts[6 + j], context.pens.font12, context.pens.brushBlack, effectRects[j].left + 6,
+           effectRects[j].bottom - 10);
     }
   }
   return picture;
@@ -545,19 +549,20 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutPaiZhaoNew::RenderBottomBar() const {
     DrawIn(g, Face(chooseButton, mousePoint), chooseButton.rect);
     for (const SkinButton* b : {&page2Buttons[0], &page2Buttons[1], &page2Buttons[2], &page2Reset}) {
       DrawIn(g, Face(*b, mousePoint), b->rect);
-      Text(g, b->text, font12, brushBlack, b->rect.left + 16, b->rect.top + 4);
+      Text(g, b->text, context.pens.font12, context.pens.brushBlack, b->rect.left + 16, b->rect.top + 4);
     }
     // The second tab sits between the buttons and the slider labels, which move right to make room
     // for it (at 60 pixels left of the sliders they would lie under it).
     const int tabWidth = SkinWidth(labelTab);
     DrawAt(g, labelTab, page2Buttons[0].rect.left - tabWidth - 4, page2Buttons[0].rect.top);
-    Text(g, texts[14], font11, brushWhite, page2Buttons[0].rect.left - tabWidth, page2Buttons[0].rect.top + 4);
+    Text(g, texts[14], context.pens.font11, context.pens.brushWhite, page2Buttons[0].rect.left - tabWidth,
+         page2Buttons[0].rect.top + 4);
     const int tabX = page2Reset.rect.right + 4;
     DrawAt(g, labelTab, tabX, page2SliderRects[0].top);
-    Text(g, texts[15], font11, brushWhite, tabX + 4, page2SliderRects[0].top + 4);
+    Text(g, texts[15], context.pens.font11, context.pens.brushWhite, tabX + 4, page2SliderRects[0].top + 4);
     for (int i = 0; i < 2; ++i)
-      Text(g, texts[16 + i], font12, brushBlack, std::max(page2SliderRects[i].left - 60, tabX + tabWidth + 2),
-           page2SliderRects[i].top + 2);
+      Text(g, texts[16 + i], context.pens.font12, context.pens.brushBlack,
+           std::max(page2SliderRects[i].left - 60, tabX + tabWidth + 2), page2SliderRects[i].top + 2);
   }
   return picture;
 }
@@ -593,10 +598,10 @@ void CPopOutPaiZhaoNew::RepaintBottomBar() {
 
 // ---- The opener --------------------------------------------------------------------------------
 
-void RunTakePhoto(CWnd* parent, const CameraShotHandOver& handOver) {
+void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotHandOver& handOver) {
   std::unique_ptr<Gdiplus::Bitmap> shot;
   {
-    CPopOutPaiZhaoNew dialog(parent);
+    CPopOutPaiZhaoNew dialog(context, parent);
     if (dialog.DoModal() == IDOK) shot = std::move(dialog.chosenShot);
   }
   CMainFrame* frame = GetMainFrame();

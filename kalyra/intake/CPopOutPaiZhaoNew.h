@@ -22,7 +22,7 @@ inline constexpr int kSliderSaturation = 3004, kSliderContrast = 3005, kSliderBr
 
 class CPopOutPaiZhaoNew : public COwnDrawDialog {
  public:
-  explicit CPopOutPaiZhaoNew(CWnd* parent = nullptr);
+  explicit CPopOutPaiZhaoNew(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutPaiZhaoNew() override;
   CPopOutPaiZhaoNew(const CPopOutPaiZhaoNew&) = delete;
   CPopOutPaiZhaoNew& operator=(const CPopOutPaiZhaoNew&) = delete;
@@ -116,4 +116,4 @@ class CPopOutPaiZhaoNew : public COwnDrawDialog {
 // as its photo (its landmarks are then not the shot's). The mask of the main frame is hidden
 // after the dialog, as for every opener.
 using CameraShotHandOver = std::function<void(std::unique_ptr<Gdiplus::Bitmap> shot)>;
-void RunTakePhoto(CWnd* parent, const CameraShotHandOver& handOver);
+void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotHandOver& handOver);

@@ -16,11 +16,11 @@ void RegisterManagerTemplate() {
 
 const Gdiplus::Color kPaneGrey(255, 236, 236, 236);
 
-void DrawButton(Gdiplus::Graphics& g, const CPopOutManageMakeUp::ButtonRecord& b, CPoint mouse, CPoint origin,
-                int captionX) {
+void DrawButton(const SkinPens& pens, Gdiplus::Graphics& g, const CPopOutManageMakeUp::ButtonRecord& b, CPoint mouse,
+                CPoint origin, int captionX) {
   const CRect r(b.rect.left - origin.x, b.rect.top - origin.y, b.rect.right - origin.x, b.rect.bottom - origin.y);
   DrawSkin(g, b.rect.PtInRect(mouse) ? b.hover : b.normal, r);
-  DrawCaption(g, b.caption, font12, brushBlack, r.left + captionX, r.top + 4);
+  DrawCaption(g, b.caption, pens.font12, pens.brushBlack, r.left + captionX, r.top + 4);
 }
 
 }  // namespace
@@ -36,7 +36,8 @@ BEGIN_MESSAGE_MAP(CPopOutManageMakeUp, COwnDrawDialog)
   ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CPopOutManageMakeUp::CPopOutManageMakeUp(CWnd* parent) : COwnDrawDialog(IDD_POPOUT_MANAGE_MAKEUP, parent) {
+CPopOutManageMakeUp::CPopOutManageMakeUp(const ProgramContext& context, CWnd* parent)
+    : COwnDrawDialog(context, IDD_POPOUT_MANAGE_MAKEUP, parent) {
   RegisterManagerTemplate();
 }
 
@@ -44,15 +45,15 @@ CPopOutManageMakeUp::~CPopOutManageMakeUp() = default;
 
 BOOL CPopOutManageMakeUp::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
-  caption = CString(L"   ") + theApp.GetLanguageText(L"KYPopOutManageMakeupTitleText");
-  heading = theApp.GetLanguageText(L"KYPopOutManageMakeupTip01");
-  noSelectionText = theApp.GetLanguageText(L"KYPopOutManageMakeupTip03");
+  caption = CString(L"   ") + context.Text(L"KYPopOutManageMakeupTitleText");
+  heading = context.Text(L"KYPopOutManageMakeupTip01");
+  noSelectionText = context.Text(L"KYPopOutManageMakeupTip03");
   const wchar_t* keys[4] = {L"KYPopOutManageMakeupBtnUp", L"KYPopOutManageMakeupBtnDown",
                             L"KYPopOutManageMakeupBtnDelete", L"KYPopOutManageMakeupBtnClose"};
   for (int i = 0; i < 4; ++i) {
-    buttons[i].caption = theApp.GetLanguageText(keys[i]);
-    buttons[i].normal = skinImages.btn_dlg_bg;
-    buttons[i].hover = skinImages.btn_dlg_bg_over1;
+    buttons[i].caption = context.Text(keys[i]);
+    buttons[i].normal = context.images.btn_dlg_bg;
+    buttons[i].hover = context.images.btn_dlg_bg_over1;
   }
   presets.page = 0;
   presets.selection = -1;
@@ -68,7 +69,7 @@ void CPopOutManageMakeUp::Reload() {
   } else {
     presets = UserPresetList();
   }
-  CString format = theApp.GetLanguageText(L"KYPopOutManageMakeupTip02");
+  CString format = context.Text(L"KYPopOutManageMakeupTip02");
   countText.Format(format.GetString(), presets.counts.user);
 }
 
@@ -110,13 +111,13 @@ void CPopOutManageMakeUp::DrawPresetPage(CDC& dc, const CRect& pane) {
     const int listHeight = clientHeight - 120;
     Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
     g.FillRectangle(&white, 10, 40, w - 10, listHeight);
-    DrawCaption(g, heading, font13, brushBlack, 10, 10);
+    DrawCaption(g, heading, context.pens.font13, context.pens.brushBlack, 10, 10);
     Gdiplus::Pen grey(Gdiplus::Color(255, 195, 195, 195), 1.0f), orange(Gdiplus::Color(255, 255, 128, 0), 2.0f),
         blue(Gdiplus::Color(255, 109, 205, 238), 2.0f);
     g.DrawRectangle(&grey, 10, 40, w - 12, listHeight);
     const CPoint origin = pane.TopLeft();
-    DrawButton(g, buttons[Up], mousePoint, origin, 8);
-    DrawButton(g, buttons[Down], mousePoint, origin, 8);
+    DrawButton(context.pens, g, buttons[Up], mousePoint, origin, 8);
+    DrawButton(context.pens, g, buttons[Down], mousePoint, origin, 8);
 
     auto local = [&](const CRect& r) { return CRect(r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y); };
     for (bool& shown : slotShown) shown = false;
@@ -137,11 +138,11 @@ void CPopOutManageMakeUp::DrawPresetPage(CDC& dc, const CRect& pane) {
       else
         g.DrawRectangle(&grey, slot.left, slot.top, slot.Width(), slot.Height());
       const CString& name = presets.names[static_cast<size_t>(p)];
-      if (font12 && brushBlack && formatCenter)
-        g.DrawString(name.GetString(), name.GetLength(), font12,
+      if (context.pens.font12 && context.pens.brushBlack && context.pens.formatCenter)
+        g.DrawString(name.GetString(), name.GetLength(), context.pens.font12,
                      Gdiplus::RectF(static_cast<float>(slot.left + 3), static_cast<float>(slot.bottom + 4),
                                     static_cast<float>(slot.Width()), 28.0f),
-                     formatCenter, brushBlack);
+                     context.pens.formatCenter, context.pens.brushBlack);
       slotShown[j] = true;
     }
     const int selectedSlot = presets.selection - presets.page * kManagerPresetsPerPage;
@@ -163,9 +164,9 @@ void CPopOutManageMakeUp::DrawDialog(CDC& dc, const CRect& pane) {
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     g.Clear(kPaneGrey);
     const CPoint origin = pane.TopLeft();
-    DrawButton(g, buttons[Delete], mousePoint, origin, 14);
-    DrawButton(g, buttons[Close], mousePoint, origin, 9);
-    DrawCaption(g, countText, font12, brushBlack, buttons[Delete].rect.left - origin.x - 18,
+    DrawButton(context.pens, g, buttons[Delete], mousePoint, origin, 14);
+    DrawButton(context.pens, g, buttons[Close], mousePoint, origin, 9);
+    DrawCaption(g, countText, context.pens.font12, context.pens.brushBlack, buttons[Delete].rect.left - origin.x - 18,
                 buttons[Delete].rect.top - origin.y - 45);
   }
   Gdiplus::Graphics screen(dc.m_hDC);

@@ -13,7 +13,7 @@ class CPopOutManageMakeUp : public COwnDrawDialog {
   DECLARE_DYNAMIC(CPopOutManageMakeUp)
 
  public:
-  explicit CPopOutManageMakeUp(CWnd* parent = nullptr);
+  explicit CPopOutManageMakeUp(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutManageMakeUp() override;
 
   // The browser whose lists are shown and edited; the opener sets it before DoModal.

@@ -9,7 +9,8 @@
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
 #include "kalyra/intake/MakeupProjectReader.h"
 
-ProgramServices::ProgramServices() {
+ProgramServices::ProgramServices(const ProgramContext& context)
+    : BarServices(context), seasonColorTest(context), reshape(context), photoEffects(context), facePositions(context) {
   presetSave.askName = [](CString& name) {
     CPopoutSaveMakeupTip prompt;
     if (prompt.DoModal() != IDOK) return false;
@@ -29,17 +30,18 @@ void ProgramServices::RunSuggestion() {
 }
 
 void ProgramServices::RunWebTipPage(const CString& title, const CString& page) {
-  CPopoutDlgZRWebTip tip;
+  CPopoutDlgZRWebTip tip(context);
   tip.SetPage(title, page);
   tip.DoModal();
 }
 
 void ProgramServices::RunTakePhoto() {
-  ::RunTakePhoto(AfxGetMainWnd(), [this](std::unique_ptr<Gdiplus::Bitmap> shot) { RunWizard(std::move(shot)); });
+  ::RunTakePhoto(context, AfxGetMainWnd(),
+                 [this](std::unique_ptr<Gdiplus::Bitmap> shot) { RunWizard(std::move(shot)); });
 }
 
 void ProgramServices::RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard(context);
   wizard.startPhoto = std::move(startPhoto);
   // A new photo: the first tabs, the blush's default angle, the panels' per-photo points.
   wizard.hooks.selectFirstTabs = [this] {

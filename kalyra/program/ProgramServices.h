@@ -17,7 +17,7 @@ class Bitmap;
 class ProgramServices : public BarServices {
  public:
   // Hands the tool dialogs to the top bar and the name prompt to the preset save.
-  ProgramServices();
+  explicit ProgramServices(const ProgramContext& context);
   ProgramServices(const ProgramServices&) = delete;
   ProgramServices& operator=(const ProgramServices&) = delete;
 

@@ -26,16 +26,16 @@ void DrawPieces(Gdiplus::Graphics& g, const std::vector<FramePiece>& pieces) {
 }
 }  // namespace
 
-COwnDrawDialog::COwnDrawDialog(UINT templateId, CWnd* parent)
-    : CDialog(templateId, parent), pointerPos(kOutside), previousPointerPos(kOutside) {
+COwnDrawDialog::COwnDrawDialog(const ProgramContext& context, UINT templateId, CWnd* parent)
+    : CDialog(templateId, parent), pointerPos(kOutside), previousPointerPos(kOutside), context(context) {
   TakeCloseImages();
 }
 
 void COwnDrawDialog::TakeCloseImages() {
   if (closeButton.normal) return;
-  closeButton.normal = skinImages.pop_close_normal;
-  closeButton.hover = skinImages.pop_close_hover;
-  closeButton.down = skinImages.pop_close_down;
+  closeButton.normal = context.images.pop_close_normal;
+  closeButton.hover = context.images.pop_close_hover;
+  closeButton.down = context.images.pop_close_down;
   closeButton.current = closeButton.normal;
 }
 
@@ -71,7 +71,7 @@ void COwnDrawDialog::OnNcPaint() {
     borders.BitBlt(0, 0, W, H, &dc, 0, 0, SRCCOPY);
     {
       Gdiplus::Graphics g(borders.m_hDC);
-      DrawPieces(g, DialogBorderPieces(skinImages, W, H, C));
+      DrawPieces(g, DialogBorderPieces(context.images, W, H, C));
     }
     dc.BitBlt(0, C, 6, H - C, &borders, 0, C, SRCCOPY);
     dc.BitBlt(W - 6, C, 6, H - C, &borders, W - 6, C, SRCCOPY);
@@ -88,9 +88,9 @@ void COwnDrawDialog::OnNcPaint() {
   CBitmap* old = memory.SelectObject(&strip);
   {
     Gdiplus::Graphics g(memory.m_hDC);
-    DrawPieces(g, DialogCaptionPieces(skinImages, W, C));
-    if (!caption.IsEmpty() && font12)
-      g.DrawString(caption, -1, font12, Gdiplus::PointF(2.0f, 6.0f), brushWhite);
+    DrawPieces(g, DialogCaptionPieces(context.images, W, C));
+    if (!caption.IsEmpty() && context.pens.font12)
+      g.DrawString(caption, -1, context.pens.font12, Gdiplus::PointF(2.0f, 6.0f), context.pens.brushWhite);
     if (closeButton.current && closeButton.current->GetWidth() > 0)
       g.DrawImage(closeButton.current, closeButton.rect.left, 0, static_cast<INT>(closeButton.current->GetWidth()),
                   static_cast<INT>(closeButton.current->GetHeight()));

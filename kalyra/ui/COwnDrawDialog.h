@@ -1,6 +1,7 @@
 // The base of every pop-up dialog: the system frame is painted over from the dialog skin, with a
 // caption text of its own and one skinned close button; any point of the frame drags the dialog.
 #pragma once
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/ui/SkinButton.h"
 #include "platform/mfc/Afx.h"
 
@@ -8,7 +9,7 @@ class COwnDrawDialog : public CDialog {
   DECLARE_DYNAMIC(COwnDrawDialog)
 
  public:
-  explicit COwnDrawDialog(UINT templateId, CWnd* parent = nullptr);
+  COwnDrawDialog(const ProgramContext& context, UINT templateId, CWnd* parent = nullptr);
   ~COwnDrawDialog() override;
 
   // The close button: normal and hover faces are shown, the pressed face is never drawn.
@@ -24,6 +25,9 @@ class COwnDrawDialog : public CDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
+  // The skin, the texts and the program folder this dialog paints and speaks with.
+  const ProgramContext& context;
+
   void OnNcPaint();
   BOOL OnNcActivate(BOOL active);
   void OnNcLButtonDown(UINT hit, CPoint p);

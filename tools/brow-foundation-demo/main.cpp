@@ -29,6 +29,7 @@
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/win/Dialog.h"
+#include "tools/common/ToolFace.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct Session {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   CChildDlgRecord records;
   bool ok = false;
 

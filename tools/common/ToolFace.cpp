@@ -14,6 +14,7 @@
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/renderer/FaceBridge.h"
 #include "kalyra/testing/ImageFiles.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/CodePage.h"
@@ -95,6 +96,12 @@ void LoadProgramSkins(const std::string& programFolder) {
   CreateSkinResources();
   LoadMainWndSkin(folder + L"SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(folder + L"SkinBag\\Default\\DialogSkin\\");
+}
+
+ProgramContext& ToolContext() {
+  static ProgramContext context{skinImages, skinPens};
+  context.programFolder = AppFolderPath;
+  return context;
 }
 
 bool WantsHelp(int argc, char** argv) {

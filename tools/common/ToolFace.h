@@ -8,6 +8,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 
 class CPopOutCZOpenFileNew;
+struct ProgramContext;
 
 // Starts the face libraries with the "lankor.dat" of `folder` (they read it from the working
 // folder); false when they did not start.
@@ -28,6 +29,9 @@ int OpenDemoPhoto(int argc, char** argv, const char* tool, std::unique_ptr<Gdipl
 // Makes `programFolder` the program folder and loads its default main window and dialog skins, as
 // the program does before it opens a window.
 void LoadProgramSkins(const std::string& programFolder);
+// The context the tools hand the program's windows: the program's skin tables, which a tool loads
+// as the program does, and the program folder AppFolderPath names at the call.
+ProgramContext& ToolContext();
 // Whether the command line asks for usage ("--help" or "-h" as the only argument).
 bool WantsHelp(int argc, char** argv);
 // True when the path names a JPEG file (".jpg" or ".jpeg", any case); tools write JPEG then, else PNG.

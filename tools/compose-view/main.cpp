@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   int split = w / 2;
   if (argc == 4 && !ParseInt(argv[3], 0, w, split)) return 2;
 
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   // No face found: the default face model goes on, as the program does after a cancelled search.
   SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "compose-view", argv[1], true);
   ComputeFaceRect(&s.view.controlPoints[0], w, h, s.view.faceRect);

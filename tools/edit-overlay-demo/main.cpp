@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   BitmapPtr photo(LoadBitmapFile(argv[1]));
   if (!photo || !FitPhotoHeight(photo)) return 1;
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   // No face found: the default face model goes on, as the program does after a cancelled search.
   SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "edit-overlay-demo", argv[1], true);
   ComputeFaceRect(&s.view.controlPoints[0], w, h, s.view.faceRect);

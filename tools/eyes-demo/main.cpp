@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
   CMainFrame frame;
   CKalyraView view;
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   CBarColor colorBar;
   CChildDlgRecord records;
   frame.view = &view;
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Gdiplus::Bitmap> photo(LoadArgbBitmap(argv[1]));
   if (!photo || !FitPhotoHeight(photo)) return 1;
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   if (!SetUpFaceModel(wizard, photo.get(), EYES_DEMO_PROGRAM_FOLDER, "eyes-demo", argv[1], false)) return 1;
   view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
   view.originalPhoto = CloneWholeBitmap(photo.get());

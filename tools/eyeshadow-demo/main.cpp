@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   frame.view = &view;
   frame.barColor = &colorBar;
   frame.barLeft = &bar;
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   if (!SetUpFaceModel(wizard, photo.get(), EYESHADOW_DEMO_PROGRAM_FOLDER, "eyeshadow-demo", argv[1], true)) return 1;
   view.clientSize.cx = w;
   view.clientSize.cy = h;

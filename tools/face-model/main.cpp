@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   CMainFrame frame;
   frame.view = &view;
   SetMainFrame(&frame);
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   int rect[4] = {};
   if (!LocateLandmarks(photo.get(), wizard.landmarks, rect)) {
     std::fprintf(stderr, "face-model: no face found\n");
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   wizard.ScaleLandmarks(width / 400.0);
   wizard.DeriveLandmarksFromDetected();
   POINT anchors[kMakeupAnchorCount];
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   bar.kalyraView = &view;
   bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
   {

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   CKalyraView view;
   frame.view = &view;
   SetMainFrame(&frame);
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   SetUpFaceModel(wizard, photo.get(), FACEPOS_DEMO_PROGRAM_FOLDER, "facepos-demo", argv[1], true);
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
   view.basePhoto = photo->Clone(0, 0, w, h, PixelFormat32bppARGB);
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   platform::headless::HeadlessDesktop desk(1280, 800, 40);
   LoadProgramSkins(FACEPOS_DEMO_PROGRAM_FOLDER);
 
-  CPopOutFacePos dialog;
+  CPopOutFacePos dialog{ToolContext()};
   int failures = 0;
   const auto shot = [&](const std::string& name) {
     desk.Pump();

@@ -12,6 +12,7 @@
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/Path.h"
+#include "tools/common/ToolFace.h"
 
 namespace fxsession {
 
@@ -110,7 +111,7 @@ SessionResult RunScriptedSession(const std::filesystem::path& runtime, const std
   if (!stage.frame || !stage.view || !stage.view->workPhoto) return result;
   std::unique_ptr<Gdiplus::Bitmap> before(photofx::CopyArgb(stage.view->workPhoto));
   auto& desk = stage.desk;
-  CPopOutJiaoSe catalogue(stage.frame);
+  CPopOutJiaoSe catalogue(ToolContext(), stage.frame);
   std::unique_ptr<Gdiplus::Bitmap> shown;
   int n = 0;
   auto record = [&](const wchar_t* name, Gdiplus::Bitmap* photo) {

@@ -11,6 +11,7 @@
 #include "platform/backend/headless/HeadlessDesktop.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
 #include "platform/core/Geometry.h"
+#include "tools/common/ToolFace.h"
 
 class CKalyraView;
 
@@ -46,7 +47,7 @@ class BarSession {
   platform::headless::HeadlessDesktop desk_{1280, 800, 40};
   platform::headless::ScriptedDialogs dialogs_;
   framedemo::DemoFolder folder_;
-  BarServices bars_;
+  BarServices bars_{ToolContext()};
   std::unique_ptr<CKalyraDoc> document_;
   CMainFrame* frame_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/backend/gtk/Desktop.h"
 #include "platform/backend/gtk/GtkDesktop.h"
 #include "platform/core/CodePage.h"
+#include "tools/common/ToolFace.h"
 
 namespace leftbardemo {
 namespace {
@@ -131,7 +132,7 @@ int RunTabsOnDisplay(const std::filesystem::path& runtime, const std::string& pr
     if (std::filesystem::exists(runtime / name))
       std::filesystem::create_directory_symlink(runtime / name, folder.Path() / name, linked);
   }
-  BarServices bars;
+  BarServices bars{ToolContext()};
   std::unique_ptr<CKalyraDoc> document;
   CMainFrame* frame = MakeBarFrame(bars, document, true);
   if (!frame) {

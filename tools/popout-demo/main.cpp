@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   LoadDialogSkin(folder + L"\\SkinBag\\Default\\DialogSkin\\");
   int failures = 0;
 
-  CPopOutSeasonColorTest season;
+  CPopOutSeasonColorTest season{ToolContext()};
   desk.Script([&] {
     if (!Shot(desk, outDir / "season-question.png")) ++failures;
     for (int q = 0; q < 7; ++q) {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   });
   season.DoModal();
 
-  CPopoutDlgZRWebTip page;
+  CPopoutDlgZRWebTip page{ToolContext()};
   page.SetPage(L"Makeup consultant", L"makeup_consultant");
   desk.Script([&] {
     if (!Shot(desk, outDir / "webtip.png")) ++failures;
@@ -92,12 +92,12 @@ int main(int argc, char** argv) {
     CKalyraView view;
     frame.view = &view;
     SetMainFrame(&frame);
-    CPopOutCZOpenFileNew wizard;
+    CPopOutCZOpenFileNew wizard{ToolContext()};
     SetUpFaceModel(wizard, photo.get(), POPOUT_DEMO_PROGRAM_FOLDER, "popout-demo", argv[2], true);
     view.SetPhoto(photo.get());
     view.eyeShadowLayer[0].image = LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Yanying/png/dan-01-1.png");
     view.eyelashLayer[0].image = LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Jiemaogao/LayerJieMao/jiemao1-1-l.png");
-    CPopoutEyePartMore eyes;
+    CPopoutEyePartMore eyes{ToolContext()};
     desk.Script([&] {
       if (!Shot(desk, outDir / "eyepart.png")) ++failures;
       for (int button : {1, 2}) {

@@ -540,20 +540,23 @@ class Session {
 // The program as main.cpp starts it, from a copy of the program folder.
 struct Program {
   Program(const fs::path& runtime, const fs::path& out, bool onDisplay, const fs::path& reuse = {})
-      : folder(runtime, reuse), session(out, onDisplay) {
+      : folder(runtime, reuse), session(out, onDisplay), services(context) {
     platform::SetProgramFolderForTesting(platform::ProgramPath(folder.path.string()) + L"\\");
     // The first run's lock is still held while the second one runs.
     theApp.instanceLockFolder = (reuse.empty() ? folder.path : out).string();
     theApp.frameServices = &services;
+    theApp.context = &context;
   }
   ~Program() {
     theApp.frameServices = nullptr;
+    theApp.context = nullptr;
     platform::SetProgramFolderForTesting(L"");
   }
   CMainFrame* Frame() { return GetMainFrame(); }
 
   ProgramFolder folder;
   Session session;
+  ProgramContext context{skinImages, skinPens};
   ProgramServices services;
 };
 

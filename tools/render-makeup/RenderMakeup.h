@@ -19,6 +19,7 @@
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
 
 struct MakeupSession {
   // The bars and the view are handed each other, as the main window does when it makes them.
@@ -34,7 +35,7 @@ struct MakeupSession {
 
   CMainFrame frame;
   CKalyraView view;  // workPhoto, originalPhoto, faceRegion and the face model are set
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   CBarColor colorBar;
   CChildDlgSaiHong& blushPanel = bar.blushPanel;
   std::string photoPath;

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   CMainFrame frame;
   frame.view = &view;
   SetMainFrame(&frame);
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   if (!SetUpFaceModel(wizard, photo.get(), RENDER_PRESET_PROGRAM_FOLDER, "render-preset", args[0], defaultFace)) return 1;
   view.originalPhoto = CloneWholeBitmap(photo.get());
 

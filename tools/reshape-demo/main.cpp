@@ -72,7 +72,7 @@ std::unique_ptr<Gdiplus::Bitmap> SideBySide(Gdiplus::Bitmap* const* pictures, in
 bool PanelShot(CKalyraView& view, int slider, const std::filesystem::path& path) {
   platform::headless::HeadlessDesktop desk(1280, 800, 40);
   LoadProgramSkins(RESHAPE_DEMO_PROGRAM_FOLDER);
-  CPopOutReshape panel;
+  CPopOutReshape panel{ToolContext()};
   bool saved = false;
   desk.Script([&] {
     COwnDrawSliderCtrl& s = panel.sliders[slider];
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   CKalyraView view;
   frame.view = &view;
   SetMainFrame(&frame);
-  CPopOutCZOpenFileNew wizard;
+  CPopOutCZOpenFileNew wizard{ToolContext()};
   // No face found: the default face model goes on, as the program does after a cancelled search.
   SetUpFaceModel(wizard, photo.get(), RESHAPE_DEMO_PROGRAM_FOLDER, "reshape-demo", argv[1], true);
 

@@ -69,7 +69,15 @@ BEGIN_MESSAGE_MAP(CSkinDemoDialog, COwnDrawDialog)
   ON_NOTIFY(1000, kSlider, OnSliderFinal)
 END_MESSAGE_MAP()
 
-CSkinDemoDialog::CSkinDemoDialog(CWnd* parent) : COwnDrawDialog(kTemplate, parent) {}
+namespace {
+// The demo's dialogs paint with the skin tables LoadDemoSkins fills.
+const ProgramContext& DemoContext() {
+  static const ProgramContext context{skinImages, skinPens};
+  return context;
+}
+}  // namespace
+
+CSkinDemoDialog::CSkinDemoDialog(CWnd* parent) : COwnDrawDialog(DemoContext(), kTemplate, parent) {}
 
 void CSkinDemoDialog::DoDataExchange(CDataExchange* dx) {
   COwnDrawDialog::DoDataExchange(dx);

@@ -31,6 +31,7 @@
 #include "platform/backend/headless/HeadlessDesktop.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "tools/common/ToolFace.h"
 
 namespace fs = std::filesystem;
 
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
   g_run = &run;
   INT_PTR result = 0;
   {
-    CPopOutPaiZhaoNew dialog;
+    CPopOutPaiZhaoNew dialog{ToolContext()};
     run.dialog = &dialog;
     if (display) {
       run.screenshot = [&](const fs::path& p) {

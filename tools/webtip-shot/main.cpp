@@ -19,6 +19,7 @@
 #include "platform/backend/gtk/GtkDialogs.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "tools/common/ToolFace.h"
 
 namespace fs = std::filesystem;
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    CPopoutDlgZRWebTip page;
+    CPopoutDlgZRWebTip page{ToolContext()};
     page.SetPage(L"Makeup consultant", L"consultant");
     Run run;
     run.desktop = desktop.get();

@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
     CKalyraView view;
     frame.view = &view;
     SetMainFrame(&frame);
-    CPopOutCZOpenFileNew wizard;
+    CPopOutCZOpenFileNew wizard{ToolContext()};
     if (byHand) wizard.hooks.locateFace = [](const IplImage*, LandmarkSet&, int*) { return -1; };
     Session session(wizard, photo, dir, display.get(), desk.get());
     if (onDisplay) {

@@ -48,7 +48,8 @@ class Brows : public ::testing::Test {
 
   CMainFrame frame_;
   CKalyraView view_;
-  CBarLeft bar_;
+  OwnProgramContext own;
+  CBarLeft bar_{own.context};
   CBarColor colorBar_;
   CChildDlgMeiMao panel_;
   CChildDlgFullMakeup preset_;

@@ -39,6 +39,7 @@ class ViewFixture : public ::testing::Test {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CBarLeft bar;
+  OwnProgramContext own;
+  CBarLeft bar{own.context};
   CChildDlgSaiHong& blushPanel = bar.blushPanel;
 };

@@ -64,7 +64,8 @@ class BuiltInPresets : public ::testing::Test {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CBarLeft left;
+  OwnProgramContext own;
+  CBarLeft left{own.context};
   CBarRight right;
   FullMakeupLink link{left, right, colorBar};
   CChildDlgFullMakeup panel;

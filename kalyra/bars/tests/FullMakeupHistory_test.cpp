@@ -36,7 +36,8 @@ class FullMakeupHistory : public panels_test::FullMakeupPanelTest {
   }
 
   CBarColor colorBar;
-  CBarLeft left;
+  OwnProgramContext own;
+  CBarLeft left{own.context};
   CBarRight right;
   FullMakeupLink link{left, right, colorBar};
   BitmapPtr photo;

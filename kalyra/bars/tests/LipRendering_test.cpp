@@ -93,7 +93,8 @@ class LipRender : public ::testing::Test {
 
   CMainFrame frame_;
   CKalyraView view_;
-  CBarLeft bar_;
+  OwnProgramContext own;
+  CBarLeft bar_{own.context};
   CBarColor colorBar_;
   CChildDlgMouth& panel_ = bar_.lipsPanel;
   CChildDlgFullMakeup preset_;

@@ -12,7 +12,8 @@ bool Eq(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 class AnchorTest : public ::testing::Test {
  protected:
   CKalyraView view;
-  CBarLeft bar;
+  OwnProgramContext own;
+  CBarLeft bar{own.context};
   void SetUp() override {
     bar.kalyraView = &view;
     // The face model as the wizard sets it up from the default template.

@@ -17,7 +17,8 @@ class PaintTest : public ::testing::Test {
 
   CMainFrame frame;
   CKalyraView view;
-  CBarLeft bar;
+  OwnProgramContext own;
+  CBarLeft bar{own.context};
   CBarColor colors;
 
   void SetUp() override {

@@ -74,7 +74,9 @@ TEST_F(PresetManagerFlow, SavedThenDeletedPresetsLeaveFilesCountersAndBrowserInA
   for (const wchar_t* name : {L"晨妆", L"晚妆", L"派对妆"}) Save(name);
   ExpectAgreement({L"晨妆", L"晚妆", L"派对妆"});
 
-  CPopOutManageMakeUp manager;
+  OwnProgramContext own;
+
+  CPopOutManageMakeUp manager(own.context);
   manager.presetPanel = &panel;
   manager.presets.Load(panel.browser);
   ASSERT_TRUE(manager.presets.ClickSlot(1));

@@ -14,7 +14,8 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   const FaceModel face = DefaultFaceModel(2.0);
   CKalyraView view;
   CMainFrame frame;
-  CBarLeft bar;
+  OwnProgramContext own;
+  CBarLeft bar{own.context};
   CChildDlgMouth& lips = bar.lipsPanel;
   CChildDlgMeiMao brows;
   CChildDlgSaiHong& blush = bar.blushPanel;

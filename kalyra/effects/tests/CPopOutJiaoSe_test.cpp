@@ -83,7 +83,7 @@ class CatalogueWindow : public ::testing::Test {
     view.faceRect[3] = face.Height();
     frame.view = &view;
     SetMainFrame(&frame);
-    catalogue = std::make_unique<CPopOutJiaoSe>();
+    catalogue = std::make_unique<CPopOutJiaoSe>(own.context);
   }
   void TearDown() override {
     SetMainFrame(nullptr);
@@ -142,6 +142,7 @@ class CatalogueWindow : public ::testing::Test {
   CKalyraView view;
   std::unique_ptr<Gdiplus::Bitmap> photo;
   int width = 0, height = 0;
+  OwnProgramContext own;
   // A fresh dialog for each photo, so no pointer circle is left over from the last one.
   std::unique_ptr<CPopOutJiaoSe> catalogue;
 };
@@ -165,7 +166,7 @@ const Shape kShapes[] = {
 // The buttons under the preview keep apart, however wide the skin's faces are.
 TEST_F(CatalogueWindow, TheButtonsUnderThePreviewDoNotTouch) {
   // Faces as wide as the program's skin draws them: the first reaches past where the second starts.
-  SkinImages& s = skinImages;
+  SkinImages& s = own.images;
   for (SkinImage* face : {&s.pz_btnyt_normal, &s.pz_btnyt_hover, &s.pz_btnyt_down})
     *face = new Gdiplus::Bitmap(96, 30, PixelFormat32bppARGB);
   for (SkinImage* face : {&s.wc_btn_normal1, &s.wc_btn_over1, &s.wc_btn_down1, &s.qx_btn_normal1, &s.qx_btn_over1,
@@ -201,6 +202,8 @@ TEST_F(CatalogueWindow, EachToolNameIsDrawnWholeInItsRow) {
   } folder;
   AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
   CreateSkinResources();
+  own.context.programFolder = AppFolderPath;
+  CreateSkinPens(own.pens);
   Open(900, 1200, CRect(300, 300, 600, 660));
   Pixels named, bare;
   int w = 0, h = 0;

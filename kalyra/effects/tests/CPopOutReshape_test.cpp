@@ -24,7 +24,7 @@ Gdiplus::Bitmap* Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
 class ReshapePanelWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    SkinImages& s = skinImages;
+    SkinImages& s = own.images;
     s.non2 = Solid(120, 6, 200, 200, 200);
     s.non1 = Solid(120, 6, 250, 120, 150);
     s.non3 = Solid(10, 14, 90, 90, 90);
@@ -46,7 +46,7 @@ class ReshapePanelWindow : public ::testing::Test {
   }
   void TearDown() override {
     SetMainFrame(nullptr);
-    skinImages.FreeAll();
+    own.images.FreeAll();
   }
   // Presses on slider k's track at its high end and lets go: the slider's own final notification.
   void DragToMaximum(int k) {
@@ -70,7 +70,8 @@ class ReshapePanelWindow : public ::testing::Test {
   CMainFrame frame;
   CKalyraView view;
   std::unique_ptr<Gdiplus::Bitmap> photo;
-  CPopOutReshape panel;
+  OwnProgramContext own;
+  CPopOutReshape panel{own.context};
 };
 
 TEST_F(ReshapePanelWindow, ASliderWarpsAndApplyHandsThePictureToTheView) {

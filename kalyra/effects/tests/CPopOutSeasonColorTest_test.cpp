@@ -17,7 +17,8 @@ class SeasonTestWindow : public ::testing::Test {
   }
 
   platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  CPopOutSeasonColorTest dialog;
+  OwnProgramContext own;
+  CPopOutSeasonColorTest dialog{own.context};
 };
 
 TEST_F(SeasonTestWindow, AnswerClicksReachTheResultPageWhichIgnoresClicks) {
@@ -61,9 +62,9 @@ TEST_F(SeasonTestWindow, SkippingEveryQuestionKeepsTheLastOneAndReopeningStartsA
 // The program makes the questionnaire with the top bar, before the skins are loaded; its caption
 // still shows the close button, and a press on it ends the dialog (also from the result page).
 TEST_F(SeasonTestWindow, TheCaptionsCloseButtonEndsTheDialogFromTheResultPage) {
-  ASSERT_EQ(skinImages.pop_close_normal, nullptr);
-  skinImages.pop_close_normal = new Gdiplus::Bitmap(24, 20, PixelFormat32bppARGB);
-  skinImages.pop_close_hover = new Gdiplus::Bitmap(24, 20, PixelFormat32bppARGB);
+  ASSERT_EQ(own.images.pop_close_normal, nullptr);
+  own.images.pop_close_normal = new Gdiplus::Bitmap(24, 20, PixelFormat32bppARGB);
+  own.images.pop_close_hover = new Gdiplus::Bitmap(24, 20, PixelFormat32bppARGB);
   bool forced = false;
   desk.Script([&] {
     for (int q = 0; q < 7; ++q) ClickClient(dialog.answerRects[0].CenterPoint());
@@ -83,7 +84,7 @@ TEST_F(SeasonTestWindow, TheCaptionsCloseButtonEndsTheDialogFromTheResultPage) {
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_FALSE(forced);
-  skinImages.FreeAll();
+  own.images.FreeAll();
 }
 
 }  // namespace

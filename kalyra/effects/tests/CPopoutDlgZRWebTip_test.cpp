@@ -25,7 +25,8 @@ TEST(WebTipPage, OpeningInstallsThePendingPackageOnceAndShowsThePage) {
 
   platform::headless::HeadlessDesktop desk{1280, 800, 40};
   for (const WebTipInstallResult expected : {WebTipInstallResult::Installed, WebTipInstallResult::NoEditionFile}) {
-    CPopoutDlgZRWebTip page;
+    OwnProgramContext own;
+    CPopoutDlgZRWebTip page{own.context};
     page.SetPage(L"Spring", L"spring");
     EXPECT_EQ(page.caption, CString(L"   Spring"));
     CString shown;

@@ -44,7 +44,8 @@ class EyePartWindow : public ::testing::Test {
   CMainFrame frame;
   CKalyraView view;
   std::unique_ptr<Gdiplus::Bitmap> photo;
-  CPopoutEyePartMore dialog;
+  OwnProgramContext own;
+  CPopoutEyePartMore dialog{own.context};
 };
 
 TEST_F(EyePartWindow, ZoomPartsAndOkWriteANewTemplate) {

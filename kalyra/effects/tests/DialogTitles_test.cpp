@@ -9,7 +9,8 @@ namespace {
 // which the dialog's template leaves empty: it is the drawn caption.
 TEST(SkinnedDialogTitle, TheWindowsTextIsItsDrawnCaption) {
   platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  CPopOutSeasonColorTest dialog;
+  OwnProgramContext own;
+  CPopOutSeasonColorTest dialog{own.context};
   CString title;
   desk.Script([&] {
     dialog.GetWindowText(title);

@@ -132,7 +132,8 @@ class OpenPhotoWizard : public ::testing::Test {
   platform::headless::ScriptedDialogs dialogs;
   CMainFrame frame;
   CKalyraView view;
-  CPopOutCZOpenFileNew wizard;
+  OwnProgramContext own;
+  CPopOutCZOpenFileNew wizard{own.context};
   bool faceFound = true;
   int detections = 0, greyWidth = 0;
 
@@ -211,7 +212,9 @@ TEST_F(OpenPhotoWizard, TheStepHintsStayInsideTheOpenStep) {
   } folder;
   AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
   CreateSkinResources();
-  ASSERT_FALSE(theApp.GetLanguageText(L"KYPopOutCZOpenTip02").IsEmpty());
+  own.context.programFolder = AppFolderPath;
+  CreateSkinPens(own.pens);
+  ASSERT_FALSE(own.context.Text(L"KYPopOutCZOpenTip02").IsEmpty());
   struct Page {
     const char* name;
     std::function<void()> reach;

@@ -49,9 +49,9 @@ class PointsAtHandOver : public PresetThumbnailPanel {
 class HandAdjustment : public ::testing::Test {
  protected:
   void SetUp() override {
-    skinImages.non2 = Solid(120, 6, 200, 200, 200);
-    skinImages.non1 = Solid(120, 6, 250, 120, 150);
-    skinImages.non3 = Solid(10, 14, 90, 90, 90);
+    own.images.non2 = Solid(120, 6, 200, 200, 200);
+    own.images.non1 = Solid(120, 6, 250, 120, 150);
+    own.images.non3 = Solid(10, 14, 90, 90, 90);
     face = DefaultFaceModel(1.0);
     view.landmarks = face.landmarks;
     view.controlPoints = face.controlPoints;
@@ -67,7 +67,7 @@ class HandAdjustment : public ::testing::Test {
   }
   void TearDown() override {
     SetMainFrame(nullptr);
-    skinImages.FreeAll();
+    own.images.FreeAll();
   }
   POINT Screen(POINT client) const {
     ::ClientToScreen(dialog.m_hWnd, &client);
@@ -91,7 +91,8 @@ class HandAdjustment : public ::testing::Test {
   CKalyraView view;
   std::unique_ptr<Gdiplus::Bitmap> photo;
   FaceModel face;
-  CPopOutFacePos dialog;
+  OwnProgramContext own;
+  CPopOutFacePos dialog{own.context};
 };
 
 TEST_F(HandAdjustment, FinishingWritesExactlyThePointsTheContourAndTheKeyPoints) {

@@ -56,6 +56,7 @@ class TakePhotoDialog : public ::testing::Test {
     platform::SetProgramFolderForTesting(program);
     savedFolder = AppFolderPath;
     AppFolderPath = CString(platform::ProgramPath(folder.string()).c_str());
+    own.context.programFolder = AppFolderPath;
     // A picture whose rows differ, so that a flipped or shifted shot shows.
     Gdiplus::Bitmap picture(320, 240, PixelFormat32bppARGB);
     for (int y = 0; y < 240; ++y)
@@ -97,7 +98,8 @@ class TakePhotoDialog : public ::testing::Test {
   platform::headless::ScriptedDialogs dialogs;
   fs::path folder;
   CString savedFolder;
-  CPopOutPaiZhaoNew dialog;
+  OwnProgramContext own;
+  CPopOutPaiZhaoNew dialog{own.context};
 };
 
 TEST_F(TakePhotoDialog, TwoBurstsNumberTheirFilesOnAndTheChosenShotIsCleanWithItsEffect) {
@@ -264,7 +266,7 @@ class TakePhotoOpener : public TakePhotoDialog {
 TEST_F(TakePhotoOpener, TheChosenShotGoesToTheHandOver) {
   ChooseShot0();
   std::vector<std::unique_ptr<Gdiplus::Bitmap>> handed;
-  RunTakePhoto(nullptr, [&](std::unique_ptr<Gdiplus::Bitmap> shot) { handed.push_back(std::move(shot)); });
+  RunTakePhoto(own.context, nullptr, [&](std::unique_ptr<Gdiplus::Bitmap> shot) { handed.push_back(std::move(shot)); });
   ASSERT_EQ(handed.size(), 1u);
   ASSERT_NE(handed[0], nullptr);
   EXPECT_EQ(handed[0]->GetWidth(), 640u);
@@ -274,7 +276,7 @@ TEST_F(TakePhotoOpener, TheChosenShotGoesToTheHandOver) {
 TEST_F(TakePhotoOpener, ACancelledDialogHandsOverNothing) {
   desk.Script([&] { SendMessage(Running()->m_hWnd, WM_CLOSE, 0, 0); });
   int calls = 0;
-  RunTakePhoto(nullptr, [&](std::unique_ptr<Gdiplus::Bitmap>) { ++calls; });
+  RunTakePhoto(own.context, nullptr, [&](std::unique_ptr<Gdiplus::Bitmap>) { ++calls; });
   EXPECT_EQ(calls, 0);
 }
 
@@ -284,7 +286,7 @@ TEST_F(TakePhotoOpener, WithoutAHandOverTheShotBecomesTheViewPhoto) {
   frame.view = &view;
   SetMainFrame(&frame);
   ChooseShot0();
-  RunTakePhoto(nullptr, nullptr);
+  RunTakePhoto(own.context, nullptr, nullptr);
   SetMainFrame(nullptr);
   ASSERT_NE(view.workPhoto, nullptr);
   ASSERT_NE(view.basePhoto, nullptr);

@@ -18,7 +18,8 @@ class FaceModelTest : public ::testing::Test {
  protected:
   CKalyraView view;
   CMainFrame frame;
-  CPopOutCZOpenFileNew wizard;
+  OwnProgramContext own;
+  CPopOutCZOpenFileNew wizard{own.context};
   void SetUp() override {
     frame.view = &view;
     SetMainFrame(&frame);

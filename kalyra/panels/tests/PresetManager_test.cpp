@@ -96,6 +96,7 @@ class PresetManagerWindow : public ::testing::Test {
 
     savedFolder = AppFolderPath;
     AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
+    context.programFolder = AppFolderPath;
     CreateSkinResources();
     LoadMainWndSkin(AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
     LoadDialogSkin(AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
@@ -140,7 +141,8 @@ class PresetManagerWindow : public ::testing::Test {
   platform::headless::HeadlessDesktop desk;
   platform::headless::ScriptedDialogs dialogs;
   CChildDlgFullMakeup panel;
-  CPopOutManageMakeUp manager;
+  ProgramContext context{skinImages, skinPens};
+  CPopOutManageMakeUp manager{context};
 };
 
 TEST_F(PresetManagerWindow, SelectDeleteAndCloseKeepFilesCountersAndBrowserTogether) {

@@ -28,7 +28,8 @@ TEST(ProgramServices, TheTipLinkPageInstallsTheDownloadedPackageAndShowsTheNamed
   std::ofstream(folder.path() / "ZRWebTip.log", std::ios::binary) << "2.1\r\n";
 
   platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  ProgramServices program;
+  OwnProgramContext own;
+  ProgramServices program{own.context};
   CString caption, shown;
   desk.Script([&] {
     if (auto* page = dynamic_cast<CPopoutDlgZRWebTip*>(CWnd::FromHandle(GetActiveWindow()))) {

@@ -20,7 +20,7 @@ struct Portrait {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   Portrait() {
     frame.view = &view;
     frame.barColor = &colorBar;

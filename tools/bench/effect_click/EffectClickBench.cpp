@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kalyra/effects/CPopOutJiaoSe.h"
+#include "tools/common/ToolFace.h"
 #include "tools/bench/photo_effects/EffectBenchPictures.h"
 
 namespace {
@@ -15,7 +16,7 @@ using effectbench::kWidth;
 
 void BM_Click(benchmark::State& state, photofx::CatalogueEntry entry) {
   effectbench::UseTextureFolder("bench-effect-click");
-  CPopOutJiaoSe catalogue;
+  CPopOutJiaoSe catalogue{ToolContext()};
   catalogue.layout = photofx::LayoutCatalogue(706, 577);
   catalogue.pages.SetCellsPerPage(catalogue.layout.cellsPerPage);
   catalogue.pages.SelectTab(entry.tab);

@@ -9,6 +9,7 @@
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
 namespace presetbench {
@@ -20,7 +21,7 @@ struct Face {
     platform::SetProgramFolderForTesting(platform::ProgramPath(BENCH_PROGRAM_FOLDER "/"));
     frame.view = &view;
     SetMainFrame(&frame);
-    CPopOutCZOpenFileNew wizard;
+    CPopOutCZOpenFileNew wizard{ToolContext()};
     wizard.landmarks = kDefaultLandmarkTemplate;
     wizard.ScaleLandmarks(900 / 400.0);
     wizard.DeriveLandmarksFromDetected();

@@ -17,6 +17,7 @@
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Codecs.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
 namespace lipbench {
@@ -46,7 +47,7 @@ struct LipPortrait {
   CMainFrame frame;
   CKalyraView view;
   CBarColor colorBar;
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   CChildDlgMouth& lips = bar.lipsPanel;
   std::filesystem::path folder;
 

@@ -18,6 +18,7 @@
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
+#include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
 namespace {
@@ -53,7 +54,7 @@ void Mark(Gdiplus::Bitmap* photo, int x0, int y0, int x1, int y1) {
 struct HairSession {
   CMainFrame frame;
   CKalyraView view;
-  CBarLeft bar;
+  CBarLeft bar{ToolContext()};
   CBarColor colors;
   HairSession() {
     frame.view = &view;

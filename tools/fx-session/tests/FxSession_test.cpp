@@ -11,6 +11,7 @@
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/effects/PhotoEffectFilters.h"
 #include "platform/backend/headless/ScriptedDialogs.h"
+#include "tools/common/ToolFace.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class LiveCatalogue : public ::testing::Test {
   void Reset() { Click(Stage::Centre(catalogue.penPanel.resetButton)); }
   size_t StackSize() const { return stage.frame->bitmapHistory.size(); }
   Stage stage{FX_SESSION_RUNTIME};
-  CPopOutJiaoSe catalogue{stage.frame};
+  CPopOutJiaoSe catalogue{ToolContext(), stage.frame};
 };
 
 TEST_F(LiveCatalogue, EffectsDoNotStackAndNameOnlyEntriesKeepThePicture) {
