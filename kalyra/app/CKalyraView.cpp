@@ -129,9 +129,9 @@ PaintedLayerSet* CKalyraView::PaintedSetOf(FeatureKind featureKind) {
   }
 }
 
-Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by,
-                                                 int width, int height, int* changed, int polarity) {
-  return ::BuildDiffAlphaMask(a, ax, ay, b, bx, by, width, height, changed, polarity);
+Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b, const BlockPlacement& block,
+                                                 int* changed, int polarity) {
+  return ::BuildDiffAlphaMask(a, b, block, changed, polarity);
 }
 
 void CKalyraView::RenderDoubleEyelid() {

@@ -170,8 +170,8 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   PaintedLayerSet* PaintedSetOf(FeatureKind featureKind);
   // A copy of b whose alpha marks (polarity 1: 255) where its block differs from a's block in
   // blue, green or red; *changed is set to 1 when any pixel differs. Null without b.
-  static Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by,
-                                             int width, int height, int* changed, int polarity);
+  static Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b, const BlockPlacement& block,
+                                             int* changed, int polarity);
   // Rebuilds the creases chosen by the double-eyelid panel's selector.
   void RenderDoubleEyelid();
   // Rebuilds makeupOverlay and makeupOverlayFull from the layer slots; nothing without a photo.

@@ -78,14 +78,14 @@ Gdiplus::Bitmap* CBarLeft::AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::B
   return ::AlphaOverComposite(layer, base);
 }
 
-Gdiplus::Bitmap* CBarLeft::CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
-                                           int targetX, int targetY, int width, int height, BlockCopyMode mode) {
-  return ::CopyBitmapBlock(source, sourceX, sourceY, target, targetX, targetY, width, height, mode);
+Gdiplus::Bitmap* CBarLeft::CopyBitmapBlock(Gdiplus::Bitmap* source, Gdiplus::Bitmap* target,
+                                           const BlockPlacement& block, BlockCopyMode mode) {
+  return ::CopyBitmapBlock(source, target, block, mode);
 }
 
-Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
-                                      int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect) {
-  return ::BlendLayer(layer, layerX, layerY, base, baseX, baseY, width, height, mode, blockOnly, outRect);
+Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base, const BlendArea& at,
+                                      BlendMode mode, bool blockOnly, RECT* outRect) {
+  return ::BlendLayer(layer, base, at, mode, blockOnly, outRect);
 }
 
 // --- Coloured lenses.

@@ -20,6 +20,8 @@
 #include "kalyra/panels/CChildDlgYanYing.h"
 #include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/BlockPlacement.h"
+#include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/PanelButton.h"
@@ -197,16 +199,16 @@ class CBarLeft : public CDialogBar,
   static Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base);
   // A copy of the target with a block of the source written into it; null unless the block lies
   // wholly inside both.
-  static Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
-                                          int targetX, int targetY, int width, int height, BlockCopyMode mode);
+  static Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, Gdiplus::Bitmap* target, const BlockPlacement& block,
+                                          BlockCopyMode mode);
 
-  // --- Layer blending. The layer at (layerX, layerY) is blended into the base at (baseX, baseY)
-  // over width × height, clipped to both. With blockOnly the result is the blended block alone,
-  // else a copy of the whole base with the block's colour written where the base is opaque.
-  // outRect (may be null) receives the clipped area in layer coordinates. Null when nothing of
-  // the layer meets the base.
-  static Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX,
-                                     int baseY, int width, int height, BlendMode mode, bool blockOnly, RECT* outRect);
+  // --- Layer blending. The layer at (at.layerX, at.layerY) is blended into the base at
+  // (at.baseX, at.baseY) over at.width × at.height, clipped to both. With blockOnly the result
+  // is the blended block alone, else a copy of the whole base with the block's colour written
+  // where the base is opaque. outRect (may be null) receives the clipped area in layer
+  // coordinates. Null when nothing of the layer meets the base.
+  static Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base, const BlendArea& at, BlendMode mode,
+                                     bool blockOnly, RECT* outRect);
 
   // --- Coloured lenses (the view's lensLayer, eye boxes from its control points).
   // Re-blends both lens layers' images against the working photo.

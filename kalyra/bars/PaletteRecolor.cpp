@@ -81,8 +81,9 @@ bool RecolorHairDye(PaintedLayerSet& hair, Gdiplus::Bitmap*& workPhoto, int smoo
   std::unique_ptr<Gdiplus::Bitmap> tinted(HairDyeTint(hair.sourceImage, color));
   if (!blurred || !tinted) return false;
   Gdiplus::Bitmap* tint =
-      CopyBitmapBlock(tinted.get(), 0, 0, blurred.get(), 0, 0, static_cast<int>(tinted->GetWidth()),
-                      static_cast<int>(tinted->GetHeight()), BlockCopyMode::Color);
+      CopyBitmapBlock(tinted.get(), blurred.get(),
+                      {.width = static_cast<int>(tinted->GetWidth()), .height = static_cast<int>(tinted->GetHeight())},
+                      BlockCopyMode::Color);
   if (!tint) return false;
   // As the view's own re-dye does, so that the transparency slider rebuilds from the same copy.
   ReplaceBitmap(hair.blurredMask, blurred.release());

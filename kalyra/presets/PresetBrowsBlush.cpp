@@ -117,7 +117,7 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
       BitmapPtr tinted(
           ColorizeBitmap(crop.get(), TintHueDegrees(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), -30, 100));
       if (Gdiplus::Bitmap* colored =
-              CopyBitmapBlock(tinted.get(), 0, 0, F.image, 0, 0, x1 - x0, y1 - y0, BlockCopyMode::Color))
+              CopyBitmapBlock(tinted.get(), F.image, {.width = x1 - x0, .height = y1 - y0}, BlockCopyMode::Color))
         ReplaceBitmap(F.image, colored);
     }
   }

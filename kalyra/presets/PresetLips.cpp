@@ -21,12 +21,15 @@ using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
+// A layer at its own origin blended into the photo at the rect.
+BlendArea AtRect(const RECT& r) { return {.baseX = r.left, .baseY = r.top, .width = Width(r), .height = Height(r)}; }
 
 // The photo under the ring's rect seen through the ring layer, tinted and blended back.
 Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& ring, const LipColor& c) {
   const RECT& r = ring.rect;
   BitmapPtr crop(
-      CopyBitmapBlock(photo, r.left, r.top, ring.image, 0, 0, Width(r), Height(r), BlockCopyMode::ColorWhereOpaque));
+      CopyBitmapBlock(photo, ring.image, {.sourceX = r.left, .sourceY = r.top, .width = Width(r), .height = Height(r)},
+                      BlockCopyMode::ColorWhereOpaque));
   if (!crop) return nullptr;
   if (c.red == c.green && c.green == c.blue) {
     BitmapPtr templ(CloneWholeBitmap(crop.get()));
@@ -35,7 +38,7 @@ Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& rin
   }
   BitmapPtr tinted(ColorizeBitmap(crop.get(), TintHueDegrees(c.red, c.green, c.blue), 0, 50));
   Gdiplus::Bitmap* blended =
-      BlendLayer(tinted.get(), 0, 0, photo, r.left, r.top, Width(r), Height(r), BlendMode::Normal, true, nullptr);
+      BlendLayer(tinted.get(), photo, AtRect(r), BlendMode::Normal, true, nullptr);
   if (blended) StretchLipLevels(blended, 50, 200);
   return blended;
 }
@@ -86,7 +89,7 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
     const RECT& r = K->rect;
     BitmapPtr piece;
     if (texture == 1) {
-      piece.reset(BlendLayer(K->image, 0, 0, image, r.left, r.top, Width(r), Height(r),
+      piece.reset(BlendLayer(K->image, image, AtRect(r),
                              static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)), true,
                              nullptr));
     } else if (texture == 3 && K == &R) {

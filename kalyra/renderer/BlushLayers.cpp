@@ -118,8 +118,9 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sl
     if (x1 > x0 && y1 > y0 && !(red == green && green == blue)) {
       std::unique_ptr<Gdiplus::Bitmap> part(photo->Clone(x0, y0, x1 - x0, y1 - y0, PixelFormat32bppARGB));
       std::unique_ptr<Gdiplus::Bitmap> tinted(ColorizeBitmap(part.get(), TintHueDegrees(red, green, blue), -30, 100));
-      ReplaceImage(layer, CopyBitmapBlock(tinted.get(), 0, 0, layer.image, std::max(dx, 0), std::max(dy, 0), x1 - x0,
-                                          y1 - y0, BlockCopyMode::Color));
+      const BlockPlacement at{
+          .targetX = std::max(dx, 0), .targetY = std::max(dy, 0), .width = x1 - x0, .height = y1 - y0};
+      ReplaceImage(layer, CopyBitmapBlock(tinted.get(), layer.image, at, BlockCopyMode::Color));
     }
   }
   delete layer.sourceImage;

@@ -48,10 +48,9 @@ AxisClip ClipAxis(long long layerSize, long long baseSize, long long l, long lon
 
 }  // namespace
 
-std::optional<BlendArea> ClipBlendArea(int layerWidth, int layerHeight, int baseWidth, int baseHeight, int layerX,
-                                       int layerY, int baseX, int baseY, int width, int height) {
-  const AxisClip x = ClipAxis(layerWidth, baseWidth, layerX, baseX, width);
-  const AxisClip y = ClipAxis(layerHeight, baseHeight, layerY, baseY, height);
+std::optional<BlendArea> ClipBlendArea(SIZE layerSize, SIZE baseSize, const BlendArea& wanted) {
+  const AxisClip x = ClipAxis(layerSize.cx, baseSize.cx, wanted.layerX, wanted.baseX, wanted.width);
+  const AxisClip y = ClipAxis(layerSize.cy, baseSize.cy, wanted.layerY, wanted.baseY, wanted.height);
   if (x.layerEnd - x.layerStart <= 0 || y.layerEnd - y.layerStart <= 0 || x.baseEnd - x.baseStart <= 0 ||
       y.baseEnd - y.baseStart <= 0)
     return std::nullopt;
@@ -545,13 +544,13 @@ void BlendRow(BlendMode mode, const BYTE* layer, BYTE* base, int count) {
   }
 }
 
-Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, int layerX, int layerY, Gdiplus::Bitmap* base, int baseX, int baseY,
-                            int width, int height, BlendMode mode, bool blockOnly, RECT* outRect) {
+Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base, const BlendArea& at, BlendMode mode,
+                            bool blockOnly, RECT* outRect) {
   if (!layer || !base) return nullptr;
   const int baseW = static_cast<int>(base->GetWidth()), baseH = static_cast<int>(base->GetHeight());
   const std::optional<BlendArea> area =
-      ClipBlendArea(static_cast<int>(layer->GetWidth()), static_cast<int>(layer->GetHeight()), baseW, baseH, layerX,
-                    layerY, baseX, baseY, width, height);
+      ClipBlendArea(SIZE{static_cast<int>(layer->GetWidth()), static_cast<int>(layer->GetHeight())},
+                    SIZE{baseW, baseH}, at);
   if (!area) return nullptr;
   const int w = area->width, h = area->height;
 

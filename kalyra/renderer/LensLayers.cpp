@@ -72,8 +72,11 @@ void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, B
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
   BitmapPtr base(CloneWholeBitmap(photo));
   RECT clipped{};
-  BitmapPtr block(BlendLayer(fitted.get(), 0, 0, base.get(), box.x, box.y, static_cast<int>(fitted->GetWidth()),
-                             static_cast<int>(fitted->GetHeight()), mode, true, &clipped));
+  const BlendArea at{.baseX = box.x,
+                     .baseY = box.y,
+                     .width = static_cast<int>(fitted->GetWidth()),
+                     .height = static_cast<int>(fitted->GetHeight())};
+  BitmapPtr block(BlendLayer(fitted.get(), base.get(), at, mode, true, &clipped));
   if (block) {
     Gdiplus::Graphics g(fitted.get());
     g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -93,8 +96,11 @@ BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, Gdiplus::Bi
   BitmapPtr fitted = FitLens(layer.image, box);
   if (!fitted) return nullptr;
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
-  return BitmapPtr(BlendLayer(fitted.get(), 0, 0, photo, box.x, box.y, static_cast<int>(fitted->GetWidth()),
-                              static_cast<int>(fitted->GetHeight()), mode, false, nullptr));
+  const BlendArea at{.baseX = box.x,
+                     .baseY = box.y,
+                     .width = static_cast<int>(fitted->GetWidth()),
+                     .height = static_cast<int>(fitted->GetHeight())};
+  return BitmapPtr(BlendLayer(fitted.get(), photo, at, mode, false, nullptr));
 }
 
 }  // namespace

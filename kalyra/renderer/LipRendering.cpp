@@ -358,7 +358,8 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
       break;
   }
   BitmapPtr tinted(ColorizeBitmap(piece.get(), TintHueDegrees(c.red, c.green, c.blue), lightness, saturation));
-  Gdiplus::Bitmap* blended = BlendLayer(tinted.get(), 0, 0, photo, rect.left, rect.top, w, h, mode, true, nullptr);
+  const BlendArea at{.baseX = rect.left, .baseY = rect.top, .width = w, .height = h};
+  Gdiplus::Bitmap* blended = BlendLayer(tinted.get(), photo, at, mode, true, nullptr);
   if (!blended) return nullptr;
   StretchLipLevels(blended, 50, high);
   if (mode == BlendMode::SoftLight) TurnToHueOf(blended, c);

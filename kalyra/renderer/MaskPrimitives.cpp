@@ -108,8 +108,10 @@ Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* bas
   return out.release();
 }
 
-Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
-                                 int targetX, int targetY, int width, int height, BlockCopyMode mode) {
+Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, Gdiplus::Bitmap* target, const BlockPlacement& block,
+                                 BlockCopyMode mode) {
+  const int sourceX = block.sourceX, sourceY = block.sourceY, targetX = block.targetX, targetY = block.targetY;
+  const int width = block.width, height = block.height;
   if (!source || !target) return nullptr;
   if (sourceX < 0 || sourceY < 0 || targetX < 0 || targetY < 0 || width < 0 || height < 0) return nullptr;
   auto fits = [](long long origin, long long span, UINT size) { return origin + span <= static_cast<long long>(size); };

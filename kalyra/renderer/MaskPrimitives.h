@@ -2,6 +2,7 @@
 // own. Bitmap results are new 32-bit ARGB bitmaps owned by the caller; inputs are never deleted.
 #pragma once
 #include "kalyra/renderer/BlendModes.h"
+#include "kalyra/renderer/BlockPlacement.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -21,7 +22,7 @@ Gdiplus::Bitmap* SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
 Gdiplus::Bitmap* UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
 // A copy of the base with the layer composed over it.
 Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base);
-// A copy of the target with a block of the source written into it; null unless the block lies
-// wholly inside both.
-Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, int sourceX, int sourceY, Gdiplus::Bitmap* target,
-                                 int targetX, int targetY, int width, int height, BlockCopyMode mode);
+// A copy of the target with the source's block written into it at its place; null unless the
+// block lies wholly inside both.
+Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, Gdiplus::Bitmap* target, const BlockPlacement& block,
+                                 BlockCopyMode mode);

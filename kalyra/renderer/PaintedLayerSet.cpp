@@ -58,8 +58,9 @@ namespace painting {
 Gdiplus::Bitmap* StrokeMask(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* strokeCanvas, int& changed) {
   changed = 0;
   if (!strokeCanvas) return nullptr;
-  return BuildDiffAlphaMask(workPhoto, 0, 0, strokeCanvas, 0, 0, static_cast<int>(strokeCanvas->GetWidth()),
-                            static_cast<int>(strokeCanvas->GetHeight()), &changed, 1);
+  const BlockPlacement whole{.width = static_cast<int>(strokeCanvas->GetWidth()),
+                             .height = static_cast<int>(strokeCanvas->GetHeight())};
+  return BuildDiffAlphaMask(workPhoto, strokeCanvas, whole, &changed, 1);
 }
 
 bool BinariseAndBound(Gdiplus::Bitmap* mask, MaskBox& box) {
@@ -92,7 +93,8 @@ Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int rad
   Gdiplus::Bitmap* block = mask->Clone(left, top, blockW, blockH, PixelFormat32bppARGB);
   if (!block) return CloneWholeBitmap(mask);
   GaussianBlurBitmap(block, radius, radius);
-  Gdiplus::Bitmap* result = CopyBitmapBlock(block, 0, 0, mask, left, top, blockW, blockH, BlockCopyMode::ColorAlpha);
+  const BlockPlacement at{.targetX = left, .targetY = top, .width = blockW, .height = blockH};
+  Gdiplus::Bitmap* result = CopyBitmapBlock(block, mask, at, BlockCopyMode::ColorAlpha);
   delete block;
   return result ? result : CloneWholeBitmap(mask);
 }
@@ -101,16 +103,20 @@ Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, cons
   if (!source || !blurredMask) return nullptr;
   Gdiplus::Bitmap* tinted = TintBitmapToColor(source, rgb[0], rgb[1], rgb[2]);
   if (!tinted) return nullptr;
-  Gdiplus::Bitmap* layer = CopyBitmapBlock(tinted, 0, 0, blurredMask, 0, 0, static_cast<int>(blurredMask->GetWidth()),
-                                           static_cast<int>(blurredMask->GetHeight()), BlockCopyMode::Color);
+  const BlockPlacement whole{.width = static_cast<int>(blurredMask->GetWidth()),
+                             .height = static_cast<int>(blurredMask->GetHeight())};
+  Gdiplus::Bitmap* layer = CopyBitmapBlock(tinted, blurredMask, whole, BlockCopyMode::Color);
   delete tinted;
   return layer;
 }
 
 }  // namespace painting
 
-Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by, int width,
-                                    int height, int* changed, int polarity) {
+Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b, const BlockPlacement& block, int* changed,
+                                    int polarity) {
+  // a's block at the source place, b's at the target place.
+  const int ax = block.sourceX, ay = block.sourceY, bx = block.targetX, by = block.targetY;
+  const int width = block.width, height = block.height;
   // The mask is a copy of b, made before anything is locked, with a read in place.
   std::unique_ptr<Gdiplus::Bitmap> out(CloneWholeBitmap(b));
   if (!out) return nullptr;

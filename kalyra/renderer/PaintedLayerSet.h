@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "kalyra/renderer/BlockPlacement.h"
+
 namespace Gdiplus {
 class Bitmap;
 class Region;
@@ -43,8 +45,8 @@ void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto);
 
 // A copy of b whose alpha marks (polarity 1: 255) where its block differs from a's block in
 // blue, green or red; *changed is set to 1 when any pixel differs. Null without b.
-Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, int ax, int ay, Gdiplus::Bitmap* b, int bx, int by, int width,
-                                    int height, int* changed, int polarity);
+Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b, const BlockPlacement& block, int* changed,
+                                    int polarity);
 
 // The steps every painted feature shares.
 namespace painting {

@@ -87,7 +87,7 @@ bool RemoveBrow(Gdiplus::Bitmap* photo, const RECT& rect, const POINT controlPoi
     }
     std::unique_ptr<Gdiplus::Bitmap> cb(NewBitmapFromPixels(c)), db(NewBitmapFromPixels(d));
     std::unique_ptr<Gdiplus::Bitmap> e(
-        BlendLayer(cb.get(), 0, 0, db.get(), 0, 0, w, h, BlendMode::Normal, true, nullptr));
+        BlendLayer(cb.get(), db.get(), {.width = w, .height = h}, BlendMode::Normal, true, nullptr));
     if (!e) return false;
     soft.reset(GaussianBlur(e.get(), pass.sigma));
   } else {

@@ -302,7 +302,7 @@ TEST(ViewImageOpsTest, DiffMaskMarksWhereTheCanvasDiffersFromThePhoto) {
   Bmp photo = Photo(8, 6);
   Bmp canvas = Photo(8, 6);
   int changed = 0;
-  Bmp same(CKalyraView::BuildDiffAlphaMask(photo.get(), 0, 0, canvas.get(), 0, 0, 8, 6, &changed, 1));
+  Bmp same(CKalyraView::BuildDiffAlphaMask(photo.get(), canvas.get(), {0, 0, 0, 0, 8, 6}, &changed, 1));
   EXPECT_EQ(CountAlpha(same.get()), 0);
   EXPECT_EQ(changed, 0);
 
@@ -310,7 +310,7 @@ TEST(ViewImageOpsTest, DiffMaskMarksWhereTheCanvasDiffersFromThePhoto) {
   SetPixelAt(canvas.get(), 7, 5, {PixelAt(photo.get(), 7, 5)[0], 0, 0, 9});
   for (int polarity : {1, 0}) {
     changed = 0;
-    Bmp mask(CKalyraView::BuildDiffAlphaMask(photo.get(), 0, 0, canvas.get(), 0, 0, 8, 6, &changed, polarity));
+    Bmp mask(CKalyraView::BuildDiffAlphaMask(photo.get(), canvas.get(), {0, 0, 0, 0, 8, 6}, &changed, polarity));
     EXPECT_EQ(changed, 1);
     const int on = polarity ? 255 : 0, off = polarity ? 0 : 255;
     EXPECT_EQ(PixelAt(mask.get(), 3, 2), (Px{1, 2, 3, on}));

@@ -38,7 +38,7 @@ TEST(LayerBlendingTest, ClippingKeepsTheOriginsAligned) {
       {"negative height", 10, 10, 100, 100, 0, 0, 0, 0, 10, -4, true, {}},
   };
   for (const Case& c : cases) {
-    const auto area = ClipBlendArea(c.layerW, c.layerH, c.baseW, c.baseH, c.lx, c.ly, c.bx, c.by, c.w, c.h);
+    const auto area = ClipBlendArea({c.layerW, c.layerH}, {c.baseW, c.baseH}, {c.lx, c.ly, c.bx, c.by, c.w, c.h});
     ASSERT_EQ(!area, c.empty) << c.name;
     if (!area) continue;
     const BlendArea& e = c.expected;
@@ -60,7 +60,7 @@ TEST(LayerBlendingTest, BlockStartsWhereBothBitmapsExist) {
   Bmp layer = NumberedColumns(20, 4);
   Bmp base = MakeBitmap(30, 10, {100, 100, 100, 255});
   RECT out{-1, -1, -1, -1};
-  Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), -5, 0, 20, 4, BlendMode::Normal, true, &out));
+  Bmp block(BlendLayer(layer.get(), base.get(), {0, 0, -5, 0, 20, 4}, BlendMode::Normal, true, &out));
   ASSERT_TRUE(block);
   EXPECT_EQ(block->GetWidth(), 15u);
   EXPECT_EQ(block->GetHeight(), 4u);
@@ -78,7 +78,7 @@ TEST(LayerBlendingTest, WholeResultWritesColourWhereTheBaseIsOpaque) {
   SetPixelAt(base.get(), 3, 3, {10, 20, 30, 0});
   SetPixelAt(layer.get(), 1, 1, {0, 0, 255, 0});
   RECT out{};
-  Bmp whole(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, BlendMode::Normal, false, &out));
+  Bmp whole(BlendLayer(layer.get(), base.get(), {0, 0, 2, 2, 4, 4}, BlendMode::Normal, false, &out));
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->GetWidth(), 10u);
   EXPECT_EQ(PixelAt(whole.get(), 2, 2), (Px{0, 0, 255, 255}));
@@ -89,7 +89,7 @@ TEST(LayerBlendingTest, WholeResultWritesColourWhereTheBaseIsOpaque) {
   EXPECT_EQ(PixelAt(layer.get(), 1, 1), (Px{0, 0, 255, 0}));
 
   // In the block alone the transparent layer pixel clears alpha but keeps the base colour.
-  Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, BlendMode::Normal, true, nullptr));
+  Bmp block(BlendLayer(layer.get(), base.get(), {0, 0, 2, 2, 4, 4}, BlendMode::Normal, true, nullptr));
   ASSERT_TRUE(block);
   EXPECT_EQ(PixelAt(block.get(), 1, 1), (Px{10, 20, 30, 0}));
 }
@@ -104,8 +104,8 @@ TEST(LayerBlendingTest, AlphaRulesSurviveOnlyInTheBlock) {
   const Case cases[] = {{BlendMode::Normal, 255}, {BlendMode::Color, 255}, {BlendMode::ColorReplace, 100},
                         {BlendMode::SoftLight, 100}};
   for (const Case& c : cases) {
-    Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 3, 3, c.mode, true, nullptr));
-    Bmp whole(BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 3, 3, c.mode, false, nullptr));
+    Bmp block(BlendLayer(layer.get(), base.get(), {0, 0, 0, 0, 3, 3}, c.mode, true, nullptr));
+    Bmp whole(BlendLayer(layer.get(), base.get(), {0, 0, 0, 0, 3, 3}, c.mode, false, nullptr));
     ASSERT_TRUE(block && whole);
     EXPECT_EQ(PixelAt(block.get(), 1, 1)[3], c.blockAlpha) << static_cast<int>(c.mode);
     EXPECT_EQ(PixelAt(whole.get(), 1, 1)[3], 255) << static_cast<int>(c.mode);
@@ -115,18 +115,18 @@ TEST(LayerBlendingTest, AlphaRulesSurviveOnlyInTheBlock) {
 TEST(LayerBlendingTest, UnknownModeCopiesAndMissingAreaGivesNothing) {
   Bmp layer = MakeBitmap(4, 4, {0, 0, 255, 0});
   Bmp base = NumberedColumns(8, 8);
-  Bmp block(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), true, nullptr));
+  Bmp block(BlendLayer(layer.get(), base.get(), {0, 0, 2, 2, 4, 4}, static_cast<BlendMode>(7), true, nullptr));
   ASSERT_TRUE(block);
   EXPECT_EQ(PixelAt(block.get(), 0, 0), (Px{2, 0, 0, 255}));
-  Bmp whole(BlendLayer(layer.get(), 0, 0, base.get(), 2, 2, 4, 4, static_cast<BlendMode>(7), false, nullptr));
+  Bmp whole(BlendLayer(layer.get(), base.get(), {0, 0, 2, 2, 4, 4}, static_cast<BlendMode>(7), false, nullptr));
   ASSERT_TRUE(whole);
   EXPECT_EQ(AllPixels(whole.get()), AllPixels(base.get()));
 
   RECT out{7, 7, 7, 7};
-  EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), 8, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
-  EXPECT_EQ(BlendLayer(layer.get(), 0, 0, base.get(), -9, 0, 4, 4, BlendMode::Normal, false, &out), nullptr);
+  EXPECT_EQ(BlendLayer(layer.get(), base.get(), {0, 0, 8, 0, 4, 4}, BlendMode::Normal, true, &out), nullptr);
+  EXPECT_EQ(BlendLayer(layer.get(), base.get(), {0, 0, -9, 0, 4, 4}, BlendMode::Normal, false, &out), nullptr);
   EXPECT_EQ(out.left, 7);
-  EXPECT_EQ(BlendLayer(nullptr, 0, 0, base.get(), 0, 0, 4, 4, BlendMode::Normal, true, &out), nullptr);
+  EXPECT_EQ(BlendLayer(nullptr, base.get(), {0, 0, 0, 0, 4, 4}, BlendMode::Normal, true, &out), nullptr);
 }
 
 // Pixels with every alpha rule in play: 0, 255 and in-between alphas on either side, greys,
@@ -292,17 +292,17 @@ TEST(LayerBlendingTest, BlendMatchesThePixelRuleOnEveryPixel) {
           const platform::ScopedVectorCeiling ceiling(unit);
           Bmp layer = FromBytes(c.lw, c.lh, MixedPixels(c.lw * c.lh, 7 + n));
           Bmp base = FromBytes(c.bw, c.bh, MixedPixels(c.bw * c.bh, 70 + n++));
-          const auto area = ClipBlendArea(c.lw, c.lh, c.bw, c.bh, c.lx, c.ly, c.bx, c.by, c.w, c.h);
+          const auto area = ClipBlendArea({c.lw, c.lh}, {c.bw, c.bh}, {c.lx, c.ly, c.bx, c.by, c.w, c.h});
           ASSERT_TRUE(area);
-          Bmp fast(BlendLayer(layer.get(), c.lx, c.ly, base.get(), c.bx, c.by, c.w, c.h, mode, blockOnly, nullptr));
+          Bmp fast(BlendLayer(layer.get(), base.get(), {c.lx, c.ly, c.bx, c.by, c.w, c.h}, mode, blockOnly, nullptr));
           ASSERT_TRUE(fast);
           EXPECT_EQ(AllPixels(fast.get()), SlowBlend(layer.get(), *area, base.get(), mode, blockOnly))
               << "case " << n << " mode " << static_cast<int>(mode) << (blockOnly ? " block" : " whole");
         }
   // One bitmap as both layer and base.
   Bmp photo = FromBytes(20, 10, MixedPixels(200, 5));
-  const auto area = ClipBlendArea(20, 10, 20, 10, 0, 0, 3, 2, 20, 10);
-  Bmp self(BlendLayer(photo.get(), 0, 0, photo.get(), 3, 2, 20, 10, BlendMode::Color, false, nullptr));
+  const auto area = ClipBlendArea({20, 10}, {20, 10}, {0, 0, 3, 2, 20, 10});
+  Bmp self(BlendLayer(photo.get(), photo.get(), {0, 0, 3, 2, 20, 10}, BlendMode::Color, false, nullptr));
   ASSERT_TRUE(self && area);
   EXPECT_EQ(AllPixels(self.get()), SlowBlend(photo.get(), *area, photo.get(), BlendMode::Color, false));
 }

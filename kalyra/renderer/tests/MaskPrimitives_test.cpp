@@ -136,11 +136,11 @@ TEST(MaskPrimitivesTest, CopyBitmapBlockPlacesAndRefuses) {
       {"empty block", 0, 0, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
-    Bmp out(CopyBitmapBlock(source.get(), c.sx, c.sy, target.get(), c.tx, c.ty, c.w, c.h, BlockCopyMode::ColorAlpha));
+    Bmp out(CopyBitmapBlock(source.get(), target.get(), {c.sx, c.sy, c.tx, c.ty, c.w, c.h}, BlockCopyMode::ColorAlpha));
     EXPECT_EQ(out == nullptr, c.refused) << c.name;
   }
 
-  Bmp out(CopyBitmapBlock(source.get(), 5, 5, target.get(), 40, 25, 10, 5, BlockCopyMode::ColorAlpha));
+  Bmp out(CopyBitmapBlock(source.get(), target.get(), {5, 5, 40, 25, 10, 5}, BlockCopyMode::ColorAlpha));
   EXPECT_EQ(PixelAt(out.get(), 40, 25), (Px{1, 2, 3, 4}));
   EXPECT_EQ(PixelAt(out.get(), 49, 29), (Px{1, 2, 3, 4}));
   EXPECT_EQ(PixelAt(out.get(), 39, 25), (Px{9, 9, 9, 60}));
@@ -158,13 +158,13 @@ TEST(MaskPrimitivesTest, CopyBitmapBlockModesThatLeaveTheTarget) {
   };
   const Case cases[] = {{clear.get(), 3}, {clear.get(), 4}, {opaque.get(), 9}, {opaque.get(), 0}};
   for (const Case& c : cases) {
-    Bmp out(CopyBitmapBlock(source.get(), 0, 0, c.target, 0, 0, 10, 10, static_cast<BlockCopyMode>(c.mode)));
+    Bmp out(CopyBitmapBlock(source.get(), c.target, {0, 0, 0, 0, 10, 10}, static_cast<BlockCopyMode>(c.mode)));
     ASSERT_TRUE(out);
     EXPECT_EQ(AllPixels(out.get()), AllPixels(c.target)) << "mode " << c.mode;
   }
   // A bitmap copied onto itself, shifted.
   SetPixelAt(opaque.get(), 0, 0, {50, 60, 70, 80});
-  Bmp self(CopyBitmapBlock(opaque.get(), 0, 0, opaque.get(), 1, 1, 9, 9, BlockCopyMode::Color));
+  Bmp self(CopyBitmapBlock(opaque.get(), opaque.get(), {0, 0, 1, 1, 9, 9}, BlockCopyMode::Color));
   ASSERT_TRUE(self);
   EXPECT_EQ(PixelAt(self.get(), 1, 1), (Px{50, 60, 70, 255}));
 }

@@ -68,7 +68,7 @@ TEST(DiffAlphaMaskTest, MarksWherePixelsDiffer) {
   SetPixelAt(b.get(), 3, 2, {10, 20, 30, 7});  // alpha alone is no difference
   for (int polarity : {1, 0}) {
     int changed = 0;
-    std::unique_ptr<Gdiplus::Bitmap> m(BuildDiffAlphaMask(a.get(), 0, 0, b.get(), 0, 0, 4, 3, &changed, polarity));
+    std::unique_ptr<Gdiplus::Bitmap> m(BuildDiffAlphaMask(a.get(), b.get(), {0, 0, 0, 0, 4, 3}, &changed, polarity));
     EXPECT_EQ(changed, 1);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 4; ++x) {
@@ -78,10 +78,10 @@ TEST(DiffAlphaMaskTest, MarksWherePixelsDiffer) {
     EXPECT_EQ(PixelAt(m.get(), 1, 1)[2], 31);  // b's colours are kept
   }
   int changed = 5;  // untouched when nothing differs
-  std::unique_ptr<Gdiplus::Bitmap> same(BuildDiffAlphaMask(a.get(), 0, 0, a.get(), 0, 0, 4, 3, &changed, 1));
+  std::unique_ptr<Gdiplus::Bitmap> same(BuildDiffAlphaMask(a.get(), a.get(), {0, 0, 0, 0, 4, 3}, &changed, 1));
   EXPECT_EQ(changed, 5);
   EXPECT_EQ(CountAlpha(same.get()), 0);
-  EXPECT_EQ(BuildDiffAlphaMask(a.get(), 0, 0, nullptr, 0, 0, 4, 3, &changed, 1), nullptr);
+  EXPECT_EQ(BuildDiffAlphaMask(a.get(), nullptr, {0, 0, 0, 0, 4, 3}, &changed, 1), nullptr);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void BM_BlendWholePhoto(benchmark::State& state) {
   const auto mode = static_cast<BlendMode>(state.range(0));
   for (auto _ : state) {
     std::unique_ptr<Gdiplus::Bitmap> out(
-        CBarLeft::BlendLayer(layer.get(), 0, 0, base.get(), 0, 0, 900, 1200, mode, false, nullptr));
+        CBarLeft::BlendLayer(layer.get(), base.get(), {.width = 900, .height = 1200}, mode, false, nullptr));
     benchmark::DoNotOptimize(out.get());
   }
 }
