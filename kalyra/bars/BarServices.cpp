@@ -42,6 +42,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   colorBar.bottomBar = &bottomBar;
   leftBar.recordList = &rightBar.recordList;
   leftBar.bottomBar = &bottomBar;
+  leftBar.presetSave = &presetSave;
   if (frame.view) frame.view->panelLink = &leftBar;
   // The full-makeup panel, once the left bar holds one, applies presets through the bars and
   // takes the preset worker's results.

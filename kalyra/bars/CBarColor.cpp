@@ -313,7 +313,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         if (panels.blushTab == 2) left->blushPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
-      left->SetBlushColorMode(left->blushPanel.colorMode == BlushFill::Gradient ? 1 : 0);
+      left->SetBlushColorMode(left->blushPanel.colorMode);
       if (!Usable(view.blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.
       for (MakeupLayer& cheek : view.blushLayer) {

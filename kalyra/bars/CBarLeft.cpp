@@ -4,12 +4,10 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarColor.h"
-#include "kalyra/renderer/BlushLayers.h"
 #include "kalyra/renderer/BrowLayers.h"
 #include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/LensLayers.h"
-#include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/SkinMask.h"
 #include "platform/core/Path.h"
@@ -22,11 +20,6 @@ COLORREF SelectedColor(const ColorBarLink* bar) {
 }
 
 }  // namespace
-
-bool CBarLeft::BlushAngle(int& angle) const {
-  angle = blushPanel.angleSlider.GetPos();
-  return true;
-}
 
 // --- Anchors and brow shapes.
 
@@ -134,46 +127,6 @@ void CBarLeft::ColorPowderArea(int area) {
   const SkinModel skin = SampleSkinModel(view->workPhoto, view->controlPoints);
   for (MakeupLayer* layer : {&view->powderLayer[area], &view->powderLayer2[area]})
     ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, view->workPhoto, skin, kSkinEdgeSoftening);
-}
-
-// --- Blush.
-
-void CBarLeft::BuildBlushLayerRight() {
-  CKalyraView* view = kalyraView;
-  if (!view) return;
-  MakeupLayer& layer = view->blushLayer[1];
-  BuildBlushLayer(layer, true, blushPanel.colorMode, blushPanel.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
-  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, view->workPhoto,
-                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
-}
-
-void CBarLeft::BuildBlushLayerLeft() {
-  CKalyraView* view = kalyraView;
-  if (!view) return;
-  MakeupLayer& layer = view->blushLayer[0];
-  BuildBlushLayer(layer, false, blushPanel.colorMode, blushPanel.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
-  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, view->workPhoto,
-                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
-}
-
-// --- Lips.
-
-void CBarLeft::RenderLips(LipKind kind) {
-  CKalyraView* view = kalyraView;
-  if (!view || !view->workPhoto) return;
-  LipRenderSettings settings;
-  settings.kind = kind;
-  settings.storedColors = presetPanel && presetPanel->useStoredColors == 1;
-  settings.selectedColor = SelectedColor(colorBar);
-  settings.glossPosition = lipsPanel.pearlSlider.GetPos();
-  settings.pearlStrength = lipsPanel.pearlStrengthSlider.GetPos();
-  settings.programFolder = platform::ProgramFolder();
-  const LipSlots slots{view->lipLayer, view->lipLayer2, view->lipLinerLayer, view->lipHighlight, view->lipHighlight2};
-  if (RenderLipLayers(slots, view->workPhoto, &lipsPanel, settings)) view->ComposeMakeupLayers();
-}
-
-void CBarLeft::LoadLipHighlights(int width, int height) {
-  ::LoadLipHighlights(lipsPanel.highlightImages, platform::ProgramFolder(), width, height);
 }
 
 // --- Brows.

@@ -4,10 +4,12 @@
 #include <functional>
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/bars/BlushController.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/EyeShadowColorLink.h"
 #include "kalyra/bars/LeftBarModel.h"
+#include "kalyra/bars/LipController.h"
 #include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgJieMao.h"
@@ -34,13 +36,15 @@ class Region;
 }  // namespace Gdiplus
 
 class CBarColor;
+struct PresetSaveHooks;
 
 class CBarLeft : public CDialogBar,
                  public LeftBarLink,
                  public ViewPanelLink,
                  public FeaturePanelHost,
                  public LipsPanelHost,
-                 public BlushPanelHost {
+                 public BlushPanelHost,
+                 public ControllerHost {
  public:
   explicit CBarLeft(const ProgramContext& context);
   ~CBarLeft() override;
@@ -93,7 +97,6 @@ class CBarLeft : public CDialogBar,
   void StoreEditPanels(const EditPanels& panels) override;
   void StoreEyeShadowEditPanels(const EditPanels& panels);
   void FillDragPanels(DragPanels& drag) override;
-  void FillLipsDragPanels(DragPanels& drag);
   void BuildEyeShadowLayers() override;
   CChildDlgShuangYanPi eyelidPanel;
   CChildDlgFaXing hairPanel;
@@ -145,6 +148,9 @@ class CBarLeft : public CDialogBar,
   void ShowPresetManager();
   // The Save action: the history list's makeup as a new user full-makeup preset.
   void SaveFullMakeup();
+  // The name prompt and the preset panel's share of a save (set when the bars are made; null:
+  // nothing is saved).
+  const PresetSaveHooks* presetSave = nullptr;
   // The Update action: the outside updater in the program folder is started and the program ends,
   // after the close's question about unsaved makeup; a missing updater is reported and nothing
   // ends.
@@ -248,28 +254,17 @@ class CBarLeft : public CDialogBar,
   void ColorPowderArea(int area);
   int powderArea = 0;
 
-  // --- Blush (the view's blushLayer).
-  void BuildBlushLayerRight() override;
-  void BuildBlushLayerLeft() override;
-  // 0 single colour, 1 two-colour gradient: the blush panel's colour mode and dial and the colours
-  // the colour bar offers.
-  void SetBlushColorMode(int mode) override;
-  // The blush controller (CBarLeftBlush.cpp): template n (0 to 10) on both cheeks; the panel's
-  // shape button k; the panel's default gradient angle.
-  void ApplyBlushTemplate(int n) override;
-  void EditBlushShape(int k) override;
-  void SetBlushDefaultAngle(int angle);
-  // A new photo: every template's shape forgotten, the default angle from the new face.
-  void ForgetBlushForNewPhoto();
-  // Template 0's ellipse centres (the view moves them) and angles (the right one is 180 minus
-  // the left one).
-  POINT blushCenterLeft{0, 0}, blushCenterRight{0, 0};
-  int blushAngleLeft = 0, blushAngleRight = 0;
-  void RebuildBlushCheek(int side) override;
-  void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) override;
-  void FillBlushEditPanels(EditPanels& panels) const;
-  void StoreBlushEditPanels(const EditPanels& panels);
-  void FillBlushDragPanels(DragPanels& drag) const;
+  // --- Blush (the view's blushLayer): the blush controller's steps under their own names.
+  BlushController blush{BarLinks{kalyraView, colorBar, recordList, bottomBar}, blushPanel, *this};
+  void BuildBlushLayerRight() override { blush.BuildCheek(1); }
+  void BuildBlushLayerLeft() override { blush.BuildCheek(0); }
+  void SetBlushColorMode(BlushFill mode) override { blush.SetColorMode(mode); }
+  void ApplyBlushTemplate(int n) override { blush.ApplyTemplate(n); }
+  void EditBlushShape(int k) override { blush.EditShape(k); }
+  void RebuildBlushCheek(int side) override { blush.BuildCheek(side); }
+  void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) override {
+    blush.KeepShape(left, right);
+  }
   // The blush tab's panel step: its folder, its first dial, shown; its brush tab opened again.
   void PrepareBlushPanel();
   void SetColorBarCount(int count) override;
@@ -281,32 +276,23 @@ class CBarLeft : public CDialogBar,
   // The colour bar moved right above a bottom bar standing at `bottomBar` (screen coordinates).
   void PlaceColorBarAbove(ColorBarLink& colors, const CRect& bottomBar);
 
-  // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight). Kind 0 lip colour,
-  // 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.
-  void RenderLips(LipKind kind);
-  // The four pearl highlight files scaled to width x height into the lips panel.
-  void LoadLipHighlights(int width, int height);
+  // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight): the lip
+  // controller's steps under their own names.
   LipMode lipMode = LipMode::Color;
   CChildDlgFullMakeup* presetPanel = &fullMakeupPanel;
   CChildDlgMouth lipsPanel;
-  // The lips tab's apply controller: outlines, the new lip record, the render, names, strength 70.
-  void ApplyLipTemplate(int n);
-  // The project reader's steps before it: the lip mode (0 colour, 1 liner) and that mode's
-  // template chosen as a press on it would.
-  void SetLipMode(int mode);
-  void SelectLipTemplate(int mode, int n);
-  // The lips panel's outline buttons: editing of the outer (0) or inner (1) outline on or off.
-  void ToggleLipEditing(int button) override;
-  // The lip mode's folder loaded into the lips panel.
-  void LoadLipThumbnails();
+  LipController lips{BarLinks{kalyraView, colorBar, recordList, bottomBar}, lipsPanel, lipMode, presetPanel, *this};
+  void RenderLips(LipKind kind) { lips.Render(kind); }
+  void LoadLipHighlights(int width, int height) { lips.LoadHighlights(width, height); }
+  void ApplyLipTemplate(int n) { lips.ApplyTemplate(n); }
+  void ToggleLipEditing(int button) override { lips.ToggleEditing(button); }
   // The lips tab's panel step: its folder, its sliders, its brush tab opened again.
   void PrepareLipsPanel();
   int LipModeNow() const override { return static_cast<int>(lipMode); }
   void RefreshLenses() override { RefreshPupilLayers(); }
   void ShowLipBrushColors() override;
-  void RenderLipsForView(LipKind kind) override { RenderLips(kind); }
+  void RenderLipsForView(LipKind kind) override { lips.Render(kind); }
   void BuildLipPaths() override { lipsPanel.BuildLipPaths(); }
-  void FillLipsEditPanels(EditPanels& panels) const;
 
   // --- Brows (the view's browLayer).
   void BuildBrowRegionRight();
@@ -350,12 +336,12 @@ class CBarLeft : public CDialogBar,
   CBarBottom* bottomBar = nullptr;
   // The lens blend mode of the pupil panel's last lens.
   BlendMode LensBlendMode() const { return stylePanel.lensBlendMode; }
-  void SelectFeatureRecord(int code, double factor);
-  void SelectRecordByName(CString name);
+  void SelectFeatureRecord(int code, double factor) override;
+  void SelectRecordByName(CString name) override;
   void RefreshRecordStrength() override;
   void RefreshPupilLayers() override;
   void RebuildEyebrowLayers() override;
-  void ShowColorBar();
+  void ShowColorBar() override;
   void OpenColorBar() override { ShowColorBar(); }
   void RefreshBlushStrength() override;
   // Which features have a layer now (the colour bar shows only for those).
@@ -364,7 +350,10 @@ class CBarLeft : public CDialogBar,
   // What the view and the panels read of the bar.
   FeatureKind CurrentFeatureKind() const override { return static_cast<FeatureKind>(currentFeature); }
   BlushFill BlushMode() const override { return blushPanel.colorMode; }
-  bool BlushAngle(int& angle) const override;
+  bool BlushAngle(int& angle) const override {
+    angle = blushPanel.angleSlider.GetPos();
+    return true;
+  }
   const LipOptions* LipsState() const override { return &lipsPanel; }
   const BrowOptions* BrowState() const override { return browPanel; }
   const EyelidSettings* EyelidState() const override { return doubleEyelidPanel; }
@@ -373,7 +362,7 @@ class CBarLeft : public CDialogBar,
   // defaults stand, except for what the panels the bar holds already know.
   void FillComposePanels(ComposePanels& panels) const override;
   void FillBrushSliders(BrushSliders& sliders) const override;
-  bool LipsPaintRegionHas(POINT photoPoint) const override;
+  bool LipsPaintRegionHas(POINT photoPoint) const override { return lips.PaintRegionHas(photoPoint); }
   bool ColorBarVisible() const override;
   void StopPresetSweep() override;
   // Their double-eyelid and hair-dye steps: the eyelid points the view placed, the hair panel's

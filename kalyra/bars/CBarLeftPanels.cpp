@@ -18,7 +18,7 @@ CRect PanelPlace(const CBarLeft& bar, const CWnd* panel) {
 
 }  // namespace
 
-CString CBarLeft::MaterialFolder(const wchar_t* name) { return AppFolderPath + L"\\Shangzhuang\\" + name; }
+CString CBarLeft::MaterialFolder(const wchar_t* name) { return MaterialFolderOf(name); }
 
 void CBarLeft::ShowTip(CWnd& panel, const CString& text, POINT clientPoint) {
   if (mainFrame) ShowPanelTip(&mainFrame->tipWnd, panel, text, clientPoint);
@@ -167,15 +167,15 @@ void CBarLeft::ApplyTemplate(FeatureKind featureKind, const CString& path, int i
 // What the view's editing exchanges with the panels: each panel's share.
 void CBarLeft::FillEditPanels(EditPanels& panels) const {
   FillEyeShadowEditPanels(panels);
-  FillLipsEditPanels(panels);
+  lips.FillEditPanels(panels);
   FillHairEditPanels(panels);
-  FillBlushEditPanels(panels);
+  blush.FillEditPanels(panels);
 }
 
 void CBarLeft::StoreEditPanels(const EditPanels& panels) {
   StoreEyeShadowEditPanels(panels);
   StoreEyelidEditPanels(panels);
-  StoreBlushEditPanels(panels);
+  blush.StoreEditPanels(panels);
 }
 
 void CBarLeft::FillDragPanels(DragPanels& drag) {
@@ -184,9 +184,9 @@ void CBarLeft::FillDragPanels(DragPanels& drag) {
     drag.browLists[0] = &browPanel->leftBrowPoints;
     drag.browLists[1] = &browPanel->rightBrowPoints;
   }
-  FillLipsDragPanels(drag);
+  lips.FillDragPanels(drag);
   FillHairDragPanels(drag);
-  FillBlushDragPanels(drag);
+  blush.FillDragPanels(drag);
 }
 
 void CBarLeft::FillBrushSliders(BrushSliders& sliders) const { sliders.blush = blushPanel.brushSizeSlider.GetPos(); }

@@ -1,10 +1,9 @@
 // The left bar's record and refresh operations: strengths given to history records, a record
-// chosen by name, the blush colour mode, the lens and brow rebuilds and the colour bar docking.
+// chosen by name, the lens and brow rebuilds and the colour bar docking.
 #include "foundation/imaging/MirrorMarker.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BrowPictures.h"
-#include "kalyra/panels/BlushDial.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/RecordSelection.h"
@@ -69,25 +68,6 @@ void CBarLeft::RefreshBlushStrength() {
   if (currentFeature == kTabFullMakeup) currentFeature = kTabBlush;
   RefreshRecordStrength();
   currentFeature = kept;
-}
-
-void CBarLeft::SetBlushColorMode(int mode) {
-  ColorBarLink* colors = colorBar;
-  if (mode == 0 || mode == 1) {
-    blushPanel.colorMode = mode == 1 ? BlushFill::Gradient : BlushFill::Single;
-    for (int k = 0; k < 2; ++k) {
-      PanelButton& b = blushPanel.colorModeButtons[k];
-      b.currentImage = k == mode ? b.extraImage : b.normalImage;
-    }
-    const COLORREF first = colors ? colors->CurrentColor(0) : 0, second = colors ? colors->CurrentColor(1) : 0;
-    blushPanel.ReplaceDialImage(DrawBlushDial(mode, first, second, blushPanel.angleSlider.GetPos()));
-    if (colors) {
-      colors->SetColorCount(mode + 1);
-      if (mode == 0) colors->SetActiveColor(0);
-      colors->Repaint();
-    }
-  }
-  blushPanel.OnPaint();
 }
 
 void CBarLeft::RefreshPupilLayers() {

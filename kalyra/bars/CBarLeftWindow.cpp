@@ -232,7 +232,7 @@ void CBarLeft::SelectLipMode(int m) {
   if (m == static_cast<int>(lipMode) || m < 0 || m > 2) return;
   lipMode = static_cast<LipMode>(m);
   paletteVariant = m;
-  LoadLipThumbnails();
+  lips.LoadThumbnails();
   if (ColorBarLink* colors = colorBar; colors && colors->Shown()) colors->SetPalette(currentFeature, paletteVariant);
   OnPaint();
   lipsPanel.OnPaint();
@@ -307,7 +307,7 @@ void CBarLeft::ResetForNewPhoto() {
     }
   lipsPanel.ForgetOutlines();
   if (doubleEyelidPanel) doubleEyelidPanel->ClearPoints();
-  ForgetBlushForNewPhoto();
+  blush.ForgetForNewPhoto();
   OnPaint();
 }
 

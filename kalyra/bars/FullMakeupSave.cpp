@@ -3,7 +3,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/PresetThumbnailWorker.h"
-#include "kalyra/bars/BarServices.h"
+#include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -87,16 +87,13 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
 
 void CBarLeft::SaveFullMakeup() {
   CMainFrame* frame = mainFrame;
-  BarServices* bars = frame ? dynamic_cast<BarServices*>(frame->services) : nullptr;
   CChildDlgFullMakeup ownPanel;
   CChildDlgFullMakeup* panel = presetPanel ? presetPanel : &ownPanel;
   PresetSaveRequest request;
   request.view = kalyraView;
   request.frame = frame;
-  if (bars) {
-    request.rows = &bars->rightBar.recordList.history.visibleRecords;
-    request.hooks = bars->presetSave;
-  }
+  if (recordList) request.rows = &recordList->history.visibleRecords;
+  if (presetSave) request.hooks = *presetSave;
   request.blushColorCount = static_cast<int>(blushPanel.colorMode);  // its number of colours
   request.text = CChildDlgRecord::Text;
   request.showMessage = [](const CString& message) { AfxMessageBox(message, MB_OK); };

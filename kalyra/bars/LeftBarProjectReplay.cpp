@@ -24,7 +24,7 @@ void LeftBarProjectReplay::SelectStartTabs() {
   left_.eyeShadowPanel.SelectTab(0);
 }
 
-void LeftBarProjectReplay::SetBlushDefaultAngle(int angle) { left_.SetBlushDefaultAngle(angle); }
+void LeftBarProjectReplay::SetBlushDefaultAngle(int angle) { left_.blush.SetDefaultAngle(angle); }
 
 void LeftBarProjectReplay::ForgetStoredShapes() {
   left_.blushPanel.ClearSavedShapes();
@@ -73,7 +73,7 @@ void LeftBarProjectReplay::ApplyEyebrowTemplateByName(int number, const CString&
   if (view && shape >= 0) view->browShape = shape;
   left_.ApplyEyebrowTemplateByName(number, label, fileName, mode);
 }
-void LeftBarProjectReplay::SelectLipTemplate(int lipMode, int n) { left_.SelectLipTemplate(lipMode, n); }
+void LeftBarProjectReplay::SelectLipTemplate(int lipMode, int n) { left_.lips.SelectTemplate(lipMode, n); }
 void LeftBarProjectReplay::ApplyLipTemplate(int n) {
   PrepareColours(kTabLips);
   left_.ApplyLipTemplate(n);
@@ -82,7 +82,7 @@ void LeftBarProjectReplay::ApplyFoundationTemplate(int n) {
   PrepareColours(kTabFoundation);
   left_.ApplyFoundationTemplate(n);
 }
-void LeftBarProjectReplay::SetLipMode(int mode) { left_.SetLipMode(mode); }
+void LeftBarProjectReplay::SetLipMode(int mode) { left_.lips.SetMode(mode); }
 void LeftBarProjectReplay::SetFoundationMode(int mode) { left_.SetFoundationMode(mode); }
 
 void LeftBarProjectReplay::SetUseLayerColours(int on) {
@@ -122,7 +122,7 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   // A blush keeps its number of colours, one or the two of a gradient: in the other mode it is
   // made again in its own.
   if (kind == 7 && count > 0 && static_cast<int>(left_.blushPanel.colorMode) != count) {
-    left_.SetBlushColorMode(count - 1);
+    left_.SetBlushColorMode(static_cast<BlushFill>(count));
     recolor = true;
   }
   if (view && kind == 8 && count > 0) {

@@ -235,7 +235,7 @@ void CChildDlgSaiHong::OnSliderGradientAngle(NMHDR*, LRESULT* result) {
   Host().ShowHistoryPane();
   if (colorMode != BlushFill::Gradient || !blushHost) return;
   if (!v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
-  blushHost->SetBlushColorMode(1);
+  blushHost->SetBlushColorMode(BlushFill::Gradient);
   RebuildCheeks(false);
   ComposeView();
 }
@@ -248,7 +248,7 @@ void CChildDlgSaiHong::ResetAngle() {
   SetDefaultAngle(defaultAngle);
   if (colorMode == BlushFill::Gradient && blushHost) {
     if (!v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
-    blushHost->SetBlushColorMode(1);
+    blushHost->SetBlushColorMode(BlushFill::Gradient);
     RebuildCheeks(false);
     ComposeView();
   }
@@ -368,7 +368,7 @@ void CChildDlgSaiHong::OnLButtonUp(UINT flags, CPoint p) {
     for (int k = 0; k < 2; ++k) {
       if (!colorModeButtons[k].Contains(p) || !blushHost) continue;
       Host().ShowHistoryPane();
-      blushHost->SetBlushColorMode(k);
+      blushHost->SetBlushColorMode(k == 1 ? BlushFill::Gradient : BlushFill::Single);
       if (v && !v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
       RebuildCheeks(colorMode == BlushFill::Single);
       blushHost->RefreshRecordStrength();

@@ -24,8 +24,8 @@ class BlushPanelHost {
   virtual ~BlushPanelHost() = default;
   virtual void ApplyBlushTemplate(int n) = 0;
   virtual void EditBlushShape(int k) = 0;
-  // 0 single colour, 1 gradient: the panel's colour mode and dial, the colour bar's count.
-  virtual void SetBlushColorMode(int mode) = 0;
+  // The panel's colour mode and dial, the colour bar's count.
+  virtual void SetBlushColorMode(BlushFill mode) = 0;
   virtual void BuildBlushLayerLeft() = 0;
   virtual void BuildBlushLayerRight() = 0;
   virtual void RefreshRecordStrength() = 0;

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   }
   // The blush on both cheeks, single colour, at half strength as applied, listed in the history.
   bar.SelectFeatureTab(9);
-  bar.SetBlushColorMode(0);
+  bar.SetBlushColorMode(BlushFill::Single);
   POINT anchors[kMakeupAnchorCount];
   bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
   view->blushLayer[0].points = Cheek(anchors + anchor::kLeftCheek);

@@ -47,7 +47,7 @@ bool Angle(MakeupSession& s, const std::string& value) {
 bool Blush(MakeupSession& s, const std::string& value) {
   int mode = 0;
   if (!ParseInt(value, 1, 2, mode)) return false;
-  s.bar.SetBlushColorMode(mode - 1);
+  s.bar.SetBlushColorMode(static_cast<BlushFill>(mode));  // the number of colours
   POINT anchors[kMakeupAnchorCount];
   s.bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
   // Anchors 0-5 lie on the left cheek, 6-11 on the right one; the blush takes the apple of the

@@ -12,11 +12,11 @@ bool CheckTemplate(const std::string& value) {
   return ParseInt(value, 0, 10, v);
 }
 
-bool Apply(MakeupSession& s, const std::string& value, int colorMode) {
+bool Apply(MakeupSession& s, const std::string& value, BlushFill fill) {
   int n = 0;
   if (!ParseInt(value, 0, 10, n)) return false;
-  s.bar.SetBlushColorMode(colorMode);
-  if (colorMode == 1) {
+  s.bar.SetBlushColorMode(fill);
+  if (fill == BlushFill::Gradient) {
     // Two palette colours as the colour bar would give them: rose into peach.
     for (MakeupLayer& cheek : s.view.blushLayer) {
       cheek.colors[0] = RGB(225, 95, 120);
@@ -33,14 +33,14 @@ bool Apply(MakeupSession& s, const std::string& value, int colorMode) {
     // The gradient, much fainter, is shown with the slider at 100.
     delete cheek.image;
     cheek.image = CloneWholeBitmap(cheek.sourceImage);
-    if (colorMode == 0) CKalyraView::ScaleAlpha(cheek.image, 0.5);
+    if (fill == BlushFill::Single) CKalyraView::ScaleAlpha(cheek.image, 0.5);
     s.AddOverlay(cheek);
   }
   return true;
 }
 
-bool Single(MakeupSession& s, const std::string& value) { return Apply(s, value, 0); }
-bool Gradient(MakeupSession& s, const std::string& value) { return Apply(s, value, 1); }
+bool Single(MakeupSession& s, const std::string& value) { return Apply(s, value, BlushFill::Single); }
+bool Gradient(MakeupSession& s, const std::string& value) { return Apply(s, value, BlushFill::Gradient); }
 
 const RegisterMakeupOption kSingle{{"--blush-template", "N", "blush template N (0 to 10) in one colour", Single,
                                     false, CheckTemplate}};

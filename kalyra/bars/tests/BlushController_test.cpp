@@ -88,9 +88,9 @@ TEST_F(BlushController, AdjustedShapeComesBackWithItsTemplate) {
 TEST_F(BlushController, ShapeButtonsTurnTemplateZeroByFiveDegrees) {
   bar.ApplyBlushTemplate(0);
   EXPECT_EQ(blushPanel.shapeButtons[0].text, CString(L"腮红左旋转"));
-  const int start = bar.blushAngleLeft;
-  EXPECT_EQ(bar.blushAngleRight, 180 - start);
-  const POINT centre = bar.blushCenterLeft;
+  const int start = bar.blush.blushAngleLeft;
+  EXPECT_EQ(bar.blush.blushAngleRight, 180 - start);
+  const POINT centre = bar.blush.blushCenterLeft;
   const POINT* cp = view.controlPoints.data();
   EXPECT_EQ(view.blushLayer[0].points, BlushEllipsePoints(cp, centre, start));
   struct Press {
@@ -99,10 +99,10 @@ TEST_F(BlushController, ShapeButtonsTurnTemplateZeroByFiveDegrees) {
   const Press presses[] = {{0, start + 5}, {0, start + 10}, {1, start + 5}, {1, start}, {1, start - 5}};
   for (const Press& p : presses) {
     bar.EditBlushShape(p.button);
-    EXPECT_EQ(bar.blushAngleLeft, p.angle);
-    EXPECT_EQ(bar.blushAngleRight, 180 - p.angle);
+    EXPECT_EQ(bar.blush.blushAngleLeft, p.angle);
+    EXPECT_EQ(bar.blush.blushAngleRight, 180 - p.angle);
     EXPECT_EQ(view.blushLayer[0].points, BlushEllipsePoints(cp, centre, p.angle));
-    EXPECT_EQ(view.blushLayer[1].points, BlushEllipsePoints(cp, bar.blushCenterRight, 180 - p.angle));
+    EXPECT_EQ(view.blushLayer[1].points, BlushEllipsePoints(cp, bar.blush.blushCenterRight, 180 - p.angle));
     EXPECT_EQ(blushPanel.savedShapes[0][0], view.blushLayer[0].points);  // the turned shape is kept
     EXPECT_EQ(view.editMode, EditMode::Blush);
   }
@@ -157,12 +157,12 @@ TEST_F(BlushController, WhatTheViewReadsOfTheBlush) {
   bar.ApplyBlushTemplate(0);
   EditPanels press;
   bar.FillEditPanels(press);
-  EXPECT_EQ(press.blushAnchor[0].x, bar.blushCenterLeft.x);
-  EXPECT_EQ(press.blushAnchor[1].y, bar.blushCenterRight.y);
+  EXPECT_EQ(press.blushAnchor[0].x, bar.blush.blushCenterLeft.x);
+  EXPECT_EQ(press.blushAnchor[1].y, bar.blush.blushCenterRight.y);
   press.blushAnchor[0] = {11, 22};  // the view dragged the left cheek
   bar.StoreEditPanels(press);
-  EXPECT_EQ(bar.blushCenterLeft.x, 11);
-  EXPECT_EQ(bar.blushCenterLeft.y, 22);
+  EXPECT_EQ(bar.blush.blushCenterLeft.x, 11);
+  EXPECT_EQ(bar.blush.blushCenterLeft.y, 22);
   for (int mode : {1, 2}) {
     blushPanel.colorMode = static_cast<BlushFill>(mode);
     DragPanels drag;

@@ -32,7 +32,7 @@ TEST_F(BlushTest, GradientAngleRule) {
   };
   const Case cases[] = {{0, true}, {30, true}, {90, false}};
   Cheeks();
-  bar.SetBlushColorMode(1);
+  bar.SetBlushColorMode(BlushFill::Gradient);
   for (const Case& c : cases) {
     blushPanel.angleSlider.SetPos(c.slider);
     bar.BuildBlushLayerLeft();
@@ -120,7 +120,7 @@ TEST_F(SkinOnlyTest, FoundationPowderAndBlushStayOffTheHair) {
   view.blushLayer[0].points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
   view.blushLayer[0].colors[0] = RGB(230, 90, 120);
   view.blushLayer[0].strength = 70;
-  bar.SetBlushColorMode(0);
+  bar.SetBlushColorMode(BlushFill::Single);
   bar.BuildBlushLayerLeft();
   {
     SCOPED_TRACE("blush");

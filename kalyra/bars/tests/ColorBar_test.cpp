@@ -205,7 +205,7 @@ TEST(BlushDial, SingleColourDiscAndGradientAtTheAngle) {
 TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   colorBar.SetPalette(9, 0);
   blushPanel.angleSlider.SetPos(90);
-  bar.SetBlushColorMode(1);
+  bar.SetBlushColorMode(BlushFill::Gradient);
   EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Gradient);
   EXPECT_EQ(colorBar.colorCount, 2);
   ASSERT_NE(bar.blushPanel.dialImage, nullptr);
@@ -215,12 +215,12 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
                                                              .get(),
                                                          25, 6));
   colorBar.activeColor = 1;
-  bar.SetBlushColorMode(0);
+  bar.SetBlushColorMode(BlushFill::Single);
   EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Single);
   EXPECT_EQ(colorBar.colorCount, 1);
   EXPECT_EQ(colorBar.activeColor, 0);
   EXPECT_EQ(PixelAt(bar.blushPanel.dialImage, 25, 44), PixelAt(bar.blushPanel.dialImage, 25, 6));
-  bar.SetBlushColorMode(5);  // not a mode
+  bar.SetBlushColorMode(static_cast<BlushFill>(5));  // not a fill
   EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Single);
 }
 

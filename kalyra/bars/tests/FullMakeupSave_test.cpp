@@ -6,6 +6,8 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/FullMakeupSave.h"
 #include "kalyra/bars/tests/PresetWriterFixture.h"
 #include "kalyra/presets/PresetFile.h"
@@ -172,6 +174,26 @@ TEST_F(PresetSave, SavedPresetIsRenderedTwiceAndHandedToThePanel) {
   EXPECT_EQ(calls[1].full, 0);
   EXPECT_GT(calls[1].width, 0);
   EXPECT_NE(thumbnail, nullptr);
+}
+
+// The left bar's Save action reaches the history and the name prompt through what the bar was
+// handed, not through the frame's services (a frame without any, here).
+TEST_F(PresetSave, LeftBarSavesWithTheListAndPromptItWasHanded) {
+  CBarLeft bar;
+  CChildDlgRecord records;
+  records.history.visibleRecords = rows;
+  const PresetSaveHooks hooks = Request().hooks;
+  bar.kalyraView = &view;
+  bar.mainFrame = &frame;
+  bar.recordList = &records;
+  bar.presetSave = &hooks;
+  answer = false;  // the prompt is cancelled: nothing is written
+  bar.SaveFullMakeup();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(NothingWritten());
+  bar.presetSave = nullptr;  // no prompt: nothing is asked
+  bar.SaveFullMakeup();
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class LipController : public RecordListFixture {
 
   // A thumbnail press of the panel followed by the controller, in the given lip mode.
   void Press(int mode, int k) {
-    bar.SetLipMode(mode);
+    bar.lips.SetMode(mode);
     lips.RecordTemplateChoice(k);
     bar.ApplyLipTemplate(k);
   }
@@ -82,7 +82,6 @@ class LipController : public RecordListFixture {
   FaceModel face;
 };
 
-}  // namespace
 
 TEST_F(LipController, FirstColourSeedsTheOutlinesAndAddsOneRecordAtSeventy) {
   Press(0, 2);
@@ -144,7 +143,7 @@ TEST_F(LipController, TemplatePressesSetStrengthsStylesAndTheBlendMode) {
   EXPECT_EQ(lips.GetLipBlendMode(0), -1) << "before any press";
   const int strength[] = {255, 100, 150, 255, 255};  // the fifth leaves the fourth's
   const int blend[] = {3, 0, 2, -1, -1};
-  bar.SetLipMode(0);
+  bar.lips.SetMode(0);
   for (int k = 0; k < 5; ++k) {
     lips.RecordTemplateChoice(k);
     EXPECT_EQ(view.lipLayer.strength, strength[k]) << k;
@@ -156,7 +155,7 @@ TEST_F(LipController, TemplatePressesSetStrengthsStylesAndTheBlendMode) {
     EXPECT_EQ(view.lipLayer2.styleIndex, k);
   }
   // The liner's third template: its own style, yet the lip colour strength follows the press.
-  bar.SetLipMode(1);
+  bar.lips.SetMode(1);
   lips.RecordTemplateChoice(2);
   EXPECT_EQ(lips.linerStyle, 2);
   EXPECT_EQ(view.lipLinerLayer.styleIndex, 2);
@@ -298,3 +297,5 @@ TEST_F(LipController, AfterALipstickThePearlLayerStaysOnTheLips) {
   EXPECT_GT(shown, 0);
   EXPECT_EQ(stray, 0);
 }
+
+}  // namespace

@@ -13,7 +13,8 @@ namespace {
 class RecordingHost : public FeaturePanelHost, public BlushPanelHost {
  public:
   std::vector<std::string> calls;
-  std::vector<int> applied, edited, modes, counts;
+  std::vector<int> applied, edited, counts;
+  std::vector<BlushFill> modes;
   std::vector<CString> tips;
   int historyPaneCalls = 0;
   void ShowHistoryPane() override { ++historyPaneCalls; }
@@ -29,7 +30,7 @@ class RecordingHost : public FeaturePanelHost, public BlushPanelHost {
     calls.push_back("apply");
   }
   void EditBlushShape(int k) override { edited.push_back(k); }
-  void SetBlushColorMode(int mode) override {
+  void SetBlushColorMode(BlushFill mode) override {
     modes.push_back(mode);
     calls.push_back("mode");
   }
@@ -117,7 +118,7 @@ TEST_F(BlushPanelWindow, ColourModeButtonsApplyTemplateZeroFirst) {
   ClickAt(panel.tabButtons[1].rect.CenterPoint());
   host.calls.clear();
   ClickAt(panel.colorModeButtons[1].rect.CenterPoint());
-  EXPECT_EQ(host.modes, std::vector<int>{1});
+  EXPECT_EQ(host.modes, std::vector<BlushFill>{BlushFill::Gradient});
   const std::vector<std::string> expected = {"mode", "apply", "left", "right", "strength"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(host.applied, std::vector<int>{0});
@@ -132,7 +133,7 @@ TEST_F(BlushPanelWindow, AngleSliderRebuildsOnlyTheGradientAndTransparencyNeedsA
   panel.OnSliderGradientAngle(nullptr, &result);
   const std::vector<std::string> expected = {"apply", "mode", "left", "right"};
   EXPECT_EQ(host.calls, expected);
-  EXPECT_EQ(host.modes, std::vector<int>{1});
+  EXPECT_EQ(host.modes, std::vector<BlushFill>{BlushFill::Gradient});
   host.calls.clear();
   panel.OnSliderTransparency(nullptr, &result);  // nothing painted: nothing at all
   EXPECT_EQ(host.historyPaneCalls, 2);

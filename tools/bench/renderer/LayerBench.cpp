@@ -102,7 +102,7 @@ BENCHMARK(BM_PowderArea)->DenseRange(1, 7)->ArgName("area")->Unit(benchmark::kMi
 
 void BM_Blush(benchmark::State& state) {
   Portrait p;
-  p.bar.SetBlushColorMode(static_cast<int>(state.range(1)) - 1);
+  p.bar.SetBlushColorMode(static_cast<BlushFill>(state.range(1)));
   const bool right = state.range(0) == 1;
   for (auto _ : state) {
     if (right)

@@ -1,0 +1,183 @@
+#include "kalyra/bars/BlushController.h"
+
+#include <memory>
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/StartupRules.h"
+#include "kalyra/bars/BlushTemplates.h"
+#include "kalyra/bars/CBarBottom.h"
+#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/bars/LeftBarModel.h"
+#include "kalyra/panels/BlushDial.h"
+#include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/renderer/BlushLayers.h"
+#include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/SkinMask.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+constexpr int kBlushRecordCode = 8;
+
+void FivePointsAtOrigin(MakeupLayer& cheek) { cheek.points.assign(kBlushPointCount, POINT{0, 0}); }
+
+void HalveCheeks(CKalyraView& view) {
+  for (MakeupLayer& cheek : view.blushLayer) {
+    CKalyraView::ScaleAlpha(cheek.image, 0.5);
+    CKalyraView::ScaleAlpha(cheek.sourceImage, 0.5);
+  }
+}
+
+void Redraw(CKalyraView& view) {
+  view.DrawEditOverlay();
+  if (view.m_hWnd) view.Invalidate(FALSE);
+}
+
+}  // namespace
+
+void BlushController::BuildCheek(int side) {
+  CKalyraView* view = links_.view;
+  if (!view || (side != 0 && side != 1)) return;
+  MakeupLayer& layer = view->blushLayer[side];
+  BuildBlushLayer(layer, side == 1, panel_.colorMode, panel_.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
+  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, view->workPhoto,
+                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
+}
+
+void BlushController::ApplyTemplate(int n) {
+  CKalyraView* view = links_.view;
+  if (!view) return;
+  if (CBarBottom* bottom = links_.bottom) bottom->DiscardRedo();
+  panel_.currentTemplate = n;
+  // The pair is listed once per photo; a slot is listed once it holds an image.
+  const bool firstBlush = view->blushLayer[0].image == nullptr;
+  for (MakeupLayer& cheek : view->blushLayer) FivePointsAtOrigin(cheek);
+  panel_.shapeButtons[0].text = L"添加控制点";
+  panel_.shapeButtons[1].text = L"删除控制点";
+  const POINT* cp = view->controlPoints.data();
+  std::unique_ptr<Gdiplus::Region> face(ClosedCurveRegion(cp, 9));
+  const FaceInsideTest inside = [&face](int x, int y) { return face && face->IsVisible(x, y) != FALSE; };
+  if (n >= 0 && n < kBlushTemplates) {
+    auto& saved = panel_.savedShapes[static_cast<size_t>(n)];
+    if (!saved[0].empty()) {
+      view->blushLayer[0].points = saved[0];
+      view->blushLayer[1].points = saved[1];
+    } else {
+      BlushEllipse ellipse;
+      ComputeBlushTemplate(n, cp, inside, view->blushLayer[0].points, view->blushLayer[1].points, &ellipse);
+      if (n == 0) {
+        blushCenterLeft = ellipse.centre[0];
+        blushCenterRight = ellipse.centre[1];
+        blushAngleLeft = ellipse.angleLeft;
+        blushAngleRight = ellipse.angleRight;
+      }
+      saved[0] = view->blushLayer[0].points;
+      saved[1] = view->blushLayer[1].points;
+    }
+    if (n == 0) {
+      panel_.shapeButtons[0].text = L"腮红左旋转";
+      panel_.shapeButtons[1].text = L"腮红右旋转";
+    }
+  }
+  BuildCheek(0);
+  BuildCheek(1);
+  if (panel_.colorMode == BlushFill::Single) HalveCheeks(*view);
+  CString label;
+  label.Format(L"%s%d", theApp.GetLanguageText(L"KYBarLeftTip00").GetString(), n);
+  view->blushLayer[0].name = theApp.GetLanguageText(L"KYBarLeftTip04") + L"--" + label;
+  view->blushLayer[1].name = theApp.GetLanguageText(L"KYBarLeftTip05") + L"--" + label;
+  for (MakeupLayer& cheek : view->blushLayer) cheek.link = 0;
+  if (CChildDlgRecord* records = links_.records) {
+    if (firstBlush && view->blushLayer[0].image) {
+      records->AddRecord(&view->blushLayer[0]);
+      records->AddRecord(&view->blushLayer[1]);
+    }
+    records->OnPaint();
+  }
+  host_.SelectFeatureRecord(kBlushRecordCode, 0.5);
+  host_.SelectRecordByName(view->blushLayer[1].name);
+  const ColorBarLink* colors = links_.colors;
+  if (colors && !colors->Shown() && host_.CurrentFeatureKind() != FeatureKind::FullMakeup) host_.ShowColorBar();
+  view->ComposeMakeupLayers();
+  Redraw(*view);
+}
+
+void BlushController::EditShape(int k) {
+  CKalyraView* view = links_.view;
+  if (!view || !view->blushLayer[0].image || (k != 0 && k != 1)) return;
+  PanelButton* buttons = panel_.shapeButtons;
+  if (buttons[0].text.Find(L"腮红") >= 0) {
+    for (MakeupLayer& cheek : view->blushLayer) FivePointsAtOrigin(cheek);
+    const int turn = k == 0 ? 5 : -5;
+    blushAngleLeft += turn;
+    blushAngleRight -= turn;
+    const POINT* cp = view->controlPoints.data();
+    view->blushLayer[0].points = BlushEllipsePoints(cp, blushCenterLeft, blushAngleLeft);
+    view->blushLayer[1].points = BlushEllipsePoints(cp, blushCenterRight, 180 - blushAngleLeft);
+    BuildCheek(0);
+    BuildCheek(1);
+    HalveCheeks(*view);
+    host_.RefreshRecordStrength();
+    panel_.SetBlushShape(view->blushLayer[0].points, view->blushLayer[1].points, panel_.currentTemplate);
+    view->editMode = EditMode::Blush;
+    view->ComposeMakeupLayers();
+  } else {
+    const EditMode mode = k == 0 ? EditMode::AddBlushPoint : EditMode::DeleteBlushPoint;
+    const bool off = view->editMode == mode;
+    view->editMode = off ? EditMode::Blush : mode;
+    for (int i = 0; i < 2; ++i)
+      buttons[i].currentImage = !off && i == k ? buttons[i].highlightImage : buttons[i].normalImage;
+  }
+  view->editHandlesShown = 1;
+  Redraw(*view);
+  panel_.OnPaint();
+}
+
+void BlushController::SetColorMode(BlushFill mode) {
+  ColorBarLink* colors = links_.colors;
+  if (mode == BlushFill::Single || mode == BlushFill::Gradient) {
+    const int button = mode == BlushFill::Gradient ? 1 : 0;
+    panel_.colorMode = mode;
+    for (int k = 0; k < 2; ++k) {
+      PanelButton& b = panel_.colorModeButtons[k];
+      b.currentImage = k == button ? b.extraImage : b.normalImage;
+    }
+    const COLORREF first = colors ? colors->CurrentColor(0) : 0, second = colors ? colors->CurrentColor(1) : 0;
+    panel_.ReplaceDialImage(DrawBlushDial(button, first, second, panel_.angleSlider.GetPos()));
+    if (colors) {
+      colors->SetColorCount(static_cast<int>(mode));  // the fill is also the number of colours
+      if (mode == BlushFill::Single) colors->SetActiveColor(0);
+      colors->Repaint();
+    }
+  }
+  panel_.OnPaint();
+}
+
+void BlushController::KeepShape(const std::vector<POINT>& left, const std::vector<POINT>& right) {
+  panel_.SetBlushShape(left, right, panel_.currentTemplate);
+}
+
+void BlushController::SetDefaultAngle(int angle) { panel_.SetDefaultAngle(angle); }
+
+void BlushController::ForgetForNewPhoto() {
+  panel_.ClearSavedShapes();
+  if (const CKalyraView* view = links_.view) SetDefaultAngle(BlushGradientAngle(view->controlPoints));
+}
+
+void BlushController::FillEditPanels(EditPanels& panels) const {
+  panels.blushPaintRegion = panel_.paintRegion;
+  panels.blushAnchor[0] = blushCenterLeft;
+  panels.blushAnchor[1] = blushCenterRight;
+}
+
+void BlushController::StoreEditPanels(const EditPanels& panels) {
+  blushCenterLeft = panels.blushAnchor[0];
+  blushCenterRight = panels.blushAnchor[1];
+}
+
+void BlushController::FillDragPanels(DragPanels& drag) const {
+  drag.blushKind = panel_.colorMode == BlushFill::Single ? 1 : 0;
+  if (host_.CurrentFeatureKind() == FeatureKind::Blush) drag.eraseMode = panel_.eraseMode;
+}

@@ -1,0 +1,35 @@
+// What every feature controller of the left bar is handed: the links the bars get once they are
+// made, and the bar's share of a controller's steps (records, the colour bar for the tab).
+#pragma once
+#include "kalyra/renderer/MakeupVocabulary.h"
+#include "platform/core/CString.h"
+
+class CKalyraView;
+class ColorBarLink;
+class CChildDlgRecord;
+class CBarBottom;
+
+// The bar's links, read when a step runs (they are set after the bar and its controllers are
+// made; each may stay null, and the steps that need it then do nothing).
+struct BarLinks {
+  CKalyraView* const& view;
+  ColorBarLink* const& colors;
+  CChildDlgRecord* const& records;
+  CBarBottom* const& bottom;
+};
+
+// What a controller asks of the left bar.
+class ControllerHost {
+ public:
+  virtual ~ControllerHost() = default;
+  virtual FeatureKind CurrentFeatureKind() const = 0;
+  // The feature's history records get the strength factor; a record is chosen by its name.
+  virtual void SelectFeatureRecord(int code, double factor) = 0;
+  virtual void SelectRecordByName(CString name) = 0;
+  virtual void RefreshRecordStrength() = 0;
+  // The colour bar over the bottom bar with the tab's palette (hidden without the tab's layer).
+  virtual void ShowColorBar() = 0;
+};
+
+// A tab's thumbnail folder below the program folder's material library.
+CString MaterialFolderOf(const wchar_t* name);

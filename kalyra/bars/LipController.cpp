@@ -1,0 +1,206 @@
+#include "kalyra/bars/LipController.h"
+
+#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarBottom.h"
+#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/bars/RecordSelection.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/panels/LipOutline.h"
+#include "kalyra/renderer/LipRendering.h"
+#include "platform/core/Path.h"
+
+namespace {
+
+const wchar_t* LipFolderName(LipMode mode) {
+  switch (mode) {
+    case LipMode::Liner:
+      return L"Chunxian";
+    case LipMode::Lipstick:
+      return L"Chungao";
+    default:
+      return L"Chuncai";
+  }
+}
+
+MakeupLayer& LipSlot(CKalyraView& v, int slot) {
+  return slot == 2 ? v.lipLinerLayer : slot == 1 ? v.lipLayer2 : v.lipLayer;
+}
+
+}  // namespace
+
+void LipController::LoadThumbnails() {
+  panel_.LoadLipFolder(static_cast<int>(mode_), MaterialFolderOf(LipFolderName(mode_)));
+}
+
+void LipController::Render(LipKind kind) {
+  CKalyraView* view = links_.view;
+  if (!view || !view->workPhoto) return;
+  LipRenderSettings settings;
+  settings.kind = kind;
+  settings.storedColors = presetPanel_ && presetPanel_->useStoredColors == 1;
+  const ColorBarLink* bar = links_.colors;
+  settings.selectedColor = bar ? bar->CurrentColor(bar->ActiveColor()) : 0;  // black without a colour bar
+  settings.glossPosition = panel_.pearlSlider.GetPos();
+  settings.pearlStrength = panel_.pearlStrengthSlider.GetPos();
+  settings.programFolder = platform::ProgramFolder();
+  const LipSlots slots{view->lipLayer, view->lipLayer2, view->lipLinerLayer, view->lipHighlight, view->lipHighlight2};
+  if (RenderLipLayers(slots, view->workPhoto, &panel_, settings)) view->ComposeMakeupLayers();
+}
+
+void LipController::LoadHighlights(int width, int height) {
+  ::LoadLipHighlights(panel_.highlightImages, platform::ProgramFolder(), width, height);
+}
+
+void LipController::ApplyTemplate(int n) {
+  CKalyraView* view = links_.view;
+  if (!view || !view->workPhoto) return;
+  if (CBarBottom* bottom = links_.bottom) bottom->DiscardRedo();
+  const POINT left = KeyPointAt(view->keyPoints, KeyPoint::LeftMouthCorner);
+  const POINT right = KeyPointAt(view->keyPoints, KeyPoint::RightMouthCorner);
+  // Outlines the user left on the panel are kept; empty (or broken) ones are seeded.
+  CChildDlgMouth& panel = panel_;
+  if (panel.outerLipPoints.size() != kLipOutlinePoints) {
+    const POINT* mouth = &view->controlPoints[control::kMouth];
+    panel.outerLipPoints.assign(mouth, mouth + kLipOutlinePoints);
+  }
+  if (panel.innerLipPoints.size() != kLipOutlinePoints) {
+    const auto inner = DefaultInnerLipOutline(left, right);
+    panel.innerLipPoints.assign(inner.begin(), inner.end());
+  }
+  view->lipLayer.points = panel.outerLipPoints;
+  view->lipLayer2.points = panel.innerLipPoints;
+
+  // The history lists only slots that hold an image, so the slot that is new to this photo is
+  // noted now and listed once it is rendered.
+  const int mode = static_cast<int>(mode_);
+  const int recordSlot = LipRecordSlot(mode, panel.useInnerOutline);
+  const bool newRecord = mode_ == LipMode::Liner ? !view->lipLinerLayer.image : !view->lipLayer.image;
+  Render(mode_);
+  // The layers keep the colour they were drawn in, which a saved project stores.
+  if (!(presetPanel_ && presetPanel_->useStoredColors == 1)) {
+    const ColorBarLink* bar = links_.colors;
+    const COLORREF drawn = bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
+    if (mode == 1) {
+      view->lipLinerLayer.colors[0] = drawn;
+      // Without a lip colour the lip layer's colour is the liner's, as the colour bar keeps it.
+      if (!view->lipLayer.image) view->lipLayer.colors[0] = drawn;
+    } else {
+      view->lipLayer.colors[0] = view->lipLayer2.colors[0] = drawn;
+    }
+  }
+  CChildDlgRecord* records = links_.records;
+  if (newRecord && records) records->AddRecord(&LipSlot(*view, recordSlot));
+
+  if (const ColorBarLink* colors = links_.colors;
+      colors && !colors->Shown() && host_.CurrentFeatureKind() != FeatureKind::FullMakeup)
+    host_.ShowColorBar();
+  for (MakeupLayer* slot : {&view->lipLayer, &view->lipLinerLayer})
+    if (slot->image) ReplaceBitmap(slot->sourceImage, CloneWholeBitmap(slot->image));
+  CString label;
+  label.Format(L"%s%d", CChildDlgRecord::Text("KYBarLeftTip00").GetString(), n);
+  const CString colorName = CChildDlgRecord::Text("KYBarLeftTip06") + L"--" + label;
+  const CString linerName = CChildDlgRecord::Text("KYBarLeftTip07") + L"--" + label;
+  for (int s = 0; s < 3; ++s) {
+    MakeupLayer& slot = LipSlot(*view, s);
+    if (!slot.image) continue;
+    slot.link = 0;
+    slot.name = s == 2 ? linerName : colorName;
+  }
+  host_.SelectFeatureRecord(7, 0.7);
+  host_.SelectRecordByName(LipSlot(*view, recordSlot).name);
+  if (records) records->OnPaint();
+  view->ComposeMakeupLayers();
+  if (view->m_hWnd) view->Invalidate(FALSE);
+}
+
+void LipController::SetMode(int mode) {
+  if (mode >= 0 && mode <= 2) mode_ = static_cast<LipMode>(mode);
+}
+
+void LipController::SelectTemplate(int mode, int n) {
+  CKalyraView* view = links_.view;
+  if (!view || n < 0) return;
+  panel_.lastTemplate = n;
+  if (mode == 1) {
+    panel_.linerStyle = n;
+    view->lipLinerLayer.styleIndex = n;
+  } else {
+    panel_.colorStyle = panel_.activeColorStyle = n;
+    view->lipLayer.styleIndex = view->lipLayer2.styleIndex = n;
+    const int strength = LipTemplateStrength(n);
+    if (strength >= 0) view->lipLayer.strength = view->lipLayer2.strength = strength;
+  }
+}
+
+// ---- Outline editing -------------------------------------------------------------------------
+
+void LipController::ToggleEditing(int button) {
+  CKalyraView* view = links_.view;
+  if (!view || !view->workPhoto || button < 0 || button > 1) return;
+  CChildDlgMouth& panel = panel_;
+  MakeupLayer& slot = button == 0 ? view->lipLayer : view->lipLayer2;
+  if (!slot.image || slot.points.empty()) panel.SyncLipShapePoints(button);
+  const int wanted = button;  // the outline this button edits: 0 outer, 1 inner
+  if (panel.useInnerOutline != wanted) {
+    // The other outline was in use: switch to this one, editing on.
+    panel.useInnerOutline = wanted;
+    panel.editingOutline = 1;
+  } else {
+    panel.editingOutline = panel.editingOutline == 1 ? 0 : 1;
+  }
+  view->editHandlesShown = panel.editingOutline;
+  panel.ShowOutlineLooks();
+  if (panel.currentTab == 1) panel.BuildLipPaths();
+
+  if (view->lipLayer.image || view->lipLayer2.image) {
+    panel.activeColorStyle = view->lipLayer2.styleIndex != -1 ? view->lipLayer2.styleIndex : view->lipLayer.styleIndex;
+    panel.colorStyle = view->lipLayer.styleIndex;
+    panel.linerStyle = view->lipLinerLayer.styleIndex;
+    Render(LipKind::Color);
+    // The lip colour record now stands for the layer the option shows.
+    if (CChildDlgRecord* records = links_.records) {
+      HistoryModel& h = records->history;
+      const int row = FirstRowWith(h, CChildDlgRecord::Text("KYDlgRecordTip19"));
+      if (row >= 0) {
+        MakeupLayer* old = h.visibleRecords[static_cast<size_t>(row)];
+        MakeupLayer* now = panel.useInnerOutline == 1 ? &view->lipLayer2 : &view->lipLayer;
+        for (MakeupLayer*& r : h.allRecords)
+          if (r == old) r = now;
+        h.visibleRecords[static_cast<size_t>(row)] = now;
+      }
+    }
+  }
+  view->editMode = EditMode::Lips;
+  view->ComposeMakeupLayers();
+  view->DrawEditOverlay();
+  if (view->m_hWnd) view->Invalidate(FALSE);
+  panel.OnPaint();
+}
+
+// ---- What the view asks ----------------------------------------------------------------------
+
+bool LipController::PaintRegionHas(POINT photoPoint) const {
+  return panel_.regions.PaintAllowed(photoPoint, panel_.useInnerOutline == 1);
+}
+
+void LipController::FillEditPanels(EditPanels& panels) const {
+  const CChildDlgMouth& p = panel_;
+  panels.lipsShapeHandles = p.editingOutline;
+  panels.lipsTab = p.currentTab;
+  panels.lipsRegion = p.regions.outer;
+  panels.lipsPaintRegion = p.regions.hit;
+  panels.lipAreas[0] = p.regions.upper;
+  panels.lipAreas[1] = p.regions.lower;
+  panels.lipEdges[0] = p.regions.upperOutline;
+  panels.lipEdges[1] = p.regions.lowerOutline;
+}
+
+void LipController::FillDragPanels(DragPanels& drag) {
+  // A dragged outline point moves in the panel's lists as well, so the next template keeps it.
+  drag.lipLists[0] = &panel_.outerLipPoints;
+  drag.lipLists[1] = &panel_.innerLipPoints;
+  if (host_.CurrentFeatureKind() == FeatureKind::Lips) drag.eraseMode = panel_.eraseMode;
+}
