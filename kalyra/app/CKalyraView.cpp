@@ -51,16 +51,7 @@ CKalyraView::~CKalyraView() {
   delete makeupOverlayFull;
   delete editOverlay;
   delete faceMask;
-  delete workPhoto;
-  delete originalPhoto;
-  delete workPhotoCopy;
-  delete faceRegion;
   delete makeupOverlay;
-  delete loadedPhoto;
-  delete basePhoto;
-  delete beforePhoto;
-  delete presetPhoto;
-  delete contourBand;
 }
 
 int CKalyraView::AddHairStroke() {

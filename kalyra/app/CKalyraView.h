@@ -1,6 +1,7 @@
-// The view that holds the photo, its face model and the makeup layer slots. Its operations gather
-// that state and the bars' settings and call the renderer and the plain composition, zoom and
-// painting functions (OverlayComposer, ViewZoom, ViewPainting).
+// The view that holds the makeup document (photos, face model, layer slots), paints it and routes
+// the pointer to it. Its operations gather that state and the bars' settings and call the
+// renderer and the plain composition, zoom and painting functions (OverlayComposer, ViewZoom,
+// ViewPainting).
 #pragma once
 #include <algorithm>
 #include <memory>
@@ -12,8 +13,8 @@
 #include "kalyra/app/OverlayComposer.h"
 #include "kalyra/app/ViewPainting.h"
 #include "kalyra/app/ViewEditFields.h"
-#include "kalyra/app/ViewSlots.h"
 #include "kalyra/app/ViewZoom.h"
+#include "kalyra/document/MakeupDocument.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -29,39 +30,29 @@ class Region;
 class ViewPanelLink;
 class ColorBarLink;
 
-class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
+class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
   DECLARE_DYNCREATE(CKalyraView)
 
  public:
-  LandmarkSet landmarks{};
-  ControlPointSet controlPoints{};
-  KeyPointSet keyPoints{};
   double eyeAngle[2] = {0.0, 0.0};           // left eye, right eye, radians
   POINT eyePivot[2] = {{48, 28}, {23, 28}};  // rotation centres of the eye templates, eye units
   double eyeUnit[4] = {0, 0, 0, 0};          // left x, left y, right x, right y (set by composing)
   POINT eyeBoxOrigin[2]{};                   // eye template boxes (set by composing)
   int browShape = 0;
 
-  // The view owns its photos, the face region and the layer slots; copies would double-free.
+  // The view owns its overlays and masks; copies would double-free.
   CKalyraView();
   ~CKalyraView() override;
   CKalyraView(const CKalyraView&) = delete;
   CKalyraView& operator=(const CKalyraView&) = delete;
+  // The document the view shows; panels and controllers are handed it.
+  MakeupDocument& Document() { return *this; }
+  const MakeupDocument& Document() const { return *this; }
 
-  Gdiplus::Bitmap* workPhoto = nullptr;          // the photo being made up; the view has a photo when set
-  Gdiplus::Bitmap* workPhotoCopy = nullptr;      // the working photo before lenses, or null
-  Gdiplus::Bitmap* originalPhoto = nullptr;      // the photo as given to SetPhoto
   Gdiplus::Bitmap* makeupOverlay = nullptr;      // every visible layer composed at the overall opacity
   Gdiplus::Bitmap* makeupOverlayFull = nullptr;  // the same at full opacity
   Gdiplus::Bitmap* editOverlay = nullptr;        // handles and outlines of the edit mode
-  Gdiplus::Bitmap* loadedPhoto = nullptr;        // the photo as its loader left it
-  Gdiplus::Bitmap* basePhoto = nullptr;          // the unmade-up photo of the current work
-  Gdiplus::Bitmap* beforePhoto = nullptr;        // shown right of the split when comparing
-  Gdiplus::Bitmap* presetPhoto = nullptr;        // clean photo the preset renders draw on
   int overlayHasContent = 0;
-  // Grows with every change of the photo or its makeup (each composition counts as one): the
-  // frame compares it with the value at the last successful save.
-  unsigned makeupRevision = 0;
   int useFaceMask = 0;                  // 1: the face clip multiplies by faceMask
   Gdiplus::Bitmap* faceMask = nullptr;  // alpha mask of the face clip with useFaceMask
   CRect displayRect;                    // where the whole photo is drawn, view pixels
@@ -78,10 +69,7 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
     bool held = false;
   } layoutAnchor;
   std::optional<FeatureKind> layoutZoomFeature;
-  int faceRect[4] = {0, 0, 0, 0};  // face box in photo pixels: x, y, width, height
   int panning = 0;
-  std::vector<POINT> contourPoints;        // face contour, photo pixels
-  Gdiplus::Region* contourBand = nullptr;  // the contour curve widened by an 8-pixel pen
   int hairColor[3] = {0, 0, 0};            // red, green, blue
   EditMode editMode = EditMode::Idle;
   EditMode savedEditMode = EditMode::Idle;
@@ -152,8 +140,6 @@ class CKalyraView : public CView, public ViewSlots, public ViewEditFields {
   // The stroke operations keep the work photo equal to a painted set's basePhoto.
   int brushState = 0;    // 1 after a panel prepared a set, 0 once a stroke was committed
   int paintMargin = 20;  // blur radius of the painted masks and the margin around a stroke, pixels
-
-  Gdiplus::Region* faceRegion = nullptr;  // the face area in photo coordinates
 
   // Hair dye: the stroke just painted onto the work photo is added to (1 when it added hair
   // outside the face) or erased from (1 when the photo changed) the hair mask.

@@ -8,7 +8,7 @@
 
 #include "kalyra/app/EditModes.h"
 #include "kalyra/app/ViewEditFields.h"
-#include "kalyra/app/ViewSlots.h"
+#include "kalyra/document/ViewSlots.h"
 #include "kalyra/renderer/LandmarkModel.h"
 
 namespace Gdiplus {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "kalyra/app/ViewSlots.h"
+#include "kalyra/document/ViewSlots.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/MakeupVocabulary.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <array>
 
-#include "kalyra/app/ViewSlots.h"
+#include "kalyra/document/ViewSlots.h"
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "kalyra/app/ViewSlots.h"
+#include "kalyra/document/ViewSlots.h"
 #include "kalyra/presets/PresetFile.h"
 #include "platform/core/File.h"
 #include "platform/core/Path.h"

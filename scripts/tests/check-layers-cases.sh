@@ -24,6 +24,11 @@ pass|kalyra/bars/A.cpp|#include "kalyra/panels/CFeaturePanel.h"
 fail|kalyra/panels/A.cpp|#include "kalyra/bars/CBarLeft.h"
 fail|kalyra/renderer/A.h|  #include "kalyra/app/CKalyraView.h"
 pass|kalyra/app/tests/A_test.cpp|#include "kalyra/testing/DefaultFace.h"
+pass|kalyra/app/A.h|#include "kalyra/document/MakeupDocument.h"
+pass|kalyra/document/A.cpp|#include "kalyra/renderer/BlushLayers.h"
+fail|kalyra/document/A.h|#include "kalyra/app/CKalyraView.h"
+fail|kalyra/document/A.cpp|#include "kalyra/ui/SkinButton.h"
+fail|kalyra/renderer/A.cpp|#include "kalyra/document/MakeupDocument.h"
 fail|foundation/imaging/A.cpp|#include "kalyra/renderer/MakeupLayer.h"
 pass|kalyra/bars/A.cpp|  view->editMode = EditMode::Brush;
 pass|kalyra/bars/A.cpp|  if (view->editMode >= EditMode::DragCustomLeft) return;

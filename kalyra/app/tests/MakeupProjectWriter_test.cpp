@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kalyra/app/MakeupProjectWriter.h"
-#include "kalyra/app/ViewSlots.h"
+#include "kalyra/document/ViewSlots.h"
 
 namespace {
 

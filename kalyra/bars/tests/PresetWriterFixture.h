@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kalyra/app/ViewSlots.h"
+#include "kalyra/document/ViewSlots.h"
 #include "kalyra/bars/FullMakeupPresetWriter.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
