@@ -11,6 +11,7 @@
 #include "kalyra/bars/FullMakeupSave.h"
 #include "kalyra/bars/tests/PresetWriterFixture.h"
 #include "kalyra/presets/PresetFile.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -179,7 +180,8 @@ TEST_F(PresetSave, SavedPresetIsRenderedTwiceAndHandedToThePanel) {
 // The left bar's Save action reaches the history and the name prompt through what the bar was
 // handed, not through the frame's services (a frame without any, here).
 TEST_F(PresetSave, LeftBarSavesWithTheListAndPromptItWasHanded) {
-  CBarLeft bar;
+  OwnProgramContext own;
+  CBarLeft bar{own.context};
   CChildDlgRecord records;
   records.history.visibleRecords = rows;
   const PresetSaveHooks hooks = Request().hooks;
