@@ -1,0 +1,105 @@
+// One lip controller over a view with the default face model, its panel and a host that logs what
+// the controller asks of the bar: no frame, no left bar, no history list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/LipController.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/testing/DefaultFace.h"
+
+namespace {
+
+class LoggingHost : public ControllerHost {
+ public:
+  FeatureKind CurrentFeatureKind() const override { return tab; }
+  void SelectFeatureRecord(int code, double factor) override {
+    log.push_back("feature " + std::to_string(code) + " " + std::to_string(factor));
+  }
+  void SelectRecordByName(CString name) override { log.push_back("name"); }
+  void RefreshRecordStrength() override { log.push_back("refresh"); }
+  void ShowColorBar() override { log.push_back("colour bar"); }
+  FeatureKind tab = FeatureKind::Lips;
+  std::vector<std::string> log;
+};
+
+class LipControllerAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const FaceModel face = DefaultFaceModel(1.0);
+    view.landmarks = face.landmarks;
+    view.controlPoints = face.controlPoints;
+    view.keyPoints = face.keyPoints;
+    view.workPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255}).release();
+    colorBar.currentRed[0] = 200;
+    colorBar.currentGreen[0] = 30;
+    colorBar.currentBlue[0] = 70;
+  }
+  CKalyraView view;
+  CBarColor colorBar;
+  CChildDlgFullMakeup presets;
+  CKalyraView* viewLink = &view;
+  ColorBarLink* colorLink = nullptr;
+  CChildDlgRecord* records = nullptr;
+  CBarBottom* bottom = nullptr;
+  CChildDlgFullMakeup* presetLink = nullptr;
+  CChildDlgMouth panel;
+  LipMode mode = LipMode::Color;
+  LoggingHost host;
+  LipController lips{BarLinks{viewLink, colorLink, records, bottom}, panel, mode, presetLink, host};
+};
+
+TEST_F(LipControllerAlone, TemplateTakesTheColourBarsColourUnlessAPresetKeepsItsOwn) {
+  struct Case {
+    bool colourBar, storedColours;
+    COLORREF drawn;
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> records = {"feature 7 0.700000", "name"};
+  std::vector<std::string> withBar = {"colour bar"};
+  withBar.insert(withBar.end(), records.begin(), records.end());
+  const COLORREF kept = RGB(1, 2, 3);
+  const Case cases[] = {{false, false, RGB(0, 0, 0), records},
+                        {true, false, RGB(200, 30, 70), withBar},
+                        {true, true, kept, withBar}};
+  for (const Case& c : cases) {
+    colorLink = c.colourBar ? &colorBar : nullptr;
+    presets.useStoredColors = c.storedColours ? 1 : 0;
+    presetLink = &presets;
+    view.lipLayer.colors[0] = kept;
+    host.log.clear();
+    lips.ApplyTemplate(1);
+    EXPECT_EQ(host.log, c.log) << c.colourBar << c.storedColours;
+    EXPECT_EQ(view.lipLayer.colors[0], c.drawn) << c.colourBar << c.storedColours;
+    EXPECT_EQ(panel.outerLipPoints.size(), 8u);  // seeded from the face
+  }
+  // The links are read when a step runs: without a view nothing is asked.
+  viewLink = nullptr;
+  host.log.clear();
+  lips.ApplyTemplate(2);
+  EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(LipControllerAlone, ModesAndTheDragShare) {
+  const std::pair<int, LipMode> steps[] = {{1, LipMode::Liner}, {3, LipMode::Liner}, {2, LipMode::Lipstick},
+                                           {-1, LipMode::Lipstick}, {0, LipMode::Color}};
+  for (const auto& [given, after] : steps) {
+    lips.SetMode(given);
+    EXPECT_EQ(mode, after) << given;  // the bar's own lip mode
+  }
+  panel.eraseMode = 1;
+  for (FeatureKind tab : {FeatureKind::Lips, FeatureKind::Blush}) {
+    host.tab = tab;
+    DragPanels drag;
+    lips.FillDragPanels(drag);
+    EXPECT_EQ(drag.lipLists[0], &panel.outerLipPoints);
+    EXPECT_EQ(drag.eraseMode, tab == FeatureKind::Lips ? 1 : 0);
+  }
+}
+
+}  // namespace
