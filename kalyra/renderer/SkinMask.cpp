@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
+#include "foundation/imaging/ParallelRows.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -269,6 +270,19 @@ std::vector<BYTE> SkinMaskUnder(const AlphaBox& part, int left, int top, Gdiplus
   return mask;
 }
 
+// count pixels' alpha multiplied by the mask bytes, whole pixels as 32-bit words so that the
+// compiler makes a vector loop of it.
+IMAGING_CLONES
+void MaskAlphaRow(BYTE* __restrict pixels, const BYTE* __restrict mask, int count) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t p;
+    std::memcpy(&p, pixels + 4 * x, 4);
+    const std::uint32_t alpha = ((p >> 24) * mask[x] + 127) / 255;
+    p = (p & 0x00FFFFFFu) | alpha << 24;
+    std::memcpy(pixels + 4 * x, &p, 4);
+  }
+}
+
 // The layer's alpha within `box` multiplied by the mask of `part` (which holds the box), in place.
 void ApplySkinMask(const imaging::BitmapLock& layer, const AlphaBox& box, const std::vector<BYTE>& mask,
                    const AlphaBox& part) {
@@ -276,8 +290,7 @@ void ApplySkinMask(const imaging::BitmapLock& layer, const AlphaBox& box, const 
   for (int y = box.top; y < box.bottom; ++y) {
     BYTE* q = layer.bits() + static_cast<ptrdiff_t>(y) * layer.stride();
     const BYTE* a = mask.data() + static_cast<size_t>(y - part.top) * width;
-    for (int x = box.left; x < box.right; ++x)
-      q[4 * x + 3] = static_cast<BYTE>((q[4 * x + 3] * a[x - part.left] + 127) / 255);
+    MaskAlphaRow(q + 4 * box.left, a + (box.left - part.left), box.right - box.left);
   }
 }
 
