@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/imaging/Resample.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/CBarColor.h"
@@ -13,7 +12,6 @@
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/PaletteRecolor.h"
 #include "kalyra/panels/MaterialPaths.h"
-#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -44,81 +42,6 @@ RECT EyeBoxRect(const EyeGeometry& eyes, int which, int width, int height) {
 
 Gdiplus::Region* EyeOutlineRegion(const ControlPointSet& cp, int which) {
   return ClosedCurveRegion(&cp[which == 0 ? 9 : 17], 8);
-}
-
-int LensRadius(int sliderPosition) { return std::clamp(sliderPosition, 10, 190) * 10 / 100; }
-
-LensPlace LensPlaceFor(int which, POINT offset) {
-  LensPlace p = which == 0 ? LensPlace{{48, 26}, {{29, 28}, {46, 21}, {65, 31}, {46, 34}}}
-                           : LensPlace{{24, 26}, {{6, 31}, {25, 21}, {42, 28}, {25, 34}}};
-  p.centre.x += offset.x;
-  p.centre.y += offset.y;
-  return p;
-}
-
-Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int r, const LensPlace& place) {
-  return DrawLensSlot(lens, r, r, place);
-}
-
-Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int rx, int ry, const LensPlace& place) {
-  if (!lens || lens->GetWidth() == 0 || lens->GetHeight() == 0 || rx < 1 || ry < 1) return nullptr;
-  std::unique_ptr<Gdiplus::Bitmap> picture(
-      new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
-  std::unique_ptr<Gdiplus::Bitmap> scaled(ResampleBitmap(2 * rx, 2 * ry, lens));
-  if (!scaled) return nullptr;
-  {
-    Gdiplus::Graphics g(picture.get());
-    g.DrawImage(scaled.get(), place.centre.x - rx, place.centre.y - ry, 2 * rx, 2 * ry);
-  }
-  std::unique_ptr<Gdiplus::Region> opening(ClosedCurveRegion(place.opening, 4));
-  const std::vector<uint8_t> inside = RegionInsideMask(opening.get(), 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
-  PackedPixels p;
-  if (!ReadPixels(picture.get(), p)) return nullptr;
-  for (size_t i = 0; i < p.Count(); ++i)
-    if (!inside[i]) p.bytes[i * 4 + 3] = 0;
-  if (!WritePixels(picture.get(), p)) return nullptr;
-  return picture.release();
-}
-
-LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which, POINT offset, int sliderPosition) {
-  LensFit fit;
-  fit.place = LensPlaceFor(which, offset);
-  fit.radiusX = fit.radiusY = LensRadius(sliderPosition);
-  const POINT* eye = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
-  const double distance = EyeDistance(&cp[control::kLeftEye], &cp[control::kRightEye]);
-  const IrisDisc iris = photo ? FindIrisInPhoto(photo, eye, distance) : IrisDisc{};
-  if (!iris.found) return fit;
-  const POINT pivot[2]{};
-  const double angle[2]{};
-  const EyeGeometry g = ComputeEyeGeometry(cp.data(), pivot, angle);
-  const double ux = g.unit[2 * which], uy = g.unit[2 * which + 1];
-  if (ux <= 0.0 || uy <= 0.0) return fit;
-  const double cx = (iris.x - g.box[which].x) / ux, cy = (iris.y - g.box[which].y) / uy;
-  // An iris outside the template box is no iris of this eye.
-  if (cx < 0 || cy < 0 || cx >= kEyeTemplateWidth || cy >= kEyeTemplateHeight) return fit;
-  // At size 100 the lens stops just inside the rim: drawn to the full radius, its soft edge
-  // spills onto the white for every small error in the rim found, and the eye's own dark rim
-  // left round it looks as a lens's does.
-  constexpr double kShareOfIris = 0.85;
-  const double r = kShareOfIris * iris.radius * std::clamp(sliderPosition, 10, 190) / 100.0;
-  const POINT nudge{offset.x - kNewPhotoLensOffset[which].x, offset.y - kNewPhotoLensOffset[which].y};
-  fit.place.centre = POINT{static_cast<LONG>(std::lround(cx)) + nudge.x, static_cast<LONG>(std::lround(cy)) + nudge.y};
-  fit.radiusX = std::clamp(static_cast<int>(std::lround(r / ux)), 1, kEyeTemplateWidth);
-  fit.radiusY = std::clamp(static_cast<int>(std::lround(r / uy)), 1, kEyeTemplateWidth);
-  return fit;
-}
-
-Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which,
-                               POINT offset, int sliderPosition) {
-  const LensFit fit = LensOnIris(photo, cp, which, offset, sliderPosition);
-  Gdiplus::Bitmap* slot = DrawLensSlot(lens, fit.radiusX, fit.radiusY, fit.place);
-  if (!slot) return nullptr;
-  const POINT pivot[2]{};
-  const double angle[2]{};
-  const EyeGeometry g = ComputeEyeGeometry(cp.data(), pivot, angle);
-  const RECT onPhoto = EyeBoxRect(g, which, kEyeTemplateWidth, kEyeTemplateHeight);
-  KeepOpeningCover(slot, onPhoto, &cp[which == 0 ? control::kLeftEye : control::kRightEye], control::kGroupPointCount);
-  return slot;
 }
 
 Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour) {

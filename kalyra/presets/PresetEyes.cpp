@@ -8,10 +8,11 @@
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/PresetRenderer.h"
+#include "kalyra/renderer/IrisFinder.h"
+#include "kalyra/renderer/LensPlacement.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
-#include "platform/gdiplus/Region.h"
 
 namespace {
 
@@ -71,25 +72,23 @@ void FillPair(PresetRun& run, MakeupLayer& left, MakeupLayer& right, Gdiplus::Bi
   FillMakeupLayer(right, mirror.get(), run.rightBox.Place(w, h), 0, 100, -1, 1, run.Text(rightKey) + number);
 }
 
-struct LensSide {
-  int cx, cy;
-  POINT clip[4];
-};
-constexpr LensSide kLeftLens{48, 26, {{29, 28}, {46, 21}, {65, 31}, {46, 34}}};
-constexpr LensSide kRightLens{24, 26, {{6, 31}, {25, 21}, {42, 28}, {25, 34}}};
-
-Gdiplus::Bitmap* LensImage(Gdiplus::Bitmap* lens, int r, const LensSide& side, bool tint, COLORREF color) {
-  Gdiplus::Bitmap* image = NewLayerBitmap(kTemplateWidth, kTemplateHeight);
-  if (r > 0) {
-    Gdiplus::Graphics g(image);
-    g.DrawImage(lens, Gdiplus::Rect(side.cx - r, side.cy - r, 2 * r, 2 * r));
+// One eye's lens on the run's image: placed on the iris the image shows (as the lens controller
+// places it), cut to the eye opening, tinted when the preset recolours it. A position under 10
+// draws none.
+Gdiplus::Bitmap* LensImage(const PresetRun& run, Gdiplus::Bitmap* lens, int which, bool tint, COLORREF color) {
+  const int position = run.in.settings.lensSizePosition;
+  BitmapPtr image;
+  if (PresetLensRadius(position) > 0) {
+    const EyeBox& box = which == 0 ? run.leftBox : run.rightBox;
+    LensEye eye;
+    eye.which = which;
+    eye.points = &run.sp[which == 0 ? control::kLeftEye : control::kRightEye];
+    eye.eyeDistance = EyeDistance(&run.sp[control::kLeftEye], &run.sp[control::kRightEye]);
+    eye.box = LensBox{box.unitX, box.unitY, box.x, box.y};
+    image.reset(DrawLensOnEye(lens, run.under, eye, kNewPhotoLensOffset[which], position));
   }
-  std::unique_ptr<Gdiplus::Region> clip(ClosedCurveRegion(side.clip, 4));
-  ClearAlphaOutside(image, clip.get());
-  if (!tint) return image;
-  Gdiplus::Bitmap* tinted = TintToColor(image, color, 0, 50);
-  delete image;
-  return tinted;
+  if (!image) image.reset(NewLayerBitmap(kTemplateWidth, kTemplateHeight));
+  return tint ? TintToColor(image.get(), color, 0, 50) : image.release();
 }
 
 }  // namespace
@@ -160,9 +159,8 @@ void RenderPresetPupil(PresetRun& run, const PresetComponent& c) {
   left.strength = right.strength = c.strength;
   BitmapPtr lens = LoadPart(LensPicturePath(c.materialName));
   if (!lens) return;
-  const int r = LensRadius(run.in.settings.lensSizePosition);
-  ReplaceBitmap(left.image, LensImage(lens.get(), r, kLeftLens, c.recolor != 0, left.colors[0]));
-  ReplaceBitmap(right.image, LensImage(lens.get(), r, kRightLens, c.recolor != 0, left.colors[0]));
+  ReplaceBitmap(left.image, LensImage(run, lens.get(), 0, c.recolor != 0, left.colors[0]));
+  ReplaceBitmap(right.image, LensImage(run, lens.get(), 1, c.recolor != 0, left.colors[0]));
   KeepScaledAlpha(left, left.strength);
   KeepScaledAlpha(right, right.strength);
 }

@@ -14,5 +14,6 @@ std::vector<CString> EyelinerPartPaths(const CString& name);
 std::vector<CString> EyelashPartPaths(const CString& name);
 // The lens picture in "Tongkong\".
 CString LensPicturePath(const CString& name);
-// Lens radius in template pixels from the lens-size slider's position.
-inline int LensRadius(int sliderPosition) { return sliderPosition * 10 / 100; }
+// Lens radius in template pixels from the lens-size slider's position, unclamped: a preset
+// rendered with a position under 10 draws no lens.
+inline int PresetLensRadius(int sliderPosition) { return sliderPosition * 10 / 100; }

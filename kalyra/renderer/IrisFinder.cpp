@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kalyra/renderer/PackedPixels.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 namespace {
 
@@ -224,9 +225,14 @@ double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]) {
   return std::hypot(rx - lx, ry - ly) / 8.0;
 }
 
-IrisDisc FindIrisInPhoto(Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance) {
-  LockedPixels pixels(photo);
-  if (!pixels.ok()) return {};
+IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance) {
+  if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0) return {};
+  // Read where they lie (straight BGRA rows), so a photo others only read needs no lock.
+  const struct {
+    const BYTE* bytes;
+    int width, height;
+    const BYTE* At(int x, int y) const { return bytes + (static_cast<size_t>(y) * width + x) * 4; }
+  } pixels{photo->PixelBytes(), static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight())};
   // Grey of the eye's surroundings only; the rest of the picture stays 0 and is never read.
   int minX = eye[0].x, maxX = eye[0].x, minY = eye[0].y, maxY = eye[0].y;
   for (int i = 1; i < 8; ++i) {

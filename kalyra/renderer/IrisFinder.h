@@ -32,7 +32,7 @@ IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance =
 // The same on a 32bpp photo; only the pixels around the eye are read. The last few results are
 // kept by what the search reads (the grey around the eye, the points, the distance), so that
 // searching the same eye of the same photo again costs only that grey copy.
-IrisDisc FindIrisInPhoto(Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0);
+IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0);
 
 // The distance between the middles of the two eyes' eight control points (9..16 and 17..24 of
 // a control point set, passed as the first point of each).

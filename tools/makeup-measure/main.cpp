@@ -12,7 +12,9 @@
 //                 distances, and the change on the teeth (mean levels over the bright, unsaturated
 //                 pixels inside the annotated mouth opening), and how much of their brightness
 //                 the mouth's darkest pixels lose;
-//       preset-*  the change on the teeth;
+//       preset-*  the change on the teeth, and the share of the change inside the eye openings
+//                 that lies outside the irises (found as for lens-*): a preset's lens, where it
+//                 has one, is most of the paint there;
 //       lens-*    share of the change outside the irises: per eye the iris marked by hand in
 //                 PORTRAITS/NAME.iris (lines "EYE X Y R", EYE 0 the image's left; iris-marks
 //                 writes them), else the darkest disc of 0.10 eye distances centred in the eye
@@ -252,7 +254,8 @@ struct Row {
   std::vector<std::string> faces;
   std::vector<double> teeth;
   std::vector<std::string> teethFaces;
-  std::vector<double> extra;  // lips: dark lost; lens: pupil change; eye: the share off the lid line
+  std::vector<double> extra;  // lips: dark lost; lens: pupil change; eye: the share off the lid line;
+                              // preset: the lens paint off the iris
   std::vector<std::string> extraFaces;
 };
 
@@ -308,6 +311,14 @@ int Score(const std::string& portraits, const std::string& renders) {
         extra = DarkLost(before, after, a);
       }
       if (lips || preset) teeth = TeethChange(before, change, a);
+      if (preset) {
+        // A preset's lens is most of what paints in the eye openings (the rest is kept out).
+        const cv::Mat openings = PolygonMask(before.size(), a.p, 36, 41) | PolygonMask(before.size(), a.p, 42, 47);
+        cv::Mat inOpening = cv::Mat::zeros(change.size(), CV_64F);
+        change.copyTo(inOpening, openings);
+        const double inside = ShareIn(inOpening, IrisMask(before, a));
+        if (inside >= 0) extra = 1 - inside;
+      }
       if (lens) {
         const cv::Mat iris = IrisMask(before, a);
         const double inside = ShareIn(change, iris);
@@ -330,6 +341,7 @@ int Score(const std::string& portraits, const std::string& renders) {
     std::printf("%s\n", kind.c_str());
     if (lips) Summarise("lips outside (share)", row.values, row.faces, 0.15, true);
     if (lips || preset) Summarise("teeth (levels)", row.teeth, row.teethFaces, 8, true);
+    if (preset) Summarise("opening paint off iris", row.extra, row.extraFaces, 0.15, true);
     if (lips) Summarise("dark lost (share)", row.extra, row.extraFaces, 0.5, true);
     if (lens) Summarise("outside iris (share)", row.values, row.faces, 0.15, true);
     if (lens) Summarise("pupil change (levels)", row.extra, row.extraFaces, 0, false);

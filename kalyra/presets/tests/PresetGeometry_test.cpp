@@ -207,7 +207,7 @@ TEST_F(PresetPaths, MaterialNamesMapToPartPathsAndCounts) {
 
 TEST(PresetLens, RadiusFromTheSliderPosition) {
   const int cases[][2] = {{100, 10}, {190, 19}, {10, 1}, {15, 1}, {99, 9}, {0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(LensRadius(c[0]), c[1]) << c[0];
+  for (const auto& c : cases) EXPECT_EQ(PresetLensRadius(c[0]), c[1]) << c[0];
 }
 
 TEST(PresetLiquid, AlphaTableOfTheTypes) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "foundation/imaging/Resample.h"
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/tests/PresetFixture.h"
@@ -535,7 +537,9 @@ TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
     EXPECT_EQ(left->GetWidth(), 71u);
     EXPECT_EQ(AlphaAt(left, 35, 27), c.alphaAt35);
     EXPECT_EQ(AlphaAt(left, 47, 25), c.alphaAtCentre);
-    EXPECT_EQ(AlphaAt(right, 23, 25), c.alphaAtCentre);
+    // Without an iris in the photo the right lens sits where the lens controller puts it on a
+    // new photo, a unit right of and below the left one's mirror place.
+    EXPECT_EQ(AlphaAt(right, 24, 26), c.alphaAtCentre);
     // Nothing outside the clip shape.
     EXPECT_EQ(AlphaAt(left, 48, 8), 0);
     EXPECT_EQ(AlphaAt(left, 20, 26), 0);
@@ -549,6 +553,82 @@ TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
   for (size_t i = 0; i < p.Count(); ++i) lit += p.bytes[i * 4 + 3] != 0;
   EXPECT_LE(lit, 4);
   EXPECT_GE(lit, 1);
+}
+
+namespace {
+
+// Eyes painted into the photo at the face's eye points: white between the lids and a dark iris
+// of the radius given, each looking aside of the middle of its eye by `aside` pixels.
+void PaintLookingEyes(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int aside, int radius, POINT iris[2]) {
+  PackedPixels p;
+  ASSERT_TRUE(ReadPixels(photo, p));
+  for (int which = 0; which < 2; ++which) {
+    const POINT* eye = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
+    iris[which] = POINT{(eye[0].x + eye[4].x) / 2 + (which == 0 ? aside : -aside), (eye[2].y + eye[6].y) / 2};
+    std::unique_ptr<Gdiplus::Region> curve(ClosedCurveRegion(eye, 8));
+    const std::vector<uint8_t> in = RegionInsideMask(curve.get(), 0, 0, p.width, p.height);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        if (!in[static_cast<size_t>(y) * p.width + x]) continue;
+        const int dx = x - iris[which].x, dy = y - iris[which].y;
+        BYTE* q = p.At(x, y);
+        q[0] = q[1] = q[2] = dx * dx + dy * dy <= radius * radius ? 50 : 225;
+      }
+  }
+  ASSERT_TRUE(WritePixels(photo, p));
+}
+
+// The centre of the pixels that differ between two images of one size, per half (left of x,
+// then right of it); (-1, -1) for a half without change.
+std::array<std::pair<double, double>, 2> ChangedCentres(Gdiplus::Bitmap* before, Gdiplus::Bitmap* after, int x) {
+  PackedPixels p, q;
+  ReadPixels(before, p);
+  ReadPixels(after, q);
+  double sum[2][3] = {};
+  for (int j = 0; j < p.height; ++j)
+    for (int i = 0; i < p.width; ++i)
+      if (std::memcmp(p.At(i, j), q.At(i, j), 3) != 0) {
+        double* s = sum[i < x ? 0 : 1];
+        s[0] += i, s[1] += j, s[2] += 1;
+      }
+  std::array<std::pair<double, double>, 2> out;
+  for (int k = 0; k < 2; ++k)
+    out[k] = sum[k][2] > 0 ? std::make_pair(sum[k][0] / sum[k][2], sum[k][1] / sum[k][2]) : std::make_pair(-1.0, -1.0);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PresetRendering, LensesSitOnTheIrisesTheImageShows) {
+  // Both eyes look aside, so the irises lie well off where the eye template puts its lens.
+  BitmapPtr lens = SolidBitmap(64, 64, 200, 100, 30, 255);
+  WriteMaterial("Tongkong/tk3.png", lens.get());
+  Keys pupil = Component(6, L"1", 100, 0, 0, 0);
+  pupil[L"CZNAME"] = L"tk3.png";
+  WritePreset(14, {pupil});
+  BitmapPtr photo = Photo();
+  const ControlPointSet& cp = inputs.face.cp;
+  const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
+  POINT iris[2];
+  PaintLookingEyes(photo.get(), cp, eyeWidth / 5, eyeWidth / 5, iris);
+  const int between = (iris[0].x + iris[1].x) / 2;
+  struct Case {
+    const char* what;
+    double scale;
+    double near;  // pixels: a template unit is two on the photo
+  } cases[] = {{"the photo", 1.0, 3.0}, {"a thumbnail", 0.4, 1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int w = static_cast<int>(800 * c.scale), h = static_cast<int>(1000 * c.scale);
+    BitmapPtr image(c.scale == 1.0 ? CloneWholeBitmap(photo.get()) : ResampleBitmap(w, h, photo.get()));
+    BitmapPtr clean(CloneWholeBitmap(image.get()));
+    BitmapPtr out(panel.RenderPresetWith(inputs, image.get(), 14, c.scale, 0, 0, 0));
+    const auto centres = ChangedCentres(clean.get(), out.get(), static_cast<int>(between * c.scale));
+    for (int which = 0; which < 2; ++which) {
+      EXPECT_NEAR(centres[which].first, iris[which].x * c.scale, c.near) << which;
+      EXPECT_NEAR(centres[which].second, iris[which].y * c.scale, c.near) << which;
+    }
+  }
 }
 
 TEST_F(PresetRendering, GreyLensColourShiftsInsteadOfColorizing) {
