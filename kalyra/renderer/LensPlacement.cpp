@@ -28,9 +28,64 @@ Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int r, const LensPlace& pla
 
 namespace {
 
-// The lens scaled to 2rx x 2ry around the centre of a 71 x 47 picture; with an opening (four
-// template points) it is kept only inside it.
-Gdiplus::Bitmap* DrawLensPicture(Gdiplus::Bitmap* lens, int rx, int ry, POINT centre, const POINT* opening) {
+double Luminance(const BYTE* q) { return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2]; }
+
+// The lens's alpha fades where the photo under it is much brighter than the iris (the median
+// over the inner part of the iris disc found): fully kept up to 1.3 times that, gone from 1.7.
+// The slot's pixels cover `onPhoto` (photo pixels) unturned.
+void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::Bitmap* photo, const IrisDisc& iris) {
+  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
+  const BYTE* under = photo->PixelBytes();
+  auto at = [&](int x, int y) { return under + (static_cast<size_t>(y) * pw + x) * 4; };
+  std::vector<double> inner;
+  const double reach = 0.7 * iris.radius;
+  for (int y = static_cast<int>(std::floor(iris.y - reach)); y <= static_cast<int>(std::ceil(iris.y + reach)); ++y)
+    for (int x = static_cast<int>(std::floor(iris.x - reach)); x <= static_cast<int>(std::ceil(iris.x + reach)); ++x)
+      if (x >= 0 && y >= 0 && x < pw && y < ph && std::hypot(x - iris.x, y - iris.y) <= reach)
+        inner.push_back(Luminance(at(x, y)));
+  if (inner.size() < 4) return;
+  std::nth_element(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(inner.size() / 2), inner.end());
+  const double irisLight = std::max(inner[inner.size() / 2], 8.0);
+  PackedPixels p;
+  if (!ReadPixels(slot, p)) return;
+  const double ux = static_cast<double>(onPhoto.right - onPhoto.left) / p.width;
+  const double uy = static_cast<double>(onPhoto.bottom - onPhoto.top) / p.height;
+  for (int j = 0; j < p.height; ++j)
+    for (int i = 0; i < p.width; ++i) {
+      BYTE* q = p.At(i, j);
+      if (q[3] == 0) continue;
+      // The mean of the photo pixels under the slot pixel (at least the nearest one).
+      const int x0 = std::clamp(static_cast<int>(onPhoto.left + i * ux), 0, pw - 1);
+      const int y0 = std::clamp(static_cast<int>(onPhoto.top + j * uy), 0, ph - 1);
+      const int x1 = std::clamp(static_cast<int>(onPhoto.left + (i + 1) * ux), x0 + 1, pw);
+      const int y1 = std::clamp(static_cast<int>(onPhoto.top + (j + 1) * uy), y0 + 1, ph);
+      double sum = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += Luminance(at(x, y));
+      const double ratio = sum / ((x1 - x0) * (y1 - y0)) / irisLight;
+      const double keep = std::clamp((1.7 - ratio) / 0.4, 0.0, 1.0);
+      q[3] = static_cast<BYTE>(q[3] * keep + 0.5);
+    }
+  WritePixels(slot, p);
+}
+
+// The eye's points drawn towards the line between its corners, to 0.8 of their distance from
+// it: the points lie on the lid margins, and the lids' lashes and shade reach inside them, where
+// a lens reads as paint on the lid.
+void NarrowOpening(const POINT* eye, POINT* narrowed) {
+  constexpr double kKept = 0.8;
+  const double ax = eye[0].x, ay = eye[0].y, dx = eye[4].x - ax, dy = eye[4].y - ay, length2 = dx * dx + dy * dy;
+  for (int k = 0; k < control::kGroupPointCount; ++k) {
+    const double t = length2 > 0 ? ((eye[k].x - ax) * dx + (eye[k].y - ay) * dy) / length2 : 0.0;
+    const double px = ax + t * dx, py = ay + t * dy;
+    narrowed[k] = POINT{static_cast<LONG>(std::lround(px + kKept * (eye[k].x - px))),
+                        static_cast<LONG>(std::lround(py + kKept * (eye[k].y - py)))};
+  }
+}
+
+}  // namespace
+
+Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int rx, int ry, const LensPlace& place) {
   if (!lens || lens->GetWidth() == 0 || lens->GetHeight() == 0 || rx < 1 || ry < 1) return nullptr;
   std::unique_ptr<Gdiplus::Bitmap> picture(
       new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
@@ -38,23 +93,16 @@ Gdiplus::Bitmap* DrawLensPicture(Gdiplus::Bitmap* lens, int rx, int ry, POINT ce
   if (!scaled) return nullptr;
   {
     Gdiplus::Graphics g(picture.get());
-    g.DrawImage(scaled.get(), centre.x - rx, centre.y - ry, 2 * rx, 2 * ry);
+    g.DrawImage(scaled.get(), place.centre.x - rx, place.centre.y - ry, 2 * rx, 2 * ry);
   }
-  if (!opening) return picture.release();
-  std::unique_ptr<Gdiplus::Region> region(ClosedCurveRegion(opening, 4));
-  const std::vector<uint8_t> inside = RegionInsideMask(region.get(), 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
+  std::unique_ptr<Gdiplus::Region> opening(ClosedCurveRegion(place.opening, 4));
+  const std::vector<uint8_t> inside = RegionInsideMask(opening.get(), 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
   PackedPixels p;
   if (!ReadPixels(picture.get(), p)) return nullptr;
   for (size_t i = 0; i < p.Count(); ++i)
     if (!inside[i]) p.bytes[i * 4 + 3] = 0;
   if (!WritePixels(picture.get(), p)) return nullptr;
   return picture.release();
-}
-
-}  // namespace
-
-Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int rx, int ry, const LensPlace& place) {
-  return DrawLensPicture(lens, rx, ry, place.centre, place.opening);
 }
 
 LensEye LensEyeOf(const ControlPointSet& cp, int which) {
@@ -78,10 +126,10 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
   const double cx = (iris.x - eye.box.x) / ux, cy = (iris.y - eye.box.y) / uy;
   // An iris outside the template box is no iris of this eye.
   if (cx < 0 || cy < 0 || cx >= kEyeTemplateWidth || cy >= kEyeTemplateHeight) return fit;
-  // At size 100 the lens stops just inside the rim: drawn to the full radius, its soft edge
-  // spills onto the white for every small error in the rim found, and the eye's own dark rim
-  // left round it looks as a lens's does.
-  constexpr double kShareOfIris = 0.85;
+  // At size 100 the lens stops inside the rim: drawn to the full radius, its soft edge spills
+  // onto the white and the lids for every small error in the rim found, and the eye's own dark
+  // rim left round it looks as a lens's does.
+  constexpr double kShareOfIris = 0.8;
   const double r = kShareOfIris * iris.radius * std::clamp(sliderPosition, 10, 190) / 100.0;
   const int which = eye.which == 0 ? 0 : 1;
   const POINT nudge{offset.x - kNewPhotoLensOffset[which].x, offset.y - kNewPhotoLensOffset[which].y};
@@ -89,6 +137,7 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
   fit.radiusX = std::clamp(static_cast<int>(std::lround(r / ux)), 1, kEyeTemplateWidth);
   fit.radiusY = std::clamp(static_cast<int>(std::lround(r / uy)), 1, kEyeTemplateWidth);
   fit.onIris = true;
+  fit.iris = iris;
   return fit;
 }
 
@@ -99,15 +148,22 @@ LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int which,
 Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offset,
                                int sliderPosition) {
   const LensFit fit = LensOnIris(photo, eye, offset, sliderPosition);
-  // On an iris the template's opening, drawn round its default place, would cut a lens on an
-  // iris turned towards a corner; the eye's own opening cuts it instead.
-  Gdiplus::Bitmap* slot = fit.onIris ? DrawLensPicture(lens, fit.radiusX, fit.radiusY, fit.place.centre, nullptr)
-                                     : DrawLensSlot(lens, fit.radiusX, fit.radiusY, fit.place);
+  LensPlace place = fit.place;
+  if (fit.onIris) {
+    // The template's opening follows the lens across the eye: drawn round the eye's middle, it
+    // would cut a lens on an iris turned towards a corner. Its height stays the eye's.
+    const LONG across = fit.place.centre.x - LensPlaceFor(eye.which, kNewPhotoLensOffset[eye.which == 0 ? 0 : 1]).centre.x;
+    for (POINT& q : place.opening) q.x += across;
+  }
+  Gdiplus::Bitmap* slot = DrawLensSlot(lens, fit.radiusX, fit.radiusY, place);
   if (!slot || !eye.points) return slot;
   const LensBox& b = eye.box;
   const RECT onPhoto{b.x, b.y, b.x + static_cast<int>(kEyeTemplateWidth * b.unitX),
                      b.y + static_cast<int>(kEyeTemplateHeight * b.unitY)};
-  KeepOpeningCover(slot, onPhoto, eye.points, control::kGroupPointCount);
+  POINT narrowed[control::kGroupPointCount];
+  NarrowOpening(eye.points, narrowed);
+  KeepOpeningCover(slot, onPhoto, narrowed, control::kGroupPointCount);
+  if (fit.onIris && photo) FadeOffTheIris(slot, onPhoto, photo, fit.iris);
   return slot;
 }
 

@@ -2,6 +2,7 @@
 // share of its size, cut to the eye opening. The lens controller and the preset renderer both
 // place lenses this way, so a preset's lens lands where the bar's would.
 #pragma once
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/LensLayers.h"
 #include "platform/core/Geometry.h"
@@ -45,7 +46,7 @@ LensEye LensEyeOf(const ControlPointSet& controlPoints, int which);
 // it looks, and the iris is smaller than the fixed lens of the eye template, so a lens placed
 // from the points alone lies off the iris and over the white. The iris disc found in the photo
 // between the eye's points gives the lens centre (in template units, the offset added) and a
-// round lens just inside its rim (0.85 of its radius) at slider position 100, the position being
+// round lens inside its rim (0.8 of its radius) at slider position 100, the position being
 // the size in percent. Without a photo or a dark round iris: the default place and LensRadius.
 // The offsets a new photo gives the lenses: the right lens's (1, 1) belongs to its template
 // place, so on a found iris only what a nudge adds to them moves the lens off the iris.
@@ -54,15 +55,18 @@ struct LensFit {
   LensPlace place;
   int radiusX = 0, radiusY = 0;
   bool onIris = false;  // placed on an iris found, not at the default place
+  IrisDisc iris;        // the iris found (photo pixels)
 };
 LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offset, int sliderPosition);
 LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints, int which, POINT offset,
                    int sliderPosition);
 
-// The slot picture of the eye's lens: placed and sized by LensOnIris, then kept only where the
-// eye's own opening (the closed curve through its control points) covers it, so that no lens
-// lies on a lid the template's opening reaches past; a lens on an iris is cut by that opening
-// alone. Null as DrawLensSlot.
+// The slot picture of the eye's lens: placed and sized by LensOnIris, cut to the template's
+// opening (moved across with a lens on an iris, so that an iris turned towards a corner keeps its
+// lens) and kept only where the eye's own opening (the closed curve through its control points,
+// drawn in a little towards the line between the corners) covers it, so that no lens lies on a
+// lid. A lens on an iris also fades over what the photo shows much brighter than the iris: the
+// white of the eye, or a lid, where the iris found or the points err. Null as DrawLensSlot.
 Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offset,
                                int sliderPosition);
 Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints,

@@ -406,12 +406,12 @@ TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
         LensOnIris(view.workPhoto, view.controlPoints, which, POINT{offset[which].x - 2, offset[which].y + 1}, 100);
     EXPECT_EQ(nudged.place.centre.x, fit.place.centre.x - 2) << which;
     EXPECT_EQ(nudged.place.centre.y, fit.place.centre.y + 1) << which;
-    // Round on the photo and just inside the iris's rim (0.85 of its 9 pixels), in the eye's own
-    // units each way.
-    EXPECT_NEAR(fit.radiusX * ux, 7.65, 1.5) << which;
-    EXPECT_NEAR(fit.radiusY * uy, 7.65, 1.5) << which;
+    // Round on the photo and inside the iris's rim (0.8 of its 9 pixels), in the eye's own units
+    // each way.
+    EXPECT_NEAR(fit.radiusX * ux, 7.2, 1.5) << which;
+    EXPECT_NEAR(fit.radiusY * uy, 7.2, 1.5) << which;
     // The slider sizes the lens in percent of that.
-    EXPECT_NEAR(LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 150).radiusX * ux, 11.5, 1.5);
+    EXPECT_NEAR(LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 150).radiusX * ux, 10.8, 1.5);
   }
   // A flat photo has no iris: the eye template's own place and size.
   auto flat = MakeBitmap(400, 520, kPhoto);

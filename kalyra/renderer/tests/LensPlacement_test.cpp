@@ -42,41 +42,45 @@ std::unique_ptr<Gdiplus::Bitmap> PhotoWithEyes(const ControlPointSet& cp, int as
 
 }  // namespace
 
-TEST(LensPlacement, ALensOnAnIrisTowardsTheCornerIsCutByTheEyesOwnOpeningAlone) {
+// The slot's alpha at a photo pixel (the template pixel the slot is stretched over it with).
+int LensAlphaAt(Gdiplus::Bitmap* slot, const LensBox& box, int x, int y) {
+  const int i = static_cast<int>((x + 0.5 - box.x) / box.unitX), j = static_cast<int>((y + 0.5 - box.y) / box.unitY);
+  if (i < 0 || j < 0 || i >= kEyeTemplateWidth || j >= kEyeTemplateHeight) return 0;
+  return PixelAt(slot, i, j)[3];
+}
+
+TEST(LensPlacement, ALensCoversAnIrisTurnedAsideAndLeavesTheWhite) {
   const FaceModel face = DefaultFaceModel(2.0);
   const ControlPointSet& cp = face.controlPoints;
   const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
+  const int radius = eyeWidth / 5;
   POINT iris[2];
-  auto photo = PhotoWithEyes(cp, eyeWidth / 4, eyeWidth / 5, iris);
+  auto photo = PhotoWithEyes(cp, eyeWidth / 4, radius, iris);
   auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which);
     const LensEye eye = LensEyeOf(cp, which);
-    const LensFit fit = LensOnIris(photo.get(), eye, kNewPhotoLensOffset[which], 100);
-    ASSERT_TRUE(fit.onIris);
+    ASSERT_TRUE(LensOnIris(photo.get(), eye, kNewPhotoLensOffset[which], 100).onIris);
+    // Across the iris's middle the lens is whole: the template's opening, drawn round the eye's
+    // middle, would cut its side towards the corner.
     std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
     ASSERT_NE(slot, nullptr);
-    // Every template pixel well inside both the lens disc and the eye's opening keeps the lens
-    // whole; the template's own opening, drawn round the eye's middle, would cut it.
-    std::unique_ptr<Gdiplus::Region> curve(ClosedCurveRegion(eye.points, 8));
-    const std::vector<uint8_t> opening = RegionInsideMask(curve.get(), 0, 0, 800, 1000);
-    auto deepInOpening = [&](double x, double y) {
-      for (double dy : {-2.0, 0.0, 2.0})
-        for (double dx : {-2.0, 0.0, 2.0})
-          if (!opening[static_cast<size_t>(std::lround(y + dy)) * 800 + std::lround(x + dx)]) return false;
-      return true;
-    };
-    int checked = 0, whole = 0;
-    for (int j = 0; j < kEyeTemplateHeight; ++j)
-      for (int i = 0; i < kEyeTemplateWidth; ++i) {
-        const double u = (i + 0.5 - fit.place.centre.x) / (fit.radiusX - 1.0);
-        const double v = (j + 0.5 - fit.place.centre.y) / (fit.radiusY - 1.0);
-        if (u * u + v * v > 1.0) continue;
-        if (!deepInOpening(eye.box.x + (i + 0.5) * eye.box.unitX, eye.box.y + (j + 0.5) * eye.box.unitY)) continue;
-        ++checked;
-        whole += PixelAt(slot.get(), i, j)[3] == 255;
+    for (int dx : {-radius / 2, 0, radius / 2})
+      EXPECT_GE(LensAlphaAt(slot.get(), eye.box, iris[which].x + dx, iris[which].y), 250) << dx;
+    // A lens half as large again as the iris reaches over the white of the eye beside it, but
+    // leaves it white.
+    std::unique_ptr<Gdiplus::Bitmap> large(
+        DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 160));
+    ASSERT_NE(large, nullptr);
+    int onIris = 0, onWhite = 0;
+    for (int y = iris[which].y - 2 * radius; y <= iris[which].y + 2 * radius; ++y)
+      for (int x = iris[which].x - 2 * radius; x <= iris[which].x + 2 * radius; ++x) {
+        const double d = std::hypot(x - iris[which].x, y - iris[which].y);
+        const int alpha = LensAlphaAt(large.get(), eye.box, x, y);
+        if (d < radius - 3 && std::abs(y - iris[which].y) < 3) onIris += alpha >= 250;
+        if (d > radius + 3 && alpha > 0) ++onWhite;
       }
-    EXPECT_GT(checked, 40);
-    EXPECT_EQ(whole, checked);
+    EXPECT_GT(onIris, 20);
+    EXPECT_EQ(onWhite, 0);
   }
 }
