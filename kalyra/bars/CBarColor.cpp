@@ -168,7 +168,7 @@ void CBarColor::OnLButtonDown(UINT flags, CPoint p) {
     if (!Inside(currentColorRects[i], p)) continue;
     ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
     activeColor = i;
-    if (CBarLeft* left = Left()) left->SelectEyeShadowColorSlot(i);
+    if (CBarLeft* left = Left()) left->eyeShadow.SelectColorSlot(i);
     OnPaint();
     break;
   }
@@ -266,7 +266,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
     case kTabEyeShadow:
       // The custom and brush tabs recolour through the eye-shadow panel.
       if (panels.eyeShadowTab != 0) {
-        left->RecolorEyeShadowPanel(GetRValue(c), GetGValue(c), GetBValue(c));
+        left->eyeShadow.Recolor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
       if (!Usable(view.eyeShadowLayer[0])) return false;

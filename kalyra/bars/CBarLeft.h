@@ -7,6 +7,7 @@
 #include "kalyra/bars/BlushController.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/bars/EyeShadowController.h"
 #include "kalyra/bars/EyeShadowColorLink.h"
 #include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/bars/LipController.h"
@@ -88,14 +89,11 @@ class CBarLeft : public CDialogBar,
   // The eye-shadow panel, the colour bar as it sees it, and the bar's steps for it.
   CChildDlgYanYing eyeShadowPanel;
   EyeShadowColorLink eyeShadowColors{*this};
+  EyeShadowController eyeShadow{BarLinks{kalyraView, colorBar, recordList, bottomBar}, eyeShadowPanel, *this};
   void PrepareEyeShadowPanel();
-  void SelectEyeShadowColorSlot(int slot);  // a current colour clicked on the colour bar
-  void RecolorEyeShadowPanel(BYTE red, BYTE green, BYTE blue);
   // What the view's editing reads of the panels: each panel's share.
   void FillEditPanels(EditPanels& panels) const override;
-  void FillEyeShadowEditPanels(EditPanels& panels) const;
   void StoreEditPanels(const EditPanels& panels) override;
-  void StoreEyeShadowEditPanels(const EditPanels& panels);
   void FillDragPanels(DragPanels& drag) override;
   void BuildEyeShadowLayers() override;
   CChildDlgShuangYanPi eyelidPanel;
@@ -239,7 +237,9 @@ class CBarLeft : public CDialogBar,
   // eye and mirrored for the right, listed at strength 80. The index picks the feature panel's
   // material number; the by-name forms take it as given (project files).
   void ApplyEyeShadowTemplate(CString path, int index);
-  void ApplyEyeShadowTemplateByName(CString path, CString materialNumber);
+  void ApplyEyeShadowTemplateByName(CString path, CString materialNumber) {
+    eyeShadow.ApplyTemplate(path, materialNumber);
+  }
   void ApplyEyelinerTemplate(CString path, int index);
   void ApplyEyelinerTemplateByName(CString path, CString materialNumber);
   void ApplyEyelashTemplate(CString path, int index);
@@ -342,6 +342,7 @@ class CBarLeft : public CDialogBar,
   void RefreshPupilLayers() override;
   void RebuildEyebrowLayers() override;
   void ShowColorBar() override;
+  void ShowColorBarForTemplate() override;
   void OpenColorBar() override { ShowColorBar(); }
   void RefreshBlushStrength() override;
   // Which features have a layer now (the colour bar shows only for those).
@@ -384,7 +385,6 @@ class CBarLeft : public CDialogBar,
   }
 
  private:
-  void ApplyEyeShadow(const CString& path, const CString& materialNumber);
   void ApplyEyeStack(int feature, const CString& path, const CString& materialNumber);
   // False when the lens picture did not load (nothing changed).
   bool ApplyPupil(const CString& path, const CString& materialNumber, bool rename);

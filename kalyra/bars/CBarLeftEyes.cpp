@@ -23,29 +23,6 @@ COLORREF FirstColor(const ColorBarLink* colors) {
   return colors ? colors->CurrentColor(0) : 0;
 }
 
-EyeGeometry CurrentEyes(const CKalyraView& view) {
-  return ComputeEyeGeometry(view.controlPoints.data(), view.eyePivot, view.eyeAngle);
-}
-
-// Both slots get the eye outlines as their regions (the ones they held are freed).
-void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp) {
-  for (int i = 0; i < 2; ++i) {
-    delete pair[i].region;
-    pair[i].region = EyeOutlineRegion(cp, i);
-  }
-}
-
-// The left slot filled with the picture on the left box, the right one with its mirror image on
-// the right box.
-void FillEyePair(MakeupLayer pair[2], Gdiplus::Bitmap* picture, const EyeGeometry& eyes, const CString& leftName,
-                 const CString& rightName) {
-  const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
-  FillMakeupLayer(pair[0], picture, EyeBoxRect(eyes, 0, w, h), 0, 100, -1, 1, leftName);
-  BitmapPtr mirror(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
-  MirrorHorizontal(mirror.get(), pair[0].image);
-  FillMakeupLayer(pair[1], mirror.get(), EyeBoxRect(eyes, 1, w, h), 0, 100, -1, 1, rightName);
-}
-
 void Recompose(CKalyraView& view) {
   view.ComposeMakeupLayers();
   if (view.m_hWnd) view.Invalidate(FALSE);
@@ -73,65 +50,9 @@ CString CBarLeft::PanelMaterialNumber(int tab, int index) const {
 // ---- Eye shadow --------------------------------------------------------------------------
 
 void CBarLeft::ApplyEyeShadowTemplate(CString path, int index) {
-  ApplyEyeShadow(path, PanelMaterialNumber(kTabEyeShadow, index));
+  eyeShadow.ApplyTemplate(path, PanelMaterialNumber(kTabEyeShadow, index));
 }
 
-void CBarLeft::ApplyEyeShadowTemplateByName(CString path, CString materialNumber) {
-  ApplyEyeShadow(path, materialNumber);
-}
-
-void CBarLeft::ApplyEyeShadow(const CString& path, const CString& materialNumber) {
-  CKalyraView* view = kalyraView;
-  if (!view) return;
-  MakeupLayer* pair = view->eyeShadowLayer;
-  // The parts are loaded before anything changes: a template none of whose parts load leaves the
-  // eye shadow as it was (a part that is missing among others stays transparent).
-  const int parts = std::min(EyeShadowPartCount(path, pair[0].partCount), 3);
-  CString stem = path.Left(std::max(path.GetLength() - 4, 0));
-  stem = ReplaceInMaterialPart(stem, L"Yanying\\", L"Yanying\\png\\");
-  BitmapPtr loaded[3];
-  bool any = false;
-  for (int i = 0; i < parts; ++i) {
-    CString file;
-    file.Format(L"%s-%d.png", stem.GetString(), i + 1);
-    loaded[i].reset(LoadTemplatePicture(file));
-    any = any || loaded[i];
-  }
-  if (!any) return;
-
-  DiscardRedoSteps();
-  const bool leftNew = !pair[0].image, rightNew = !pair[1].image;
-  pair[0].partCount = parts;
-  if (ColorBarLink* colors = colorBar) colors->SetColorCount(parts);
-  ShowColorBarForTemplate(*this, paletteVariant);
-
-  BitmapPtr picture(new Gdiplus::Bitmap(kEyeTemplateWidth, kEyeTemplateHeight, PixelFormat32bppARGB));
-  const CString material = MaterialNameAfter(path, L"Yanying\\");
-  pair[0].materialName = pair[1].materialName = material;
-  {
-    Gdiplus::Graphics g(picture.get());
-    for (int i = 0; i < kMakeupPartCount; ++i) {
-      delete pair[0].partImages[i];
-      delete pair[0].partSourceImages[i];
-      pair[0].partImages[i] = pair[0].partSourceImages[i] = nullptr;
-    }
-    for (int i = 0; i < parts; ++i) {
-      if (!loaded[i]) continue;
-      pair[0].partImages[i] = CloneWholeBitmap(loaded[i].get());
-      pair[0].partSourceImages[i] = loaded[i].release();
-      g.DrawImage(pair[0].partImages[i], 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
-    }
-  }
-  const CString left = CChildDlgRecord::Text("KYBarLeftTip26") + materialNumber;
-  const CString right = CChildDlgRecord::Text("KYBarLeftTip27") + materialNumber;
-  FillEyePair(pair, picture.get(), CurrentEyes(*view), left, right);
-  GiveEyeRegions(pair, view->controlPoints);
-  AddNewRecords(recordList, pair, leftNew, rightNew);
-  SelectFeatureRecord(4, 0.8);
-  SelectRecordByName(right);
-  if (recordList) recordList->OnPaint();
-  Recompose(*view);
-}
 
 // ---- Eyeliner and eyelashes --------------------------------------------------------------
 
@@ -184,7 +105,7 @@ void CBarLeft::ApplyEyeStack(int feature, const CString& path, const CString& ma
     for (int n = 0; n < count; ++n)
       if (stack.layerImages[n]) g.DrawImage(stack.layerImages[n], 0, 0, w, h);
   }
-  if (!liner) ShowColorBarForTemplate(*this, paletteVariant);
+  if (!liner) ::ShowColorBarForTemplate(*this, paletteVariant);
   if (pair[0].colorChanged) {
     const COLORREF c = FirstColor(colorBar);
     FillBitmapColor(picture.get(), GetRValue(c), GetGValue(c), GetBValue(c));
@@ -199,7 +120,7 @@ void CBarLeft::ApplyEyeStack(int feature, const CString& path, const CString& ma
   SelectFeatureRecord(liner ? 5 : 6, 0.8);
   SelectRecordByName(right);
   if (recordList) recordList->OnPaint();
-  if (liner) ShowColorBarForTemplate(*this, paletteVariant);
+  if (liner) ::ShowColorBarForTemplate(*this, paletteVariant);
   pair[0].colors[0] = pair[1].colors[0] = FirstColor(colorBar);
   Recompose(*view);
 }

@@ -44,7 +44,7 @@ bool CBarLeft::ApplyPupil(const CString& path, const CString& materialNumber, bo
   DiscardRedoSteps();
   delete lensTemplate;
   lensTemplate = lens.release();
-  ShowColorBarForTemplate(*this, 0);
+  ::ShowColorBarForTemplate(*this, 0);
   MakeupLayer* pair = view->lensLayer;
   const bool leftNew = !pair[0].image, rightNew = !pair[1].image;
   if (leftNew) {

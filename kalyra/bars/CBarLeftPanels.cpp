@@ -166,14 +166,14 @@ void CBarLeft::ApplyTemplate(FeatureKind featureKind, const CString& path, int i
 
 // What the view's editing exchanges with the panels: each panel's share.
 void CBarLeft::FillEditPanels(EditPanels& panels) const {
-  FillEyeShadowEditPanels(panels);
+  eyeShadow.FillEditPanels(panels);
   lips.FillEditPanels(panels);
   FillHairEditPanels(panels);
   blush.FillEditPanels(panels);
 }
 
 void CBarLeft::StoreEditPanels(const EditPanels& panels) {
-  StoreEyeShadowEditPanels(panels);
+  eyeShadow.StoreEditPanels(panels);
   StoreEyelidEditPanels(panels);
   blush.StoreEditPanels(panels);
 }

@@ -6,6 +6,7 @@
 #include "kalyra/bars/BrowPictures.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/EyeTemplates.h"
 #include "kalyra/bars/RecordSelection.h"
 #include "kalyra/ui/SkinImages.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -154,6 +155,8 @@ void CBarLeft::ShowColorBar() {
   ShowColorBarOverBottom(*colors);
   colors->SetPalette(currentFeature, paletteVariant);
 }
+
+void CBarLeft::ShowColorBarForTemplate() { ::ShowColorBarForTemplate(*this, paletteVariant); }
 
 void CBarLeft::ShowColorBarOverBottom(ColorBarLink& colors) {
   if (bottomBar && bottomBar->m_hWnd) {

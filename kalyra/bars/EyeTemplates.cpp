@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/imaging/MirrorMarker.h"
+#include "foundation/imaging/PixelOps.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/CBarColor.h"
@@ -94,4 +96,24 @@ void AddNewRecords(CChildDlgRecord* list, MakeupLayer pair[2], bool leftNew, boo
   if (leftNew) list->AddRecord(&pair[0]);
   if (rightNew) list->AddRecord(&pair[1]);
   if ((leftNew || rightNew) && list->m_hWnd) list->Invalidate(FALSE);
+}
+
+EyeGeometry CurrentEyes(const CKalyraView& view) {
+  return ComputeEyeGeometry(view.controlPoints.data(), view.eyePivot, view.eyeAngle);
+}
+
+void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp) {
+  for (int i = 0; i < 2; ++i) {
+    delete pair[i].region;
+    pair[i].region = EyeOutlineRegion(cp, i);
+  }
+}
+
+void FillEyePair(MakeupLayer pair[2], Gdiplus::Bitmap* picture, const EyeGeometry& eyes, const CString& leftName,
+                 const CString& rightName) {
+  const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+  FillMakeupLayer(pair[0], picture, EyeBoxRect(eyes, 0, w, h), 0, 100, -1, 1, leftName);
+  std::unique_ptr<Gdiplus::Bitmap> mirror(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  MirrorHorizontal(mirror.get(), pair[0].image);
+  FillMakeupLayer(pair[1], mirror.get(), EyeBoxRect(eyes, 1, w, h), 0, 100, -1, 1, rightName);
 }

@@ -14,6 +14,7 @@ class Bitmap;
 class Region;
 }  // namespace Gdiplus
 class CBarLeft;
+class CKalyraView;
 class CChildDlgRecord;
 struct MakeupLayer;
 
@@ -43,3 +44,12 @@ Gdiplus::Bitmap* ColourLensSlot(Gdiplus::Bitmap* slot, COLORREF colour);
 void ShowColorBarForTemplate(CBarLeft& bar, int variant);
 // The slots that were empty become the history list's newest rows, left first (null list: none).
 void AddNewRecords(CChildDlgRecord* list, MakeupLayer pair[2], bool leftNew, bool rightNew);
+
+// The eyes as the view places templates on them now.
+EyeGeometry CurrentEyes(const CKalyraView& view);
+// Both slots get the eye outlines as their regions (the ones they held are freed).
+void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp);
+// The left slot filled with the picture on the left box, the right one with its mirror image on
+// the right box.
+void FillEyePair(MakeupLayer pair[2], Gdiplus::Bitmap* picture, const EyeGeometry& eyes, const CString& leftName,
+                 const CString& rightName);

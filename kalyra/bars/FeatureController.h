@@ -29,6 +29,9 @@ class ControllerHost {
   virtual void RefreshRecordStrength() = 0;
   // The colour bar over the bottom bar with the tab's palette (hidden without the tab's layer).
   virtual void ShowColorBar() = 0;
+  // After a template: the colour bar repainted when it shows (or on the full-makeup tab), else
+  // docked over the bottom bar with the tab's palette.
+  virtual void ShowColorBarForTemplate() = 0;
 };
 
 // A tab's thumbnail folder below the program folder's material library.

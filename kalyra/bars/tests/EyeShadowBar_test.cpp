@@ -78,7 +78,7 @@ TEST_F(EyeShadowBar, TheColourBarRecoloursTheSelectedArea) {
   OpenCustomStyle(1);
   colorBar.SetPalette(4, 0);
   // A click on the bar's second current colour selects the panel's second swatch.
-  bar.SelectEyeShadowColorSlot(1);
+  bar.eyeShadow.SelectColorSlot(1);
   EXPECT_EQ(panel().selectedColorSlot, 1);
   const auto before = AllPixels(view.eyeShadowMaskLayer[0].image);
   colorBar.activeColor = 1;

@@ -24,6 +24,7 @@ class LoggingHost : public ControllerHost {
   void SelectRecordByName(CString name) override { log.push_back("name"); }
   void RefreshRecordStrength() override { log.push_back("refresh"); }
   void ShowColorBar() override { log.push_back("colour bar"); }
+  void ShowColorBarForTemplate() override { log.push_back("template colour bar"); }
   FeatureKind tab = FeatureKind::Lips;
   std::vector<std::string> log;
 };

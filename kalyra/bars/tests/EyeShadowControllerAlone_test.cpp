@@ -1,0 +1,102 @@
+// One eye-shadow controller over a view with the default face, its panel and a host that logs what
+// the controller asks of the bar: no frame, no left bar, no history list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/EyeShadowController.h"
+#include "kalyra/panels/CChildDlgYanYing.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "kalyra/testing/ImageFiles.h"
+#include "platform/core/Path.h"
+
+namespace {
+
+class LoggingHost : public ControllerHost {
+ public:
+  FeatureKind CurrentFeatureKind() const override { return tab; }
+  void SelectFeatureRecord(int code, double factor) override {
+    log.push_back("feature " + std::to_string(code) + " " + std::to_string(factor));
+  }
+  void SelectRecordByName(CString name) override { log.push_back("name"); }
+  void RefreshRecordStrength() override { log.push_back("refresh"); }
+  void ShowColorBar() override { log.push_back("colour bar"); }
+  void ShowColorBarForTemplate() override { log.push_back("template colour bar"); }
+  FeatureKind tab = FeatureKind::EyeShadow;
+  std::vector<std::string> log;
+};
+
+class EyeShadowControllerAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefaultFace(1.0, view.landmarks, view.controlPoints);
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    folder = std::filesystem::temp_directory_path() /
+             ("kalyra-eye-shadow-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder / "Yanying/png");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  void WritePart(const char* name) {
+    ASSERT_TRUE(SaveImageFile(MakeBitmap(71, 47, Px{40, 60, 200, 180}).get(), (folder / "Yanying/png" / name).string()));
+  }
+  CString Template(const char* name) const {
+    return CString(platform::ProgramPath((folder / "Yanying" / name).string()).c_str());
+  }
+  std::filesystem::path folder;
+  CKalyraView view;
+  CBarColor colorBar;
+  CKalyraView* viewLink = &view;
+  ColorBarLink* colorLink = &colorBar;
+  CChildDlgRecord* records = nullptr;
+  CBarBottom* bottom = nullptr;
+  CChildDlgYanYing panel;
+  LoggingHost host;
+  EyeShadowController eyeShadow{BarLinks{viewLink, colorLink, records, bottom}, panel, host};
+};
+
+TEST_F(EyeShadowControllerAlone, ATemplateWhosePartsLoadIsPlacedListedAndOfferedItsColours) {
+  eyeShadow.ApplyTemplate(Template("ys-d-02.jpg"), L"050202");  // no part written yet
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_EQ(view.eyeShadowLayer[0].image, nullptr);
+  EXPECT_EQ(colorBar.colorCount, 0);
+
+  WritePart("ys-d-02-1.png");  // the second part is missing: it stays transparent
+  eyeShadow.ApplyTemplate(Template("ys-d-02.jpg"), L"050202");
+  const std::vector<std::string> expected = {"template colour bar", "feature 4 0.800000", "name"};
+  EXPECT_EQ(host.log, expected);
+  EXPECT_EQ(colorBar.colorCount, 2);
+  for (const MakeupLayer& eye : view.eyeShadowLayer) ASSERT_NE(eye.image, nullptr);
+  EXPECT_EQ(view.eyeShadowLayer[0].partCount, 2);
+  EXPECT_NE(view.eyeShadowLayer[0].region, nullptr);
+  // Without a view nothing is asked.
+  viewLink = nullptr;
+  host.log.clear();
+  eyeShadow.ApplyTemplate(Template("ys-d-02.jpg"), L"050202");
+  EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(EyeShadowControllerAlone, ColourSlotsAreChosenOnlyOnTheCustomTabOfTheEyeShadowTab) {
+  struct Case {
+    FeatureKind tab;
+    int panelTab;
+    int slotAfter;
+  };
+  const Case cases[] = {{FeatureKind::EyeShadow, 1, 2}, {FeatureKind::EyeShadow, 0, 0}, {FeatureKind::Lips, 1, 0}};
+  for (const Case& c : cases) {
+    host.tab = c.tab;
+    panel.currentTab = c.panelTab;
+    panel.selectedColorSlot = 0;
+    view.editHandlesShown = 0;
+    eyeShadow.SelectColorSlot(2);
+    EXPECT_EQ(panel.selectedColorSlot, c.slotAfter) << static_cast<int>(c.tab) << " " << c.panelTab;
+    EXPECT_EQ(view.editHandlesShown, c.slotAfter == 2 ? 1 : 0);
+  }
+}
+
+}  // namespace
