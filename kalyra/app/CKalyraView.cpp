@@ -156,9 +156,9 @@ void CKalyraView::ComposeMakeupLayers() {
   const FaceClip clip{faceRegion, faceMask, useFaceMask == 1};
   ComposePanels panels = GatherComposePanels();
   panels.photo = workPhoto;
+  const SIZE photo{static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight())};
   const ComposedOverlay made =
-      ComposeOverlay(*this, static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight()), eyes,
-                     panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull, false, {}});
+      ComposeOverlay(*this, photo, eyes, panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull, false, {}});
   ReplaceBitmap(makeupOverlay, made.overlay);
   ReplaceBitmap(makeupOverlayFull, made.overlayFull);
   overlayHasContent = made.hasContent ? 1 : 0;

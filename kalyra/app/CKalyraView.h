@@ -120,7 +120,7 @@ class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
   void ZoomAtPoint(int z);
   // The display rectangle that shows the region enlarged; sets zoomPercent. An empty region,
   // photo or client is refused: the current display rectangle comes back, the zoom unchanged.
-  CRect ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight, const CRect& client);
+  CRect ZoomToRegion(const PhotoRegion& region, SIZE photo, const CRect& client);
   // The display rectangle for a feature tab (sets zoomPercent); the current one without a photo.
   CRect GetFeatureRect(FeatureKind featureKind);
   // The frame laid itself out and re-zoomed to the feature (displayRect was `before`): the zoom is

@@ -145,7 +145,7 @@ void CKalyraView::ZoomToFace() {
   if (!workPhoto) return;
   const CRect client(0, 0, clientSize.cx, clientSize.cy);
   const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
-  std::optional<ZoomedView> z = ::ZoomToRegion(faceRect[0], faceRect[1], faceRect[2], faceRect[3], w, h, client);
+  std::optional<ZoomedView> z = ::ZoomToRegion({faceRect[0], faceRect[1], faceRect[2], faceRect[3]}, {w, h}, client);
   if (!z) z = FitWholePhoto(w, h, client);
   if (!z) return;
   displayRect = z->display;
@@ -315,14 +315,14 @@ void CKalyraView::DrawCompareSplit(int x) {
 
 void CKalyraView::ZoomAtPoint(int z) {
   if (!workPhoto) return;
-  if (const std::optional<CRect> r = ZoomAboutFace(displayRect, clientSize.cx, clientSize.cy, WidthOf(workPhoto),
-                                                   HeightOf(workPhoto), faceRect, z))
+  const SIZE client{clientSize.cx, clientSize.cy}, photo{WidthOf(workPhoto), HeightOf(workPhoto)};
+  if (const std::optional<CRect> r = ZoomAboutFace(displayRect, client, photo, faceRect, z))
     displayRect = *r;
   if (m_hWnd) Invalidate(TRUE);
 }
 
-CRect CKalyraView::ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight, const CRect& client) {
-  const std::optional<ZoomedView> z = ::ZoomToRegion(x, y, w, h, photoWidth, photoHeight, client);
+CRect CKalyraView::ZoomToRegion(const PhotoRegion& region, SIZE photo, const CRect& client) {
+  const std::optional<ZoomedView> z = ::ZoomToRegion(region, photo, client);
   if (!z) return displayRect;
   zoomPercent = z->percent;
   ShowZoomOnSlider();
@@ -334,6 +334,5 @@ CRect CKalyraView::GetFeatureRect(FeatureKind featureKind) {
   const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
   const std::optional<PhotoRegion> region = FeatureRegion(featureKind, controlPoints.data(), faceRect, w, h);
   if (!region) return displayRect;
-  return ZoomToRegion(region->x, region->y, region->width, region->height, w, h,
-                      CRect(0, 0, clientSize.cx, clientSize.cy));
+  return ZoomToRegion(*region, {w, h}, CRect(0, 0, clientSize.cx, clientSize.cy));
 }

@@ -118,12 +118,14 @@ PressOutcome EditPress::Press(POINT q) {
   if (mode == EditMode::AddContourPoint && PressAddContourPoint(q, p, out)) return out;
   if (mode == EditMode::DeleteContourPoint) PressDeleteContourPoint(q, out);
   if (mode == EditMode::Brows &&
-      PressControlGroup(control::kLeftBrow, f.browPointIndex, f.browPointsAtPress, EditMode::DragBrowPoint,
-                        EditMode::DragLeftBrow, q, p, out))
+      PressControlGroup({control::kLeftBrow, f.browPointIndex, f.browPointsAtPress, EditMode::DragBrowPoint,
+                         EditMode::DragLeftBrow},
+                        q, p, out))
     return out;
   if (mode == EditMode::Eyes) {
-    if (PressControlGroup(control::kLeftEye, f.eyePointIndex, f.eyePointsAtPress, EditMode::DragEyePoint,
-                          EditMode::DragLeftEye, q, p, out))
+    if (PressControlGroup({control::kLeftEye, f.eyePointIndex, f.eyePointsAtPress, EditMode::DragEyePoint,
+                           EditMode::DragLeftEye},
+                          q, p, out))
       return out;
   } else if (mode == EditMode::Blush && PressBlush(q, p, out)) {
     return out;
@@ -272,22 +274,21 @@ void EditPress::PressDeleteContourPoint(POINT q, PressOutcome& out) {
     }
 }
 
-bool EditPress::PressControlGroup(int first, int& index, POINT (&atPress)[16], EditMode pointMode, EditMode leftMode,
-                                  POINT q, POINT p, PressOutcome& out) {
+bool EditPress::PressControlGroup(const ControlGroup& g, POINT q, POINT p, PressOutcome& out) {
   const ControlPointSet& cp = v_.controlPoints;
   for (int i = 0; i < 16; ++i)
-    if (Hit(cp[first + i], kHandleRadius, q)) {
-      index = i;
-      v_.editMode = pointMode;
+    if (Hit(cp[g.first + i], kHandleRadius, q)) {
+      g.index = i;
+      v_.editMode = g.pointMode;
       out.invalidate = true;
       return true;
     }
   for (int group = 0; group < 2; ++group) {
-    const POINT* points = &cp[first + 8 * group];
+    const POINT* points = &cp[g.first + 8 * group];
     if (CurveHolds(points, 8, p)) {
-      v_.editMode = Shifted(leftMode, group);
+      v_.editMode = Shifted(g.leftMode, group);
       v_.fields.pressPoint = q;
-      std::copy(points, points + 8, atPress + 8 * group);
+      std::copy(points, points + 8, g.atPress + 8 * group);
       break;
     }
   }

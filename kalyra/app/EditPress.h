@@ -101,8 +101,16 @@ class EditPress {
   bool PressContour(POINT q, POINT p, PressOutcome& out);
   bool PressAddContourPoint(POINT q, POINT p, PressOutcome& out);
   void PressDeleteContourPoint(POINT q, PressOutcome& out);
-  bool PressControlGroup(int first, int& index, POINT (&atPress)[16], EditMode pointMode, EditMode leftMode, POINT q,
-                         POINT p, PressOutcome& out);
+  // The 16 control points from first (left then right), the press's record of them, and the
+  // modes a press on one point or inside a side's outline starts.
+  struct ControlGroup {
+    int first;
+    int& index;
+    POINT (&atPress)[16];
+    EditMode pointMode;
+    EditMode leftMode;
+  };
+  bool PressControlGroup(const ControlGroup& g, POINT q, POINT p, PressOutcome& out);
   bool PressBlush(POINT q, POINT p, PressOutcome& out);
   bool PressAddBlushPoint(POINT q, POINT p, PressOutcome& out);
   void PressDeleteBlushPoint(POINT q, PressOutcome& out);

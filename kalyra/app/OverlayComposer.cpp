@@ -132,8 +132,9 @@ Gdiplus::Bitmap* OfSize(Gdiplus::Bitmap* b, int w, int h) {
 
 }  // namespace
 
-ComposedOverlay ComposeOverlay(const ViewSlots& s, int photoWidth, int photoHeight, const EyeGeometry& eyes,
-                               const ComposePanels& panels, const FaceClip& clip, const ComposedOverlay& reuse) {
+ComposedOverlay ComposeOverlay(const ViewSlots& s, SIZE photo, const EyeGeometry& eyes, const ComposePanels& panels,
+                               const FaceClip& clip, const ComposedOverlay& reuse) {
+  const int photoWidth = photo.cx, photoHeight = photo.cy;
   ComposedOverlay out;
   out.eyes = eyes;
   if (photoWidth <= 0 || photoHeight <= 0) return out;
@@ -180,7 +181,7 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, int photoWidth, int photoHeig
       if (Shown(lashes))
         lines.push_back({lashes.image, EyeTemplatePoints(eyes, i, Width(lashes.image), Height(lashes.image))});
       if (shadows.empty() && lines.empty()) continue;
-      mark(DrawEyeMakeup(g, shadows, lines, eyes.opening[i], 8, panels.photo, photoWidth, photoHeight));
+      mark(DrawEyeMakeup(g, shadows, lines, eyes.opening[i], 8, {panels.photo, photoWidth, photoHeight}));
     }
     if (panels.browTab == 0 || panels.browTab == 1)
       for (int i = 0; i < 2; ++i) {

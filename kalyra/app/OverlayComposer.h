@@ -59,11 +59,11 @@ struct ComposedOverlay {
   EyeGeometry eyes;
 };
 
-// Null bitmaps for an empty photo size. The bitmaps of an earlier composition (reuse, the
-// caller's) are written over when they have the photo's size, instead of new ones being made:
-// the result then holds them.
-ComposedOverlay ComposeOverlay(const ViewSlots& slots, int photoWidth, int photoHeight, const EyeGeometry& eyes,
-                               const ComposePanels& panels, const FaceClip& clip, const ComposedOverlay& reuse = {});
+// Composed over a photo of the given size; null bitmaps for an empty one. The bitmaps of an
+// earlier composition (reuse, the caller's) are written over when they have the photo's size,
+// instead of new ones being made: the result then holds them.
+ComposedOverlay ComposeOverlay(const ViewSlots& slots, SIZE photo, const EyeGeometry& eyes, const ComposePanels& panels,
+                               const FaceClip& clip, const ComposedOverlay& reuse = {});
 
 // Alpha 0 wherever the pixel's point is outside the region; the region is rasterised once into
 // row spans, the same pixels a point test of each pixel gives.

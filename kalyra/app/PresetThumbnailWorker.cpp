@@ -88,8 +88,9 @@ void PresetThumbnailWorker::Start(PresetThumbnailPanel* panel, Gdiplus::Bitmap& 
   std::unique_ptr<PresetRenderJob> job = panel ? panel->MakeRenderJob() : nullptr;
   const int count = job ? std::max(0, panel->PresetCount()) : 0;
   if (panel) panel->StartLoadingAnimation();
-  thread_ = std::thread(&PresetThumbnailWorker::Run, this, delivery_, generation, CopyOf(photo), points,
-                        job ? panel : nullptr, count, std::move(job));
+  PresetThumbnailPanel* const worked = job ? panel : nullptr;
+  thread_ = std::thread(&PresetThumbnailWorker::Run, this, delivery_, generation,
+                        RunInput{CopyOf(photo), points, worked, count, std::move(job)});
 }
 
 bool PresetThumbnailWorker::Stop() {
@@ -109,9 +110,12 @@ void PresetThumbnailWorker::Post(const std::shared_ptr<Delivery>& delivery, unsi
   });
 }
 
-void PresetThumbnailWorker::Run(std::shared_ptr<Delivery> delivery, unsigned generation, BitmapPtr photo,
-                                ControlPointSet points, PresetThumbnailPanel* panel, int count,
-                                std::unique_ptr<PresetRenderJob> job) {
+void PresetThumbnailWorker::Run(std::shared_ptr<Delivery> delivery, unsigned generation, RunInput in) {
+  const BitmapPtr photo = std::move(in.photo);
+  const ControlPointSet& points = in.points;
+  PresetThumbnailPanel* panel = in.panel;
+  const int count = in.count;
+  std::unique_ptr<PresetRenderJob> job = std::move(in.job);
   const PresetCropBox box = ComputePresetCrop(points, photo ? static_cast<int>(photo->GetWidth()) : 0,
                                               photo ? static_cast<int>(photo->GetHeight()) : 0);
   BitmapPtr crop = photo ? CutPresetCrop(*photo, box) : nullptr;

@@ -98,8 +98,16 @@ class PresetThumbnailWorker {
 
  private:
   struct Delivery;
-  void Run(std::shared_ptr<Delivery> delivery, unsigned generation, std::unique_ptr<Gdiplus::Bitmap> photo,
-           ControlPointSet points, PresetThumbnailPanel* panel, int count, std::unique_ptr<PresetRenderJob> job);
+  // What a run works on, all of it its own: copies of the photo and points, and the panel's job
+  // for count presets (no panel: the crop alone).
+  struct RunInput {
+    std::unique_ptr<Gdiplus::Bitmap> photo;
+    ControlPointSet points;
+    PresetThumbnailPanel* panel = nullptr;
+    int count = 0;
+    std::unique_ptr<PresetRenderJob> job;
+  };
+  void Run(std::shared_ptr<Delivery> delivery, unsigned generation, RunInput in);
   void Post(const std::shared_ptr<Delivery>& delivery, unsigned generation, std::function<void()> call);
 
   Poster post_;

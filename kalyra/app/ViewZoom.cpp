@@ -5,8 +5,9 @@
 
 #include "foundation/imaging/ViewGeometry.h"
 
-std::optional<ZoomedView> ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight,
-                                       const CRect& client) {
+std::optional<ZoomedView> ZoomToRegion(const PhotoRegion& region, SIZE photo, const CRect& client) {
+  const int x = region.x, y = region.y, w = region.width, h = region.height;
+  const int photoWidth = photo.cx, photoHeight = photo.cy;
   if (w <= 0 || h <= 0 || photoWidth <= 0 || photoHeight <= 0) return std::nullopt;
   const CRect fit = FitImageRect(client, w, h);
   if (fit.Width() <= 0 || fit.Height() <= 0) return std::nullopt;
@@ -109,11 +110,10 @@ std::optional<CRect> ZoomAboutAnchor(const PhotoAnchor& anchor, int cx, int cy, 
   return CRect(left, top, left + w, top + h);
 }
 
-std::optional<CRect> ZoomAboutFace(const CRect& display, int cx, int cy, int photoWidth, int photoHeight,
-                                   const int faceRect[4], int percent) {
-  if (photoWidth <= 0 || photoHeight <= 0 || percent <= 0) return std::nullopt;
-  return ZoomRectAboutImagePoint(display, CRect(0, 0, cx, cy), photoWidth, photoHeight, faceRect[0] + faceRect[2] / 2,
-                                 faceRect[1] + faceRect[3] / 2, percent);
+std::optional<CRect> ZoomAboutFace(const CRect& display, SIZE client, SIZE photo, const int faceRect[4], int percent) {
+  if (photo.cx <= 0 || photo.cy <= 0 || percent <= 0) return std::nullopt;
+  return ZoomRectAboutImagePoint(display, CRect(0, 0, client.cx, client.cy), photo.cx, photo.cy,
+                                 faceRect[0] + faceRect[2] / 2, faceRect[1] + faceRect[3] / 2, percent);
 }
 
 CRect PaletteButtonRect(int cx, int cy) { return CRect(cx - 74, cy - 30, cx - 74 + 72, cy - 30 + 30); }

@@ -13,19 +13,20 @@ struct ZoomedView {
   int percent = 0;  // displayed size in percent of the photo's size
 };
 
-// The display rectangle that shows the region (x, y, w, h) of a W x H photo enlarged to fill the
+// A part of the photo, in photo pixels.
+struct PhotoRegion {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The display rectangle that shows the region of a photo of the given size enlarged to fill the
 // client; refused for an empty region, photo or client.
-std::optional<ZoomedView> ZoomToRegion(int x, int y, int w, int h, int photoWidth, int photoHeight,
-                                       const CRect& client);
+std::optional<ZoomedView> ZoomToRegion(const PhotoRegion& region, SIZE photo, const CRect& client);
 
 // The whole photo fitted into the client, for a photo whose face box cannot be zoomed onto.
 std::optional<ZoomedView> FitWholePhoto(int photoWidth, int photoHeight, const CRect& client);
 
-// The photo region (x, y, w, h) a feature tab zooms onto: built from the 56 control points (or the
-// face box for tabs 0 and 1) with the tab's margin. Refused for an unknown tab.
-struct PhotoRegion {
-  int x = 0, y = 0, width = 0, height = 0;
-};
+// The photo region a feature tab zooms onto: built from the 56 control points (or the face box
+// for tabs 0 and 1) with the tab's margin. Refused for an unknown tab.
 std::optional<PhotoRegion> FeatureRegion(FeatureKind featureKind, const POINT* controlPoints, const int faceRect[4],
                                          int photoWidth, int photoHeight);
 
@@ -47,9 +48,9 @@ std::optional<PhotoAnchor> PhotoPointAtCentre(const CRect& display, int cx, int 
 std::optional<CRect> ZoomAboutAnchor(const PhotoAnchor& anchor, int cx, int cy, int photoWidth, int photoHeight,
                                      int percent);
 
-// The display rectangle at zoom percent about the centre of the face box.
-std::optional<CRect> ZoomAboutFace(const CRect& display, int cx, int cy, int photoWidth, int photoHeight,
-                                   const int faceRect[4], int percent);
+// The display rectangle at zoom percent about the centre of the face box, for a client and a
+// photo of the given sizes.
+std::optional<CRect> ZoomAboutFace(const CRect& display, SIZE client, SIZE photo, const int faceRect[4], int percent);
 
 // The palette button: 72 x 30 in the client's bottom-right corner.
 CRect PaletteButtonRect(int cx, int cy);

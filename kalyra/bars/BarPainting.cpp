@@ -120,13 +120,13 @@ void PaintHistoryList(Gdiplus::Graphics& g, const HistoryModel& h, const History
 }
 
 void PaintBottomBar(Gdiplus::Graphics& g, int cx, int cy, const BottomBarLayout& layout,
-                    const PanelButton (&buttons)[kBottomButtonCount], POINT mouse, SkinImage sliderBitmap, int zoom) {
+                    const PanelButton (&buttons)[kBottomButtonCount], const BottomBarPaintInput& in) {
   DrawSkin(g, skinImages.gzq_bg4, CRect(0, 0, cx, cy));
-  if (sliderBitmap) DrawSkin(g, sliderBitmap, layout.slider);
-  else DrawSkinSlider(g, layout.slider, kZoomMin, kZoomMax, zoom);
+  if (in.sliderBitmap) DrawSkin(g, in.sliderBitmap, layout.slider);
+  else DrawSkinSlider(g, layout.slider, kZoomMin, kZoomMax, in.zoom);
   for (int i = kBottomButtonCount - 1; i >= 0; --i) {
     const PanelButton& b = buttons[i];
-    if (b.Contains(mouse)) DrawSkin(g, b.highlightImage, b.rect);
+    if (b.Contains(in.mouse)) DrawSkin(g, b.highlightImage, b.rect);
     DrawSkinAt(g, b.iconImage, b.rect.left + 4, b.rect.top + 2);
     DrawCaption(g, b.text, font11, brushBlack, b.rect.left + SkinWidth(b.iconImage) + 3, b.rect.top + 3);
   }

@@ -19,10 +19,16 @@ struct HistoryPaintInput {
 };
 void PaintHistoryList(Gdiplus::Graphics& g, const HistoryModel& h, const HistoryPaintInput& in);
 
-// The bottom bar over a client of width cx and height cy; a button under the pointer shows its
-// hover plate. sliderBitmap null: the zoom slider is drawn from the skin at position zoom.
+// What the bottom bar shows besides its buttons: the pointer (a button under it shows its hover
+// plate) and the zoom slider (sliderBitmap null: drawn from the skin at position zoom).
+struct BottomBarPaintInput {
+  POINT mouse{};
+  SkinImage sliderBitmap = nullptr;
+  int zoom = 0;
+};
+// The bottom bar over a client of width cx and height cy.
 void PaintBottomBar(Gdiplus::Graphics& g, int cx, int cy, const BottomBarLayout& layout,
-                    const PanelButton (&buttons)[kBottomButtonCount], POINT mouse, SkinImage sliderBitmap, int zoom);
+                    const PanelButton (&buttons)[kBottomButtonCount], const BottomBarPaintInput& in);
 
 // The right bar's tab strip: light grey, each tab's image on show over its rectangle.
 void PaintRightBarTabs(Gdiplus::Graphics& g, const PanelButton (&tabs)[2]);

@@ -80,8 +80,8 @@ void CBarBottom::OnSize(UINT type, int cx, int cy) {
 void CBarBottom::OnPaint() {
   PaintThroughCanvas(*this, clientSize.cx, clientSize.cy, 255, [this](OffscreenCanvas& canvas) {
     const BottomBarLayout l = LayOutBottomBar(clientSize.cx, SkinSizes());
-    PaintBottomBar(canvas.Graphics(), clientSize.cx, clientSize.cy, l, buttons, mousePoint,
-                   zoomSlider.m_hWnd ? zoomSlider.bitmap : nullptr, zoomSlider.GetPos());
+    PaintBottomBar(canvas.Graphics(), clientSize.cx, clientSize.cy, l, buttons,
+                   {mousePoint, zoomSlider.m_hWnd ? zoomSlider.bitmap : nullptr, zoomSlider.GetPos()});
   });
 }
 
@@ -135,7 +135,7 @@ void CBarBottom::DoAction(unsigned action) {
   view->GetClientRect(&client);
   const int pw = static_cast<int>(view->workPhoto->GetWidth()), ph = static_cast<int>(view->workPhoto->GetHeight());
   auto frameFace = [&] {
-    return view->ZoomToRegion(view->faceRect[0], view->faceRect[1], view->faceRect[2], view->faceRect[3], pw, ph,
+    return view->ZoomToRegion({view->faceRect[0], view->faceRect[1], view->faceRect[2], view->faceRect[3]}, {pw, ph},
                               client);
   };
   switch (a) {

@@ -139,6 +139,11 @@ COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPan
   return SelectedColor(bar);
 }
 
+// The view's face and photos, for the template brows.
+BrowFace BrowFaceOf(CKalyraView& view) {
+  return {view.landmarks, view.controlPoints, view.browShape, view.workPhoto, view.originalPhoto};
+}
+
 }  // namespace
 
 void CBarLeft::BuildBrowRegionRight() {
@@ -169,14 +174,12 @@ void CBarLeft::SetBrowLayerLeft(Gdiplus::Bitmap* image) {
 
 void CBarLeft::DrawBrowRight() {
   if (CKalyraView* view = kalyraView)
-    DrawTemplateBrow(view->browLayer[1], view->landmarks, view->controlPoints, view->browShape, browPanel,
-                     view->workPhoto, view->originalPhoto, true);
+    DrawTemplateBrow(view->browLayer[1], BrowFaceOf(*view), browPanel, true);
 }
 
 void CBarLeft::DrawBrowLeft() {
   if (CKalyraView* view = kalyraView)
-    DrawTemplateBrow(view->browLayer[0], view->landmarks, view->controlPoints, view->browShape, browPanel,
-                     view->workPhoto, view->originalPhoto, false);
+    DrawTemplateBrow(view->browLayer[0], BrowFaceOf(*view), browPanel, false);
 }
 
 void CBarLeft::ShadeBrows(Gdiplus::Bitmap* photo) {

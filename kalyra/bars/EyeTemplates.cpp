@@ -112,8 +112,8 @@ void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp) {
 void FillEyePair(MakeupLayer pair[2], Gdiplus::Bitmap* picture, const EyeGeometry& eyes, const CString& leftName,
                  const CString& rightName) {
   const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
-  FillMakeupLayer(pair[0], picture, EyeBoxRect(eyes, 0, w, h), 0, 100, -1, 1, leftName);
+  FillMakeupLayer(pair[0], picture, EyeBoxRect(eyes, 0, w, h), {.name = leftName});
   std::unique_ptr<Gdiplus::Bitmap> mirror(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
   MirrorHorizontal(mirror.get(), pair[0].image);
-  FillMakeupLayer(pair[1], mirror.get(), EyeBoxRect(eyes, 1, w, h), 0, 100, -1, 1, rightName);
+  FillMakeupLayer(pair[1], mirror.get(), EyeBoxRect(eyes, 1, w, h), {.name = rightName});
 }

@@ -156,9 +156,8 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
   if (resultBitmap) {
     // The preview shows the photo enlarged on the face.
     const int* face = view->faceRect;
-    displayRect = photofx::ZoomPhotoToRegion(face[0], face[1], face[2], face[3],
-                                             static_cast<int>(resultBitmap->GetWidth()),
-                                             static_cast<int>(resultBitmap->GetHeight()),
+    const SIZE photo{static_cast<int>(resultBitmap->GetWidth()), static_cast<int>(resultBitmap->GetHeight())};
+    displayRect = photofx::ZoomPhotoToRegion({face[0], face[1], face[2], face[3]}, photo,
                                              CRect(0, 0, layout.previewRect.Width(), layout.previewRect.Height()));
   }
   SelectEffectTab(0);

@@ -205,7 +205,9 @@ Gdiplus::Bitmap* PenHistory::TakeHandOver() {
   return picture;
 }
 
-CRect ZoomPhotoToRegion(int x, int y, int w, int h, int width, int height, const CRect& target) {
+CRect ZoomPhotoToRegion(const PhotoRegion& region, SIZE photo, const CRect& target) {
+  const int x = region.x, y = region.y, w = region.width, h = region.height;
+  const int width = photo.cx, height = photo.cy;
   if (width <= 0 || height <= 0 || target.Width() <= 0 || target.Height() <= 0) return CRect(0, 0, 0, 0);
   if (w <= 0 || h <= 0) return FitImageRect(target, width, height);
   // The zoom at which the region fills the target, whatever the photo's own size.

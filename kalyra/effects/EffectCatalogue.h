@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "kalyra/app/ViewZoom.h"
 #include "platform/core/Geometry.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -100,10 +101,10 @@ class PenHistory {
 Gdiplus::Bitmap* CopyArgb(Gdiplus::Bitmap* bitmap);
 bool SameSize(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b);
 
-// The rectangle in which a width x height photo is drawn so that the region (x, y, w, h) fills
-// the target, fitted and then zoomed about the region's centre. An empty region fits the photo.
-// The rectangle may reach far beyond the target; only its part inside the target is seen.
-CRect ZoomPhotoToRegion(int x, int y, int w, int h, int width, int height, const CRect& target);
+// The rectangle in which a photo of the given size is drawn so that the region fills the target,
+// fitted and then zoomed about the region's centre. An empty region fits the photo. The
+// rectangle may reach far beyond the target; only its part inside the target is seen.
+CRect ZoomPhotoToRegion(const PhotoRegion& region, SIZE photo, const CRect& target);
 
 // The photo pixel drawn under the centre of preview pixel p when a width x height photo is
 // stretched into display (both in preview coordinates), so a dab lands where it is painted at any

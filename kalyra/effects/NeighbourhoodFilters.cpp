@@ -46,12 +46,22 @@ inline float* Slot(std::vector<float>& ring, int sourceRow, int inner) {
   return ring.data() + static_cast<size_t>(sourceRow % (2 * kUnsharpRadius + 1)) * inner;
 }
 
+// The blur's weights: the exact kernel that settles doubtful sums, and the separable factors the
+// rows are blurred with, across and then down.
+struct UnsharpWeights {
+  UnsharpKernel exact;
+  float across[2 * kUnsharpRadius + 1];
+  float down[2 * kUnsharpRadius + 1];
+};
+
 // Rows [y0, y1), sharpened. Each source row is blurred across once into a ring of the 11 rows
 // an output row needs; every loop runs over B, G, R and A alike, contiguously, on the vector
 // unit (alpha's values are thrown away), and each byte then moves away from its blur.
 IMAGING_CLONES
-void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y1, const UnsharpKernel& k,
-                 const float* across, const float* down) {
+void UnsharpRows(BYTE* destination, const BYTE* source, int width, int y0, int y1, const UnsharpWeights& weights) {
+  const UnsharpKernel& k = weights.exact;
+  const float* across = weights.across;
+  const float* down = weights.down;
   constexpr int n = 2 * kUnsharpRadius + 1;
   const int inner = (width - 2 * kUnsharpRadius) * 4;
   std::vector<float> row(static_cast<size_t>(width) * 4), ring(static_cast<size_t>(n) * inner), sums(inner);
@@ -119,17 +129,17 @@ void UnsharpMask(BYTE* destination, const BYTE* source, int width, int height) {
   std::memcpy(destination, source, static_cast<size_t>(width) * height * 4);
   constexpr int n = 2 * kUnsharpRadius + 1;
   const double w = 1 / (2 * 2.0 * 2.0);
-  UnsharpKernel k;
-  float across[n], down[n];
+  UnsharpWeights weights;
   for (int i = -kUnsharpRadius; i <= kUnsharpRadius; ++i) {
     for (int j = -kUnsharpRadius; j <= kUnsharpRadius; ++j)
-      k[i + kUnsharpRadius][j + kUnsharpRadius] = std::exp(-i * i * w) * std::exp(-j * j * w) * w / 3.1415926535;
-    across[i + kUnsharpRadius] = static_cast<float>(std::exp(-i * i * w));
-    down[i + kUnsharpRadius] = static_cast<float>(std::exp(-i * i * w) * w / 3.1415926535);
+      weights.exact[i + kUnsharpRadius][j + kUnsharpRadius] =
+          std::exp(-i * i * w) * std::exp(-j * j * w) * w / 3.1415926535;
+    weights.across[i + kUnsharpRadius] = static_cast<float>(std::exp(-i * i * w));
+    weights.down[i + kUnsharpRadius] = static_cast<float>(std::exp(-i * i * w) * w / 3.1415926535);
   }
   if (width > 2 * kUnsharpRadius && height > 2 * kUnsharpRadius)
     imaging::ParallelRows(height - 2 * kUnsharpRadius, (width - 2 * kUnsharpRadius) * 3.0 * 4 * n, [&](int b, int e) {
-      UnsharpRows(destination, source, width, b + kUnsharpRadius, e + kUnsharpRadius, k, across, down);
+      UnsharpRows(destination, source, width, b + kUnsharpRadius, e + kUnsharpRadius, weights);
     });
 }
 

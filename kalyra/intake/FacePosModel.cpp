@@ -68,7 +68,7 @@ void FacePosModel::Open(const ControlPointSet& controlPoints, const std::vector<
   photoWidth = w;
   photoHeight = h;
   const CRect pane(0, 0, layout.photoPane.Width(), layout.photoPane.Height());
-  std::optional<ZoomedView> z = ::ZoomToRegion(faceRect[0], faceRect[1], faceRect[2], faceRect[3], w, h, pane);
+  std::optional<ZoomedView> z = ::ZoomToRegion({faceRect[0], faceRect[1], faceRect[2], faceRect[3]}, {w, h}, pane);
   if (!z) z = FitWholePhoto(w, h, pane);
   displayRect = z ? z->display : CRect(0, 0, w, h);
 }

@@ -82,7 +82,7 @@ class CChildDlgFullMakeup::RenderJob : public PresetRenderJob {
  public:
   RenderJob(PresetInputs inputs, std::shared_ptr<RunStore> store) : inputs_(std::move(inputs)), run_(std::move(store)) {}
   Gdiplus::Bitmap* Render(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, bool wholePhoto) override {
-    return RenderPresetOnImage(inputs_, image, index, scale, dx, dy, wholePhoto ? &run_->store : nullptr, liquidType);
+    return RenderPresetOnImage(inputs_, image, index, {scale, dx, dy}, wholePhoto ? &run_->store : nullptr, liquidType);
   }
   int liquidType = 0;
 
@@ -118,7 +118,7 @@ Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPreset(Gdiplus::Bitmap* image, int i
 
 Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPresetWith(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
                                                        double scale, int dx, int dy, int full) {
-  return RenderPresetOnImage(inputs, image, index, scale, dx, dy, full ? &presetLayers : nullptr, liquidType);
+  return RenderPresetOnImage(inputs, image, index, {scale, dx, dy}, full ? &presetLayers : nullptr, liquidType);
 }
 
 void CChildDlgFullMakeup::RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,

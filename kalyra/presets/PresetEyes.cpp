@@ -63,13 +63,20 @@ void KeepScaledAlpha(MakeupLayer& layer, int percent) {
   CopyAlphaScaled(layer.image, layer.sourceImage, percent);
 }
 
+// The layers' names: each side's text followed by the material's number.
+struct PairNames {
+  const wchar_t* leftKey;
+  const wchar_t* rightKey;
+  const CString& number;
+};
+
 // Left layer from the composed template, right layer from its mirror, each with its eye box.
 void FillPair(PresetRun& run, MakeupLayer& left, MakeupLayer& right, Gdiplus::Bitmap* composed,
-              const wchar_t* leftKey, const wchar_t* rightKey, const CString& number) {
+              const PairNames& names) {
   const int w = static_cast<int>(composed->GetWidth()), h = static_cast<int>(composed->GetHeight());
-  FillMakeupLayer(left, composed, run.leftBox.Place(w, h), 0, 100, -1, 1, run.Text(leftKey) + number);
+  FillMakeupLayer(left, composed, run.leftBox.Place(w, h), {.name = run.Text(names.leftKey) + names.number});
   BitmapPtr mirror = Mirrored(left.image);
-  FillMakeupLayer(right, mirror.get(), run.rightBox.Place(w, h), 0, 100, -1, 1, run.Text(rightKey) + number);
+  FillMakeupLayer(right, mirror.get(), run.rightBox.Place(w, h), {.name = run.Text(names.rightKey) + names.number});
 }
 
 // One eye's lens on the run's image: placed on the iris the image shows (as the lens controller
@@ -103,7 +110,7 @@ void RenderPresetEyeShadow(PresetRun& run, const PresetComponent& c) {
   BitmapPtr composed(NewLayerBitmap(kTemplateWidth, kTemplateHeight));
   for (const BitmapPtr& part : parts)
     if (part) DrawStretched(composed.get(), part.get());
-  FillPair(run, left, right, composed.get(), L"KYDlgFullMakeupTip25", L"KYDlgFullMakeupTip26", c.numberText);
+  FillPair(run, left, right, composed.get(), {L"KYDlgFullMakeupTip25", L"KYDlgFullMakeupTip26", c.numberText});
   left.strength = right.strength = c.strength;
 
   ReplaceBitmap(left.image, NewLayerBitmap(kTemplateWidth, kTemplateHeight));
@@ -136,8 +143,9 @@ void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c) {
     BitmapPtr composed(NewLayerBitmap(static_cast<int>(parts[0]->GetWidth()), static_cast<int>(parts[0]->GetHeight())));
     for (const BitmapPtr& part : parts)
       if (part) DrawStretched(composed.get(), part.get());
-    FillPair(run, left, right, composed.get(), liner ? L"KYDlgFullMakeupTip27" : L"KYDlgFullMakeupTip29",
-             liner ? L"KYDlgFullMakeupTip28" : L"KYDlgFullMakeupTip30", c.numberText);
+    FillPair(run, left, right, composed.get(),
+             {liner ? L"KYDlgFullMakeupTip27" : L"KYDlgFullMakeupTip29",
+              liner ? L"KYDlgFullMakeupTip28" : L"KYDlgFullMakeupTip30", c.numberText});
   }
   left.colors[0] = right.colors[0] = c.colors[0];
   left.strength = right.strength = c.strength;

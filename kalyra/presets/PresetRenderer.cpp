@@ -109,10 +109,10 @@ void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
 
 }  // namespace
 
-Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index, double scale,
-                                     int dx, int dy, PresetLayerStore* store, int& liquidType) {
-  if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || !(scale > 0)) return CloneWholeBitmap(image);
-  PresetRun run(inputs, image, scale, dx, dy);
+Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
+                                     const PresetFrame& frame, PresetLayerStore* store, int& liquidType) {
+  if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || !(frame.s > 0)) return CloneWholeBitmap(image);
+  PresetRun run(inputs, image, frame.s, frame.dx, frame.dy);
   const CString file = PresetFilePath(index);
   const int total = PresetComponentCount(file);
   for (int k = 0; k < total; ++k) {
@@ -211,7 +211,7 @@ void DrawPresetLayers(PresetRun& run) {
     boxCorners(r[i == 0 ? PresetSlot::EyelashLeft : PresetSlot::EyelashRight], box, 0, lines);
     if (shadows.empty() && lines.empty()) continue;
     DrawEyeMakeup(g, shadows, lines, &run.sp[i == 0 ? control::kLeftEye : control::kRightEye],
-                  control::kGroupPointCount, run.under, run.imageWidth, run.imageHeight);
+                  control::kGroupPointCount, {run.under, run.imageWidth, run.imageHeight});
   }
   if (set.browTab == 0 || set.browTab == 1) {
     const double b = set.browGrowPixels * s;

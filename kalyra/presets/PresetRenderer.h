@@ -97,10 +97,11 @@ void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& liquidLayer, int type)
 void RenderPresetLips(PresetRun& run, MakeupLayer& colorLayer, MakeupLayer& ringLayer, MakeupLayer& linerLayer,
                       int mode, int texture);
 
-// Draws stored preset `index` onto image (photo points p land at scale × (p − (dx, dy))) with the
-// face and settings given, and returns a new copy of it. With a store the rendering's layers are
+// Draws stored preset `index` onto image, cut from the photo at the frame (photo points p land at
+// frame.s × (p − (frame.dx, frame.dy))), with the face and settings given, and returns a new copy
+// of it. With a store the rendering's layers are
 // kept there under the index; liquidType is the liquid-foundation type (0 to 3) of the last liquid
 // foundation rendered, read and updated. A preset that cannot be read gives a plain copy. The image
 // stays the caller's.
-Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index, double scale,
-                                     int dx, int dy, PresetLayerStore* store, int& liquidType);
+Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
+                                     const PresetFrame& frame, PresetLayerStore* store, int& liquidType);

@@ -75,13 +75,20 @@ struct BrowOptions {
   std::vector<POINT> rightBrowPoints;
 };
 
+// The face a template brow is drawn on, and the two photos its own brow is painted over in.
+struct BrowFace {
+  const LandmarkSet& landmarks;
+  const ControlPointSet& controlPoints;
+  BrowShape shape;
+  Gdiplus::Bitmap* workPhoto;
+  Gdiplus::Bitmap* originalPhoto;
+};
+
 // A template brow's geometry from its template points (the options' kept ones, else the brow's
-// control points, then kept) moved by the shape; in Auto mode, the first time for this photo, the
-// photo's own brow is painted over in workPhoto and originalPhoto. Nothing while the brow's first
-// landmark is unset. options may be null.
-void DrawTemplateBrow(MakeupLayer& layer, const LandmarkSet& landmarks, const ControlPointSet& controlPoints,
-                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* originalPhoto,
-                      bool rightBrow);
+// control points, then kept) moved by the face's shape; in Auto mode, the first time for this
+// photo, the photo's own brow is painted over in the work and original photos. Nothing while the
+// brow's first landmark is unset. options may be null.
+void DrawTemplateBrow(MakeupLayer& layer, const BrowFace& face, BrowOptions* options, bool rightBrow);
 // Both brow layers' geometry from the brow control points ([0] left, [1] right); with removeBrows
 // the photo's own brows are painted over in photo, stopping at the first whose skin patch leaves it.
 void ShadeBrows(MakeupLayer brows[2], const ControlPointSet& controlPoints, bool removeBrows, Gdiplus::Bitmap* photo);

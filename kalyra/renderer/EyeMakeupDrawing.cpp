@@ -50,7 +50,9 @@ void FadeOverDarkLashes(Gdiplus::Bitmap* shadow, POINT origin, const Gdiplus::Bi
 std::array<POINT, 3> RectCorners(const RECT& r) { return {POINT{r.left, r.top}, POINT{r.right, r.top}, POINT{r.left, r.bottom}}; }
 
 bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,
-                   const POINT* opening, int openingCount, const Gdiplus::Bitmap* photo, int width, int height) {
+                   const POINT* opening, int openingCount, const EyeCanvas& canvas) {
+  const Gdiplus::Bitmap* photo = canvas.photo;
+  const int width = canvas.width, height = canvas.height;
   LONG left = width, top = height, right = 0, bottom = 0;
   bool any = false;
   for (const std::vector<EyePiece>* list : {&shadows, &lines})

@@ -22,10 +22,18 @@ struct EyePiece {
 // The corners of a picture stretched into the rectangle.
 std::array<POINT, 3> RectCorners(const RECT& r);
 
-// Draws the pieces of one eye onto g, whose picture is width x height: shadows first, then lines
-// (eyeliner, lashes), all kept out of the closed curve through the opening's points. With a photo
-// of that size (its pixels lying under g's), the shadow's alpha fades where the photo is much
-// darker than the lid, so that the lashes stay dark; a null photo leaves the shadow as drawn.
-// Pieces that collapse to a line are skipped. True when a piece was drawn.
+// The picture an eye is drawn on: its size and, when given, the photo of that size whose pixels
+// lie under it.
+struct EyeCanvas {
+  const Gdiplus::Bitmap* photo = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// Draws the pieces of one eye onto g, whose picture is the canvas: shadows first, then lines
+// (eyeliner, lashes), all kept out of the closed curve through the opening's points. With the
+// canvas's photo the shadow's alpha fades where the photo is much darker than the lid, so that
+// the lashes stay dark; a null photo leaves the shadow as drawn. Pieces that collapse to a line
+// are skipped. True when a piece was drawn.
 bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,
-                   const POINT* opening, int openingCount, const Gdiplus::Bitmap* photo, int width, int height);
+                   const POINT* opening, int openingCount, const EyeCanvas& canvas);

@@ -22,11 +22,18 @@ LandmarkFrame LandmarkFrameFor(int width, int height) {
 
 namespace {
 
-// The grey pixels (height rows of width bytes, as the libraries read them) shrunk to the frame.
-std::vector<unsigned char> ShrinkGrey(const unsigned char* pixels, int width, int height, const LandmarkFrame& f) {
+// Grey pixels as the libraries read them: height rows of width bytes.
+struct GreyPixels {
+  const unsigned char* pixels;
+  int width;
+  int height;
+};
+
+// The grey pixels shrunk to the frame.
+std::vector<unsigned char> ShrinkGrey(GreyPixels grey, const LandmarkFrame& f) {
   std::vector<unsigned char> out(static_cast<size_t>(f.width) * f.height);
   CvMat source, target;
-  cvInitMatHeader(&source, height, width, CV_8UC1, const_cast<unsigned char*>(pixels), width);
+  cvInitMatHeader(&source, grey.height, grey.width, CV_8UC1, const_cast<unsigned char*>(grey.pixels), grey.width);
   cvInitMatHeader(&target, f.height, f.width, CV_8UC1, out.data(), f.width);
   cvResize(&source, &target, CV_INTER_AREA);
   return out;
@@ -64,23 +71,22 @@ constexpr int kScanKnob = 10000;
 constexpr int kTiltSpread = 20;
 
 // Lankor's points for `face` in a packed grey image; the points come back in its own pixels.
-int LocateIn(const FaceLibraries* lib, const unsigned char* pixels, int width, int height, const FACEINFO& kept,
-             LANDMARKINFO* landmarks, int& count) {
+int LocateIn(const FaceLibraries* lib, GreyPixels grey, const FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
   // The landmark library refuses images beyond its size (a tall portrait's grey copy is taller):
   // it gets a copy shrunk to fit, with the face box, and its points are scaled back.
-  const LandmarkFrame frame = LandmarkFrameFor(width, height);
-  const bool shrink = frame.width != width || frame.height != height;
+  const LandmarkFrame frame = LandmarkFrameFor(grey.width, grey.height);
+  const bool shrink = frame.width != grey.width || frame.height != grey.height;
   std::vector<unsigned char> shrunk;
   FACEINFO face = kept;
   if (shrink) {
-    shrunk = ShrinkGrey(pixels, width, height, frame);
+    shrunk = ShrinkGrey(grey, frame);
     face.x = static_cast<int>(std::lround(kept.x * frame.scaleX));
     face.y = static_cast<int>(std::lround(kept.y * frame.scaleY));
     face.width = std::max(1, static_cast<int>(std::lround(kept.width * frame.scaleX)));
     face.height = std::max(1, static_cast<int>(std::lround(kept.height * frame.scaleY)));
   }
   const bool located =
-      lib->locateLandmarks(shrink ? shrunk.data() : pixels, frame.width, frame.height, 8, face, count);
+      lib->locateLandmarks(shrink ? shrunk.data() : grey.pixels, frame.width, frame.height, 8, face, count);
   if (!located) return -1;
   // The library writes as many records as it located; never more than the buffer holds.
   if (count > kBridgeLandmarkCapacity) return -1;
@@ -95,9 +101,9 @@ int LocateIn(const FaceLibraries* lib, const unsigned char* pixels, int width, i
 }
 
 // The plain scan: 1 with the largest face kept, 0 when none was found, -1 when the scan failed.
-int PlainScan(const FaceLibraries* lib, const unsigned char* pixels, int width, int height, FACEINFO& kept) {
+int PlainScan(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept) {
   int n = 0;
-  if (!lib->detectFaces(pixels, width, height, 8, n)) return -1;
+  if (!lib->detectFaces(grey.pixels, grey.width, grey.height, 8, n)) return -1;
   if (n == 0) return 0;
   if (n < 0) return -1;
   std::vector<FACEINFO> faces(static_cast<size_t>(n));
@@ -111,8 +117,8 @@ int PlainScan(const FaceLibraries* lib, const unsigned char* pixels, int width, 
 // A head tilted beyond the plain scan: the detector scans the photo turned either way; the photo is
 // then turned upright about the face found, the face and its points are located there (Lankor is
 // trained on upright faces) and the points are turned back into the photo.
-int DetectTilted(const FaceLibraries* lib, const unsigned char* pixels, int width, int height, FACEINFO& kept,
-                 LANDMARKINFO* landmarks, int& count) {
+int DetectTilted(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
+  const int width = grey.width, height = grey.height;
   if (!lib->buildCascade || !lib->detectRotated) return -1;
   std::vector<std::max_align_t> cascade(VISOREL_FRONTAL_CASCADE_BYTES / sizeof(std::max_align_t) + 1);
   auto* evaluation = reinterpret_cast<CvHidHaarClassifierCascade*>(cascade.data());
@@ -120,7 +126,7 @@ int DetectTilted(const FaceLibraries* lib, const unsigned char* pixels, int widt
   std::vector<FACERECTANGLE> boxes(VISOREL_MAX_FACES);
   int n = 0;
   bool found[3] = {};
-  lib->detectRotated(pixels, width, height, 8, kScanMode, kScanKnob, evaluation, n, boxes.data(), false, true, 0,
+  lib->detectRotated(grey.pixels, width, height, 8, kScanMode, kScanKnob, evaluation, n, boxes.data(), false, true, 0,
                      kTiltSpread, found, false);
   if (n <= 0) return -1;
   n = std::min(n, VISOREL_MAX_FACES);
@@ -140,13 +146,14 @@ int DetectTilted(const FaceLibraries* lib, const unsigned char* pixels, int widt
     cv2DRotationMatrix(centre, angle, 1.0, &toUpright);
     cv2DRotationMatrix(centre, -angle, 1.0, &toPhoto);
     CvMat source, target;
-    cvInitMatHeader(&source, height, width, CV_8UC1, const_cast<unsigned char*>(pixels), width);
+    cvInitMatHeader(&source, height, width, CV_8UC1, const_cast<unsigned char*>(grey.pixels), width);
     cvInitMatHeader(&target, height, width, CV_8UC1, upright.data(), width);
     cvWarpAffine(&source, &target, &toUpright, static_cast<int>(CV_INTER_LINEAR) + CV_WARP_FILL_OUTLIERS,
                  cvScalarAll(255));
     FACEINFO face{};
-    if (PlainScan(lib, upright.data(), width, height, face) != 1) continue;
-    if (LocateIn(lib, upright.data(), width, height, face, landmarks, count) != 0) return -1;
+    const GreyPixels turned{upright.data(), width, height};
+    if (PlainScan(lib, turned, face) != 1) continue;
+    if (LocateIn(lib, turned, face, landmarks, count) != 0) return -1;
     for (int i = 0; i < count; ++i) {
       const double x = landmarks[i].x, y = landmarks[i].y;
       landmarks[i].x = static_cast<int>(std::lround(back[0] * x + back[1] * y + back[2]));
@@ -163,16 +170,16 @@ int DetectTilted(const FaceLibraries* lib, const unsigned char* pixels, int widt
 int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
   const FaceLibraries* lib = FaceLibrariesInUse();
   if (!lib) return -1;
-  const auto* pixels = reinterpret_cast<const unsigned char*>(grey->imageData);
-  const int plain = PlainScan(lib, pixels, grey->width, grey->height, kept);
+  const GreyPixels image{reinterpret_cast<const unsigned char*>(grey->imageData), grey->width, grey->height};
+  const int plain = PlainScan(lib, image, kept);
   if (plain < 0) return -1;
   if (plain == 0) {
-    if (DetectTilted(lib, pixels, grey->width, grey->height, kept, landmarks, count) == 0) return 0;
+    if (DetectTilted(lib, image, kept, landmarks, count) == 0) return 0;
     // A diagnostic, not output: standard error keeps the tools' standard output clean.
     std::fprintf(stderr, "Please open a frontal face image!\n");
     return -1;
   }
-  return LocateIn(lib, pixels, grey->width, grey->height, kept, landmarks, count);
+  return LocateIn(lib, image, kept, landmarks, count);
 }
 
 int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4]) {

@@ -104,18 +104,17 @@ void ReleaseMakeupLayerList(MakeupLayerList& list) {
   list.clear();
 }
 
-void FillMakeupLayer(MakeupLayer& l, Gdiplus::Bitmap* templ, const RECT& rect, std::intptr_t link, int strength,
-                     int styleIndex, int visible, const CString& name) {
+void FillMakeupLayer(MakeupLayer& l, Gdiplus::Bitmap* templ, const RECT& rect, const LayerSettings& settings) {
   if (templ) {
     ReplaceOwned(l.image, CloneWholeBitmap(templ));
     ReplaceOwned(l.sourceImage, CloneWholeBitmap(templ));
   }
   l.rect = rect;
-  l.link = link;
-  l.strength = strength;
-  l.styleIndex = styleIndex;
-  l.visible = visible;
-  l.name = name;
+  l.link = settings.link;
+  l.strength = settings.strength;
+  l.styleIndex = settings.styleIndex;
+  l.visible = settings.visible;
+  l.name = settings.name;
 }
 
 void CopyMakeupLayerScaled(const MakeupLayer& s, MakeupLayer& d, double factor) {

@@ -53,8 +53,16 @@ using MakeupLayerList = std::vector<MakeupLayer*>;
 void InitMakeupLayer(MakeupLayer& layer);
 void ResetMakeupLayer(MakeupLayer& layer);
 void ReleaseMakeupLayerList(MakeupLayerList& list);
-void FillMakeupLayer(MakeupLayer& layer, Gdiplus::Bitmap* templ, const RECT& rect, std::intptr_t link, int strength,
-                     int styleIndex, int visible, const CString& name);
+// What FillMakeupLayer writes besides the images and the rect; the defaults are what every
+// controller and the preset renderer pass.
+struct LayerSettings {
+  std::intptr_t link = 0;
+  int strength = 100;
+  int styleIndex = -1;
+  int visible = 1;
+  CString name;
+};
+void FillMakeupLayer(MakeupLayer& layer, Gdiplus::Bitmap* templ, const RECT& rect, const LayerSettings& settings);
 void CopyMakeupLayerScaled(const MakeupLayer& source, MakeupLayer& destination, double factor);
 void DeleteBitmapList(BitmapList& list);
 void CloneBitmapList(BitmapList source, BitmapList& target);

@@ -135,21 +135,19 @@ const TemplateBrowSide kLeftSide{
 
 }  // namespace
 
-void DrawTemplateBrow(MakeupLayer& layer, const LandmarkSet& landmarks, const ControlPointSet& controlPoints,
-                      BrowShape shape, BrowOptions* options, Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* originalPhoto,
-                      bool rightBrow) {
+void DrawTemplateBrow(MakeupLayer& layer, const BrowFace& face, BrowOptions* options, bool rightBrow) {
   const TemplateBrowSide& side = rightBrow ? kRightSide : kLeftSide;
-  if (landmarks[side.landmark].x < 0) return;
-  const POINT* control = &controlPoints[side.control];
+  if (face.landmarks[side.landmark].x < 0) return;
+  const POINT* control = &face.controlPoints[side.control];
   TakeTemplatePoints(layer, options ? &(options->*side.saved) : nullptr, control);
   POINT shaped[kBrowPointCount];
   std::copy_n(layer.points.begin(), kBrowPointCount, shaped);
-  MoveBrowPoints(shaped, shaped, shape, rightBrow);
+  MoveBrowPoints(shaped, shaped, face.shape, rightBrow);
   SetBrowGeometry(layer, shaped);
   if (options && options->browMode == 1 && options->*side.covered == 0) {
     options->*side.covered = 1;
-    RemoveBrow(workPhoto, layer.rect, control, side.blendPass);
-    RemoveBrow(originalPhoto, layer.rect, control, side.plainPass);
+    RemoveBrow(face.workPhoto, layer.rect, control, side.blendPass);
+    RemoveBrow(face.originalPhoto, layer.rect, control, side.plainPass);
   }
 }
 

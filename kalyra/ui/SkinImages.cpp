@@ -10,6 +10,13 @@ SkinImages& skinImages = *new SkinImages;
 
 namespace {
 
+// The file prefix + number + suffix.
+struct NumberedFile {
+  const wchar_t* prefix;
+  int number;
+  const wchar_t* suffix;
+};
+
 struct StepList {
   std::vector<SkinSlot>& out;
   void Plain(std::string name, SkinImage& slot, const wchar_t* file, SkinSlot::Kind kind = SkinSlot::Load) {
@@ -19,13 +26,13 @@ struct StepList {
   template <size_t N>
   void Series(const char* name, std::array<SkinImage, N>& series, const wchar_t* prefix, const wchar_t* suffix,
               int first, SkinSlot::Kind kind = SkinSlot::Load) {
-    for (size_t i = 0; i < N; ++i) Element(name, series, i, prefix, first + static_cast<int>(i), suffix, kind);
+    for (size_t i = 0; i < N; ++i) Element(name, series, i, {prefix, first + static_cast<int>(i), suffix}, kind);
   }
   template <size_t N>
-  void Element(const char* name, std::array<SkinImage, N>& series, size_t i, const wchar_t* prefix, int number,
-               const wchar_t* suffix, SkinSlot::Kind kind = SkinSlot::Load) {
+  void Element(const char* name, std::array<SkinImage, N>& series, size_t i, NumberedFile from,
+               SkinSlot::Kind kind = SkinSlot::Load) {
     CString file;
-    file.Format(L"%s%d%s", prefix, number, suffix);
+    file.Format(L"%s%d%s", from.prefix, from.number, from.suffix);
     out.push_back({std::string(name) + "[" + std::to_string(i) + "]", &series[i], file.str(), kind});
   }
 };
@@ -141,9 +148,9 @@ std::vector<SkinSlot> MainWndSkinSlots(SkinImages& t) {
   SLOT(bg_bar, L"bg_bar.png");
   for (size_t i = 0; i < t.btn.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
-    s.Element("btn", t.btn, i, L"btn_", n, L".png");
-    s.Element("btn_over", t.btn_over, i, L"btn_", n, L"_over.png");
-    s.Element("btn_down", t.btn_down, i, L"btn_", n, L"_down.png");
+    s.Element("btn", t.btn, i, {L"btn_", n, L".png"});
+    s.Element("btn_over", t.btn_over, i, {L"btn_", n, L"_over.png"});
+    s.Element("btn_down", t.btn_down, i, {L"btn_", n, L"_down.png"});
   }
   SLOT(Attention, L"Attention.png");
   return out;
@@ -246,10 +253,10 @@ std::vector<SkinSlot> DialogSkinSlots(SkinImages& t) {
   }
   for (size_t i = 0; i < t.dlg_btn_normal.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
-    s.Element("dlg_btn_normal", t.dlg_btn_normal, i, L"btn_", n, L"_normal.png");
-    s.Element("dlg_btn_down", t.dlg_btn_down, i, L"btn_", n, L"_down.png");
-    s.Element("dlg_btn_over", t.dlg_btn_over, i, L"btn_", n, L"_over.png");
-    s.Element("dlg_icon", t.dlg_icon, i, L"icon_", n, L".png");
+    s.Element("dlg_btn_normal", t.dlg_btn_normal, i, {L"btn_", n, L"_normal.png"});
+    s.Element("dlg_btn_down", t.dlg_btn_down, i, {L"btn_", n, L"_down.png"});
+    s.Element("dlg_btn_over", t.dlg_btn_over, i, {L"btn_", n, L"_over.png"});
+    s.Element("dlg_icon", t.dlg_icon, i, {L"icon_", n, L".png"});
   }
   return out;
 }

@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
       }
     }
     OffscreenCanvas canvas(cx, cy, 255);
-    PaintBottomBar(canvas.Graphics(), cx, cy, layout, buttons, layout.buttons[3].CenterPoint(), nullptr,
-                   ZoomAfter(100, BottomBarAction::ZoomIn));
+    PaintBottomBar(canvas.Graphics(), cx, cy, layout, buttons,
+                   {layout.buttons[3].CenterPoint(), nullptr, ZoomAfter(100, BottomBarAction::ZoomIn)});
     const std::wstring path = prefix + L"-bottom.png";
     report(Save(canvas, path), path);
   }

@@ -182,7 +182,7 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
   for (const Row& r : rows) EXPECT_TRUE(r.holds) << r.what;
   for (MakeupLayer* l : AllSlots()) EXPECT_EQ(l->image, nullptr);
 
-  const auto zoom = ZoomToRegion(20, 10, 40, 50, 90, 80, CRect(0, 0, 800, 600));
+  const auto zoom = ZoomToRegion({20, 10, 40, 50}, {90, 80}, CRect(0, 0, 800, 600));
   ASSERT_TRUE(zoom);
   EXPECT_EQ(view.displayRect, zoom->display);
   EXPECT_EQ(view.zoomPercent, zoom->percent);
@@ -243,7 +243,7 @@ TEST_F(SetPhotoTest, AnEmptyFaceBoxShowsTheWholePhotoAndAnEmptyClientWaitsForThe
   fresh.SetPhoto(photo.get());
   EXPECT_TRUE(fresh.displayRect.IsRectEmpty());
   fresh.OnSize(0, 800, 600);
-  EXPECT_EQ(fresh.displayRect, ZoomToRegion(20, 10, 40, 50, 90, 80, CRect(0, 0, 800, 600))->display);
+  EXPECT_EQ(fresh.displayRect, ZoomToRegion({20, 10, 40, 50}, {90, 80}, CRect(0, 0, 800, 600))->display);
   EXPECT_EQ(fresh.paletteButton.rect, CRect(726, 570, 798, 600));
   const CRect shown = fresh.displayRect;
   fresh.OnSize(0, 1000, 700);  // the size is kept, the photo centred again
@@ -342,9 +342,9 @@ TEST(ViewZoomMethodsTest, FeatureRectForLipsAndRefusalsWithoutAPhoto) {
   for (int i = 48; i <= 55; ++i) view.controlPoints[i] = POINT{300 + (i - 48) * 100 / 7, 500 + (i % 2) * 40};
   const CRect lips = view.GetFeatureRect(FeatureKind::Lips);
   EXPECT_EQ(view.zoomPercent, 380);  // the 210-pixel region fills the 800-pixel client
-  EXPECT_EQ(lips, ZoomToRegion(245, 500, 210, 40, 900, 1200, CRect(0, 0, 800, 600))->display);
+  EXPECT_EQ(lips, ZoomToRegion({245, 500, 210, 40}, {900, 1200}, CRect(0, 0, 800, 600))->display);
   const int zoom = view.zoomPercent;
-  EXPECT_EQ(view.ZoomToRegion(0, 0, 0, 0, 900, 1200, CRect(0, 0, 800, 600)), view.displayRect);
+  EXPECT_EQ(view.ZoomToRegion({0, 0, 0, 0}, {900, 1200}, CRect(0, 0, 800, 600)), view.displayRect);
   EXPECT_EQ(view.zoomPercent, zoom);
 }
 

@@ -164,7 +164,7 @@ class ComposeTest : public ::testing::Test {
     ReplaceBitmap(layer.image, MakeBitmap(w, h, colour).release());
     layer.rect = rect;
   }
-  ComposedOverlay Compose(const FaceClip& clip = {}) { return ComposeOverlay(slots, kW, kH, eyes, panels, clip); }
+  ComposedOverlay Compose(const FaceClip& clip = {}) { return ComposeOverlay(slots, {kW, kH}, eyes, panels, clip); }
 };
 
 struct Owned {
@@ -179,7 +179,7 @@ TEST_F(ComposeTest, EmptySlotsGiveATransparentOverlayWithoutContent) {
   EXPECT_EQ(CountAlpha(o.overlay.get()), 0);
   EXPECT_EQ(CountAlpha(o.full.get()), 0);
   EXPECT_FALSE(o.content);
-  Owned none(ComposeOverlay(slots, 0, 10, eyes, panels, {}));
+  Owned none(ComposeOverlay(slots, {0, 10}, eyes, panels, {}));
   EXPECT_FALSE(none.overlay);
 }
 
@@ -207,14 +207,15 @@ TEST_F(ComposeTest, EarlierOverlaysAreWrittenOverAsIfNew) {
     SetPixelAt(reused.overlay.get(), 60, 50, {1, 2, 3, 4});
     SetPixelAt(reused.full.get(), 61, 50, {5, 6, 7, 8});
     const ComposedOverlay again =
-        ComposeOverlay(slots, kW, kH, eyes, panels, {}, ComposedOverlay{reused.overlay.get(), reused.full.get(), false, {}});
+        ComposeOverlay(slots, {kW, kH}, eyes, panels, {},
+                       ComposedOverlay{reused.overlay.get(), reused.full.get(), false, {}});
     EXPECT_EQ(again.overlay, reused.overlay.get());
     EXPECT_EQ(again.overlayFull, reused.full.get());
     EXPECT_EQ(AllPixels(reused.overlay.get()), AllPixels(fresh.overlay.get())) << opacity;
     EXPECT_EQ(AllPixels(reused.full.get()), AllPixels(fresh.full.get())) << opacity;
   }
   Bmp small = MakeBitmap(30, 20, {9, 9, 9, 9});
-  Owned other(ComposeOverlay(slots, kW, kH, eyes, panels, {}, ComposedOverlay{small.get(), small.get(), false, {}}));
+  Owned other(ComposeOverlay(slots, {kW, kH}, eyes, panels, {}, ComposedOverlay{small.get(), small.get(), false, {}}));
   EXPECT_NE(other.overlay.get(), small.get());
   EXPECT_NE(other.full.get(), small.get());
   EXPECT_EQ(PixelAt(small.get(), 0, 0), (Px{9, 9, 9, 9}));
@@ -286,7 +287,8 @@ TEST(ComposeEyesTest, TurningAnEyeMovesItsTemplatesButNeverItsLens) {
   auto compose = [&](double angle) {
     const double angles[2] = {angle, 0};
     return Owned(
-        ComposeOverlay(slots, 400, 300, ComputeEyeGeometry(EyePoints().data(), kPivots, angles), ComposePanels{}, {}));
+        ComposeOverlay(slots, {400, 300}, ComputeEyeGeometry(EyePoints().data(), kPivots, angles), ComposePanels{},
+                       {}));
   };
   std::array<Bmp, 2> alone;  // each layer by itself at angles 0 and 0.5
   for (MakeupLayer* l :
@@ -338,7 +340,7 @@ TEST(ComposeEyesTest, EyeMakeupStaysOutOfTheOpeningAndOffDarkLashes) {
   panels.photo = photo.get();
   ViewSlots slots;
   ReplaceBitmap(slots.eyeShadowLayer[0].image, MakeBitmap(71, 47, {180, 120, 200, 255}).release());
-  Owned shadow(ComposeOverlay(slots, 400, 300, eyes, panels, {}));
+  Owned shadow(ComposeOverlay(slots, {400, 300}, eyes, panels, {}));
   EXPECT_EQ(PixelAt(shadow.full.get(), 136, 200)[3], 0);    // the eye's middle
   EXPECT_EQ(PixelAt(shadow.full.get(), 105, 200)[3], 0);    // near its inner corner
   EXPECT_GT(PixelAt(shadow.full.get(), 136, 165)[3], 240);  // the lid
@@ -346,7 +348,7 @@ TEST(ComposeEyesTest, EyeMakeupStaysOutOfTheOpeningAndOffDarkLashes) {
   EXPECT_LT(PixelAt(shadow.full.get(), 136, 180)[3], 20);   // the lashes
   // Without the photo the lashes are not known; the opening stays clear all the same.
   panels.photo = nullptr;
-  Owned blind(ComposeOverlay(slots, 400, 300, eyes, panels, {}));
+  Owned blind(ComposeOverlay(slots, {400, 300}, eyes, panels, {}));
   EXPECT_GT(PixelAt(blind.full.get(), 136, 180)[3], 240);
   EXPECT_EQ(PixelAt(blind.full.get(), 136, 200)[3], 0);
   // Eyeliner and lashes are meant to be dark: drawn over the lashes, still out of the opening.
@@ -354,7 +356,7 @@ TEST(ComposeEyesTest, EyeMakeupStaysOutOfTheOpeningAndOffDarkLashes) {
   ReplaceBitmap(slots.eyelinerLayer[0].image, MakeBitmap(71, 47, {10, 10, 10, 255}).release());
   ReplaceBitmap(slots.eyelashLayer[1].image, MakeBitmap(71, 47, {10, 10, 10, 255}).release());
   panels.photo = photo.get();
-  Owned lines(ComposeOverlay(slots, 400, 300, eyes, panels, {}));
+  Owned lines(ComposeOverlay(slots, {400, 300}, eyes, panels, {}));
   EXPECT_GT(PixelAt(lines.full.get(), 136, 180)[3], 240);
   EXPECT_EQ(PixelAt(lines.full.get(), 136, 200)[3], 0);
   EXPECT_EQ(PixelAt(lines.full.get(), 277, 200)[3], 0);  // the right eye's middle

@@ -121,7 +121,7 @@ TEST_F(ViewEditDragTest, TheSliderFollowsEveryZoomTheViewComesToByItself) {
   const Case cases[] = {
       {"a feature tab's zoom", [&] { view.displayRect = view.GetFeatureRect(FeatureKind::FullMakeup); }},
       {"framing a region",
-       [&] { view.displayRect = view.ZoomToRegion(10, 10, 20, 20, 120, 100, CRect(0, 0, 800, 600)); }},
+       [&] { view.displayRect = view.ZoomToRegion({10, 10, 20, 20}, {120, 100}, CRect(0, 0, 800, 600)); }},
       {"a new photo framed on its face",
        [&] {
          std::unique_ptr<Gdiplus::Bitmap> photo = MakeBitmap(300, 200, {90, 120, 160, 255});

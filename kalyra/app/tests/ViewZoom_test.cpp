@@ -34,7 +34,7 @@ TEST(ZoomToRegionTest, TheRegionFillsTheClientAboutItsCentre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto z = ZoomToRegion(c.x, c.y, c.w, c.h, c.photoW, c.photoH, c.client);
+    const auto z = ZoomToRegion({c.x, c.y, c.w, c.h}, {c.photoW, c.photoH}, c.client);
     ASSERT_TRUE(z.has_value());
     EXPECT_EQ(z->percent, c.percent);
     EXPECT_EQ(z->display.Width(), c.photoW * c.percent / 100);
@@ -47,17 +47,17 @@ TEST(ZoomToRegionTest, TheRegionFillsTheClientAboutItsCentre) {
 
 TEST(ZoomToRegionTest, EmptyRegionPhotoOrClientIsRefused) {
   const CRect client(0, 0, 800, 600);
-  EXPECT_FALSE(ZoomToRegion(10, 10, 0, 40, 900, 1200, client));
-  EXPECT_FALSE(ZoomToRegion(10, 10, 40, 0, 900, 1200, client));
-  EXPECT_FALSE(ZoomToRegion(10, 10, -5, 40, 900, 1200, client));
-  EXPECT_FALSE(ZoomToRegion(10, 10, 40, 40, 0, 1200, client));
-  EXPECT_FALSE(ZoomToRegion(10, 10, 40, 40, 900, 0, client));
-  EXPECT_FALSE(ZoomToRegion(10, 10, 40, 40, 900, 1200, CRect(0, 0, 0, 600)));
-  EXPECT_FALSE(ZoomToRegion(10, 10, 40, 40, 900, 1200, CRect(0, 0, 800, 0)));
+  EXPECT_FALSE(ZoomToRegion({10, 10, 0, 40}, {900, 1200}, client));
+  EXPECT_FALSE(ZoomToRegion({10, 10, 40, 0}, {900, 1200}, client));
+  EXPECT_FALSE(ZoomToRegion({10, 10, -5, 40}, {900, 1200}, client));
+  EXPECT_FALSE(ZoomToRegion({10, 10, 40, 40}, {0, 1200}, client));
+  EXPECT_FALSE(ZoomToRegion({10, 10, 40, 40}, {900, 0}, client));
+  EXPECT_FALSE(ZoomToRegion({10, 10, 40, 40}, {900, 1200}, CRect(0, 0, 0, 600)));
+  EXPECT_FALSE(ZoomToRegion({10, 10, 40, 40}, {900, 1200}, CRect(0, 0, 800, 0)));
   EXPECT_FALSE(FitWholePhoto(0, 10, client));
   EXPECT_FALSE(FitWholePhoto(10, 10, CRect()));
-  EXPECT_FALSE(ZoomAboutFace(CRect(0, 0, 90, 120), 800, 600, 0, 1200, std::array<int, 4>{1, 2, 3, 4}.data(), 100));
-  EXPECT_FALSE(ZoomAboutFace(CRect(0, 0, 90, 120), 800, 600, 900, 1200, std::array<int, 4>{1, 2, 3, 4}.data(), 0));
+  EXPECT_FALSE(ZoomAboutFace(CRect(0, 0, 90, 120), {800, 600}, {0, 1200}, std::array<int, 4>{1, 2, 3, 4}.data(), 100));
+  EXPECT_FALSE(ZoomAboutFace(CRect(0, 0, 90, 120), {800, 600}, {900, 1200}, std::array<int, 4>{1, 2, 3, 4}.data(), 0));
 }
 
 // Control points with each group spanning a known box: face 0..8 x 100..500, y 200..700; eyes

@@ -130,7 +130,7 @@ class PresetRoundTrip : public presetwriter::Fixture {
     }
     BitmapPtr photo(NewBitmapFromPixels(p));
     int liquidType = 0;
-    return BitmapPtr(RenderPresetOnImage(inputs, photo.get(), index, scale, dx, dy, nullptr, liquidType));
+    return BitmapPtr(RenderPresetOnImage(inputs, photo.get(), index, {scale, dx, dy}, nullptr, liquidType));
   }
 
   PresetInputs inputs;

@@ -225,9 +225,9 @@ TEST(EffectCatalogue, TheFaceFillsThePreview) {
       {1000, 1000, 1664, 1664, 4000, 4000, CRect(0, 0, 416, 416), CRect(-250, -250, 750, 750)},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ZoomPhotoToRegion(c.x, c.y, c.w, c.h, c.width, c.height, c.target), c.expected) << c.w;
+    EXPECT_EQ(ZoomPhotoToRegion({c.x, c.y, c.w, c.h}, {c.width, c.height}, c.target), c.expected) << c.w;
   // Without a face box the whole photo is fitted.
-  EXPECT_EQ(ZoomPhotoToRegion(0, 0, 0, 0, 900, 1200, CRect(0, 0, 416, 536)), CRect(15, 10, 400, 525));
+  EXPECT_EQ(ZoomPhotoToRegion({0, 0, 0, 0}, {900, 1200}, CRect(0, 0, 416, 536)), CRect(15, 10, 400, 525));
 }
 
 TEST(EffectCatalogue, APreviewPointFindsThePhotoPixelDrawnUnderIt) {

@@ -10,12 +10,16 @@
 
 namespace {
 
-Keys Component(int kind, const std::wstring& number, int strength = 60, int red = 10, int green = 20, int blue = 30,
-               int colorCount = 1) {
-  return {{L"CZSTYLE", std::to_wstring(kind)},  {L"CZNUM", number},
-          {L"colorA", std::to_wstring(strength)}, {L"color0_0", std::to_wstring(red)},
-          {L"color1_0", std::to_wstring(green)},  {L"color2_0", std::to_wstring(blue)},
-          {L"color_num", std::to_wstring(colorCount)}};
+// A component's strength and first colour.
+struct Look {
+  int strength = 60, red = 10, green = 20, blue = 30, colorCount = 1;
+};
+
+Keys Component(int kind, const std::wstring& number, const Look& look = {}) {
+  return {{L"CZSTYLE", std::to_wstring(kind)},       {L"CZNUM", number},
+          {L"colorA", std::to_wstring(look.strength)}, {L"color0_0", std::to_wstring(look.red)},
+          {L"color1_0", std::to_wstring(look.green)},  {L"color2_0", std::to_wstring(look.blue)},
+          {L"color_num", std::to_wstring(look.colorCount)}};
 }
 
 // The view's slots as the panel hands them over.
@@ -140,12 +144,12 @@ TEST_F(PresetApplying, RecordsFollowTheFileLeftBeforeRightAndAreaBeforeMirror) {
 }
 
 TEST_F(PresetApplying, LayersTakeTheStoreAndTheFilesColoursStrengthsAndNames) {
-  Keys shadow = Component(0, L"a.png", 70, 200, 100, 50, 5);
+  Keys shadow = Component(0, L"a.png", {70, 200, 100, 50, 5});
   shadow[L"color0_1"] = L"1", shadow[L"color0_2"] = L"2";
   Keys lens = Component(6, L"07");
   lens[L"CZNAME"] = L"lens7.png";
-  WritePreset(3, {shadow, Component(1, L"liner"), Component(4, L"2", 40, 9, 8, 7), Component(5, L"3", 55, 1, 2, 3),
-                  Component(7, L"4", 35, 5, 6, 7, 3), Component(8, L"-9", 25, 90, 80, 70), lens});
+  WritePreset(3, {shadow, Component(1, L"liner"), Component(4, L"2", {40, 9, 8, 7}), Component(5, L"3", {55, 1, 2, 3}),
+                  Component(7, L"4", {35, 5, 6, 7, 3}), Component(8, L"-9", {25, 90, 80, 70}), lens});
   FillStore(3);
   Apply(3);
 
@@ -199,7 +203,7 @@ TEST_F(PresetApplying, LayersTakeTheStoreAndTheFilesColoursStrengthsAndNames) {
 }
 
 TEST_F(PresetApplying, BrowsGoToTheEyebrowControllerByNumberOrByText) {
-  Keys byNumber = Component(3, L"7", 45, 30, 20, 10), byText = Component(3, L"meibi012", 50);
+  Keys byNumber = Component(3, L"7", {45, 30, 20, 10}), byText = Component(3, L"meibi012", {50});
   byNumber[L"CZNAME"] = byText[L"CZNAME"] = L"mb01.jpg";
   WritePreset(4, {byNumber, byText});
   FillStore(4);

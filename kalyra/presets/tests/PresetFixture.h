@@ -26,7 +26,7 @@ struct PresetKeeper {
   // A rendering with the face and settings given; full not 0 keeps its layers.
   Gdiplus::Bitmap* RenderPresetWith(const PresetInputs& in, Gdiplus::Bitmap* image, int index, double scale, int dx,
                                     int dy, int full) {
-    return RenderPresetOnImage(in, image, index, scale, dx, dy, full ? &presetLayers : nullptr, liquidType);
+    return RenderPresetOnImage(in, image, index, {scale, dx, dy}, full ? &presetLayers : nullptr, liquidType);
   }
 };
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;

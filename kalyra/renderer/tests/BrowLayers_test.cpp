@@ -99,8 +99,9 @@ class Brows : public ::testing::Test {
   void DrawRight() { DrawTemplate(true); }
   void DrawLeft() { DrawTemplate(false); }
   void DrawTemplate(bool right) {
-    DrawTemplateBrow(scene_.browLayer[right ? 1 : 0], scene_.landmarks, scene_.controlPoints, scene_.browShape, &panel_,
-                     scene_.workPhoto, scene_.originalPhoto, right);
+    const BrowFace face{scene_.landmarks, scene_.controlPoints, scene_.browShape, scene_.workPhoto,
+                        scene_.originalPhoto};
+    DrawTemplateBrow(scene_.browLayer[right ? 1 : 0], face, &panel_, right);
   }
   void Shade(Gdiplus::Bitmap* photo) {
     ShadeBrows(scene_.browLayer, scene_.controlPoints, panel_.browMode == 1, photo);

@@ -41,13 +41,13 @@ TEST(MakeupLayerTest, DefaultsOfNewAndResetRecords) {
 TEST(MakeupLayerTest, FillWithAndWithoutTemplate) {
   MakeupLayer l;
   std::unique_ptr<Gdiplus::Bitmap> templ(Solid(6, 3, 200));
-  FillMakeupLayer(l, templ.get(), RECT{1, 2, 7, 5}, 0, 100, -1, 1, L"唇彩");
+  FillMakeupLayer(l, templ.get(), RECT{1, 2, 7, 5}, {.name = L"唇彩"});
   ASSERT_NE(l.image, nullptr);
   ASSERT_NE(l.sourceImage, nullptr);
   EXPECT_NE(l.image, l.sourceImage);
   EXPECT_EQ(l.image->GetWidth(), 6u);
   Gdiplus::Bitmap* kept = l.image;
-  FillMakeupLayer(l, nullptr, RECT{0, 0, 3, 3}, 0, 50, 2, 0, L"x");
+  FillMakeupLayer(l, nullptr, RECT{0, 0, 3, 3}, {.strength = 50, .styleIndex = 2, .visible = 0, .name = L"x"});
   EXPECT_EQ(l.image, kept);  // no template: images stay
   EXPECT_EQ(l.strength, 50);
   EXPECT_EQ(l.visible, 0);

@@ -193,7 +193,8 @@ Bmp Speckled() {
 }
 
 // A layer of the given size, alpha 0 but for a patch of alphas near 255 (some 0) in the box.
-Bmp PatchLayer(int w, int h, int x0, int y0, int x1, int y1, unsigned seed) {
+Bmp PatchLayer(int w, int h, const RECT& box, unsigned seed) {
+  const int x0 = box.left, y0 = box.top, x1 = box.right, y1 = box.bottom;
   std::mt19937 rng(seed);
   PackedPixels p;
   p.width = w;
@@ -228,7 +229,7 @@ TEST(SkinMask, MaskAroundThePaintedPartIsTheWholeLayersMask) {
   };
   unsigned seed = 1;
   for (const Case& c : cases) {
-    Bmp layer = PatchLayer(c.w, c.h, c.x0, c.y0, c.x1, c.y1, ++seed);
+    Bmp layer = PatchLayer(c.w, c.h, {c.x0, c.y0, c.x1, c.y1}, ++seed);
     const std::vector<Px> expected = PlainlyConfined(layer.get(), c.left, c.top, photo.get(), model, c.soften);
     ConfineToSkin(layer.get(), c.left, c.top, photo.get(), model, c.soften);
     ASSERT_EQ(AllPixels(layer.get()), expected) << c.w << "x" << c.h << " at " << c.left << "," << c.top << " box "
@@ -236,8 +237,8 @@ TEST(SkinMask, MaskAroundThePaintedPartIsTheWholeLayersMask) {
   }
   // A layer and its source image painted in different places share one mask around both.
   MakeupLayer both;
-  both.image = PatchLayer(160, 160, 10, 20, 40, 60, 7).release();
-  both.sourceImage = PatchLayer(160, 160, 100, 110, 150, 158, 8).release();
+  both.image = PatchLayer(160, 160, {10, 20, 40, 60}, 7).release();
+  both.sourceImage = PatchLayer(160, 160, {100, 110, 150, 158}, 8).release();
   const std::vector<Px> image = PlainlyConfined(both.image, 20, 15, photo.get(), model, kSkinEdgeSoftening);
   const std::vector<Px> source = PlainlyConfined(both.sourceImage, 20, 15, photo.get(), model, kSkinEdgeSoftening);
   ConfineLayerToSkin(both, 20, 15, photo.get(), model, kSkinEdgeSoftening);

@@ -74,7 +74,7 @@ void BM_HandleDragMove(benchmark::State& state) {
   BitmapPtr palette(new Gdiplus::Bitmap(72, 30, PixelFormat32bppARGB));
   BitmapPtr buffer(new Gdiplus::Bitmap(1920, 1080, PixelFormat32bppARGB));
   const CRect client(0, 0, 1920, 1080);
-  const auto zoom = ZoomToRegion(180, 200, 540, 750, kW, kH, client);
+  const auto zoom = ZoomToRegion({180, 200, 540, 750}, {kW, kH}, client);
 
   EditMode editMode = EditMode::DragLeftBlush, savedEditMode = EditMode::Idle;
   int editHandlesShown = 1, panning = 0;

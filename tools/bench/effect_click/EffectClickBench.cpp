@@ -26,7 +26,7 @@ void BM_Click(benchmark::State& state, photofx::CatalogueEntry entry) {
   catalogue.originalBitmap = original.get();
   catalogue.resultBitmap = result.get();
   const CRect preview = catalogue.layout.previewRect;
-  catalogue.displayRect = photofx::ZoomPhotoToRegion(250, 300, 400, 450, kWidth, kHeight,
+  catalogue.displayRect = photofx::ZoomPhotoToRegion({250, 300, 400, 450}, {kWidth, kHeight},
                                                      CRect(0, 0, preview.Width(), preview.Height()));
   for (auto _ : state) {
     catalogue.ApplyPhotoEffect(entry.tab, entry.index, catalogue.resultBitmap, catalogue.originalBitmap);

@@ -27,7 +27,7 @@ class Job : public PresetRenderJob {
  public:
   explicit Job(const PresetInputs& inputs) : inputs_(inputs) {}
   Gdiplus::Bitmap* Render(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, bool whole) override {
-    return RenderPresetOnImage(inputs_, image, index, scale, dx, dy, whole ? &store_ : nullptr, liquidType_);
+    return RenderPresetOnImage(inputs_, image, index, {scale, dx, dy}, whole ? &store_ : nullptr, liquidType_);
   }
 
  private:

@@ -105,7 +105,7 @@ Scene& TheScene() {
 void BM_ComposeAllLayers(benchmark::State& state) {
   Scene& s = TheScene();
   for (auto _ : state) {
-    ComposedOverlay o = ComposeOverlay(s.slots, kW, kH, s.eyes, s.panels, FaceClip{s.face.get(), nullptr, false});
+    ComposedOverlay o = ComposeOverlay(s.slots, {kW, kH}, s.eyes, s.panels, FaceClip{s.face.get(), nullptr, false});
     benchmark::DoNotOptimize(o.overlay);
     delete o.overlay;
     delete o.overlayFull;
@@ -128,12 +128,12 @@ void BM_PlainFullLayerDraw(benchmark::State& state) {
 void Paint(benchmark::State& state, bool zoomedOnFace) {
   Scene& s = TheScene();
   BitmapPtr photo(SkinPattern(kW, kH));
-  ComposedOverlay o = ComposeOverlay(s.slots, kW, kH, s.eyes, s.panels, FaceClip{s.face.get(), nullptr, false});
+  ComposedOverlay o = ComposeOverlay(s.slots, {kW, kH}, s.eyes, s.panels, FaceClip{s.face.get(), nullptr, false});
   BitmapPtr overlay(o.overlay), full(o.overlayFull);
   BitmapPtr edit(SoftLayer(kW, kH, 0x00FF00));
   BitmapPtr palette(SoftLayer(72, 30, 0x808080));
   const CRect client(0, 0, 1920, 1080);
-  const auto zoom = zoomedOnFace ? ZoomToRegion(180, 200, 540, 750, kW, kH, client) : FitWholePhoto(kW, kH, client);
+  const auto zoom = zoomedOnFace ? ZoomToRegion({180, 200, 540, 750}, {kW, kH}, client) : FitWholePhoto(kW, kH, client);
   ViewPicture picture;
   picture.clientWidth = 1920;
   picture.clientHeight = 1080;
