@@ -81,13 +81,13 @@ class CBarLeft : public CDialogBar,
   int shownPanel = kTabFullMakeup;
 
   // --- The feature panels: child windows of the bar made with it, one shown at a time.
-  CChildDlgFullMakeup fullMakeupPanel;  // the preset browser, shown before the first tab switch
-  CChildDlgStyle stylePanel;  // foundation and lenses
-  CChildDlgYanXian eyelinerPanel;
-  CChildDlgJieMao eyelashPanel;
-  CChildDlgMeiMao eyebrowPanel;
+  CChildDlgFullMakeup fullMakeupPanel{context};  // the preset browser, shown before the first tab switch
+  CChildDlgStyle stylePanel{context};  // foundation and lenses
+  CChildDlgYanXian eyelinerPanel{context};
+  CChildDlgJieMao eyelashPanel{context};
+  CChildDlgMeiMao eyebrowPanel{context};
   // The eye-shadow panel, the colour bar as it sees it, and the bar's steps for it.
-  CChildDlgYanYing eyeShadowPanel;
+  CChildDlgYanYing eyeShadowPanel{context};
   EyeShadowColorLink eyeShadowColors{*this};
   EyeShadowController eyeShadow{BarLinks{kalyraView, colorBar, recordList, bottomBar}, eyeShadowPanel, *this};
   void PrepareEyeShadowPanel();
@@ -96,9 +96,9 @@ class CBarLeft : public CDialogBar,
   void StoreEditPanels(const EditPanels& panels) override;
   void FillDragPanels(DragPanels& drag) override;
   void BuildEyeShadowLayers() override;
-  CChildDlgShuangYanPi eyelidPanel;
-  CChildDlgFaXing hairPanel;
-  CChildDlgSaiHong blushPanel;
+  CChildDlgShuangYanPi eyelidPanel{context};
+  CChildDlgFaXing hairPanel{context};
+  CChildDlgSaiHong blushPanel{context};
   // Each tab's panel window in the order they are made (null: the tab's place stays blank).
   CWnd* panelWindows[kFeatureTabCount] = {};
   // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
@@ -135,7 +135,7 @@ class CBarLeft : public CDialogBar,
   std::function<void()> endProgram;
 
   // The skin sizes the layout reads, and the layout for the current client and tab.
-  static LeftBarSkinSizes SkinSizes();
+  LeftBarSkinSizes SkinSizes() const;
   LeftBarLayout Layout() const;
   void SelectFeatureTab(int feature);
   void SelectFoundationMode(int mode);
@@ -280,7 +280,7 @@ class CBarLeft : public CDialogBar,
   // controller's steps under their own names.
   LipMode lipMode = LipMode::Color;
   CChildDlgFullMakeup* presetPanel = &fullMakeupPanel;
-  CChildDlgMouth lipsPanel;
+  CChildDlgMouth lipsPanel{context};
   LipController lips{BarLinks{kalyraView, colorBar, recordList, bottomBar}, lipsPanel, lipMode, presetPanel, *this};
   void RenderLips(LipKind kind) { lips.Render(kind); }
   void LoadLipHighlights(int width, int height) { lips.LoadHighlights(width, height); }

@@ -168,7 +168,7 @@ void CBarLeft::ShowColorBarOverBottom(ColorBarLink& colors) {
 }
 
 void CBarLeft::PlaceColorBarAbove(ColorBarLink& colors, const CRect& b) {
-  const int h = SkinHeight(skinImages.tcck_bg);
+  const int h = SkinHeight(context.images.tcck_bg);
   const CRect placed(b.left, b.top - h, b.right, b.top);
   if (CMainFrame* frame = mainFrame) frame->colorBarRect = placed;
   colors.Place(placed);

@@ -50,8 +50,8 @@ CBarLeft::CBarLeft(const ProgramContext& context) : context(context) {
 
 CBarLeft::~CBarLeft() { delete lensTemplate; }
 
-LeftBarSkinSizes CBarLeft::SkinSizes() {
-  const SkinImages& s = skinImages;
+LeftBarSkinSizes CBarLeft::SkinSizes() const {
+  const SkinImages& s = context.images;
   LeftBarSkinSizes z;
   z.tab = {SkinWidth(s.pic_1), SkinHeight(s.pic_1)};
   z.subTab = {SkinWidth(s.btn_bg6), SkinHeight(s.btn_bg6)};
@@ -71,7 +71,7 @@ void CBarLeft::ApplyTabButtons() {
 
 BOOL CBarLeft::OnInitDialog() {
   const BOOL result = CDialogBar::OnInitDialog();
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   for (int i = 0; i < kFeatureTabCount; ++i) {
     PanelButton& b = tabButtons[i];
     b.highlightImage = s.pic_1_1;
@@ -79,7 +79,7 @@ BOOL CBarLeft::OnInitDialog() {
     b.iconImage = s.left_tab[i];
     CString key;
     key.Format(L"KYBarLeftBtn%.2d", i + 1);
-    b.text = theApp.GetLanguageText(key);
+    b.text = context.Text(key);
   }
   const wchar_t* foundationKeys[2] = {L"KYBarLeftFenDiTabBtn01", L"KYBarLeftFenDiTabBtn03"};
   const wchar_t* lipKeys[2] = {L"KYBarLeftMouthTabBtn01", L"KYBarLeftMouthTabBtn02"};
@@ -89,8 +89,8 @@ BOOL CBarLeft::OnInitDialog() {
       b->currentImage = nullptr;
       b->iconImage = s.ico_dq;
     }
-    foundationSubTabs[q].text = theApp.GetLanguageText(foundationKeys[q]);
-    lipSubTabs[q].text = theApp.GetLanguageText(lipKeys[q]);
+    foundationSubTabs[q].text = context.Text(foundationKeys[q]);
+    lipSubTabs[q].text = context.Text(lipKeys[q]);
   }
   const wchar_t* contourTexts[4] = {L"显示脸部控制曲线", L"添加控制点", L"删除控制点", L"点我效果会更好哦"};
   for (int c = 0; c < 4; ++c) {
@@ -101,7 +101,7 @@ BOOL CBarLeft::OnInitDialog() {
   const wchar_t* actionKeys[3] = {L"KYBarLeftSaveBtn", L"KYBarLeftDeleteBtn", L"KYBarLeftUpdateBtn"};
   for (int j = 0; j < 3; ++j) {
     actionButtons[j].SetImages(s.btn_bg5_n, s.btn_bg5_h);
-    actionButtons[j].text = theApp.GetLanguageText(actionKeys[j]);
+    actionButtons[j].text = context.Text(actionKeys[j]);
   }
   CRect client;
   GetClientRect(&client);
@@ -121,7 +121,7 @@ BOOL CBarLeft::OnInitDialog() {
   const wchar_t* sideKeys[2] = {L"KYBarLeftTongKongBtn01", L"KYBarLeftTongKongBtn02"};
   for (int k = 0; k < 2; ++k) {
     lensSideButtons[k].SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
-    lensSideButtons[k].text = theApp.GetLanguageText(sideKeys[k]);
+    lensSideButtons[k].text = context.Text(sideKeys[k]);
   }
   lensSideButtons[0].currentImage = lensSideButtons[0].highlightImage;
   const int arrowNumbers[4] = {4, 6, 5, 7};
@@ -391,12 +391,12 @@ void CBarLeft::RefineFaceEdge() {
 void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
   Gdiplus::Graphics& g = canvas.Graphics();
   const int W = clientSize.cx, H = clientSize.cy, T = tabColumnWidth;
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   // The panel's place: white with the grey border line, as the window shows it without a panel.
-  if (brushWhite) g.FillRectangle(brushWhite, T - 1, 0, W - T + 1, H);
-  if (penSilver1) g.DrawLine(penSilver1, W - 1, 0, W - 1, H);
-  if (penSilver1) g.DrawLine(penSilver1, T - 2, 0, T - 2, H);
-  if (penWhite1) g.DrawLine(penWhite1, T - 3, 0, T - 3, H);
+  if (context.pens.brushWhite) g.FillRectangle(context.pens.brushWhite, T - 1, 0, W - T + 1, H);
+  if (context.pens.penSilver1) g.DrawLine(context.pens.penSilver1, W - 1, 0, W - 1, H);
+  if (context.pens.penSilver1) g.DrawLine(context.pens.penSilver1, T - 2, 0, T - 2, H);
+  if (context.pens.penWhite1) g.DrawLine(context.pens.penWhite1, T - 3, 0, T - 3, H);
   for (int i = 0; i < kFeatureTabCount; ++i) {
     const PanelButton& b = tabButtons[i];
     if (i == currentFeature) {
@@ -407,7 +407,7 @@ void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
         DrawSkin(g, s.pic_1, b.rect);
     }
     DrawSkinAt(g, b.iconImage, b.rect.left + 8, b.rect.top + 7);
-    DrawCaption(g, b.text, font13, brushBlack, b.rect.left + 33, b.rect.top + 7);
+    DrawCaption(g, b.text, context.pens.font13, context.pens.brushBlack, b.rect.left + 33, b.rect.top + 7);
   }
   const LeftBarLayout l = Layout();
   const int separatorHeight = std::max(SkinHeight(s.left_vertical_list), 1);
@@ -418,7 +418,7 @@ void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
     SkinImage look = j == static_cast<int>(LeftBarAction::Update) && theApp.alreadyUpToDate ? b.highlightImage
                                                                                           : b.currentImage;
     DrawSkin(g, look, b.rect);
-    DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 10, b.rect.top + 7);
+    DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + 10, b.rect.top + 7);
   }
   DrawSubTabs(g);
   if (currentFeature == kTabFoundation || currentFeature == kTabPupils) DrawFeatureExtras(g);
@@ -442,15 +442,15 @@ void CBarLeft::DrawSubTabs(Gdiplus::Graphics& g) {
       DrawSkin(g, b.highlightImage, b.rect);
       DrawSkinAt(g, b.iconImage, b.rect.left + 8, b.rect.top + 7);
     }
-    DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 28, b.rect.top + 5);
+    DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + 28, b.rect.top + 5);
   }
 }
 
 void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
   const int W = clientSize.cx, H = clientSize.cy, T = tabColumnWidth;
-  const SkinImages& s = skinImages;
-  if (brushWhite) g.FillRectangle(brushWhite, T - 1, kLowerAreaTop, W - T + 1, H - kLowerAreaTop);
-  if (penSilver1) g.DrawLine(penSilver1, W - 1, kLowerAreaTop, W - 1, H);
+  const SkinImages& s = context.images;
+  if (context.pens.brushWhite) g.FillRectangle(context.pens.brushWhite, T - 1, kLowerAreaTop, W - T + 1, H - kLowerAreaTop);
+  if (context.pens.penSilver1) g.DrawLine(context.pens.penSilver1, W - 1, kLowerAreaTop, W - 1, H);
   DrawSkin(g, s.left_vertical_list,
            CRect(T - 1, 425, W, 425 + std::max(SkinHeight(s.left_vertical_list), 1)));
   if (currentFeature == kTabFoundation) {
@@ -458,16 +458,16 @@ void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
       const PanelButton& b = contourButtons[c];
       DrawSkin(g, b.currentImage, b.rect);
       const int dx = c == 1 || c == 2 ? 1 : 16;
-      DrawCaption(g, b.text, font12, brushBlack, b.rect.left + dx, b.rect.top + 4);
+      DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + dx, b.rect.top + 4);
     }
   } else {
     const CRect slider = Layout().lensSlider;
     if (lensSizeSlider.bitmap)
       DrawSkinAt(g, lensSizeSlider.bitmap, slider.left, slider.top);
-    DrawCaption(g, L"尺 寸", font11, brushBlack, slider.left - 30, slider.top + 2);
+    DrawCaption(g, L"尺 寸", context.pens.font11, context.pens.brushBlack, slider.left - 30, slider.top + 2);
     for (const PanelButton& b : lensSideButtons) {
       DrawSkin(g, b.currentImage, b.rect);
-      DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 8, b.rect.top + 5);
+      DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + 8, b.rect.top + 5);
     }
     for (const PanelButton& b : lensArrowButtons) DrawSkin(g, b.currentImage, b.rect);
   }

@@ -87,7 +87,7 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
 
 void CBarLeft::SaveFullMakeup() {
   CMainFrame* frame = mainFrame;
-  CChildDlgFullMakeup ownPanel;
+  CChildDlgFullMakeup ownPanel(context);
   CChildDlgFullMakeup* panel = presetPanel ? presetPanel : &ownPanel;
   PresetSaveRequest request;
   request.view = kalyraView;

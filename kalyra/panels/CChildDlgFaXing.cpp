@@ -53,7 +53,7 @@ BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kHairSmoothnessSliderId, OnSliderSmoothness)
 END_MESSAGE_MAP()
 
-CChildDlgFaXing::CChildDlgFaXing(CWnd* parent) : CFeaturePanel(HairTraits(), parent) {
+CChildDlgFaXing::CChildDlgFaXing(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, HairTraits(), parent) {
   AddSlider(transparencySlider, kHairTransparencySliderId, 0, 200, 100, 5, 0);
   AddSlider(brushSizeSlider, kHairBrushSizeSliderId, 2, 10, 4, 1, 0);
   AddSlider(smoothnessSlider, kHairSmoothnessSliderId, 5, 50, 20, 1, 0);
@@ -75,7 +75,7 @@ BOOL CChildDlgFaXing::OnInitDialog() {
   tabButtons[0].text = L"手绘染发";
   for (PanelButton* b : {&dyeBrushButton, &saveButton, &clearButton, &movePictureButton, &eraseButton,
                          &showCurveButton, &addPointButton, &deletePointButton, &refineEdgeButton})
-    b->SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+    b->SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
   return TRUE;
 }
 
@@ -285,35 +285,35 @@ void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT* result) {
 // ---- Painting ------------------------------------------------------------------------------
 
 void CChildDlgFaXing::PaintHairPanel(Gdiplus::Graphics& g) {
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   const PanelButton& tab = tabButtons[0];
   DrawSkin(g, s.bg_ks1_over, tab.rect);
   if (currentTab == 0) {
     DrawSkin(g, s.bg_ks1, tab.rect);
     for (int i = 0; i < 3; ++i) PaintSlider(g, i == 0 ? transparencySlider : i == 1 ? brushSizeSlider : smoothnessSlider,
                                             sliderPlaces_[i]);
-    DrawCaption(g, L"透明度", font12, brushBlack, 10, 61);
-    DrawCaption(g, L"画笔大小", font12, brushBlack, 10, 91);
-    DrawCaption(g, L"平滑度", font12, brushBlack, 10, 121);
+    DrawCaption(g, L"透明度", context.pens.font12, context.pens.brushBlack, 10, 61);
+    DrawCaption(g, L"画笔大小", context.pens.font12, context.pens.brushBlack, 10, 91);
+    DrawCaption(g, L"平滑度", context.pens.font12, context.pens.brushBlack, 10, 121);
     for (const PanelButton* b : {&saveButton, &clearButton})
       DrawSkin(g, b->Contains(mousePoint) ? b->highlightImage : b->normalImage, b->rect);
     for (const PanelButton* b : {&dyeBrushButton, &movePictureButton, &eraseButton, &showCurveButton, &addPointButton,
                                  &deletePointButton, &refineEdgeButton})
       DrawSkin(g, b->currentImage, b->rect);
     for (const PanelButton* b : {&dyeBrushButton, &movePictureButton, &saveButton, &clearButton, &eraseButton})
-      DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 8, b->rect.top + 4);
+      DrawCaption(g, b->text, context.pens.font12, context.pens.brushBlack, b->rect.left + 8, b->rect.top + 4);
     for (const PanelButton* b : {&showCurveButton, &refineEdgeButton})
-      DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 16, b->rect.top + 4);
+      DrawCaption(g, b->text, context.pens.font12, context.pens.brushBlack, b->rect.left + 16, b->rect.top + 4);
     for (const PanelButton* b : {&addPointButton, &deletePointButton})
-      DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 1, b->rect.top + 4);
+      DrawCaption(g, b->text, context.pens.font12, context.pens.brushBlack, b->rect.left + 1, b->rect.top + 4);
     if (s.left_vertical_list) DrawSkin(g, s.left_vertical_list, CRect(5, 252, clientSize.cx - 5, 252 + SkinHeight(s.left_vertical_list)));
-    if (font12 && brushBlack) {
+    if (context.pens.font12 && context.pens.brushBlack) {
       const Gdiplus::RectF box(static_cast<float>(refineEdgeButton.rect.left),
                                static_cast<float>(refineEdgeButton.rect.bottom + 10), 160.0f, 60.0f);
-      g.DrawString(kHint, -1, font12, box, nullptr, brushBlack);
+      g.DrawString(kHint, -1, context.pens.font12, box, nullptr, context.pens.brushBlack);
     }
   }
-  DrawCaption(g, tab.text, font12, brushBlack, tab.rect.left + 5, tab.rect.top + 5);
+  DrawCaption(g, tab.text, context.pens.font12, context.pens.brushBlack, tab.rect.left + 5, tab.rect.top + 5);
 }
 
 void CChildDlgFaXing::OnPaint() {

@@ -14,7 +14,7 @@ constexpr int kHairSmoothnessSliderId = 3044;
 
 class CChildDlgFaXing : public CFeaturePanel {
  public:
-  explicit CChildDlgFaXing(CWnd* parent = nullptr);
+  explicit CChildDlgFaXing(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgFaXing() override;
 
   PanelButton dyeBrushButton, saveButton, clearButton, movePictureButton, eraseButton;

@@ -103,7 +103,7 @@ BEGIN_MESSAGE_MAP(CChildDlgFullMakeup, CDialog)
   ON_BN_CLICKED(kFullMakeupDownButton, ShowNextPage)
 END_MESSAGE_MAP()
 
-CChildDlgFullMakeup::CChildDlgFullMakeup() {
+CChildDlgFullMakeup::CChildDlgFullMakeup(const ProgramContext& context) : context(context) {
   static const wchar_t* const labels[kPresetTabCount] = {L"全部", L"推荐", L"本地"};
   for (int i = 0; i < kPresetTabCount; ++i) tabButtons[i].text = labels[i];
 }
@@ -206,12 +206,12 @@ BOOL CChildDlgFullMakeup::OnInitDialog() {
   upButton.Create(L"", drawn, CRect(0, 0, 65, 25), this, kFullMakeupUpButton);
   downButton.Create(L"", drawn, CRect(0, 0, 65, 25), this, kFullMakeupDownButton);
   for (COwnDrawButton* b : {&upButton, &downButton}) {
-    b->SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1, skinImages.btn_dlg_bg_over1);
+    b->SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1, context.images.btn_dlg_bg_over1);
     b->bkColor = 0xFFFFFF;
   }
-  upButton.caption = theApp.GetLanguageText(L"KYDlgFullMakeupBtnUp");
-  downButton.caption = theApp.GetLanguageText(L"KYDlgFullMakeupBtnDown");
-  for (PanelButton& tab : tabButtons) tab.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  upButton.caption = context.Text(L"KYDlgFullMakeupBtnUp");
+  downButton.caption = context.Text(L"KYDlgFullMakeupBtnDown");
+  for (PanelButton& tab : tabButtons) tab.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
   LoadPresets();
   return result;
 }
@@ -386,14 +386,14 @@ void CChildDlgFullMakeup::ShowPresetTip(const PresetClick& click) {
   std::swprintf(page, 32, L"quanzhuang%.2d", click.preset + 1);
   std::swprintf(key, 48, L"KYPopOutTipWndFullMakeup%.2d", click.preset + 1);
   frame->tipWnd.SetDetailPage(browser.Name(click.preset), CString(page));
-  frame->tipWnd.ShowTip(theApp.GetLanguageText(CString(key)), at.x, at.y);
+  frame->tipWnd.ShowTip(context.Text(CString(key)), at.x, at.y);
 }
 
 void CChildDlgFullMakeup::OnLButtonUp(UINT flags, CPoint p) {
   int tipWidth = 0, tipHeight = 0;
-  if (skinImages.tip_icon) {
-    tipWidth = static_cast<int>(skinImages.tip_icon->GetWidth());
-    tipHeight = static_cast<int>(skinImages.tip_icon->GetHeight());
+  if (context.images.tip_icon) {
+    tipWidth = static_cast<int>(context.images.tip_icon->GetWidth());
+    tipHeight = static_cast<int>(context.images.tip_icon->GetHeight());
   }
   const PresetClick click = browser.Click(layout, p, tipWidth, tipHeight);
   switch (click.kind) {
@@ -455,7 +455,7 @@ void CChildDlgFullMakeup::ApplyPreset(int n) {
   if (view->m_hWnd) view->Invalidate(TRUE);
   useStoredColors = 1;
   ApplyPresetComponents(n, total, presetLayers, layers, view->controlPoints, bars,
-                        [](const wchar_t* key) { return theApp.GetLanguageText(CString(key)); },
+                        [this](const wchar_t* key) { return context.Text(CString(key)); },
                         [view] {
                           view->ComposeMakeupLayers();
                           if (view->m_hWnd) view->Invalidate(TRUE);

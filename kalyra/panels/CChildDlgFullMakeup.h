@@ -11,6 +11,7 @@
 #include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/mfc/Afx.h"
 
 inline constexpr UINT kFullMakeupTemplate = 138;
@@ -24,8 +25,11 @@ class CKalyraView;
 
 class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
  public:
-  CChildDlgFullMakeup();
+  explicit CChildDlgFullMakeup(const ProgramContext& context);
   ~CChildDlgFullMakeup() override;
+
+  // The skin, the texts and the program folder the panel paints and speaks with.
+  const ProgramContext& context;
 
   // 1 while a preset or a project's lip components are applied: renderers take the colours
   // stored in the layers instead of the colour bar's.

@@ -36,7 +36,7 @@ void CChildDlgFullMakeup::Paint(OffscreenCanvas& canvas) {
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   for (const PanelButton& tab : tabButtons) {
     DrawSkin(g, tab.currentImage, tab.rect);
-    DrawCaption(g, tab.text, font11, brushBlack, tab.rect.left + 7, tab.rect.top + 1);
+    DrawCaption(g, tab.text, context.pens.font11, context.pens.brushBlack, tab.rect.left + 7, tab.rect.top + 1);
   }
   for (int j = 0; j < kPresetsPerPage; ++j) {
     const int k = browser.SlotIndex(j);
@@ -53,17 +53,17 @@ void CChildDlgFullMakeup::Paint(OffscreenCanvas& canvas) {
                   in.Width(), in.Height());
     }
     const CString name = browser.ShownName(k);
-    if (font12 && brushBlack && formatCenter && !name.IsEmpty()) {
+    if (context.pens.font12 && context.pens.brushBlack && context.pens.formatCenter && !name.IsEmpty()) {
       const Gdiplus::RectF below(static_cast<Gdiplus::REAL>(slot.left + 3), static_cast<Gdiplus::REAL>(slot.bottom + 4),
                                  static_cast<Gdiplus::REAL>(slot.Width()), static_cast<Gdiplus::REAL>(slot.Height()));
-      g.DrawString(name.GetString(), name.GetLength(), font12, below, formatCenter, brushBlack);
+      g.DrawString(name.GetString(), name.GetLength(), context.pens.font12, below, context.pens.formatCenter, context.pens.brushBlack);
     }
-    if (skinImages.tip_icon) DrawSkinAt(g, skinImages.tip_icon, slot.right - 25, slot.bottom - 20);
-    DrawRect(g, slot.PtInRect(browser.hoverPoint) ? penOrange2 : penGrey1, slot);
+    if (context.images.tip_icon) DrawSkinAt(g, context.images.tip_icon, slot.right - 25, slot.bottom - 20);
+    DrawRect(g, slot.PtInRect(browser.hoverPoint) ? context.pens.penOrange2 : context.pens.penGrey1, slot);
   }
   if (browser.selectedPreset >= 0 && browser.OnShownPage(browser.selectedPreset)) {
     const CRect& slot = layout.slots[browser.selectedPreset % kPresetsPerPage];
-    if (browser.SlotIndex(browser.selectedPreset % kPresetsPerPage) == browser.selectedPreset) DrawRect(g, penSky2, slot);
+    if (browser.SlotIndex(browser.selectedPreset % kPresetsPerPage) == browser.selectedPreset) DrawRect(g, context.pens.penSky2, slot);
   }
 }
 

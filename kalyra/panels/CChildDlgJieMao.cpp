@@ -37,6 +37,6 @@ BEGIN_MESSAGE_MAP(CChildDlgJieMao, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelashStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgJieMao::CChildDlgJieMao(CWnd* parent) : CEyeTemplatePanel(EyelashTraits(), kEyelashParts, parent) {}
+CChildDlgJieMao::CChildDlgJieMao(const ProgramContext& context, CWnd* parent) : CEyeTemplatePanel(context, EyelashTraits(), kEyelashParts, parent) {}
 
 CChildDlgJieMao::~CChildDlgJieMao() = default;

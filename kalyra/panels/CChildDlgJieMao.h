@@ -14,7 +14,7 @@ inline constexpr int kEyelashBrushSizeSliderId = 3020;
 // The stacked pictures are filled by the left bar's eyelash controller.
 class CChildDlgJieMao : public CEyeTemplatePanel {
  public:
-  explicit CChildDlgJieMao(CWnd* parent = nullptr);
+  explicit CChildDlgJieMao(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgJieMao() override;
 
  private:

@@ -43,7 +43,7 @@ BEGIN_MESSAGE_MAP(CChildDlgMeiMao, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kBrowWarpSliderId, OnSliderBrowLift)
 END_MESSAGE_MAP()
 
-CChildDlgMeiMao::CChildDlgMeiMao(CWnd* parent) : CFeaturePanel(EyebrowTraits(), parent) {
+CChildDlgMeiMao::CChildDlgMeiMao(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, EyebrowTraits(), parent) {
   browWarpSlider.SetPos(0);
   browBrush.radius = 15;
   browBrush.strength = 0.3;
@@ -57,8 +57,8 @@ CChildDlgMeiMao::CChildDlgMeiMao(CWnd* parent) : CFeaturePanel(EyebrowTraits(), 
 CChildDlgMeiMao::~CChildDlgMeiMao() = default;
 
 void CChildDlgMeiMao::CreateSliders() {
-  autoButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
-  manualButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  autoButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
+  manualButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
   autoButton.text = Text(L"KYDlgMeiMaoBtnAuto");
   manualButton.text = Text(L"KYDlgMeiMaoBtnArtificial");
   autoButton.currentImage = autoButton.normalImage;
@@ -159,14 +159,14 @@ void CChildDlgMeiMao::PaintTabContent(Gdiplus::Graphics& g, int tab) {
     PaintGrid(g, grid, mousePoint, !grid.materialNumbers.empty());
     for (const PanelButton* b : {&upButton, &downButton}) {
       DrawSkin(g, b->Contains(mousePoint) ? b->highlightImage : b->normalImage, b->rect);
-      DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 8, b->rect.top + 4);
+      DrawCaption(g, b->text, context.pens.font12, context.pens.brushBlack, b->rect.left + 8, b->rect.top + 4);
     }
   }
   PaintSlider(g, browWarpSlider, warpSliderPlace_);
-  DrawCaption(g, FirstCharacters(Text(L"KYDlgMeiMaoTip01"), 2), font12, brushBlack, 10, warpSliderPlace_.top);
+  DrawCaption(g, FirstCharacters(Text(L"KYDlgMeiMaoTip01"), 2), context.pens.font12, context.pens.brushBlack, 10, warpSliderPlace_.top);
   for (const PanelButton* b : {&autoButton, &manualButton}) {
     DrawSkin(g, b->currentImage, b->rect);
-    DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 8, b->rect.top + 4);
+    DrawCaption(g, b->text, context.pens.font12, context.pens.brushBlack, b->rect.left + 8, b->rect.top + 4);
   }
 }
 

@@ -17,7 +17,7 @@ enum class BrowMode : int { None = 0, Automatic = 1, Manual = 2 };
 
 class CChildDlgMeiMao : public CFeaturePanel, public BrowOptions {
  public:
-  explicit CChildDlgMeiMao(CWnd* parent = nullptr);
+  explicit CChildDlgMeiMao(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgMeiMao() override;
 
   // The tab the renderer, the view and the controllers read; SelectTab keeps the frame's own

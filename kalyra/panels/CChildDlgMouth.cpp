@@ -68,7 +68,7 @@ BEGIN_MESSAGE_MAP(CChildDlgMouth, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kLipBrushSizeSliderId, OnSliderBrushSize)
 END_MESSAGE_MAP()
 
-CChildDlgMouth::CChildDlgMouth(CWnd* parent) : CFeaturePanel(LipsTraits(), parent) {
+CChildDlgMouth::CChildDlgMouth(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, LipsTraits(), parent) {
   AddSlider(pearlSlider, kPearlSliderId, 0, 100, 50, 5, 1);
   AddSlider(pearlStrengthSlider, kPearlStrengthSliderId, 0, 100, 50, 5, 1);
   AddSlider(transparencySlider, kLipTransparencySliderId, 0, 100, 30, 5, 1);
@@ -106,7 +106,7 @@ CString CChildDlgMouth::TipKeyFor(int k) const {
 void CChildDlgMouth::CreateSliders() {
   for (PanelButton* pair : {outlineButtons, outlineButtons2})
     for (int k = 0; k < 2; ++k) {
-      pair[k].SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+      pair[k].SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
       pair[k].text = Text(k == 0 ? L"KYDlgMouthBtn03" : L"KYDlgMouthBtn04");
     }
   ShowOutlineLooks();
@@ -135,24 +135,24 @@ void CChildDlgMouth::PaintTabContent(Gdiplus::Graphics& g, int tab) {
   const PanelButton* pair = tab == 0 ? outlineButtons : outlineButtons2;
   if (tab == 0) {
     const int b = downButton.rect.bottom;
-    SkinImage line = skinImages.left_vertical_list;
+    SkinImage line = context.images.left_vertical_list;
     DrawSkin(g, line, CRect(10, b + 10, clientSize.cx - 10, b + 10 + SkinHeight(line)));
   }
   for (int k = 0; k < 2; ++k) {
     DrawSkin(g, pair[k].currentImage, pair[k].rect);
-    DrawCaption(g, pair[k].text, font12, brushBlack, pair[k].rect.left + 8, pair[k].rect.top + 7);
+    DrawCaption(g, pair[k].text, context.pens.font12, context.pens.brushBlack, pair[k].rect.left + 8, pair[k].rect.top + 7);
   }
   if (tab == 0) {
     const int b = downButton.rect.bottom;
     PaintSlider(g, pearlSlider, sliderPlaces_[0]);
     PaintSlider(g, pearlStrengthSlider, sliderPlaces_[1]);
-    DrawCaption(g, L"珠光", font12, brushBlack, 10, b + 61);
-    DrawCaption(g, L"强度", font12, brushBlack, 10, b + 91);
+    DrawCaption(g, L"珠光", context.pens.font12, context.pens.brushBlack, 10, b + 61);
+    DrawCaption(g, L"强度", context.pens.font12, context.pens.brushBlack, 10, b + 91);
   } else {
     PaintSlider(g, transparencySlider, sliderPlaces_[2]);
     PaintSlider(g, brushSizeSlider, sliderPlaces_[3]);
-    DrawCaption(g, Text(L"KYDlgMouthTip01"), font12, brushBlack, 10, 131);
-    DrawCaption(g, Text(L"KYDlgMouthTip02"), font12, brushBlack, 10, 161);
+    DrawCaption(g, Text(L"KYDlgMouthTip01"), context.pens.font12, context.pens.brushBlack, 10, 131);
+    DrawCaption(g, Text(L"KYDlgMouthTip02"), context.pens.font12, context.pens.brushBlack, 10, 161);
   }
 }
 

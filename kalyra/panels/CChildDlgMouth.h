@@ -35,7 +35,7 @@ class LipsPanelHost {
 
 class CChildDlgMouth : public CFeaturePanel, public LipOptions {
  public:
-  explicit CChildDlgMouth(CWnd* parent = nullptr);
+  explicit CChildDlgMouth(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgMouth() override;
 
   int editingOutline = 0;  // 1 while the view shows the outline handles

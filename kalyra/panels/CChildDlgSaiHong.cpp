@@ -61,7 +61,7 @@ BEGIN_MESSAGE_MAP(CChildDlgSaiHong, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kBlushAngleSliderId, OnSliderGradientAngle)
 END_MESSAGE_MAP()
 
-CChildDlgSaiHong::CChildDlgSaiHong(CWnd* parent) : CFeaturePanel(BlushTraits(), parent) {
+CChildDlgSaiHong::CChildDlgSaiHong(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, BlushTraits(), parent) {
   AddSlider(transparencySlider, kBlushTransparencySliderId, 0, 100, 30, 5, 1);
   AddSlider(brushSizeSlider, kBlushBrushSizeSliderId, 2, 10, 6, 2, 1);
   AddSlider(angleSlider, kBlushAngleSliderId, 0, 360, 0, 2, 0);
@@ -73,7 +73,7 @@ CChildDlgSaiHong::~CChildDlgSaiHong() {
 }
 
 void CChildDlgSaiHong::CreateSliders() {
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   shapeButtons[0].text = Text(L"KYDlgSaiHongBtn04");
   shapeButtons[1].text = Text(L"KYDlgSaiHongBtn05");
   for (PanelButton& b : shapeButtons) b.SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
@@ -97,7 +97,7 @@ void CChildDlgSaiHong::LayOutContent(int, int) {
   PlaceSlider(angleSlider, 62, 80, 48, sliderPlaces_[0]);
   PlaceSlider(transparencySlider, 62, 130, 48, sliderPlaces_[1]);
   PlaceSlider(brushSizeSlider, 62, 160, 48, sliderPlaces_[2]);
-  const int w = SkinWidth(skinImages.ss_btn_o), h = SkinHeight(skinImages.ss_btn_o);
+  const int w = SkinWidth(context.images.ss_btn_o), h = SkinHeight(context.images.ss_btn_o);
   for (int k = 0; k < 2; ++k) {
     const int top = 120 + k * (h + 5);
     colorModeButtons[k].rect = CRect(10, top, 10 + w, top + h);
@@ -287,21 +287,21 @@ void CChildDlgSaiHong::OnSliderTransparency(NMHDR*, LRESULT* result) {
 
 void CChildDlgSaiHong::PaintTabContent(Gdiplus::Graphics& g, int tab) {
   if (tab == 0) {
-    DrawSkin(g, skinImages.left_vertical_list,
+    DrawSkin(g, context.images.left_vertical_list,
              CRect(10, downButton.rect.bottom + 10, clientSize.cx - 10,
-                   downButton.rect.bottom + 10 + SkinHeight(skinImages.left_vertical_list)));
+                   downButton.rect.bottom + 10 + SkinHeight(context.images.left_vertical_list)));
     for (const PanelButton& b : shapeButtons) {
       DrawSkin(g, b.currentImage, b.rect);
-      DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 8, b.rect.top + 7);
+      DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + 8, b.rect.top + 7);
     }
     return;
   }
   if (tab == 1) {
     PaintSlider(g, angleSlider, sliderPlaces_[0]);
-    DrawCaption(g, Text(L"KYDlgSaiHongTip01"), font12, brushBlack, 10, 81);
+    DrawCaption(g, Text(L"KYDlgSaiHongTip01"), context.pens.font12, context.pens.brushBlack, 10, 81);
     for (const PanelButton& b : colorModeButtons) {
       DrawSkin(g, b.currentImage, b.rect);
-      DrawCaption(g, b.text, font12, brushBlack, b.rect.left + 25, b.rect.top + 4);
+      DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + 25, b.rect.top + 4);
     }
     if (!dialImage) return;
     const int x = 90, y = colorModeButtons[0].rect.top;
@@ -322,8 +322,8 @@ void CChildDlgSaiHong::PaintTabContent(Gdiplus::Graphics& g, int tab) {
   }
   PaintSlider(g, transparencySlider, sliderPlaces_[1]);
   PaintSlider(g, brushSizeSlider, sliderPlaces_[2]);
-  DrawCaption(g, Text(L"KYDlgSaiHongTip02"), font12, brushBlack, 10, 131);
-  DrawCaption(g, Text(L"KYDlgSaiHongTip03"), font12, brushBlack, 10, 161);
+  DrawCaption(g, Text(L"KYDlgSaiHongTip02"), context.pens.font12, context.pens.brushBlack, 10, 131);
+  DrawCaption(g, Text(L"KYDlgSaiHongTip03"), context.pens.font12, context.pens.brushBlack, 10, 161);
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------

@@ -43,7 +43,7 @@ int BlushDialAngle(int dx, int dy, int current);
 
 class CChildDlgSaiHong : public CFeaturePanel {
  public:
-  explicit CChildDlgSaiHong(CWnd* parent = nullptr);
+  explicit CChildDlgSaiHong(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgSaiHong() override;
   CChildDlgSaiHong(const CChildDlgSaiHong&) = delete;
   CChildDlgSaiHong& operator=(const CChildDlgSaiHong&) = delete;

@@ -47,7 +47,7 @@ BEGIN_MESSAGE_MAP(CChildDlgShuangYanPi, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kEyelidSizeSliderId, OnSliderSize)
 END_MESSAGE_MAP()
 
-CChildDlgShuangYanPi::CChildDlgShuangYanPi(CWnd* parent) : CFeaturePanel(EyelidTraits(), parent) {
+CChildDlgShuangYanPi::CChildDlgShuangYanPi(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, EyelidTraits(), parent) {
   // Positions hold before the window exists, so the handlers read the defaults.
   strengthSlider.SetPos(eyelidStrength);
   thicknessSlider.SetPos(static_cast<int>(eyelidThickness));
@@ -60,7 +60,7 @@ CChildDlgShuangYanPi::~CChildDlgShuangYanPi() = default;
 BOOL CChildDlgShuangYanPi::OnInitDialog() {
   CFeaturePanel::OnInitDialog();
   tabButtons[0].text = L"手绘双眼皮";
-  drawButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  drawButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
   LoadTipAnimation(AppFolderPath + L"\\SkinBag\\Default\\SYPTip.gif");
   return TRUE;
 }
@@ -117,7 +117,7 @@ void CChildDlgShuangYanPi::DrawTipFrame(const CRect& rect) {
   OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 0xFF);
   Gdiplus::Graphics& g = canvas.Graphics();
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-  if (brushWhite) g.FillRectangle(brushWhite, rect.left, rect.top, rect.Width(), rect.Height());
+  if (context.pens.brushWhite) g.FillRectangle(context.pens.brushWhite, rect.left, rect.top, rect.Width(), rect.Height());
   if (Gdiplus::Bitmap* frame = tip.Frame(shown)) {
     const int w = tip.Width(), h = tip.Height();
     const int x = rect.left + (rect.Width() - w) / 2, y = rect.top + (rect.Height() - h) / 2;
@@ -194,19 +194,19 @@ void CChildDlgShuangYanPi::OnSliderSize(NMHDR*, LRESULT* result) {
 }
 
 void CChildDlgShuangYanPi::PaintEyelidPanel(Gdiplus::Graphics& g) {
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   const PanelButton& tab = tabButtons[0];
   DrawSkin(g, s.bg_ks1_over, tab.rect);
   if (currentTab == 0) {
     DrawSkin(g, s.bg_ks1, tab.rect);
     PaintSlider(g, strengthSlider, sliderPlaces_[0]);
     PaintSlider(g, thicknessSlider, sliderPlaces_[1]);
-    DrawCaption(g, L"强  度", font12, brushBlack, 10, 61);
-    DrawCaption(g, L"粗  细", font12, brushBlack, 10, 91);
+    DrawCaption(g, L"强  度", context.pens.font12, context.pens.brushBlack, 10, 61);
+    DrawCaption(g, L"粗  细", context.pens.font12, context.pens.brushBlack, 10, 91);
     DrawSkin(g, drawButton.currentImage, drawButton.rect);
-    DrawCaption(g, drawButton.text, font12, brushBlack, drawButton.rect.left + 20, drawButton.rect.top + 4);
+    DrawCaption(g, drawButton.text, context.pens.font12, context.pens.brushBlack, drawButton.rect.left + 20, drawButton.rect.top + 4);
   }
-  DrawCaption(g, tab.text, font12, brushBlack, tab.rect.left + 5, tab.rect.top + 5);
+  DrawCaption(g, tab.text, context.pens.font12, context.pens.brushBlack, tab.rect.left + 5, tab.rect.top + 5);
 }
 
 void CChildDlgShuangYanPi::OnPaint() {

@@ -17,7 +17,7 @@ inline constexpr UINT_PTR kEyelidTipTimer = 1;
 
 class CChildDlgShuangYanPi : public CFeaturePanel, public EyelidSettings {
  public:
-  explicit CChildDlgShuangYanPi(CWnd* parent = nullptr);
+  explicit CChildDlgShuangYanPi(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgShuangYanPi() override;
 
   PanelButton drawButton;

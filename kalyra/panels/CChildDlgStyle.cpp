@@ -53,7 +53,7 @@ BEGIN_MESSAGE_MAP(CChildDlgStyle, CFeaturePanel)
   ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-CChildDlgStyle::CChildDlgStyle(CWnd* parent) : CFeaturePanel(StyleTraits(), parent) { RegisterStylePanelTemplate(); }
+CChildDlgStyle::CChildDlgStyle(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, StyleTraits(), parent) { RegisterStylePanelTemplate(); }
 
 CChildDlgStyle::~CChildDlgStyle() = default;
 
@@ -66,8 +66,8 @@ void CChildDlgStyle::DoDataExchange(CDataExchange* dx) {
 
 BOOL CChildDlgStyle::OnInitDialog() {
   CDialog::OnInitDialog();
-  upButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1, skinImages.btn_dlg_bg_over1);
-  downButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1, skinImages.btn_dlg_bg_over1);
+  upButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1, context.images.btn_dlg_bg_over1);
+  downButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1, context.images.btn_dlg_bg_over1);
   upButton.caption = Text(L"KYDlgStyleBtnUp");
   downButton.caption = Text(L"KYDlgStyleBtnDown");
   upButton.bkColor = downButton.bkColor = backgroundColor;

@@ -16,7 +16,7 @@ BlendMode LensBlendModeFor(int k, int colorFrom);
 
 class CChildDlgStyle : public CFeaturePanel {
  public:
-  explicit CChildDlgStyle(CWnd* parent = nullptr);
+  explicit CChildDlgStyle(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgStyle() override;
 
   int showMaterialNumbers = 0;  // the left bar sets it: numbers on the lens thumbnails only

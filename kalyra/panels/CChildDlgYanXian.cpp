@@ -44,7 +44,7 @@ BEGIN_MESSAGE_MAP(CChildDlgYanXian, CEyeTemplatePanel)
   ON_NOTIFY(SliderChanging, kEyelinerStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgYanXian::CChildDlgYanXian(CWnd* parent) : CEyeTemplatePanel(EyelinerTraits(), kEyelinerParts, parent) {}
+CChildDlgYanXian::CChildDlgYanXian(const ProgramContext& context, CWnd* parent) : CEyeTemplatePanel(context, EyelinerTraits(), kEyelinerParts, parent) {}
 
 CChildDlgYanXian::~CChildDlgYanXian() {
   delete minusImage_;
@@ -76,11 +76,11 @@ void CChildDlgYanXian::PaintTabContent(Gdiplus::Graphics& g, int tab) {
   if (tab != 0) return;
   for (const PanelButton& button : sizeButtons) DrawSkin(g, button.normalImage, button.rect);
   const CRect& minus = sizeButtons[0].rect;
-  DrawCaption(g, FirstCharacters(Text(L"KYDlgYanXianTip04"), 4), font12, brushBlack, minus.left - 60, minus.top + 4);
-  if (font12 && brushBlack && formatCenter) {
+  DrawCaption(g, FirstCharacters(Text(L"KYDlgYanXianTip04"), 4), context.pens.font12, context.pens.brushBlack, minus.left - 60, minus.top + 4);
+  if (context.pens.font12 && context.pens.brushBlack && context.pens.formatCenter) {
     const CString value = SizeValueText();
     const Gdiplus::RectF box(static_cast<float>(minus.right), static_cast<float>(minus.top + 4), 45.0f, 20.0f);
-    g.DrawString(value.GetString(), value.GetLength(), font12, box, formatCenter, brushBlack);
+    g.DrawString(value.GetString(), value.GetLength(), context.pens.font12, box, context.pens.formatCenter, context.pens.brushBlack);
   }
 }
 

@@ -15,7 +15,7 @@ inline constexpr int kEyelinerBrushSizeSliderId = 3023;
 // pictures are filled by the left bar's eyeliner controller.
 class CChildDlgYanXian : public CEyeTemplatePanel {
  public:
-  explicit CChildDlgYanXian(CWnd* parent = nullptr);
+  explicit CChildDlgYanXian(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgYanXian() override;
 
   PanelButton sizeButtons[2];  // minus, plus

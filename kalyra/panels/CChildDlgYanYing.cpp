@@ -70,7 +70,7 @@ BEGIN_MESSAGE_MAP(CChildDlgYanYing, CFeaturePanel)
   ON_NOTIFY(SliderChanging, kEyeShadowBrushSizeSliderId, OnSliderBrushSize)
 END_MESSAGE_MAP()
 
-CChildDlgYanYing::CChildDlgYanYing(CWnd* parent) : CFeaturePanel(EyeShadowTraits(), parent) {
+CChildDlgYanYing::CChildDlgYanYing(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, EyeShadowTraits(), parent) {
   AddSlider(leftAngleSlider, kEyeShadowLeftAngleSliderId, -180, 180, 0, 5, 0);
   AddSlider(rightAngleSlider, kEyeShadowRightAngleSliderId, -180, 180, 0, 5, 0);
   AddSlider(shapeSlider, kEyeShadowShapeSliderId, 0, 100, 50, 5, 1);
@@ -84,7 +84,7 @@ BOOL CChildDlgYanYing::OnInitDialog() {
   CFeaturePanel::OnInitDialog();
   const wchar_t* kindKeys[3] = {L"KYDlgYanYingBtn05", L"KYDlgYanYingBtn06", L"KYDlgYanYingBtn07"};
   for (int i = 0; i < 3; ++i) {
-    kindButtons[i].SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+    kindButtons[i].SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
     kindButtons[i].text = Text(kindKeys[i]);
   }
   kindButtons[0].currentImage = kindButtons[0].highlightImage;
@@ -100,7 +100,7 @@ BOOL CChildDlgYanYing::OnInitDialog() {
   }
   const wchar_t* brushCaptions[3] = {L"保存", L"清空", L"擦除"};
   for (int k = 0; k < 3; ++k) {
-    brushButtons[k].SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+    brushButtons[k].SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
     brushButtons[k].text = brushCaptions[k];
   }
   return TRUE;
@@ -143,41 +143,41 @@ void CChildDlgYanYing::PaintTabContent(Gdiplus::Graphics& g, int tab) {
   if (tab == 0) {
     for (const PanelButton& k : kindButtons) {
       DrawSkin(g, k.currentImage, k.rect);
-      DrawCaption(g, k.text, font11, brushBlack, k.rect.left + 11, k.rect.top + 1);
+      DrawCaption(g, k.text, context.pens.font11, context.pens.brushBlack, k.rect.left + 11, k.rect.top + 1);
     }
     const int b = grid.GridBottom();
     PaintSlider(g, leftAngleSlider, sliderPlaces_[0]);
     PaintSlider(g, rightAngleSlider, sliderPlaces_[1]);
-    DrawCaption(g, Text(L"KYDlgYanYingTip08"), font11, brushBlack, 3, b + 21);
-    DrawCaption(g, Text(L"KYDlgYanYingTip09"), font11, brushBlack, 3, b + 51);
+    DrawCaption(g, Text(L"KYDlgYanYingTip08"), context.pens.font11, context.pens.brushBlack, 3, b + 21);
+    DrawCaption(g, Text(L"KYDlgYanYingTip09"), context.pens.font11, context.pens.brushBlack, 3, b + 51);
   } else if (tab == 1) {
     DrawCustomTab(g);
   } else if (tab == 2) {
     PaintSlider(g, transparencySlider, sliderPlaces_[3]);
     PaintSlider(g, brushSizeSlider, sliderPlaces_[4]);
-    DrawCaption(g, L"透明度", font12, brushBlack, 10, 131);
-    DrawCaption(g, L"画笔大小", font12, brushBlack, 10, 161);
+    DrawCaption(g, L"透明度", context.pens.font12, context.pens.brushBlack, 10, 131);
+    DrawCaption(g, L"画笔大小", context.pens.font12, context.pens.brushBlack, 10, 161);
   }
 }
 
 void CChildDlgYanYing::DrawCustomTab(Gdiplus::Graphics& g) {
   for (int k = 0; k < 4; ++k) {
     const CRect r = Grown(styleRects[k], 2);
-    Gdiplus::Pen* pen = styleRects[k].PtInRect(mousePoint) ? penOrange2 : penGrey1;
+    Gdiplus::Pen* pen = styleRects[k].PtInRect(mousePoint) ? context.pens.penOrange2 : context.pens.penGrey1;
     if (pen) g.DrawRectangle(pen, r.left, r.top, r.Width(), r.Height());
-    DrawSkinAt(g, skinImages.zuhe[static_cast<size_t>(k)], styleRects[k].left, styleRects[k].top);
-    DrawCaption(g, styleNames[k], font12, brushBlack, styleRects[k].left + 5, styleRects[k].top + 3);
+    DrawSkinAt(g, context.images.zuhe[static_cast<size_t>(k)], styleRects[k].left, styleRects[k].top);
+    DrawCaption(g, styleNames[k], context.pens.font12, context.pens.brushBlack, styleRects[k].left + 5, styleRects[k].top + 3);
   }
-  const SkinImage separator = skinImages.left_vertical_list;
+  const SkinImage separator = context.images.left_vertical_list;
   DrawSkin(g, separator,
            CRect(5, styleRects[3].bottom + 15, clientSize.cx - 5, styleRects[3].bottom + 15 + SkinHeight(separator)));
   const CRect& swatch0 = colorSlotRects[0];
   if (selectedStyle >= 0 && selectedStyle <= 3) {
     const CRect r = Grown(styleRects[selectedStyle], 2);
-    if (penPink2) g.DrawRectangle(penPink2, r.left, r.top, r.Width(), r.Height());
-    DrawCaption(g, FirstCharacters(Text(L"KYDlgYanYingTip12"), 9), font12, brushBlack, 5, styleRects[3].bottom + 25);
+    if (context.pens.penPink2) g.DrawRectangle(context.pens.penPink2, r.left, r.top, r.Width(), r.Height());
+    DrawCaption(g, FirstCharacters(Text(L"KYDlgYanYingTip12"), 9), context.pens.font12, context.pens.brushBlack, 5, styleRects[3].bottom + 25);
     PaintSlider(g, shapeSlider, sliderPlaces_[2]);
-    DrawCaption(g, FirstCharacters(Text(L"KYDlgYanYingTip10"), 2), font12, brushBlack, 10, swatch0.bottom + 46);
+    DrawCaption(g, FirstCharacters(Text(L"KYDlgYanYingTip10"), 2), context.pens.font12, context.pens.brushBlack, 10, swatch0.bottom + 46);
   }
   const int n = CustomStyleOf(selectedStyle).colorCount;
   if (selectedStyle == 0 || selectedColorSlot >= n || selectedColorSlot < 0) selectedColorSlot = 0;
@@ -188,11 +188,11 @@ void CChildDlgYanYing::DrawCustomTab(Gdiplus::Graphics& g) {
     g.FillEllipse(&fill, r.left, r.top, r.Width(), r.Height());
     CString number;
     number.Format(L"%d", i + 1);
-    DrawCaption(g, number, font15, brushWhite, r.left + 6, r.top + 4);
+    DrawCaption(g, number, context.pens.font15, context.pens.brushWhite, r.left + 6, r.top + 4);
   }
   const CRect& chosen = colorSlotRects[selectedColorSlot];
-  if (penPink2) g.DrawEllipse(penPink2, chosen.left, chosen.top, chosen.Width(), chosen.Height());
-  DrawCaption(g, colorSlotNames[selectedColorSlot], font12, brushBlack, 5, swatch0.bottom + 12);
+  if (context.pens.penPink2) g.DrawEllipse(context.pens.penPink2, chosen.left, chosen.top, chosen.Width(), chosen.Height());
+  DrawCaption(g, colorSlotNames[selectedColorSlot], context.pens.font12, context.pens.brushBlack, 5, swatch0.bottom + 12);
 }
 
 // ---- Mouse --------------------------------------------------------------------------------------

@@ -40,7 +40,7 @@ class EyeShadowColorHost {
 
 class CChildDlgYanYing : public CFeaturePanel {
  public:
-  explicit CChildDlgYanYing(CWnd* parent = nullptr);
+  explicit CChildDlgYanYing(const ProgramContext& context, CWnd* parent = nullptr);
   ~CChildDlgYanYing() override;
 
   EyeShadowColorHost* colorHost = nullptr;  // null: no colour bar to tell

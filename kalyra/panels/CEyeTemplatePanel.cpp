@@ -6,9 +6,9 @@
 #include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
 
-CEyeTemplatePanel::CEyeTemplatePanel(const FeaturePanelTraits& traits, const EyeTemplatePanelParts& parts,
-                                     CWnd* parent)
-    : CFeaturePanel(traits, parent), parts_(parts) {
+CEyeTemplatePanel::CEyeTemplatePanel(const ProgramContext& context, const FeaturePanelTraits& traits,
+                                     const EyeTemplatePanelParts& parts, CWnd* parent)
+    : CFeaturePanel(context, traits, parent), parts_(parts) {
   AddSlider(leftAngleSlider, parts.leftAngleSliderId, -180, 180, 0, 5, 0);
   AddSlider(rightAngleSlider, parts.rightAngleSliderId, -180, 180, 0, 5, 0);
   AddSlider(strengthSlider, parts.strengthSliderId, 0, 100, 50, 2, 0);
@@ -40,9 +40,9 @@ void CEyeTemplatePanel::PaintTabContent(Gdiplus::Graphics& g, int tab) {
   PaintSlider(g, rightAngleSlider, sliderPlaces_[1]);
   PaintSlider(g, strengthSlider, sliderPlaces_[2]);
   const CString key = CString(L"KYDlg") + traits.keyWord + L"Tip";
-  DrawCaption(g, FirstCharacters(Text(key + L"01"), 4), font11, brushBlack, 3, b + 10);
-  DrawCaption(g, FirstCharacters(Text(key + L"02"), 4), font11, brushBlack, 3, b + 40);
-  DrawCaption(g, FirstCharacters(Text(key + L"03"), 2), font12, brushBlack, 10, b + 69);
+  DrawCaption(g, FirstCharacters(Text(key + L"01"), 4), context.pens.font11, context.pens.brushBlack, 3, b + 10);
+  DrawCaption(g, FirstCharacters(Text(key + L"02"), 4), context.pens.font11, context.pens.brushBlack, 3, b + 40);
+  DrawCaption(g, FirstCharacters(Text(key + L"03"), 2), context.pens.font12, context.pens.brushBlack, 10, b + 69);
 }
 
 void CEyeTemplatePanel::OnSliderLeftAngle(NMHDR*, LRESULT* result) {

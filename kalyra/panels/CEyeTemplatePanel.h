@@ -19,7 +19,8 @@ struct EyeTemplatePanelParts {
 // pictures, filled by the left bar's controller of the feature.
 class CEyeTemplatePanel : public CFeaturePanel, public StackedPictures {
  public:
-  CEyeTemplatePanel(const FeaturePanelTraits& traits, const EyeTemplatePanelParts& parts, CWnd* parent);
+  CEyeTemplatePanel(const ProgramContext& context, const FeaturePanelTraits& traits, const EyeTemplatePanelParts& parts,
+                    CWnd* parent);
   ~CEyeTemplatePanel() override;
 
   COwnDrawSliderCtrl leftAngleSlider, rightAngleSlider, strengthSlider;

@@ -54,8 +54,8 @@ BEGIN_MESSAGE_MAP(CFeaturePanel, CDialog)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-CFeaturePanel::CFeaturePanel(const FeaturePanelTraits& t, CWnd* parent)
-    : CDialog(t.dialogId, parent), traits(t), tabCount(t.tabCount), contentHeight(t.contentHeight) {
+CFeaturePanel::CFeaturePanel(const ProgramContext& context, const FeaturePanelTraits& t, CWnd* parent)
+    : CDialog(t.dialogId, parent), context(context), traits(t), tabCount(t.tabCount), contentHeight(t.contentHeight) {
   backgroundBrush.CreateSolidBrush(backgroundColor);
   if (traits.plainTemplate) RegisterChildPanelTemplate(traits.dialogId, 186, 400);
 }
@@ -71,9 +71,9 @@ void CFeaturePanel::LeaveWholePhotoView() {
   if (v && v->editMode == EditMode::WholePhoto) v->RestoreSavedView();
 }
 
-CString CFeaturePanel::Text(const CString& key) { return theApp.GetLanguageText(key); }
+CString CFeaturePanel::Text(const CString& key) const { return context.Text(key); }
 
-SIZE CFeaturePanel::InfoIconSize() { return SIZE{SkinWidth(skinImages.tip_icon), SkinHeight(skinImages.tip_icon)}; }
+SIZE CFeaturePanel::InfoIconSize() const { return SIZE{SkinWidth(context.images.tip_icon), SkinHeight(context.images.tip_icon)}; }
 
 BOOL CFeaturePanel::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -83,12 +83,12 @@ BOOL CFeaturePanel::OnInitDialog() {
     key.Format(L"%sBtn%.2d", stem.GetString(), i + 1);
     tabButtons[i].text = Text(key);
   }
-  upButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
-  downButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+  upButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
+  downButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
   upButton.text = Text(stem + L"BtnUp");
   downButton.text = Text(stem + L"BtnDown");
   if (traits.symmetric != SymmetricFlag::None) {
-    symmetricButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1);
+    symmetricButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1);
     ShowSymmetricLook(1);  // the "on" look whatever the flag, till the left bar shows the panel
   }
   for (const OwnSlider& s : ownSliders_)
@@ -179,7 +179,7 @@ void CFeaturePanel::ToggleSymmetric() {
 
 // ---- Painting ------------------------------------------------------------------------------
 
-void CFeaturePanel::PaintGrid(Gdiplus::Graphics& g, const MaterialGrid& grid, POINT mouse, bool numbers) {
+void CFeaturePanel::PaintGrid(Gdiplus::Graphics& g, const MaterialGrid& grid, POINT mouse, bool numbers) const {
   const int n = grid.Count();
   for (int j = 0; j < grid.thumbnailsPerPage; ++j) {
     const int k = grid.ItemInSlot(j);
@@ -188,15 +188,15 @@ void CFeaturePanel::PaintGrid(Gdiplus::Graphics& g, const MaterialGrid& grid, PO
     if (Gdiplus::Bitmap* image = grid.thumbnailImages[static_cast<size_t>(k)]) {
       const CRect& fit = grid.thumbnailImageRects[static_cast<size_t>(k)];
       g.DrawImage(image, slot.left + fit.left, slot.top + fit.top, fit.Width(), fit.Height());
-      if (grid.SelectionShown() && penPink2) {
+      if (grid.SelectionShown() && context.pens.penPink2) {
         const CRect& s = grid.thumbnailRects[grid.selectedSlot];
-        g.DrawRectangle(penPink2, s.left, s.top, s.Width(), s.Height());
+        g.DrawRectangle(context.pens.penPink2, s.left, s.top, s.Width(), s.Height());
       }
-      DrawSkinAt(g, skinImages.tip_icon, slot.right - 25, slot.bottom - 20);
+      DrawSkinAt(g, context.images.tip_icon, slot.right - 25, slot.bottom - 20);
       if (numbers && k < static_cast<int>(grid.materialNumbers.size()))
-        DrawCaption(g, grid.materialNumbers[static_cast<size_t>(k)], font8, brushShade, slot.left + 3, slot.top + 3);
+        DrawCaption(g, grid.materialNumbers[static_cast<size_t>(k)], context.pens.font8, context.pens.brushShade, slot.left + 3, slot.top + 3);
     }
-    Gdiplus::Pen* pen = slot.PtInRect(mouse) ? penOrange2 : penGrey1;
+    Gdiplus::Pen* pen = slot.PtInRect(mouse) ? context.pens.penOrange2 : context.pens.penGrey1;
     if (pen) g.DrawRectangle(pen, slot.left, slot.top, slot.Width(), slot.Height());
   }
   (void)n;
@@ -207,7 +207,7 @@ void CFeaturePanel::PaintSlider(Gdiplus::Graphics& g, const COwnDrawSliderCtrl& 
 }
 
 void CFeaturePanel::PaintPanel(Gdiplus::Graphics& g) {
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   const int drawn = std::min(traits.drawnTabs, tabCount);
   for (int i = firstTab; i < firstTab + drawn && i < kMaxPanelTabs; ++i) {
     const PanelButton& tab = tabButtons[i];
@@ -218,17 +218,17 @@ void CFeaturePanel::PaintPanel(Gdiplus::Graphics& g) {
         PaintGrid(g, grid, mousePoint, !grid.materialNumbers.empty());
         for (const PanelButton* b : {&upButton, &downButton}) {
           DrawSkin(g, b->Contains(mousePoint) ? b->highlightImage : b->normalImage, b->rect);
-          DrawCaption(g, b->text, font12, brushBlack, b->rect.left + 8, b->rect.top + 4);
+          DrawCaption(g, b->text, context.pens.font12, context.pens.brushBlack, b->rect.left + 8, b->rect.top + 4);
         }
       }
       PaintTabContent(g, i);
       if (traits.symmetric != SymmetricFlag::None && (i == 0 || traits.symmetricOnEveryTab)) {
         DrawSkin(g, symmetricButton.currentImage, symmetricButton.rect);
-        DrawCaption(g, symmetricButton.text, font12, brushBlack, symmetricButton.rect.left + 4,
+        DrawCaption(g, symmetricButton.text, context.pens.font12, context.pens.brushBlack, symmetricButton.rect.left + 4,
                     symmetricButton.rect.top + 4);
       }
     }
-    DrawCaption(g, tab.text, font12, brushBlack, tab.rect.left + 5, tab.rect.top + 5);
+    DrawCaption(g, tab.text, context.pens.font12, context.pens.brushBlack, tab.rect.left + 5, tab.rect.top + 5);
   }
 }
 
@@ -345,11 +345,11 @@ void CFeaturePanel::OnLButtonUp(UINT flags, CPoint p) {
 void CFeaturePanel::MakeSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step,
                                int labelMode) {
   SliderSetup setup;
-  setup.track = skinImages.non2;
-  setup.filled = skinImages.non1;
-  setup.thumb = skinImages.non3;
-  setup.width = std::max(SkinWidth(skinImages.non2), 1);
-  setup.height = SkinHeight(skinImages.non3) + 2;
+  setup.track = context.images.non2;
+  setup.filled = context.images.non1;
+  setup.thumb = context.images.non3;
+  setup.width = std::max(SkinWidth(context.images.non2), 1);
+  setup.height = SkinHeight(context.images.non3) + 2;
   setup.id = id;
   setup.labelMode = labelMode;
   setup.background = backgroundColor;
@@ -365,7 +365,7 @@ void CFeaturePanel::MakeSlider(COwnDrawSliderCtrl& slider, int id, int minimum, 
 }
 
 void CFeaturePanel::PlaceSlider(COwnDrawSliderCtrl& slider, int x, int y, int widthCut, CRect& place) {
-  const int w = std::max(SkinWidth(skinImages.non2) - widthCut, 1), h = SkinHeight(skinImages.non3) + 2;
+  const int w = std::max(SkinWidth(context.images.non2) - widthCut, 1), h = SkinHeight(context.images.non3) + 2;
   place = CRect(x, y, x + w, y + h);
   if (!slider.m_hWnd) return;
   slider.SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);

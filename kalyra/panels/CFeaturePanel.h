@@ -13,6 +13,7 @@
 #include "kalyra/renderer/MakeupVocabulary.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/mfc/Afx.h"
 
 class CKalyraView;
@@ -78,8 +79,11 @@ void RegisterChildPanelTemplate(UINT id, short cx, short cy);
 
 class CFeaturePanel : public CDialog {
  public:
-  CFeaturePanel(const FeaturePanelTraits& traits, CWnd* parent = nullptr);
+  CFeaturePanel(const ProgramContext& context, const FeaturePanelTraits& traits, CWnd* parent = nullptr);
   ~CFeaturePanel() override;
+
+  // The skin, the texts and the program folder the panel paints and speaks with.
+  const ProgramContext& context;
 
   const FeaturePanelTraits traits;
   FeaturePanelHost* host = nullptr;  // null: a do-nothing host with the main frame's tip
@@ -114,7 +118,7 @@ class CFeaturePanel : public CDialog {
   // The whole panel as it is painted, client size; what OnPaint copies to the window.
   void PaintPanel(Gdiplus::Graphics& g);
   // The grid of one page (thumbnails, selection, info icons, numbers, slot frames) on any surface.
-  static void PaintGrid(Gdiplus::Graphics& g, const MaterialGrid& grid, POINT mouse, bool numbers);
+  void PaintGrid(Gdiplus::Graphics& g, const MaterialGrid& grid, POINT mouse, bool numbers) const;
 
   virtual void OnSize(UINT type, int cx, int cy);
   virtual void OnPaint();
@@ -129,9 +133,9 @@ class CFeaturePanel : public CDialog {
   // Leaves the temporary whole-photo view (edit mode 50) when it shows.
   void LeaveWholePhotoView();
   // The text of a language key.
-  static CString Text(const CString& key);
+  CString Text(const CString& key) const;
   // The size of the info icon ("tip_icon.png").
-  static SIZE InfoIconSize();
+  SIZE InfoIconSize() const;
   // The language key of item k's tip (empty where the panel shows none).
   virtual CString TipKeyFor(int k) const;
   // Every layer of the set painted so far again from its untouched copy at factor times its alpha,

@@ -69,7 +69,7 @@ bool ShootPanel(CKalyraView& view, const std::string& outDir) {
     constexpr UINT kHolder = 9911;
     platform::win::RegisterPopupTemplate(kHolder, 100, 100);
     CDialog holder;
-    CChildDlgYanYing panel;
+    CChildDlgYanYing panel{ToolContext()};
     panel.view = &view;
     if (!holder.Create(kHolder, nullptr)) return false;
     holder.MoveWindow(40, 20, 190, 700);

@@ -87,6 +87,7 @@ std::vector<PanelShot> RunPanelShots(const std::filesystem::path& runtime, const
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+  const ProgramContext context{skinImages, skinPens, AppFolderPath};
   {
     Session s;
     s.photo.reset(Gdiplus::Bitmap::FromFile(AppFolderPath + L"\\Default Pic\\model-default.jpg"));
@@ -95,12 +96,12 @@ std::vector<PanelShot> RunPanelShots(const std::filesystem::path& runtime, const
     // The left bar's panel place: 190 pixels wide, the material grid panel 420 high.
     {
       s.host.feature = FeatureKind::Eyeliner;
-      CChildDlgYanXian liner;
+      CChildDlgYanXian liner{context};
       shots.push_back(Shoot(s, liner, kEyelinerPanelTemplate, 190, 700, library + L"Yanxian", L"eyeliner", prefix));
     }
     {
       s.host.feature = FeatureKind::Eyelashes;
-      CChildDlgJieMao lashes;
+      CChildDlgJieMao lashes{context};
       shots.push_back(Shoot(s, lashes, kEyelashPanelTemplate, 190, 700, library + L"Jiemaogao", L"eyelash", prefix));
     }
     const struct {
@@ -116,7 +117,7 @@ std::vector<PanelShot> RunPanelShots(const std::filesystem::path& runtime, const
     for (const auto& g : grids) {
       s.host.feature = g.feature;
       s.host.foundationMode = g.mode;
-      CChildDlgStyle style;
+      CChildDlgStyle style{context};
       style.showMaterialNumbers = g.numbers;
       shots.push_back(Shoot(s, style, kStylePanelTemplate, 190, 420, library + g.folder, g.name, prefix));
     }

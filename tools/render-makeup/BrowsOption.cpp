@@ -14,8 +14,15 @@
 
 namespace {
 
-CChildDlgMeiMao g_panel;
-CChildDlgFullMakeup g_preset;
+// Made at first use: the tool's context is not ready while globals are made.
+CChildDlgMeiMao& BrowPanel() {
+  static CChildDlgMeiMao panel(ToolContext());
+  return panel;
+}
+CChildDlgFullMakeup& PresetPanel() {
+  static CChildDlgFullMakeup panel(ToolContext());
+  return panel;
+}
 BYTE g_colour[3] = {70, 50, 40};
 std::string g_template;  // the template of the last --brows, to draw again after --remove
 // The overlays this option added last, replaced when the brows are drawn again.
@@ -56,10 +63,10 @@ bool DrawTemplate(MakeupSession& s) {
 }
 
 bool Brows(MakeupSession& s, const std::string& value) {
-  s.bar.browPanel = &g_panel;
-  s.bar.presetPanel = &g_preset;
+  s.bar.browPanel = &BrowPanel();
+  s.bar.presetPanel = &PresetPanel();
   if (value == "computed") {
-    g_panel.currentTab = 1;
+    BrowPanel().currentTab = 1;
     g_template.clear();
     s.colorBar.activeColor = 0;
     s.colorBar.currentRed[0] = g_colour[0];
@@ -73,13 +80,13 @@ bool Brows(MakeupSession& s, const std::string& value) {
     ShowBrows(s);
     return true;
   }
-  g_panel.currentTab = 0;
+  BrowPanel().currentTab = 0;
   g_template = value;
   return DrawTemplate(s);
 }
 
 bool Remove(MakeupSession& s, const std::string&) {
-  g_panel.browMode = 1;
+  BrowPanel().browMode = 1;
   return g_template.empty() || DrawTemplate(s);
 }
 

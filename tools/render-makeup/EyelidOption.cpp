@@ -73,7 +73,7 @@ Gdiplus::Bitmap* DrawTemplate() {
 }
 
 bool Eyelid(MakeupSession& s, const std::string& value) {
-  static CChildDlgShuangYanPi panel;
+  static CChildDlgShuangYanPi panel(s.bar.context);
   s.frame.barLeft = &s.bar;
   s.bar.doubleEyelidPanel = &panel;
   if (value == "auto") {

@@ -17,7 +17,11 @@
 
 namespace {
 
-CChildDlgFullMakeup g_preset;
+// Made at first use: the tool's context is not ready while globals are made.
+CChildDlgFullMakeup& PresetPanel() {
+  static CChildDlgFullMakeup panel(ToolContext());
+  return panel;
+}
 bool g_openMouth = false;
 BYTE g_colour[3] = {190, 45, 75};
 std::string g_highlights = RENDER_MAKEUP_PROGRAM_FOLDER;
@@ -58,7 +62,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
   if (which < 0) return CheckKind(value);
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(g_highlights + "/"));
   CChildDlgMouth& g_panel = s.bar.lipsPanel;
-  s.bar.presetPanel = &g_preset;
+  s.bar.presetPanel = &PresetPanel();
   s.colorBar.activeColor = 0;
   s.colorBar.currentRed[0] = g_colour[0];
   s.colorBar.currentGreen[0] = g_colour[1];

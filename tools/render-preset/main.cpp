@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   if (!SetUpFaceModel(wizard, photo.get(), RENDER_PRESET_PROGRAM_FOLDER, "render-preset", args[0], defaultFace)) return 1;
   view.originalPhoto = CloneWholeBitmap(photo.get());
 
-  CChildDlgFullMakeup panel;
+  CChildDlgFullMakeup panel{ToolContext()};
   FaceCrop crop = CropFace(photo.get(), view.landmarks);
   if (!crop.image) {
     std::fprintf(stderr, "render-preset: the face is too small for a thumbnail\n");

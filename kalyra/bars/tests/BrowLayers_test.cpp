@@ -51,8 +51,8 @@ class Brows : public ::testing::Test {
   OwnProgramContext own;
   CBarLeft bar_{own.context};
   CBarColor colorBar_;
-  CChildDlgMeiMao panel_;
-  CChildDlgFullMakeup preset_;
+  CChildDlgMeiMao panel_{own.context};
+  CChildDlgFullMakeup preset_{own.context};
 };
 
 TEST_F(Brows, ComputedBrowsTakeTheStoredColourWhileAPresetApplies) {

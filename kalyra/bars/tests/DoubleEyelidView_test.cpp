@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // The view's render reads the panel and the skin's template file.
 class DoubleEyelidViewTest : public PaintTest {
  protected:
-  CChildDlgShuangYanPi panel;
+  CChildDlgShuangYanPi panel{own.context};
   fs::path folder;
 
   void SetUp() override {

@@ -199,7 +199,7 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
 
 TEST_F(EyeTemplates, EyeShadowIndexTakesTheNumberOfThePanelShowingIt) {
   Write("Shangzhuang/Yanying/png/dan-01-1.png", 71, 47, Px{0, 0, 200, 255});
-  CChildDlgYanXian standIn;  // any feature panel registered for the eye-shadow tab
+  CChildDlgYanXian standIn{own.context};  // any feature panel registered for the eye-shadow tab
   standIn.grid.materialNumbers = {L"050101", L"050102"};
   bar.panelWindows[kTabEyeShadow] = &standIn;
   bar.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 1);

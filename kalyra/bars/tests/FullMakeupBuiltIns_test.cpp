@@ -31,6 +31,7 @@ class BuiltInPresets : public ::testing::Test {
     platform::SetProgramFolderForTesting(folder);
     savedFolder = AppFolderPath;
     AppFolderPath = CString(folder.c_str());
+    own.context.programFolder = AppFolderPath;
     photo.reset(Gdiplus::Bitmap::FromFile(AppFolderPath + L"Default Pic\\model-default.jpg"));
     ASSERT_TRUE(photo && photo->GetWidth() > 0);
     const FaceModel face = DefaultFaceModel(photo->GetWidth() / 400.0);
@@ -68,7 +69,7 @@ class BuiltInPresets : public ::testing::Test {
   CBarLeft left{own.context};
   CBarRight right;
   FullMakeupLink link{left, right, colorBar};
-  CChildDlgFullMakeup panel;
+  CChildDlgFullMakeup panel{own.context};
   BitmapPtr photo;
 };
 

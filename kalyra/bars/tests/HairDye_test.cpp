@@ -114,7 +114,7 @@ TEST_F(HairDyeTest, SmoothingSetsTheWidthOfTheSoftEdge) {
 }
 
 TEST_F(HairDyeTest, TheSmoothnessSliderRedyesOnlyPaintedHair) {
-  CChildDlgFaXing panel;
+  CChildDlgFaXing panel{own.context};
   panel.view = &view;
   panel.smoothnessSlider.SetPos(9);
   panel.OnSliderSmoothness(nullptr, nullptr);

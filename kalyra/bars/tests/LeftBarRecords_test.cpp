@@ -21,7 +21,7 @@ class LeftBarRecords : public RecordListFixture {
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
   }
-  CChildDlgMeiMao browPanel;
+  CChildDlgMeiMao browPanel{own.context};
 };
 
 }  // namespace

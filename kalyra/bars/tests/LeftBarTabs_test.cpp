@@ -256,7 +256,7 @@ TEST_F(LeftBarTabs, ThePresetManagerStaysShutWithAMessageWhileThumbnailsAreRende
 }
 
 TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
-  CChildDlgMeiMao brows;
+  CChildDlgMeiMao brows{own.context};
   brows.leftBrowCovered = brows.rightBrowCovered = 1;
   brows.currentTab = 1;
   brows.growPixels = 3;

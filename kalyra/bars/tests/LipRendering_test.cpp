@@ -97,7 +97,7 @@ class LipRender : public ::testing::Test {
   CBarLeft bar_{own.context};
   CBarColor colorBar_;
   CChildDlgMouth& panel_ = bar_.lipsPanel;
-  CChildDlgFullMakeup preset_;
+  CChildDlgFullMakeup preset_{own.context};
   fs::path root_;
 };
 

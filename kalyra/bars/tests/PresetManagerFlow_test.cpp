@@ -67,14 +67,13 @@ class PresetManagerFlow : public presetwriter::Fixture {
 
   CKalyraView view;
   CMainFrame frame;
-  CChildDlgFullMakeup panel;
+  OwnProgramContext own;
+  CChildDlgFullMakeup panel{own.context};
 };
 
 TEST_F(PresetManagerFlow, SavedThenDeletedPresetsLeaveFilesCountersAndBrowserInAgreement) {
   for (const wchar_t* name : {L"晨妆", L"晚妆", L"派对妆"}) Save(name);
   ExpectAgreement({L"晨妆", L"晚妆", L"派对妆"});
-
-  OwnProgramContext own;
 
   CPopOutManageMakeUp manager(own.context);
   manager.presetPanel = &panel;

@@ -17,7 +17,7 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   OwnProgramContext own;
   CBarLeft bar{own.context};
   CChildDlgMouth& lips = bar.lipsPanel;
-  CChildDlgMeiMao brows;
+  CChildDlgMeiMao brows{own.context};
   CChildDlgSaiHong& blush = bar.blushPanel;
   frame.view = &view;
   frame.barLeft = &bar;

@@ -30,6 +30,7 @@ class RecordListFixture : public ViewFixture {
         << "\xEF\xBB\xBF[Simplified]\n" << languageLines;
     saved_ = AppFolderPath;
     AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
+    own.context.programFolder = AppFolderPath;
     frame.barLeft = &bar;
     bar.recordList = &records;
     records.kalyraView = &view;

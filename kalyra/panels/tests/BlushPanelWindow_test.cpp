@@ -54,8 +54,8 @@ class BlushPanelWindow : public panels_test::OnePanelWindowTest<CChildDlgSaiHong
     WriteNumberedPictures("Shangzhuang/Saihong", "sh%d.jpg", 11);
     if (HasFatalFailure()) return;
     GiveSkinImages([](int w, int h) { return Grey(w, h); }, [](int w, int h) { return Grey(w, h, 200); });
-    skinImages.ss_btn_o = Grey(70, 22).release();
-    skinImages.ds_btn_n = Grey(70, 22, 160).release();
+    own.images.ss_btn_o = Grey(70, 22).release();
+    own.images.ds_btn_n = Grey(70, 22, 160).release();
     ShowPhoto(Grey(200, 260));
     ASSERT_NO_FATAL_FAILURE(OpenParent());
     panel.blushHost = &host;

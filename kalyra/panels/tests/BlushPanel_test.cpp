@@ -22,7 +22,8 @@ TEST(BlushPanel, DialAngleInEveryOctant) {
 }
 
 TEST(BlushPanel, ShapesAreKeptPerTemplate) {
-  CChildDlgSaiHong panel;
+  OwnProgramContext own;
+  CChildDlgSaiHong panel{own.context};
   const std::vector<POINT> a = {{1, 2}, {3, 4}, {5, 6}}, b = {{7, 8}, {9, 10}, {11, 12}, {13, 14}};
   panel.SetBlushShape(a, b, 3);
   EXPECT_EQ(panel.savedShapes[3][0], a);
@@ -39,7 +40,8 @@ TEST(BlushPanel, ShapesAreKeptPerTemplate) {
 }
 
 TEST(BlushPanel, DefaultAngleGoesOnTheSliderWithinItsRange) {
-  CChildDlgSaiHong panel;
+  OwnProgramContext own;
+  CChildDlgSaiHong panel{own.context};
   struct Case {
     int angle, slider;
   };

@@ -84,7 +84,8 @@ class BrowWarp : public ::testing::Test {
   CKalyraView view;
   std::unique_ptr<Gdiplus::Bitmap> loaded;
   BrowHost host;
-  CChildDlgMeiMao panel;
+  OwnProgramContext own;
+  CChildDlgMeiMao panel{own.context};
 };
 
 TEST_F(BrowWarp, ThreeThenZeroGivesBackTheLoadedPhotoExactly) {
@@ -131,7 +132,8 @@ TEST(BrowModes, EachButtonSwitchesItsModeOnOrOff) {
       {{0, 1, 1}, BrowMode::None},   {{2}, BrowMode::None},
   };
   for (const Case& c : cases) {
-    CChildDlgMeiMao panel;
+    OwnProgramContext own;
+    CChildDlgMeiMao panel{own.context};
     Gdiplus::Bitmap normalLook(1, 1, PixelFormat32bppARGB), highLook(1, 1, PixelFormat32bppARGB);
     Gdiplus::Bitmap* normal = &normalLook;
     Gdiplus::Bitmap* high = &highLook;

@@ -41,7 +41,7 @@ class EyelidHairPanels : public panels_test::PanelWindowTest<CountingHost> {
 };
 
 TEST_F(EyelidHairPanels, TipFramesComeAfter5Then500Or2000MsAndResumeAfterTheTabReturns) {
-  CChildDlgShuangYanPi panel;
+  CChildDlgShuangYanPi panel{own.context};
   Open(panel, kEyelidPanelTemplate);
   EXPECT_EQ(panel.tip.FrameCount(), 0u) << "no tip picture in this program folder";
   GiveFrames(panel.tip, 14);
@@ -87,7 +87,7 @@ TEST_F(EyelidHairPanels, TipFramesComeAfter5Then500Or2000MsAndResumeAfterTheTabR
 }
 
 TEST_F(EyelidHairPanels, PaintingClearsTheTipBandBesideTheAnimationAndAllOfItWithoutOne) {
-  CChildDlgShuangYanPi panel;
+  CChildDlgShuangYanPi panel{own.context};
   Open(panel, kEyelidPanelTemplate);
   panel.SelectTab(0);
   const CRect tipRect = panel.tipRect;
@@ -122,7 +122,7 @@ TEST_F(EyelidHairPanels, PaintingClearsTheTipBandBesideTheAnimationAndAllOfItWit
 }
 
 TEST_F(EyelidHairPanels, WithoutTipFramesNoTimerRuns) {
-  CChildDlgShuangYanPi panel;
+  CChildDlgShuangYanPi panel{own.context};
   Open(panel, kEyelidPanelTemplate);
   panel.SelectTab(0);
   desk.Advance(5000);
@@ -131,7 +131,7 @@ TEST_F(EyelidHairPanels, WithoutTipFramesNoTimerRuns) {
 }
 
 TEST_F(EyelidHairPanels, SlidersStoreOnlyOnceACreaseExistsAndOnlyStrengthCallsTheHistoryPane) {
-  CChildDlgShuangYanPi panel;
+  CChildDlgShuangYanPi panel{own.context};
   Open(panel, kEyelidPanelTemplate);
   panel.SelectTab(0);
   EXPECT_FALSE(panel.sizeSlider.IsWindowVisible());
@@ -159,7 +159,7 @@ TEST_F(EyelidHairPanels, SlidersStoreOnlyOnceACreaseExistsAndOnlyStrengthCallsTh
 }
 
 TEST_F(EyelidHairPanels, DrawingSwitchShowsAndHidesBothCreasesAndNeedsAPhoto) {
-  CChildDlgShuangYanPi panel;
+  CChildDlgShuangYanPi panel{own.context};
   Open(panel, kEyelidPanelTemplate);
   panel.SelectTab(0);
   const POINT button = panel.drawButton.rect.CenterPoint();
@@ -188,7 +188,7 @@ TEST_F(EyelidHairPanels, DrawingSwitchShowsAndHidesBothCreasesAndNeedsAPhoto) {
 }
 
 TEST_F(EyelidHairPanels, OpeningTheTabDropsPartlyPlacedPointsUntilACreaseExists) {
-  CChildDlgShuangYanPi panel;
+  CChildDlgShuangYanPi panel{own.context};
   Open(panel, kEyelidPanelTemplate);
   auto place = [&](int count) {
     for (int i = 0; i < count; ++i) (i < 5 ? panel.firstEyelidPoints[i] : panel.secondEyelidPoints[i - 5]) = {i, i};
@@ -208,7 +208,7 @@ TEST_F(EyelidHairPanels, OpeningTheTabDropsPartlyPlacedPointsUntilACreaseExists)
 }
 
 TEST_F(EyelidHairPanels, HairTabOpensOnTheFaceCurveAndTheBrushPaints) {
-  CChildDlgFaXing panel;
+  CChildDlgFaXing panel{own.context};
   Open(panel, kHairPanelTemplate);
   panel.SelectTab(0);
   EXPECT_EQ(view.editMode, EditMode::Contour);

@@ -52,7 +52,8 @@ class FullMakeupPanelTest : public PresetFixture {
 
   CMainFrame frame;
   CKalyraView view;
-  CChildDlgFullMakeup panel;
+  OwnProgramContext own;
+  CChildDlgFullMakeup panel{own.context};
   HistoryLink history;
 };
 

@@ -59,9 +59,11 @@ class FullMakeupWindow : public ::testing::Test {
     platform::SetProgramFolderForTesting(folder);
     savedFolder = AppFolderPath;
     AppFolderPath = CString(folder.c_str());
+    own.context.programFolder = AppFolderPath;
     CreateSkinResources();
-    LoadMainWndSkin(AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
-    LoadDialogSkin(AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
+    CreateSkinPens(own.pens);
+    LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
+    LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
     savedSameDay = theApp.sameDayStart;
     theApp.sameDayStart = 1;  // no web-tip update after the run
 
@@ -97,7 +99,7 @@ class FullMakeupWindow : public ::testing::Test {
     if (host.m_hWnd) host.DestroyWindow();
     SetMainFrame(nullptr);
     theApp.sameDayStart = savedSameDay;
-    skinImages.FreeAll();
+    own.images.FreeAll();
     platform::SetProgramFolderForTesting(L"");
     AppFolderPath = savedFolder;
   }
@@ -146,7 +148,8 @@ class FullMakeupWindow : public ::testing::Test {
   CMainFrame frame;
   CKalyraView view;
   CDialog host;
-  CChildDlgFullMakeup panel;
+  OwnProgramContext own;
+  CChildDlgFullMakeup panel{own.context};
   RecordingHistory history;
   BitmapPtr photo;
   int savedSameDay = 0;

@@ -39,10 +39,11 @@ class PanelWindowTest : public ::testing::Test {
   void SetUp() override {
     savedFolder_ = AppFolderPath;
     AppFolderPath = folder.Program() + L"\\";
+    own.context.programFolder = AppFolderPath;
   }
   void TearDown() override {
     if (parent.m_hWnd) parent.DestroyWindow();
-    skinImages.FreeAll();
+    own.images.FreeAll();
     AppFolderPath = savedFolder_;
   }
 
@@ -71,12 +72,12 @@ class PanelWindowTest : public ::testing::Test {
   // The pictures the frame paints its buttons, info icons and sliders with, each made by `make`; the
   // buttons' highlight by `highlight` where one is given.
   void GiveSkinImages(const PictureMaker& make, const PictureMaker& highlight = nullptr) {
-    skinImages.tip_icon = make(16, 16).release();
-    skinImages.btn_dlg_bg = make(55, 25).release();
-    skinImages.btn_dlg_bg_over1 = (highlight ? highlight : make)(55, 25).release();
-    skinImages.non2 = make(120, 6).release();
-    skinImages.non1 = make(120, 6).release();
-    skinImages.non3 = make(10, 14).release();
+    own.images.tip_icon = make(16, 16).release();
+    own.images.btn_dlg_bg = make(55, 25).release();
+    own.images.btn_dlg_bg_over1 = (highlight ? highlight : make)(55, 25).release();
+    own.images.non2 = make(120, 6).release();
+    own.images.non1 = make(120, 6).release();
+    own.images.non3 = make(10, 14).release();
   }
   void ShowPhoto(std::unique_ptr<Gdiplus::Bitmap> picture) {
     photo = std::move(picture);
@@ -111,6 +112,8 @@ class PanelWindowTest : public ::testing::Test {
   platform::headless::HeadlessDesktop desk{1280, 800, 40};
   TempFolder folder;
   CString savedFolder_;
+  // The skin the panels paint with and the test's folder as the program folder.
+  OwnProgramContext own;
   Host host;
   CKalyraView view;
   std::unique_ptr<Gdiplus::Bitmap> photo;
@@ -128,7 +131,7 @@ class OnePanelWindowTest : public PanelWindowTest<Host> {
   void ClickAt(POINT client) { this->ClickAt(panel, client); }
   POINT Screen(POINT client) { return this->Screen(panel, client); }
 
-  Panel panel;
+  Panel panel{this->own.context};
 };
 
 }  // namespace panels_test

@@ -58,7 +58,7 @@ class PanelWindow : public panels_test::PanelWindowTest<RecordingHost> {
 };
 
 TEST_F(PanelWindow, ThumbnailAppliesTheInfoIconOnlyTipsAndReleasesSelect) {
-  CChildDlgJieMao panel;
+  CChildDlgJieMao panel{own.context};
   Open(panel, kEyelashPanelTemplate);
   panel.LoadThumbnails(Folder("Shangzhuang\\Jiemaogao"), 0);
   ASSERT_EQ(panel.grid.Count(), 9);
@@ -101,7 +101,7 @@ TEST_F(PanelWindow, ThumbnailAppliesTheInfoIconOnlyTipsAndReleasesSelect) {
 }
 
 TEST_F(PanelWindow, APressHitTestsWhereThePointerLastMovedNotTheClickItself) {
-  CChildDlgJieMao panel;
+  CChildDlgJieMao panel{own.context};
   Open(panel, kEyelashPanelTemplate);
   panel.LoadThumbnails(Folder("Shangzhuang\\Jiemaogao"), 0);
   const POINT moved = Screen(panel, panel.grid.thumbnailRects[4].CenterPoint());
@@ -113,7 +113,7 @@ TEST_F(PanelWindow, APressHitTestsWhereThePointerLastMovedNotTheClickItself) {
 }
 
 TEST_F(PanelWindow, WithoutAPhotoAPressDoesNothing) {
-  CChildDlgJieMao panel;
+  CChildDlgJieMao panel{own.context};
   Open(panel, kEyelashPanelTemplate);
   panel.LoadThumbnails(Folder("Shangzhuang\\Jiemaogao"), 0);
   CKalyraView empty;
@@ -125,7 +125,7 @@ TEST_F(PanelWindow, WithoutAPhotoAPressDoesNothing) {
 }
 
 TEST_F(PanelWindow, ASecondVisitOfTheFolderDecodesNothing) {
-  CChildDlgJieMao panel;
+  CChildDlgJieMao panel{own.context};
   Open(panel, kEyelashPanelTemplate);
   const CString lashes = Folder("Shangzhuang\\Jiemaogao");
   panel.LoadThumbnails(lashes, 0);
@@ -138,7 +138,7 @@ TEST_F(PanelWindow, ASecondVisitOfTheFolderDecodesNothing) {
 }
 
 TEST_F(PanelWindow, TheSymmetricToggleFlipsTheViewsEyeFlagWithItsLook) {
-  CChildDlgJieMao panel;
+  CChildDlgJieMao panel{own.context};
   Open(panel, kEyelashPanelTemplate);
   EXPECT_EQ(panel.symmetricButton.text, CString(L"对称调节眼形--开启"));
   EXPECT_TRUE(panel.symmetricButton.Highlighted());
@@ -156,7 +156,7 @@ TEST_F(PanelWindow, TheSymmetricToggleFlipsTheViewsEyeFlagWithItsLook) {
 }
 
 TEST_F(PanelWindow, EyelinerSizeButtonsAndAnglesAndStrength) {
-  CChildDlgYanXian panel;
+  CChildDlgYanXian panel{own.context};
   Open(panel, kEyelinerPanelTemplate);
   for (int i = 0; i < 3; ++i) ClickAt(panel, panel.sizeButtons[1].rect.CenterPoint());
   ClickAt(panel, panel.sizeButtons[0].rect.CenterPoint());
@@ -194,7 +194,7 @@ TEST_F(PanelWindow, EyelinerSizeButtonsAndAnglesAndStrength) {
 
 TEST_F(PanelWindow, LensesFromIndex24BlendInColourAndTakeTheirFileName) {
   WriteNumberedPictures("Shangzhuang/Tongkong", "lens%.2d.png", 25);
-  CChildDlgStyle panel;
+  CChildDlgStyle panel{own.context};
   Open(panel, kStylePanelTemplate);
   panel.MoveWindow(0, 0, 190, 420);
   EXPECT_EQ(panel.grid.thumbnailsPerPage, 8);
@@ -228,7 +228,7 @@ TEST_F(PanelWindow, LensesFromIndex24BlendInColourAndTakeTheirFileName) {
 
 TEST_F(PanelWindow, StylePageButtonsStayInsideThePanelHowEverWide) {
   // The bar gives the panel 420 pixels of height; the rest of its side holds the bar's own tools.
-  CChildDlgStyle panel;
+  CChildDlgStyle panel{own.context};
   Open(panel, kStylePanelTemplate);
   for (int width : {166, 190, 212, 260}) {
     panel.MoveWindow(0, 0, width, 420);
@@ -250,7 +250,7 @@ TEST_F(PanelWindow, StylePageButtonsStayInsideThePanelHowEverWide) {
 
 TEST_F(PanelWindow, FoundationTipsCountListPositionsPerMode) {
   WriteNumberedPictures("Shangzhuang/Fendiye", "fdy%.2d.jpg", 12);
-  CChildDlgStyle panel;
+  CChildDlgStyle panel{own.context};
   Open(panel, kStylePanelTemplate);
   panel.MoveWindow(0, 0, 190, 420);
   host.feature = 2;

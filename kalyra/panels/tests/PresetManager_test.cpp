@@ -140,8 +140,8 @@ class PresetManagerWindow : public ::testing::Test {
   const wchar_t* userNames[3] = {L"我的晚妆", L"约会淡妆", L"派对亮妆"};
   platform::headless::HeadlessDesktop desk;
   platform::headless::ScriptedDialogs dialogs;
-  CChildDlgFullMakeup panel;
   ProgramContext context{skinImages, skinPens};
+  CChildDlgFullMakeup panel{context};
   CPopOutManageMakeUp manager{context};
 };
 

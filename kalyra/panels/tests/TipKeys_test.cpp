@@ -26,9 +26,10 @@ void FillTwelve(CFeaturePanel& panel, const wchar_t* prefix) {
 
 TEST(TipKeys, EachPanelBuildsItsOwnKey) {
   TabHost host;
-  CChildDlgYanXian liner;
-  CChildDlgJieMao lashes;
-  CChildDlgStyle style;
+  OwnProgramContext own;
+  CChildDlgYanXian liner{own.context};
+  CChildDlgJieMao lashes{own.context};
+  CChildDlgStyle style{own.context};
   FillTwelve(liner, L"0601");
   FillTwelve(lashes, L"0701");
   FillTwelve(style, L"0401");

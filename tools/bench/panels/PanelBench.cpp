@@ -15,7 +15,8 @@ CString LinerFolder() {
 // firstVisit: the cache emptied before every load; else the folder was loaded once before.
 void VisitEyelinerTab(benchmark::State& state, bool firstVisit) {
   const CString folder = LinerFolder();
-  CChildDlgYanXian panel;
+  OwnProgramContext own(CString(platform::ProgramPath(BENCH_PROGRAM_FOLDER).c_str()) + L"\\");
+  CChildDlgYanXian panel{own.context};
   if (!firstVisit) panel.LoadThumbnails(folder, 0);
   int decoded = 0;
   for (auto _ : state) {

@@ -20,7 +20,7 @@ using presetbench::kBuiltInPresets;
 void BM_FullPreset(benchmark::State& state) {
   Face face;
   if (!face.HasPresets()) state.SkipWithError("no built-in presets in the program folder");
-  CChildDlgFullMakeup panel;
+  CChildDlgFullMakeup panel{ToolContext()};
   const int index = static_cast<int>(state.range(0));
   for (auto _ : state) {
     BitmapPtr image(CloneWholeBitmap(face.photo.get()));
@@ -38,7 +38,7 @@ void BM_AllThumbnails(benchmark::State& state) {
   BitmapPtr cut(face.photo->Clone(left, top, width, height, PixelFormat32bppARGB));
   const double scale = 120.0 / width;
   BitmapPtr crop(ResampleBitmap(120, static_cast<int>(height * scale), cut.get()));
-  CChildDlgFullMakeup panel;
+  CChildDlgFullMakeup panel{ToolContext()};
   for (auto _ : state) {
     for (int n = 0; n < kBuiltInPresets; ++n) {
       BitmapPtr image(CloneWholeBitmap(crop.get()));

@@ -11,8 +11,8 @@ namespace {
 
 // The portrait with brow and preset panels beside the left bar, and both lip outlines drawn.
 struct LipPortrait : lipbench::LipPortrait {
-  CChildDlgMeiMao brows;
-  CChildDlgFullMakeup preset;
+  CChildDlgMeiMao brows{ToolContext()};
+  CChildDlgFullMakeup preset{ToolContext()};
   LipPortrait() : lipbench::LipPortrait("kalyra-lip-bench", 3) {
     bar.browPanel = &brows;
     bar.presetPanel = &preset;
