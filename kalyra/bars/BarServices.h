@@ -17,7 +17,8 @@ inline constexpr UINT kLeftBarId = 100;
 
 class BarServices : public FrameServices {
  public:
-  explicit BarServices(const ProgramContext& context) : context(context), leftBar(context) {}
+  explicit BarServices(const ProgramContext& context)
+      : context(context), leftBar(context), colorBar(context), rightBar(context), bottomBar(context), topBar(context) {}
 
   // What the bars and the dialogs they open paint and speak with.
   const ProgramContext& context;

@@ -28,14 +28,14 @@ BEGIN_MESSAGE_MAP(CBarBottom, CDialogBar)
   ON_NOTIFY(SliderChanging, kZoomSliderId, OnZoomSlider)
 END_MESSAGE_MAP()
 
-CBarBottom::CBarBottom() = default;
+CBarBottom::CBarBottom(const ProgramContext& context) : context(context) {}
 CBarBottom::~CBarBottom() = default;
 
-BottomBarSkinSizes CBarBottom::SkinSizes() {
+BottomBarSkinSizes CBarBottom::SkinSizes() const {
   BottomBarSkinSizes z;
-  z.track = {SkinWidth(skinImages.non2), SkinHeight(skinImages.non2)};
-  z.thumbHeight = SkinHeight(skinImages.non3);
-  z.button = {SkinWidth(skinImages.btn_white), SkinHeight(skinImages.btn_white)};
+  z.track = {SkinWidth(context.images.non2), SkinHeight(context.images.non2)};
+  z.thumbHeight = SkinHeight(context.images.non3);
+  z.button = {SkinWidth(context.images.btn_white), SkinHeight(context.images.btn_white)};
   return z;
 }
 
@@ -52,13 +52,13 @@ BOOL CBarBottom::OnInitDialog() {
   }
   for (int i = 0; i < kBottomButtonCount; ++i) {
     PanelButton& b = buttons[i];
-    b.highlightImage = skinImages.btn_white;
+    b.highlightImage = context.images.btn_white;
     b.currentImage = nullptr;
-    b.iconImage = skinImages.menu_b[i];
+    b.iconImage = context.images.menu_b[i];
     if (i >= 3) {
       wchar_t key[24];
       std::swprintf(key, 24, L"KYBarBottomBtn%02d", i - 2);
-      b.text = theApp.GetLanguageText(key);
+      b.text = context.Text(key);
     }
   }
   return result;
@@ -122,10 +122,10 @@ void CBarBottom::DoAction(unsigned action) {
       return;
     }
     case BottomBarAction::Undo:
-      if (recordList && recordList->history.Undo(CChildDlgRecord::Text)) AfterHistoryChange();
+      if (recordList && recordList->history.Undo(context.TextLookup())) AfterHistoryChange();
       return;
     case BottomBarAction::Redo:
-      if (recordList && recordList->history.Redo(CChildDlgRecord::Text)) AfterHistoryChange();
+      if (recordList && recordList->history.Redo(context.TextLookup())) AfterHistoryChange();
       return;
     default:
       break;

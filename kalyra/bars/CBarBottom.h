@@ -5,6 +5,7 @@
 #include "kalyra/bars/BottomBarModel.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/mfc/Afx.h"
 
 class CChildDlgRecord;
@@ -17,8 +18,11 @@ class CKalyraView;
 
 class CBarBottom : public CDialogBar {
  public:
-  CBarBottom();
+  explicit CBarBottom(const ProgramContext& context);
   ~CBarBottom() override;
+
+  // The skin, the texts and the program folder the bar paints and speaks with.
+  const ProgramContext& context;
   // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
   CKalyraView* kalyraView = nullptr;
 
@@ -32,7 +36,7 @@ class CBarBottom : public CDialogBar {
     int cx = 0, cy = 0;
   } clientSize;
 
-  static BottomBarSkinSizes SkinSizes();
+  BottomBarSkinSizes SkinSizes() const;
   void DoAction(unsigned action);
   // Drops the undone records (every apply starts with it).
   void DiscardRedo();

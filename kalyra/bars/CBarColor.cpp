@@ -45,7 +45,7 @@ void Recompose(CKalyraView& view) {
 
 }  // namespace
 
-CBarColor::CBarColor() {
+CBarColor::CBarColor(const ProgramContext& context) : context(context) {
   for (int i = 0; i < 3; ++i) currentColorRects[i] = ToRect(CurrentColorRect(i));
   moreColorsRect = MoreColorsRect();
 }
@@ -56,8 +56,8 @@ CBarLeft* CBarColor::Left() const { return leftBar ? leftBar : dynamic_cast<CBar
 
 BOOL CBarColor::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
-  captions[0] = theApp.GetLanguageText(L"KYBarColorTip01");
-  captions[1] = theApp.GetLanguageText(L"KYBarColorTip02");
+  captions[0] = context.Text(L"KYBarColorTip01");
+  captions[1] = context.Text(L"KYBarColorTip02");
   return result;
 }
 
@@ -94,7 +94,7 @@ void CBarColor::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
   clientSize.cx = cx;
   clientSize.cy = cy;
-  const int w = SkinWidth(skinImages.closebtn), h = SkinHeight(skinImages.closebtn);
+  const int w = SkinWidth(context.images.closebtn), h = SkinHeight(context.images.closebtn);
   closeRect = CRect(cx - 5 - w, 8, cx - 5, 8 + h);
   for (int i = 0; i < 3; ++i) currentColorRects[i] = ToRect(CurrentColorRect(i));
   moreColorsRect = MoreColorsRect();
@@ -102,11 +102,11 @@ void CBarColor::OnSize(UINT type, int cx, int cy) {
 
 void CBarColor::Paint(OffscreenCanvas& canvas) {
   Gdiplus::Graphics& g = canvas.Graphics();
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   DrawSkin(g, s.tcck_bg, CRect(0, 0, clientSize.cx, clientSize.cy));
   DrawSkin(g, s.closebtn, closeRect);
-  DrawCaption(g, captions[0], font12, brushWhite, 15, 9);
-  DrawCaption(g, captions[1], font12, brushWhite, 285, 9);
+  DrawCaption(g, captions[0], context.pens.font12, context.pens.brushWhite, 15, 9);
+  DrawCaption(g, captions[1], context.pens.font12, context.pens.brushWhite, 285, 9);
   int feature = 0;
   ComposePanels panels;
   if (CBarLeft* left = Left()) {
@@ -117,28 +117,28 @@ void CBarColor::Paint(OffscreenCanvas& canvas) {
   Gdiplus::SolidBrush numberBrush(Gdiplus::Color(255, 236, 236, 236));
   for (int i = 0; i < std::min(colorCount, 3); ++i) {
     const Gdiplus::Rect& r = currentColorRects[i];
-    if (penBlack2) g.DrawRectangle(penBlack2, r);
+    if (context.pens.penBlack2) g.DrawRectangle(context.pens.penBlack2, r);
     Gdiplus::SolidBrush fill(Gdiplus::Color(255, currentRed[i], currentGreen[i], currentBlue[i]));
     g.FillRectangle(&fill, r);
     if (slotNumbers) {
       CString number;
       number.Format(L"%d", i + 1);
-      DrawCaption(g, number, font15, &numberBrush, r.X + 6, r.Y + 2);
+      DrawCaption(g, number, context.pens.font15, &numberBrush, r.X + 6, r.Y + 2);
     }
   }
-  if (activeColor >= 0 && activeColor < 3 && activeColor < colorCount && penPink2)
-    g.DrawRectangle(penPink2, currentColorRects[activeColor]);
+  if (activeColor >= 0 && activeColor < 3 && activeColor < colorCount && context.pens.penPink2)
+    g.DrawRectangle(context.pens.penPink2, currentColorRects[activeColor]);
   for (int i = 0; i < static_cast<int>(swatchRects.size()); ++i) {
     const Gdiplus::Rect& r = swatchRects[i];
-    if (penBlack2) g.DrawRectangle(penBlack2, r);
+    if (context.pens.penBlack2) g.DrawRectangle(context.pens.penBlack2, r);
     Gdiplus::SolidBrush fill(Gdiplus::Color(255, paletteRed[i], paletteGreen[i], paletteBlue[i]));
     g.FillRectangle(&fill, r);
-    if (Inside(r, mousePoint) && penOrange2) g.DrawRectangle(penOrange2, r);
+    if (Inside(r, mousePoint) && context.pens.penOrange2) g.DrawRectangle(context.pens.penOrange2, r);
     if (i == markedSwatch) DrawSkinAt(g, s.icon_confirm3, r.X + 6, r.Y + 10);
   }
   DrawSkin(g, s.icon_nav, moreColorsRect);
-  if (moreColorsRect.PtInRect(mousePoint) && penOrange2)
-    g.DrawRectangle(penOrange2, moreColorsRect.left - 2, moreColorsRect.top - 2, moreColorsRect.Width() + 3,
+  if (moreColorsRect.PtInRect(mousePoint) && context.pens.penOrange2)
+    g.DrawRectangle(context.pens.penOrange2, moreColorsRect.left - 2, moreColorsRect.top - 2, moreColorsRect.Width() + 3,
                     moreColorsRect.Height() + 3);
 }
 

@@ -6,6 +6,7 @@
 
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/ColorPalettes.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/core/WinTypes.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/Afx.h"
@@ -19,8 +20,11 @@ inline constexpr UINT kColorBarTemplate = 137;
 
 class CBarColor : public CDialog, public ColorBarLink {
  public:
-  CBarColor();
+  explicit CBarColor(const ProgramContext& context);
   ~CBarColor() override;
+
+  // The skin, the texts and the program folder the bar paints and speaks with.
+  const ProgramContext& context;
 
   struct {
     int cx = 0, cy = 0;

@@ -66,11 +66,11 @@ bool CBarLeft::LayEyebrows(bool drawn, int number, const CString& label, const C
     recordList->OnPaint();
   }
   CString suffix = label;
-  if (drawn) suffix.Format(L"%s%d", CChildDlgRecord::Text("KYBarLeftTip00").GetString(), number);
+  if (drawn) suffix.Format(L"%s%d", context.Text("KYBarLeftTip00").GetString(), number);
   brows[0].link = 0;
   brows[1].link = 0;
-  brows[0].name = CChildDlgRecord::Text("KYBarLeftTip30") + L"--" + suffix;
-  brows[1].name = CChildDlgRecord::Text("KYBarLeftTip31") + L"--" + suffix;
+  brows[0].name = context.Text("KYBarLeftTip30") + L"--" + suffix;
+  brows[1].name = context.Text("KYBarLeftTip31") + L"--" + suffix;
   SelectFeatureRecord(2, 0.8);
   SelectRecordByName(brows[1].name);
   if (recordList) recordList->OnPaint();

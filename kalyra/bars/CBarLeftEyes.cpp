@@ -111,9 +111,9 @@ void CBarLeft::ApplyEyeStack(int feature, const CString& path, const CString& ma
     FillBitmapColor(picture.get(), GetRValue(c), GetGValue(c), GetBValue(c));
   }
   const CString left =
-      CChildDlgRecord::Text(liner ? "KYBarLeftTip24" : "KYBarLeftTip22") + materialNumber;
+      context.Text(liner ? "KYBarLeftTip24" : "KYBarLeftTip22") + materialNumber;
   const CString right =
-      CChildDlgRecord::Text(liner ? "KYBarLeftTip25" : "KYBarLeftTip23") + materialNumber;
+      context.Text(liner ? "KYBarLeftTip25" : "KYBarLeftTip23") + materialNumber;
   FillEyePair(pair, picture.get(), CurrentEyes(*view), left, right);
   GiveEyeRegions(pair, view->controlPoints);
   AddNewRecords(recordList, pair, listNew, listNew);

@@ -38,13 +38,13 @@ void CBarLeft::ApplyFoundationTemplate(int n) {
   // Powder templates are the eight face areas; any other number has no slot to fill.
   if (powder && (n < 0 || n >= kPowderAreas)) return;
   if (bottomBar) bottomBar->DiscardRedo();
-  const CString leftMark = CChildDlgRecord::Text("KYBarLeftTip16");
-  const CString rightMark = CChildDlgRecord::Text("KYBarLeftTip17");
+  const CString leftMark = context.Text("KYBarLeftTip16");
+  const CString rightMark = context.Text("KYBarLeftTip17");
   bool areaNew[kPowderAreas];
   for (int a = 0; a < kPowderAreas; ++a) {
     MakeupLayer& first = view->powderLayer[a];
     MakeupLayer& second = view->powderLayer2[a];
-    const CString area = CChildDlgRecord::Text(kAreaKeys[a]);
+    const CString area = context.Text(kAreaKeys[a]);
     first.link = 0;
     second.link = 0;
     first.name = TwoSided(a) ? area + leftMark : area;
@@ -53,11 +53,11 @@ void CBarLeft::ApplyFoundationTemplate(int n) {
   }
   MakeupLayer& liquid = view->foundationLayer;
   if (n >= 0 && n < 4) {
-    liquid.name = CChildDlgRecord::Text(kLiquidKeys[n]);
+    liquid.name = context.Text(kLiquidKeys[n]);
   } else if (liquid.name.IsEmpty()) {
     // Numbers beyond the named templates keep the record's name; a first record needs one, and
     // the lightest cover is that of template 0.
-    liquid.name = CChildDlgRecord::Text(kLiquidKeys[0]);
+    liquid.name = context.Text(kLiquidKeys[0]);
   }
   const bool liquidNew = liquid.image == nullptr;
 

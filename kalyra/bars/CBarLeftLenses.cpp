@@ -93,7 +93,7 @@ void CBarLeft::DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, 
     delete pair[i].image;
     pair[i].image = slot.release();
     pair[i].link = 0;
-    if (rename) pair[i].name = CChildDlgRecord::Text(i == 0 ? "KYBarLeftTip28" : "KYBarLeftTip29") + materialNumber;
+    if (rename) pair[i].name = context.Text(i == 0 ? "KYBarLeftTip28" : "KYBarLeftTip29") + materialNumber;
     delete pair[i].sourceImage;
     pair[i].sourceImage = CloneWholeBitmap(pair[i].image);
     pair[i].visible = 1;
@@ -131,7 +131,7 @@ void CBarLeft::ResendLensStrengths(const char* key, bool pairBefore) {
   if (!recordList) return;
   HistoryModel& h = recordList->history;
   const int kept = h.selectedRecord;
-  const int row = FirstRowWith(h, CChildDlgRecord::Text(key));
+  const int row = FirstRowWith(h, context.Text(key));
   if (row >= 0) {
     ResendStrength(row);
     const int other = pairBefore ? row - 1 : row + 1;

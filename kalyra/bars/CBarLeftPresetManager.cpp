@@ -6,7 +6,7 @@
 void CBarLeft::ShowPresetManager() {
   CMainFrame* frame = mainFrame;
   if (frame && (frame->thumbnailThreadState == 1 || frame->presetWorker.Running())) {
-    AfxMessageBox(CChildDlgRecord::Text("KYBarLeftSaveBtnTip25"), MB_OK);
+    AfxMessageBox(context.Text("KYBarLeftSaveBtnTip25"), MB_OK);
     return;
   }
   CPopOutManageMakeUp manager(context);

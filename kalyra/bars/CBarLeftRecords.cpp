@@ -31,7 +31,7 @@ void CBarLeft::SelectFeatureRecord(int code, double factor) {
   q.lipMode = lipMode;
   q.currentFeature = currentFeature;
   const int strength = StrengthFromFactor(factor);
-  for (int row : FeatureRecordRows(h, q, CChildDlgRecord::Text)) {
+  for (int row : FeatureRecordRows(h, q, context.TextLookup())) {
     h.visibleRecords[row]->strength = strength;
     ResendStrength(row);
   }
@@ -59,7 +59,7 @@ void CBarLeft::RefreshRecordStrength() {
   if (!recordList) return;
   HistoryModel& h = recordList->history;
   const int kept = h.selectedRecord;
-  for (int row : RefreshStrengthRows(h, currentFeature, CChildDlgRecord::Text)) ResendStrength(row);
+  for (int row : RefreshStrengthRows(h, currentFeature, context.TextLookup())) ResendStrength(row);
   h.selectedRecord = kept;
 }
 

@@ -26,14 +26,14 @@ BEGIN_MESSAGE_MAP(CBarRight, CDialogBar)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CBarRight::CBarRight() = default;
+CBarRight::CBarRight(const ProgramContext& context) : context(context) {}
 CBarRight::~CBarRight() = default;
 
 BOOL CBarRight::OnInitDialog() {
   const BOOL result = CDialogBar::OnInitDialog();
   model = std::make_unique<RightBarModel>(platform::win::GetClock());
   SetTimer(kIdleTimer, kRightBarStartInterval);
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   tabs[0].normalImage = s.ysy2;
   tabs[0].extraImage = s.ysy1;
   tabs[1].normalImage = s.mrgw2;
@@ -99,8 +99,8 @@ void CBarRight::OnSize(UINT type, int cx, int cy) {
   CDialogBar::OnSize(type, cx, cy);
   clientSize.cx = cx;
   clientSize.cy = cy;
-  const RightBarLayout l = LayOutRightBar(cx, cy, SIZE{SkinWidth(skinImages.ysy1), SkinHeight(skinImages.ysy1)},
-                                          SIZE{SkinWidth(skinImages.mrgw1), SkinHeight(skinImages.mrgw1)});
+  const RightBarLayout l = LayOutRightBar(cx, cy, SIZE{SkinWidth(context.images.ysy1), SkinHeight(context.images.ysy1)},
+                                          SIZE{SkinWidth(context.images.mrgw1), SkinHeight(context.images.mrgw1)});
   tabs[0].rect = l.tabs[0];
   tabs[1].rect = l.tabs[1];
   auto place = [](CWnd& w, const CRect& r) {

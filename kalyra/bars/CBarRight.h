@@ -9,6 +9,7 @@
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/RightBarModel.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/mfc/Afx.h"
 
 inline constexpr UINT kRightBarTemplate = 131;
@@ -16,10 +17,13 @@ inline constexpr UINT kRightBarId = 101;
 
 class CBarRight : public CDialogBar {
  public:
-  CBarRight();
+  explicit CBarRight(const ProgramContext& context);
   ~CBarRight() override;
 
-  CChildDlgRecord recordList;
+  // The skin, the texts and the program folder the bar paints and speaks with.
+  const ProgramContext& context;
+
+  CChildDlgRecord recordList{context};
   CDlgAdvertise consultantPane;
   CDlgAdvertise indexPane;
   struct {

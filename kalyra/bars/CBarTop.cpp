@@ -25,14 +25,14 @@ BEGIN_MESSAGE_MAP(CBarTop, CDialogBar)
   ON_NOTIFY(SliderFinal, kOpacitySliderId, OnOpacitySlider)
 END_MESSAGE_MAP()
 
-CBarTop::CBarTop() = default;
+CBarTop::CBarTop(const ProgramContext& context) : context(context) {}
 CBarTop::~CBarTop() = default;
 
-TopBarSkinSizes CBarTop::SkinSizes() {
+TopBarSkinSizes CBarTop::SkinSizes() const {
   TopBarSkinSizes z;
-  z.track = {SkinWidth(skinImages.non2), SkinHeight(skinImages.non2)};
-  z.thumbHeight = SkinHeight(skinImages.non3);
-  z.button = {SkinWidth(skinImages.btn_white2), SkinHeight(skinImages.btn_white2)};
+  z.track = {SkinWidth(context.images.non2), SkinHeight(context.images.non2)};
+  z.thumbHeight = SkinHeight(context.images.non3);
+  z.button = {SkinWidth(context.images.btn_white2), SkinHeight(context.images.btn_white2)};
   return z;
 }
 
@@ -40,7 +40,7 @@ int CBarTop::OverallOpacity() const { return opacitySlider.m_hWnd ? opacitySlide
 
 BOOL CBarTop::OnInitDialog() {
   const BOOL result = CDialogBar::OnInitDialog();
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   opacitySlider.SetImages(s.non2, s.non1, s.non3, nullptr, s.hdt_bk1);
   if (opacitySlider.CreateSlider(this, SkinWidth(s.non2) + 50, SkinHeight(s.non3) + 2, kOpacitySliderId, 1, 1, 1)) {
     opacitySlider.SetBkColor(backgroundColor, FALSE);
@@ -56,7 +56,7 @@ BOOL CBarTop::OnInitDialog() {
     b.iconImage = s.menu_b_tool[i];
     wchar_t key[24];
     std::swprintf(key, 24, L"KYBarTopBtn%02d", i + 1);
-    b.text = theApp.GetLanguageText(key);
+    b.text = context.Text(key);
   }
   return result;
 }
@@ -76,17 +76,17 @@ void CBarTop::OnSize(UINT type, int cx, int cy) {
 
 void CBarTop::PaintBar(OffscreenCanvas& canvas) {
   Gdiplus::Graphics& g = canvas.Graphics();
-  DrawSkin(g, skinImages.gzq_bg4, CRect(0, 0, clientSize.cx, clientSize.cy));
+  DrawSkin(g, context.images.gzq_bg4, CRect(0, 0, clientSize.cx, clientSize.cy));
   if (opacitySlider.m_hWnd && opacitySlider.bitmap)
     DrawSkin(g, opacitySlider.bitmap, sliderRect);
   else
     DrawSkinSlider(g, sliderRect, 0, 100, opacitySlider.GetPos());
-  DrawCaption(g, L"妆容总强度", font11, brushBlack, 4, 5);
+  DrawCaption(g, L"妆容总强度", context.pens.font11, context.pens.brushBlack, 4, 5);
   for (int i = kTopBarToolCount - 1; i >= 0; --i) {
     const PanelButton& b = buttons[i];
     if (b.Contains(mousePoint)) DrawSkin(g, b.highlightImage, b.rect);
     DrawSkinAt(g, b.iconImage, b.rect.left + 4, b.rect.top + 2);
-    DrawCaption(g, b.text, font11, brushBlack, b.rect.left + SkinWidth(b.iconImage) + 3, b.rect.top + 3);
+    DrawCaption(g, b.text, context.pens.font11, context.pens.brushBlack, b.rect.left + SkinWidth(b.iconImage) + 3, b.rect.top + 3);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "kalyra/bars/TopBarModel.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/mfc/Afx.h"
 
 inline constexpr UINT kTopBarTemplate = 132;
@@ -18,8 +19,11 @@ class CMainFrame;
 
 class CBarTop : public CDialogBar {
  public:
-  CBarTop();
+  explicit CBarTop(const ProgramContext& context);
   ~CBarTop() override;
+
+  // The skin, the texts and the program folder the bar paints and speaks with.
+  const ProgramContext& context;
   // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
   CKalyraView* kalyraView = nullptr;
   // The main window (null: none; its tip, mask and prompts are skipped). Set when the bars are made.
@@ -38,7 +42,7 @@ class CBarTop : public CDialogBar {
     int cx = 0, cy = 0;
   } clientSize;
 
-  static TopBarSkinSizes SkinSizes();
+  TopBarSkinSizes SkinSizes() const;
   // The slider's position, which every composition applies; 100 before the bar has its window.
   int OverallOpacity() const;
   // The tool's dialog when the view has a photo, then the frame's mask hidden.

@@ -27,15 +27,15 @@ BEGIN_MESSAGE_MAP(CChildDlgRecord, CDialog)
   ON_NOTIFY(SliderFinal, kStrengthSliderId, OnSliderStrength)
 END_MESSAGE_MAP()
 
-CChildDlgRecord::CChildDlgRecord() = default;
+CChildDlgRecord::CChildDlgRecord(const ProgramContext& context) : context(context) {}
+
+CString CChildDlgRecord::Text(const char* key) {
+  return theApp.GetLanguageText(CString(platform::Utf8ToWide(key).c_str()));
+}
 
 CChildDlgRecord::~CChildDlgRecord() {
   delete clearNormal_;
   delete deleteImage_;
-}
-
-CString CChildDlgRecord::Text(const char* key) {
-  return theApp.GetLanguageText(CString(platform::Utf8ToWide(key).c_str()));
 }
 
 BOOL CChildDlgRecord::OnInitDialog() {
@@ -44,16 +44,16 @@ BOOL CChildDlgRecord::OnInitDialog() {
   clearNormal_ = Gdiplus::Bitmap::FromFile(mainWnd + L"btn_bg5.png");
   deleteImage_ = Gdiplus::Bitmap::FromFile(mainWnd + L"guanbi.png");
   clearButton.normalImage = clearButton.currentImage = clearNormal_;
-  clearButton.extraImage = skinImages.btn_bg4;
-  clearButton.text = Text("KYDlgRecordDeleteBtn");
+  clearButton.extraImage = context.images.btn_bg4;
+  clearButton.text = context.Text("KYDlgRecordDeleteBtn");
   for (PanelButton* b : {&upButton, &downButton}) {
-    b->normalImage = b->currentImage = skinImages.btn_dlg_bg;
-    b->extraImage = skinImages.btn_dlg_bg_over1;
+    b->normalImage = b->currentImage = context.images.btn_dlg_bg;
+    b->extraImage = context.images.btn_dlg_bg_over1;
   }
-  upButton.text = Text("KYDlgRecordPageUp");
-  downButton.text = Text("KYDlgRecordPageDown");
+  upButton.text = context.Text("KYDlgRecordPageUp");
+  downButton.text = context.Text("KYDlgRecordPageDown");
   deleteIcon.normalImage = deleteIcon.extraImage = deleteIcon.currentImage = deleteImage_;
-  history.sliderHeight = SkinHeight(skinImages.non3) + 2;
+  history.sliderHeight = SkinHeight(context.images.non3) + 2;
   SliderSetup slider = BarSliderSetup(kStrengthSliderId, 1);
   slider.position = 100;
   if (CreatePanelSlider(strengthSlider, this, slider)) {
@@ -91,7 +91,7 @@ void CChildDlgRecord::Paint(OffscreenCanvas& canvas) {
   in.downButton = &downButton;
   in.deleteImage = deleteIcon.currentImage;
   in.sliderBitmap = strengthSlider.m_hWnd ? strengthSlider.bitmap : nullptr;
-  in.strengthTip = Text("KYDlgRecordTip01");
+  in.strengthTip = context.Text("KYDlgRecordTip01");
   PaintHistoryList(canvas.Graphics(), history, in);
 }
 
@@ -136,7 +136,7 @@ void CChildDlgRecord::ClearAllMakeup() {
 
 void CChildDlgRecord::SelectRecord(int index) {
   if (index < 0) return;
-  const FeatureSwitch sw = history.SelectRecord(index, Text);
+  const FeatureSwitch sw = history.SelectRecord(index, context.TextLookup());
   if (history.selectedRecord < 0) {
     if (strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_HIDE);
     OnPaint();

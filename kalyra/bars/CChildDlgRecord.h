@@ -5,6 +5,7 @@
 #include "kalyra/bars/HistoryModel.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/mfc/Afx.h"
 
 inline constexpr UINT kRecordListTemplate = 135;
@@ -14,8 +15,11 @@ class CKalyraView;
 
 class CChildDlgRecord : public CDialog {
  public:
-  CChildDlgRecord();
+  explicit CChildDlgRecord(const ProgramContext& context);
   ~CChildDlgRecord() override;
+
+  // The skin, the texts and the program folder the bar paints and speaks with.
+  const ProgramContext& context;
   // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
   CKalyraView* kalyraView = nullptr;
 
@@ -28,6 +32,7 @@ class CChildDlgRecord : public CDialog {
   HistoryModel history;
 
   // A language text by key (the application's language file).
+  // A language text through the application (for the callers not handed a context).
   static CString Text(const char* key);
 
   void AddRecord(MakeupLayer* layer);

@@ -66,7 +66,7 @@ void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const
     brow.sourceImage = CloneWholeBitmap(brow.image);
     brow.link = 0;
   }
-  CString suffix = theApp.GetLanguageText(L"KYBarLeftTip00");
+  CString suffix = left_.context.Text(L"KYBarLeftTip00");
   if (byNumber == 1) {
     wchar_t digits[16];
     std::swprintf(digits, 16, L"%d", number);
@@ -74,8 +74,8 @@ void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const
   } else {
     suffix += text;
   }
-  brows[0].name = theApp.GetLanguageText(L"KYBarLeftTip30") + L"--" + suffix;
-  brows[1].name = theApp.GetLanguageText(L"KYBarLeftTip31") + L"--" + suffix;
+  brows[0].name = left_.context.Text(L"KYBarLeftTip30") + L"--" + suffix;
+  brows[1].name = left_.context.Text(L"KYBarLeftTip31") + L"--" + suffix;
   if (!listed) {
     AddHistoryRecord(&brows[0]);
     AddHistoryRecord(&brows[1]);

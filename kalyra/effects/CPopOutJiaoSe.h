@@ -31,7 +31,7 @@ class CPopOutJiaoSe : public COwnDrawDialog {
   int painting = 0;
   int strokeMoved = 0;
   photofx::CatalogueLayout layout;  // preview, catalogue, bottom and tool areas, tabs, cells
-  CPopoutJiaosePen penPanel;
+  CPopoutJiaosePen penPanel{context};
   Gdiplus::Bitmap* toolColumnImage = nullptr;    // owned
   Gdiplus::Bitmap* toolArrowImage = nullptr;     // owned
   Gdiplus::Bitmap* toolSelectedImage = nullptr;  // owned

@@ -45,7 +45,8 @@ BEGIN_MESSAGE_MAP(CPopOutRecoFail, CDialog)
   ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CPopOutRecoFail::CPopOutRecoFail(CWnd* parent) : CDialog(IDD_POPOUT_RECO_FAIL, parent) { RegisterRecoFailTemplate(); }
+CPopOutRecoFail::CPopOutRecoFail(const ProgramContext& context, CWnd* parent)
+    : CDialog(IDD_POPOUT_RECO_FAIL, parent), context(context) { RegisterRecoFailTemplate(); }
 
 CPopOutRecoFail::~CPopOutRecoFail() = default;
 
@@ -67,7 +68,7 @@ BOOL CPopOutRecoFail::OnInitDialog() {
     name.Format(L"zhengque_tupian_%d.png", i);
     examples[i] = Picture(AppFolderPath + L"\\SkinBag\\Default\\dkdlgskin\\" + name);
   }
-  tipText = theApp.GetLanguageText(L"KYPopOutRecoFailTip01").Left(14);
+  tipText = context.Text(L"KYPopOutRecoFailTip01").Left(14);
   SetWindowPos(nullptr, 0, 0, 324, 284, SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
   return TRUE;
@@ -105,10 +106,10 @@ void CPopOutRecoFail::OnPaint() {
     Draw(g, title, CRect(tx, 20, tx + Width(title), 20 + Height(title)));
     Draw(g, upperButton, upperRect);
     Draw(g, lowerButton, lowerRect);
-    if (font12 && brushBlack && !tipText.IsEmpty())
-      g.DrawString(tipText.GetString(), tipText.GetLength(), font12,
+    if (context.pens.font12 && context.pens.brushBlack && !tipText.IsEmpty())
+      g.DrawString(tipText.GetString(), tipText.GetLength(), context.pens.font12,
                    Gdiplus::PointF(static_cast<float>(exampleRects[0].left), static_cast<float>(exampleRects[0].top - 20)),
-                   brushBlack);
+                   context.pens.brushBlack);
     for (int i = 0; i < 4; ++i) Draw(g, examples[i], exampleRects[i]);
     Draw(g, closeRect.PtInRect(lastMouse) ? closeHover : closeNormal, closeRect);
   }
@@ -134,7 +135,7 @@ void CPopOutRecoFail::PressAt(CPoint p) {
   if (closeRect.PtInRect(p)) {
     closeChosen = 1;
     OnCancel();
-  } else if (p.x < clientWidth && p.y < SkinHeight(skinImages.logo)) {
+  } else if (p.x < clientWidth && p.y < SkinHeight(context.images.logo)) {
     PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
   }
 }

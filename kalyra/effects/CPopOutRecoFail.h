@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/Afx.h"
 
@@ -13,7 +14,10 @@ class CPopOutRecoFail : public CDialog {
 
  public:
   using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
-  explicit CPopOutRecoFail(CWnd* parent = nullptr);
+  explicit CPopOutRecoFail(const ProgramContext& context, CWnd* parent = nullptr);
+
+  // The skin, the texts and the program folder the dialog paints and speaks with.
+  const ProgramContext& context;
   ~CPopOutRecoFail() override;
 
   BitmapPtr background, title, upperButton, lowerButton, closeNormal, closeHover, examples[4];

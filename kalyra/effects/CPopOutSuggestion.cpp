@@ -43,7 +43,8 @@ BEGIN_MESSAGE_MAP(CPopOutSuggestion, CDialog)
   ON_BN_CLICKED(IDC_SUGGESTION_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()
 
-CPopOutSuggestion::CPopOutSuggestion(CWnd* parent) : CDialog(IDD_POPOUT_SUGGESTION, parent) {
+CPopOutSuggestion::CPopOutSuggestion(const ProgramContext& context, CWnd* parent)
+    : CDialog(IDD_POPOUT_SUGGESTION, parent), context(context) {
   RegisterSuggestionTemplate();
   bkBrush.CreateSolidBrush(bkColor);
 }
@@ -61,9 +62,9 @@ void CPopOutSuggestion::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPopOutSuggestion::OnInitDialog() {
   CDialog::OnInitDialog();
-  closeButton.SetImages(skinImages.button_close_normal, skinImages.button_close_hover, skinImages.button_close_hover);
-  okButton.SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1, skinImages.btn_dlg_bg_over1);
-  okButton.caption = theApp.GetLanguageText(L"KYPopOutSuggestionOK");
+  closeButton.SetImages(context.images.button_close_normal, context.images.button_close_hover, context.images.button_close_hover);
+  okButton.SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1, context.images.btn_dlg_bg_over1);
+  okButton.caption = context.Text(L"KYPopOutSuggestionOK");
   closeButton.bkColor = okButton.bkColor = bkColor;
   return TRUE;
 }
@@ -72,7 +73,7 @@ void CPopOutSuggestion::OnSubmit() {
   CString opinion;
   opinionEdit.GetWindowText(opinion);
   if (opinion.IsEmpty()) {
-    AfxMessageBox(theApp.GetLanguageText(L"KYPopOutSuggestionTip01"), MB_OK);
+    AfxMessageBox(context.Text(L"KYPopOutSuggestionTip01"), MB_OK);
     return;
   }
   CDialog::OnOK();

@@ -1,6 +1,7 @@
 // The suggestion form: an opinion (required), a nickname and an e-mail address. It only asks and
 // closes; nothing entered is sent or kept.
 #pragma once
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/TransEdit.h"
 #include "platform/mfc/Afx.h"
@@ -18,7 +19,10 @@ class CPopOutSuggestion : public CDialog {
   DECLARE_DYNAMIC(CPopOutSuggestion)
 
  public:
-  explicit CPopOutSuggestion(CWnd* parent = nullptr);
+  explicit CPopOutSuggestion(const ProgramContext& context, CWnd* parent = nullptr);
+
+  // The skin, the texts and the program folder the dialog paints and speaks with.
+  const ProgramContext& context;
   ~CPopOutSuggestion() override;
 
   COLORREF bkColor = 0xECECEC;

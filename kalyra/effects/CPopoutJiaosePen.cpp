@@ -31,7 +31,8 @@ BEGIN_MESSAGE_MAP(CPopoutJiaosePen, CDialog)
   ON_NOTIFY(1001, kPenOpacitySlider, OnSliderChanging)
 END_MESSAGE_MAP()
 
-CPopoutJiaosePen::CPopoutJiaosePen(CWnd* parent) : CDialog(kPenPanelTemplate, parent) {
+CPopoutJiaosePen::CPopoutJiaosePen(const ProgramContext& context, CWnd* parent)
+    : CDialog(kPenPanelTemplate, parent), context(context) {
   RegisterEffectCatalogueTemplates();
   bkBrush.CreateSolidBrush(bkColor);
 }
@@ -69,14 +70,14 @@ BOOL CPopoutJiaosePen::OnInitDialog() {
   if (backgroundImage) ScaleBitmapAlpha(backgroundImage, 0.1);
   closeNormalImage = LoadOptionalImage(folder + L"mrjs_close_n.png");
   closeHoverImage = LoadOptionalImage(folder + L"mrjs_close_o.png");
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   undoButton.SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
   resetButton.SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
   undoButton.bkColor = resetButton.bkColor = bkColor;
-  undoButton.caption = theApp.GetLanguageText(L"KYPopOutJiaoSePenBtn02");
-  resetButton.caption = theApp.GetLanguageText(L"KYPopOutJiaoSePenBtn03");
+  undoButton.caption = context.Text(L"KYPopOutJiaoSePenBtn02");
+  resetButton.caption = context.Text(L"KYPopOutJiaoSePenBtn03");
   // The pen's blending is fixed by the paint engine: the box only names it.
-  SetDlgItemText(kPenBlendCombo, theApp.GetLanguageText(L"KYPopOutJiaoSePenBlending01"));
+  SetDlgItemText(kPenBlendCombo, context.Text(L"KYPopOutJiaoSePenBlending01"));
   struct {
     COwnDrawSliderCtrl& slider;
     int id, low, high, start;
@@ -101,7 +102,7 @@ void CPopoutJiaosePen::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
   clientSize = CSize(cx, cy);
   RoundWindowCorners(*this, 4);
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   const int sliderW = SkinWidth(s.non2) + 45, sliderH = SkinHeight(s.non3) + 2;
   sizeSliderRect = CRect(52, 26, 52 + sliderW, 26 + sliderH);
   opacitySliderRect = CRect(52, 48, 52 + sliderW, 48 + sliderH);
@@ -132,15 +133,15 @@ void CPopoutJiaosePen::OnPaint() {
     // Without its background image the panel still shows where it ends.
     Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
     g.FillRectangle(&white, 0, 0, clientSize.cx, clientSize.cy);
-    if (penSilver1) g.DrawRectangle(penSilver1, 0, 0, clientSize.cx - 1, clientSize.cy - 1);
+    if (context.pens.penSilver1) g.DrawRectangle(context.pens.penSilver1, 0, 0, clientSize.cx - 1, clientSize.cy - 1);
   }
   Gdiplus::Bitmap* close = pointerPoint != CPoint() && closeRect.PtInRect(pointerPoint) ? closeHoverImage
                                                                                           : closeNormalImage;
   if (close) {
     g.DrawImage(close, closeRect.left, closeRect.top, closeRect.Width(), closeRect.Height());
-  } else if (penGrey1) {
-    g.DrawLine(penGrey1, closeRect.left + 2, closeRect.top + 2, closeRect.right - 3, closeRect.bottom - 3);
-    g.DrawLine(penGrey1, closeRect.right - 3, closeRect.top + 2, closeRect.left + 2, closeRect.bottom - 3);
+  } else if (context.pens.penGrey1) {
+    g.DrawLine(context.pens.penGrey1, closeRect.left + 2, closeRect.top + 2, closeRect.right - 3, closeRect.bottom - 3);
+    g.DrawLine(context.pens.penGrey1, closeRect.right - 3, closeRect.top + 2, closeRect.left + 2, closeRect.bottom - 3);
   }
   struct Label {
     const wchar_t* key;
@@ -148,15 +149,15 @@ void CPopoutJiaosePen::OnPaint() {
     Gdiplus::Font* font;
     Gdiplus::Brush* brush;
     int chars;
-  } labels[] = {{L"KYPopOutJiaoSePenTip01", 2, 4, font12, brushTeal, 6},
-                {L"KYPopOutJiaoSePenTip02", 2, 26, font12, brushBlack, 4},
-                {L"KYPopOutJiaoSePenTip03", 2, 48, font12, brushBlack, 4},
-                {L"KYPopOutJiaoSePenTip04", 2, 70, font12, brushBlack, 4},
-                {L"KYPopOutJiaoSePenTip05", 206, 72, font11, brushBlack, 3},
-                {L"KYPopOutJiaoSePenTip06", 2, 96, font12, brushBlack, 4}};
+  } labels[] = {{L"KYPopOutJiaoSePenTip01", 2, 4, context.pens.font12, context.pens.brushTeal, 6},
+                {L"KYPopOutJiaoSePenTip02", 2, 26, context.pens.font12, context.pens.brushBlack, 4},
+                {L"KYPopOutJiaoSePenTip03", 2, 48, context.pens.font12, context.pens.brushBlack, 4},
+                {L"KYPopOutJiaoSePenTip04", 2, 70, context.pens.font12, context.pens.brushBlack, 4},
+                {L"KYPopOutJiaoSePenTip05", 206, 72, context.pens.font11, context.pens.brushBlack, 3},
+                {L"KYPopOutJiaoSePenTip06", 2, 96, context.pens.font12, context.pens.brushBlack, 4}};
   for (const Label& l : labels) {
     if (!l.font || !l.brush) continue;
-    const CString text = theApp.GetLanguageText(l.key).Left(l.chars);
+    const CString text = context.Text(l.key).Left(l.chars);
     g.DrawString(text, -1, l.font, Gdiplus::PointF(static_cast<float>(l.x), static_cast<float>(l.y)), l.brush);
   }
   Gdiplus::Pen grey(Gdiplus::Color(255, 128, 128, 128), 1);
@@ -180,7 +181,7 @@ void CPopoutJiaosePen::PressAt(CPoint p) {
     HidePanel();
     return;
   }
-  const SkinImage dragBand = skinImages.icon_Cosmetology[4];
+  const SkinImage dragBand = context.images.icon_Cosmetology[4];
   if (p.x < clientSize.cx && p.y < SkinHeight(dragBand) + 4) {
     PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
     return;

@@ -4,6 +4,7 @@
 #pragma once
 #include <list>
 
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "platform/mfc/Afx.h"
@@ -14,7 +15,10 @@ inline constexpr int kPenBlendCombo = 1016, kPenUndo = 1027, kPenReset = 1028, k
 
 class CPopoutJiaosePen : public CDialog {
  public:
-  explicit CPopoutJiaosePen(CWnd* parent = nullptr);
+  explicit CPopoutJiaosePen(const ProgramContext& context, CWnd* parent = nullptr);
+
+  // The skin, the texts and the program folder the dialog paints and speaks with.
+  const ProgramContext& context;
   ~CPopoutJiaosePen() override;
   CPopoutJiaosePen(const CPopoutJiaosePen&) = delete;
   CPopoutJiaosePen& operator=(const CPopoutJiaosePen&) = delete;

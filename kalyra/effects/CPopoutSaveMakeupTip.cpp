@@ -37,7 +37,8 @@ BEGIN_MESSAGE_MAP(CPopoutSaveMakeupTip, CDialog)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CPopoutSaveMakeupTip::CPopoutSaveMakeupTip(CWnd* parent) : CDialog(IDD_POPOUT_SAVE_MAKEUP_TIP, parent) {
+CPopoutSaveMakeupTip::CPopoutSaveMakeupTip(const ProgramContext& context, CWnd* parent)
+    : CDialog(IDD_POPOUT_SAVE_MAKEUP_TIP, parent), context(context) {
   RegisterSaveMakeupTipTemplate();
   bkBrush.CreateSolidBrush(bkColor);
 }
@@ -52,16 +53,16 @@ void CPopoutSaveMakeupTip::DoDataExchange(CDataExchange* dx) {
 }
 
 void CPopoutSaveMakeupTip::SetPromptText() {
-  if (CWnd* prompt = GetDlgItem(kPromptStatic)) prompt->SetWindowText(theApp.GetLanguageText(L"KYPopOutSaveMakeupTip01"));
+  if (CWnd* prompt = GetDlgItem(kPromptStatic)) prompt->SetWindowText(context.Text(L"KYPopOutSaveMakeupTip01"));
 }
 
 BOOL CPopoutSaveMakeupTip::OnInitDialog() {
   CDialog::OnInitDialog();
   SetPromptText();
-  okButton.caption = theApp.GetLanguageText(L"KYPopOutSaveMakeupTipOK");
-  cancelButton.caption = theApp.GetLanguageText(L"KYPopOutSaveMakeupTipCancel");
+  okButton.caption = context.Text(L"KYPopOutSaveMakeupTipOK");
+  cancelButton.caption = context.Text(L"KYPopOutSaveMakeupTipCancel");
   for (COwnDrawButton* b : {&okButton, &cancelButton}) {
-    b->SetImages(skinImages.btn_dlg_bg, skinImages.btn_dlg_bg_over1, skinImages.btn_dlg_bg_over1);
+    b->SetImages(context.images.btn_dlg_bg, context.images.btn_dlg_bg_over1, context.images.btn_dlg_bg_over1);
     b->bkColor = bkColor;
   }
   nameEdit.SetFocus();
@@ -72,7 +73,7 @@ void CPopoutSaveMakeupTip::OnOK() {
   CString name;
   nameEdit.GetWindowText(name);
   if (name.IsEmpty()) {
-    AfxMessageBox(theApp.GetLanguageText(L"KYPopOutSaveMakeupTip01"), MB_OK);
+    AfxMessageBox(context.Text(L"KYPopOutSaveMakeupTip01"), MB_OK);
     return;
   }
   presetName = name;

@@ -2,6 +2,7 @@
 // an empty name answers with a message and keeps the prompt; any other name, blanks included, is
 // taken as it stands.
 #pragma once
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/TransEdit.h"
 #include "platform/mfc/Afx.h"
@@ -12,7 +13,10 @@ class CPopoutSaveMakeupTip : public CDialog {
   DECLARE_DYNAMIC(CPopoutSaveMakeupTip)
 
  public:
-  explicit CPopoutSaveMakeupTip(CWnd* parent = nullptr);
+  explicit CPopoutSaveMakeupTip(const ProgramContext& context, CWnd* parent = nullptr);
+
+  // The skin, the texts and the program folder the dialog paints and speaks with.
+  const ProgramContext& context;
   ~CPopoutSaveMakeupTip() override;
 
   COLORREF bkColor = 0xECECEC;

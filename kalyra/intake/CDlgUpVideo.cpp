@@ -83,7 +83,8 @@ BEGIN_MESSAGE_MAP(CDlgUpVideo, CDialog)
   ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CDlgUpVideo::CDlgUpVideo(CWnd* parent) : CDialog(kPickerTemplate, parent) {
+CDlgUpVideo::CDlgUpVideo(const ProgramContext& context, CWnd* parent)
+    : CDialog(kPickerTemplate, parent), context(context) {
   RegisterPickerTemplate();
   SetAllLandmarks(shotLandmarks, -1);
   SetAllLandmarks(displayLandmarks, -1);
@@ -136,8 +137,8 @@ std::unique_ptr<Gdiplus::Bitmap> CDlgUpVideo::Compose() const {
       if (!shots[i]) continue;
       const CRect& c = cells[i];
       g.DrawImage(shots[i], c.left, c.top, c.Width(), c.Height());
-      if (c.PtInRect(hoverPoint) && penOrange2)
-        g.DrawRectangle(penOrange2, c.left + 1, c.top + 1, c.Width() - 2, c.Height() - 2);
+      if (c.PtInRect(hoverPoint) && context.pens.penOrange2)
+        g.DrawRectangle(context.pens.penOrange2, c.left + 1, c.top + 1, c.Width() - 2, c.Height() - 2);
     }
     if (checkImage && selected >= 0 && selected < kShots) {
       const CRect& c = cells[selected];

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/Afx.h"
@@ -15,7 +16,10 @@ inline constexpr UINT kPickerTemplate = 148;
 class CDlgUpVideo : public CDialog {
  public:
   static constexpr int kShots = 4;
-  explicit CDlgUpVideo(CWnd* parent = nullptr);
+  explicit CDlgUpVideo(const ProgramContext& context, CWnd* parent = nullptr);
+
+  // The skin, the texts and the program folder the dialog paints and speaks with.
+  const ProgramContext& context;
   ~CDlgUpVideo() override;
   CDlgUpVideo(const CDlgUpVideo&) = delete;
   CDlgUpVideo& operator=(const CDlgUpVideo&) = delete;

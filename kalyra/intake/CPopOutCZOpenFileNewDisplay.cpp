@@ -34,10 +34,10 @@ void DrawText(Gdiplus::Graphics& g, const CString& text, Gdiplus::Font* font, Gd
 
 // A text that wraps inside the open step, from (x, y) to a margin before the step's right edge
 // (the panel reaches further, past the step's background).
-void DrawPanelText(Gdiplus::Graphics& g, const CString& text, const CRect& step, int x, int y) {
-  if (!font12 || !brushBlack || text.IsEmpty()) return;
+void DrawPanelText(const SkinPens& pens, Gdiplus::Graphics& g, const CString& text, const CRect& step, int x, int y) {
+  if (!pens.font12 || !pens.brushBlack || text.IsEmpty()) return;
   const Gdiplus::RectF box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(step.right - 8 - x), 60.0f);
-  g.DrawString(text, -1, font12, box, formatNear, brushBlack);
+  g.DrawString(text, -1, pens.font12, box, pens.formatNear, pens.brushBlack);
 }
 
 // Draws one area through a white buffer of its size, then onto the window at once.
@@ -87,7 +87,7 @@ void CPopOutCZOpenFileNew::PaintButtonBar() {
 }
 
 void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
-  if (penGrey1) g.DrawLine(penGrey1, panelRect.right - 2, panelRect.top, panelRect.right - 2, panelRect.bottom);
+  if (context.pens.penGrey1) g.DrawLine(context.pens.penGrey1, panelRect.right - 2, panelRect.top, panelRect.right - 2, panelRect.bottom);
   for (int i = 0; i < 5; ++i) {
     const CRect& r = stepHeaderRects[i];
     DrawStretched(g, stepHeaderPictures[i].get(), r);
@@ -102,7 +102,7 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
 
   switch (page) {
     case ChoosePhoto:
-      DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip01"), open, 30, open.bottom + 8);
+      DrawPanelText(context.pens, g, context.Text(L"KYPopOutCZOpenTip01"), open, 30, open.bottom + 8);
       break;
     case CropAndRotate:
       DrawPicture(g, cropExample.get(), open.left + 7, open.bottom + 1);
@@ -114,7 +114,7 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
       if (manualActive) {
         // The guide: the sample face shifted so the point to place sits under the marker.
         const CRect guide(open.left + 7, open.bottom + 1, open.left + 7 + 145, open.bottom + 1 + 160);
-        if (penSilver1) g.DrawRectangle(penSilver1, guide.left, guide.top, guide.Width(), guide.Height());
+        if (context.pens.penSilver1) g.DrawRectangle(context.pens.penSilver1, guide.left, guide.top, guide.Width(), guide.Height());
         const int step = std::clamp(manualStep, 0, 4);
         const CPoint centre = guide.CenterPoint();
         Gdiplus::Bitmap inner(guide.Width() - 2, guide.Height() - 2, PixelFormat32bppARGB);
@@ -125,12 +125,12 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
           const int ox = centre.x - guidePoints[step].x - guide.left + 1, oy = centre.y - guidePoints[step].y - guide.top + 1;
           DrawPicture(ig, guidePicture.get(), ox, oy);
           const int cx = centre.x - guide.left - 1, cy = centre.y - guide.top - 1;
-          if (penOrange2) {
-            ig.DrawEllipse(penOrange2, cx - 9, cy - 9, 18, 18);
-            ig.DrawLine(penOrange2, cx - 12, cy, cx - 2, cy);
-            ig.DrawLine(penOrange2, cx + 2, cy, cx + 12, cy);
-            ig.DrawLine(penOrange2, cx, cy - 12, cx, cy - 2);
-            ig.DrawLine(penOrange2, cx, cy + 2, cx, cy + 12);
+          if (context.pens.penOrange2) {
+            ig.DrawEllipse(context.pens.penOrange2, cx - 9, cy - 9, 18, 18);
+            ig.DrawLine(context.pens.penOrange2, cx - 12, cy, cx - 2, cy);
+            ig.DrawLine(context.pens.penOrange2, cx + 2, cy, cx + 12, cy);
+            ig.DrawLine(context.pens.penOrange2, cx, cy - 12, cx, cy - 2);
+            ig.DrawLine(context.pens.penOrange2, cx, cy + 2, cx, cy + 12);
           }
         }
         g.DrawImage(&inner, guide.left + 1, guide.top + 1, inner.GetWidth(), inner.GetHeight());
@@ -139,9 +139,9 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
         const int textLeft = guide.left + 26 - 4;
         const float room = static_cast<float>(open.right - 4 - textLeft);
         int currentHeight = 23;
-        if (font12 && manualStep >= 0 && manualStep < 6) {
+        if (context.pens.font12 && manualStep >= 0 && manualStep < 6) {
           Gdiplus::RectF measured;
-          g.MeasureString(stepTexts[manualStep], -1, font12, Gdiplus::RectF(0, 0, room, 200), formatNear, &measured);
+          g.MeasureString(stepTexts[manualStep], -1, context.pens.font12, Gdiplus::RectF(0, 0, room, 200), context.pens.formatNear, &measured);
           currentHeight = std::max(23, static_cast<int>(std::ceil(measured.Height)) + 6);
         }
         const int available = open.bottom + expandedHeight - 12 - (guide.bottom + 10);
@@ -149,21 +149,21 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
         int y = guide.bottom + 10;
         for (int i = 0; i < 6; ++i) {
           if (i == manualStep) {
-            if (skinImages.icon_Cards[0]) DrawPicture(g, skinImages.icon_Cards[0], guide.left, y);
-            if (font12 && brushTeal && !stepTexts[i].IsEmpty())
-              g.DrawString(stepTexts[i], -1, font12,
+            if (context.images.icon_Cards[0]) DrawPicture(g, context.images.icon_Cards[0], guide.left, y);
+            if (context.pens.font12 && context.pens.brushTeal && !stepTexts[i].IsEmpty())
+              g.DrawString(stepTexts[i], -1, context.pens.font12,
                            Gdiplus::RectF(static_cast<float>(textLeft), static_cast<float>(y + 2), room,
                                           static_cast<float>(currentHeight)),
-                           formatNear, brushTeal);
+                           context.pens.formatNear, context.pens.brushTeal);
             y += currentHeight;
           } else {
-            DrawText(g, stepTexts[i], font11, brushBlack, guide.left, y);
+            DrawText(g, stepTexts[i], context.pens.font11, context.pens.brushBlack, guide.left, y);
             y += others;
           }
         }
       } else {
         DrawPicture(g, detectExample.get(), open.left + 7, open.bottom + 1);
-        DrawPanelText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip02"), open, 30,
+        DrawPanelText(context.pens, g, context.Text(L"KYPopOutCZOpenTip02"), open, 30,
                       open.bottom + H(detectExample.get()) + 8);
         if (checkMark)
           DrawPicture(g, checkMark.get(), open.right - W(checkMark.get()) - 8,
@@ -179,7 +179,7 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
         DrawPicture(g, tilePictures[k].get(), t.left + 2, t.top + 5);
         CString key = L"KYPopOutCZOpenTip111";
         if (effects || k < 3) key.Format(L"KYPopOutCZOpenTip%.2d", (effects ? 3 : 9) + k);
-        DrawText(g, theApp.GetLanguageText(key), font12, brushBlack, t.left + 6, t.bottom - 10);
+        DrawText(g, context.Text(key), context.pens.font12, context.pens.brushBlack, t.left + 6, t.bottom - 10);
         // The effect the photo shows now is framed.
         if (effects && k == chosenEffectTile) {
           Gdiplus::Pen orange(Gdiplus::Color(255, 255, 128, 0), 2);
@@ -203,7 +203,7 @@ void CPopOutCZOpenFileNew::DrawPhotoArea(Gdiplus::Graphics& g, const CRect& area
                     bigExampleRect.bottom - 10 - H(checkMark.get()));
       DrawStretched(g, openPicture.get(), openPictureRect);
       DrawStretched(g, cameraPicture.get(), cameraPictureRect);
-      DrawText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip12"), font12, brushGrey, goodExampleRects[0].left,
+      DrawText(g, context.Text(L"KYPopOutCZOpenTip12"), context.pens.font12, context.pens.brushGrey, goodExampleRects[0].left,
                goodExampleRects[0].top - 20);
       {
         const CRect& b = badBoxRect;
@@ -215,18 +215,18 @@ void CPopOutCZOpenFileNew::DrawPhotoArea(Gdiplus::Graphics& g, const CRect& area
         box.CloseFigure();
         Gdiplus::SolidBrush fill(Gdiplus::Color(255, 252, 252, 252));
         g.FillPath(&fill, &box);
-        if (penSilver1) g.DrawPath(penSilver1, &box);
+        if (context.pens.penSilver1) g.DrawPath(context.pens.penSilver1, &box);
         Gdiplus::Font bold(L"宋体", 13.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
-        DrawText(g, theApp.GetLanguageText(L"KYPopOutCZOpenTip120"), &bold, brushGrey, b.left + 30, b.top + 10);
+        DrawText(g, context.Text(L"KYPopOutCZOpenTip120"), &bold, context.pens.brushGrey, b.left + 30, b.top + 10);
       }
       for (int i = 0; i < 4; ++i) {
         const CRect& r = goodExampleRects[i];
         DrawStretched(g, goodExamples[i].get(), r);
-        if (i == hoveredGoodExample && penGrey1) g.DrawRectangle(penGrey1, r.left - 1, r.top - 1, r.Width() + 1, r.Height() + 1);
+        if (i == hoveredGoodExample && context.pens.penGrey1) g.DrawRectangle(context.pens.penGrey1, r.left - 1, r.top - 1, r.Width() + 1, r.Height() + 1);
         DrawStretched(g, badExamples[i].get(), badExampleRects[i]);
         CString key;
         key.Format(L"KYPopOutCZOpenTip%d", 13 + i);
-        DrawText(g, theApp.GetLanguageText(key), font12, brushGrey, badExampleRects[i].left, badExampleRects[i].bottom + 5);
+        DrawText(g, context.Text(key), context.pens.font12, context.pens.brushGrey, badExampleRects[i].left, badExampleRects[i].bottom + 5);
       }
       break;
     }
@@ -239,16 +239,16 @@ void CPopOutCZOpenFileNew::DrawPhotoArea(Gdiplus::Graphics& g, const CRect& area
                               CRect(d.left, c.top, c.left, c.bottom), CRect(c.right, c.top, d.right, c.bottom)};
       for (const CRect& b : bands)
         if (b.Width() > 0 && b.Height() > 0) g.FillRectangle(shadeBrush.get(), b.left, b.top, b.Width(), b.Height());
-      if (penWhite1)
+      if (context.pens.penWhite1)
         for (int k = 1; k < 3; ++k) {
           const int x = c.left + c.Width() * k / 3, y = c.top + c.Height() * k / 3;
-          g.DrawLine(penWhite1, x, c.top, x, c.bottom);
-          g.DrawLine(penWhite1, c.left, y, c.right, y);
+          g.DrawLine(context.pens.penWhite1, x, c.top, x, c.bottom);
+          g.DrawLine(context.pens.penWhite1, c.left, y, c.right, y);
         }
-      if (penSky1) g.DrawRectangle(penSky1, c.left, c.top, c.Width(), c.Height());
+      if (context.pens.penSky1) g.DrawRectangle(context.pens.penSky1, c.left, c.top, c.Width(), c.Height());
       for (const CPoint corner : {CPoint(c.left, c.top), CPoint(c.right, c.top), CPoint(c.left, c.bottom), CPoint(c.right, c.bottom)}) {
-        if (brushTeal) g.FillEllipse(brushTeal, corner.x - 6, corner.y - 6, 12, 12);
-        if (brushRed) g.FillEllipse(brushRed, corner.x - 3, corner.y - 3, 6, 6);
+        if (context.pens.brushTeal) g.FillEllipse(context.pens.brushTeal, corner.x - 6, corner.y - 6, 12, 12);
+        if (context.pens.brushRed) g.FillEllipse(context.pens.brushRed, corner.x - 3, corner.y - 3, 6, 6);
       }
       break;
     }
@@ -260,7 +260,7 @@ void CPopOutCZOpenFileNew::DrawPhotoArea(Gdiplus::Graphics& g, const CRect& area
         for (int i = 0; i < kKeyPointCount; ++i) {
           if (keyPoints[i].x == kUnsetKeyPoint.x) continue;
           const CPoint s = ToScreen(keyPoints[i]);
-          Gdiplus::Pen* pen = i == selectedPoint ? penOrange2 : penBlack2;
+          Gdiplus::Pen* pen = i == selectedPoint ? context.pens.penOrange2 : context.pens.penBlack2;
           if (!pen) continue;
           g.DrawEllipse(pen, s.x - 9, s.y - 9, 18, 18);
           g.DrawLine(pen, s.x - 12, s.y, s.x - 2, s.y);

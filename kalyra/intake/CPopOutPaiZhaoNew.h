@@ -28,7 +28,7 @@ class CPopOutPaiZhaoNew : public COwnDrawDialog {
   CPopOutPaiZhaoNew& operator=(const CPopOutPaiZhaoNew&) = delete;
 
   CCaptureVideo capture;
-  CDlgUpVideo picker;
+  CDlgUpVideo picker{context};
   int openResult = kCaptureNoDevice;
   int frameWidth = 0, frameHeight = 0;
   IplImage* halfColourImage = nullptr;  // owned

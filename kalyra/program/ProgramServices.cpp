@@ -11,8 +11,8 @@
 
 ProgramServices::ProgramServices(const ProgramContext& context)
     : BarServices(context), seasonColorTest(context), reshape(context), photoEffects(context), facePositions(context) {
-  presetSave.askName = [](CString& name) {
-    CPopoutSaveMakeupTip prompt;
+  presetSave.askName = [this](CString& name) {
+    CPopoutSaveMakeupTip prompt(this->context);
     if (prompt.DoModal() != IDOK) return false;
     name = prompt.presetName;
     return true;
@@ -25,7 +25,7 @@ ProgramServices::ProgramServices(const ProgramContext& context)
 }
 
 void ProgramServices::RunSuggestion() {
-  CPopOutSuggestion form;
+  CPopOutSuggestion form(context);
   form.DoModal();
 }
 
@@ -49,8 +49,8 @@ void ProgramServices::RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
   };
   wizard.hooks.setBlushAngle = [this](int angle) { projectReplay.SetBlushDefaultAngle(angle); };
   wizard.hooks.clearPanelPointLists = [this] { projectReplay.ForgetStoredShapes(); };
-  wizard.hooks.runRecoFail = [] {
-    CPopOutRecoFail failed;
+  wizard.hooks.runRecoFail = [this] {
+    CPopOutRecoFail failed(context);
     failed.DoModal();
     return RecoFailChoice{failed.upperButtonHit, failed.manualPositioningChosen, failed.closeChosen,
                           failed.exampleChosen};

@@ -2,6 +2,8 @@
 // formats, the program folder and the language of the texts. The program builds one and hands it to
 // every window that paints or speaks; tests and tools build their own.
 #pragma once
+#include <functional>
+
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/CString.h"
@@ -16,6 +18,12 @@ struct ProgramContext {
 
   // The text of a key in the language, empty when the key is missing.
   CString Text(const CString& key) const;
+  // The same for a key written in UTF-8.
+  CString Text(const char* key) const;
+  // Text as a lookup that the history and the savers are handed (the context outlives them).
+  std::function<CString(const char* key)> TextLookup() const {
+    return [this](const char* key) { return Text(key); };
+  }
 };
 
 // A context with skin tables of its own (tests and tools): empty until loaded, freed with it.

@@ -42,5 +42,14 @@ fail|kalyra/app/tests/A_test.cpp|  f.in.editMode = 10;
 pass|kalyra/panels/A.cpp|  t.featureKind = FeatureKind::Lips;
 fail|kalyra/panels/A.cpp|  t.featureKind = 8;
 fail|kalyra/app/A.cpp|  if (panels_.featureKind == 8 && panels_.lipsTab == 1) {}
+pass|kalyra/panels/A.cpp|  g.DrawString(t, -1, context.pens.font8, p, context.pens.brushShade);
+pass|kalyra/effects/A.cpp|  if (pens->penSky1) g.DrawLine(pens->penSky1, 0, 0, 9, 9);
+fail|kalyra/panels/A.cpp|  g.DrawString(t, -1, font8, p, brushShade);
+fail|kalyra/effects/A.cpp|  if (penSky1) g.DrawLine(penSky1, 0, 0, 9, 9);
+fail|kalyra/app/tests/A_test.cpp|  ASSERT_TRUE(formatFar);
+pass|kalyra/ui/SkinResources.cpp|  p.formatFar = MakeFormat(Gdiplus::StringAlignmentFar);
+pass|kalyra/program/A.cpp|  CreateSkinPens(pens); use(penAmber2);
+pass|kalyra/main.cpp|  use(penAmber2);
+pass|kalyra/bars/A.cpp|  int formatFarWidth = 0;
 CASES
 exit $((failures > 0))

@@ -36,9 +36,9 @@ namespace {
 struct Session {
   CMainFrame frame;
   CKalyraView view;
-  CBarColor colorBar;
+  CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
-  CChildDlgRecord records;
+  CChildDlgRecord records{ToolContext()};
   bool ok = false;
 
   Session() {

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   CMainFrame frame;
   CKalyraView view;
   CBarLeft bar{ToolContext()};
-  CBarColor colorBar;
-  CChildDlgRecord records;
+  CBarColor colorBar{ToolContext()};
+  CChildDlgRecord records{ToolContext()};
   frame.view = &view;
   frame.barColor = &colorBar;
   frame.barLeft = &bar;

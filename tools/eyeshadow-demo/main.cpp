@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   const std::string outDir = argv[2];
   CMainFrame frame;
   CKalyraView view;
-  CBarColor colorBar;
+  CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
   frame.view = &view;
   frame.barColor = &colorBar;

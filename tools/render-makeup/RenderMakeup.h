@@ -36,7 +36,7 @@ struct MakeupSession {
   CMainFrame frame;
   CKalyraView view;  // workPhoto, originalPhoto, faceRegion and the face model are set
   CBarLeft bar{ToolContext()};
-  CBarColor colorBar;
+  CBarColor colorBar{ToolContext()};
   CChildDlgSaiHong& blushPanel = bar.blushPanel;
   std::string photoPath;
 

@@ -35,12 +35,13 @@ class BlushControllerAlone : public ::testing::Test {
     view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
   }
   CKalyraView view;
-  CBarColor colorBar;
+  OwnProgramContext own;
+  CBarColor colorBar{own.context};
   CKalyraView* viewLink = &view;
   ColorBarLink* colorLink = nullptr;
   CChildDlgRecord* records = nullptr;
   CBarBottom* bottom = nullptr;
-  CChildDlgSaiHong panel;
+  CChildDlgSaiHong panel{own.context};
   LoggingHost host;
   BlushController blush{BarLinks{viewLink, colorLink, records, bottom}, panel, host};
 };

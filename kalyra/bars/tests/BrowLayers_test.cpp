@@ -50,7 +50,7 @@ class Brows : public ::testing::Test {
   CKalyraView view_;
   OwnProgramContext own;
   CBarLeft bar_{own.context};
-  CBarColor colorBar_;
+  CBarColor colorBar_{own.context};
   CChildDlgMeiMao panel_{own.context};
   CChildDlgFullMakeup preset_{own.context};
 };

@@ -24,8 +24,8 @@ class ColorBarTest : public ViewFixture {
     bar.recordList = &records;
     view.workPhoto = MakeBitmap(40, 40, Px{120, 140, 170, 255}).release();
   }
-  CBarBottom bottom;
-  CChildDlgRecord records;
+  CBarBottom bottom{own.context};
+  CChildDlgRecord records{own.context};
 };
 
 }  // namespace

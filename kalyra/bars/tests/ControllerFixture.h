@@ -34,5 +34,5 @@ class ControllerFixture : public RecordListFixture {
     for (const MakeupLayer* l : records.history.visibleRecords) names.push_back(l->name);
     return names;
   }
-  static CString Text(const char* key) { return CChildDlgRecord::Text(key); }
+  CString Text(const char* key) const { return own.context.Text(key); }
 };

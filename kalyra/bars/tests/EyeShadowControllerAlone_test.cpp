@@ -50,12 +50,13 @@ class EyeShadowControllerAlone : public ::testing::Test {
   }
   std::filesystem::path folder;
   CKalyraView view;
-  CBarColor colorBar;
+  OwnProgramContext own;
+  CBarColor colorBar{own.context};
   CKalyraView* viewLink = &view;
   ColorBarLink* colorLink = &colorBar;
   CChildDlgRecord* records = nullptr;
   CBarBottom* bottom = nullptr;
-  CChildDlgYanYing panel;
+  CChildDlgYanYing panel{own.context};
   LoggingHost host;
   EyeShadowController eyeShadow{BarLinks{viewLink, colorLink, records, bottom}, panel, host};
 };

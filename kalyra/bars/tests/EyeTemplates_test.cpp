@@ -188,7 +188,7 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
   EXPECT_EQ(eye[1].name, CString(L"右眼眼影--050103"));
   EXPECT_EQ(Rows(), 2);
   // After an undo the undone records go and the slots are listed again as new rows.
-  ASSERT_TRUE(records.history.Undo(CChildDlgRecord::Text));
+  ASSERT_TRUE(records.history.Undo(own.context.TextLookup()));
   ASSERT_GT(records.history.UndoneCount(), 0);
   bar.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\dan-03.jpg"), L"050103");
   EXPECT_EQ(records.history.UndoneCount(), 0);

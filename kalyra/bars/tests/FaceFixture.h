@@ -38,8 +38,8 @@ class ViewFixture : public ::testing::Test {
 
   CMainFrame frame;
   CKalyraView view;
-  CBarColor colorBar;
   OwnProgramContext own;
+  CBarColor colorBar{own.context};
   CBarLeft bar{own.context};
   CChildDlgSaiHong& blushPanel = bar.blushPanel;
 };

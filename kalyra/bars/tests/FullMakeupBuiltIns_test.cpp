@@ -64,10 +64,10 @@ class BuiltInPresets : public ::testing::Test {
   fs::path runtime;
   CMainFrame frame;
   CKalyraView view;
-  CBarColor colorBar;
   OwnProgramContext own;
+  CBarColor colorBar{own.context};
   CBarLeft left{own.context};
-  CBarRight right;
+  CBarRight right{own.context};
   FullMakeupLink link{left, right, colorBar};
   CChildDlgFullMakeup panel{own.context};
   BitmapPtr photo;

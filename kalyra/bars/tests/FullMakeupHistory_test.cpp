@@ -35,10 +35,10 @@ class FullMakeupHistory : public panels_test::FullMakeupPanelTest {
     panel.AddPresetThumbnail(n, SolidBitmap(8, 8, 0, 0, 0, 255), std::move(whole));
   }
 
-  CBarColor colorBar;
   OwnProgramContext own;
+  CBarColor colorBar{own.context};
   CBarLeft left{own.context};
-  CBarRight right;
+  CBarRight right{own.context};
   FullMakeupLink link{left, right, colorBar};
   BitmapPtr photo;
 };

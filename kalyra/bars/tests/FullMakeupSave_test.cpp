@@ -182,7 +182,7 @@ TEST_F(PresetSave, SavedPresetIsRenderedTwiceAndHandedToThePanel) {
 TEST_F(PresetSave, LeftBarSavesWithTheListAndPromptItWasHanded) {
   OwnProgramContext own;
   CBarLeft bar{own.context};
-  CChildDlgRecord records;
+  CChildDlgRecord records{own.context};
   records.history.visibleRecords = rows;
   const PresetSaveHooks hooks = Request().hooks;
   bar.kalyraView = &view;

@@ -42,14 +42,15 @@ class LipControllerAlone : public ::testing::Test {
     colorBar.currentBlue[0] = 70;
   }
   CKalyraView view;
-  CBarColor colorBar;
-  CChildDlgFullMakeup presets;
+  OwnProgramContext own;
+  CBarColor colorBar{own.context};
+  CChildDlgFullMakeup presets{own.context};
   CKalyraView* viewLink = &view;
   ColorBarLink* colorLink = nullptr;
   CChildDlgRecord* records = nullptr;
   CBarBottom* bottom = nullptr;
   CChildDlgFullMakeup* presetLink = nullptr;
-  CChildDlgMouth panel;
+  CChildDlgMouth panel{own.context};
   LipMode mode = LipMode::Color;
   LoggingHost host;
   LipController lips{BarLinks{viewLink, colorLink, records, bottom}, panel, mode, presetLink, host};

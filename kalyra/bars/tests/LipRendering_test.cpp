@@ -95,7 +95,7 @@ class LipRender : public ::testing::Test {
   CKalyraView view_;
   OwnProgramContext own;
   CBarLeft bar_{own.context};
-  CBarColor colorBar_;
+  CBarColor colorBar_{own.context};
   CChildDlgMouth& panel_ = bar_.lipsPanel;
   CChildDlgFullMakeup preset_{own.context};
   fs::path root_;

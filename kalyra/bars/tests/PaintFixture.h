@@ -19,7 +19,7 @@ class PaintTest : public ::testing::Test {
   CKalyraView view;
   OwnProgramContext own;
   CBarLeft bar{own.context};
-  CBarColor colors;
+  CBarColor colors{own.context};
 
   void SetUp() override {
     frame.view = &view;

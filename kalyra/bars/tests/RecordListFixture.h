@@ -47,7 +47,7 @@ class RecordListFixture : public ViewFixture {
   }
 
   std::filesystem::path root_;
-  CChildDlgRecord records;
+  CChildDlgRecord records{own.context};
 
  private:
   std::filesystem::path top_;

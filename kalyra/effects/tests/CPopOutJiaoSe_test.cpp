@@ -220,19 +220,19 @@ TEST_F(CatalogueWindow, EachToolNameIsDrawnWholeInItsRow) {
     bare = PixelsOf(empty.get());
   });
   ASSERT_GT(w, 0);
-  ASSERT_TRUE(font12);
+  ASSERT_TRUE(own.pens.font12);
   auto ink = [](const Pixels& a, const Pixels& b, int w, int x, int y) {
     const std::uint8_t *p = At(a, w, x, y), *q = At(b, w, x, y);
     return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
   };
   // The name alone, in the same font on a wide white picture.
-  auto inkAlone = [](const CString& name) {
+  auto inkAlone = [this](const CString& name) {
     Gdiplus::Bitmap wide(200, 60, PixelFormat32bppARGB);
     {
       Gdiplus::Graphics g(&wide);
       Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255)), black(Gdiplus::Color(255, 0, 0, 0));
       g.FillRectangle(&white, 0, 0, 200, 60);
-      g.DrawString(name, -1, font12, Gdiplus::PointF(20, 20), &black);
+      g.DrawString(name, -1, own.pens.font12, Gdiplus::PointF(20, 20), &black);
     }
     const Pixels p = PixelsOf(&wide);
     int n = 0;

@@ -31,13 +31,15 @@ class SmallPrompts : public ::testing::Test {
     fs::create_directories(shots);
     savedFolder = AppFolderPath;
     AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
+    own.context.programFolder = AppFolderPath;
     CreateSkinResources();
-    LoadMainWndSkin(AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
-    LoadDialogSkin(AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
+    CreateSkinPens(own.pens);
+    LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
+    LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
   }
   void TearDown() override {
     if (shots.empty()) return;
-    skinImages.FreeAll();
+    own.images.FreeAll();
     AppFolderPath = savedFolder;
   }
   void ClickWindow(CWnd& w) {
@@ -63,6 +65,7 @@ class SmallPrompts : public ::testing::Test {
   CString savedFolder;
   platform::headless::HeadlessDesktop desk;
   platform::headless::ScriptedDialogs dialogs;
+  OwnProgramContext own;
 };
 
 TEST_F(SmallPrompts, TheNamePromptRefusesAnEmptyNameAndTakesAnyOtherAsItStands) {
@@ -76,12 +79,12 @@ TEST_F(SmallPrompts, TheNamePromptRefusesAnEmptyNameAndTakesAnyOtherAsItStands) 
       {L" ", IDOK, L" ", 0},    // one blank is a name
       {L"我的晚妆", IDOK, L"我的晚妆", 0},
   };
-  const std::wstring tip = theApp.GetLanguageText(L"KYPopOutSaveMakeupTip01").GetString();
+  const std::wstring tip = own.context.Text(L"KYPopOutSaveMakeupTip01").GetString();
   ASSERT_FALSE(tip.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::WideToUtf8(c.typed));
     dialogs.messageBoxTexts.clear();
-    CPopoutSaveMakeupTip prompt;
+    CPopoutSaveMakeupTip prompt(own.context);
     desk.Script([&] {
       desk.Type(c.typed);
       if (std::wstring(c.typed) == L"我的晚妆") {
@@ -114,11 +117,11 @@ TEST_F(SmallPrompts, TheSuggestionFormNeedsAnOpinionAndSendsNothing) {
       {L"多些唇色", false, IDOK, 0},
       {L"多些唇色", true, IDCANCEL, 0},
   };
-  const std::wstring tip = theApp.GetLanguageText(L"KYPopOutSuggestionTip01").GetString();
+  const std::wstring tip = own.context.Text(L"KYPopOutSuggestionTip01").GetString();
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::WideToUtf8(c.opinion));
     dialogs.messageBoxTexts.clear();
-    CPopOutSuggestion form;
+    CPopOutSuggestion form(own.context);
     desk.Script([&] {
       form.opinionEdit.SetFocus();
       desk.Type(c.opinion);
@@ -170,10 +173,10 @@ TEST_F(SmallPrompts, TheNoFacePopUpReportsWhatWasChosen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CPopOutRecoFail popup;
+    CPopOutRecoFail popup(own.context);
     desk.Script([&] {
       ASSERT_FALSE(popup.upperRect.IsRectEmpty());
-      ASSERT_GT(popup.upperRect.top, SkinHeight(skinImages.logo));
+      ASSERT_GT(popup.upperRect.top, SkinHeight(own.images.logo));
       c.clicks(popup);
     });
     popup.DoModal();

@@ -298,7 +298,8 @@ TEST_F(TakePhotoOpener, WithoutAHandOverTheShotBecomesTheViewPhoto) {
 class ShotPicker : public ::testing::Test {
  protected:
   platform::headless::HeadlessDesktop desk{1280, 800, 40};
-  CDlgUpVideo picker;
+  OwnProgramContext own;
+  CDlgUpVideo picker{own.context};
 };
 
 TEST_F(ShotPicker, OutlinesOfUnplacedPointsLeaveOnlyACornerMark) {

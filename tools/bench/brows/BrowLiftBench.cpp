@@ -19,7 +19,7 @@ constexpr int kW = 675, kH = 900;
 struct Portrait {
   CMainFrame frame;
   CKalyraView view;
-  CBarColor colorBar;
+  CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
   Portrait() {
     frame.view = &view;

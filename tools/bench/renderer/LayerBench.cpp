@@ -61,7 +61,7 @@ BENCHMARK(BM_SourceOverDraw)->Name("Draw/blend-whole-photo")->DenseRange(0, 3)->
 struct Portrait {
   CMainFrame frame;
   CKalyraView view;
-  CBarColor colorBar;
+  CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
   Portrait() {
     frame.view = &view;

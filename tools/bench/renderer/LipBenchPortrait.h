@@ -46,7 +46,7 @@ inline void WriteHighlights(const std::filesystem::path& folder, int rowStep) {
 struct LipPortrait {
   CMainFrame frame;
   CKalyraView view;
-  CBarColor colorBar;
+  CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
   CChildDlgMouth& lips = bar.lipsPanel;
   std::filesystem::path folder;

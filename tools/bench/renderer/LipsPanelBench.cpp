@@ -13,7 +13,7 @@ namespace {
 // The portrait with the history list beside the left bar and a lip colour applied through the
 // controller.
 struct GlossPortrait : lipbench::LipPortrait {
-  CChildDlgRecord records;
+  CChildDlgRecord records{ToolContext()};
   GlossPortrait() : lipbench::LipPortrait("kalyra-lips-panel-bench", 5) {
     frame.barLeft = &bar;
     bar.recordList = &records;

@@ -55,7 +55,7 @@ struct HairSession {
   CMainFrame frame;
   CKalyraView view;
   CBarLeft bar{ToolContext()};
-  CBarColor colors;
+  CBarColor colors{ToolContext()};
   HairSession() {
     frame.view = &view;
     frame.barLeft = &bar;
