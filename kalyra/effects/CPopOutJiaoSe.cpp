@@ -84,12 +84,12 @@ void CPopOutJiaoSe::DoDataExchange(CDataExchange* dx) {
 BOOL CPopOutJiaoSe::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
   caption = L"   " + context.Text(L"KYPopOutJiaoSeTitleText");
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = mainFrame;
   if (!stack || !handOver) {
     stack = frame ? &frame->bitmapHistory : &ownStack_;
     handOver = frame ? &frame->editBitmap : &ownHandOver_;
   }
-  if (!view) view = frame ? frame->view : GetKalyraView();
+  if (!view && frame) view = frame->view;
   // Pictures left by an earlier opening may be of another photo or size: each opening starts
   // with an empty stack, so Undo never brings back a picture from before it.
   photofx::PenHistory(*stack, *handOver).Clear();
@@ -236,7 +236,7 @@ void CPopOutJiaoSe::ShowOriginal() {
 void CPopOutJiaoSe::CommitEffect() {
   if (view && resultBitmap) {
     // The effect takes the makeup into the photo and starts a new history: a cancel stays here.
-    if (CMainFrame* frame = GetMainFrame(); frame && frame->view == view && !frame->MakeupMayGo()) return;
+    if (CMainFrame* frame = mainFrame; frame && frame->view == view && !frame->MakeupMayGo()) return;
     view->SetPhoto(resultBitmap);
     delete view->basePhoto;
     view->basePhoto = photofx::CopyArgb(resultBitmap);

@@ -12,6 +12,8 @@
 #include "kalyra/ui/COwnDrawButton.h"
 #include "kalyra/ui/COwnDrawDialog.h"
 
+class CMainFrame;
+
 class CKalyraView;
 
 inline constexpr UINT kCatalogueTemplate = 147;
@@ -22,6 +24,10 @@ class CPopOutJiaoSe : public COwnDrawDialog {
  public:
   explicit CPopOutJiaoSe(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutJiaoSe() override;
+
+  // The main frame whose view, picture stack and hand-over the catalogue works on, handed in by its
+  // opener (null: its own stack and hand-over, and the view it is given).
+  CMainFrame* mainFrame = nullptr;
   CPopOutJiaoSe(const CPopOutJiaoSe&) = delete;
   CPopOutJiaoSe& operator=(const CPopOutJiaoSe&) = delete;
 

@@ -78,13 +78,13 @@ BOOL CPopOutReshape::OnInitDialog() {
   CenterWindow();
   allowDrag = 0;
 
-  if (CMainFrame* frame = GetMainFrame()) {
+  if (CMainFrame* frame = mainFrame) {
     CRect panel;
     GetWindowRect(&panel);
     frame->ShowMaskAround(panel);
   }
 
-  view_ = GetKalyraView();
+  view_ = mainFrame ? mainFrame->view : nullptr;
   // Opened only with a photo; without one there is nothing to reshape.
   if (!view_ || !model.Open(view_->workPhoto)) {
     EndDialog(IDCANCEL);

@@ -9,6 +9,8 @@
 #include "kalyra/ui/COwnDrawDialog.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 
+class CMainFrame;
+
 class CKalyraView;
 
 // Template and control ids: slider k is 3190 + k, group reset g is 3210 + g.
@@ -28,6 +30,9 @@ class CPopOutReshape : public COwnDrawDialog {
  public:
   explicit CPopOutReshape(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutReshape() override;
+
+  // The main frame the dialog masks and whose view it works on, handed in by its opener (null: none).
+  CMainFrame* mainFrame = nullptr;
 
   COLORREF bkColor = 0xFFFFFF;
   Gdiplus::SolidBrush bkBrush{Gdiplus::Color(255, 255, 255, 255)};

@@ -103,7 +103,7 @@ BOOL CPopOutSeasonColorTest::OnInitDialog() {
   CenterWindow();
   allowDrag = 0;
 
-  if (CMainFrame* frame = GetMainFrame()) {
+  if (CMainFrame* frame = mainFrame) {
     CRect panel;
     GetWindowRect(&panel);
     frame->ShowMaskAround(panel);

@@ -6,6 +6,8 @@
 #include "kalyra/effects/SeasonColorQuiz.h"
 #include "kalyra/ui/COwnDrawDialog.h"
 
+class CMainFrame;
+
 enum : UINT { IDD_POPOUT_SEASON_COLOR_TEST = 177 };
 
 class CPopOutSeasonColorTest : public COwnDrawDialog {
@@ -15,6 +17,9 @@ class CPopOutSeasonColorTest : public COwnDrawDialog {
   using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
   explicit CPopOutSeasonColorTest(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutSeasonColorTest() override;
+
+  // The main frame the dialog masks while it is open, handed in by its opener (null: none).
+  CMainFrame* mainFrame = nullptr;
 
   COLORREF bkColor = 0xFFFFFF;
   Gdiplus::SolidBrush bkBrush{Gdiplus::Color(255, 255, 255, 255)};

@@ -127,7 +127,7 @@ BOOL CPopoutEyePartMore::OnInitDialog() {
   SetWindowPos(nullptr, 0, 0, 800, 640, SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
 
-  view_ = GetKalyraView();
+  view_ = mainFrame ? mainFrame->view : nullptr;
   // Without a photo there is nothing to refine.
   if (!view_ || !HasPixels(view_->workPhoto)) {
     EndDialog(IDCANCEL);

@@ -12,6 +12,8 @@
 #include "kalyra/ui/COwnDrawDialog.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 
+class CMainFrame;
+
 class CKalyraView;
 
 enum : UINT {
@@ -34,6 +36,9 @@ class CPopoutEyePartMore : public COwnDrawDialog {
   using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
   explicit CPopoutEyePartMore(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopoutEyePartMore() override;
+
+  // The main frame the dialog masks and whose view it works on, handed in by its opener (null: none).
+  CMainFrame* mainFrame = nullptr;
 
   COLORREF bkColor = 0xF5F5F5;
   BitmapPtr shownPhoto, pristinePhoto, previewLayer, partOverlay, paintLayer;

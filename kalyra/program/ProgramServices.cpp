@@ -18,9 +18,18 @@ ProgramServices::ProgramServices(const ProgramContext& context)
     return true;
   };
   auto& tools = topBar.toolDialogs;
-  tools[static_cast<int>(TopBarTool::SeasonColorTest)] = [this] { seasonColorTest.DoModal(); };
-  tools[static_cast<int>(TopBarTool::Reshape)] = [this] { reshape.DoModal(); };
-  tools[static_cast<int>(TopBarTool::PhotoEffects)] = [this] { photoEffects.DoModal(); };
+  tools[static_cast<int>(TopBarTool::SeasonColorTest)] = [this] {
+    seasonColorTest.mainFrame = leftBar.mainFrame;
+    seasonColorTest.DoModal();
+  };
+  tools[static_cast<int>(TopBarTool::Reshape)] = [this] {
+    reshape.mainFrame = leftBar.mainFrame;
+    reshape.DoModal();
+  };
+  tools[static_cast<int>(TopBarTool::PhotoEffects)] = [this] {
+    photoEffects.mainFrame = leftBar.mainFrame;
+    photoEffects.DoModal();
+  };
   tools[static_cast<int>(TopBarTool::FacePosition)] = [this] { facePositions.DoModal(); };
 }
 

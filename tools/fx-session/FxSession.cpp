@@ -112,6 +112,7 @@ SessionResult RunScriptedSession(const std::filesystem::path& runtime, const std
   std::unique_ptr<Gdiplus::Bitmap> before(photofx::CopyArgb(stage.view->workPhoto));
   auto& desk = stage.desk;
   CPopOutJiaoSe catalogue(ToolContext(), stage.frame);
+  catalogue.mainFrame = stage.frame;
   std::unique_ptr<Gdiplus::Bitmap> shown;
   int n = 0;
   auto record = [&](const wchar_t* name, Gdiplus::Bitmap* photo) {

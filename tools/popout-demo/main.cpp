@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     view.eyeShadowLayer[0].image = LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Yanying/png/dan-01-1.png");
     view.eyelashLayer[0].image = LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Jiemaogao/LayerJieMao/jiemao1-1-l.png");
     CPopoutEyePartMore eyes{ToolContext()};
+    eyes.mainFrame = &frame;
     desk.Script([&] {
       if (!Shot(desk, outDir / "eyepart.png")) ++failures;
       for (int button : {1, 2}) {

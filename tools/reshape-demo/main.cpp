@@ -73,6 +73,7 @@ bool PanelShot(CKalyraView& view, int slider, const std::filesystem::path& path)
   platform::headless::HeadlessDesktop desk(1280, 800, 40);
   LoadProgramSkins(RESHAPE_DEMO_PROGRAM_FOLDER);
   CPopOutReshape panel{ToolContext()};
+  panel.mainFrame = GetMainFrame();
   bool saved = false;
   desk.Script([&] {
     COwnDrawSliderCtrl& s = panel.sliders[slider];

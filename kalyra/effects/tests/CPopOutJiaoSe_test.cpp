@@ -82,11 +82,10 @@ class CatalogueWindow : public ::testing::Test {
     view.faceRect[2] = face.Width();
     view.faceRect[3] = face.Height();
     frame.view = &view;
-    SetMainFrame(&frame);
     catalogue = std::make_unique<CPopOutJiaoSe>(own.context);
+    catalogue->mainFrame = &frame;
   }
   void TearDown() override {
-    SetMainFrame(nullptr);
     photofx::PenHistory(frame.bitmapHistory, frame.editBitmap).Clear();
   }
   CPoint OnScreen(CPoint inPreview) {

@@ -42,12 +42,9 @@ class ReshapePanelWindow : public ::testing::Test {
     view.faceRect[2] = 240;
     view.faceRect[3] = 300;
     frame.view = &view;
-    SetMainFrame(&frame);
+    panel.mainFrame = &frame;
   }
-  void TearDown() override {
-    SetMainFrame(nullptr);
-    own.images.FreeAll();
-  }
+  void TearDown() override { own.images.FreeAll(); }
   // Presses on slider k's track at its high end and lets go: the slider's own final notification.
   void DragToMaximum(int k) {
     COwnDrawSliderCtrl& s = panel.sliders[k];

@@ -31,9 +31,8 @@ class EyePartWindow : public ::testing::Test {
     view.SetPhoto(photo.get());
     view.eyeShadowLayer[0].image = Solid(71, 47, 160, 200, 100, 150);
     frame.view = &view;
-    SetMainFrame(&frame);
+    dialog.mainFrame = &frame;
   }
-  void TearDown() override { SetMainFrame(nullptr); }
   void ClickClient(CPoint p) {
     dialog.ClientToScreen(&p);
     desk.MoveTo(p.x, p.y);

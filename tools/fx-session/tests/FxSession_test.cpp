@@ -56,7 +56,10 @@ TEST(FxSession, TheScriptedSessionShowsEveryStep) {
 // The catalogue run over the frame with the default model photo; each test scripts its steps.
 class LiveCatalogue : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(stage.view && stage.view->workPhoto); }
+  void SetUp() override {
+    ASSERT_TRUE(stage.view && stage.view->workPhoto);
+    catalogue.mainFrame = stage.frame;
+  }
   CPoint Screen(CPoint client) { return Stage::OnScreen(catalogue, client); }
   void Click(CPoint screen) {
     stage.desk.MoveTo(screen.x, screen.y);
