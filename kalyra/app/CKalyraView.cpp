@@ -3,7 +3,7 @@
 #include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/FrameServices.h"
-#include "kalyra/app/ViewImageOps.h"
+#include "kalyra/renderer/BitmapAlpha.h"
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/renderer/DoubleEyelid.h"
 #include "platform/core/Path.h"
@@ -12,19 +12,23 @@
 
 namespace {
 
-// The paint colour: entry 0 of the colour bar's recent colours (black without a colour bar).
-void PaintColour(const ColorBarLink* bar, int rgb[3]) {
+// The brush's paint: entry 0 of the colour bar's recent colours (black without a colour bar) and
+// the view's paint margin.
+BrushPaint CurrentPaint(const ColorBarLink* bar, int radius) {
   const COLORREF c = bar ? bar->CurrentColor(0) : 0;
-  rgb[0] = static_cast<int>(c & 0xFF);
-  rgb[1] = static_cast<int>((c >> 8) & 0xFF);
-  rgb[2] = static_cast<int>((c >> 16) & 0xFF);
+  BrushPaint paint;
+  paint.radius = radius;
+  paint.rgb[0] = static_cast<int>(c & 0xFF);
+  paint.rgb[1] = static_cast<int>((c >> 8) & 0xFF);
+  paint.rgb[2] = static_cast<int>((c >> 16) & 0xFF);
+  return paint;
 }
 
-// The set of the left bar's current tab among the three painted features, else null.
-PaintedLayerSet* CurrentPaintedSet(CKalyraView& view) {
+// The left bar's current tab, whose painted set a stroke goes to (full makeup, which has none,
+// without a bar).
+FeatureKind CurrentPaintedFeature() {
   const LeftBarLink* bar = GetLeftBar();
-  if (!bar || bar->CurrentFeatureKind() == FeatureKind::HairDye) return nullptr;
-  return view.PaintedSetOf(bar->CurrentFeatureKind());
+  return bar ? bar->CurrentFeatureKind() : FeatureKind::FullMakeup;
 }
 
 }  // namespace
@@ -55,33 +59,26 @@ CKalyraView::~CKalyraView() {
 }
 
 int CKalyraView::AddHairStroke() {
-  int rgb[3];
-  PaintColour(colorBar, rgb);
-  if (!painting::AddHairStroke(hairPaint, workPhoto, faceRegion, paintMargin, rgb)) return 0;
+  if (MakeupDocument::PaintHair(CurrentPaint(colorBar, paintMargin)) == DocumentChange::None) return 0;
   brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
 int CKalyraView::EraseHairStroke() {
-  int rgb[3];
-  PaintColour(colorBar, rgb);
-  if (!painting::EraseHairStroke(hairPaint, workPhoto, paintMargin, rgb)) return 0;
+  if (MakeupDocument::EraseHair(CurrentPaint(colorBar, paintMargin)) == DocumentChange::None) return 0;
   brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
 void CKalyraView::RecolorHair() {
-  int rgb[3];
-  PaintColour(colorBar, rgb);
-  if (painting::RecolorHair(hairPaint, workPhoto, paintMargin, rgb)) ComposeMakeupLayers();
+  if (RedyeHair(CurrentPaint(colorBar, paintMargin)) != DocumentChange::None) ComposeMakeupLayers();
 }
 
 int CKalyraView::AddPaintedStroke(painting::StrokeBuffers copies) {
-  int rgb[3];
-  PaintColour(colorBar, rgb);
-  if (!painting::AddPaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, std::move(copies)))
+  if (PaintStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
+      DocumentChange::None)
     return 0;
   brushState = 0;
   ComposeMakeupLayers();
@@ -89,9 +86,8 @@ int CKalyraView::AddPaintedStroke(painting::StrokeBuffers copies) {
 }
 
 int CKalyraView::ErasePaintedStroke(painting::StrokeBuffers copies) {
-  int rgb[3];
-  PaintColour(colorBar, rgb);
-  if (!painting::ErasePaintedStroke(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, std::move(copies)))
+  if (EraseStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
+      DocumentChange::None)
     return 0;
   brushState = 0;
   ComposeMakeupLayers();
@@ -99,25 +95,9 @@ int CKalyraView::ErasePaintedStroke(painting::StrokeBuffers copies) {
 }
 
 void CKalyraView::RetintPaintedLayer(painting::StrokeBuffers copies) {
-  int rgb[3];
-  PaintColour(colorBar, rgb);
-  if (painting::RetintPaintedLayer(CurrentPaintedSet(*this), workPhoto, paintMargin, rgb, std::move(copies)))
+  if (RedyePainting(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) !=
+      DocumentChange::None)
     ComposeMakeupLayers();
-}
-
-PaintedLayerSet* CKalyraView::PaintedSetOf(FeatureKind featureKind) {
-  switch (featureKind) {
-    case FeatureKind::HairDye:
-      return &hairPaint;
-    case FeatureKind::EyeShadow:
-      return &eyeShadowPaint;
-    case FeatureKind::Lips:
-      return &lipsPaint;
-    case FeatureKind::Blush:
-      return &blushPaint;
-    default:
-      return nullptr;
-  }
 }
 
 Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b, const BlockPlacement& block,

@@ -152,8 +152,6 @@ class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
   int AddPaintedStroke(painting::StrokeBuffers copies);
   int ErasePaintedStroke(painting::StrokeBuffers copies);
   void RetintPaintedLayer(painting::StrokeBuffers copies);
-  // The painted set of a FeatureKind (1 hair, 4 eye shadow, 8 lips, 9 blush), else null.
-  PaintedLayerSet* PaintedSetOf(FeatureKind featureKind);
   // A copy of b whose alpha marks (polarity 1: 255) where its block differs from a's block in
   // blue, green or red; *changed is set to 1 when any pixel differs. Null without b.
   static Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b, const BlockPlacement& block,

@@ -4,7 +4,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/FrameServices.h"
-#include "kalyra/app/ViewImageOps.h"
+#include "kalyra/renderer/BitmapAlpha.h"
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/ui/SkinImages.h"
@@ -169,10 +169,7 @@ class ViewDragActions : public DragActions {
   }
   void RebuildBlush(int side, bool halfStrength) override {
     if (v_.panelLink) v_.panelLink->RebuildBlushCheek(side);
-    if (halfStrength) {
-      CKalyraView::ScaleAlpha(v_.blushLayer[side].image, 0.5);
-      CKalyraView::ScaleAlpha(v_.blushLayer[side].sourceImage, 0.5);
-    }
+    if (halfStrength) v_.HalveBlushCheek(side);
   }
   void FinishBlush() override {
     if (v_.panelLink) v_.panelLink->RefreshBlushStrength();

@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kBlushRecordCode = 8;
 
-void FivePointsAtOrigin(MakeupLayer& cheek) { cheek.points.assign(kBlushPointCount, POINT{0, 0}); }
-
-void HalveCheeks(CKalyraView& view) {
-  for (MakeupLayer& cheek : view.blushLayer) {
-    CKalyraView::ScaleAlpha(cheek.image, 0.5);
-    CKalyraView::ScaleAlpha(cheek.sourceImage, 0.5);
-  }
-}
-
 void Redraw(CKalyraView& view) {
   view.DrawEditOverlay();
   if (view.m_hWnd) view.Invalidate(FALSE);
@@ -38,43 +29,41 @@ void Redraw(CKalyraView& view) {
 }  // namespace
 
 void BlushController::BuildCheek(int side) {
-  CKalyraView* view = links_.view;
-  if (!view || (side != 0 && side != 1)) return;
-  MakeupLayer& layer = view->blushLayer[side];
-  BuildBlushLayer(layer, side == 1, panel_.colorMode, panel_.angleSlider.GetPos(), view->workPhoto, view->faceRegion);
-  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, view->workPhoto,
-                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
+  if (CKalyraView* view = links_.view)
+    view->Document().BuildBlushCheek(side, panel_.colorMode, panel_.angleSlider.GetPos());
 }
 
 void BlushController::ApplyTemplate(int n) {
   CKalyraView* view = links_.view;
   if (!view) return;
+  MakeupDocument& doc = view->Document();
   if (CBarBottom* bottom = links_.bottom) bottom->DiscardRedo();
   panel_.currentTemplate = n;
   // The pair is listed once per photo; a slot is listed once it holds an image.
-  const bool firstBlush = view->blushLayer[0].image == nullptr;
-  for (MakeupLayer& cheek : view->blushLayer) FivePointsAtOrigin(cheek);
+  const bool firstBlush = !doc.HasBlush();
+  doc.ClearBlushPoints();
   panel_.shapeButtons[0].text = L"添加控制点";
   panel_.shapeButtons[1].text = L"删除控制点";
-  const POINT* cp = view->controlPoints.data();
+  const POINT* cp = doc.controlPoints.data();
   std::unique_ptr<Gdiplus::Region> face(ClosedCurveRegion(cp, 9));
   const FaceInsideTest inside = [&face](int x, int y) { return face && face->IsVisible(x, y) != FALSE; };
   if (n >= 0 && n < kBlushTemplates) {
     auto& saved = panel_.savedShapes[static_cast<size_t>(n)];
     if (!saved[0].empty()) {
-      view->blushLayer[0].points = saved[0];
-      view->blushLayer[1].points = saved[1];
+      doc.SetBlushPoints(saved[0], saved[1]);
     } else {
       BlushEllipse ellipse;
-      ComputeBlushTemplate(n, cp, inside, view->blushLayer[0].points, view->blushLayer[1].points, &ellipse);
+      std::vector<POINT> left = doc.blushLayer[0].points, right = doc.blushLayer[1].points;
+      ComputeBlushTemplate(n, cp, inside, left, right, &ellipse);
+      doc.SetBlushPoints(left, right);
       if (n == 0) {
         blushCenterLeft = ellipse.centre[0];
         blushCenterRight = ellipse.centre[1];
         blushAngleLeft = ellipse.angleLeft;
         blushAngleRight = ellipse.angleRight;
       }
-      saved[0] = view->blushLayer[0].points;
-      saved[1] = view->blushLayer[1].points;
+      saved[0] = left;
+      saved[1] = right;
     }
     if (n == 0) {
       panel_.shapeButtons[0].text = L"腮红左旋转";
@@ -83,21 +72,20 @@ void BlushController::ApplyTemplate(int n) {
   }
   BuildCheek(0);
   BuildCheek(1);
-  if (panel_.colorMode == BlushFill::Single) HalveCheeks(*view);
+  if (panel_.colorMode == BlushFill::Single) doc.HalveBlush();
   CString label;
   label.Format(L"%s%d", theApp.GetLanguageText(L"KYBarLeftTip00").GetString(), n);
-  view->blushLayer[0].name = theApp.GetLanguageText(L"KYBarLeftTip04") + L"--" + label;
-  view->blushLayer[1].name = theApp.GetLanguageText(L"KYBarLeftTip05") + L"--" + label;
-  for (MakeupLayer& cheek : view->blushLayer) cheek.link = 0;
+  doc.NameBlush(theApp.GetLanguageText(L"KYBarLeftTip04") + L"--" + label,
+                theApp.GetLanguageText(L"KYBarLeftTip05") + L"--" + label);
   if (CChildDlgRecord* records = links_.records) {
-    if (firstBlush && view->blushLayer[0].image) {
-      records->AddRecord(&view->blushLayer[0]);
-      records->AddRecord(&view->blushLayer[1]);
+    if (firstBlush && doc.HasBlush()) {
+      records->AddRecord(&doc.blushLayer[0]);
+      records->AddRecord(&doc.blushLayer[1]);
     }
     records->OnPaint();
   }
   host_.SelectFeatureRecord(kBlushRecordCode, 0.5);
-  host_.SelectRecordByName(view->blushLayer[1].name);
+  host_.SelectRecordByName(doc.blushLayer[1].name);
   const ColorBarLink* colors = links_.colors;
   if (colors && !colors->Shown() && host_.CurrentFeatureKind() != FeatureKind::FullMakeup) host_.ShowColorBar();
   view->ComposeMakeupLayers();
@@ -106,21 +94,21 @@ void BlushController::ApplyTemplate(int n) {
 
 void BlushController::EditShape(int k) {
   CKalyraView* view = links_.view;
-  if (!view || !view->blushLayer[0].image || (k != 0 && k != 1)) return;
+  if (!view || !view->Document().HasBlush() || (k != 0 && k != 1)) return;
+  MakeupDocument& doc = view->Document();
   PanelButton* buttons = panel_.shapeButtons;
   if (buttons[0].text.Find(L"腮红") >= 0) {
-    for (MakeupLayer& cheek : view->blushLayer) FivePointsAtOrigin(cheek);
     const int turn = k == 0 ? 5 : -5;
     blushAngleLeft += turn;
     blushAngleRight -= turn;
-    const POINT* cp = view->controlPoints.data();
-    view->blushLayer[0].points = BlushEllipsePoints(cp, blushCenterLeft, blushAngleLeft);
-    view->blushLayer[1].points = BlushEllipsePoints(cp, blushCenterRight, 180 - blushAngleLeft);
+    const POINT* cp = doc.controlPoints.data();
+    doc.SetBlushPoints(BlushEllipsePoints(cp, blushCenterLeft, blushAngleLeft),
+                       BlushEllipsePoints(cp, blushCenterRight, 180 - blushAngleLeft));
     BuildCheek(0);
     BuildCheek(1);
-    HalveCheeks(*view);
+    doc.HalveBlush();
     host_.RefreshRecordStrength();
-    panel_.SetBlushShape(view->blushLayer[0].points, view->blushLayer[1].points, panel_.currentTemplate);
+    panel_.SetBlushShape(doc.blushLayer[0].points, doc.blushLayer[1].points, panel_.currentTemplate);
     view->editMode = EditMode::Blush;
     view->ComposeMakeupLayers();
   } else {
@@ -163,7 +151,7 @@ void BlushController::SetDefaultAngle(int angle) { panel_.SetDefaultAngle(angle)
 
 void BlushController::ForgetForNewPhoto() {
   panel_.ClearSavedShapes();
-  if (const CKalyraView* view = links_.view) SetDefaultAngle(BlushGradientAngle(view->controlPoints));
+  if (const CKalyraView* view = links_.view) SetDefaultAngle(BlushGradientAngle(view->Document().controlPoints));
 }
 
 void BlushController::FillEditPanels(EditPanels& panels) const {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "kalyra/renderer/BlushLayers.h"
 #include "platform/core/Geometry.h"
 
-inline constexpr int kBlushPointCount = 5;
 inline constexpr int kBlushTemplates = 11;
 // An edge search gives up after this many pixels in one direction and keeps its start.
 inline constexpr int kBlushEdgeSearchLimit = 4096;

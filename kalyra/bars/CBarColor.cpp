@@ -314,18 +314,12 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         return true;
       }
       left->SetBlushColorMode(left->blushPanel.colorMode);
-      if (!Usable(view.blushLayer[0])) return false;
+      if (!Usable(view.Document().blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.
-      for (MakeupLayer& cheek : view.blushLayer) {
-        cheek.colors[0] = CurrentColor(0);
-        cheek.colors[1] = CurrentColor(1);
-      }
+      view.Document().SetBlushColors(CurrentColor(0), CurrentColor(1));
       left->BuildBlushLayerLeft();
       left->BuildBlushLayerRight();
-      for (MakeupLayer& cheek : view.blushLayer) {
-        CKalyraView::ScaleAlpha(cheek.image, 0.5);
-        CKalyraView::ScaleAlpha(cheek.sourceImage, 0.5);
-      }
+      view.Document().HalveBlush();
       left->RefreshRecordStrength();
       Recompose(view);
       return true;

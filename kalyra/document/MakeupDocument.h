@@ -8,6 +8,7 @@
 #include "kalyra/document/ViewSlots.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/MakeupVocabulary.h"
+#include "kalyra/renderer/PaintedLayerSet.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -21,7 +22,10 @@ enum class DocumentChange : unsigned {
   BlushShape = 1u << 1,     // the cheeks' points
   BlushLayers = 1u << 2,    // the cheeks' images, regions or rectangles
   BlushLook = 1u << 3,      // the cheeks' colours or names
-  BlushPainting = 1u << 4,  // the painted blush set
+  HairPainting = 1u << 4,   // the painted set of a feature: its masks, layers and photo copies
+  EyeShadowPainting = 1u << 5,
+  LipsPainting = 1u << 6,
+  BlushPainting = 1u << 7,
 };
 constexpr DocumentChange operator|(DocumentChange a, DocumentChange b) {
   return static_cast<DocumentChange>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
@@ -31,6 +35,13 @@ constexpr DocumentChange& operator|=(DocumentChange& a, DocumentChange b) { retu
 constexpr bool Has(DocumentChange a, DocumentChange b) {
   return (static_cast<unsigned>(a) & static_cast<unsigned>(b)) != 0;
 }
+
+// What the hand-painting verbs paint with: the blur radius of the painted masks (the margin
+// around a stroke) and the colour, red, green, blue.
+struct BrushPaint {
+  int radius = 20;
+  int rgb[3] = {0, 0, 0};
+};
 
 class MakeupDocument : public ViewSlots {
  public:
@@ -60,4 +71,48 @@ class MakeupDocument : public ViewSlots {
   Gdiplus::Region* faceRegion = nullptr;   // the face area in photo coordinates
   std::vector<POINT> contourPoints;        // face contour, photo pixels
   Gdiplus::Region* contourBand = nullptr;  // the contour curve widened by an 8-pixel pen
+
+  // ---- Hand-painted features (hair dye, eye shadow, lips, blush) --------------------------------
+  // The brush paints a stroke onto the work photo; the verbs take it off again into the feature's
+  // painted set, so that after each the work photo equals the set's base photo.
+  // The painted set of a feature, else null.
+  PaintedLayerSet* PaintedSetOf(FeatureKind featureKind);
+  // What a verb on the feature's painted set reports (None for a feature without one).
+  static DocumentChange PaintingChangeOf(FeatureKind featureKind);
+  // A panel opening its brush: the set's present layer is committed, its masks and layer cleared,
+  // its photo copies fresh copies of the work photo. Nothing without a photo or such a set.
+  DocumentChange PreparePainting(FeatureKind featureKind);
+  // The stroke on the work photo added to, or erased from, the painted mask of eye shadow, lips or
+  // blush and the layers dyed again; `copies` are copies of the set's bitmaps (made here when not
+  // given), which the verb keeps or frees. The set and the work photo changed, or nothing when
+  // nothing was painted (the work photo may still be set back to the base photo).
+  DocumentChange PaintStroke(FeatureKind featureKind, const BrushPaint& paint);
+  DocumentChange PaintStroke(FeatureKind featureKind, const BrushPaint& paint, painting::StrokeBuffers copies);
+  DocumentChange EraseStroke(FeatureKind featureKind, const BrushPaint& paint);
+  DocumentChange EraseStroke(FeatureKind featureKind, const BrushPaint& paint, painting::StrokeBuffers copies);
+  // The whole painted mask dyed again (an empty one clears the set's layers).
+  DocumentChange RedyePainting(FeatureKind featureKind, const BrushPaint& paint, painting::StrokeBuffers copies);
+  // Hair dye: the stroke added outside the face region (a change when it added hair) or erased;
+  // the whole hair mask dyed again.
+  DocumentChange PaintHair(const BrushPaint& paint);
+  DocumentChange EraseHair(const BrushPaint& paint);
+  DocumentChange RedyeHair(const BrushPaint& paint);
+
+  // ---- Blush: two cheeks, [0] on the image's left ---------------------------------------------
+  bool HasBlush() const { return blushLayer[0].image != nullptr; }
+  // Both cheeks' outlines. Cleared, each is five points at the origin: a shape not placed yet.
+  DocumentChange SetBlushPoints(const std::vector<POINT>& left, const std::vector<POINT>& right);
+  DocumentChange ClearBlushPoints();
+  // A cheek's image, region and rectangle made again from its points over the work photo, cut to
+  // the face region and kept to the face's skin. Fewer than three points, or an outline without
+  // width or height, leave the cheek as it was: no change.
+  DocumentChange BuildBlushCheek(int side, BlushFill fill, int angle);
+  // A cheek's (or both cheeks') image and source at half their alpha (the one-colour blush's
+  // strength).
+  DocumentChange HalveBlushCheek(int side);
+  DocumentChange HalveBlush();
+  // Both cheeks' first and second colours.
+  DocumentChange SetBlushColors(COLORREF first, COLORREF second);
+  // The cheeks' names in the history; a renamed cheek is linked to no record.
+  DocumentChange NameBlush(const CString& left, const CString& right);
 };

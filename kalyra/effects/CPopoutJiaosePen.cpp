@@ -2,7 +2,7 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "kalyra/app/CKalyraApp.h"
-#include "kalyra/app/ViewImageOps.h"
+#include "kalyra/renderer/BitmapAlpha.h"
 #include "kalyra/effects/EffectCatalogue.h"
 #include "kalyra/effects/EffectCatalogueResources.h"
 #include "kalyra/ui/COwnDrawWnd.h"

@@ -143,7 +143,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     LayoutTabButtons();
     if (blushHost) blushHost->SetColorBarCount(static_cast<int>(colorMode));
     ShowSlider(angleSlider, true);
-    if (blushHost && !(v && v->blushLayer[0].image)) blushHost->HideColorBar();
+    if (blushHost && !(v && v->Document().HasBlush())) blushHost->HideColorBar();
   } else {
     contentHeight = 400;
     LayoutTabButtons();
@@ -156,7 +156,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
     if (v && v->workPhoto) {
       // Earlier painting is kept as a finished layer; new strokes start on fresh canvases.
-      PreparePaintedLayerSet(v->blushPaint, v->workPhoto);
+      v->Document().PreparePainting(FeatureKind::Blush);
       v->brushState = 1;
       eraseMode = 0;
     }
@@ -207,12 +207,7 @@ void CChildDlgSaiHong::RebuildCheeks(bool halve) {
   if (!blushHost || !v) return;
   blushHost->BuildBlushLayerLeft();
   blushHost->BuildBlushLayerRight();
-  if (halve) {
-    for (MakeupLayer& cheek : v->blushLayer) {
-      CKalyraView::ScaleAlpha(cheek.image, 0.5);
-      CKalyraView::ScaleAlpha(cheek.sourceImage, 0.5);
-    }
-  }
+  if (halve) v->Document().HalveBlush();
 }
 
 void CChildDlgSaiHong::TrackAngleDial() {
@@ -234,7 +229,7 @@ void CChildDlgSaiHong::OnSliderGradientAngle(NMHDR*, LRESULT* result) {
   if (!v || !v->workPhoto) return;
   Host().ShowHistoryPane();
   if (colorMode != BlushFill::Gradient || !blushHost) return;
-  if (!v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
+  if (!v->Document().HasBlush()) blushHost->ApplyBlushTemplate(0);
   blushHost->SetBlushColorMode(BlushFill::Gradient);
   RebuildCheeks(false);
   ComposeView();
@@ -247,7 +242,7 @@ void CChildDlgSaiHong::ResetAngle() {
   Host().ShowHistoryPane();
   SetDefaultAngle(defaultAngle);
   if (colorMode == BlushFill::Gradient && blushHost) {
-    if (!v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
+    if (!v->Document().HasBlush()) blushHost->ApplyBlushTemplate(0);
     blushHost->SetBlushColorMode(BlushFill::Gradient);
     RebuildCheeks(false);
     ComposeView();
@@ -369,7 +364,7 @@ void CChildDlgSaiHong::OnLButtonUp(UINT flags, CPoint p) {
       if (!colorModeButtons[k].Contains(p) || !blushHost) continue;
       Host().ShowHistoryPane();
       blushHost->SetBlushColorMode(k == 1 ? BlushFill::Gradient : BlushFill::Single);
-      if (v && !v->blushLayer[0].image) blushHost->ApplyBlushTemplate(0);
+      if (v && !v->Document().HasBlush()) blushHost->ApplyBlushTemplate(0);
       RebuildCheeks(colorMode == BlushFill::Single);
       blushHost->RefreshRecordStrength();
       ComposeView();

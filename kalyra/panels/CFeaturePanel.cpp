@@ -66,6 +66,11 @@ FeaturePanelHost& CFeaturePanel::Host() const { return host ? *host : DefaultHos
 
 CKalyraView* CFeaturePanel::View() const { return view ? view : Host().HostView(); }
 
+MakeupDocument* CFeaturePanel::Document() const {
+  CKalyraView* v = View();
+  return v ? &v->Document() : nullptr;
+}
+
 void CFeaturePanel::LeaveWholePhotoView() {
   CKalyraView* v = View();
   if (v && v->editMode == EditMode::WholePhoto) v->RestoreSavedView();

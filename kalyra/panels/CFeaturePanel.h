@@ -19,6 +19,7 @@
 class CKalyraView;
 class ColorBarLink;
 struct PaintedLayerSet;
+class MakeupDocument;
 
 // What a panel asks of the left bar and the bars beside it; the left bar implements it and gives
 // it to each panel it makes. The defaults do nothing, except that the current feature is the left
@@ -130,6 +131,8 @@ class CFeaturePanel : public CDialog {
   // The host in use and the view in use (null without a main window).
   FeaturePanelHost& Host() const;
   CKalyraView* View() const;
+  // The makeup document of the view in use (null without one).
+  MakeupDocument* Document() const;
   // Leaves the temporary whole-photo view (edit mode 50) when it shows.
   void LeaveWholePhotoView();
   // The text of a language key.

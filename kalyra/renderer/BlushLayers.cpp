@@ -52,14 +52,14 @@ void ReplaceImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
 
 }  // namespace
 
-void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sliderPosition, Gdiplus::Bitmap* photo,
+bool BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sliderPosition, Gdiplus::Bitmap* photo,
                      const Gdiplus::Region* faceRegion) {
   const std::vector<POINT> points = layer.points;
   RECT box;
   // Fewer than three points or a box without width or height enclose nothing: the layer stays.
   if (points.size() < 3 || !PointBox(points.data(), static_cast<int>(points.size()), box) ||
       box.right == box.left || box.bottom == box.top)
-    return;
+    return false;
   const int n = static_cast<int>(points.size());
 
   delete layer.region;
@@ -88,7 +88,7 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sl
 
   {
     imaging::BitmapLock lock(layer.image);
-    if (!lock.ok()) return;
+    if (!lock.ok()) return true;
     const int inside = std::clamp(layer.strength + 30, 0, 255), edge = std::clamp(layer.strength - 20, 0, 255);
     for (int y = 0; y < h; ++y) {
       BYTE* p = lock.bits() + static_cast<size_t>(y) * lock.stride();
@@ -125,4 +125,5 @@ void BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sl
   }
   delete layer.sourceImage;
   layer.sourceImage = CloneWholeBitmap(layer.image);
+  return true;
 }

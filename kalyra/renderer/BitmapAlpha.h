@@ -1,4 +1,4 @@
-// Small in-place pixel operations the panels call through the view.
+// Small in-place alpha operations on whole bitmaps.
 #pragma once
 
 namespace Gdiplus {

@@ -1,4 +1,4 @@
-#include "kalyra/app/ViewImageOps.h"
+#include "kalyra/renderer/BitmapAlpha.h"
 
 #include <cstddef>
 

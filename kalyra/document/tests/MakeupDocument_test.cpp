@@ -1,0 +1,156 @@
+// The makeup document alone, with no window: its verbs keep the work photo equal to a painted
+// set's base photo, and say what they changed.
+#include "kalyra/document/MakeupDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/testing/DefaultFace.h"
+#include "platform/gdiplus/Gdiplus.h"
+
+namespace {
+
+constexpr Px kSkin = {120, 150, 200, 255};
+
+// A document with a plain photo of w x h.
+void GivePhoto(MakeupDocument& doc, int w, int h) { doc.workPhoto = MakeBitmap(w, h, kSkin).release(); }
+
+// What the brush does: paints a block of the work photo.
+void Brush(MakeupDocument& doc, int x0, int y0, int x1, int y1, const Px& colour) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) SetPixelAt(doc.workPhoto, x, y, colour);
+}
+
+BrushPaint Paint() {
+  BrushPaint paint;
+  paint.radius = 4;
+  paint.rgb[0] = 200;
+  paint.rgb[1] = 40;
+  paint.rgb[2] = 90;
+  return paint;
+}
+
+TEST(MakeupDocumentPainting, StrokesLeaveTheWorkPhotoEqualToTheBasePhotoAndSaySo) {
+  for (FeatureKind kind : {FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    MakeupDocument doc;
+    GivePhoto(doc, 48, 32);
+    const std::vector<Px> clean = AllPixels(doc.workPhoto);
+    const DocumentChange painted = MakeupDocument::PaintingChangeOf(kind);
+    ASSERT_NE(painted, DocumentChange::None);
+    PaintedLayerSet& set = *doc.PaintedSetOf(kind);
+
+    EXPECT_EQ(doc.PreparePainting(kind), painted);
+    EXPECT_EQ(AllPixels(set.basePhoto), clean);
+
+    Brush(doc, 10, 8, 20, 16, {0, 0, 255, 255});
+    EXPECT_EQ(doc.PaintStroke(kind, Paint()), painted | DocumentChange::WorkPhoto);
+    EXPECT_EQ(AllPixels(doc.workPhoto), AllPixels(set.basePhoto));
+    EXPECT_EQ(AllPixels(doc.workPhoto), clean);
+    EXPECT_EQ(set.present, 1);
+    EXPECT_EQ(PixelAt(set.paintedMask, 15, 12)[3], 255);
+    EXPECT_EQ(PixelAt(set.paintedMask, 40, 28)[3], 0);
+
+    // Half the block erased: the mask keeps the other half, the photo is the base photo again.
+    Brush(doc, 10, 8, 15, 16, {0, 255, 0, 255});
+    EXPECT_EQ(doc.EraseStroke(kind, Paint()), painted | DocumentChange::WorkPhoto);
+    EXPECT_EQ(AllPixels(doc.workPhoto), AllPixels(set.basePhoto));
+    EXPECT_EQ(AllPixels(doc.workPhoto), clean);
+    EXPECT_EQ(PixelAt(set.paintedMask, 11, 12)[3], 0);
+    EXPECT_EQ(PixelAt(set.paintedMask, 18, 12)[3], 255);
+  }
+}
+
+TEST(MakeupDocumentPainting, WhatChangesNothingSaysNothing) {
+  MakeupDocument doc;
+  // No photo: nothing to prepare or paint.
+  EXPECT_EQ(doc.PreparePainting(FeatureKind::Blush), DocumentChange::None);
+  EXPECT_EQ(doc.PaintStroke(FeatureKind::Blush, Paint()), DocumentChange::None);
+  EXPECT_EQ(doc.blushPaint.basePhoto, nullptr);
+
+  GivePhoto(doc, 24, 16);
+  // Features without a painted set, and hair, whose strokes have their own verbs.
+  for (FeatureKind kind : {FeatureKind::Foundation, FeatureKind::Eyebrows, FeatureKind::HairDye}) {
+    EXPECT_EQ(doc.PaintStroke(kind, Paint()), DocumentChange::None) << static_cast<int>(kind);
+    EXPECT_EQ(doc.EraseStroke(kind, Paint()), DocumentChange::None) << static_cast<int>(kind);
+  }
+  // A stroke that painted nothing, and an erase over nothing painted.
+  ASSERT_EQ(doc.PreparePainting(FeatureKind::Lips), DocumentChange::LipsPainting);
+  EXPECT_EQ(doc.PaintStroke(FeatureKind::Lips, Paint()), DocumentChange::None);
+  Brush(doc, 2, 2, 6, 6, {0, 0, 255, 255});
+  EXPECT_EQ(doc.EraseStroke(FeatureKind::Lips, Paint()), DocumentChange::LipsPainting | DocumentChange::WorkPhoto);
+  EXPECT_EQ(AllPixels(doc.workPhoto), AllPixels(doc.lipsPaint.basePhoto));
+  EXPECT_EQ(doc.lipsPaint.present, 1);
+}
+
+class MakeupDocumentBlush : public ::testing::Test {
+ protected:
+  MakeupDocumentBlush() {
+    DefaultFace(1.0, doc.landmarks, doc.controlPoints);
+    GivePhoto(doc, 400, 500);
+  }
+  MakeupDocument doc;
+  // A rounded cheek of five points spanning (100, 200) to (160, 250), and the same further right.
+  const std::vector<POINT> left = {{100, 220}, {130, 200}, {160, 220}, {150, 250}, {110, 250}};
+  const std::vector<POINT> right = {{240, 220}, {270, 200}, {300, 220}, {290, 250}, {250, 250}};
+};
+
+TEST_F(MakeupDocumentBlush, CheeksAreBuiltFromTheirPoints) {
+  EXPECT_FALSE(doc.HasBlush());
+  EXPECT_EQ(doc.SetBlushPoints(left, right), DocumentChange::BlushShape);
+  EXPECT_EQ(doc.SetBlushColors(RGB(255, 0, 0), RGB(0, 0, 255)), DocumentChange::BlushLook);
+  for (int side : {0, 1})
+    EXPECT_EQ(doc.BuildBlushCheek(side, BlushFill::Gradient, 30), DocumentChange::BlushLayers) << side;
+  ASSERT_TRUE(doc.HasBlush());
+  // The outline's box with a 20-pixel margin.
+  const RECT r = doc.blushLayer[1].rect;
+  EXPECT_EQ((std::vector<long>{r.left, r.top, r.right, r.bottom}), (std::vector<long>{220, 180, 320, 270}));
+  EXPECT_GT(CountAlpha(doc.blushLayer[0].image), 0);
+  EXPECT_EQ(AllPixels(doc.blushLayer[0].image), AllPixels(doc.blushLayer[0].sourceImage));
+
+  const std::vector<int> before = Alphas(doc.blushLayer[1].image);
+  EXPECT_EQ(doc.HalveBlush(), DocumentChange::BlushLayers);
+  const std::vector<int> after = Alphas(doc.blushLayer[1].image);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], before[i] / 2) << i;
+  EXPECT_EQ(Alphas(doc.blushLayer[1].sourceImage), after);
+
+  doc.blushLayer[0].link = 7;
+  EXPECT_EQ(doc.NameBlush(L"left", L"right"), DocumentChange::BlushLook);
+  EXPECT_EQ(doc.blushLayer[0].name, CString(L"left"));
+  EXPECT_EQ(doc.blushLayer[0].link, 0);
+}
+
+TEST_F(MakeupDocumentBlush, AnOutlineThatEnclosesNothingLeavesTheCheekAsItWas) {
+  doc.SetBlushPoints(left, right);
+  ASSERT_EQ(doc.BuildBlushCheek(0, BlushFill::Single, 0), DocumentChange::BlushLayers);
+  const Gdiplus::Bitmap* image = doc.blushLayer[0].image;
+  const std::vector<Px> pixels = AllPixels(doc.blushLayer[0].image);
+  struct Case {
+    const char* what;
+    std::vector<POINT> points;
+    int side;
+  };
+  const Case cases[] = {
+      {"cleared: five points at the origin", {}, 0},
+      {"two points", {{100, 220}, {160, 250}}, 0},
+      {"a flat line", {{100, 220}, {130, 220}, {160, 220}}, 0},
+      {"no such cheek", left, 2},
+  };
+  for (const Case& c : cases) {
+    if (c.points.empty()) {
+      EXPECT_EQ(doc.ClearBlushPoints(), DocumentChange::BlushShape);
+      EXPECT_EQ(doc.blushLayer[0].points, std::vector<POINT>(5, POINT{0, 0}));
+    } else {
+      doc.SetBlushPoints(c.points, right);
+    }
+    EXPECT_EQ(doc.BuildBlushCheek(c.side, BlushFill::Single, 0), DocumentChange::None) << c.what;
+    EXPECT_EQ(doc.blushLayer[0].image, image) << c.what;
+    EXPECT_EQ(AllPixels(doc.blushLayer[0].image), pixels) << c.what;
+  }
+  EXPECT_EQ(doc.HalveBlushCheek(-1), DocumentChange::None);
+}
+
+}  // namespace
