@@ -28,7 +28,7 @@ bool CurveHolds(const POINT* points, size_t count, POINT p) {
   return Holds(region.get(), p);
 }
 
-bool LayerRegionHolds(const MakeupLayer& layer, POINT p) { return layer.image && Holds(layer.region, p); }
+bool LayerRegionHolds(const MakeupLayer& layer, POINT p) { return layer.image.get() && Holds(layer.region.get(), p); }
 
 // The band of an outline as the insert and delete tools keep it: the closed curve, 8-pixel pen.
 Gdiplus::Region* OutlineBand(const std::vector<POINT>& outline) {
@@ -309,7 +309,7 @@ bool EditPress::PressBlush(POINT q, POINT p, PressOutcome& out) {
   }
   for (int side = 0; side < 2; ++side) {
     const MakeupLayer& layer = v_.slots.blushLayer[side];
-    if (Holds(layer.region, p)) {
+    if (Holds(layer.region.get(), p)) {
       v_.editMode = Shifted(EditMode::DragLeftBlush, side);
       f.pressPoint = q;
       f.blushPointsAtPress[side] = layer.points;
@@ -323,7 +323,7 @@ bool EditPress::PressBlush(POINT q, POINT p, PressOutcome& out) {
 bool EditPress::PressAddBlushPoint(POINT q, POINT p, PressOutcome& out) {
   for (int side = 0; side < 2; ++side) {
     MakeupLayer& layer = v_.slots.blushLayer[side];
-    if (!Holds(layer.region2, p)) continue;  // the right cheek only when the left band misses
+    if (!Holds(layer.region2.get(), p)) continue;  // the right cheek only when the left band misses
     for (size_t i = 0; i < layer.points.size(); ++i)
       if (Hit(layer.points[i], kAddPointRadius, q)) {
         v_.fields.blushPointIndex[side] = static_cast<int>(i);

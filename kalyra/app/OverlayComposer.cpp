@@ -29,7 +29,7 @@ bool DrawInto(Gdiplus::Graphics& g, Gdiplus::Bitmap* image, const RECT& r) {
 bool Shown(const MakeupLayer& layer) { return layer.image && layer.visible == 1; }
 
 bool DrawSlot(Gdiplus::Graphics& g, const MakeupLayer& layer) {
-  return Shown(layer) && DrawInto(g, layer.image, layer.rect);
+  return Shown(layer) && DrawInto(g, layer.image.get(), layer.rect);
 }
 
 // The strokes, then the layer, over the whole photo at the layer's size; false without a layer.
@@ -151,16 +151,16 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, SIZE photo, const EyeGeometry
     auto mark = [&content](bool drew) { content = content || drew; };
 
     if (Shown(s.foundationLayer)) {
-      g.DrawImage(s.foundationLayer.image, s.foundationOrigin.x, s.foundationOrigin.y, Width(s.foundationLayer.image),
-                  Height(s.foundationLayer.image));
+      g.DrawImage(s.foundationLayer.image.get(), s.foundationOrigin.x, s.foundationOrigin.y, Width(s.foundationLayer.image.get()),
+                  Height(s.foundationLayer.image.get()));
       content = true;
     }
     for (int i = 0; i < 2; ++i) {
       const MakeupLayer& lens = s.lensLayer[i];
       if (!Shown(lens)) continue;
       const POINT b = eyes.box[i];
-      g.DrawImage(lens.image, b.x, b.y, Trunc(Width(lens.image) * eyes.unit[2 * i]),
-                  Trunc(Height(lens.image) * eyes.unit[2 * i + 1]));
+      g.DrawImage(lens.image.get(), b.x, b.y, Trunc(Width(lens.image.get()) * eyes.unit[2 * i]),
+                  Trunc(Height(lens.image.get()) * eyes.unit[2 * i + 1]));
       if (i == 0) content = true;  // the right lens does not mark, as its panel expects
     }
     // Each eye's shadow, eyeliner and lashes go on together, kept out of the eye opening; hand
@@ -171,15 +171,15 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, SIZE photo, const EyeGeometry
       std::vector<EyePiece> shadows, lines;
       const MakeupLayer& shadow = s.eyeShadowLayer[i];
       if (panels.eyeShadowTab == 0 && Shown(shadow))
-        shadows.push_back({shadow.image, EyeTemplatePoints(eyes, i, Width(shadow.image), Height(shadow.image))});
+        shadows.push_back({shadow.image.get(), EyeTemplatePoints(eyes, i, Width(shadow.image.get()), Height(shadow.image.get()))});
       const MakeupLayer& custom = s.eyeShadowMaskLayer[i];
-      if (panels.eyeShadowTab == 1 && custom.image) shadows.push_back({custom.image, RectCorners(custom.rect)});
+      if (panels.eyeShadowTab == 1 && custom.image.get()) shadows.push_back({custom.image.get(), RectCorners(custom.rect)});
       const MakeupLayer& liner = s.eyelinerLayer[i];
       if (Shown(liner))
-        lines.push_back({liner.image, EyelinerPoints(eyes, i, Width(liner.image), Height(liner.image), panels.eyelinerWidth)});
+        lines.push_back({liner.image.get(), EyelinerPoints(eyes, i, Width(liner.image.get()), Height(liner.image.get()), panels.eyelinerWidth)});
       const MakeupLayer& lashes = s.eyelashLayer[i];
       if (Shown(lashes))
-        lines.push_back({lashes.image, EyeTemplatePoints(eyes, i, Width(lashes.image), Height(lashes.image))});
+        lines.push_back({lashes.image.get(), EyeTemplatePoints(eyes, i, Width(lashes.image.get()), Height(lashes.image.get()))});
       if (shadows.empty() && lines.empty()) continue;
       mark(DrawEyeMakeup(g, shadows, lines, eyes.opening[i], 8, {panels.photo, photoWidth, photoHeight}));
     }
@@ -188,13 +188,13 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, SIZE photo, const EyeGeometry
         const MakeupLayer& l = s.browLayer[i];
         if (!Shown(l)) continue;
         const RECT& r = l.rect;
-        g.DrawImage(l.image, static_cast<INT>(r.left), static_cast<INT>(r.top - panels.browLift), r.right - r.left,
+        g.DrawImage(l.image.get(), static_cast<INT>(r.left), static_cast<INT>(r.top - panels.browLift), r.right - r.left,
                     r.bottom - r.top + 2 * panels.browLift);
         if (i == 0) content = true;
       }
     const MakeupLayer& lips = panels.lipsSecondOutline ? s.lipLayer2 : s.lipLayer;
     mark(DrawSlot(g, lips));
-    if (s.lipHighlight && panels.lipsHighlight) mark(DrawInto(g, s.lipHighlight, lips.rect));
+    if (s.lipHighlight.get() && panels.lipsHighlight) mark(DrawInto(g, s.lipHighlight.get(), lips.rect));
     mark(DrawSlot(g, s.lipLinerLayer));
     mark(DrawSlot(g, s.lipShapeLayer));
     if (panels.lipsTab == 1) mark(DrawPainted(g, s.lipsPaint));
@@ -206,7 +206,7 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, SIZE photo, const EyeGeometry
     }
     if (panels.blushTab == 2) mark(DrawPainted(g, s.blushPaint));
     for (int i = 0; i < 2; ++i)
-      if (s.eyelidLayerVisible[i] == 1) mark(DrawInto(g, s.eyelidLayer[i], s.eyelidLayerRect[i]));
+      if (s.eyelidLayerVisible[i] == 1) mark(DrawInto(g, s.eyelidLayer[i].get(), s.eyelidLayerRect[i]));
   }
 
   if (clip.region && content) {

@@ -57,8 +57,7 @@ bool CBarLeft::LayEyebrows(bool drawn, int number, const CString& label, const C
     SetBrowLayerRight(mirrored.get());
   }
   for (int i = 0; i < 2; ++i) {
-    delete brows[i].sourceImage;
-    brows[i].sourceImage = CloneWholeBitmap(brows[i].image);
+    brows[i].sourceImage.reset(CloneWholeBitmap(brows[i].image));
   }
   if (firstBrows && recordList) {
     recordList->AddRecord(&brows[0]);

@@ -55,8 +55,7 @@ bool CBarLeft::ApplyPupil(const CString& path, const CString& materialNumber, bo
   AddNewRecords(recordList, pair, leftNew, rightNew);
   BlendPupilLayers(LensBlendMode());
   for (int i = 0; i < 2; ++i) {
-    delete pair[i].region;
-    pair[i].region = EyeOutlineRegion(view->controlPoints, i);
+    pair[i].region.reset(EyeOutlineRegion(view->controlPoints, i));
   }
   SelectFeatureRecord(3, 0.8);
   SelectRecordByName(pair[1].name);
@@ -90,12 +89,10 @@ void CBarLeft::DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, 
     if (!slot) continue;
     if (coloured) slot.reset(ColourLensSlot(slot.get(), colour));
     if (!slot) continue;
-    delete pair[i].image;
-    pair[i].image = slot.release();
+    pair[i].image = std::move(slot);
     pair[i].link = 0;
     if (rename) pair[i].name = context.Text(i == 0 ? "KYBarLeftTip28" : "KYBarLeftTip29") + materialNumber;
-    delete pair[i].sourceImage;
-    pair[i].sourceImage = CloneWholeBitmap(pair[i].image);
+    pair[i].sourceImage.reset(CloneWholeBitmap(pair[i].image));
     pair[i].visible = 1;
   }
 }

@@ -122,8 +122,7 @@ void CBarLeft::RebuildEyebrowLayers() {
     CoverBrowRight();
   }
   for (MakeupLayer& brow : view->browLayer) {
-    delete brow.sourceImage;
-    brow.sourceImage = CloneWholeBitmap(brow.image);
+    brow.sourceImage.reset(CloneWholeBitmap(brow.image));
   }
   RefreshPupilLayers();
 }

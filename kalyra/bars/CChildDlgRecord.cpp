@@ -180,7 +180,7 @@ void CChildDlgRecord::ApplyStrength(int v) {
   if (CKalyraView* view = kalyraView; view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   for (MakeupLayer* layer : targets) {
     layer->strength = v;
-    ApplyStrengthAlpha(layer->image, layer->sourceImage, v);
+    ApplyStrengthAlpha(layer->image.get(), layer->sourceImage.get(), v);
   }
   Recompose();
 }

@@ -61,15 +61,14 @@ void EyeShadowController::ApplyTemplate(const CString& path, const CString& mate
   {
     Gdiplus::Graphics g(picture.get());
     for (int i = 0; i < kMakeupPartCount; ++i) {
-      delete pair[0].partImages[i];
-      delete pair[0].partSourceImages[i];
-      pair[0].partImages[i] = pair[0].partSourceImages[i] = nullptr;
+      pair[0].partImages[i].reset();
+      pair[0].partSourceImages[i].reset();
     }
     for (int i = 0; i < parts; ++i) {
       if (!loaded[i]) continue;
-      pair[0].partImages[i] = CloneWholeBitmap(loaded[i].get());
-      pair[0].partSourceImages[i] = loaded[i].release();
-      g.DrawImage(pair[0].partImages[i], 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
+      pair[0].partImages[i].reset(CloneWholeBitmap(loaded[i].get()));
+      pair[0].partSourceImages[i].reset(loaded[i].release());
+      g.DrawImage(pair[0].partImages[i].get(), 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
     }
   }
   const CString left = CChildDlgRecord::Text("KYBarLeftTip26") + materialNumber;

@@ -104,8 +104,7 @@ EyeGeometry CurrentEyes(const CKalyraView& view) {
 
 void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp) {
   for (int i = 0; i < 2; ++i) {
-    delete pair[i].region;
-    pair[i].region = EyeOutlineRegion(cp, i);
+    pair[i].region.reset(EyeOutlineRegion(cp, i));
   }
 }
 
@@ -114,6 +113,6 @@ void FillEyePair(MakeupLayer pair[2], Gdiplus::Bitmap* picture, const EyeGeometr
   const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
   FillMakeupLayer(pair[0], picture, EyeBoxRect(eyes, 0, w, h), {.name = leftName});
   std::unique_ptr<Gdiplus::Bitmap> mirror(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
-  MirrorHorizontal(mirror.get(), pair[0].image);
+  MirrorHorizontal(mirror.get(), pair[0].image.get());
   FillMakeupLayer(pair[1], mirror.get(), EyeBoxRect(eyes, 1, w, h), {.name = rightName});
 }

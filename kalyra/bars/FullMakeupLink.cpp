@@ -62,8 +62,7 @@ void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const
     for (MakeupLayer& brow : brows) brow.materialName = templateName;
   }
   for (MakeupLayer& brow : brows) {
-    delete brow.sourceImage;
-    brow.sourceImage = CloneWholeBitmap(brow.image);
+    brow.sourceImage.reset(CloneWholeBitmap(brow.image));
     brow.link = 0;
   }
   CString suffix = left_.context.Text(L"KYBarLeftTip00");

@@ -142,8 +142,8 @@ DocumentChange MakeupDocument::BuildBlushCheek(int side, BlushFill fill, int ang
 
 DocumentChange MakeupDocument::HalveBlushCheek(int side) {
   if (side != 0 && side != 1) return DocumentChange::None;
-  ScaleBitmapAlpha(blushLayer[side].image, 0.5);
-  ScaleBitmapAlpha(blushLayer[side].sourceImage, 0.5);
+  ScaleBitmapAlpha(blushLayer[side].image.get(), 0.5);
+  ScaleBitmapAlpha(blushLayer[side].sourceImage.get(), 0.5);
   return DocumentChange::BlushLayers;
 }
 

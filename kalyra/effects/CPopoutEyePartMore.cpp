@@ -147,11 +147,11 @@ BOOL CPopoutEyePartMore::OnInitDialog() {
     partCurves[e] = eyepart::BuildPartCurves(refs[e], e == 1);
     partFrames[e] = eyepart::PartImageFrame(partCurves[e]);
   }
-  shadowTemplate = CloneArgb(view_->eyeShadowLayer[0].image);
+  shadowTemplate = CloneArgb(view_->eyeShadowLayer[0].image.get());
   shadowMirror = Mirrored(shadowTemplate.get());
-  linerCopy = CloneArgb(view_->eyelinerLayer[0].image);
-  lashCopy = CloneArgb(view_->eyelashLayer[0].image);
-  browCopy = CloneArgb(view_->browLayer[0].image);
+  linerCopy = CloneArgb(view_->eyelinerLayer[0].image.get());
+  lashCopy = CloneArgb(view_->eyelashLayer[0].image.get());
+  browCopy = CloneArgb(view_->browLayer[0].image.get());
   ComposeEyePreview();
   SelectCategory(EyePartCategory::EyeShadow);
   return TRUE;
@@ -550,8 +550,7 @@ void CPopoutEyePartMore::Apply() {
       return out;
     };
     auto replace = [](MakeupLayer& layer, BitmapPtr image) {
-      delete layer.image;
-      layer.image = image.release();
+      layer.image = std::move(image);
     };
     const int w71 = static_cast<int>(71 * b.u), h47 = static_cast<int>(47 * b.v);
     if (shadowTemplate) {

@@ -313,7 +313,7 @@ void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT* result) {
   CKalyraView* v = View();
   if (!v || !v->workPhoto || !highlightImages[0] || !v->lipHighlight) return;
   Host().ShowHistoryPane();
-  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), v->workPhoto, v->lipHighlight, v->lipHighlight2))
+  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), v->workPhoto, v->lipHighlight.get(), v->lipHighlight2.get()))
     Recompose(v);
 }
 

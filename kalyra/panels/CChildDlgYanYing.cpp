@@ -416,13 +416,12 @@ void CChildDlgYanYing::ComputeEyeShadowShape() {
                                 : ComputeRightShadowOutlines(cp, selectedStyle, o);
     StoreOutlines(eye, o);
     MakeupLayer& layer = v->eyeShadowMaskLayer[eye];
-    delete layer.image;
-    layer.image = nullptr;
+    layer.image.reset();
     layer.rect = RECT{0, 0, 0, 0};
     RECT window;
     // An eye whose lid lies at or above the brow, or whose window has no pixels, gets no layer.
     if (!sized || !ShadowLayerWindow(o, w, h, window)) continue;
-    layer.image = new Gdiplus::Bitmap(window.right - window.left, window.bottom - window.top, PixelFormat32bppARGB);
+    layer.image.reset(new Gdiplus::Bitmap(window.right - window.left, window.bottom - window.top, PixelFormat32bppARGB));
     layer.rect = window;
   }
 }
@@ -438,8 +437,7 @@ void CChildDlgYanYing::BuildEyeShadowLayers() {
         BuildShadowLayerImage(v->workPhoto, layer.rect, o, &v->controlPoints[eye == 0 ? 9 : 17], selectedStyle,
                               colorSlotColors);
     if (!image) continue;
-    delete layer.image;
-    layer.image = image;
+    layer.image.reset(image);
   }
 }
 

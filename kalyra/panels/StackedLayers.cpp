@@ -46,14 +46,13 @@ Gdiplus::Bitmap* StackedPictures::Compose(int position) {
 void FinishEyeStack(Gdiplus::Bitmap* composite, COLORREF color, MakeupLayer& left, MakeupLayer& right) {
   if (!composite) return;
   FillBitmapColor(composite, GetRValue(color), GetGValue(color), GetBValue(color));
-  delete left.image;
-  delete left.sourceImage;
-  left.image = CloneWholeBitmap(composite);
-  left.sourceImage = CloneWholeBitmap(composite);
-  delete right.image;
-  delete right.sourceImage;
-  right.image = right.sourceImage = nullptr;
-  MirrorHorizontal(composite, left.image);
-  right.image = CloneWholeBitmap(composite);
-  right.sourceImage = CloneWholeBitmap(composite);
+  left.image.reset();
+  left.sourceImage.reset();
+  left.image.reset(CloneWholeBitmap(composite));
+  left.sourceImage.reset(CloneWholeBitmap(composite));
+  right.image.reset();
+  right.sourceImage.reset();
+  MirrorHorizontal(composite, left.image.get());
+  right.image.reset(CloneWholeBitmap(composite));
+  right.sourceImage.reset(CloneWholeBitmap(composite));
 }

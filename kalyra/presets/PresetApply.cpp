@@ -77,8 +77,7 @@ struct Applier {
   void EyeRegions(MakeupLayer* const pair[2]) {
     for (int side = 0; side < 2; ++side) {
       if (!pair[side]) continue;
-      delete pair[side]->region;
-      pair[side]->region = ClosedCurveRegion(&cp[side == 0 ? 9 : 17], 8);
+      pair[side]->region.reset(ClosedCurveRegion(&cp[side == 0 ? 9 : 17], 8));
     }
   }
   // Left, then right: both are copied, and each listed when it held no image.

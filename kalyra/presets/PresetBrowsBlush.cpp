@@ -55,17 +55,17 @@ void BuildBrow(PresetRun& run, MakeupLayer& E, int first, bool right, int shape)
   const POINT sample = right ? POINT{Q[0].x + 6, Q[0].y + 6} : POINT{Trunc(Q[4].x + 4 * s), Trunc(Q[4].y + 4 * s)};
   const COLORREF skin = GetPixelColor(run.image, sample.x, sample.y);
   BitmapPtr mask(NewLayerBitmap(width, height));
-  FillRegionAlpha(mask.get(), E.colors[0], E.region, -left, -top, static_cast<BYTE>(E.strength & 0xFF));
+  FillRegionAlpha(mask.get(), E.colors[0], E.region.get(), -left, -top, static_cast<BYTE>(E.strength & 0xFF));
   // The cover hides the part of the natural brow that the new brow leaves uncovered.
   std::unique_ptr<Gdiplus::Region> cover(ClosedCurveRegion(U, kBrowPointCount));
-  cover->Exclude(E.region);
+  cover->Exclude(E.region.get());
   BitmapPtr image(NewLayerBitmap(width, height));
   FillRegionAlpha(image.get(), skin, cover.get(), -left, -top, 255);
 
   ReplaceBitmap(E.image, GaussianBlur(image.get(), s));
   BitmapPtr softMask(GaussianBlur(mask.get(), 2 * s));
   if (E.image && softMask) {
-    Gdiplus::Graphics g(E.image);
+    Gdiplus::Graphics g(E.image.get());
     g.DrawImage(softMask.get(), Gdiplus::Rect(0, 0, width - 1, height - 1));
   }
 }
@@ -87,7 +87,7 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
 
   const BlushFill mode = run.in.settings.blushFillMode;
   if (mode == BlushFill::Single || mode == BlushFill::Gradient) {
-    Gdiplus::Graphics g(F.image);
+    Gdiplus::Graphics g(F.image.get());
     if (mode == BlushFill::Single) {
       Gdiplus::SolidBrush brush(Opaque(F.colors[0]));
       g.FillRectangle(&brush, 0, 0, width, height);
@@ -99,14 +99,14 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
     }
   }
   {
-    const std::vector<uint8_t> inside = RegionInsideMask(F.region, -left, -top, width, height);
+    const std::vector<uint8_t> inside = RegionInsideMask(F.region.get(), -left, -top, width, height);
     PackedPixels px;
-    if (ReadPixels(F.image, px)) {
+    if (ReadPixels(F.image.get(), px)) {
       for (size_t i = 0; i < px.Count(); ++i) px.bytes[i * 4 + 3] = inside[i] ? 255 : 0;
-      WritePixels(F.image, px);
+      WritePixels(F.image.get(), px);
     }
   }
-  GaussianBlurBitmap(F.image, 30 * run.frame.s, 30 * run.frame.s);
+  GaussianBlurBitmap(F.image.get(), 30 * run.frame.s, 30 * run.frame.s);
 
   if (!IsGrey(F.colors[0])) {
     const int x0 = std::max<int>(0, F.rect.left), y0 = std::max<int>(0, F.rect.top);
@@ -117,11 +117,11 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
       BitmapPtr tinted(
           ColorizeBitmap(crop.get(), TintHueDegrees(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), -30, 100));
       if (Gdiplus::Bitmap* colored =
-              CopyBitmapBlock(tinted.get(), F.image, {.width = x1 - x0, .height = y1 - y0}, BlockCopyMode::Color))
+              CopyBitmapBlock(tinted.get(), F.image.get(), {.width = x1 - x0, .height = y1 - y0}, BlockCopyMode::Color))
         ReplaceBitmap(F.image, colored);
     }
   }
-  ConfineToSkin(F.image, F.rect.left, F.rect.top, run.image, RunSkinModel(run), kSkinEdgeSoftening * run.frame.s);
+  ConfineToSkin(F.image.get(), F.rect.left, F.rect.top, run.image, RunSkinModel(run), kSkinEdgeSoftening * run.frame.s);
   ReplaceBitmap(F.sourceImage, CloneWholeBitmap(F.image));
 }
 
@@ -139,7 +139,7 @@ void RenderPresetBrows(PresetRun& run, const PresetComponent& c) {
   for (MakeupLayer* E : {&left, &right}) {
     if (!E->image) continue;
     ReplaceBitmap(E->sourceImage, CloneWholeBitmap(E->image));
-    CopyAlphaScaled(E->image, E->sourceImage, E->strength);
+    CopyAlphaScaled(E->image.get(), E->sourceImage.get(), E->strength);
   }
 }
 
@@ -159,7 +159,7 @@ void RenderPresetBlush(PresetRun& run, const PresetComponent& c) {
   BuildBlush(run, first, A, false);
   BuildBlush(run, second, B, true);
   for (MakeupLayer* F : {&first, &second}) {
-    ScaleAlpha(F->image, c.strength * 0.5 / 100);
-    ScaleAlpha(F->sourceImage, 0.5);
+    ScaleAlpha(F->image.get(), c.strength * 0.5 / 100);
+    ScaleAlpha(F->sourceImage.get(), 0.5);
   }
 }

@@ -53,14 +53,14 @@ void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer) {
     cx /= control::kGroupPointCount;
     cy /= control::kGroupPointCount;
     if (cx < r.left || cx >= r.right || cy < r.top || cy >= r.bottom) continue;
-    ClearOpeningCover(layer.image, r, &run.sp[first], control::kGroupPointCount);
+    ClearOpeningCover(layer.image.get(), r, &run.sp[first], control::kGroupPointCount);
     return;
   }
 }
 
 void KeepScaledAlpha(MakeupLayer& layer, int percent) {
   ReplaceBitmap(layer.sourceImage, CloneWholeBitmap(layer.image));
-  CopyAlphaScaled(layer.image, layer.sourceImage, percent);
+  CopyAlphaScaled(layer.image.get(), layer.sourceImage.get(), percent);
 }
 
 // The layers' names: each side's text followed by the material's number.
@@ -75,7 +75,7 @@ void FillPair(PresetRun& run, MakeupLayer& left, MakeupLayer& right, Gdiplus::Bi
               const PairNames& names) {
   const int w = static_cast<int>(composed->GetWidth()), h = static_cast<int>(composed->GetHeight());
   FillMakeupLayer(left, composed, run.leftBox.Place(w, h), {.name = run.Text(names.leftKey) + names.number});
-  BitmapPtr mirror = Mirrored(left.image);
+  BitmapPtr mirror = Mirrored(left.image.get());
   FillMakeupLayer(right, mirror.get(), run.rightBox.Place(w, h), {.name = run.Text(names.rightKey) + names.number});
 }
 
@@ -120,9 +120,9 @@ void RenderPresetEyeShadow(PresetRun& run, const PresetComponent& c) {
       const COLORREF color = c.colors[i];
       FillBitmapColor(parts[i].get(), color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     }
-    DrawStretched(left.image, parts[i].get());
+    DrawStretched(left.image.get(), parts[i].get());
   }
-  ReplaceBitmap(right.image, Mirrored(left.image).release());
+  ReplaceBitmap(right.image, Mirrored(left.image.get()).release());
   ClearEyeOpening(run, left);
   ClearEyeOpening(run, right);
   KeepScaledAlpha(left, c.strength);
@@ -153,7 +153,7 @@ void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c) {
   const COLORREF color = c.recolor ? c.colors[0] : 0;
   for (MakeupLayer* l : {&left, &right}) {
     if (!l->image) continue;
-    FillBitmapColor(l->image, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    FillBitmapColor(l->image.get(), color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     ClearEyeOpening(run, *l);
     KeepScaledAlpha(*l, c.strength);
   }

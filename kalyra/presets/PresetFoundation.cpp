@@ -55,9 +55,9 @@ void PlaceArea(PresetRun& run, MakeupLayer& layer, int area, bool mirror) {
 
 void ColorArea(MakeupLayer& layer, COLORREF color, double sigma) {
   if (!layer.image) return;
-  FillRegionAlpha(layer.image, color, layer.visible == 1 ? layer.region : nullptr, -layer.rect.left, -layer.rect.top,
+  FillRegionAlpha(layer.image.get(), color, layer.visible == 1 ? layer.region.get() : nullptr, -layer.rect.left, -layer.rect.top,
                   static_cast<BYTE>(layer.strength & 0xFF));
-  if (Gdiplus::Bitmap* blurred = GaussianBlur(layer.image, sigma)) ReplaceBitmap(layer.image, blurred);
+  if (Gdiplus::Bitmap* blurred = GaussianBlur(layer.image.get(), sigma)) ReplaceBitmap(layer.image, blurred);
 }
 
 }  // namespace
@@ -157,9 +157,9 @@ void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) {
   middle = Gdiplus::SpanSet::Combine(middle, skin, Gdiplus::CombineModeIntersect);
   const LiquidAlphas alphas = LiquidAlphasOf(type);
   // Later sets win: the first two anchor groups come first in the order that decides.
-  FillLayerSpans(L.image, L.colors[0], {{&skin, alphas.face}, {&middle, alphas.middle}, {&strong, alphas.strong}});
-  if (Gdiplus::Bitmap* blurred = GaussianBlur(L.image, 3.0 * run.frame.s)) ReplaceBitmap(L.image, blurred);
-  ConfineToSkin(L.image, run.liquidOrigin.x, run.liquidOrigin.y, run.image, RunSkinModel(run),
+  FillLayerSpans(L.image.get(), L.colors[0], {{&skin, alphas.face}, {&middle, alphas.middle}, {&strong, alphas.strong}});
+  if (Gdiplus::Bitmap* blurred = GaussianBlur(L.image.get(), 3.0 * run.frame.s)) ReplaceBitmap(L.image, blurred);
+  ConfineToSkin(L.image.get(), run.liquidOrigin.x, run.liquidOrigin.y, run.image, RunSkinModel(run),
                 kSkinEdgeSoftening * run.frame.s);
   ReplaceBitmap(L.sourceImage, CloneWholeBitmap(L.image));
 }

@@ -35,7 +35,7 @@ void PresetLayerStore::Keep(MakeupLayer& from, std::vector<MakeupLayer>& records
 
 namespace {
 // A taken image ends as the copy would have: 32 bpp ARGB, and null when empty.
-void AsCopied(Gdiplus::Bitmap*& b) {
+void AsCopied(std::unique_ptr<Gdiplus::Bitmap>& b) {
   if (b && (b->GetPixelFormat() != PixelFormat32bppARGB || b->GetWidth() == 0 || b->GetHeight() == 0))
     ReplaceOwned(b, CloneWholeBitmap(b));
 }

@@ -28,7 +28,7 @@ BlendArea AtRect(const RECT& r) { return {.baseX = r.left, .baseY = r.top, .widt
 Gdiplus::Bitmap* RingTexturePiece(Gdiplus::Bitmap* photo, const MakeupLayer& ring, const LipColor& c) {
   const RECT& r = ring.rect;
   BitmapPtr crop(
-      CopyBitmapBlock(photo, ring.image, {.sourceX = r.left, .sourceY = r.top, .width = Width(r), .height = Height(r)},
+      CopyBitmapBlock(photo, ring.image.get(), {.sourceX = r.left, .sourceY = r.top, .width = Width(r), .height = Height(r)},
                       BlockCopyMode::ColorWhereOpaque));
   if (!crop) return nullptr;
   if (c.red == c.green && c.green == c.blue) {
@@ -62,24 +62,24 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
     ReplaceBitmap(C.image, NewLayerBitmap(Width(block), Height(block)));
     ReplaceBitmap(R.image, NewLayerBitmap(Width(block), Height(block)));
     C.rect = R.rect = block;
-    FillRegionAlpha(filled.image, C.colors[0], filled.region, -block.left, -block.top, 255);
+    FillRegionAlpha(filled.image.get(), C.colors[0], filled.region.get(), -block.left, -block.top, 255);
   } else if (mode == 1 || mode == 2) {
     // Lips without width or height give no liner and no lipstick.
     if (w <= 0 || h <= 0) return;
     const RECT block = LipPaintBlock(box);
     if (mode == 1) {
       BitmapPtr flat(NewLayerBitmap(Width(block), Height(block)));
-      FillRegionAlpha(flat.get(), C.colors[0], N.region, -block.left, -block.top, 200);
+      FillRegionAlpha(flat.get(), C.colors[0], N.region.get(), -block.left, -block.top, 200);
       ReplaceBitmap(N.image, GaussianBlur(flat.get(), 1.5 * s));
       N.rect = block;
     } else {
       ReplaceBitmap(C.image, NewLayerBitmap(Width(block), Height(block)));
       ReplaceBitmap(R.image, NewLayerBitmap(Width(block), Height(block)));
       C.rect = R.rect = block;
-      FillRegionAlpha(filled.image, C.colors[0], filled.region, -block.left, -block.top,
+      FillRegionAlpha(filled.image.get(), C.colors[0], filled.region.get(), -block.left, -block.top,
                       static_cast<BYTE>(filled.strength & 0xFF));
-      ReplaceBitmap(filled.image, GaussianBlur(filled.image, 3.0 * s));
-      KeepTeethUncoloured(filled.image, image, block, filled.region);
+      ReplaceBitmap(filled.image, GaussianBlur(filled.image.get(), 3.0 * s));
+      KeepTeethUncoloured(filled.image.get(), image, block, filled.region.get());
     }
   }
 
@@ -89,7 +89,7 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
     const RECT& r = K->rect;
     BitmapPtr piece;
     if (texture == 1) {
-      piece.reset(BlendLayer(K->image, image, AtRect(r),
+      piece.reset(BlendLayer(K->image.get(), image, AtRect(r),
                              static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)), true,
                              nullptr));
     } else if (texture == 3 && K == &R) {
@@ -105,7 +105,7 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
       MaskFromRegion(mask.get(), shape.get());
       GaussianBlurBitmap(mask.get(), 5.0, 5.0);
       MultiplyAlphaByMask(mask.get(), piece.get());
-      KeepTeethUncoloured(piece.get(), image, r, K->region);
+      KeepTeethUncoloured(piece.get(), image, r, K->region.get());
       ReplaceBitmap(K->image, piece.release());
       ReplaceBitmap(K->sourceImage, CloneWholeBitmap(K->image));
     }

@@ -14,6 +14,7 @@
 #include "platform/gdiplus/Region.h"
 
 void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* value) { ReplaceOwned(slot, value); }
+void ReplaceRegion(std::unique_ptr<Gdiplus::Region>& slot, Gdiplus::Region* value) { ReplaceOwned(slot, value); }
 
 Gdiplus::Bitmap* NewLayerBitmap(int width, int height) {
   if (width < 1 || height < 1) return nullptr;

@@ -1,6 +1,7 @@
 // Small bitmap steps the preset components share.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kalyra/renderer/PaintedLayerSet.h"
@@ -13,6 +14,7 @@ class Region;
 
 // Frees what the slot held and takes the new value (ReplaceBitmap does the same for bitmaps).
 void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* value);
+void ReplaceRegion(std::unique_ptr<Gdiplus::Region>& slot, Gdiplus::Region* value);
 // A new transparent 32-bit ARGB bitmap; null for a side below 1.
 Gdiplus::Bitmap* NewLayerBitmap(int width, int height);
 // Every pixel gets the colour (COLORREF) and alpha 0, and `alpha` inside the region moved by

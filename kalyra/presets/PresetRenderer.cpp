@@ -68,7 +68,7 @@ void RenderFoundation(int& liquidType, PresetRun& run, const PresetComponent& c)
     // with the type's alphas would be drawn over whole, so it is rendered once, with type 0's.
     PlacePresetLiquidLayer(run, r.powder, r.powderSecond, liquid, liquidType);
     RenderPresetLiquidLayer(run, liquid, 0);
-    if (liquid.image && liquid.sourceImage) CopyAlphaScaled(liquid.image, liquid.sourceImage, liquid.strength);
+    if (liquid.image.get() && liquid.sourceImage.get()) CopyAlphaScaled(liquid.image.get(), liquid.sourceImage.get(), liquid.strength);
     return;
   }
   // The powder table has eight records per side.
@@ -96,7 +96,7 @@ void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
     color.styleIndex = ring.styleIndex = c.number;
     RenderPresetLips(run, color, ring, linerLayer, 0, c.number);
     for (MakeupLayer* l : {&color, &ring})
-      if (l->image && l->sourceImage) CopyAlphaScaled(l->image, l->sourceImage, l->strength);
+      if (l->image.get() && l->sourceImage.get()) CopyAlphaScaled(l->image.get(), l->sourceImage.get(), l->strength);
     return;
   }
   linerLayer.colors[0] = c.colors[0];
@@ -104,7 +104,7 @@ void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
   ring.styleIndex = c.number;
   RenderPresetLips(run, color, ring, linerLayer, 1, 0);
   if (linerLayer.image && linerLayer.sourceImage)
-    CopyAlphaScaled(linerLayer.image, linerLayer.sourceImage, linerLayer.strength);
+    CopyAlphaScaled(linerLayer.image.get(), linerLayer.sourceImage.get(), linerLayer.strength);
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ void DrawPresetLayers(PresetRun& run) {
   Gdiplus::Graphics g(run.image);
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   auto draw = [&](const MakeupLayer& l, int x, int y, int w, int h) {
-    if (l.image && w > 0 && h > 0) g.DrawImage(l.image, Gdiplus::Rect(x, y, w, h));
+    if (l.image.get() && w > 0 && h > 0) g.DrawImage(l.image.get(), Gdiplus::Rect(x, y, w, h));
   };
   auto atRect = [&](const MakeupLayer& l) {
     draw(l, l.rect.left, l.rect.top, l.rect.right - l.rect.left, l.rect.bottom - l.rect.top);
@@ -195,7 +195,7 @@ void DrawPresetLayers(PresetRun& run) {
     const int w = static_cast<int>(l.image->GetWidth()), h = static_cast<int>(l.image->GetHeight());
     const int x = Trunc(box.x - by), y = Trunc(box.y - by);
     const int pw = Trunc(w * box.unitX + 2 * by), ph = Trunc(h * box.unitY + 2 * by);
-    if (pw > 0 && ph > 0) pieces.push_back({l.image, RectCorners(RECT{x, y, x + pw, y + ph})});
+    if (pw > 0 && ph > 0) pieces.push_back({l.image.get(), RectCorners(RECT{x, y, x + pw, y + ph})});
   };
   for (int i = 0; i < 2; ++i) {
     const EyeBox& box = i == 0 ? run.leftBox : run.rightBox;
@@ -205,7 +205,7 @@ void DrawPresetLayers(PresetRun& run) {
     if (set.eyeShadowTab == 1) {
       const MakeupLayer& custom = r[i == 0 ? PresetSlot::CustomEyeShadowLeft : PresetSlot::CustomEyeShadowRight];
       const RECT& cr = custom.rect;
-      if (custom.image && cr.right > cr.left && cr.bottom > cr.top) shadows.push_back({custom.image, RectCorners(cr)});
+      if (custom.image.get() && cr.right > cr.left && cr.bottom > cr.top) shadows.push_back({custom.image.get(), RectCorners(cr)});
     }
     boxCorners(r[i == 0 ? PresetSlot::EyelinerLeft : PresetSlot::EyelinerRight], box, grow, lines);
     boxCorners(r[i == 0 ? PresetSlot::EyelashLeft : PresetSlot::EyelashRight], box, 0, lines);

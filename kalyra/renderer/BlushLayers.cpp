@@ -46,8 +46,9 @@ Gdiplus::Color Opaque(COLORREF c) {
                         static_cast<BYTE>((c >> 16) & 0xFF));
 }
 
-void ReplaceImage(MakeupLayer& layer, Gdiplus::Bitmap* image) {
-  if (image) ReplaceOwned(layer.image, image);
+// A new image replaces the one being built; a step that made none leaves it.
+void ReplaceImage(std::unique_ptr<Gdiplus::Bitmap>& image, Gdiplus::Bitmap* made) {
+  if (made) image.reset(made);
 }
 
 }  // namespace
@@ -62,33 +63,32 @@ bool BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sl
     return false;
   const int n = static_cast<int>(points.size());
 
-  delete layer.region;
-  delete layer.region2;
-  layer.region = ClosedCurveRegion(points.data(), n);
-  layer.region2 = ClosedCurveBandRegion(points.data(), n, 8.0f);
-
+  // Everything is built aside and moved in at the end, so a failure leaves the layer as it was.
   const int w = box.right - box.left + 40, h = box.bottom - box.top + 40;
-  ReplaceImage(layer, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
-  layer.rect = RECT{box.left - 20, box.top - 20, box.left - 20 + w, box.top - 20 + h};
-  const int dx = -layer.rect.left, dy = -layer.rect.top;
+  std::unique_ptr<Gdiplus::Bitmap> image(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  if (image->GetWidth() == 0) return false;  // too large to make
+  std::unique_ptr<Gdiplus::Region> region(ClosedCurveRegion(points.data(), n));
+  std::unique_ptr<Gdiplus::Region> region2(ClosedCurveBandRegion(points.data(), n, 8.0f));
+  const RECT rect{box.left - 20, box.top - 20, box.left - 20 + w, box.top - 20 + h};
+  const int dx = -rect.left, dy = -rect.top;
 
   if (fill == BlushFill::Gradient) {
     const float angle = static_cast<float>(rightCheek ? 180 - sliderPosition : sliderPosition);
     Gdiplus::LinearGradientBrush brush(Gdiplus::Rect(0, 0, w, h), Opaque(layer.colors[0]), Opaque(layer.colors[1]),
                                        angle, FALSE);
-    Gdiplus::Graphics g(layer.image);
+    Gdiplus::Graphics g(image.get());
     g.FillRectangle(&brush, 0, 0, w, h);
   }
 
   std::unique_ptr<Gdiplus::Region> band(ClosedCurveBandRegion(points.data(), n, static_cast<float>(w / 8)));
-  const std::vector<uint8_t> inA = RegionInsideMask(layer.region, dx, dy, w, h);
+  const std::vector<uint8_t> inA = RegionInsideMask(region.get(), dx, dy, w, h);
   const std::vector<uint8_t> inB = RegionInsideMask(band.get(), dx, dy, w, h);
   std::vector<uint8_t> inF(inA.size(), 1);  // without a face region nothing is cut
   if (faceRegion) inF = RegionInsideMask(faceRegion, dx, dy, w, h);
 
   {
-    imaging::BitmapLock lock(layer.image);
-    if (!lock.ok()) return true;
+    imaging::BitmapLock lock(image.get());
+    if (!lock.ok()) return false;
     const int inside = std::clamp(layer.strength + 30, 0, 255), edge = std::clamp(layer.strength - 20, 0, 255);
     for (int y = 0; y < h; ++y) {
       BYTE* p = lock.bits() + static_cast<size_t>(y) * lock.stride();
@@ -104,15 +104,15 @@ bool BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sl
     }
   }
   if (fill == BlushFill::Gradient) {
-    ReplaceImage(layer, rightCheek ? BlurAlphaFitted(layer.image, kBlushSigma) : GaussianBlur(layer.image, kBlushSigma));
+    ReplaceImage(image, rightCheek ? BlurAlphaFitted(image.get(), kBlushSigma) : GaussianBlur(image.get(), kBlushSigma));
   } else {
-    GaussianBlurBitmap(layer.image, 30, 30);
+    GaussianBlurBitmap(image.get(), 30, 30);
   }
 
   if (fill == BlushFill::Single && photo) {
     const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
-    const int x0 = std::max<int>(layer.rect.left, 0), y0 = std::max<int>(layer.rect.top, 0);
-    const int x1 = std::min<int>(layer.rect.right, pw), y1 = std::min<int>(layer.rect.bottom, ph);
+    const int x0 = std::max<int>(rect.left, 0), y0 = std::max<int>(rect.top, 0);
+    const int x1 = std::min<int>(rect.right, pw), y1 = std::min<int>(rect.bottom, ph);
     const COLORREF c = layer.colors[0];
     const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
     if (x1 > x0 && y1 > y0 && !(red == green && green == blue)) {
@@ -120,10 +120,13 @@ bool BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sl
       std::unique_ptr<Gdiplus::Bitmap> tinted(ColorizeBitmap(part.get(), TintHueDegrees(red, green, blue), -30, 100));
       const BlockPlacement at{
           .targetX = std::max(dx, 0), .targetY = std::max(dy, 0), .width = x1 - x0, .height = y1 - y0};
-      ReplaceImage(layer, CopyBitmapBlock(tinted.get(), layer.image, at, BlockCopyMode::Color));
+      ReplaceImage(image, CopyBitmapBlock(tinted.get(), image.get(), at, BlockCopyMode::Color));
     }
   }
-  delete layer.sourceImage;
-  layer.sourceImage = CloneWholeBitmap(layer.image);
+  layer.sourceImage.reset(CloneWholeBitmap(image));
+  layer.image = std::move(image);
+  layer.region = std::move(region);
+  layer.region2 = std::move(region2);
+  layer.rect = rect;
   return true;
 }

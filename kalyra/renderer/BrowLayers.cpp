@@ -36,8 +36,7 @@ void FillPixels(Gdiplus::Bitmap* bitmap, COLORREF color, const std::vector<uint8
 }  // namespace
 
 void SetBrowGeometry(MakeupLayer& layer, const POINT points[8]) {
-  delete layer.region;
-  layer.region = ClosedCurveRegion(points, 8);
+  layer.region.reset(ClosedCurveRegion(points, 8));
   LONG minX = points[0].x, minY = points[0].y, maxX = points[0].x, maxY = points[0].y;
   for (int i = 1; i < 8; ++i) {
     minX = std::min(minX, points[i].x);
@@ -85,7 +84,7 @@ void CoverBrow(MakeupLayer& layer, const LandmarkSet& landmarks, Gdiplus::Bitmap
   const bool haveSkin = photo && sample.x >= 0 && sample.y >= 0 && sample.x < static_cast<long>(photo->GetWidth()) &&
                         sample.y < static_cast<long>(photo->GetHeight());
   if (haveSkin) skin = GetPixelColor(photo, sample.x, sample.y);
-  ReplaceOwned(layer.image, ComputedBrowImage(layer.rect, old.get(), layer.region, haveSkin ? &skin : nullptr, browColor,
+  ReplaceOwned(layer.image, ComputedBrowImage(layer.rect, old.get(), layer.region.get(), haveSkin ? &skin : nullptr, browColor,
                                          static_cast<BYTE>(layer.strength & 0xFF)));
 }
 

@@ -1,6 +1,7 @@
 // The double-eyelid crease: a band cut from a grey template, laid along a smooth curve through
 // up to five clicked points.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "kalyra/renderer/LandmarkModel.h"
@@ -53,8 +54,8 @@ struct EyelidSettings {
 // Where one crease goes: its layer and a copy of it (both owned, replaced), the layer's place on
 // the photo, the points' hit box and the paint margin the crease size sets.
 struct EyelidCrease {
-  Gdiplus::Bitmap*& layer;
-  Gdiplus::Bitmap*& source;
+  std::unique_ptr<Gdiplus::Bitmap>& layer;
+  std::unique_ptr<Gdiplus::Bitmap>& source;
   RECT& layerRect;
   RECT& hitBox;
   int& paintMargin;

@@ -83,13 +83,12 @@ void BuildFoundationRegion(MakeupLayer& layer, POINT& origin, const ControlPoint
   // An outline without width or height gives no layer; the old one stays.
   if (box.right - box.left <= 0 || box.bottom - box.top <= 0) return;
 
-  delete layer.region;
-  layer.region = ClosedCurveRegion(cp.data(), control::kOutlineCount);
-  ExcludeEyesBrowsMouth(layer.region, cp);
+  layer.region.reset(ClosedCurveRegion(cp.data(), control::kOutlineCount));
+  ExcludeEyesBrowsMouth(layer.region.get(), cp);
 
-  delete layer.image;
+  layer.image.reset();
   const int w = 2 * (box.right - box.left), h = 4 * (box.bottom - box.top);
-  layer.image = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  layer.image.reset(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
   origin.x = box.left - w / 4;
   origin.y = box.top - h / 2;
   layer.region->Translate(-origin.x, -origin.y);
@@ -120,13 +119,11 @@ void BuildFoundationLayer(MakeupLayer& layer, POINT origin, const ControlPointSe
   }
   for (Gdiplus::SpanSet& set : groups) set = Gdiplus::SpanSet::Combine(set, skin, Gdiplus::CombineModeIntersect);
   const CoverageLevel values = LevelValues(level);
-  FillLayerSpans(layer.image, layer.colors[0],
+  FillLayerSpans(layer.image.get(), layer.colors[0],
                  {{&skin, values.base}, {&groups[0], values.middle}, {&groups[1], values.high}});
 
-  Gdiplus::Bitmap* blurred = GaussianBlur(layer.image, 3.0);
+  Gdiplus::Bitmap* blurred = GaussianBlur(layer.image.get(), 3.0);
   if (!blurred) return;
-  delete layer.image;
-  layer.image = blurred;
-  delete layer.sourceImage;
-  layer.sourceImage = CloneWholeBitmap(layer.image);
+  layer.image.reset(blurred);
+  layer.sourceImage.reset(CloneWholeBitmap(layer.image));
 }

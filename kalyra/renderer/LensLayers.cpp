@@ -67,7 +67,7 @@ void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* ph
 // The lens layer re-blended against a copy of the photo.
 void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, BlendMode mode) {
   if (!layer.image || !photo) return;
-  BitmapPtr fitted = FitLens(layer.image, box);
+  BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return;
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
   BitmapPtr base(CloneWholeBitmap(photo));
@@ -86,14 +86,13 @@ void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, B
   Gdiplus::Bitmap* back = ResampleBitmap(static_cast<int>(layer.image->GetWidth()),
                                          static_cast<int>(layer.image->GetHeight()), fitted.get());
   if (!back) return;
-  delete layer.image;
-  layer.image = back;
+  layer.image.reset(back);
 }
 
 // A whole photo with the lens blended in at its box; null when nothing of it was blended.
 BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, BlendMode mode) {
   if (!layer.image || !photo) return nullptr;
-  BitmapPtr fitted = FitLens(layer.image, box);
+  BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return nullptr;
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
   const BlendArea at{.baseX = box.x,

@@ -382,11 +382,8 @@ void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bo
   }
 }
 
-LipOptions::~LipOptions() {
-  for (auto* b : layerImageCopies) delete b;
-  for (auto* b : highlightImages) delete b;
-  for (auto* b : highlightSources) delete b;
-}
+LipOptions::LipOptions() = default;
+LipOptions::~LipOptions() = default;
 
 bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* lipsPanel,
                      const LipRenderSettings& settings) {
@@ -417,14 +414,14 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     lipsPanel->pearlShown = 1;
     ReplaceOwned(slots.highlight, nullptr);
     LoadLipHighlights(lipsPanel->highlightImages, settings.programFolder, Width(block), Height(block));
-    CutLipHighlights(lipsPanel->highlightImages, openMouth ? open.region : lip.region,
-                     openMouth ? nullptr : liner.region, block, openMouth);
+    CutLipHighlights(lipsPanel->highlightImages, (openMouth ? open.region : lip.region).get(),
+                     openMouth ? nullptr : liner.region.get(), block, openMouth);
   };
   // The liner band in c, over its paint block.
   auto drawLiner = [&](const LipColor& c) {
     const RECT r = LipPaintBlock(box);
     BitmapPtr flat(NewTransparent(Width(r), Height(r)));
-    const auto inside = RegionInsideMask(liner.region, -r.left, -r.top, Width(r), Height(r));
+    const auto inside = RegionInsideMask(liner.region.get(), -r.left, -r.top, Width(r), Height(r));
     FillColor(flat.get(), c, 200, &inside);
     if (lipsPanel) ReplaceOwned(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
     ReplaceOwned(liner.image, GaussianBlur(flat.get(), 1.5));
@@ -438,7 +435,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     lip.rect = block;
     open.rect = block;
     loadHighlights(block);
-    FillColor(target.image, color, alpha, nullptr);
+    FillColor(target.image.get(), color, alpha, nullptr);
     if (lipsPanel) ReplaceOwned(lipsPanel->layerImageCopies[openMouth ? 1 : 0], CloneWholeBitmap(target.image));
     // After a point drag the liner follows the new outline too, in the colour it was drawn in.
     if (kind == LipKind::ColorAndLiner && liner.image && w > 0 && h > 0) drawLiner(LipColorFrom(liner.colors[0]));
@@ -453,11 +450,11 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     lip.rect = r;
     open.rect = r;
     loadHighlights(r);
-    const auto inside = RegionInsideMask(target.region, -r.left, -r.top, Width(r), Height(r));
-    FillColor(target.image, color, alpha, &inside);
-    BitmapPtr flat(target.image);
-    target.image = GaussianBlur(flat.get(), 3.0);
-    KeepTeethUncoloured(target.image, photo, r, target.region);
+    const auto inside = RegionInsideMask(target.region.get(), -r.left, -r.top, Width(r), Height(r));
+    FillColor(target.image.get(), color, alpha, &inside);
+    BitmapPtr flat = std::move(target.image);
+    target.image.reset(GaussianBlur(flat.get(), 3.0));
+    KeepTeethUncoloured(target.image.get(), photo, r, target.region.get());
   }
 
   // Texture of the lip colour layer (mouth closed) or of the open-mouth layer.
@@ -465,7 +462,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
   auto texture = [&](MakeupLayer& layer, bool active, int style, const LipColor& c, bool openPass) {
     if (!layer.image) return;
     if (active && style != -1 && colourKind) {
-      Gdiplus::Bitmap* piece = LipTexturePiece(photo, layer.rect, layer.image, style, c, openPass);
+      Gdiplus::Bitmap* piece = LipTexturePiece(photo, layer.rect, layer.image.get(), style, c, openPass);
       if (!piece) return;
       BitmapPtr mask(CloneWholeBitmap(piece));
       std::unique_ptr<Gdiplus::Region> shape(layer.region ? layer.region->Clone() : nullptr);
@@ -476,7 +473,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
       const double feather = std::max(5.0, w / 20.0);
       GaussianBlurBitmap(mask.get(), feather, feather);
       MultiplyAlphaByMask(mask.get(), piece);
-      KeepTeethUncoloured(piece, photo, layer.rect, layer.region);
+      KeepTeethUncoloured(piece, photo, layer.rect, layer.region.get());
       ReplaceOwned(layer.image, piece);
       ReplaceOwned(layer.sourceImage, CloneWholeBitmap(piece));
     } else if (style == -1) {

@@ -1,5 +1,6 @@
 // The arithmetic and pixel steps of the lip renderer, usable without a view.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ constexpr int kLipHighlightCount = 4;
 // The lips panel's state as the lip renderer reads and writes it: the open-mouth option, the
 // chosen textures, the pearl highlights and snapshots of the flat lip images. It owns its images.
 struct LipOptions {
-  LipOptions() = default;
+  LipOptions();
   ~LipOptions();
   LipOptions(const LipOptions&) = delete;
   LipOptions& operator=(const LipOptions&) = delete;
@@ -30,10 +31,10 @@ struct LipOptions {
   int activeColorStyle = -1;  // texture treatment of the open-mouth layer, -1 none
   int linerStyle = -1;
   // Snapshots of the flat lip colour, open-mouth and liner images.
-  Gdiplus::Bitmap* layerImageCopies[3] = {};
+  std::unique_ptr<Gdiplus::Bitmap> layerImageCopies[3];
   // The highlights as stacked (the top one may be faded) and as cut to the lip shape.
-  Gdiplus::Bitmap* highlightImages[kLipHighlightCount] = {};
-  Gdiplus::Bitmap* highlightSources[kLipHighlightCount] = {};
+  std::unique_ptr<Gdiplus::Bitmap> highlightImages[kLipHighlightCount];
+  std::unique_ptr<Gdiplus::Bitmap> highlightSources[kLipHighlightCount];
   int highlightCount = 2;
 };
 
@@ -42,8 +43,8 @@ struct LipSlots {
   MakeupLayer& lip;
   MakeupLayer& open;  // drawn instead of lip while the inner outline is used
   MakeupLayer& liner;
-  Gdiplus::Bitmap*& highlight;       // the pearl highlights stacked over the lip colour
-  Gdiplus::Bitmap*& highlightStack;  // the stack before the pearl transparency
+  std::unique_ptr<Gdiplus::Bitmap>& highlight;       // the pearl highlights stacked over the lip colour
+  std::unique_ptr<Gdiplus::Bitmap>& highlightStack;  // the stack before the pearl transparency
 };
 
 // What a lip rendering takes besides the slots and the photo.
@@ -97,7 +98,7 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
 
 // Cuts the highlights (block-sized, null entries skipped) to the lip area: halved inside it
 // (0.3 with an open mouth), cleared on the liner band (closed mouth only) and outside.
-void CutLipHighlights(Gdiplus::Bitmap* highlights[4], const Gdiplus::Region* area, const Gdiplus::Region* linerBand,
+void CutLipHighlights(std::unique_ptr<Gdiplus::Bitmap>* highlights, const Gdiplus::Region* area, const Gdiplus::Region* linerBand,
                       const RECT& block, bool openMouth);
 // Alpha after the cut for a highlight pixel inside the lip area and off the liner band.
 BYTE CutHighlightAlpha(BYTE alpha, bool openMouth);
@@ -107,12 +108,12 @@ int LipHighlightCountFor(int v);
 int LipTopHighlightPercent(int v);
 // The four pearl highlight files of the program folder scaled to width x height into images;
 // a missing or unreadable file leaves its slot empty.
-void LoadLipHighlights(Gdiplus::Bitmap* images[kLipHighlightCount], const std::wstring& programFolder, int width,
+void LoadLipHighlights(std::unique_ptr<Gdiplus::Bitmap>* images, const std::wstring& programFolder, int width,
                        int height);
 // Gloss strength at position v: the highlights restacked from their sources into both pearl
 // slots. False (nothing done) without a photo or highlights.
-bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, Gdiplus::Bitmap*& highlight,
-                          Gdiplus::Bitmap*& highlightStack);
+bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, std::unique_ptr<Gdiplus::Bitmap>& highlight,
+                          std::unique_ptr<Gdiplus::Bitmap>& highlightStack);
 // Pearl transparency: the stacked pearl layer faded to percent of the stack. False (nothing done)
 // without a photo, highlights or pearl layers.
 bool FadePearlLayer(const LipOptions& lips, int percent, Gdiplus::Bitmap* photo, Gdiplus::Bitmap* highlight,

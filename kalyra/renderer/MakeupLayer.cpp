@@ -7,7 +7,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
-Gdiplus::Region* CloneRegion(const Gdiplus::Region* region) {
+Gdiplus::Region* CloneRegion(const std::unique_ptr<Gdiplus::Region>& region) {
   return region ? region->Clone() : nullptr;
 }
 }  // namespace
@@ -18,69 +18,40 @@ Gdiplus::Bitmap* CloneWholeBitmap(const Gdiplus::Bitmap* bitmap) {
   return b->Clone(0, 0, static_cast<INT>(b->GetWidth()), static_cast<INT>(b->GetHeight()), PixelFormat32bppARGB);
 }
 
-MakeupLayer::~MakeupLayer() {
-  delete image;
-  delete sourceImage;
-  delete region;
-  delete region2;
-  for (int i = 0; i < kMakeupPartCount; ++i) {
-    delete partImages[i];
-    delete partSourceImages[i];
-  }
-}
-
-MakeupLayer::MakeupLayer(MakeupLayer&& other) noexcept { *this = std::move(other); }
-
-MakeupLayer& MakeupLayer::operator=(MakeupLayer&& o) noexcept {
-  if (this == &o) return *this;
-  name = std::move(o.name);
-  ReplaceOwned(image, std::exchange(o.image, nullptr));
-  ReplaceOwned(sourceImage, std::exchange(o.sourceImage, nullptr));
-  materialName = std::move(o.materialName);
-  rect = o.rect;
-  link = o.link;
-  strength = o.strength;
-  styleIndex = o.styleIndex;
-  visible = o.visible;
-  points = std::move(o.points);
-  ReplaceOwned(region, std::exchange(o.region, nullptr));
-  ReplaceOwned(region2, std::exchange(o.region2, nullptr));
-  colorChanged = o.colorChanged;
-  for (int i = 0; i < 3; ++i) colors[i] = o.colors[i];
-  partCount = o.partCount;
-  for (int i = 0; i < kMakeupPartCount; ++i) {
-    ReplaceOwned(partImages[i], std::exchange(o.partImages[i], nullptr));
-    ReplaceOwned(partSourceImages[i], std::exchange(o.partSourceImages[i], nullptr));
-  }
-  return *this;
-}
+MakeupLayer::MakeupLayer() = default;
+MakeupLayer::~MakeupLayer() = default;
+MakeupLayer::MakeupLayer(MakeupLayer&& other) noexcept = default;
+MakeupLayer& MakeupLayer::operator=(MakeupLayer&& other) noexcept = default;
 
 void InitMakeupLayer(MakeupLayer& l) {
   l.name.Empty();
-  l.image = nullptr;
-  l.sourceImage = nullptr;
+  l.image.reset();
+  l.sourceImage.reset();
   l.materialName.Empty();
   l.rect = RECT{0, 0, 0, 0};
   l.link = 0;
   l.strength = 100;
   l.styleIndex = -1;
   l.visible = 1;
-  l.region = nullptr;
-  l.region2 = nullptr;
+  l.region.reset();
+  l.region2.reset();
   l.colorChanged = 0;
   l.colors[0] = kLayerColor0New;
   l.colors[1] = kLayerColor1;
   l.colors[2] = kLayerColor2;
   l.partCount = 0;
-  for (int i = 0; i < kMakeupPartCount; ++i) l.partImages[i] = l.partSourceImages[i] = nullptr;
+  for (int i = 0; i < kMakeupPartCount; ++i) {
+    l.partImages[i].reset();
+    l.partSourceImages[i].reset();
+  }
 }
 
 void ResetMakeupLayer(MakeupLayer& l) {
   l.visible = 1;
-  ReplaceOwned(l.image, static_cast<Gdiplus::Bitmap*>(nullptr));
-  ReplaceOwned(l.sourceImage, static_cast<Gdiplus::Bitmap*>(nullptr));
-  ReplaceOwned(l.region, static_cast<Gdiplus::Region*>(nullptr));
-  ReplaceOwned(l.region2, static_cast<Gdiplus::Region*>(nullptr));
+  l.image.reset();
+  l.sourceImage.reset();
+  l.region.reset();
+  l.region2.reset();
   l.styleIndex = -1;
   l.link = 0;
   l.rect = RECT{0, 0, 0, 0};
@@ -92,8 +63,8 @@ void ResetMakeupLayer(MakeupLayer& l) {
   l.partCount = 0;
   // Every slot, whatever partCount said: stale parts beyond it are freed too.
   for (int i = 0; i < kMakeupPartCount; ++i) {
-    ReplaceOwned(l.partImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
-    ReplaceOwned(l.partSourceImages[i], static_cast<Gdiplus::Bitmap*>(nullptr));
+    l.partImages[i].reset();
+    l.partSourceImages[i].reset();
   }
 }
 

@@ -1,7 +1,8 @@
 // One layer slot of the made-up photo, and lists of bitmaps. A record owns its images, regions
-// and part images and deletes each before replacing it; lists of records never free records.
+// and part images; lists of records never free records.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -20,8 +21,8 @@ constexpr COLORREF kLayerColor2 = 0xDBFFFF;
 
 struct MakeupLayer {
   CString name;
-  Gdiplus::Bitmap* image = nullptr;
-  Gdiplus::Bitmap* sourceImage = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> image;
+  std::unique_ptr<Gdiplus::Bitmap> sourceImage;
   CString materialName;
   RECT rect{0, 0, 0, 0};
   std::intptr_t link = 0;
@@ -29,20 +30,18 @@ struct MakeupLayer {
   int styleIndex = -1;
   int visible = 1;
   std::vector<POINT> points;
-  Gdiplus::Region* region = nullptr;
-  Gdiplus::Region* region2 = nullptr;
+  std::unique_ptr<Gdiplus::Region> region;
+  std::unique_ptr<Gdiplus::Region> region2;
   int colorChanged = 0;
   COLORREF colors[3] = {kLayerColor0New, kLayerColor1, kLayerColor2};
   int partCount = 0;
-  Gdiplus::Bitmap* partImages[kMakeupPartCount] = {};
-  Gdiplus::Bitmap* partSourceImages[kMakeupPartCount] = {};
+  std::unique_ptr<Gdiplus::Bitmap> partImages[kMakeupPartCount];
+  std::unique_ptr<Gdiplus::Bitmap> partSourceImages[kMakeupPartCount];
 
-  MakeupLayer() = default;
-  // Frees what it owns; copies would double-free, so records are never copied implicitly.
+  // Out of line: the image and region types are complete only there. Records are copied only
+  // by CopyMakeupLayerScaled; a move hands every image and region over.
+  MakeupLayer();
   ~MakeupLayer();
-  MakeupLayer(const MakeupLayer&) = delete;
-  MakeupLayer& operator=(const MakeupLayer&) = delete;
-  // A move hands every image and region over; the source is left empty.
   MakeupLayer(MakeupLayer&& other) noexcept;
   MakeupLayer& operator=(MakeupLayer&& other) noexcept;
 };
@@ -70,3 +69,6 @@ void ShareBitmapList(BitmapList source, BitmapList& target);
 
 // A whole-bitmap 32bpp ARGB clone, or null for null.
 Gdiplus::Bitmap* CloneWholeBitmap(const Gdiplus::Bitmap* bitmap);
+inline Gdiplus::Bitmap* CloneWholeBitmap(const std::unique_ptr<Gdiplus::Bitmap>& bitmap) {
+  return CloneWholeBitmap(bitmap.get());
+}

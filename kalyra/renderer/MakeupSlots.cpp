@@ -2,11 +2,5 @@
 
 #include "platform/gdiplus/Gdiplus.h"
 
-MakeupSlots::~MakeupSlots() {
-  delete lipHighlight;
-  delete lipHighlight2;
-  for (int i = 0; i < 2; ++i) {
-    delete eyelidLayer[i];
-    delete eyelidSource[i];
-  }
-}
+MakeupSlots::MakeupSlots() = default;
+MakeupSlots::~MakeupSlots() = default;

@@ -29,6 +29,7 @@ PaintedLayerSet::~PaintedLayerSet() {
 }
 
 void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) { ReplaceOwned(slot, bitmap); }
+void ReplaceBitmap(std::unique_ptr<Gdiplus::Bitmap>& slot, Gdiplus::Bitmap* bitmap) { ReplaceOwned(slot, bitmap); }
 
 void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
   if (!workPhoto) return;

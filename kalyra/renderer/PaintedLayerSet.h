@@ -34,6 +34,7 @@ struct PaintedLayerSet {
 
 // Frees *slot and stores bitmap in it.
 void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap);
+void ReplaceBitmap(std::unique_ptr<Gdiplus::Bitmap>& slot, Gdiplus::Bitmap* bitmap);
 
 // A painting panel opening its brush tool: a present set's layer (and a copy of it) moves to the
 // committed lists, the masks and layer become transparent and the photo copies fresh copies of

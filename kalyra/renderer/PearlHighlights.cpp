@@ -19,12 +19,12 @@ namespace {
 
 // Highlights 0 .. count - 1 drawn in order, each scaled over a transparent bitmap of the first
 // one's size.
-Gdiplus::Bitmap* StackHighlights(Gdiplus::Bitmap* const images[kLipHighlightCount], int count) {
+Gdiplus::Bitmap* StackHighlights(const std::unique_ptr<Gdiplus::Bitmap>* images, int count) {
   const int w = static_cast<int>(images[0]->GetWidth()), h = static_cast<int>(images[0]->GetHeight());
   auto* stack = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
   Gdiplus::Graphics g(stack);
   for (int i = 0; i < count && i < kLipHighlightCount; ++i)
-    if (images[i]) g.DrawImage(images[i], 0, 0, w, h);
+    if (images[i]) g.DrawImage(images[i].get(), 0, 0, w, h);
   return stack;
 }
 
@@ -44,7 +44,7 @@ BYTE CutHighlightAlpha(BYTE alpha, bool openMouth) {
   return static_cast<BYTE>(std::min(alpha * (openMouth ? 0.3 : 0.5), 255.0));
 }
 
-void CutLipHighlights(Gdiplus::Bitmap* highlights[4], const Gdiplus::Region* area, const Gdiplus::Region* linerBand,
+void CutLipHighlights(std::unique_ptr<Gdiplus::Bitmap>* highlights, const Gdiplus::Region* area, const Gdiplus::Region* linerBand,
                       const RECT& block, bool openMouth) {
   const int w = block.right - block.left, h = block.bottom - block.top;
   const auto inArea = RegionInsideMask(area, -block.left, -block.top, w, h);
@@ -52,16 +52,16 @@ void CutLipHighlights(Gdiplus::Bitmap* highlights[4], const Gdiplus::Region* are
                                 : RegionInsideMask(linerBand, -block.left, -block.top, w, h);
   for (int n = 0; n < kLipHighlightCount; ++n) {
     PackedPixels p;
-    if (!ReadPixels(highlights[n], p) || p.width != w || p.height != h) continue;
+    if (!ReadPixels(highlights[n].get(), p) || p.width != w || p.height != h) continue;
     for (size_t i = 0; i < p.Count(); ++i) {
       BYTE& a = p.bytes[i * 4 + 3];
       a = inArea[i] && !onBand[i] ? CutHighlightAlpha(a, openMouth) : 0;
     }
-    WritePixels(highlights[n], p);
+    WritePixels(highlights[n].get(), p);
   }
 }
 
-void LoadLipHighlights(Gdiplus::Bitmap* images[kLipHighlightCount], const std::wstring& programFolder, int width,
+void LoadLipHighlights(std::unique_ptr<Gdiplus::Bitmap>* images, const std::wstring& programFolder, int width,
                        int height) {
   for (int n = 1; n <= kLipHighlightCount; ++n) {
     const std::wstring path =
@@ -74,8 +74,8 @@ void LoadLipHighlights(Gdiplus::Bitmap* images[kLipHighlightCount], const std::w
   }
 }
 
-bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, Gdiplus::Bitmap*& highlight,
-                          Gdiplus::Bitmap*& highlightStack) {
+bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, std::unique_ptr<Gdiplus::Bitmap>& highlight,
+                          std::unique_ptr<Gdiplus::Bitmap>& highlightStack) {
   if (!photo || !lips.highlightImages[0]) return false;
   for (int i = 0; i < kLipHighlightCount; ++i)
     ReplaceOwned(lips.highlightImages[i], CloneWholeBitmap(lips.highlightSources[i]));
@@ -83,7 +83,7 @@ bool RestackLipHighlights(LipOptions& lips, int v, Gdiplus::Bitmap* photo, Gdipl
   lips.highlightCount = LipHighlightCountFor(v);
   const int top = lips.highlightCount - 1;
   if (lips.highlightImages[top] && lips.highlightSources[top])
-    CopyAlphaScaled(lips.highlightImages[top], lips.highlightSources[top], LipTopHighlightPercent(v));
+    CopyAlphaScaled(lips.highlightImages[top].get(), lips.highlightSources[top].get(), LipTopHighlightPercent(v));
   ReplaceOwned(highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
   ReplaceOwned(highlightStack, CloneWholeBitmap(highlight));
   return true;
@@ -105,6 +105,6 @@ bool RebuildPearlLayer(const LipSlots& slots, LipOptions& lips, Gdiplus::Bitmap*
   ReplaceOwned(slots.highlight, StackHighlights(lips.highlightImages, lips.highlightCount));
   bool changed = RestackLipHighlights(lips, glossPosition, photo, slots.highlight, slots.highlightStack);
   ReplaceOwned(slots.highlightStack, CloneWholeBitmap(slots.highlight));
-  changed = FadePearlLayer(lips, pearlStrength, photo, slots.highlight, slots.highlightStack) || changed;
+  changed = FadePearlLayer(lips, pearlStrength, photo, slots.highlight.get(), slots.highlightStack.get()) || changed;
   return changed;
 }

@@ -93,8 +93,7 @@ Gdiplus::Region* CurveRegion(const Curve& curve) {
 // box beyond it on every side, the others half a width beside it and 1.5 heights above and below.
 // A box without width or height leaves the layer without an image.
 void PlaceLayer(MakeupLayer& layer, const Curve& curve, int area) {
-  delete layer.image;
-  layer.image = nullptr;
+  layer.image.reset();
   RECT box;
   PointBox(curve.points.data(), static_cast<int>(curve.points.size()), box);
   const int bw = box.right - box.left, bh = box.bottom - box.top;
@@ -104,7 +103,7 @@ void PlaceLayer(MakeupLayer& layer, const Curve& curve, int area) {
   }
   const bool wide = area <= 2;
   const int w = wide ? 5 * bw : 2 * bw, h = wide ? 5 * bh : 4 * bh;
-  layer.image = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
+  layer.image.reset(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
   const int left = wide ? box.left - (2 * w) / 5 : box.left - w / 4;
   const int top = wide ? box.top - (2 * h) / 5 : box.top - (3 * h) / 8;
   layer.rect = RECT{left, top, left + w, top + h};
@@ -118,11 +117,10 @@ void ColorLayer(MakeupLayer& layer, COLORREF color, double sigma) {
     moved->Translate(-static_cast<int>(layer.rect.left), -static_cast<int>(layer.rect.top));
     inside = moved->GetSpans(Gdiplus::Rect(0, 0, w, h));
   }
-  if (!FillLayerSpans(layer.image, color, {{&inside, static_cast<uint8_t>(layer.strength & 0xFF)}})) return;
-  Gdiplus::Bitmap* blurred = GaussianBlur(layer.image, sigma);
+  if (!FillLayerSpans(layer.image.get(), color, {{&inside, static_cast<uint8_t>(layer.strength & 0xFF)}})) return;
+  Gdiplus::Bitmap* blurred = GaussianBlur(layer.image.get(), sigma);
   if (!blurred) return;
-  delete layer.image;
-  layer.image = blurred;
+  layer.image.reset(blurred);
 }
 
 }  // namespace
@@ -133,16 +131,14 @@ void BuildPowderAreaRegion(MakeupLayer& first, MakeupLayer& second, const Contro
   const Face face{controlPoints, landmarks};
 
   const Curve curve = FirstLayerCurve(area, face);
-  delete first.region;
-  first.region = CurveRegion(curve);
-  ExcludeEyesBrowsMouth(first.region, controlPoints);
+  first.region.reset(CurveRegion(curve));
+  ExcludeEyesBrowsMouth(first.region.get(), controlPoints);
   PlaceLayer(first, curve, area);
 
-  delete second.region;
-  second.region = nullptr;
+  second.region.reset();
   if (area == 1 || area >= 6) return;
   const Curve other = SecondLayerCurve(area, face);
-  second.region = CurveRegion(other);
+  second.region.reset(CurveRegion(other));
   PlaceLayer(second, other, area);
 }
 

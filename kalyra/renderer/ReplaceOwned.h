@@ -1,7 +1,13 @@
-// The one way a new bitmap or region goes into a slot that owns it through a raw pointer: the old
-// one is freed, unless it is the new one.
+// The one way a new bitmap or region goes into a slot that owns it: the old one is freed, unless
+// it is the new one.
 #pragma once
+#include <memory>
 #include <type_traits>
+
+template <class T>
+void ReplaceOwned(std::unique_ptr<T>& slot, std::type_identity_t<T>* value) {
+  if (slot.get() != value) slot.reset(value);
+}
 
 template <class T>
 void ReplaceOwned(T*& slot, std::type_identity_t<T>* value) {

@@ -337,10 +337,10 @@ void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* 
   // The source image usually has the image's size, and so the same mask: it is made once.
   if (!layer.image || !layer.sourceImage || layer.sourceImage->GetWidth() != layer.image->GetWidth() ||
       layer.sourceImage->GetHeight() != layer.image->GetHeight() || layer.sourceImage == layer.image) {
-    ConfineToSkin(layer.image, left, top, photo, model, soften);
-    ConfineToSkin(layer.sourceImage, left, top, photo, model, soften);
+    ConfineToSkin(layer.image.get(), left, top, photo, model, soften);
+    ConfineToSkin(layer.sourceImage.get(), left, top, photo, model, soften);
     return;
   }
   if (!photo || !model.valid) return;
-  ConfineAll({layer.image, layer.sourceImage}, left, top, photo, model, soften);
+  ConfineAll({layer.image.get(), layer.sourceImage.get()}, left, top, photo, model, soften);
 }

@@ -57,7 +57,7 @@ struct HistoryShot {
     MakeupLayer* l = slots.back().get();
     l->name = name;
     l->strength = strength;
-    l->image = new Gdiplus::Bitmap(1, 1, PixelFormat32bppARGB);
+    l->image.reset(new Gdiplus::Bitmap(1, 1, PixelFormat32bppARGB));
     model.AddRecord(l);
   }
   bool Shoot(const std::wstring& path) {

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   // The blush tools edit the cheek outlines through their bands.
   for (MakeupLayer& cheek : s.view.blushLayer)
     if (!cheek.region2 && cheek.points.size() >= 3)
-      cheek.region2 = ClosedCurveBandRegion(cheek.points.data(), static_cast<int>(cheek.points.size()), 8.0f);
+      cheek.region2.reset(ClosedCurveBandRegion(cheek.points.data(), static_cast<int>(cheek.points.size()), 8.0f));
   s.view.ComposeMakeupLayers();
 
   // The face at 200 % in the middle of an 800 x 800 client.

@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
   view->blushLayer[0].name = L"左腮红";
   view->blushLayer[1].name = L"右腮红";
   for (MakeupLayer& cheek : view->blushLayer) {
-    CKalyraView::ScaleAlpha(cheek.image, 0.5);
-    CKalyraView::ScaleAlpha(cheek.sourceImage, 0.5);
+    CKalyraView::ScaleAlpha(cheek.image.get(), 0.5);
+    CKalyraView::ScaleAlpha(cheek.sourceImage.get(), 0.5);
   }
   bars.rightBar.recordList.AddRecord(&view->blushLayer[0]);
   bars.rightBar.recordList.AddRecord(&view->blushLayer[1]);

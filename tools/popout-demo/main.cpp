@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
     CPopOutCZOpenFileNew wizard{ToolContext()};
     SetUpFaceModel(wizard, photo.get(), POPOUT_DEMO_PROGRAM_FOLDER, "popout-demo", argv[2], true);
     view.SetPhoto(photo.get());
-    view.eyeShadowLayer[0].image = LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Yanying/png/dan-01-1.png");
-    view.eyelashLayer[0].image = LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Jiemaogao/LayerJieMao/jiemao1-1-l.png");
+    view.eyeShadowLayer[0].image.reset(LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Yanying/png/dan-01-1.png"));
+    view.eyelashLayer[0].image.reset(LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Jiemaogao/LayerJieMao/jiemao1-1-l.png"));
     CPopoutEyePartMore eyes{ToolContext()};
     eyes.mainFrame = &frame;
     desk.Script([&] {

@@ -28,7 +28,7 @@ bool CheckMode(const std::string& value) {
 // The history list's strength slider: each alpha of the image is its source's times the percent.
 void ApplyStrength(MakeupLayer& layer, int percent) {
   if (!layer.image || !layer.sourceImage) return;
-  imaging::BitmapLock image(layer.image), source(layer.sourceImage);
+  imaging::BitmapLock image(layer.image.get()), source(layer.sourceImage.get());
   if (!image.ok() || !source.ok()) return;
   const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
   for (int y = 0; y < h; ++y)

@@ -31,9 +31,8 @@ bool Apply(MakeupSession& s, const std::string& value, BlushFill fill) {
     }
     // What the history list's strength slider does to a new blush: half of the source's alpha.
     // The gradient, much fainter, is shown with the slider at 100.
-    delete cheek.image;
-    cheek.image = CloneWholeBitmap(cheek.sourceImage);
-    if (fill == BlushFill::Single) CKalyraView::ScaleAlpha(cheek.image, 0.5);
+    cheek.image.reset(CloneWholeBitmap(cheek.sourceImage));
+    if (fill == BlushFill::Single) CKalyraView::ScaleAlpha(cheek.image.get(), 0.5);
     s.AddOverlay(cheek);
   }
   return true;

@@ -40,8 +40,7 @@ void ShowBrows(MakeupSession& s) {
   });
   g_added.clear();
   for (MakeupLayer* layer : {&s.view.browLayer[0], &s.view.browLayer[1]}) {
-    delete layer->sourceImage;
-    layer->sourceImage = CloneWholeBitmap(layer->image);
+    layer->sourceImage.reset(CloneWholeBitmap(layer->image));
     s.AddOverlay(*layer);
     if (!s.overlays.empty()) g_added.push_back(s.overlays.back().image.get());
   }

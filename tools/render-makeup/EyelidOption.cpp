@@ -116,7 +116,7 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
                 static_cast<long>(r.bottom), static_cast<long>(s.view.eyelidRects[i].left),
                 static_cast<long>(s.view.eyelidRects[i].top), static_cast<long>(s.view.eyelidRects[i].right),
                 static_cast<long>(s.view.eyelidRects[i].bottom));
-    s.AddOverlay(s.view.eyelidLayer[i], r);
+    s.AddOverlay(s.view.eyelidLayer[i].get(), r);
   }
   return true;
 }

@@ -54,7 +54,7 @@ bool Foundation(MakeupSession& s, const std::string& value) {
     return false;
   }
   {
-    imaging::BitmapLock image(layer.image), source(layer.sourceImage);
+    imaging::BitmapLock image(layer.image.get()), source(layer.sourceImage.get());
     const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
     for (int y = 0; y < h && image.ok() && source.ok(); ++y)
       for (int x = 0; x < w; ++x)
@@ -62,7 +62,7 @@ bool Foundation(MakeupSession& s, const std::string& value) {
             static_cast<BYTE>(source.bits()[y * source.stride() + x * 4 + 3] * kTemplateStrength / 100);
   }
   const int x = s.view.foundationOrigin.x, y = s.view.foundationOrigin.y;
-  s.AddOverlay(layer.image, RECT{x, y, x + static_cast<int>(layer.image->GetWidth()),
+  s.AddOverlay(layer.image.get(), RECT{x, y, x + static_cast<int>(layer.image->GetWidth()),
                                  y + static_cast<int>(layer.image->GetHeight())});
   return true;
 }

@@ -48,10 +48,10 @@ bool Lens(MakeupSession& s, const std::string& value) {
     std::fprintf(stderr, "render-makeup: cannot place the lens %s\n", value.c_str());
     return false;
   }
-  delete s.view.lensLayer[0].image;
-  delete s.view.lensLayer[1].image;
-  s.view.lensLayer[0].image = left.release();
-  s.view.lensLayer[1].image = right.release();
+  s.view.lensLayer[0].image.reset();
+  s.view.lensLayer[1].image.reset();
+  s.view.lensLayer[0].image = std::move(left);
+  s.view.lensLayer[1].image = std::move(right);
   // The lenses go over whatever earlier options did to the working photo.
   delete s.view.workPhotoCopy;
   s.view.workPhotoCopy = CloneWholeBitmap(s.view.workPhoto);

@@ -89,7 +89,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
     s.AddOverlay(s.view.lipLinerLayer);
   } else {
     s.AddOverlay(shown);
-    if (kind == LipKind::Color && s.view.lipHighlight) s.AddOverlay(s.view.lipHighlight, shown.rect);
+    if (kind == LipKind::Color && s.view.lipHighlight.get()) s.AddOverlay(s.view.lipHighlight.get(), shown.rect);
   }
   return true;
 }

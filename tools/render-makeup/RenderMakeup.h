@@ -49,7 +49,7 @@ struct MakeupSession {
   // Draws a copy of the image into the rectangle at the end; null or empty images are skipped.
   void AddOverlay(Gdiplus::Bitmap* image, const RECT& rect);
   // A layer's image at its own rectangle.
-  void AddOverlay(const MakeupLayer& layer) { AddOverlay(layer.image, layer.rect); }
+  void AddOverlay(const MakeupLayer& layer) { AddOverlay(layer.image.get(), layer.rect); }
 };
 
 struct MakeupOption {

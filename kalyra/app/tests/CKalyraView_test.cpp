@@ -102,8 +102,8 @@ class SetPhotoTest : public ::testing::Test {
     view.lipShapeLayer.rect = RECT{10, 12, 20, 16};
     view.basePhoto = Photo(90, 80).release();
     view.workPhotoCopy = Layer();
-    view.eyelidLayer[0] = Layer();
-    view.eyelidSource[1] = Layer();
+    view.eyelidLayer[0].reset(Layer());
+    view.eyelidSource[1].reset(Layer());
     view.eyelidLayerVisible[0] = view.eyelidLayerVisible[1] = 1;
     for (PaintedLayerSet* set : {&view.hairPaint, &view.blushPaint, &view.eyeShadowPaint, &view.lipsPaint}) {
       set->committedLayers.push_back(Layer());
@@ -157,9 +157,9 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
       {"shape layer keeps its rectangle", view.lipShapeLayer.rect.left == 10 && view.lipShapeLayer.rect.bottom == 16},
       {"shape layer shows the base photo under it",
        view.lipShapeLayer.image && view.lipShapeLayer.image->GetWidth() == 10 &&
-           PixelAt(view.lipShapeLayer.image, 3, 2) == PixelAt(view.basePhoto, 13, 14) &&
+           PixelAt(view.lipShapeLayer.image.get(), 3, 2) == PixelAt(view.basePhoto, 13, 14) &&
            view.lipShapeLayer.sourceImage &&
-           AllPixels(view.lipShapeLayer.sourceImage) == AllPixels(view.lipShapeLayer.image)},
+           AllPixels(view.lipShapeLayer.sourceImage.get()) == AllPixels(view.lipShapeLayer.image.get())},
       {"hair strokes gone", view.hairPaint.committedLayers.empty() && view.hairPaint.committedCopies.empty()},
       {"hair set inactive with a transparent layer",
        view.hairPaint.present == 0 && transparent90x80(view.hairPaint.layer)},

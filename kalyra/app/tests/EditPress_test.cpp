@@ -24,10 +24,10 @@ std::vector<POINT> Ring(int cx, int cy, int r, int n = 8) {
 
 void Fill(MakeupLayer& layer, const std::vector<POINT>& shape, bool withRegions = true) {
   layer.points = shape;
-  layer.image = new Gdiplus::Bitmap(4, 4, PixelFormat32bppARGB);
+  layer.image.reset(new Gdiplus::Bitmap(4, 4, PixelFormat32bppARGB));
   if (!withRegions) return;
-  layer.region = ClosedCurveRegion(shape.data(), static_cast<int>(shape.size()));
-  layer.region2 = ClosedCurveBandRegion(shape.data(), static_cast<int>(shape.size()), 8.0f);
+  layer.region.reset(ClosedCurveRegion(shape.data(), static_cast<int>(shape.size())));
+  layer.region2.reset(ClosedCurveBandRegion(shape.data(), static_cast<int>(shape.size()), 8.0f));
 }
 
 const std::vector<POINT> kFirstLips = {{120, 260}, {135, 250}, {150, 248}, {165, 250},
@@ -309,21 +309,21 @@ TEST(EditPressTest, EveryModeOfThePressTable) {
       {"lips painting tab: on the lips a stroke starts", 0, 8, {150, 262}, 41, 0,
        [](PressFixture& f) {
          f.panels.lipsTab = 1;
-         f.panels.lipsPaintRegion = f.slots.lipLayer.region;
+         f.panels.lipsPaintRegion = f.slots.lipLayer.region.get();
        },
        [](const PressFixture&, const PressOutcome& o) { EXPECT_TRUE(o.startStroke); }},
       {"lips painting tab, second outline: an area's edge band is not paintable", 0, 8, {150, 262}, 0, 1,
        [](PressFixture& f) {
          f.panels.lipsTab = 1;
          f.panels.lipsSecondOutline = 1;
-         f.panels.lipAreas[0] = f.panels.lipEdges[0] = f.slots.lipLayer.region;
+         f.panels.lipAreas[0] = f.panels.lipEdges[0] = f.slots.lipLayer.region.get();
        }},
       {"lips painting tab, second outline: inside an area off its edge paints", 0, 8, {150, 262}, 41, 0,
        [](PressFixture& f) {
          f.panels.lipsTab = 1;
          f.panels.lipsSecondOutline = 1;
-         f.panels.lipAreas[1] = f.slots.lipLayer.region;
-         f.panels.lipEdges[1] = f.slots.blushLayer[0].region2;
+         f.panels.lipAreas[1] = f.slots.lipLayer.region.get();
+         f.panels.lipEdges[1] = f.slots.blushLayer[0].region2.get();
        }},
   };
   for (const PressCase& c : cases) {

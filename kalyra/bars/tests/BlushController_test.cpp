@@ -114,9 +114,9 @@ TEST_F(BlushController, OnlySingleColourIsHalvedByTheTemplateRotationAlways) {
   for (MakeupLayer& cheek : view.blushLayer) cheek.strength = 50;
   auto appliedAndFull = [this](auto apply) {
     apply();
-    const int applied = MaxAlpha(view.blushLayer[0].sourceImage);
+    const int applied = MaxAlpha(view.blushLayer[0].sourceImage.get());
     bar.BuildBlushLayerLeft();
-    return std::pair{applied, MaxAlpha(view.blushLayer[0].sourceImage)};
+    return std::pair{applied, MaxAlpha(view.blushLayer[0].sourceImage.get())};
   };
   blushPanel.colorMode = BlushFill::Gradient;
   const auto gradient = appliedAndFull([this] { bar.ApplyBlushTemplate(0); });

@@ -37,8 +37,8 @@ TEST_F(BlushTest, GradientAngleRule) {
     blushPanel.angleSlider.SetPos(c.slider);
     bar.BuildBlushLayerLeft();
     bar.BuildBlushLayerRight();
-    const Px leftWest = PixelAt(Left().image, 25, 45), leftEast = PixelAt(Right().image, 75, 45);
-    const Px rightWest = PixelAt(Right().image, 25, 45);
+    const Px leftWest = PixelAt(Left().image.get(), 25, 45), leftEast = PixelAt(Right().image.get(), 75, 45);
+    const Px rightWest = PixelAt(Right().image.get(), 25, 45);
     if (c.mirrored) {
       EXPECT_GT(leftWest[2], leftWest[0]) << c.slider;    // red first on the left cheek
       EXPECT_GT(rightWest[0], rightWest[2]) << c.slider;  // blue first on the right one
@@ -85,7 +85,7 @@ class SkinOnlyTest : public ViewFixture {
   void Check(const MakeupLayer& layer, int left, int top) {
     ASSERT_NE(layer.image, nullptr);
     PackedPixels p;
-    ASSERT_TRUE(ReadPixels(layer.image, p));
+    ASSERT_TRUE(ReadPixels(layer.image.get(), p));
     int onHair = 0, onSkin = 0;
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x) {

@@ -79,8 +79,8 @@ TEST_F(BrowController, APictureBrowAndItsMirrorFromThePngFolder) {
     ASSERT_NE(brow.image, nullptr);
     ASSERT_NE(brow.sourceImage, nullptr);
   }
-  Gdiplus::Bitmap* left = view.browLayer[0].sourceImage;
-  Gdiplus::Bitmap* right = view.browLayer[1].sourceImage;
+  Gdiplus::Bitmap* left = view.browLayer[0].sourceImage.get();
+  Gdiplus::Bitmap* right = view.browLayer[1].sourceImage.get();
   const int lh = static_cast<int>(left->GetHeight()), rw = static_cast<int>(right->GetWidth());
   EXPECT_GT(PixelAt(left, 1, lh / 2)[2], 200);       // red at the left brow's left end
   EXPECT_GT(PixelAt(right, rw - 2, lh / 2)[2], 200);  // and at the mirrored brow's right end
@@ -126,7 +126,7 @@ TEST_F(BrowController, DrawnBrowsStopWhenTheBrowsLeaveThePhoto) {
       ASSERT_EQ(Names().size(), 2u);
       EXPECT_EQ(view.browLayer[0].name, Text("KYBarLeftTip30") + L"--" + Text("KYBarLeftTip00") + L"2");
       EXPECT_EQ(view.browLayer[1].name, Text("KYBarLeftTip31") + L"--" + Text("KYBarLeftTip00") + L"2");
-      EXPECT_GT(CountAlpha(view.browLayer[0].image), 0);
+      EXPECT_GT(CountAlpha(view.browLayer[0].image.get()), 0);
       EXPECT_EQ(view.browLayer[0].materialName, CString());
     } else {
       // Nothing is made, so no record points at an empty brow.
@@ -149,10 +149,10 @@ TEST_F(BrowController, ThePresetVariantLeavesShapeAndColourBarAlone) {
   bar.ApplyEyebrowTemplateByName(0, L"070105", L"mb01.jpg", 0);
   EXPECT_EQ(view.browLayer[0].name, Text("KYBarLeftTip30") + L"--" + CString(L"070105"));
   EXPECT_EQ(view.browLayer[0].materialName, CString(L"mb01.jpg"));
-  EXPECT_GT(CountAlpha(view.browLayer[0].image), 0);
+  EXPECT_GT(CountAlpha(view.browLayer[0].image.get()), 0);
   // A name reaching out of the brow folder loads nothing.
   bar.ApplyEyebrowTemplateByName(0, L"x", L"..\\png\\mb01.png", 0);
-  EXPECT_EQ(CountAlpha(view.browLayer[0].image), 0);
+  EXPECT_EQ(CountAlpha(view.browLayer[0].image.get()), 0);
   EXPECT_EQ(Names().size(), 2u);
   EXPECT_EQ(view.browShape, 3);
   EXPECT_FALSE(colorBar.visible);

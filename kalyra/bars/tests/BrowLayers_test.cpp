@@ -65,7 +65,7 @@ TEST_F(Brows, ComputedBrowsTakeTheStoredColourWhileAPresetApplies) {
   bar_.BuildBrowRegionRight();
   bar_.CoverBrowRight();
   const MakeupLayer& r = view_.browLayer[1];
-  ExpectColour(PixelAt(r.image, 150 - r.rect.left, 63 - r.rect.top), Px{3, 2, 1, 0});
+  ExpectColour(PixelAt(r.image.get(), 150 - r.rect.left, 63 - r.rect.top), Px{3, 2, 1, 0});
 
 }
 

@@ -79,7 +79,7 @@ TEST_F(ColorBarTest, WithoutAPhotoOnlyTheColourChanges) {
   EXPECT_EQ(colorBar.markedSwatch, 4);
   EXPECT_EQ(colorBar.colorApplied, 1);
   EXPECT_EQ(colorBar.CurrentColor(1), RGB(84, 53, 16));
-  EXPECT_EQ(PixelAt(view.eyelinerLayer[0].image, 1, 1), (Px{10, 20, 30, 200}));
+  EXPECT_EQ(PixelAt(view.eyelinerLayer[0].image.get(), 1, 1), (Px{10, 20, 30, 200}));
   EXPECT_EQ(view.eyelinerLayer[0].colorChanged, 0);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ColorBarTest, ASwatchRecoloursTheCurrentFeaturesPairUnlessItsRecordIsUndo
     colorBar.ApplyPaletteColor(3, 0);  // (67, 36, 0) or (60, 15, 15)
     const PaletteColor c = PaletteFor(tab, 0)[3];
     for (int side = 0; side < 2; ++side) {
-      EXPECT_EQ(PixelAt(pair[side].image, 2, 2), (Px{c.blue, c.green, c.red, 200})) << tab;
+      EXPECT_EQ(PixelAt(pair[side].image.get(), 2, 2), (Px{c.blue, c.green, c.red, 200})) << tab;
       EXPECT_EQ(pair[side].colors[0], RGB(c.red, c.green, c.blue)) << tab;
       EXPECT_EQ(pair[side].colorChanged, 1) << tab;
     }
@@ -109,7 +109,7 @@ TEST_F(ColorBarTest, ASwatchRecoloursTheCurrentFeaturesPairUnlessItsRecordIsUndo
   bar.currentFeature = 5;
   colorBar.SetPalette(5, 0);
   colorBar.ApplyPaletteColor(8, 0);
-  EXPECT_EQ(PixelAt(view.eyelinerLayer[0].image, 2, 2), (Px{10, 20, 30, 200}));
+  EXPECT_EQ(PixelAt(view.eyelinerLayer[0].image.get(), 2, 2), (Px{10, 20, 30, 200}));
   EXPECT_EQ(colorBar.CurrentColor(0), RGB(18, 63, 102));
   // No layer yet: nothing either.
   bar.currentFeature = 6;
@@ -122,35 +122,34 @@ TEST_F(ColorBarTest, EyeShadowRecoloursOnlyTheActivePartOfBothEyes) {
   MakeupLayer& left = view.eyeShadowLayer[0];
   MakeupLayer& right = view.eyeShadowLayer[1];
   left.name = L"左眼影";
-  left.image = MakeBitmap(71, 47, Px{0, 0, 0, 0}).release();
+  left.image.reset(MakeBitmap(71, 47, Px{0, 0, 0, 0}).release());
   left.partCount = 3;
   // Three parts side by side across the template, each opaque in its own third.
   for (int j = 0; j < 3; ++j) {
-    left.partImages[j] = MakeBitmap(71, 47, Px{0, 0, 0, 0}).release();
+    left.partImages[j].reset(MakeBitmap(71, 47, Px{0, 0, 0, 0}).release());
     for (int y = 0; y < 47; ++y)
-      for (int x = 24 * j; x < 24 * j + 23; ++x) SetPixelAt(left.partImages[j], x, y, Px{50, 60, 70, 255});
+      for (int x = 24 * j; x < 24 * j + 23; ++x) SetPixelAt(left.partImages[j].get(), x, y, Px{50, 60, 70, 255});
   }
-  right.image = MakeBitmap(71, 47, Px{0, 0, 0, 0}).release();
+  right.image.reset(MakeBitmap(71, 47, Px{0, 0, 0, 0}).release());
   bar.currentFeature = 4;
   colorBar.SetPalette(4, 0);
   colorBar.colorCount = 3;
   colorBar.activeColor = 2;
   colorBar.ApplyPaletteColor(5, 0);  // (187, 99, 152)
   const Px recoloured{152, 99, 187, 255}, kept{50, 60, 70, 255};
-  EXPECT_EQ(PixelAt(left.image, 60, 20), recoloured);
-  EXPECT_EQ(PixelAt(left.image, 10, 20), kept);
-  EXPECT_EQ(PixelAt(right.image, 70 - 60, 20), recoloured);  // the mirror
-  EXPECT_EQ(PixelAt(right.image, 70 - 10, 20), kept);
+  EXPECT_EQ(PixelAt(left.image.get(), 60, 20), recoloured);
+  EXPECT_EQ(PixelAt(left.image.get(), 10, 20), kept);
+  EXPECT_EQ(PixelAt(right.image.get(), 70 - 60, 20), recoloured);  // the mirror
+  EXPECT_EQ(PixelAt(right.image.get(), 70 - 10, 20), kept);
   EXPECT_EQ(left.colors[2], RGB(187, 99, 152));
   EXPECT_EQ(right.colors[2], RGB(187, 99, 152));
   ASSERT_NE(right.sourceImage, nullptr);
-  EXPECT_EQ(PixelAt(right.sourceImage, 70 - 60, 20), recoloured);
+  EXPECT_EQ(PixelAt(right.sourceImage.get(), 70 - 60, 20), recoloured);
   // A two-part template has no part 2: nothing is recoloured and nothing breaks.
   left.partCount = 2;
-  delete left.partImages[2];
-  left.partImages[2] = nullptr;
+  left.partImages[2].reset();
   colorBar.ApplyPaletteColor(0, 0);
-  EXPECT_EQ(PixelAt(left.image, 60, 20), recoloured);
+  EXPECT_EQ(PixelAt(left.image.get(), 60, 20), recoloured);
   EXPECT_EQ(left.colors[2], RGB(187, 99, 152));
   EXPECT_EQ(colorBar.CurrentColor(2), RGB(247, 187, 195));
 }

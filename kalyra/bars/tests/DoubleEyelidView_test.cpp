@@ -55,10 +55,10 @@ TEST_F(DoubleEyelidViewTest, RendersBothCreasesFromThePanel) {
     ASSERT_NE(view.eyelidLayer[i], nullptr);
     EXPECT_EQ(static_cast<int>(view.eyelidLayer[i]->GetWidth()), view.eyelidLayerRect[i].Width());
     EXPECT_EQ(static_cast<int>(view.eyelidLayer[i]->GetHeight()), view.eyelidLayerRect[i].Height());
-    EXPECT_GT(CountAlpha(view.eyelidLayer[i]), 0);
+    EXPECT_GT(CountAlpha(view.eyelidLayer[i].get()), 0);
     ASSERT_NE(view.eyelidSource[i], nullptr);
     EXPECT_NE(view.eyelidSource[i], view.eyelidLayer[i]);
-    EXPECT_EQ(AllPixels(view.eyelidSource[i]), AllPixels(view.eyelidLayer[i]));
+    EXPECT_EQ(AllPixels(view.eyelidSource[i].get()), AllPixels(view.eyelidLayer[i].get()));
   }
   // The compositor shows a crease only while its eyelid is visible.
   view.eyelidLayerVisible[1] = 1;
@@ -69,18 +69,18 @@ TEST_F(DoubleEyelidViewTest, RendersBothCreasesFromThePanel) {
 
 TEST_F(DoubleEyelidViewTest, TheSelectorKeepsTheOtherCrease) {
   view.RenderDoubleEyelid();
-  Gdiplus::Bitmap* first = view.eyelidLayer[0];
+  Gdiplus::Bitmap* first = view.eyelidLayer[0].get();
   const std::vector<Px> firstPixels = AllPixels(first);
   const RECT firstRect = view.eyelidLayerRect[0];
   panel.editedEyelid = 2;
   panel.eyelidStrength = 0;
   panel.secondEyelidPoints[1] = {160, 40};
   view.RenderDoubleEyelid();
-  EXPECT_EQ(view.eyelidLayer[0], first);
+  EXPECT_EQ(view.eyelidLayer[0].get(), first);
   EXPECT_EQ(AllPixels(first), firstPixels);
   EXPECT_EQ(view.eyelidLayerRect[0], firstRect);
   EXPECT_EQ(view.eyelidLayerRect[1], (RECT{105, 25, 190, 80}));
-  EXPECT_EQ(CountAlpha(view.eyelidLayer[1]), 0);  // strength 0
+  EXPECT_EQ(CountAlpha(view.eyelidLayer[1].get()), 0);  // strength 0
 }
 
 TEST_F(DoubleEyelidViewTest, SlidersRebuildBothCreasesOnceTheFirstExists) {
@@ -101,7 +101,7 @@ TEST_F(DoubleEyelidViewTest, SlidersRebuildBothCreasesOnceTheFirstExists) {
 
   panel.strengthSlider.SetPos(0);
   panel.OnSliderStrength(nullptr, nullptr);
-  EXPECT_EQ(CountAlpha(view.eyelidLayer[0]), 0);
+  EXPECT_EQ(CountAlpha(view.eyelidLayer[0].get()), 0);
   panel.sizeSlider.SetPos(40);
   panel.OnSliderSize(nullptr, nullptr);
   EXPECT_EQ(view.paintMargin, 40);
@@ -120,11 +120,11 @@ TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
   panel.firstEyelidPoints[1] = {60, 44};
   view.RenderDoubleEyelid();
   ASSERT_NE(view.eyelidLayer[0], nullptr);
-  EXPECT_EQ(CountAlpha(view.eyelidLayer[0]), 0);
+  EXPECT_EQ(CountAlpha(view.eyelidLayer[0].get()), 0);
   ReplaceBitmap(view.workPhoto, nullptr);
-  Gdiplus::Bitmap* kept = view.eyelidLayer[0];
+  Gdiplus::Bitmap* kept = view.eyelidLayer[0].get();
   view.RenderDoubleEyelid();
-  EXPECT_EQ(view.eyelidLayer[0], kept);
+  EXPECT_EQ(view.eyelidLayer[0].get(), kept);
 }
 
 TEST_F(DoubleEyelidViewTest, TenClicksOnThePhotoPlaceThePanelsPointsAndRenderBothCreases) {
@@ -153,8 +153,8 @@ TEST_F(DoubleEyelidViewTest, TenClicksOnThePhotoPlaceThePanelsPointsAndRenderBot
   }
   ASSERT_NE(view.eyelidLayer[0], nullptr);
   ASSERT_NE(view.eyelidLayer[1], nullptr);
-  EXPECT_GT(CountAlpha(view.eyelidLayer[0]), 0);
-  EXPECT_GT(CountAlpha(view.eyelidLayer[1]), 0);
+  EXPECT_GT(CountAlpha(view.eyelidLayer[0].get()), 0);
+  EXPECT_GT(CountAlpha(view.eyelidLayer[1].get()), 0);
   EXPECT_EQ(panel.editedEyelid, 0);
   view.panelLink = nullptr;
 }

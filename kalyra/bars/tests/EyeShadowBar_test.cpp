@@ -35,7 +35,7 @@ TEST_F(EyeShadowBar, TheTabSwitchComputesTheOutlinesWithBlankLayers) {
   for (int eye = 0; eye < 2; ++eye) {
     const MakeupLayer& layer = view.eyeShadowMaskLayer[eye];
     ASSERT_NE(layer.image, nullptr) << eye;
-    EXPECT_EQ(CountAlpha(layer.image), 0) << eye;
+    EXPECT_EQ(CountAlpha(layer.image.get()), 0) << eye;
   }
   EXPECT_EQ(panel().leftShadowArea1[0].x, view.controlPoints[9].x);
   EXPECT_EQ(panel().rightShadowArea1[0].x, view.controlPoints[17].x);
@@ -51,7 +51,7 @@ TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLay
   const POINT handle = panel().leftShadowArea1[5];
   const POINT sharedCopy = panel().leftShadowArea2[2];
   ASSERT_EQ(handle.x, sharedCopy.x);
-  const auto before = AllPixels(view.eyeShadowMaskLayer[0].image);
+  const auto before = AllPixels(view.eyeShadowMaskLayer[0].image.get());
 
   view.OnMouseMove(0, CPoint(handle.x, handle.y));
   view.OnLButtonDown(0, CPoint(handle.x, handle.y));
@@ -63,7 +63,7 @@ TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLay
   EXPECT_EQ(view.editMode, EditMode::CustomEyeShadow);
   EXPECT_EQ(panel().leftShadowArea1[5].y, handle.y - 8);
   EXPECT_EQ(panel().leftShadowArea2[2].y, sharedCopy.y) << "the neighbouring area keeps its copy";
-  EXPECT_NE(AllPixels(view.eyeShadowMaskLayer[0].image), before) << "the release rebuilt the layer";
+  EXPECT_NE(AllPixels(view.eyeShadowMaskLayer[0].image.get()), before) << "the release rebuilt the layer";
 
   // Lists the view hands back with another length are not taken.
   EditPanels edit;
@@ -80,14 +80,14 @@ TEST_F(EyeShadowBar, TheColourBarRecoloursTheSelectedArea) {
   // A click on the bar's second current colour selects the panel's second swatch.
   bar.eyeShadow.SelectColorSlot(1);
   EXPECT_EQ(panel().selectedColorSlot, 1);
-  const auto before = AllPixels(view.eyeShadowMaskLayer[0].image);
+  const auto before = AllPixels(view.eyeShadowMaskLayer[0].image.get());
   colorBar.activeColor = 1;
   colorBar.ApplyPaletteColor(3, 0);
   const ShadowColor got = panel().colorSlotColors[1];
   EXPECT_EQ(got.red, colorBar.paletteRed[3]);
   EXPECT_EQ(got.green, colorBar.paletteGreen[3]);
   EXPECT_EQ(got.blue, colorBar.paletteBlue[3]);
-  EXPECT_NE(AllPixels(view.eyeShadowMaskLayer[0].image), before);
+  EXPECT_NE(AllPixels(view.eyeShadowMaskLayer[0].image.get()), before);
   const ShadowColor first = panel().colorSlotColors[0];
   EXPECT_EQ(first.red, 185) << "the other swatch keeps the style's colour";
 }

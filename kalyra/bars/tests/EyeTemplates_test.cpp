@@ -135,7 +135,7 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
   ASSERT_NE(eye[0].image, nullptr);
   EXPECT_EQ(eye[0].image->GetWidth(), 71u);  // parts of any size fill the 71 x 47 template
   EXPECT_EQ(eye[0].image->GetHeight(), 47u);
-  EXPECT_TRUE(IsMirror(eye[0].sourceImage, eye[1].sourceImage));
+  EXPECT_TRUE(IsMirror(eye[0].sourceImage.get(), eye[1].sourceImage.get()));
   EXPECT_EQ(eye[0].partCount, 2);
   EXPECT_EQ(colorBar.colorCount, 2);
   EXPECT_EQ(eye[0].materialName, CString(L"ys-d-02.jpg"));
@@ -179,11 +179,11 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
   EXPECT_EQ(eye[0].partImages[1], nullptr);
   EXPECT_EQ(eye[1].name, CString(L"右眼眼影--050103"));
   EXPECT_EQ(eye[1].strength, 80);
-  EXPECT_TRUE(IsMirror(eye[0].sourceImage, eye[1].sourceImage));
+  EXPECT_TRUE(IsMirror(eye[0].sourceImage.get(), eye[1].sourceImage.get()));
   // A template none of whose parts load changes nothing.
-  Gdiplus::Bitmap* kept = eye[0].image;
+  Gdiplus::Bitmap* kept = eye[0].image.get();
   bar.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\ys-t-99.jpg"), L"050399");
-  EXPECT_EQ(eye[0].image, kept);
+  EXPECT_EQ(eye[0].image.get(), kept);
   EXPECT_EQ(eye[0].partCount, 1);
   EXPECT_EQ(eye[1].name, CString(L"右眼眼影--050103"));
   EXPECT_EQ(Rows(), 2);
@@ -249,11 +249,11 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
     EXPECT_EQ(Rows(), rowsBefore + 2);
     EXPECT_EQ(pair[0].name, CString(c.leftName));
     EXPECT_EQ(pair[0].image->GetWidth(), 90u);  // the first stack picture's size
-    EXPECT_EQ(PixelAt(pair[0].sourceImage, 10, 5)[3], 255);
-    EXPECT_EQ(PixelAt(pair[0].sourceImage, 20, 5)[3], 255);
-    EXPECT_EQ(PixelAt(pair[0].sourceImage, 30, 5)[3], 0);  // only the first two of four
+    EXPECT_EQ(PixelAt(pair[0].sourceImage.get(), 10, 5)[3], 255);
+    EXPECT_EQ(PixelAt(pair[0].sourceImage.get(), 20, 5)[3], 255);
+    EXPECT_EQ(PixelAt(pair[0].sourceImage.get(), 30, 5)[3], 0);  // only the first two of four
     for (int n = 0; n < 4; ++n) EXPECT_NE(c.stack->layerSources[n], nullptr);
-    EXPECT_TRUE(IsMirror(pair[0].sourceImage, pair[1].sourceImage));
+    EXPECT_TRUE(IsMirror(pair[0].sourceImage.get(), pair[1].sourceImage.get()));
     EXPECT_EQ(pair[0].strength, 80);
     EXPECT_EQ(pair[0].colors[0], colorBar.CurrentColor(0));
     EXPECT_EQ(pair[1].colors[0], colorBar.CurrentColor(0));
@@ -267,8 +267,8 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
       bar.ApplyEyelinerTemplateByName(Path(c.thumbnail), L"060101");
     else
       bar.ApplyEyelashTemplateByName(Path(c.thumbnail), L"070101");
-    EXPECT_EQ(PixelAt(pair[0].sourceImage, 20, 5), (Px{30, 20, 10, 255}));
-    EXPECT_EQ(PixelAt(pair[1].sourceImage, 89 - 20, 5), (Px{30, 20, 10, 255}));
+    EXPECT_EQ(PixelAt(pair[0].sourceImage.get(), 20, 5), (Px{30, 20, 10, 255}));
+    EXPECT_EQ(PixelAt(pair[1].sourceImage.get(), 89 - 20, 5), (Px{30, 20, 10, 255}));
     EXPECT_EQ(Rows(), rowsBefore + 2);
     colorBar.visible = false;
   }
@@ -282,7 +282,7 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   ASSERT_NE(lens[0].image, nullptr);
   ASSERT_NE(lens[1].image, nullptr);
   EXPECT_EQ(lens[0].image->GetWidth(), 71u);
-  EXPECT_EQ(PixelAt(lens[0].image, 48, 26)[3], 255 * 80 / 100);
+  EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26)[3], 255 * 80 / 100);
   EXPECT_EQ(lens[0].name, CString(L"左眼美瞳--040105"));
   EXPECT_EQ(lens[1].name, CString(L"右眼美瞳--040105"));
   EXPECT_EQ(lens[1].materialName, CString(L"lens05.png"));  // a project's lens keeps its name
@@ -290,10 +290,10 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   EXPECT_EQ(lens[0].strength, 80);
   EXPECT_EQ(lens[1].strength, 80);
   // After a new photo the right lens sits one unit right and down: no mirror of the left.
-  EXPECT_EQ(PixelAt(lens[0].sourceImage, 38, 26)[3], 255);
-  EXPECT_EQ(PixelAt(lens[1].sourceImage, 34, 27)[3], 255);
-  EXPECT_EQ(PixelAt(lens[1].sourceImage, 14, 27)[3], 0);  // r = 10 around x 25
-  EXPECT_FALSE(IsMirror(lens[0].sourceImage, lens[1].sourceImage));
+  EXPECT_EQ(PixelAt(lens[0].sourceImage.get(), 38, 26)[3], 255);
+  EXPECT_EQ(PixelAt(lens[1].sourceImage.get(), 34, 27)[3], 255);
+  EXPECT_EQ(PixelAt(lens[1].sourceImage.get(), 14, 27)[3], 0);  // r = 10 around x 25
+  EXPECT_FALSE(IsMirror(lens[0].sourceImage.get(), lens[1].sourceImage.get()));
   // The lens is drawn by the view over the photo, never into it.
   EXPECT_EQ(PixelAt(view.workPhoto, 150, 200), kPhoto);
   EXPECT_EQ(AllPixels(view.workPhoto), AllPixels(MakeBitmap(400, 520, kPhoto).get()));
@@ -303,9 +303,9 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   bar.lensSide = 1;
   for (int i = 0; i < 30; ++i) bar.NudgeLens(2);
   EXPECT_EQ(bar.leftLensOffset.x, 30);
-  EXPECT_EQ(CountAlpha(lens[0].sourceImage), 0);  // off the opening: cut away whole
+  EXPECT_EQ(CountAlpha(lens[0].sourceImage.get()), 0);  // off the opening: cut away whole
   for (int i = 0; i < 30; ++i) bar.NudgeLens(0);
-  EXPECT_GT(CountAlpha(lens[0].sourceImage), 100);  // back again
+  EXPECT_GT(CountAlpha(lens[0].sourceImage.get()), 100);  // back again
   bar.NudgeLens(7);
   EXPECT_EQ(bar.leftLensOffset.x, 0);
   EXPECT_EQ(bar.leftLensOffset.y, 0);
@@ -315,21 +315,21 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   EXPECT_EQ(lens[0].strength, 80);
   EXPECT_EQ(lens[1].strength, 80);
   EXPECT_EQ(records.history.selectedRecord, 1);
-  EXPECT_EQ(PixelAt(lens[0].image, 48, 26)[3], 255 * 80 / 100);  // the strength survives a nudge
+  EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26)[3], 255 * 80 / 100);  // the strength survives a nudge
   EXPECT_EQ(lens[1].name, CString(L"右眼美瞳--040105"));  // redraws keep the names
 
   // Colours only once a palette colour was applied; grey shifts, a hue colorizes.
   lens[0].colors[0] = RGB(0, 200, 0);
   bar.DrawPupilLenses(bar.lensTemplate, -1);
-  EXPECT_EQ(PixelAt(lens[0].image, 48, 26), (Px{200, 60, 20, 255}));
+  EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26), (Px{200, 60, 20, 255}));
   colorBar.colorApplied = 1;
   bar.DrawPupilLenses(bar.lensTemplate, -1);
-  const Px green = PixelAt(lens[1].image, 25, 28);
+  const Px green = PixelAt(lens[1].image.get(), 25, 28);
   EXPECT_GT(green[1], green[0]);
   lens[0].colors[0] = RGB(90, 90, 90);
   bar.DrawPupilLenses(bar.lensTemplate, -1);
-  EXPECT_EQ(PixelAt(lens[0].image, 48, 26), (Px{90, 90, 90, 255}));
-  EXPECT_EQ(PixelAt(lens[1].image, 25, 28), (Px{90, 90, 90, 255}));
+  EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26), (Px{90, 90, 90, 255}));
+  EXPECT_EQ(PixelAt(lens[1].image.get(), 25, 28), (Px{90, 90, 90, 255}));
 
   // A lens picture that does not load changes nothing.
   Gdiplus::Bitmap* kept = bar.lensTemplate;
@@ -348,8 +348,8 @@ TEST_F(EyeTemplates, ABlendModeChangeRedrawsTheLensesWithoutTouchingThePhoto) {
   EXPECT_EQ(bar.stylePanel.lensBlendMode, BlendMode::Color);
   EXPECT_EQ(AllPixels(view.workPhoto), AllPixels(MakeBitmap(400, 520, kPhoto).get()));
   EXPECT_EQ(view.lensLayer[0].strength, 80);
-  EXPECT_EQ(PixelAt(view.lensLayer[0].image, 48, 26)[3], 255 * 80 / 100);
-  EXPECT_EQ(PixelAt(view.lensLayer[1].image, 25, 27)[3], 255 * 80 / 100);
+  EXPECT_EQ(PixelAt(view.lensLayer[0].image.get(), 48, 26)[3], 255 * 80 / 100);
+  EXPECT_EQ(PixelAt(view.lensLayer[1].image.get(), 25, 27)[3], 255 * 80 / 100);
 }
 
 namespace {
@@ -428,6 +428,6 @@ TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
   bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens02.png"), L"040102");
   ASSERT_NE(view.lensLayer[0].sourceImage, nullptr);
   const int irisUnitX = static_cast<int>(std::lround((iris[0].x - g.box[0].x) / g.unit[0]));
-  EXPECT_EQ(PixelAt(view.lensLayer[0].sourceImage, irisUnitX, 27)[3], 255);
-  EXPECT_EQ(PixelAt(view.lensLayer[0].sourceImage, 52, 26)[3], 0);
+  EXPECT_EQ(PixelAt(view.lensLayer[0].sourceImage.get(), irisUnitX, 27)[3], 255);
+  EXPECT_EQ(PixelAt(view.lensLayer[0].sourceImage.get(), 52, 26)[3], 0);
 }

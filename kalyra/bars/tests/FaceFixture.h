@@ -32,8 +32,8 @@ class ViewFixture : public ::testing::Test {
   static void Flat(MakeupLayer& layer, const wchar_t* name) {
     ResetMakeupLayer(layer);
     layer.name = name;
-    layer.image = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
-    layer.sourceImage = MakeBitmap(6, 4, Px{10, 20, 30, 200}).release();
+    layer.image.reset(MakeBitmap(6, 4, Px{10, 20, 30, 200}).release());
+    layer.sourceImage.reset(MakeBitmap(6, 4, Px{10, 20, 30, 200}).release());
   }
 
   CMainFrame frame;

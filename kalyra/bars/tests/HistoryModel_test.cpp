@@ -35,8 +35,8 @@ struct Slots {
     MakeupLayer* l = layers.back().get();
     l->name = name;
     if (image) {
-      l->image = Solid(2, 2, 200);
-      l->sourceImage = Solid(2, 2, 200);
+      l->image.reset(Solid(2, 2, 200));
+      l->sourceImage.reset(Solid(2, 2, 200));
     }
     return l;
   }

@@ -39,10 +39,10 @@ TEST_F(LeftBarRecords, FeatureStrengthGoesToThePairAndTheSelectionComesBack) {
   bar.SelectFeatureRecord(4, 0.8);
   for (MakeupLayer& eye : view.eyeShadowLayer) {
     EXPECT_EQ(eye.strength, 80);
-    EXPECT_EQ(PixelAt(eye.image, 3, 2), (Px{10, 20, 30, 160}));
+    EXPECT_EQ(PixelAt(eye.image.get(), 3, 2), (Px{10, 20, 30, 160}));
   }
   EXPECT_EQ(older.strength, 100);
-  EXPECT_EQ(PixelAt(older.image, 3, 2)[3], 200);
+  EXPECT_EQ(PixelAt(older.image.get(), 3, 2)[3], 200);
   EXPECT_EQ(records.history.selectedRecord, 2);
   // By name: the right record is selected and shown, the slider at its strength.
   bar.SelectRecordByName(L"右眼影050103");
@@ -64,7 +64,7 @@ TEST_F(LeftBarRecords, APaletteClickKeepsTheRecordsStrength) {
   colorBar.ApplyPaletteColor(3, 0);  // (67, 36, 0)
   for (MakeupLayer& line : view.eyelinerLayer) {
     EXPECT_EQ(line.strength, 29);
-    EXPECT_EQ(PixelAt(line.image, 1, 1), (Px{0, 36, 67, 200 * 29 / 100}));
+    EXPECT_EQ(PixelAt(line.image.get(), 1, 1), (Px{0, 36, 67, 200 * 29 / 100}));
   }
 }
 
@@ -77,7 +77,7 @@ TEST_F(LeftBarRecords, BlushStrengthIsRefreshedFromTheFullMakeupTab) {
   bar.currentFeature = 0;
   bar.RefreshBlushStrength();
   EXPECT_EQ(bar.currentFeature, 0);
-  for (MakeupLayer& cheek : view.blushLayer) EXPECT_EQ(PixelAt(cheek.image, 1, 1)[3], 100);
+  for (MakeupLayer& cheek : view.blushLayer) EXPECT_EQ(PixelAt(cheek.image.get(), 1, 1)[3], 100);
   EXPECT_EQ(records.history.selectedRecord, -1);
 }
 
@@ -110,8 +110,8 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
     bar.RebuildEyebrowLayers();
     EXPECT_EQ(PixelAt(view.workPhoto, 5, 5), (Px{90, 100, 110, 255})) << c.browShape;
     EXPECT_EQ(PixelAt(view.originalPhoto, 5, 5), (Px{90, 100, 110, 255}));
-    Gdiplus::Bitmap* left = view.browLayer[0].image;
-    Gdiplus::Bitmap* right = view.browLayer[1].image;
+    Gdiplus::Bitmap* left = view.browLayer[0].image.get();
+    Gdiplus::Bitmap* right = view.browLayer[1].image.get();
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     const int w = static_cast<int>(left->GetWidth()), h = static_cast<int>(left->GetHeight());
@@ -126,7 +126,7 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
       EXPECT_GT(CountAlpha(left), 0);  // drawn again over the photo's own brow
       EXPECT_LT(leftEdge[2], 200);
     }
-    for (MakeupLayer& brow : view.browLayer) EXPECT_EQ(PixelAt(brow.sourceImage, 1, 1), PixelAt(brow.image, 1, 1));
+    for (MakeupLayer& brow : view.browLayer) EXPECT_EQ(PixelAt(brow.sourceImage.get(), 1, 1), PixelAt(brow.image.get(), 1, 1));
   }
 }
 

@@ -25,7 +25,7 @@ class LeftBarTabs : public ViewFixture {
     view.clientSize.cy = 500;
   }
   // A layer image for a slot, owned by the slot.
-  static void Give(MakeupLayer& layer) { layer.image = MakeBitmap(4, 4, Px{1, 2, 3, 255}).release(); }
+  static void Give(MakeupLayer& layer) { layer.image.reset(MakeBitmap(4, 4, Px{1, 2, 3, 255}).release()); }
 };
 
 }  // namespace

@@ -29,11 +29,10 @@ class LensTest : public ViewFixture {
   }
   void GiveLenses(bool left, bool right) {
     for (MakeupLayer* l : {&view.lensLayer[0], &view.lensLayer[1]}) {
-      delete l->image;
-      l->image = nullptr;
+      l->image.reset();
     }
-    if (left) view.lensLayer[0].image = MakeBitmap(66, 54, kRed).release();
-    if (right) view.lensLayer[1].image = MakeBitmap(66, 54, kRed).release();
+    if (left) view.lensLayer[0].image.reset(MakeBitmap(66, 54, kRed).release());
+    if (right) view.lensLayer[1].image.reset(MakeBitmap(66, 54, kRed).release());
   }
 };
 

@@ -169,28 +169,28 @@ TEST_F(LipController, GlossAndPearlSlidersReachThePearlLayerAndTheOverlay) {
   ASSERT_NE(view.lipHighlight, nullptr);
   EXPECT_EQ(lips.pearlShown, 1);
   EXPECT_EQ(lips.highlightCount, 3) << "gloss 50: two highlights and a third at alpha 0";
-  const int alphaAt50 = MaxAlpha(view.lipHighlight);
+  const int alphaAt50 = MaxAlpha(view.lipHighlight.get());
   EXPECT_GT(alphaAt50, 0);
 
   lips.pearlSlider.SetPos(100);
   lips.OnSliderStrength(nullptr, nullptr);
   EXPECT_EQ(lips.highlightCount, 4);
-  const int alphaAt100 = MaxAlpha(view.lipHighlight);
+  const int alphaAt100 = MaxAlpha(view.lipHighlight.get());
   EXPECT_GT(alphaAt100, alphaAt50) << "more highlights stacked";
 
   // Pearl transparency 0: the pearl layer disappears from the composed overlay.
   const Px before = PixelAt(view.makeupOverlayFull, MouthCentre().x, MouthCentre().y);
   lips.pearlStrengthSlider.SetPos(0);
   lips.OnSliderPearlStrength(nullptr, nullptr);
-  EXPECT_EQ(MaxAlpha(view.lipHighlight), 0);
+  EXPECT_EQ(MaxAlpha(view.lipHighlight.get()), 0);
   const Px after = PixelAt(view.makeupOverlayFull, MouthCentre().x, MouthCentre().y);
   EXPECT_NE(before, after);
   lips.pearlStrengthSlider.SetPos(100);
   lips.OnSliderPearlStrength(nullptr, nullptr);
-  EXPECT_EQ(MaxAlpha(view.lipHighlight), MaxAlpha(view.lipHighlight2));
+  EXPECT_EQ(MaxAlpha(view.lipHighlight.get()), MaxAlpha(view.lipHighlight2.get()));
 
   // Without a photo a step changes nothing.
-  Gdiplus::Bitmap* stack = view.lipHighlight;
+  Gdiplus::Bitmap* stack = view.lipHighlight.get();
   CKalyraView::ScaleAlpha(stack, 1.0);
   std::swap(view.workPhoto, view.originalPhoto);
   delete view.originalPhoto;
@@ -199,7 +199,7 @@ TEST_F(LipController, GlossAndPearlSlidersReachThePearlLayerAndTheOverlay) {
   view.workPhoto = nullptr;
   lips.pearlStrengthSlider.SetPos(0);
   lips.OnSliderPearlStrength(nullptr, nullptr);
-  EXPECT_EQ(MaxAlpha(view.lipHighlight), MaxAlpha(view.lipHighlight2));
+  EXPECT_EQ(MaxAlpha(view.lipHighlight.get()), MaxAlpha(view.lipHighlight2.get()));
   view.workPhoto = photo;
 }
 
@@ -285,9 +285,9 @@ TEST_F(LipController, AfterALipstickThePearlLayerStaysOnTheLips) {
   // The pearl layer is drawn over the lipstick's rectangle: it must be cut for that rectangle.
   ASSERT_EQ(static_cast<int>(view.lipHighlight->GetWidth()), w);
   ASSERT_EQ(static_cast<int>(view.lipHighlight->GetHeight()), h);
-  const auto inside = RegionInsideMask(lip.region, -lip.rect.left, -lip.rect.top, w, h);
+  const auto inside = RegionInsideMask(lip.region.get(), -lip.rect.left, -lip.rect.top, w, h);
   PackedPixels p;
-  ASSERT_TRUE(ReadPixels(view.lipHighlight, p));
+  ASSERT_TRUE(ReadPixels(view.lipHighlight.get(), p));
   int shown = 0, stray = 0;
   for (size_t i = 0; i < p.Count(); ++i) {
     if (p.bytes[i * 4 + 3] == 0) continue;

@@ -110,13 +110,13 @@ TEST_F(LipRender, FlatTemplateFillsTheLipsAtTheLayerStrength) {
   EXPECT_EQ(lip.rect.top, 20);
   EXPECT_EQ(lip.rect.right, 180);
   EXPECT_EQ(lip.rect.bottom, 145);
-  EXPECT_EQ(At(lip.image, lip, kLipCentre), (Px{60, 40, 200, 70}));
-  EXPECT_EQ(At(lip.image, lip, POINT{30, 30})[3], 0);
+  EXPECT_EQ(At(lip.image.get(), lip, kLipCentre), (Px{60, 40, 200, 70}));
+  EXPECT_EQ(At(lip.image.get(), lip, POINT{30, 30})[3], 0);
   ASSERT_NE(lip.sourceImage, nullptr);
-  EXPECT_EQ(AllPixels(lip.sourceImage), AllPixels(lip.image));
+  EXPECT_EQ(AllPixels(lip.sourceImage.get()), AllPixels(lip.image.get()));
   // The snapshot is the flat block before the shape: the colour everywhere.
   ASSERT_NE(panel_.layerImageCopies[0], nullptr);
-  EXPECT_EQ(PixelAt(panel_.layerImageCopies[0], 0, 0), (Px{60, 40, 200, 70}));
+  EXPECT_EQ(PixelAt(panel_.layerImageCopies[0].get(), 0, 0), (Px{60, 40, 200, 70}));
   EXPECT_EQ(panel_.pearlShown, 1);
   ASSERT_NE(lip.region, nullptr);
   ASSERT_NE(lip.region2, nullptr);
@@ -155,9 +155,9 @@ TEST_F(LipRender, TextureTemplatesRecolourThePhotosOwnLips) {
     }
     ASSERT_NE(lip.image, nullptr);
     EXPECT_EQ(lip.rect.left, block.left);
-    const Px got = At(lip.image, lip, kLipCentre);
+    const Px got = At(lip.image.get(), lip, kLipCentre);
     EXPECT_EQ(got[3], 255) << "textured lips are opaque inside";
-    EXPECT_EQ(At(lip.image, lip, POINT{30, 30})[3], 0);
+    EXPECT_EQ(At(lip.image.get(), lip, POINT{30, 30})[3], 0);
     const Px rgb{got[0], got[1], got[2], 0};
     if (c.expect == Case::Grey) {
       EXPECT_EQ(rgb, (Px{grey[0], grey[1], grey[2], 0}));
@@ -177,7 +177,7 @@ TEST_F(LipRender, StoredColoursReplaceTheColourBarWhileAPresetIsApplied) {
   view_.lipLayer.colors[0] = RGB(10, 200, 30);
   preset_.useStoredColors = 1;
   bar_.RenderLips(LipKind::Color);
-  EXPECT_EQ(At(view_.lipLayer.image, view_.lipLayer, kLipCentre), (Px{30, 200, 10, 70}));
+  EXPECT_EQ(At(view_.lipLayer.image.get(), view_.lipLayer, kLipCentre), (Px{30, 200, 10, 70}));
 }
 
 TEST_F(LipRender, OpenMouthLeavesTheOpeningUncoloured) {
@@ -189,12 +189,12 @@ TEST_F(LipRender, OpenMouthLeavesTheOpeningUncoloured) {
   const MakeupLayer& lip = view_.lipLayer;
   const MakeupLayer& open = view_.lipLayer2;
   ASSERT_NE(lip.image, nullptr);
-  for (const Px& p : AllPixels(lip.image)) ASSERT_EQ(p[3], 0) << "the closed-mouth layer stays transparent";
+  for (const Px& p : AllPixels(lip.image.get())) ASSERT_EQ(p[3], 0) << "the closed-mouth layer stays transparent";
   ASSERT_NE(open.image, nullptr);
   ASSERT_NE(open.region, nullptr);
   EXPECT_FALSE(open.region->IsVisible(kOpening.x, kOpening.y));
-  EXPECT_EQ(At(open.image, open, kLowerLip)[3], 70);
-  EXPECT_EQ(At(open.image, open, kOpening)[3], 0);
+  EXPECT_EQ(At(open.image.get(), open, kLowerLip)[3], 70);
+  EXPECT_EQ(At(open.image.get(), open, kOpening)[3], 0);
   ASSERT_NE(panel_.layerImageCopies[1], nullptr);
 }
 
@@ -214,11 +214,11 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   EXPECT_EQ(liner.rect.bottom - liner.rect.top, 100);
   EXPECT_EQ(view_.lipLayer.image, nullptr) << "the liner never touches the colour layers";
   ASSERT_NE(panel_.layerImageCopies[2], nullptr);
-  Gdiplus::Bitmap* flat = panel_.layerImageCopies[2];
+  Gdiplus::Bitmap* flat = panel_.layerImageCopies[2].get();
   EXPECT_EQ(PixelAt(flat, 100 - 20, 12 - -40), (Px{60, 40, 200, 200})) << "on the upper edge";
   EXPECT_EQ(PixelAt(flat, 100 - 20, 23 - -40)[3], 0) << "inside the lips";
   ASSERT_NE(liner.sourceImage, nullptr);
-  EXPECT_EQ(AllPixels(liner.sourceImage), AllPixels(liner.image));
+  EXPECT_EQ(AllPixels(liner.sourceImage.get()), AllPixels(liner.image.get()));
 
   view_.lipLayer.strength = 90;
   panel_.colorStyle = 0;  // a lipstick thumbnail sets the template index
@@ -226,9 +226,9 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   const MakeupLayer& lip = view_.lipLayer;
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.top, -40);
-  const Px centre = PixelAt(lip.image, 100 - 20, 23 - -40);
+  const Px centre = PixelAt(lip.image.get(), 100 - 20, 23 - -40);
   EXPECT_NEAR(centre[3], 90, 1);
-  EXPECT_EQ(PixelAt(lip.image, 5, 5)[3], 0);
+  EXPECT_EQ(PixelAt(lip.image.get(), 5, 5)[3], 0);
   EXPECT_EQ(lip.sourceImage, nullptr) << "lipstick leaves the source image as it was";
 
   bar_.RenderLips(LipKind::Color);
@@ -249,26 +249,26 @@ TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
   EXPECT_EQ(panel_.highlightCount, 1);
   const MakeupLayer& lip = view_.lipLayer;
   // Cut to 100, the only highlight at 96 %, the pearl layer at 50 % of that.
-  EXPECT_EQ(At(panel_.highlightSources[0], lip, kLipCentre)[3], 100);
-  EXPECT_EQ(At(panel_.highlightImages[0], lip, kLipCentre)[3], 96);
-  EXPECT_EQ(At(view_.lipHighlight2, lip, kLipCentre)[3], 96);
-  EXPECT_EQ(At(view_.lipHighlight, lip, kLipCentre)[3], 48);
-  EXPECT_EQ(At(view_.lipHighlight, lip, POINT{30, 30})[3], 0) << "no gloss outside the lips";
-  EXPECT_EQ(At(view_.lipHighlight, lip, POINT{60, 80})[3], 0) << "no gloss on the liner band";
+  EXPECT_EQ(At(panel_.highlightSources[0].get(), lip, kLipCentre)[3], 100);
+  EXPECT_EQ(At(panel_.highlightImages[0].get(), lip, kLipCentre)[3], 96);
+  EXPECT_EQ(At(view_.lipHighlight2.get(), lip, kLipCentre)[3], 96);
+  EXPECT_EQ(At(view_.lipHighlight.get(), lip, kLipCentre)[3], 48);
+  EXPECT_EQ(At(view_.lipHighlight.get(), lip, POINT{30, 30})[3], 0) << "no gloss outside the lips";
+  EXPECT_EQ(At(view_.lipHighlight.get(), lip, POINT{60, 80})[3], 0) << "no gloss on the liner band";
 
   panel_.pearlSlider.SetPos(25);
   panel_.OnSliderStrength(nullptr, nullptr);
   EXPECT_EQ(panel_.highlightCount, 2);
-  EXPECT_EQ(At(panel_.highlightImages[0], lip, kLipCentre)[3], 100);
-  EXPECT_EQ(At(panel_.highlightImages[1], lip, kLipCentre)[3], 0);
+  EXPECT_EQ(At(panel_.highlightImages[0].get(), lip, kLipCentre)[3], 100);
+  EXPECT_EQ(At(panel_.highlightImages[1].get(), lip, kLipCentre)[3], 0);
 
-  const auto lipBefore = AllPixels(lip.image);
+  const auto lipBefore = AllPixels(lip.image.get());
   ASSERT_NE(view_.makeupOverlay, nullptr);
   const Px glossy = PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y);
   panel_.pearlStrengthSlider.SetPos(0);
   panel_.OnSliderPearlStrength(nullptr, nullptr);
-  for (const Px& p : AllPixels(view_.lipHighlight)) ASSERT_EQ(p[3], 0);
-  EXPECT_EQ(AllPixels(lip.image), lipBefore);
+  for (const Px& p : AllPixels(view_.lipHighlight.get())) ASSERT_EQ(p[3], 0);
+  EXPECT_EQ(AllPixels(lip.image.get()), lipBefore);
   // The slider recomposes the overlay: the lip colour alone is left there.
   EXPECT_NE(PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y), glossy);
   EXPECT_EQ(PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y), (Px{60, 40, 200, 70}));
@@ -280,12 +280,12 @@ TEST_F(LipRender, LinerAndLipstickRendersLeaveTheGlossAsItWas) {
   panel_.pearlSlider.SetPos(60);
   bar_.RenderLips(LipKind::Color);
   ASSERT_NE(view_.lipHighlight, nullptr);
-  const auto pearl = AllPixels(view_.lipHighlight);
-  const auto source = AllPixels(panel_.highlightSources[2]);
-  EXPECT_EQ(At(panel_.highlightImages[2], view_.lipLayer, kLipCentre)[3], 40);
+  const auto pearl = AllPixels(view_.lipHighlight.get());
+  const auto source = AllPixels(panel_.highlightSources[2].get());
+  EXPECT_EQ(At(panel_.highlightImages[2].get(), view_.lipLayer, kLipCentre)[3], 40);
   for (int i = 0; i < 3; ++i) bar_.RenderLips(LipKind::Liner);
-  EXPECT_EQ(AllPixels(panel_.highlightSources[2]), source) << "the top highlight's source is not faded again";
-  EXPECT_EQ(AllPixels(view_.lipHighlight), pearl);
+  EXPECT_EQ(AllPixels(panel_.highlightSources[2].get()), source) << "the top highlight's source is not faded again";
+  EXPECT_EQ(AllPixels(view_.lipHighlight.get()), pearl);
 }
 
 TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
@@ -293,7 +293,7 @@ TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
   bar_.RenderLips(LipKind::Color);
   EXPECT_NE(view_.lipLayer.image, nullptr);
   EXPECT_EQ(view_.lipHighlight, nullptr);
-  for (auto* h : panel_.highlightImages) EXPECT_EQ(h, nullptr);
+  for (const auto& h : panel_.highlightImages) EXPECT_EQ(h, nullptr);
 }
 
 TEST_F(LipRender, NothingHappensWithoutAPhotoOrEightPoints) {

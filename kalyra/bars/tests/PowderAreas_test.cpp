@@ -24,12 +24,12 @@ TEST_F(PowderTest, SecondLayersTakeTheColourBarsSelectedColour) {
     bar.ColorPowderArea(area);
     ASSERT_NE(Second(area).image, nullptr) << area;
     EXPECT_NE(Second(area).region, nullptr);
-    const Px p = PixelAt(Second(area).image, 0, 0);
+    const Px p = PixelAt(Second(area).image.get(), 0, 0);
     EXPECT_NEAR(p[0], 33, 2) << area;
     EXPECT_NEAR(p[1], 22, 2) << area;
     EXPECT_NEAR(p[2], 11, 2) << area;
     int top = 0;
-    for (const Px& q : AllPixels(Second(area).image)) top = std::max(top, q[3]);
+    for (const Px& q : AllPixels(Second(area).image.get())) top = std::max(top, q[3]);
     EXPECT_GT(top, 0) << area;
   }
 }

@@ -33,7 +33,7 @@ struct History {
     for (const wchar_t* name : oldestFirst) {
       layers.push_back(std::make_unique<MakeupLayer>());
       layers.back()->name = name;
-      layers.back()->image = new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB);
+      layers.back()->image.reset(new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB));
       h.AddRecord(layers.back().get());
     }
   }

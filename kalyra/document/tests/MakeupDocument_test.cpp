@@ -107,15 +107,15 @@ TEST_F(MakeupDocumentBlush, CheeksAreBuiltFromTheirPoints) {
   // The outline's box with a 20-pixel margin.
   const RECT r = doc.blushLayer[1].rect;
   EXPECT_EQ((std::vector<long>{r.left, r.top, r.right, r.bottom}), (std::vector<long>{220, 180, 320, 270}));
-  EXPECT_GT(CountAlpha(doc.blushLayer[0].image), 0);
-  EXPECT_EQ(AllPixels(doc.blushLayer[0].image), AllPixels(doc.blushLayer[0].sourceImage));
+  EXPECT_GT(CountAlpha(doc.blushLayer[0].image.get()), 0);
+  EXPECT_EQ(AllPixels(doc.blushLayer[0].image.get()), AllPixels(doc.blushLayer[0].sourceImage.get()));
 
-  const std::vector<int> before = Alphas(doc.blushLayer[1].image);
+  const std::vector<int> before = Alphas(doc.blushLayer[1].image.get());
   EXPECT_EQ(doc.HalveBlush(), DocumentChange::BlushLayers);
-  const std::vector<int> after = Alphas(doc.blushLayer[1].image);
+  const std::vector<int> after = Alphas(doc.blushLayer[1].image.get());
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(after[i], before[i] / 2) << i;
-  EXPECT_EQ(Alphas(doc.blushLayer[1].sourceImage), after);
+  EXPECT_EQ(Alphas(doc.blushLayer[1].sourceImage.get()), after);
 
   doc.blushLayer[0].link = 7;
   EXPECT_EQ(doc.NameBlush(L"left", L"right"), DocumentChange::BlushLook);
@@ -126,8 +126,8 @@ TEST_F(MakeupDocumentBlush, CheeksAreBuiltFromTheirPoints) {
 TEST_F(MakeupDocumentBlush, AnOutlineThatEnclosesNothingLeavesTheCheekAsItWas) {
   doc.SetBlushPoints(left, right);
   ASSERT_EQ(doc.BuildBlushCheek(0, BlushFill::Single, 0), DocumentChange::BlushLayers);
-  const Gdiplus::Bitmap* image = doc.blushLayer[0].image;
-  const std::vector<Px> pixels = AllPixels(doc.blushLayer[0].image);
+  const Gdiplus::Bitmap* image = doc.blushLayer[0].image.get();
+  const std::vector<Px> pixels = AllPixels(doc.blushLayer[0].image.get());
   struct Case {
     const char* what;
     std::vector<POINT> points;
@@ -147,8 +147,8 @@ TEST_F(MakeupDocumentBlush, AnOutlineThatEnclosesNothingLeavesTheCheekAsItWas) {
       doc.SetBlushPoints(c.points, right);
     }
     EXPECT_EQ(doc.BuildBlushCheek(c.side, BlushFill::Single, 0), DocumentChange::None) << c.what;
-    EXPECT_EQ(doc.blushLayer[0].image, image) << c.what;
-    EXPECT_EQ(AllPixels(doc.blushLayer[0].image), pixels) << c.what;
+    EXPECT_EQ(doc.blushLayer[0].image.get(), image) << c.what;
+    EXPECT_EQ(AllPixels(doc.blushLayer[0].image.get()), pixels) << c.what;
   }
   EXPECT_EQ(doc.HalveBlushCheek(-1), DocumentChange::None);
 }

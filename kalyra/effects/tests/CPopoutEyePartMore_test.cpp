@@ -29,7 +29,7 @@ class EyePartWindow : public ::testing::Test {
     view.controlPoints = face.controlPoints;
     photo = imaging_test::ToBitmap(imaging_test::MakePicture(400, 520, 5, imaging_test::AlphaKind::Opaque), 400, 520);
     view.SetPhoto(photo.get());
-    view.eyeShadowLayer[0].image = Solid(71, 47, 160, 200, 100, 150);
+    view.eyeShadowLayer[0].image.reset(Solid(71, 47, 160, 200, 100, 150));
     frame.view = &view;
     dialog.mainFrame = &frame;
   }
@@ -48,7 +48,7 @@ class EyePartWindow : public ::testing::Test {
 };
 
 TEST_F(EyePartWindow, ZoomPartsAndOkWriteANewTemplate) {
-  Gdiplus::Bitmap* before = view.eyeShadowLayer[0].image;
+  Gdiplus::Bitmap* before = view.eyeShadowLayer[0].image.get();
   std::vector<std::wstring> shown;
   AfxSetMessageBoxProvider([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
     shown.push_back(text);
@@ -77,14 +77,14 @@ TEST_F(EyePartWindow, ZoomPartsAndOkWriteANewTemplate) {
   EXPECT_EQ(dialog.DoModal(), IDOK);
   AfxSetMessageBoxProvider(nullptr);
   ASSERT_NE(view.eyeShadowLayer[0].image, nullptr);
-  EXPECT_NE(view.eyeShadowLayer[0].image, before);
+  EXPECT_NE(view.eyeShadowLayer[0].image.get(), before);
   EXPECT_EQ(view.eyeShadowLayer[0].image->GetWidth(), 71u);
   EXPECT_EQ(view.eyeShadowLayer[0].image->GetHeight(), 47u);
 }
 
 TEST_F(EyePartWindow, StrengthSetsTheLayerCountAndCancelKeepsTheView) {
-  view.eyelashLayer[0].image = Solid(71, 47, 255, 0, 0, 0);
-  Gdiplus::Bitmap* before = view.eyeShadowLayer[0].image;
+  view.eyelashLayer[0].image.reset(Solid(71, 47, 255, 0, 0, 0));
+  Gdiplus::Bitmap* before = view.eyeShadowLayer[0].image.get();
   desk.Script([&] {
     ClickClient(dialog.categoryRects[2].CenterPoint());
     EXPECT_EQ(dialog.category, EyePartCategory::Eyelashes);
@@ -95,7 +95,7 @@ TEST_F(EyePartWindow, StrengthSetsTheLayerCountAndCancelKeepsTheView) {
     SendMessage(dialog.m_hWnd, WM_COMMAND, IDC_EYEPART_CANCEL, 0);
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(view.eyeShadowLayer[0].image, before);
+  EXPECT_EQ(view.eyeShadowLayer[0].image.get(), before);
 }
 
 TEST_F(EyePartWindow, APaintedStrokeTakesTheSwatchColourAndOpacity) {
@@ -126,7 +126,7 @@ TEST_F(EyePartWindow, APaintedStrokeTakesTheSwatchColourAndOpacity) {
 }
 
 TEST_F(EyePartWindow, BrowThicknessWarpsOnlyTheShownPhotoAndResetUndoesIt) {
-  view.browLayer[0].image = Solid(60, 20, 255, 60, 40, 30);
+  view.browLayer[0].image.reset(Solid(60, 20, 255, 60, 40, 30));
   const imaging_test::Pixels original = imaging_test::PixelsOf(photo.get());
   desk.Script([&] {
     ClickClient(dialog.categoryRects[3].CenterPoint());

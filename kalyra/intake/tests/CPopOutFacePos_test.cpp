@@ -191,7 +191,7 @@ class BrowRebuilds : public ViewPanelLink {
 TEST_F(HandAdjustment, MovedEyesAndBrowsRebuildWhatHangsOnThemAsAfterTheViewsOwnDrags) {
   BrowRebuilds link;
   view.panelLink = &link;
-  view.browLayer[0].image = Solid(10, 10, 1, 1, 1);
+  view.browLayer[0].image.reset(Solid(10, 10, 1, 1, 1));
   FacePosModel m;
   m.layout = ComputeFacePosLayout(706, 574, 0, 120, 16);
   m.Open(view.controlPoints, view.contourPoints, 400, 500, view.faceRect);

@@ -110,7 +110,7 @@ TEST_F(BrowWarp, EachStepStartsFromTheLoadedPhoto) {
 }
 
 TEST_F(BrowWarp, NothingUnderAppliedBrowTemplatesOrWithoutAPhoto) {
-  view.browLayer[0].image = Textured(8, 8).release();
+  view.browLayer[0].image.reset(Textured(8, 8).release());
   Gdiplus::Bitmap* before = view.workPhoto;
   panel.WarpBrows(5);
   EXPECT_EQ(view.workPhoto, before);

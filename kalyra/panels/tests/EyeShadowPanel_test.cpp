@@ -117,7 +117,7 @@ TEST_F(EyeShadowPanel, CustomTabStylesAndSwatchesByPointer) {
     const POINT lid = view.controlPoints[eye == 0 ? 15 : 23];
     const POINT brow = view.controlPoints[eye == 0 ? 31 : 39];
     const POINT onLid{lid.x, lid.y - (lid.y - brow.y) / 4};
-    EXPECT_GT(PixelAt(layer.image, onLid.x - layer.rect.left, onLid.y - layer.rect.top)[3], 150) << eye;
+    EXPECT_GT(PixelAt(layer.image.get(), onLid.x - layer.rect.left, onLid.y - layer.rect.top)[3], 150) << eye;
   }
 
   ClickAt(panel.colorSlotRects[1].CenterPoint());

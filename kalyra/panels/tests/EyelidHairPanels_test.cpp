@@ -146,7 +146,7 @@ TEST_F(EyelidHairPanels, SlidersStoreOnlyOnceACreaseExistsAndOnlyStrengthCallsTh
   EXPECT_EQ(panel.eyelidThickness, 15.0);
   EXPECT_EQ(host.historyPaneCalls, 0);
 
-  view.eyelidLayer[0] = Solid(10, 10);  // a first crease was rendered
+  view.eyelidLayer[0].reset(Solid(10, 10));  // a first crease was rendered
   panel.editedEyelid = 2;
   panel.OnSliderThickness(nullptr, nullptr);
   EXPECT_EQ(panel.eyelidThickness, 3.0);
@@ -200,7 +200,7 @@ TEST_F(EyelidHairPanels, OpeningTheTabDropsPartlyPlacedPointsUntilACreaseExists)
   EXPECT_EQ(panel.firstEyelidPoints[0].x, -1);
 
   place(10);
-  view.eyelidLayer[0] = Solid(10, 10);
+  view.eyelidLayer[0].reset(Solid(10, 10));
   panel.SelectTab(0);
   EXPECT_EQ(panel.pointCount, 10);
   EXPECT_EQ(panel.secondEyelidPoints[4].x, 9);

@@ -53,7 +53,7 @@ TEST_F(FullMakeupApply, NoPhotoOrNoComponentsLeaveEverythingAlone) {
 TEST_F(FullMakeupApply, AppliedPresetFillsTheLayersListsThemAndStartsTheSweep) {
   GivePhoto();
   Deliver(0);
-  view.lipLinerLayer.image = SolidBitmap(2, 2, 0, 0, 0, 255).release();  // earlier makeup
+  view.lipLinerLayer.image.reset(SolidBitmap(2, 2, 0, 0, 0, 255).release());  // earlier makeup
   panel.ApplyPreset(0);
   EXPECT_EQ(view.editMode, EditMode::Sweep);
   EXPECT_EQ(history.clears, 1);

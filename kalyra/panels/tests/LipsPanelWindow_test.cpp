@@ -103,21 +103,21 @@ TEST_F(LipsPanelWindow, OutlineButtonsOfBothTabsReachTheBar) {
 }
 
 TEST_F(LipsPanelWindow, ThePearlStrengthNotificationFadesThePearlLayer) {
-  panel.highlightImages[0] = Solid(30, 20, 200).release();
-  view.lipHighlight = Solid(30, 20, 200).release();
-  view.lipHighlight2 = Solid(30, 20, 200).release();
+  panel.highlightImages[0].reset(Solid(30, 20, 200).release());
+  view.lipHighlight.reset(Solid(30, 20, 200).release());
+  view.lipHighlight2.reset(Solid(30, 20, 200).release());
   panel.pearlStrengthSlider.SetPos(0);
   NMHDR header{panel.pearlStrengthSlider.m_hWnd, static_cast<UINT_PTR>(kPearlStrengthSliderId),
                static_cast<UINT>(SliderChanging)};
   ::SendMessage(panel.m_hWnd, WM_NOTIFY, kPearlStrengthSliderId, reinterpret_cast<LPARAM>(&header));
   PackedPixels p;
-  ASSERT_TRUE(ReadPixels(view.lipHighlight, p));
+  ASSERT_TRUE(ReadPixels(view.lipHighlight.get(), p));
   EXPECT_EQ(p.bytes[3], 0);
   // The final notification is not one the panel acts on.
   panel.pearlStrengthSlider.SetPos(100);
   header.code = static_cast<UINT>(SliderFinal);
   ::SendMessage(panel.m_hWnd, WM_NOTIFY, kPearlStrengthSliderId, reinterpret_cast<LPARAM>(&header));
-  ASSERT_TRUE(ReadPixels(view.lipHighlight, p));
+  ASSERT_TRUE(ReadPixels(view.lipHighlight.get(), p));
   EXPECT_EQ(p.bytes[3], 0);
 }
 

@@ -167,7 +167,7 @@ TEST_F(PanelWindow, EyelinerSizeButtonsAndAnglesAndStrength) {
   panel.leftAngleSlider.SetPos(90);
   panel.OnSliderLeftAngle(nullptr, nullptr);
   EXPECT_EQ(view.eyeAngle[0], 0.0);
-  for (MakeupLayer& slot : view.eyelinerLayer) slot.image = Grey(71, 47).release();
+  for (MakeupLayer& slot : view.eyelinerLayer) slot.image.reset(Grey(71, 47).release());
   int calls = host.historyPaneCalls;
   panel.OnSliderLeftAngle(nullptr, nullptr);
   EXPECT_NEAR(view.eyeAngle[0], M_PI / 2, 1e-9);

@@ -89,12 +89,12 @@ TEST(EyeStackFinish, RecolouredKeepingAlphaAndTheOtherEyeIsTheExactMirror) {
   Pixels p = imaging_test::MakePicture(5, 3, 7, imaging_test::AlphaKind::Random);
   auto composite = imaging_test::ToBitmap(p, 5, 3);
   MakeupLayer left, right;
-  right.image = imaging_test::ToBitmap(imaging_test::Flat(9, 9, 1, 2, 3, 4), 9, 9).release();  // stale content
+  right.image.reset(imaging_test::ToBitmap(imaging_test::Flat(9, 9, 1, 2, 3, 4), 9, 9).release());  // stale content
   FinishEyeStack(composite.get(), RGB(255, 0, 0), left, right);
   ASSERT_TRUE(left.image && left.sourceImage && right.image && right.sourceImage);
-  const Pixels l = PixelsOf(left.image), r = PixelsOf(right.image);
-  EXPECT_EQ(PixelsOf(left.sourceImage), l);
-  EXPECT_EQ(PixelsOf(right.sourceImage), r);
+  const Pixels l = PixelsOf(left.image.get()), r = PixelsOf(right.image.get());
+  EXPECT_EQ(PixelsOf(left.sourceImage.get()), l);
+  EXPECT_EQ(PixelsOf(right.sourceImage.get()), r);
   ASSERT_EQ(r.size(), l.size());
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) {

@@ -72,8 +72,8 @@ class PresetApplying : public PresetFixture {
   void FillStore(int index) {
     PresetRecords r;
     auto give = [](MakeupLayer& l, const wchar_t* name) {
-      l.image = SolidBitmap(4, 4, 1, 2, 3, 200).release();
-      l.sourceImage = SolidBitmap(4, 4, 1, 2, 3, 200).release();
+      l.image.reset(SolidBitmap(4, 4, 1, 2, 3, 200).release());
+      l.sourceImage.reset(SolidBitmap(4, 4, 1, 2, 3, 200).release());
       l.name = name;
       l.colors[0] = 0x111111;
     };
@@ -222,8 +222,8 @@ TEST_F(PresetApplying, BrowsGoToTheEyebrowControllerByNumberOrByText) {
 }
 
 TEST_F(PresetApplying, EarlierMakeupIsResetAndAPresetNotInTheStoreAddsNothing) {
-  slots.mask[1].image = SolidBitmap(2, 2, 0, 0, 0, 255).release();
-  slots.powder[0].image = SolidBitmap(2, 2, 0, 0, 0, 255).release();
+  slots.mask[1].image.reset(SolidBitmap(2, 2, 0, 0, 0, 255).release());
+  slots.powder[0].image.reset(SolidBitmap(2, 2, 0, 0, 0, 255).release());
   WritePreset(5, {Component(0, L"a.png"), Component(8, L"0")});
   Apply(5);  // nothing of preset 5 was rendered
   EXPECT_EQ(slots.mask[1].image, nullptr);

@@ -117,8 +117,8 @@ TEST_F(PresetRendering, PowderCodeZeroDrawsAreasOneToSixWithTheirOwnValues) {
     // Only area 0 received the preset's colour and strength.
     EXPECT_EQ(first->strength, 100);
     EXPECT_EQ(first->colors[0], kLayerColor0New);
-    EXPECT_LE(MaxAlpha(first->image), 100);
-    EXPECT_GT(MaxAlpha(first->image), 0);
+    EXPECT_LE(MaxAlpha(first->image.get()), 100);
+    EXPECT_GT(MaxAlpha(first->image.get()), 0);
     const bool mirrored = a >= 2 && a <= 5;
     EXPECT_EQ(store.Powder(3, a, true)->image != nullptr, mirrored);
   }
@@ -134,7 +134,7 @@ TEST_F(PresetRendering, SingleAreaTakesThePresetValuesAndAreaSevenHasNoMirror) {
   ASSERT_NE(seven->image, nullptr);
   EXPECT_EQ(seven->strength, 40);
   // The area's alpha is the strength (the blur's truncation may take a little off).
-  EXPECT_NEAR(MaxAlpha(seven->image), 40, 3);
+  EXPECT_NEAR(MaxAlpha(seven->image.get()), 40, 3);
   EXPECT_EQ(panel.presetLayers.Powder(4, 7, true)->image, nullptr);
   const MakeupLayer* three = panel.presetLayers.Powder(4, 3, false);
   const MakeupLayer* threeMirror = panel.presetLayers.Powder(4, 3, true);
@@ -143,7 +143,7 @@ TEST_F(PresetRendering, SingleAreaTakesThePresetValuesAndAreaSevenHasNoMirror) {
   EXPECT_EQ(three->colors[0], 0x0AFA0Au);
   // The mirror side takes the first side's colour and keeps its own strength.
   EXPECT_EQ(threeMirror->strength, 100);
-  EXPECT_NEAR(MaxAlpha(threeMirror->image), 100, 3);
+  EXPECT_NEAR(MaxAlpha(threeMirror->image.get()), 100, 3);
 }
 
 TEST_F(PresetRendering, LiquidFoundationAlphaFollowsTheSecondPassAndSetsTheType) {
@@ -164,7 +164,7 @@ TEST_F(PresetRendering, LiquidFoundationAlphaFollowsTheSecondPassAndSetsTheType)
     // Type 0 alphas whatever the code: the largest area (face only) at 30, nothing above 60.
     std::map<int, int> counts;
     PackedPixels p;
-    ReadPixels(liquid->image, p);
+    ReadPixels(liquid->image.get(), p);
     for (size_t i = 0; i < p.Count(); ++i)
       if (p.bytes[i * 4 + 3]) ++counts[p.bytes[i * 4 + 3]];
     int commonest = 0;
@@ -223,7 +223,7 @@ TEST_F(PresetRendering, LiquidFillFollowsTheTypeTable) {
     RenderPresetLiquidLayer(run, liquid, c.type);
     std::map<int, int> counts;
     PackedPixels p;
-    ASSERT_TRUE(ReadPixels(liquid.image, p));
+    ASSERT_TRUE(ReadPixels(liquid.image.get(), p));
     for (size_t i = 0; i < p.Count(); ++i)
       if (p.bytes[i * 4 + 3]) ++counts[p.bytes[i * 4 + 3]];
     int commonest = 0;
@@ -262,8 +262,8 @@ TEST_F(PresetRendering, ThumbnailFoundationSitsAtTheThumbnailsOwnOrigin) {
   const MakeupLayer& fl = full.records[PresetSlot::LiquidFoundation];
   const MakeupLayer& tl = thumb.records[PresetSlot::LiquidFoundation];
   ASSERT_NE(tl.image, nullptr);
-  const auto [fx, fy] = centre(fl.image, full.liquidOrigin.x, full.liquidOrigin.y);
-  const auto [tx, ty] = centre(tl.image, thumb.liquidOrigin.x, thumb.liquidOrigin.y);
+  const auto [fx, fy] = centre(fl.image.get(), full.liquidOrigin.x, full.liquidOrigin.y);
+  const auto [tx, ty] = centre(tl.image.get(), thumb.liquidOrigin.x, thumb.liquidOrigin.y);
   EXPECT_NEAR(tx, (fx - dx) * s, 2);
   EXPECT_NEAR(ty, (fy - dy) * s, 2);
   // The record's rect carries the origin.
@@ -275,8 +275,8 @@ TEST_F(PresetRendering, ThumbnailFoundationSitsAtTheThumbnailsOwnOrigin) {
     const MakeupLayer& fa = full.records.powder[a];
     const MakeupLayer& ta = thumb.records.powder[a];
     ASSERT_NE(ta.image, nullptr);
-    const auto [ax, ay] = centre(fa.image, fa.rect.left, fa.rect.top);
-    const auto [bx, by] = centre(ta.image, ta.rect.left, ta.rect.top);
+    const auto [ax, ay] = centre(fa.image.get(), fa.rect.left, fa.rect.top);
+    const auto [bx, by] = centre(ta.image.get(), ta.rect.left, ta.rect.top);
     EXPECT_NEAR(bx, (ax - dx) * s, 2);
     EXPECT_NEAR(by, (ay - dy) * s, 2);
   }
@@ -344,8 +344,8 @@ TEST_F(PresetRendering, EyeShadowPartsAreRecolouredAndMirrored) {
   const MakeupLayer* left = panel.presetLayers.Record(PresetSlot::EyeShadowLeft, 9);
   const MakeupLayer* right = panel.presetLayers.Record(PresetSlot::EyeShadowRight, 9);
   PackedPixels l, r;
-  ASSERT_TRUE(ReadPixels(left->image, l));
-  ASSERT_TRUE(ReadPixels(right->image, r));
+  ASSERT_TRUE(ReadPixels(left->image.get(), l));
+  ASSERT_TRUE(ReadPixels(right->image.get(), r));
   EXPECT_EQ(l.At(10, 20)[2], 255);  // red part
   EXPECT_EQ(l.At(60, 20)[0], 255);  // blue part
   EXPECT_EQ(l.At(10, 20)[3], 127);  // 255 at strength 50
@@ -394,7 +394,7 @@ TEST_F(PresetRendering, EyeMakeupLeavesTheEyeOpeningsClear) {
       const int tx = static_cast<int>((cx - r.left) * w / (r.right - r.left));
       const int ty = static_cast<int>((cy - r.top) * h / (r.bottom - r.top));
       PackedPixels p;
-      ASSERT_TRUE(ReadPixels(layer->image, p));
+      ASSERT_TRUE(ReadPixels(layer->image.get(), p));
       EXPECT_EQ(p.At(tx, ty)[3], 0) << "paint over the eye at template " << tx << "," << ty;
       EXPECT_GT(p.At(tx, 1)[3], 0) << "no paint above the eye";
     }
@@ -507,10 +507,10 @@ TEST_F(PresetRendering, LinerAndLashesStackTheirPartsInBlackWithoutRecolour) {
   ASSERT_NE(line->image, nullptr);
   ASSERT_NE(lash->image, nullptr);
   EXPECT_EQ(line->image->GetWidth(), 60u);
-  EXPECT_EQ(AlphaAt(line->image, 30, 15), 200);  // part 4 stacked
-  EXPECT_EQ(MaxAlpha(lash->image), 0);           // part 3 is not a lash part
+  EXPECT_EQ(AlphaAt(line->image.get(), 30, 15), 200);  // part 4 stacked
+  EXPECT_EQ(MaxAlpha(lash->image.get()), 0);           // part 3 is not a lash part
   PackedPixels p;
-  ReadPixels(line->image, p);
+  ReadPixels(line->image.get(), p);
   EXPECT_EQ(p.At(30, 15)[2], 0);  // black without the recolour flag
   EXPECT_EQ(line->colors[0], 0x0000FFu);
 }
@@ -531,8 +531,8 @@ TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
     inputs.settings.lensSizePosition = c.position;
     PresetRun again(inputs, photo.get(), 1.0, 0, 0);
     RenderPresetPupil(again, ReadPresetComponent(PresetFilePath(11), 0));
-    Gdiplus::Bitmap* left = again.records[PresetSlot::LensLeft].image;
-    Gdiplus::Bitmap* right = again.records[PresetSlot::LensRight].image;
+    Gdiplus::Bitmap* left = again.records[PresetSlot::LensLeft].image.get();
+    Gdiplus::Bitmap* right = again.records[PresetSlot::LensRight].image.get();
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->GetWidth(), 71u);
     EXPECT_EQ(AlphaAt(left, 35, 27), c.alphaAt35);
@@ -548,7 +548,7 @@ TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
   PresetRun run(inputs, photo.get(), 1.0, 0, 0);
   RenderPresetPupil(run, ReadPresetComponent(PresetFilePath(11), 0));
   PackedPixels p;
-  ReadPixels(run.records[PresetSlot::LensLeft].image, p);
+  ReadPixels(run.records[PresetSlot::LensLeft].image.get(), p);
   int lit = 0;
   for (size_t i = 0; i < p.Count(); ++i) lit += p.bytes[i * 4 + 3] != 0;
   EXPECT_LE(lit, 4);
@@ -643,11 +643,11 @@ TEST_F(PresetRendering, GreyLensColourShiftsInsteadOfColorizing) {
   PresetRun plain(inputs, photo.get(), 1.0, 0, 0), grey(inputs, photo.get(), 1.0, 0, 0);
   RenderPresetPupil(plain, ReadPresetComponent(PresetFilePath(12), 0));
   RenderPresetPupil(grey, ReadPresetComponent(PresetFilePath(13), 0));
-  Gdiplus::Bitmap* before = plain.records[PresetSlot::LensLeft].image;
+  Gdiplus::Bitmap* before = plain.records[PresetSlot::LensLeft].image.get();
   BitmapPtr expected(CloneWholeBitmap(before));
   BitmapPtr templ(CloneWholeBitmap(before));
   ShiftColorToTarget(expected.get(), templ.get(), 128, 128, 128);
-  EXPECT_TRUE(SamePixels(grey.records[PresetSlot::LensLeft].image, expected.get()));
+  EXPECT_TRUE(SamePixels(grey.records[PresetSlot::LensLeft].image.get(), expected.get()));
 }
 
 TEST_F(PresetRendering, BrowAlphaCountsTheStrengthTwice) {
@@ -667,7 +667,7 @@ TEST_F(PresetRendering, BrowAlphaCountsTheStrengthTwice) {
     for (PresetSlot slot : {PresetSlot::EyebrowLeft, PresetSlot::EyebrowRight}) {
       const MakeupLayer& e = run.records[slot];
       ASSERT_NE(e.image, nullptr);
-      EXPECT_EQ(MaxAlpha(e.image), c.alpha);
+      EXPECT_EQ(MaxAlpha(e.image.get()), c.alpha);
       EXPECT_EQ(e.strength, c.strength);
       EXPECT_EQ(e.rect.right - e.rect.left, static_cast<LONG>(e.image->GetWidth()));
     }
@@ -730,11 +730,11 @@ TEST_F(PresetRendering, BlushTintsColoursAndFillsGreys) {
     EXPECT_EQ(second.strength, 255);
     EXPECT_EQ(first.points.size(), 5u);
     // Both cheeks: alpha halved (strength 100 · 0.5), source alpha halved.
-    EXPECT_LE(MaxAlpha(first.image), 127);
-    EXPECT_GT(MaxAlpha(first.image), 60);
-    EXPECT_EQ(MaxAlpha(second.image), MaxAlpha(second.sourceImage));
+    EXPECT_LE(MaxAlpha(first.image.get()), 127);
+    EXPECT_GT(MaxAlpha(first.image.get()), 60);
+    EXPECT_EQ(MaxAlpha(second.image.get()), MaxAlpha(second.sourceImage.get()));
     PackedPixels p;
-    ReadPixels(first.image, p);
+    ReadPixels(first.image.get(), p);
     const int cx = p.width / 2, cy = p.height / 2;
     if (c.flat) {
       EXPECT_EQ(p.At(cx, cy)[2], 150);
@@ -779,8 +779,8 @@ TEST_F(PresetRendering, BlushGradientAnglesOfBothCheeks) {
     blush.strength = 100;
     RenderPresetBlush(run, blush);
     PackedPixels a, b;
-    ASSERT_TRUE(ReadPixels(run.records[PresetSlot::BlushLeft].image, a));
-    ASSERT_TRUE(ReadPixels(run.records[PresetSlot::BlushRight].image, b));
+    ASSERT_TRUE(ReadPixels(run.records[PresetSlot::BlushLeft].image.get(), a));
+    ASSERT_TRUE(ReadPixels(run.records[PresetSlot::BlushRight].image.get(), b));
     const int ax = a.width / 2, bx = b.width / 2;
     if (c.position == 90) {
       // 90 and 180 - 90: both run from top (dark) to bottom (light).
@@ -809,7 +809,7 @@ TEST_F(PresetRendering, LipColourFillsTheMouthOrTheRing) {
     const MakeupLayer* filled = mode == 0 ? colour : ring;
     const MakeupLayer* other = mode == 0 ? ring : colour;
     ASSERT_NE(filled->image, nullptr);
-    EXPECT_EQ(MaxAlpha(filled->image), 255);
+    EXPECT_EQ(MaxAlpha(filled->image.get()), 255);
     EXPECT_EQ(filled->styleIndex, 7);
     EXPECT_EQ(other->image, nullptr);
   }
@@ -822,10 +822,10 @@ TEST_F(PresetRendering, LipLinerUsesTheLipColourRecordsColour) {
   delete panel.RenderPresetWith(inputs, photo.get(), 14, 1.0, 0, 0, 1);
   const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
   ASSERT_NE(line->image, nullptr);
-  EXPECT_GT(MaxAlpha(line->image), 100);
-  EXPECT_LE(MaxAlpha(line->image), 200);
+  EXPECT_GT(MaxAlpha(line->image.get()), 100);
+  EXPECT_LE(MaxAlpha(line->image.get()), 200);
   PackedPixels p;
-  ReadPixels(line->image, p);
+  ReadPixels(line->image.get(), p);
   bool found = false;
   for (size_t i = 0; i < p.Count() && !found; ++i)
     if (p.bytes[i * 4 + 3] > 100) found = p.bytes[i * 4 + 1] == 200 && p.bytes[i * 4 + 2] == 10;
@@ -907,7 +907,7 @@ TEST_F(PresetRendering, LipRingIsTintedWithThePresetsColour) {
   ASSERT_NE(ring->image, nullptr);
   EXPECT_EQ(ring->colors[0], 0x1EC81Eu);
   PackedPixels p;
-  ASSERT_TRUE(ReadPixels(ring->image, p));
+  ASSERT_TRUE(ReadPixels(ring->image.get(), p));
   int green = 0, opaque = 0;
   for (size_t i = 0; i < p.Count(); ++i)
     if (p.bytes[i * 4 + 3] > 200) ++opaque, green += p.bytes[i * 4 + 1] > p.bytes[i * 4 + 2];

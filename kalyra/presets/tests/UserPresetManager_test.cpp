@@ -265,21 +265,21 @@ TEST(PresetLayerStoreTaking, KeepsWhatACopyWouldHaveKept) {
   PresetLayerStore store;
   PresetRecords r;
   MakeupLayer& blush = r[PresetSlot::BlushLeft];
-  blush.image = SolidBitmap(4, 4, 10, 0, 0, 255).release();
-  blush.sourceImage = new Gdiplus::Bitmap(4, 4, PixelFormat24bppRGB);
+  blush.image.reset(SolidBitmap(4, 4, 10, 0, 0, 255).release());
+  blush.sourceImage.reset(new Gdiplus::Bitmap(4, 4, PixelFormat24bppRGB));
   blush.partCount = 1;
-  blush.partImages[0] = SolidBitmap(2, 2, 30, 0, 0, 255).release();
-  blush.partImages[2] = SolidBitmap(2, 2, 40, 0, 0, 255).release();  // beyond partCount
-  blush.partSourceImages[3] = SolidBitmap(2, 2, 50, 0, 0, 255).release();  // without its image
+  blush.partImages[0].reset(SolidBitmap(2, 2, 30, 0, 0, 255).release());
+  blush.partImages[2].reset(SolidBitmap(2, 2, 40, 0, 0, 255).release());  // beyond partCount
+  blush.partSourceImages[3].reset(SolidBitmap(2, 2, 50, 0, 0, 255).release());  // without its image
   blush.points = {POINT{1, 2}};
-  const Gdiplus::Bitmap* taken = blush.image;
+  const Gdiplus::Bitmap* taken = blush.image.get();
   MakeupLayer& lips = r[PresetSlot::LipColor];
-  lips.image = SolidBitmap(4, 4, 60, 0, 0, 255).release();  // no source image: not kept
+  lips.image.reset(SolidBitmap(4, 4, 60, 0, 0, 255).release());  // no source image: not kept
   lips.name = L"lips";
   store.Store(0, std::move(r));
 
   const MakeupLayer* kept = store.Record(PresetSlot::BlushLeft, 0);
-  EXPECT_EQ(kept->image, taken);
+  EXPECT_EQ(kept->image.get(), taken);
   EXPECT_EQ(blush.image, nullptr);
   ASSERT_NE(kept->sourceImage, nullptr);
   EXPECT_EQ(kept->sourceImage->GetPixelFormat(), PixelFormat32bppARGB);
@@ -301,12 +301,12 @@ TEST(PresetLayerStoreRemoval, LaterPresetsMoveDownWithTheirFiles) {
   for (int i = 0; i < 4; ++i) {
     PresetRecords r;
     MakeupLayer& blush = r[PresetSlot::BlushLeft];
-    blush.image = SolidBitmap(4, 4, static_cast<BYTE>(10 + i), 0, 0, 255).release();
-    blush.sourceImage = SolidBitmap(4, 4, static_cast<BYTE>(10 + i), 0, 0, 255).release();
+    blush.image.reset(SolidBitmap(4, 4, static_cast<BYTE>(10 + i), 0, 0, 255).release());
+    blush.sourceImage.reset(SolidBitmap(4, 4, static_cast<BYTE>(10 + i), 0, 0, 255).release());
     blush.name = CString((L"b" + std::to_wstring(i)).c_str());
     MakeupLayer& area = r.powder[2];
-    area.image = SolidBitmap(4, 4, static_cast<BYTE>(20 + i), 0, 0, 255).release();
-    area.sourceImage = SolidBitmap(4, 4, static_cast<BYTE>(20 + i), 0, 0, 255).release();
+    area.image.reset(SolidBitmap(4, 4, static_cast<BYTE>(20 + i), 0, 0, 255).release());
+    area.sourceImage.reset(SolidBitmap(4, 4, static_cast<BYTE>(20 + i), 0, 0, 255).release());
     store.Store(i, std::move(r));
   }
   store.RemovePreset(1);
@@ -318,7 +318,7 @@ TEST(PresetLayerStoreRemoval, LaterPresetsMoveDownWithTheirFiles) {
     SCOPED_TRACE(n);
     EXPECT_EQ(std::wstring(blush[n]->name.GetString()), L"b" + std::to_wstring(kept[n]));
     PackedPixels p;
-    ASSERT_TRUE(ReadPixels(store.Powder(n, 2, false)->image, p));
+    ASSERT_TRUE(ReadPixels(store.Powder(n, 2, false)->image.get(), p));
     EXPECT_EQ(p.bytes[0], 20 + kept[n]);
   }
   EXPECT_EQ(store.Record(PresetSlot::BlushLeft, 3)->image, nullptr);

@@ -44,7 +44,7 @@ TEST_F(BlushTest, ImageAndRectangleAroundThePoints) {
   EXPECT_TRUE(Left().region->IsVisible(130, 230));
   EXPECT_TRUE(Left().region2->IsVisible(130, 200));   // on the outline
   EXPECT_FALSE(Left().region2->IsVisible(130, 230));  // well inside
-  EXPECT_EQ(AllPixels(Left().sourceImage), AllPixels(Left().image));
+  EXPECT_EQ(AllPixels(Left().sourceImage.get()), AllPixels(Left().image.get()));
 }
 
 TEST_F(BlushTest, GradientAlphaFollowsStrengthAndIgnoresTheFaceRegion) {
@@ -64,8 +64,8 @@ TEST_F(BlushTest, GradientAlphaFollowsStrengthAndIgnoresTheFaceRegion) {
     BuildLeft();
     BuildRight();
     for (MakeupLayer* l : {&Left(), &Right()}) {
-      EXPECT_NEAR(PixelAt(l->image, 250 - l->rect.left, 300 - l->rect.top)[3], c.centre, 1) << c.strength;
-      EXPECT_EQ(PixelAt(l->image, 0, 0)[3], 0);
+      EXPECT_NEAR(PixelAt(l->image.get(), 250 - l->rect.left, 300 - l->rect.top)[3], c.centre, 1) << c.strength;
+      EXPECT_EQ(PixelAt(l->image.get(), 0, 0)[3], 0);
     }
   }
 }
@@ -78,7 +78,7 @@ TEST_F(BlushTest, SingleGreyColourIsABlackBlushInsideTheFace) {
   Left().colors[0] = RGB(128, 128, 128);
   scene.workPhoto = MakeBitmap(300, 300, {50, 100, 150, 255}).release();
   BuildLeft();
-  Gdiplus::Bitmap* image = Left().image;
+  Gdiplus::Bitmap* image = Left().image.get();
   const Px inside = PixelAt(image, 112 - 80, 228 - 180), outside = PixelAt(image, 175 - 80, 228 - 180);
   EXPECT_EQ((Px{inside[0], inside[1], inside[2]}), (Px{0, 0, 0}));
   EXPECT_GT(inside[3], outside[3]);
@@ -95,7 +95,7 @@ TEST_F(BlushTest, SingleColourTakesTheColourisedPhotoLinedUpPastItsLeftEdge) {
   // Hue of pure red is 0.
   std::unique_ptr<Gdiplus::Bitmap> tinted(ColorizeBitmap(photoPart.get(), 0, -30, 100));
   const Px t = PixelAt(tinted.get(), 0, 0);
-  const Px before = PixelAt(Left().image, 9, 45), at = PixelAt(Left().image, 10, 45);
+  const Px before = PixelAt(Left().image.get(), 9, 45), at = PixelAt(Left().image.get(), 10, 45);
   EXPECT_EQ((Px{before[0], before[1], before[2]}), (Px{0, 0, 0}));
   EXPECT_EQ((Px{at[0], at[1], at[2]}), (Px{t[0], t[1], t[2]}));
 }
@@ -106,9 +106,29 @@ TEST_F(BlushTest, SmallCheeksBlurBothSidesWithTheSameShrunkKernel) {
   BuildLeft();
   BuildRight();
   ASSERT_EQ(Left().image->GetWidth(), 43u);  // narrower than the 49 taps of sigma 8
-  const auto left = AllPixels(Left().image), right = AllPixels(Right().image);
+  const auto left = AllPixels(Left().image.get()), right = AllPixels(Right().image.get());
   ASSERT_EQ(left.size(), right.size());
   for (size_t i = 0; i < left.size(); ++i) ASSERT_EQ(left[i][3], right[i][3]) << i;
+}
+
+// A cheek whose image cannot be made (too many pixels) leaves the layer as it was: its image,
+// source image, regions and rectangle all stay those of the last build.
+TEST_F(BlushTest, ACheekTooLargeForAnImageLeavesTheLayerAsItWas) {
+  Cheeks();
+  BuildLeft();
+  ASSERT_NE(Left().image, nullptr);
+  const auto image = AllPixels(Left().image.get()), source = AllPixels(Left().sourceImage.get());
+  const RECT rect = Left().rect;
+  Left().points = {{0, 0}, {16400, 0}, {16400, 16400}, {0, 16400}};
+  BuildLeft();
+  ASSERT_NE(Left().image, nullptr);
+  EXPECT_EQ(AllPixels(Left().image.get()), image);
+  EXPECT_EQ(AllPixels(Left().sourceImage.get()), source);
+  EXPECT_EQ((std::array<int, 4>{Left().rect.left, Left().rect.top, Left().rect.right, Left().rect.bottom}),
+            (std::array<int, 4>{rect.left, rect.top, rect.right, rect.bottom}));
+  EXPECT_TRUE(Left().region->IsVisible(130, 230));
+  EXPECT_FALSE(Left().region->IsVisible(8000, 8000));
+  EXPECT_TRUE(Left().region2->IsVisible(130, 200));
 }
 
 TEST_F(BlushTest, DegeneratePointSetsAreSkipped) {

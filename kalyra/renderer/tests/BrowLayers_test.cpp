@@ -38,7 +38,7 @@ TEST(BrowGeometry, RectangleIsTheBoxWithAnEightPixelMargin) {
     ASSERT_NE(layer.image, nullptr);
     EXPECT_EQ(static_cast<LONG>(layer.image->GetWidth()), c.rect[2] - c.rect[0]);
     EXPECT_EQ(static_cast<LONG>(layer.image->GetHeight()), c.rect[3] - c.rect[1]);
-    for (const Px& p : AllPixels(layer.image)) ASSERT_EQ(p, (Px{0, 0, 0, 0}));
+    for (const Px& p : AllPixels(layer.image.get())) ASSERT_EQ(p, (Px{0, 0, 0, 0}));
     ASSERT_NE(layer.region, nullptr);
   }
 }
@@ -127,9 +127,9 @@ TEST_F(Brows, BrowRegionsFollowTheLandmarksAndTheShape) {
 
   // Without landmarks nothing changes.
   scene_.landmarks[kLeftBrowLandmark].x = -10;
-  Gdiplus::Bitmap* before = scene_.browLayer[0].image;
+  Gdiplus::Bitmap* before = scene_.browLayer[0].image.get();
   BuildLeft();
-  EXPECT_EQ(scene_.browLayer[0].image, before);
+  EXPECT_EQ(scene_.browLayer[0].image.get(), before);
 }
 
 TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
@@ -150,12 +150,12 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
     CoverRight();
     const MakeupLayer& layer = scene_.browLayer[1];
     ASSERT_NE(layer.image, nullptr);
-    const auto pixels = AllPixels(layer.image);
+    const auto pixels = AllPixels(layer.image.get());
     const bool skin = std::any_of(pixels.begin(), pixels.end(), [](const Px& p) {
       return p[3] > 100 && p[0] == kSkin[0] && p[1] == kSkin[1] && p[2] == kSkin[2];
     });
     EXPECT_EQ(skin, c.skinVisible);
-    const Px centre = PixelAt(layer.image, 150 - layer.rect.left, 63 - layer.rect.top);
+    const Px centre = PixelAt(layer.image.get(), 150 - layer.rect.left, 63 - layer.rect.top);
     if (c.browVisible) {
       ExpectColour(centre, Px{40, 60, 90, 0});
       EXPECT_NEAR(centre[3], 200, 12);
@@ -164,7 +164,7 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
     }
     // The brow mask is drawn one pixel narrower and lower: the last row gets no brow colour.
     const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
-    for (int x = 0; x < w; ++x) ASSERT_EQ(PixelAt(layer.image, x, h - 1)[3], 0);
+    for (int x = 0; x < w; ++x) ASSERT_EQ(PixelAt(layer.image.get(), x, h - 1)[3], 0);
   }
 }
 
@@ -176,9 +176,9 @@ TEST_F(Brows, BrowImagesAreScaledIntoTheLayerRectangle) {
   ASSERT_NE(layer.image, nullptr);
   EXPECT_EQ(layer.image->GetWidth(), 56u);
   EXPECT_EQ(layer.image->GetHeight(), 28u);
-  EXPECT_EQ(PixelAt(layer.image, 28, 14), (Px{1, 2, 3, 255}));
+  EXPECT_EQ(PixelAt(layer.image.get(), 28, 14), (Px{1, 2, 3, 255}));
   ASSERT_NE(layer.sourceImage, nullptr);
-  EXPECT_EQ(AllPixels(layer.sourceImage), AllPixels(layer.image));
+  EXPECT_EQ(AllPixels(layer.sourceImage.get()), AllPixels(layer.image.get()));
 }
 
 TEST_F(Brows, AutoModeRemovesEachBrowOncePerPhoto) {
@@ -293,7 +293,7 @@ TEST_F(Brows, ComputedBrowSkinSampleOutsideThePhotoPaintsNoSkin) {
   PlaceBrows(30, 60, 158, 60);
   BuildRight();
   CoverRight();
-  for (const Px& p : AllPixels(scene_.browLayer[1].image))
+  for (const Px& p : AllPixels(scene_.browLayer[1].image.get()))
     ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
 }
 

@@ -72,7 +72,7 @@ TEST_F(FoundationTest, BitmapAndOriginFollowTheFaceBox) {
 TEST_F(FoundationTest, EyesBrowsAndMouthAreCutOut) {
   UseDefaultFace(2.0);
   BuildFoundationRegion(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints);
-  const Gdiplus::Region* region = scene.foundationLayer.region;
+  const Gdiplus::Region* region = scene.foundationLayer.region.get();
   const int ox = scene.foundationOrigin.x, oy = scene.foundationOrigin.y;
   auto centre = [&](int first) {
     int x = 0, y = 0;
@@ -99,7 +99,7 @@ TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
   scene.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, 800, 560));
   for (const Case& c : cases) {
     BuildFoundationLayer(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints, scene.faceRegion, c.level);
-    Gdiplus::Bitmap* image = scene.foundationLayer.image;
+    Gdiplus::Bitmap* image = scene.foundationLayer.image.get();
     int seen[3] = {0, 0, 0};
     const int oy = scene.foundationOrigin.y;
     for (int y : {440 - oy, 480 - oy, 520 - oy}) {
@@ -114,7 +114,7 @@ TEST_F(FoundationTest, LevelsGiveTheirAlphasInsideTheFaceRegion) {
       }
     }
     EXPECT_GT(seen[0] * seen[1] * seen[2], 0) << "every value met at level " << c.level;
-    EXPECT_EQ(AllPixels(scene.foundationLayer.sourceImage), AllPixels(image));
+    EXPECT_EQ(AllPixels(scene.foundationLayer.sourceImage.get()), AllPixels(image));
     // Below the face region's edge nothing shows.
     EXPECT_EQ(PixelAt(image, image->GetWidth() / 2, 600 - oy)[3], 0);
   }
@@ -124,14 +124,14 @@ TEST_F(FoundationTest, RecolouringKeepsRegionAndOrigin) {
   UseDefaultFace(1.0);
   BuildFoundationRegion(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints);
   BuildFoundationLayer(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints, scene.faceRegion, 1);
-  const Gdiplus::Region* region = scene.foundationLayer.region;
+  const Gdiplus::Region* region = scene.foundationLayer.region.get();
   const int ox = scene.foundationOrigin.x;
   scene.foundationLayer.colors[0] = RGB(10, 20, 30);
   BuildFoundationLayer(scene.foundationLayer, scene.foundationOrigin, scene.controlPoints, scene.faceRegion, 0);
-  EXPECT_EQ(scene.foundationLayer.region, region);
+  EXPECT_EQ(scene.foundationLayer.region.get(), region);
   EXPECT_EQ(scene.foundationOrigin.x, ox);
   int top = 0;
-  for (const Px& p : AllPixels(scene.foundationLayer.image)) {
+  for (const Px& p : AllPixels(scene.foundationLayer.image.get())) {
     top = std::max(top, p[3]);
     EXPECT_NEAR(p[0], 30, 2);
     EXPECT_NEAR(p[1], 20, 2);

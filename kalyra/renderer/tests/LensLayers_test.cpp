@@ -62,11 +62,10 @@ class LensTest : public ::testing::Test {
   }
   void GiveLenses(bool left, bool right) {
     for (MakeupLayer* l : {&lenses[0], &lenses[1]}) {
-      delete l->image;
-      l->image = nullptr;
+      l->image.reset();
     }
-    if (left) lenses[0].image = MakeBitmap(66, 54, kRed).release();
-    if (right) lenses[1].image = MakeBitmap(66, 54, kRed).release();
+    if (left) lenses[0].image.reset(MakeBitmap(66, 54, kRed).release());
+    if (right) lenses[1].image.reset(MakeBitmap(66, 54, kRed).release());
   }
   void Apply(BlendMode mode, int which) { ApplyLensLayersToPhoto(lenses, cp, workPhoto, originalPhoto, mode, which); }
   void Blend(BlendMode mode) { BlendLensLayers(lenses, cp, workPhoto, mode); }
@@ -99,7 +98,7 @@ TEST_F(LensTest, ApplyRebuildsThePhotoAndBlendsTheChosenLenses) {
 TEST_F(LensTest, NormalModeShowsThePupilOfThePhotoNotOfTheLens) {
   GiveLenses(true, true);
   for (int y = 24; y < 30; ++y)
-    for (int x = 30; x < 36; ++x) SetPixelAt(lenses[0].image, x, y, {10, 10, 12, 255});  // its pupil
+    for (int x = 30; x < 36; ++x) SetPixelAt(lenses[0].image.get(), x, y, {10, 10, 12, 255});  // its pupil
   for (int y = 47; y < 53; ++y)
     for (int x = 60; x < 66; ++x) SetPixelAt(originalPhoto, x, y, {14, 12, 12, 255});  // the eye's
   Apply(BlendMode::Normal, 3);
@@ -109,7 +108,7 @@ TEST_F(LensTest, NormalModeShowsThePupilOfThePhotoNotOfTheLens) {
   EXPECT_EQ(PixelAt(workPhoto, 150, 50), kRed);                   // the other eye's lens
   // The other modes blend the lens with the photo anyway: the lens is taken as it is.
   GiveLenses(true, false);
-  SetPixelAt(lenses[0].image, 32, 26, {10, 10, 12, 255});
+  SetPixelAt(lenses[0].image.get(), 32, 26, {10, 10, 12, 255});
   Apply(BlendMode::Color, 1);
   EXPECT_NE(PixelAt(workPhoto, 62, 50), (Px{14, 12, 12, 255}));
 }
@@ -117,18 +116,18 @@ TEST_F(LensTest, NormalModeShowsThePupilOfThePhotoNotOfTheLens) {
 TEST_F(LensTest, NothingChangesWithoutALeftLens) {
   GiveLenses(false, true);
   Gdiplus::Bitmap* work = workPhoto;
-  const auto rightBefore = AllPixels(lenses[1].image);
+  const auto rightBefore = AllPixels(lenses[1].image.get());
   Apply(BlendMode::Normal, 3);
   Blend(BlendMode::Normal);
   EXPECT_EQ(workPhoto, work);
   EXPECT_EQ(PixelAt(workPhoto, 150, 50), kWorked);
-  EXPECT_EQ(AllPixels(lenses[1].image), rightBefore);
+  EXPECT_EQ(AllPixels(lenses[1].image.get()), rightBefore);
 }
 
 TEST_F(LensTest, BlendingTakesThePhotoIntoTheLensLayersWhereTheyMeet) {
   const Px halfRed{0, 0, 255, 128};
-  lenses[0].image = MakeBitmap(66, 54, halfRed).release();
-  lenses[1].image = MakeBitmap(66, 54, halfRed).release();
+  lenses[0].image.reset(MakeBitmap(66, 54, halfRed).release());
+  lenses[1].image.reset(MakeBitmap(66, 54, halfRed).release());
   // Half the lens over the photo's own colour, drawn opaque over the lens.
   const Px mixed{4, 99, 132, 255};
   // The right box reaches past the photo's right edge (x 116 to 182 of 200: all inside) and the
@@ -136,23 +135,23 @@ TEST_F(LensTest, BlendingTakesThePhotoIntoTheLensLayersWhereTheyMeet) {
   cp[9].x = 10;
   cp[13].x = 46;  // box x = 10 - 26 = -16
   Blend(BlendMode::Normal);
-  Gdiplus::Bitmap* left = lenses[0].image;
+  Gdiplus::Bitmap* left = lenses[0].image.get();
   ASSERT_EQ(left->GetWidth(), 66u);
   EXPECT_EQ(PixelAt(left, 5, 30), halfRed);  // left of the photo: artwork kept
   EXPECT_EQ(PixelAt(left, 40, 30), mixed);
-  EXPECT_EQ(PixelAt(lenses[1].image, 33, 27), mixed);
+  EXPECT_EQ(PixelAt(lenses[1].image.get(), 33, 27), mixed);
 }
 
 TEST_F(LensTest, ABoxWhollyOutsideThePhotoOnlyResamplesTheLens) {
   GiveLenses(true, false);
-  SetPixelAt(lenses[0].image, 3, 3, {0, 255, 0, 128});
+  SetPixelAt(lenses[0].image.get(), 3, 3, {0, 255, 0, 128});
   std::unique_ptr<Gdiplus::Bitmap> lens(CloneWholeBitmap(lenses[0].image));
   for (int i : {9, 13, 11, 15}) cp[i].y += 1000;  // box far below the photo
   cp[13].x = 112;                                 // two units per pixel across
   Blend(BlendMode::Normal);
   std::unique_ptr<Gdiplus::Bitmap> down(ResampleBitmap(132, 54, lens.get()));
   std::unique_ptr<Gdiplus::Bitmap> back(ResampleBitmap(66, 54, down.get()));
-  EXPECT_EQ(AllPixels(lenses[0].image), AllPixels(back.get()));
+  EXPECT_EQ(AllPixels(lenses[0].image.get()), AllPixels(back.get()));
 }
 
 TEST_F(LensTest, NothingToRebuildFromKeepsTheWorkingPhoto) {
@@ -168,9 +167,9 @@ TEST_F(LensTest, NothingToRebuildFromKeepsTheWorkingPhoto) {
 TEST_F(LensTest, AnEyeWithoutWidthIsSkipped) {
   GiveLenses(true, true);
   cp[13] = cp[9];  // left eye corners at one place
-  const auto leftBefore = AllPixels(lenses[0].image);
+  const auto leftBefore = AllPixels(lenses[0].image.get());
   Blend(BlendMode::Normal);
-  EXPECT_EQ(AllPixels(lenses[0].image), leftBefore);
+  EXPECT_EQ(AllPixels(lenses[0].image.get()), leftBefore);
   Apply(BlendMode::Normal, 3);
   EXPECT_EQ(PixelAt(workPhoto, 50, 50), kGrey);
   EXPECT_EQ(PixelAt(workPhoto, 150, 50), kRed);

@@ -180,19 +180,15 @@ TEST(LipHighlights, CutHalvesInsideTheLipsAndClearsTheLinerBandAndOutside) {
   const RECT block{20, 20, 180, 145};
   for (bool open : {false, true}) {
     SCOPED_TRACE(open ? "open mouth" : "closed mouth");
-    Gdiplus::Bitmap* h[4] = {};
-    Bmp owned[4];
-    for (int i = 0; i < 4; ++i) {
-      owned[i] = MakeBitmap(160, 125, {10, 20, 30, 200});
-      h[i] = owned[i].get();
-    }
+    std::unique_ptr<Gdiplus::Bitmap> h[4];
+    for (int i = 0; i < 4; ++i) h[i] = MakeBitmap(160, 125, {10, 20, 30, 200});
     h[2] = nullptr;  // a missing highlight is skipped
     CutLipHighlights(h, &area, band.get(), block, open);
     for (int i : {0, 1, 3}) {
-      EXPECT_EQ(PixelAt(h[i], 100 - 20, 83 - 20)[3], open ? 60 : 100);
-      EXPECT_EQ(PixelAt(h[i], 60 - 20, 80 - 20)[3], open ? 60 : 0) << "on the corner, within the liner band";
-      EXPECT_EQ(PixelAt(h[i], 5, 5)[3], 0);
-      EXPECT_EQ(PixelAt(h[i], 100 - 20, 60 - 20)[3], 0);
+      EXPECT_EQ(PixelAt(h[i].get(), 100 - 20, 83 - 20)[3], open ? 60 : 100);
+      EXPECT_EQ(PixelAt(h[i].get(), 60 - 20, 80 - 20)[3], open ? 60 : 0) << "on the corner, within the liner band";
+      EXPECT_EQ(PixelAt(h[i].get(), 5, 5)[3], 0);
+      EXPECT_EQ(PixelAt(h[i].get(), 100 - 20, 60 - 20)[3], 0);
     }
   }
 }
@@ -237,8 +233,8 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
     SCOPED_TRACE(std::string(c.name) + (pale ? ", pale lips" : warm ? ", warm teeth" : shaded ? ", shaded teeth" : ""));
     Bmp photo = SmilePhoto(pale, warm, shaded);
     MakeupLayer lip, open, liner;
-    Gdiplus::Bitmap* highlight = nullptr;
-    Gdiplus::Bitmap* stack = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> highlight;
+    std::unique_ptr<Gdiplus::Bitmap> stack;
     lip.points = kSmileOuter;
     open.points = kSmileInner;
     lip.strength = open.strength = 200;
@@ -248,9 +244,8 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
     settings.kind = static_cast<LipKind>(c.kind);
     settings.selectedColor = 190 | 45 << 8 | 75 << 16;
     RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
-    Bmp ownedHighlight(highlight), ownedStack(stack);
     ASSERT_NE(lip.image, nullptr);
-    auto at = [&](POINT p) { return PixelAt(lip.image, p.x - lip.rect.left, p.y - lip.rect.top); };
+    auto at = [&](POINT p) { return PixelAt(lip.image.get(), p.x - lip.rect.left, p.y - lip.rect.top); };
     for (POINT p : teeth) EXPECT_EQ(at(p)[3], 0) << "colour on the teeth at " << p.x << "," << p.y;
     for (POINT p : lips) EXPECT_GT(at(p)[3], 40) << "no colour on the lips at " << p.x << "," << p.y;
   }
@@ -263,8 +258,8 @@ TEST(LipLayers, LipEdgesFadeWithTheMouthsSize) {
   for (POINT p : kSmileOuter) outer.push_back(POINT{4 * p.x, 4 * p.y});
   Bmp photo = MakeBitmap(960, 800, {75, 80, 160, 255});
   MakeupLayer lip, open, liner;
-  Gdiplus::Bitmap* highlight = nullptr;
-  Gdiplus::Bitmap* stack = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> highlight;
+  std::unique_ptr<Gdiplus::Bitmap> stack;
   lip.points = outer;
   lip.strength = 200;
   LipOptions options;
@@ -272,9 +267,8 @@ TEST(LipLayers, LipEdgesFadeWithTheMouthsSize) {
   LipRenderSettings settings;
   settings.selectedColor = 190 | 45 << 8 | 75 << 16;
   RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
-  Bmp ownedHighlight(highlight), ownedStack(stack);
   ASSERT_NE(lip.image, nullptr);
-  auto alpha = [&](int x, int y) { return PixelAt(lip.image, x - lip.rect.left, y - lip.rect.top)[3]; };
+  auto alpha = [&](int x, int y) { return PixelAt(lip.image.get(), x - lip.rect.left, y - lip.rect.top)[3]; };
   const int deep = alpha(480, 520), nearEdge = alpha(480, 4 * 154 - 6);
   EXPECT_GT(deep, 150);
   EXPECT_LT(nearEdge, 0.85 * deep);
@@ -299,8 +293,8 @@ TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeupLayer lip, open, liner;
-    Gdiplus::Bitmap* highlight = nullptr;
-    Gdiplus::Bitmap* stack = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> highlight;
+    std::unique_ptr<Gdiplus::Bitmap> stack;
     lip.points = kSmileOuter;
     open.points = kSmileInner;
     lip.strength = open.strength = 70;
@@ -314,20 +308,19 @@ TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
     settings.pearlStrength = 100;
     settings.programFolder = platform::Utf8ToWide(folder.string() + "/");
     RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
-    Bmp ownedHighlight(highlight), ownedStack(stack);
 
     ASSERT_NE(open.image, nullptr);
     ASSERT_NE(lip.image, nullptr);
-    EXPECT_EQ(CountAlpha(lip.image), 0) << "the closed-mouth layer stays transparent";
+    EXPECT_EQ(CountAlpha(lip.image.get()), 0) << "the closed-mouth layer stays transparent";
     ASSERT_NE(highlight, nullptr);
     auto at = [&](Gdiplus::Bitmap* b, POINT p) { return PixelAt(b, p.x - open.rect.left, p.y - open.rect.top); };
     for (POINT p : opening) {
-      EXPECT_EQ(at(open.image, p)[3], 0) << "colour in the opening at " << p.x << "," << p.y;
-      EXPECT_EQ(at(highlight, p)[3], 0) << "gloss in the opening at " << p.x << "," << p.y;
+      EXPECT_EQ(at(open.image.get(), p)[3], 0) << "colour in the opening at " << p.x << "," << p.y;
+      EXPECT_EQ(at(highlight.get(), p)[3], 0) << "gloss in the opening at " << p.x << "," << p.y;
     }
     for (POINT p : lips) {
-      EXPECT_GT(at(open.image, p)[3], 0) << "no colour on the lips at " << p.x << "," << p.y;
-      EXPECT_GT(at(highlight, p)[3], 0) << "no gloss on the lips at " << p.x << "," << p.y;
+      EXPECT_GT(at(open.image.get(), p)[3], 0) << "no colour on the lips at " << p.x << "," << p.y;
+      EXPECT_GT(at(highlight.get(), p)[3], 0) << "no gloss on the lips at " << p.x << "," << p.y;
     }
   }
   std::filesystem::remove_all(folder);
@@ -340,16 +333,14 @@ TEST(LipLayers, PointDragRedrawsTheLinerWithTheColour) {
   for (POINT& p : moved) p.x += 30, p.y += 20;
   auto render = [&](MakeupLayer& lip, MakeupLayer& liner, int kind, COLORREF selected) {
     MakeupLayer open;
-    Gdiplus::Bitmap* highlight = nullptr;
-    Gdiplus::Bitmap* stack = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> highlight;
+    std::unique_ptr<Gdiplus::Bitmap> stack;
     LipOptions options;
     options.colorStyle = 1;  // flat colour
     LipRenderSettings settings;
     settings.kind = static_cast<LipKind>(kind);
     settings.selectedColor = selected;
     RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
-    delete highlight;
-    delete stack;
   };
   // A lip colour and a liner of another colour, then the points dragged: the release passes 3
   // with the colour bar on the lip colour.
@@ -371,9 +362,9 @@ TEST(LipLayers, PointDragRedrawsTheLinerWithTheColour) {
   const RECT want = LipPaintBlock(LipBoxOf(moved));
   EXPECT_EQ((std::array<LONG, 4>{liner.rect.left, liner.rect.top, liner.rect.right, liner.rect.bottom}),
             (std::array<LONG, 4>{want.left, want.top, want.right, want.bottom}));
-  EXPECT_EQ(AllPixels(liner.image), AllPixels(freshLiner.image));
+  EXPECT_EQ(AllPixels(liner.image.get()), AllPixels(freshLiner.image.get()));
   ASSERT_NE(liner.sourceImage, nullptr);
-  EXPECT_EQ(AllPixels(liner.sourceImage), AllPixels(liner.image));
+  EXPECT_EQ(AllPixels(liner.sourceImage.get()), AllPixels(liner.image.get()));
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.left, LipColorBlock(LipBoxOf(moved), 240, 200).left) << "the colour follows as before";
 }

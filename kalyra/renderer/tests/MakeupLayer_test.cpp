@@ -22,10 +22,10 @@ TEST(MakeupLayerTest, DefaultsOfNewAndResetRecords) {
   EXPECT_EQ(l.visible, 1);
   l.name = L"眼影01";
   l.points.push_back(POINT{1, 2});
-  l.image = Solid(4, 4, 10);
+  l.image.reset(Solid(4, 4, 10));
   l.partCount = 2;
-  l.partImages[3] = Solid(2, 2, 1);  // beyond partCount: freed all the same (ASan would see a leak)
-  l.region = new Gdiplus::Region(Gdiplus::Rect(0, 0, 5, 5));
+  l.partImages[3].reset(Solid(2, 2, 1));  // beyond partCount: freed all the same (ASan would see a leak)
+  l.region.reset(new Gdiplus::Region(Gdiplus::Rect(0, 0, 5, 5)));
   l.strength = 40;
   ResetMakeupLayer(l);
   EXPECT_EQ(l.colors[0], 0x6E6FE0u);
@@ -46,9 +46,9 @@ TEST(MakeupLayerTest, FillWithAndWithoutTemplate) {
   ASSERT_NE(l.sourceImage, nullptr);
   EXPECT_NE(l.image, l.sourceImage);
   EXPECT_EQ(l.image->GetWidth(), 6u);
-  Gdiplus::Bitmap* kept = l.image;
+  Gdiplus::Bitmap* kept = l.image.get();
   FillMakeupLayer(l, nullptr, RECT{0, 0, 3, 3}, {.strength = 50, .styleIndex = 2, .visible = 0, .name = L"x"});
-  EXPECT_EQ(l.image, kept);  // no template: images stay
+  EXPECT_EQ(l.image.get(), kept);  // no template: images stay
   EXPECT_EQ(l.strength, 50);
   EXPECT_EQ(l.visible, 0);
   EXPECT_EQ(l.name, L"x");
@@ -60,9 +60,9 @@ TEST(MakeupLayerTest, CopyScaledCopiesOnlyWhatDiffersFromTheDefaults) {
   src.points = {POINT{-3, 7}};
   src.colors[0] = 0x6E6FE0;  // differs from the new-record default: copied
   src.colorChanged = 1;
-  src.image = Solid(3, 3, 1);
-  src.sourceImage = Solid(3, 3, 2);
-  src.region = new Gdiplus::Region(Gdiplus::Rect(0, 0, 4, 4));
+  src.image.reset(Solid(3, 3, 1));
+  src.sourceImage.reset(Solid(3, 3, 2));
+  src.region.reset(new Gdiplus::Region(Gdiplus::Rect(0, 0, 4, 4)));
   dst.strength = 30;
   dst.colors[1] = 0x123456;
   CopyMakeupLayerScaled(src, dst, 0.5);

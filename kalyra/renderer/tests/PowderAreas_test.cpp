@@ -69,7 +69,7 @@ TEST_F(PowderTest, StrengthInsideTheRegionColourEverywhere) {
   First(7).colors[0] = RGB(230, 190, 160);
   Build(7);
   Colour(7);
-  Gdiplus::Bitmap* image = First(7).image;
+  Gdiplus::Bitmap* image = First(7).image.get();
   const RECT r = First(7).rect;
   // A cheek point deep inside the face (sigma 3 blur of a flat area), and a corner far outside.
   const POINT cheek{(scene.controlPoints[2].x + scene.controlPoints[44].x) / 2, scene.controlPoints[44].y};
@@ -88,22 +88,22 @@ TEST_F(PowderTest, StrengthInsideTheRegionColourEverywhere) {
   First(7).visible = 0;
   Colour(7);
   int bad = 0;
-  for (const Px& p : AllPixels(First(7).image)) bad += p[3] != 0 || !near(p, Px{160, 190, 230, 0});
+  for (const Px& p : AllPixels(First(7).image.get())) bad += p[3] != 0 || !near(p, Px{160, 190, 230, 0});
   EXPECT_EQ(bad, 0);
 }
 
 TEST_F(PowderTest, AreasOneSixAndSevenUseTheFirstLayerOnly) {
   UseDefaultFace(2.0);
   for (int area : {1, 6, 7}) {
-    Second(area).region = new Gdiplus::Region();
-    Second(area).image = MakeBitmap(5, 5, {1, 2, 3, 4}).release();
+    Second(area).region.reset(new Gdiplus::Region());
+    Second(area).image.reset(MakeBitmap(5, 5, {1, 2, 3, 4}).release());
     Build(area);
     EXPECT_EQ(Second(area).region, nullptr) << area;
     EXPECT_NE(First(area).image, nullptr);
     Colour(area);
     // Area 7 never colours a second layer, even one with an image.
     if (area == 7) {
-      EXPECT_EQ(PixelAt(Second(area).image, 2, 2), (Px{1, 2, 3, 4}));
+      EXPECT_EQ(PixelAt(Second(area).image.get(), 2, 2), (Px{1, 2, 3, 4}));
     }
   }
 }
@@ -126,7 +126,7 @@ TEST_F(PowderTest, APointlikeAreaIsSkipped) {
   // Every point at one place: area 4 has no box.
   for (auto& p : scene.controlPoints) p = {50, 50};
   for (auto& p : scene.landmarks) p = {50, 50};
-  First(4).image = MakeBitmap(3, 3, {0, 0, 0, 0}).release();
+  First(4).image.reset(MakeBitmap(3, 3, {0, 0, 0, 0}).release());
   Build(4);
   EXPECT_EQ(First(4).image, nullptr);
   Colour(4);

@@ -82,11 +82,11 @@ TEST(SkinMask, LayerKeepsItsAlphaOnSkinAndFadesSoftlyOffIt) {
   const SkinModel model = SampleSkinModel(photo.get(), FacePoints());
   // A foundation-like layer over the whole face, placed 10 pixels left of and above the photo.
   MakeupLayer layer;
-  layer.image = MakeBitmap(220, 220, {180, 205, 236, 200}).release();
-  layer.sourceImage = MakeBitmap(220, 220, {180, 205, 236, 200}).release();
+  layer.image.reset(MakeBitmap(220, 220, {180, 205, 236, 200}).release());
+  layer.sourceImage.reset(MakeBitmap(220, 220, {180, 205, 236, 200}).release());
   ConfineLayerToSkin(layer, -10, -10, photo.get(), model, kSkinEdgeSoftening);
   auto alpha = [&](Gdiplus::Bitmap* b, int x, int y) { return PixelAt(b, x + 10, y + 10)[3]; };
-  for (Gdiplus::Bitmap* b : {layer.image, layer.sourceImage}) {
+  for (Gdiplus::Bitmap* b : {layer.image.get(), layer.sourceImage.get()}) {
     EXPECT_EQ(alpha(b, 100, 110), 200) << "the cheeks keep the layer";
     EXPECT_EQ(alpha(b, 160, 120), 200) << "the shaded side keeps it";
     EXPECT_EQ(alpha(b, 100, 10), 0) << "not on the hair";
@@ -237,13 +237,13 @@ TEST(SkinMask, MaskAroundThePaintedPartIsTheWholeLayersMask) {
   }
   // A layer and its source image painted in different places share one mask around both.
   MakeupLayer both;
-  both.image = PatchLayer(160, 160, {10, 20, 40, 60}, 7).release();
-  both.sourceImage = PatchLayer(160, 160, {100, 110, 150, 158}, 8).release();
-  const std::vector<Px> image = PlainlyConfined(both.image, 20, 15, photo.get(), model, kSkinEdgeSoftening);
-  const std::vector<Px> source = PlainlyConfined(both.sourceImage, 20, 15, photo.get(), model, kSkinEdgeSoftening);
+  both.image.reset(PatchLayer(160, 160, {10, 20, 40, 60}, 7).release());
+  both.sourceImage.reset(PatchLayer(160, 160, {100, 110, 150, 158}, 8).release());
+  const std::vector<Px> image = PlainlyConfined(both.image.get(), 20, 15, photo.get(), model, kSkinEdgeSoftening);
+  const std::vector<Px> source = PlainlyConfined(both.sourceImage.get(), 20, 15, photo.get(), model, kSkinEdgeSoftening);
   ConfineLayerToSkin(both, 20, 15, photo.get(), model, kSkinEdgeSoftening);
-  EXPECT_EQ(AllPixels(both.image), image);
-  EXPECT_EQ(AllPixels(both.sourceImage), source);
+  EXPECT_EQ(AllPixels(both.image.get()), image);
+  EXPECT_EQ(AllPixels(both.sourceImage.get()), source);
 }
 
 TEST(SkinMask, WithoutASkinModelNothingChanges) {

@@ -20,8 +20,8 @@ struct Layers {
   MakeupLayer* Make(const CString& name) {
     slots.push_back(std::make_unique<MakeupLayer>());
     slots.back()->name = name;
-    slots.back()->image = new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB);
-    slots.back()->sourceImage = new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB);
+    slots.back()->image.reset(new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB));
+    slots.back()->sourceImage.reset(new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB));
     return slots.back().get();
   }
 };

@@ -33,7 +33,7 @@ TEST(FrameSave, TheSaveButtonWritesTheHistoryOldestFirst) {
   const auto applied = [&](MakeupLayer& slot, const wchar_t* name, const wchar_t* material) {
     slot.name = name;
     slot.materialName = material;
-    slot.image = new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB);
+    slot.image.reset(new Gdiplus::Bitmap(2, 2, PixelFormat32bppARGB));
     bars.rightBar.recordList.AddRecord(&slot);
   };
   applied(view.eyeShadowLayer[0], L"左眼眼影--050103", L"dan-03-1.png");
