@@ -9,24 +9,11 @@
 #include "kalyra/bars/BlushController.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 
 namespace {
-
-class LoggingHost : public ControllerHost {
- public:
-  FeatureKind CurrentFeatureKind() const override { return tab; }
-  void SelectFeatureRecord(int code, double factor) override {
-    log.push_back("feature " + std::to_string(code) + " " + std::to_string(factor));
-  }
-  void SelectRecordByName(CString name) override { log.push_back("name"); }
-  void RefreshRecordStrength() override { log.push_back("refresh"); }
-  void ShowColorBar() override { log.push_back("colour bar"); }
-  void ShowColorBarForTemplate() override { log.push_back("template colour bar"); }
-  FeatureKind tab = FeatureKind::Blush;
-  std::vector<std::string> log;
-};
 
 class BlushControllerAlone : public ::testing::Test {
  protected:
@@ -42,7 +29,7 @@ class BlushControllerAlone : public ::testing::Test {
   CChildDlgRecord* records = nullptr;
   CBarBottom* bottom = nullptr;
   CChildDlgSaiHong panel{own.context};
-  LoggingHost host;
+  LoggingControllerHost host{FeatureKind::Blush};
   BlushController blush{BarLinks{viewLink, colorLink, records, bottom}, panel, host};
 };
 

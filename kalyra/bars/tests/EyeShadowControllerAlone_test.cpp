@@ -10,26 +10,13 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/EyeShadowController.h"
 #include "kalyra/panels/CChildDlgYanYing.h"
+#include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/testing/ImageFiles.h"
 #include "platform/core/Path.h"
 
 namespace {
-
-class LoggingHost : public ControllerHost {
- public:
-  FeatureKind CurrentFeatureKind() const override { return tab; }
-  void SelectFeatureRecord(int code, double factor) override {
-    log.push_back("feature " + std::to_string(code) + " " + std::to_string(factor));
-  }
-  void SelectRecordByName(CString name) override { log.push_back("name"); }
-  void RefreshRecordStrength() override { log.push_back("refresh"); }
-  void ShowColorBar() override { log.push_back("colour bar"); }
-  void ShowColorBarForTemplate() override { log.push_back("template colour bar"); }
-  FeatureKind tab = FeatureKind::EyeShadow;
-  std::vector<std::string> log;
-};
 
 class EyeShadowControllerAlone : public ::testing::Test {
  protected:
@@ -57,7 +44,7 @@ class EyeShadowControllerAlone : public ::testing::Test {
   CChildDlgRecord* records = nullptr;
   CBarBottom* bottom = nullptr;
   CChildDlgYanYing panel{own.context};
-  LoggingHost host;
+  LoggingControllerHost host{FeatureKind::EyeShadow};
   EyeShadowController eyeShadow{BarLinks{viewLink, colorLink, records, bottom}, panel, host};
 };
 

@@ -10,24 +10,11 @@
 #include "kalyra/bars/LipController.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 
 namespace {
-
-class LoggingHost : public ControllerHost {
- public:
-  FeatureKind CurrentFeatureKind() const override { return tab; }
-  void SelectFeatureRecord(int code, double factor) override {
-    log.push_back("feature " + std::to_string(code) + " " + std::to_string(factor));
-  }
-  void SelectRecordByName(CString name) override { log.push_back("name"); }
-  void RefreshRecordStrength() override { log.push_back("refresh"); }
-  void ShowColorBar() override { log.push_back("colour bar"); }
-  void ShowColorBarForTemplate() override { log.push_back("template colour bar"); }
-  FeatureKind tab = FeatureKind::Lips;
-  std::vector<std::string> log;
-};
 
 class LipControllerAlone : public ::testing::Test {
  protected:
@@ -52,7 +39,7 @@ class LipControllerAlone : public ::testing::Test {
   CChildDlgFullMakeup* presetLink = nullptr;
   CChildDlgMouth panel{own.context};
   LipMode mode = LipMode::Color;
-  LoggingHost host;
+  LoggingControllerHost host{FeatureKind::Lips};
   LipController lips{BarLinks{viewLink, colorLink, records, bottom}, panel, mode, presetLink, host};
 };
 

@@ -1,0 +1,22 @@
+// A controller host that writes down what a controller asks of the left bar, so a controller is
+// tested alone: no frame, no left bar, no history list.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "kalyra/bars/FeatureController.h"
+
+class LoggingControllerHost : public ControllerHost {
+ public:
+  explicit LoggingControllerHost(FeatureKind shownTab) : tab(shownTab) {}
+  FeatureKind CurrentFeatureKind() const override { return tab; }
+  void SelectFeatureRecord(int code, double factor) override {
+    log.push_back("feature " + std::to_string(code) + " " + std::to_string(factor));
+  }
+  void SelectRecordByName(CString) override { log.push_back("name"); }
+  void RefreshRecordStrength() override { log.push_back("refresh"); }
+  void ShowColorBar() override { log.push_back("colour bar"); }
+  void ShowColorBarForTemplate() override { log.push_back("template colour bar"); }
+  FeatureKind tab;
+  std::vector<std::string> log;
+};
