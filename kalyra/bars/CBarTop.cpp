@@ -42,7 +42,7 @@ BOOL CBarTop::OnInitDialog() {
   const BOOL result = CDialogBar::OnInitDialog();
   const SkinImages& s = context.images;
   opacitySlider.SetImages(s.non2, s.non1, s.non3, nullptr, s.hdt_bk1);
-  if (opacitySlider.CreateSlider(this, SkinWidth(s.non2) + 50, SkinHeight(s.non3) + 2, kOpacitySliderId, 1, 1, 1)) {
+  if (opacitySlider.CreateSlider(this, SIZE{SkinWidth(s.non2) + 50, SkinHeight(s.non3) + 2}, kOpacitySliderId, 1, 1, 1)) {
     opacitySlider.SetBkColor(backgroundColor, FALSE);
     opacitySlider.SetRange(0, 100, FALSE);
     opacitySlider.SetPos(kOpacityAtStart);

@@ -54,7 +54,7 @@ BOOL CPopOutReshape::OnInitDialog() {
   for (int k = 0; k < reshape::kSliderCount; ++k) {
     COwnDrawSliderCtrl& slider = sliders[k];
     slider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
-    slider.CreateSlider(this, trackWidth, thumbHeight + 2, IDC_RESHAPE_FIRST_SLIDER + k, 1, 1, 0);
+    slider.CreateSlider(this, SIZE{trackWidth, thumbHeight + 2}, IDC_RESHAPE_FIRST_SLIDER + k, 1, 1, 0);
     slider.SetBkColor(bkColor, FALSE);
     slider.SetRange(reshape::SliderMinimum(k), reshape::SliderMaximum(k), FALSE);
     slider.SetPos(0);

@@ -96,7 +96,7 @@ BOOL CPopoutEyePartMore::OnInitDialog() {
   } const specs[5] = {{0, 255, 128}, {1, 8, 2}, {0, 100, 50}, {-5, 5, 0}, {0, 100, 50}};
   for (int k = 0; k < 5; ++k) {
     sliders[k].SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
-    sliders[k].CreateSlider(this, 178, SkinHeight(s.non3) + 2, IDC_EYEPART_PAINT_OPACITY + k, 1, 1, 0);
+    sliders[k].CreateSlider(this, SIZE{178, SkinHeight(s.non3) + 2}, IDC_EYEPART_PAINT_OPACITY + k, 1, 1, 0);
     sliders[k].SetBkColor(bkColor, FALSE);
     sliders[k].SetRange(specs[k].low, specs[k].high, FALSE);
     sliders[k].SetPos(specs[k].start);

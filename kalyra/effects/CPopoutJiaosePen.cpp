@@ -85,7 +85,7 @@ BOOL CPopoutJiaosePen::OnInitDialog() {
                  {opacitySlider, kPenOpacitySlider, 0, 100, kOpacityStart}};
   for (auto& d : sliders) {
     d.slider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
-    if (!d.slider.CreateSlider(this, SkinWidth(s.non2) + 50, SkinHeight(s.non3) + 2, d.id, 1, 1, 1)) continue;
+    if (!d.slider.CreateSlider(this, SIZE{SkinWidth(s.non2) + 50, SkinHeight(s.non3) + 2}, d.id, 1, 1, 1)) continue;
     d.slider.SetBkColor(bkColor, FALSE);
     d.slider.SetRange(d.low, d.high, FALSE);
     d.slider.SetPos(d.start);

@@ -135,7 +135,7 @@ BOOL CPopOutCZOpenFileNew::OnInitDialog() {
   LoadPictures();
   const SkinImages& s = context.images;
   zoomSlider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
-  zoomSlider.CreateSlider(this, std::max(SkinWidth(s.non2), 1), SkinHeight(s.non3) + 2, IDC_OPEN_PHOTO_ZOOM, 1, 0, 0);
+  zoomSlider.CreateSlider(this, SIZE{std::max(SkinWidth(s.non2), 1), SkinHeight(s.non3) + 2}, IDC_OPEN_PHOTO_ZOOM, 1, 0, 0);
   zoomSlider.SetBkColor(RGB(255, 255, 255), FALSE);
   zoomSlider.SetRange(30, 300, FALSE);
   zoomSlider.SetPos(100);

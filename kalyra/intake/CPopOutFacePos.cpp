@@ -88,7 +88,7 @@ BOOL CPopOutFacePos::OnInitDialog() {
 
   const SkinImages& s = context.images;
   zoomSlider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
-  zoomSlider.CreateSlider(this, SkinWidth(s.non2), SkinHeight(s.non3) + 2, IDC_FACEPOS_ZOOM, 1, 0, 0);
+  zoomSlider.CreateSlider(this, SIZE{SkinWidth(s.non2), SkinHeight(s.non3) + 2}, IDC_FACEPOS_ZOOM, 1, 0, 0);
   zoomSlider.SetBkColor(0xFFFFFF, FALSE);
   zoomSlider.SetRange(facepos::kZoomMin, facepos::kZoomMax, FALSE);
   zoomSlider.SetPos(100);

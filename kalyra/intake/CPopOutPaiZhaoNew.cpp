@@ -160,7 +160,7 @@ void CPopOutPaiZhaoNew::LayoutControls() {
   for (int i = 0; i < 5; ++i) {
     COwnDrawSliderCtrl& slider = sliders[i];
     slider.SetImages(s.bar_default, s.bar_load, s.bar_dot, nullptr, nullptr);
-    slider.CreateSlider(this, i < 3 ? 170 : 160, dotHeight + 2, kSliderIds[i], 1, 0, 0);
+    slider.CreateSlider(this, SIZE{i < 3 ? 170 : 160, dotHeight + 2}, kSliderIds[i], 1, 0, 0);
     slider.SetBkColor(RGB(236, 240, 241), FALSE);
     slider.SetRange(1, 20, FALSE);
     slider.SetPos(kSliderIds[i] == kSliderSaturation ? 5 : 10);

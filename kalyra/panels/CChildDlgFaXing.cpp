@@ -54,9 +54,9 @@ BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgFaXing::CChildDlgFaXing(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, HairTraits(), parent) {
-  AddSlider(transparencySlider, kHairTransparencySliderId, 0, 200, 100, 5, 0);
-  AddSlider(brushSizeSlider, kHairBrushSizeSliderId, 2, 10, 4, 1, 0);
-  AddSlider(smoothnessSlider, kHairSmoothnessSliderId, 5, 50, 20, 1, 0);
+  AddSlider(transparencySlider, kHairTransparencySliderId, {0, 200, 100, 5, 0});
+  AddSlider(brushSizeSlider, kHairBrushSizeSliderId, {2, 10, 4, 1, 0});
+  AddSlider(smoothnessSlider, kHairSmoothnessSliderId, {5, 50, 20, 1, 0});
   dyeBrushButton.text = L"染发刷";
   saveButton.text = L"保存";
   clearButton.text = L"清空";

@@ -113,12 +113,12 @@ CChildDlgFullMakeup::~CChildDlgFullMakeup() = default;
 Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPreset(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy,
                                                    int full) {
   const PresetInputs inputs = ReadPresetInputs();
-  return RenderPresetWith(inputs, image, index, scale, dx, dy, full);
+  return RenderPresetWith(inputs, image, index, {scale, dx, dy}, full);
 }
 
 Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPresetWith(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
-                                                       double scale, int dx, int dy, int full) {
-  return RenderPresetOnImage(inputs, image, index, {scale, dx, dy}, full ? &presetLayers : nullptr, liquidType);
+                                                       const PresetFrame& frame, int full) {
+  return RenderPresetOnImage(inputs, image, index, frame, full ? &presetLayers : nullptr, liquidType);
 }
 
 void CChildDlgFullMakeup::RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
@@ -454,12 +454,12 @@ void CChildDlgFullMakeup::ApplyPreset(int n) {
   }
   if (view->m_hWnd) view->Invalidate(TRUE);
   useStoredColors = 1;
-  ApplyPresetComponents(n, total, presetLayers, layers, view->controlPoints, bars,
-                        [this](const wchar_t* key) { return context.Text(CString(key)); },
-                        [view] {
-                          view->ComposeMakeupLayers();
-                          if (view->m_hWnd) view->Invalidate(TRUE);
-                        });
+  ApplyPresetComponents(n, total, presetLayers, layers, view->controlPoints,
+                        {bars, [this](const wchar_t* key) { return context.Text(CString(key)); },
+                         [view] {
+                           view->ComposeMakeupLayers();
+                           if (view->m_hWnd) view->Invalidate(TRUE);
+                         }});
   useStoredColors = 0;
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(TRUE);

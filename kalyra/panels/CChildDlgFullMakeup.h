@@ -46,8 +46,8 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   // gives a plain copy. The image stays the caller's.
   Gdiplus::Bitmap* RenderPreset(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, int full);
   // The same with the face and settings given.
-  Gdiplus::Bitmap* RenderPresetWith(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index, double scale,
-                                    int dx, int dy, int full);
+  Gdiplus::Bitmap* RenderPresetWith(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
+                                    const PresetFrame& frame, int full);
 
   // Foundation and lip components. Mode 0 liquid (type 0 to 3), 1 powder (type = area 0 to 7).
   static void RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,

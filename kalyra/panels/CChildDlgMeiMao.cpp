@@ -66,9 +66,9 @@ void CChildDlgMeiMao::CreateSliders() {
   // The brow toggle starts with its "off" look under the "switch on" text.
   ShowSymmetricLook(1);
   symmetricButton.currentImage = symmetricButton.normalImage;
-  MakeSlider(browWarpSlider, kBrowWarpSliderId, -5, 5, 0, 1, 0);
-  MakeSlider(transparencySlider, kBrowTransparencySliderId, 0, 100, 30, 5, 1);
-  MakeSlider(brushSizeSlider, kBrowBrushSizeSliderId, 2, 10, 6, 2, 1);
+  MakeSlider(browWarpSlider, kBrowWarpSliderId, {-5, 5, 0, 1, 0});
+  MakeSlider(transparencySlider, kBrowTransparencySliderId, {0, 100, 30, 5, 1});
+  MakeSlider(brushSizeSlider, kBrowBrushSizeSliderId, {2, 10, 6, 2, 1});
   if (browWarpSlider.m_hWnd) browWarpSlider.ShowWindow(SW_SHOW);
 }
 

@@ -69,10 +69,10 @@ BEGIN_MESSAGE_MAP(CChildDlgMouth, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgMouth::CChildDlgMouth(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, LipsTraits(), parent) {
-  AddSlider(pearlSlider, kPearlSliderId, 0, 100, 50, 5, 1);
-  AddSlider(pearlStrengthSlider, kPearlStrengthSliderId, 0, 100, 50, 5, 1);
-  AddSlider(transparencySlider, kLipTransparencySliderId, 0, 100, 30, 5, 1);
-  AddSlider(brushSizeSlider, kLipBrushSizeSliderId, 2, 6, 3, 1, 1);
+  AddSlider(pearlSlider, kPearlSliderId, {0, 100, 50, 5, 1});
+  AddSlider(pearlStrengthSlider, kPearlStrengthSliderId, {0, 100, 50, 5, 1});
+  AddSlider(transparencySlider, kLipTransparencySliderId, {0, 100, 30, 5, 1});
+  AddSlider(brushSizeSlider, kLipBrushSizeSliderId, {2, 6, 3, 1, 1});
 }
 
 CChildDlgMouth::~CChildDlgMouth() = default;

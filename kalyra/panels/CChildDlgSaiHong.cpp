@@ -62,9 +62,9 @@ BEGIN_MESSAGE_MAP(CChildDlgSaiHong, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgSaiHong::CChildDlgSaiHong(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, BlushTraits(), parent) {
-  AddSlider(transparencySlider, kBlushTransparencySliderId, 0, 100, 30, 5, 1);
-  AddSlider(brushSizeSlider, kBlushBrushSizeSliderId, 2, 10, 6, 2, 1);
-  AddSlider(angleSlider, kBlushAngleSliderId, 0, 360, 0, 2, 0);
+  AddSlider(transparencySlider, kBlushTransparencySliderId, {0, 100, 30, 5, 1});
+  AddSlider(brushSizeSlider, kBlushBrushSizeSliderId, {2, 10, 6, 2, 1});
+  AddSlider(angleSlider, kBlushAngleSliderId, {0, 360, 0, 2, 0});
 }
 
 CChildDlgSaiHong::~CChildDlgSaiHong() {

@@ -66,9 +66,9 @@ BOOL CChildDlgShuangYanPi::OnInitDialog() {
 }
 
 void CChildDlgShuangYanPi::CreateSliders() {
-  MakeSlider(strengthSlider, kEyelidStrengthSliderId, 0, 200, 115, 5, 0);
-  MakeSlider(thicknessSlider, kEyelidThicknessSliderId, 1, 20, 15, 1, 0);
-  MakeSlider(sizeSlider, kEyelidSizeSliderId, 5, 50, 24, 1, 0);
+  MakeSlider(strengthSlider, kEyelidStrengthSliderId, {0, 200, 115, 5, 0});
+  MakeSlider(thicknessSlider, kEyelidThicknessSliderId, {1, 20, 15, 1, 0});
+  MakeSlider(sizeSlider, kEyelidSizeSliderId, {5, 50, 24, 1, 0});
   eyelidStrength = strengthSlider.GetPos();
   eyelidThickness = thicknessSlider.GetPos();
   eyelidSize = sizeSlider.GetPos();

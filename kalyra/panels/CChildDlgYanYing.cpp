@@ -71,11 +71,11 @@ BEGIN_MESSAGE_MAP(CChildDlgYanYing, CFeaturePanel)
 END_MESSAGE_MAP()
 
 CChildDlgYanYing::CChildDlgYanYing(const ProgramContext& context, CWnd* parent) : CFeaturePanel(context, EyeShadowTraits(), parent) {
-  AddSlider(leftAngleSlider, kEyeShadowLeftAngleSliderId, -180, 180, 0, 5, 0);
-  AddSlider(rightAngleSlider, kEyeShadowRightAngleSliderId, -180, 180, 0, 5, 0);
-  AddSlider(shapeSlider, kEyeShadowShapeSliderId, 0, 100, 50, 5, 1);
-  AddSlider(transparencySlider, kEyeShadowTransparencySliderId, 0, 100, 30, 5, 1);
-  AddSlider(brushSizeSlider, kEyeShadowBrushSizeSliderId, 2, 6, 3, 1, 1);
+  AddSlider(leftAngleSlider, kEyeShadowLeftAngleSliderId, {-180, 180, 0, 5, 0});
+  AddSlider(rightAngleSlider, kEyeShadowRightAngleSliderId, {-180, 180, 0, 5, 0});
+  AddSlider(shapeSlider, kEyeShadowShapeSliderId, {0, 100, 50, 5, 1});
+  AddSlider(transparencySlider, kEyeShadowTransparencySliderId, {0, 100, 30, 5, 1});
+  AddSlider(brushSizeSlider, kEyeShadowBrushSizeSliderId, {2, 6, 3, 1, 1});
 }
 
 CChildDlgYanYing::~CChildDlgYanYing() = default;

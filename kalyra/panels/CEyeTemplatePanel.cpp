@@ -9,11 +9,11 @@
 CEyeTemplatePanel::CEyeTemplatePanel(const ProgramContext& context, const FeaturePanelTraits& traits,
                                      const EyeTemplatePanelParts& parts, CWnd* parent)
     : CFeaturePanel(context, traits, parent), parts_(parts) {
-  AddSlider(leftAngleSlider, parts.leftAngleSliderId, -180, 180, 0, 5, 0);
-  AddSlider(rightAngleSlider, parts.rightAngleSliderId, -180, 180, 0, 5, 0);
-  AddSlider(strengthSlider, parts.strengthSliderId, 0, 100, 50, 2, 0);
-  AddSlider(transparencySlider, parts.transparencySliderId, 0, 100, 30, 5, 1);
-  AddSlider(brushSizeSlider, parts.brushSizeSliderId, 2, 10, 6, 2, 1);
+  AddSlider(leftAngleSlider, parts.leftAngleSliderId, {-180, 180, 0, 5, 0});
+  AddSlider(rightAngleSlider, parts.rightAngleSliderId, {-180, 180, 0, 5, 0});
+  AddSlider(strengthSlider, parts.strengthSliderId, {0, 100, 50, 2, 0});
+  AddSlider(transparencySlider, parts.transparencySliderId, {0, 100, 30, 5, 1});
+  AddSlider(brushSizeSlider, parts.brushSizeSliderId, {2, 10, 6, 2, 1});
 }
 
 CEyeTemplatePanel::~CEyeTemplatePanel() { StackedPictures::Release(); }

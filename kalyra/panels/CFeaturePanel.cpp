@@ -97,8 +97,7 @@ BOOL CFeaturePanel::OnInitDialog() {
     ShowSymmetricLook(1);  // the "on" look whatever the flag, till the left bar shows the panel
   }
   for (const OwnSlider& s : ownSliders_)
-    MakeSlider(*s.slider, s.id, s.slider->GetRangeMin(), s.slider->GetRangeMax(), s.slider->GetPos(), s.step,
-               s.labelMode);
+    MakeSlider(*s.slider, s.id, {s.slider->GetRangeMin(), s.slider->GetRangeMax(), s.slider->GetPos(), s.step, s.labelMode});
   CreateSliders();
   return TRUE;
 }
@@ -347,8 +346,7 @@ void CFeaturePanel::OnLButtonUp(UINT flags, CPoint p) {
 
 // ---- Sliders -------------------------------------------------------------------------------
 
-void CFeaturePanel::MakeSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step,
-                               int labelMode) {
+void CFeaturePanel::MakeSlider(COwnDrawSliderCtrl& slider, int id, const SliderSettings& settings) {
   SliderSetup setup;
   setup.track = context.images.non2;
   setup.filled = context.images.non1;
@@ -356,16 +354,16 @@ void CFeaturePanel::MakeSlider(COwnDrawSliderCtrl& slider, int id, int minimum, 
   setup.width = std::max(SkinWidth(context.images.non2), 1);
   setup.height = SkinHeight(context.images.non3) + 2;
   setup.id = id;
-  setup.labelMode = labelMode;
+  setup.labelMode = settings.labelMode;
   setup.background = backgroundColor;
-  setup.minimum = minimum;
-  setup.maximum = maximum;
-  setup.position = position;
+  setup.minimum = settings.minimum;
+  setup.maximum = settings.maximum;
+  setup.position = settings.position;
   if (CreatePanelSlider(slider, this, setup)) {
-    slider.SetStep(step);
+    slider.SetStep(settings.step);
     slider.ShowWindow(SW_HIDE);
   } else {
-    slider.SetPos(position);
+    slider.SetPos(settings.position);
   }
 }
 
@@ -404,11 +402,10 @@ void CFeaturePanel::FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percen
   if (v->m_hWnd) v->Invalidate(FALSE);
 }
 
-void CFeaturePanel::AddSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step,
-                              int labelMode) {
-  slider.SetRange(minimum, maximum, FALSE);
-  slider.SetPos(position);
-  ownSliders_.push_back({&slider, id, step, labelMode});
+void CFeaturePanel::AddSlider(COwnDrawSliderCtrl& slider, int id, const SliderSettings& settings) {
+  slider.SetRange(settings.minimum, settings.maximum, FALSE);
+  slider.SetPos(settings.position);
+  ownSliders_.push_back({&slider, id, settings.step, settings.labelMode});
 }
 
 void CFeaturePanel::ShowSlider(COwnDrawSliderCtrl& slider, bool shown) {

@@ -78,6 +78,11 @@ inline constexpr int kMaxPanelTabs = 3;
 // A panel's dialog template: a child window of cx x cy dialog units without controls, registered once.
 void RegisterChildPanelTemplate(UINT id, short cx, short cy);
 
+// A panel slider's range, its default position, the step of its arrows and how its value is labelled.
+struct SliderSettings {
+  int minimum = 0, maximum = 100, position = 0, step = 1, labelMode = 0;
+};
+
 class CFeaturePanel : public CDialog {
  public:
   CFeaturePanel(const ProgramContext& context, const FeaturePanelTraits& traits, CWnd* parent = nullptr);
@@ -149,7 +154,7 @@ class CFeaturePanel : public CDialog {
   // A slider of the panel's own, made the frame's way with the window, before CreateSliders: its
   // range and position hold from now on, so the renderer and the handlers read the defaults before
   // the window exists and positions set early are clamped already.
-  void AddSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step, int labelMode);
+  void AddSlider(COwnDrawSliderCtrl& slider, int id, const SliderSettings& settings);
   // The panel's other sliders and controls (OnInitDialog's last step).
   virtual void CreateSliders() {}
   // Places the panel's own controls below upButton's bottom (OnSize's last step).
@@ -177,7 +182,7 @@ class CFeaturePanel : public CDialog {
   // Draws a slider's current look at its place.
   static void PaintSlider(Gdiplus::Graphics& g, const COwnDrawSliderCtrl& slider, const CRect& place);
   // Creates a slider the frame's way: images "non2", "non1", "non3", range, default, step; hidden.
-  void MakeSlider(COwnDrawSliderCtrl& slider, int id, int minimum, int maximum, int position, int step, int labelMode);
+  void MakeSlider(COwnDrawSliderCtrl& slider, int id, const SliderSettings& settings);
   // Moves a slider to (x, y) with the width of "non2.png" less `widthCut` and re-renders it.
   void PlaceSlider(COwnDrawSliderCtrl& slider, int x, int y, int widthCut, CRect& place);
   // Shows a made slider with its picture rendered anew, or hides it; nothing before the window exists.

@@ -259,10 +259,9 @@ struct Applier {
 }  // namespace
 
 void ApplyPresetComponents(int index, int total, PresetLayerStore& store, PresetApplyLayers& layers,
-                           const ControlPointSet& controlPoints, PresetApplyLink& link, const PresetText& text,
-                           const std::function<void()>& recompose) {
+                           const ControlPointSet& controlPoints, const PresetApplyHooks& hooks) {
   if (index < 0 || index >= kPresetCapacity) return;
-  Applier applier{index, store, layers, controlPoints, link, text, recompose};
+  Applier applier{index, store, layers, controlPoints, hooks.link, hooks.text, hooks.recompose};
   const CString file = PresetFilePath(index);
   for (int j = 0; j < total; ++j) applier.Component(ReadPresetComponent(file, j));
 }

@@ -69,6 +69,10 @@ void ResetPresetLayers(PresetApplyLayers& layers);
 // area before its mirror). Kinds outside 0 to 8 change nothing. recompose (may be empty) rebuilds
 // the view's overlay, which a foundation component asks for. The history list and the layers are
 // expected empty (ClearHistory, ResetPresetLayers) before the first component.
+struct PresetApplyHooks {
+  PresetApplyLink& link;
+  PresetText text;
+  std::function<void()> recompose;
+};
 void ApplyPresetComponents(int index, int total, PresetLayerStore& store, PresetApplyLayers& layers,
-                           const ControlPointSet& controlPoints, PresetApplyLink& link, const PresetText& text,
-                           const std::function<void()>& recompose);
+                           const ControlPointSet& controlPoints, const PresetApplyHooks& hooks);

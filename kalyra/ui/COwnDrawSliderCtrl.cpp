@@ -53,8 +53,8 @@ void COwnDrawSliderCtrl::SyncImageSizes() {
   model.thumbH = SkinHeight(thumbImage);
 }
 
-BOOL COwnDrawSliderCtrl::CreateSlider(CWnd* parentWnd, int width, int height, int id, int orientation, int labelMode,
-                                      int keep) {
+BOOL COwnDrawSliderCtrl::CreateSlider(CWnd* parentWnd, SIZE size, int id, int orientation, int labelMode, int keep) {
+  const int width = static_cast<int>(size.cx), height = static_cast<int>(size.cy);
   model.width = width;
   model.height = height;
   model.orientation = orientation;

@@ -32,7 +32,7 @@ class COwnDrawSliderCtrl : public CWnd {
   SliderModel model;
 
   void SetImages(SkinImage track, SkinImage filled, SkinImage thumb, SkinImage hover, SkinImage background);
-  BOOL CreateSlider(CWnd* parentWnd, int width, int height, int id, int orientation, int labelMode, int keep);
+  BOOL CreateSlider(CWnd* parentWnd, SIZE size, int id, int orientation, int labelMode, int keep);
   void SetRange(int minimum, int maximum, BOOL repaint);
   // Clamps to the range and repaints at once; sends nothing. Before the window exists (and before
   // any range is set) the value is kept as given, for panels that hold values without a window.

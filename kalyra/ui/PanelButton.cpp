@@ -65,7 +65,7 @@ bool ReadSliderNotice(const NMHDR* header, SliderNotice* notice) {
 
 bool CreatePanelSlider(COwnDrawSliderCtrl& slider, CWnd* owner, const SliderSetup& s) {
   slider.SetImages(s.track, s.filled, s.thumb, nullptr, nullptr);
-  if (!slider.CreateSlider(owner, s.width, s.height, s.id, 1, s.labelMode, 1)) return false;
+  if (!slider.CreateSlider(owner, SIZE{s.width, s.height}, s.id, 1, s.labelMode, 1)) return false;
   slider.SetBkColor(s.background, FALSE);
   slider.SetRange(s.minimum, s.maximum, FALSE);
   slider.SetPos(s.position);

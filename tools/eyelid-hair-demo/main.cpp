@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   colors.ApplyPaletteColor(4, 0);  // a violet
   paint(1);
   std::printf("hair: %zu kept layers, dye %d, edit mode %d\n", view.hairPaint.committedLayers.size(),
-              view.hairPaint.present, view.editMode);
+              view.hairPaint.present, static_cast<int>(view.editMode));
   desk.Pump();
   written += desk.SaveScreenshot(prefix + L"-hair-frame.png");
   const CRect head(0, 0, photoW, static_cast<int>(view.workPhoto->GetHeight()));

@@ -112,7 +112,7 @@ BOOL CSkinDemoDialog::OnInitDialog() {
   cancelLook.MoveWindow(220, 190, 96, 24);
   save.MoveWindow(326, 192, 80, 20);
   slider.SetImages(s.non2, s.non1, s.non3, nullptr, nullptr);
-  if (slider.CreateSlider(this, 140, 20, kSlider, 1, 2, 0)) {
+  if (slider.CreateSlider(this, SIZE{140, 20}, kSlider, 1, 2, 0)) {
     slider.MoveWindow(270, 140, 140, 20);
     slider.SetBkColor(RGB(255, 255, 255), FALSE);
     slider.SetRange(0, 100, FALSE);

@@ -92,7 +92,7 @@ class PresetApplying : public PresetFixture {
     link.ClearHistory();
     ResetPresetLayers(layers);
     const int total = PresetComponentCount(PresetFilePath(index));
-    ApplyPresetComponents(index, total, store, layers, inputs.face.cp, link, text, [&] { ++recomposed; });
+    ApplyPresetComponents(index, total, store, layers, inputs.face.cp, {link, text, [&] { ++recomposed; }});
   }
   std::vector<MakeupLayer*> Expect(std::initializer_list<MakeupLayer*> l) { return l; }
 

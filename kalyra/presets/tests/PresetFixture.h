@@ -24,9 +24,9 @@ struct PresetKeeper {
   PresetLayerStore presetLayers;
   int liquidType = 0;
   // A rendering with the face and settings given; full not 0 keeps its layers.
-  Gdiplus::Bitmap* RenderPresetWith(const PresetInputs& in, Gdiplus::Bitmap* image, int index, double scale, int dx,
-                                    int dy, int full) {
-    return RenderPresetOnImage(in, image, index, {scale, dx, dy}, full ? &presetLayers : nullptr, liquidType);
+  Gdiplus::Bitmap* RenderPresetWith(const PresetInputs& in, Gdiplus::Bitmap* image, int index, const PresetFrame& frame,
+                                    int full) {
+    return RenderPresetOnImage(in, image, index, frame, full ? &presetLayers : nullptr, liquidType);
   }
 };
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;

@@ -49,7 +49,7 @@ class PresetRendering : public PresetFixture {};
 TEST_F(PresetRendering, PresetWithoutComponentsLeavesTheImageAndFillsEveryStoreSlot) {
   WritePreset(0, {});
   BitmapPtr photo = Photo(), before = Photo();
-  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 0, 1.0, 0, 0, 1));
+  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 0, {1.0, 0, 0}, 1));
   EXPECT_TRUE(SamePixels(out.get(), before.get()));
   EXPECT_TRUE(SamePixels(photo.get(), before.get()));
   for (int s = 0; s < kPresetSlotCount; ++s) {
@@ -62,7 +62,7 @@ TEST_F(PresetRendering, PresetWithoutComponentsLeavesTheImageAndFillsEveryStoreS
   EXPECT_EQ(panel.presetLayers.PowderList(true).size(), 8u);
 
   // A missing file and a thumbnail are the same plain copy; the thumbnail stores nothing.
-  BitmapPtr missing(panel.RenderPresetWith(inputs, photo.get(), 7, 0.4, 100, 50, 0));
+  BitmapPtr missing(panel.RenderPresetWith(inputs, photo.get(), 7, {0.4, 100, 50}, 0));
   EXPECT_TRUE(SamePixels(missing.get(), before.get()));
   EXPECT_EQ(ListTotal(panel.presetLayers), static_cast<size_t>(kPresetSlotCount));
 }
@@ -70,14 +70,14 @@ TEST_F(PresetRendering, PresetWithoutComponentsLeavesTheImageAndFillsEveryStoreS
 TEST_F(PresetRendering, UnknownKindsAreSkipped) {
   WritePreset(1, {Component(9, L"0", 100, 255, 0, 0), Component(-1, L"0", 100, 255, 0, 0)});
   BitmapPtr photo = Photo(), before = Photo();
-  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 1, 1.0, 0, 0, 0));
+  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 1, {1.0, 0, 0}, 0));
   EXPECT_TRUE(SamePixels(out.get(), before.get()));
 }
 
 TEST_F(PresetRendering, StoreIsIndexedByPresetAndFreedForANewPhoto) {
   WritePreset(2, {Component(8, L"7", 80, 200, 150, 120)});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 2, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 2, {1.0, 0, 0}, 1);
   // Rendered out of turn: entries 0 and 1 point at their own (empty) records.
   const MakeupLayerList& areas = panel.presetLayers.PowderList(false);
   ASSERT_EQ(areas.size(), 24u);
@@ -87,7 +87,7 @@ TEST_F(PresetRendering, StoreIsIndexedByPresetAndFreedForANewPhoto) {
   EXPECT_EQ(areas[0]->image, nullptr);
 
   // The same preset again replaces its records (the old images are freed) and adds no entry.
-  delete panel.RenderPresetWith(inputs, photo.get(), 2, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 2, {1.0, 0, 0}, 1);
   EXPECT_EQ(panel.presetLayers.PowderList(false).size(), 24u);
   EXPECT_EQ(panel.presetLayers.List(PresetSlot::LipColor).size(), 3u);
 
@@ -97,7 +97,7 @@ TEST_F(PresetRendering, StoreIsIndexedByPresetAndFreedForANewPhoto) {
   EXPECT_EQ(panel.presetLayers.Powder(2, 7, false)->image, nullptr);
   // Preset numbers beyond the store are drawn but not kept.
   WritePreset(50, {Component(8, L"7", 80, 200, 150, 120)});
-  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 50, 1.0, 0, 0, 1));
+  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 50, {1.0, 0, 0}, 1));
   EXPECT_NE(out.get(), nullptr);
   EXPECT_EQ(ListTotal(panel.presetLayers), 0u);
 }
@@ -105,7 +105,7 @@ TEST_F(PresetRendering, StoreIsIndexedByPresetAndFreedForANewPhoto) {
 TEST_F(PresetRendering, PowderCodeZeroDrawsAreasOneToSixWithTheirOwnValues) {
   WritePreset(3, {Component(8, L"0", 60, 250, 10, 10)});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 3, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 3, {1.0, 0, 0}, 1);
   PresetLayerStore& store = panel.presetLayers;
   EXPECT_EQ(store.Powder(3, 0, false)->image, nullptr);
   EXPECT_EQ(store.Powder(3, 7, false)->image, nullptr);
@@ -129,7 +129,7 @@ TEST_F(PresetRendering, PowderCodeZeroDrawsAreasOneToSixWithTheirOwnValues) {
 TEST_F(PresetRendering, SingleAreaTakesThePresetValuesAndAreaSevenHasNoMirror) {
   WritePreset(4, {Component(8, L"7", 40, 250, 10, 10), Component(8, L"3", 70, 10, 250, 10)});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 4, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 4, {1.0, 0, 0}, 1);
   const MakeupLayer* seven = panel.presetLayers.Powder(4, 7, false);
   ASSERT_NE(seven->image, nullptr);
   EXPECT_EQ(seven->strength, 40);
@@ -157,7 +157,7 @@ TEST_F(PresetRendering, LiquidFoundationAlphaFollowsTheSecondPassAndSetsTheType)
     SCOPED_TRACE(c.code);
     WritePreset(index, {Component(8, std::to_wstring(c.code), 100, 230, 200, 180)});
     BitmapPtr photo = Photo();
-    delete panel.RenderPresetWith(inputs, photo.get(), index, 1.0, 0, 0, 1);
+    delete panel.RenderPresetWith(inputs, photo.get(), index, {1.0, 0, 0}, 1);
     EXPECT_EQ(panel.liquidType, c.type);
     const MakeupLayer* liquid = panel.presetLayers.Record(PresetSlot::LiquidFoundation, index);
     ASSERT_NE(liquid->image, nullptr);
@@ -178,7 +178,7 @@ TEST_F(PresetRendering, LiquidFoundationAlphaFollowsTheSecondPassAndSetsTheType)
   // An unknown liquid code leaves the type as it was.
   WritePreset(index, {Component(8, L"-5", 100, 230, 200, 180)});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), index, 1.0, 0, 0, 0);
+  delete panel.RenderPresetWith(inputs, photo.get(), index, {1.0, 0, 0}, 0);
   EXPECT_EQ(panel.liquidType, 3);
 }
 
@@ -291,13 +291,13 @@ TEST_F(PresetRendering, EyeComponentsLandOnTheSameSpotsInAThumbnail) {
   WritePreset(8, {shadow});
 
   BitmapPtr photo = Photo(), clean = Photo();
-  BitmapPtr full(panel.RenderPresetWith(inputs, photo.get(), 8, 1.0, 0, 0, 1));
+  BitmapPtr full(panel.RenderPresetWith(inputs, photo.get(), 8, {1.0, 0, 0}, 1));
   const auto [fx, fy] = ChangedCentre(clean.get(), full.get());
   ASSERT_GT(fx, 0);
   const int dx = 150, dy = 200;
   const double s = 0.4;
   BitmapPtr crop = SolidBitmap(200, 240, 120, 140, 170, 255), cleanCrop = SolidBitmap(200, 240, 120, 140, 170, 255);
-  BitmapPtr thumb(panel.RenderPresetWith(inputs, crop.get(), 8, s, dx, dy, 0));
+  BitmapPtr thumb(panel.RenderPresetWith(inputs, crop.get(), 8, {s, dx, dy}, 0));
   const auto [tx, ty] = ChangedCentre(cleanCrop.get(), thumb.get());
   EXPECT_NEAR(tx, (fx - dx) * s, 2.0);
   EXPECT_NEAR(ty, (fy - dy) * s, 2.0);
@@ -307,7 +307,7 @@ TEST_F(PresetRendering, EyeComponentsLandOnTheSameSpotsInAThumbnail) {
   // With the custom eye-shadow tab nothing is drawn, although the store keeps the pair.
   inputs.settings.eyeShadowTab = 1;
   BitmapPtr again = Photo();
-  BitmapPtr none(panel.RenderPresetWith(inputs, again.get(), 8, 1.0, 0, 0, 1));
+  BitmapPtr none(panel.RenderPresetWith(inputs, again.get(), 8, {1.0, 0, 0}, 1));
   EXPECT_TRUE(SamePixels(none.get(), clean.get()));
   const MakeupLayer* left = panel.presetLayers.Record(PresetSlot::EyeShadowLeft, 8);
   const MakeupLayer* right = panel.presetLayers.Record(PresetSlot::EyeShadowRight, 8);
@@ -340,7 +340,7 @@ TEST_F(PresetRendering, EyeShadowPartsAreRecolouredAndMirrored) {
   shadow[L"Bcolor_change"] = L"1";
   WritePreset(9, {shadow});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 9, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 9, {1.0, 0, 0}, 1);
   const MakeupLayer* left = panel.presetLayers.Record(PresetSlot::EyeShadowLeft, 9);
   const MakeupLayer* right = panel.presetLayers.Record(PresetSlot::EyeShadowRight, 9);
   PackedPixels l, r;
@@ -373,7 +373,7 @@ TEST_F(PresetRendering, EyeMakeupLeavesTheEyeOpeningsClear) {
   lashes[L"CZNAME"] = L"jm7-l.jpg";
   WritePreset(10, {shadow, liner, lashes});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 10, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 10, {1.0, 0, 0}, 1);
   for (PresetSlot slot : {PresetSlot::EyeShadowLeft, PresetSlot::EyeShadowRight, PresetSlot::EyelinerLeft,
                           PresetSlot::EyelinerRight, PresetSlot::EyelashLeft, PresetSlot::EyelashRight}) {
     SCOPED_TRACE(static_cast<int>(slot));
@@ -460,7 +460,7 @@ TEST_F(PresetRendering, EyeShadowOnThePhotoKeepsTheOpeningAndTheDarkLashes) {
   {
     SCOPED_TRACE("on the photo");
     BitmapPtr copy(CloneWholeBitmap(photo.get()));
-    BitmapPtr out(panel.RenderPresetWith(inputs, copy.get(), 11, 1.0, 0, 0, 0));
+    BitmapPtr out(panel.RenderPresetWith(inputs, copy.get(), 11, {1.0, 0, 0}, 0));
     PackedPixels after;
     ASSERT_TRUE(ReadPixels(out.get(), after));
     check(after);
@@ -501,7 +501,7 @@ TEST_F(PresetRendering, LinerAndLashesStackTheirPartsInBlackWithoutRecolour) {
   lashes[L"CZNAME"] = L"jm5-l.jpg";
   WritePreset(10, {liner, lashes});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 10, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 10, {1.0, 0, 0}, 1);
   const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::EyelinerLeft, 10);
   const MakeupLayer* lash = panel.presetLayers.Record(PresetSlot::EyelashRight, 10);
   ASSERT_NE(line->image, nullptr);
@@ -622,7 +622,7 @@ TEST_F(PresetRendering, LensesSitOnTheIrisesTheImageShows) {
     const int w = static_cast<int>(800 * c.scale), h = static_cast<int>(1000 * c.scale);
     BitmapPtr image(c.scale == 1.0 ? CloneWholeBitmap(photo.get()) : ResampleBitmap(w, h, photo.get()));
     BitmapPtr clean(CloneWholeBitmap(image.get()));
-    BitmapPtr out(panel.RenderPresetWith(inputs, image.get(), 14, c.scale, 0, 0, 0));
+    BitmapPtr out(panel.RenderPresetWith(inputs, image.get(), 14, {c.scale, 0, 0}, 0));
     const auto centres = ChangedCentres(clean.get(), out.get(), static_cast<int>(between * c.scale));
     for (int which = 0; which < 2; ++which) {
       EXPECT_NEAR(centres[which].first, iris[which].x * c.scale, c.near) << which;
@@ -801,7 +801,7 @@ TEST_F(PresetRendering, LipColourFillsTheMouthOrTheRing) {
     SCOPED_TRACE(mode);
     inputs.settings.lipShapeMode = mode;
     BitmapPtr photo = Photo();
-    delete panel.RenderPresetWith(inputs, photo.get(), 13, 1.0, 0, 0, 1);
+    delete panel.RenderPresetWith(inputs, photo.get(), 13, {1.0, 0, 0}, 1);
     const MakeupLayer* colour = panel.presetLayers.Record(PresetSlot::LipColor, 13);
     const MakeupLayer* ring = panel.presetLayers.Record(PresetSlot::LipRing, 13);
     EXPECT_EQ(colour->styleIndex, mode == 0 ? 7 : -1);
@@ -819,7 +819,7 @@ TEST_F(PresetRendering, LipLinerUsesTheLipColourRecordsColour) {
   Keys liner = Component(5, L"0", 100, 10, 200, 30);
   WritePreset(14, {liner});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 14, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 14, {1.0, 0, 0}, 1);
   const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
   ASSERT_NE(line->image, nullptr);
   EXPECT_GT(MaxAlpha(line->image.get()), 100);
@@ -870,7 +870,7 @@ TEST_F(PresetRendering, EyelinerAndBrowsAreDrawnLargerByTheirPanelsGrowth) {
       PresetInputs in = inputs;
       (c.brows ? in.settings.browGrowPixels : in.settings.linerGrowPixels) = grow;
       BitmapPtr photo = Photo(), clean = Photo();
-      BitmapPtr out(panel.RenderPresetWith(in, photo.get(), c.preset, 0.5, 0, 0, 0));
+      BitmapPtr out(panel.RenderPresetWith(in, photo.get(), c.preset, {0.5, 0, 0}, 0));
       return ChangedBox(clean.get(), out.get());
     };
     const RECT plain = render(0), grown = render(4);
@@ -888,7 +888,7 @@ TEST_F(PresetRendering, EyelinerAndBrowsAreDrawnLargerByTheirPanelsGrowth) {
   PresetInputs in = inputs;
   in.settings.browTab = 2;
   BitmapPtr photo = Photo(), clean = Photo();
-  BitmapPtr out(panel.RenderPresetWith(in, photo.get(), 16, 1.0, 0, 0, 0));
+  BitmapPtr out(panel.RenderPresetWith(in, photo.get(), 16, {1.0, 0, 0}, 0));
   EXPECT_TRUE(SamePixels(out.get(), clean.get()));
 }
 
@@ -902,7 +902,7 @@ TEST_F(PresetRendering, LipRingIsTintedWithThePresetsColour) {
   WritePreset(17, {Component(4, L"0", 100, 30, 200, 30)});
   inputs.settings.lipShapeMode = 1;
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 17, 1.0, 0, 0, 1);
+  delete panel.RenderPresetWith(inputs, photo.get(), 17, {1.0, 0, 0}, 1);
   const MakeupLayer* ring = panel.presetLayers.Record(PresetSlot::LipRing, 17);
   ASSERT_NE(ring->image, nullptr);
   EXPECT_EQ(ring->colors[0], 0x1EC81Eu);

@@ -24,7 +24,7 @@ void BM_FullPreset(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
   for (auto _ : state) {
     BitmapPtr image(CloneWholeBitmap(face.photo.get()));
-    BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), index, 1.0, 0, 0, 1));
+    BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), index, {1.0, 0, 0}, 1));
     benchmark::DoNotOptimize(out.get());
   }
 }
@@ -42,7 +42,7 @@ void BM_AllThumbnails(benchmark::State& state) {
   for (auto _ : state) {
     for (int n = 0; n < kBuiltInPresets; ++n) {
       BitmapPtr image(CloneWholeBitmap(crop.get()));
-      BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), n, scale, left, top, 0));
+      BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), n, {scale, left, top}, 0));
       benchmark::DoNotOptimize(out.get());
     }
   }

@@ -49,7 +49,7 @@ class LiveSlider : public ::testing::Test {
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 60, nullptr,
                               nullptr));
     slider.SetImages(skinImages.non2, skinImages.non1, skinImages.non3, nullptr, nullptr);
-    ASSERT_TRUE(slider.CreateSlider(&host, 200, 20, kSliderId, 1, 2, 0));
+    ASSERT_TRUE(slider.CreateSlider(&host, SIZE{200, 20}, kSliderId, 1, 2, 0));
     slider.SetRange(0, 100, FALSE);
     slider.SetPos(50);
     slider.SetStep(5);
@@ -201,7 +201,7 @@ TEST(SliderCreation, FailsWithoutTrackOrThumb) {
   ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60, nullptr, nullptr));
   COwnDrawSliderCtrl noThumb;
   noThumb.SetImages(skinImages.non2, skinImages.non1, nullptr, nullptr, nullptr);
-  EXPECT_FALSE(noThumb.CreateSlider(&host, 200, 20, 1, 1, 0, 0));
+  EXPECT_FALSE(noThumb.CreateSlider(&host, SIZE{200, 20}, 1, 1, 0, 0));
   EXPECT_EQ(noThumb.m_hWnd, nullptr);
   noThumb.SetPos(7);  // no window: nothing to paint, nothing breaks
   host.DestroyWindow();
@@ -295,7 +295,7 @@ TEST(SliderBitmap, KeepBitmapLeavesTheOldPictureUntilTheOwnerRendersIt) {
   for (int keep : {0, 1}) {
     COwnDrawSliderCtrl s;
     s.SetImages(skinImages.non2, skinImages.non1, skinImages.non3, nullptr, nullptr);
-    ASSERT_TRUE(s.CreateSlider(&host, 200, 20, kSliderId, 1, 0, keep));
+    ASSERT_TRUE(s.CreateSlider(&host, SIZE{200, 20}, kSliderId, 1, 0, keep));
     s.SetRange(0, 100, FALSE);
     s.SetPos(0);
     s.RenderBitmap();
