@@ -1,6 +1,7 @@
 // One eye's makeup laid on a picture: the shadow, eyeliner and lash pictures drawn together on a
 // small image of their own at the picture's scale, cleared inside the eye opening (the white and
-// the iris keep their colours), the shadow faded over the photo's dark lashes, then drawn on.
+// the iris keep their colours), the shadow faded over the photo's dark lashes, the lines put on
+// the lash line the photo shows, then drawn on.
 // The view's overlay and the preset renderer both draw eyes this way.
 #pragma once
 #include <array>
@@ -33,7 +34,9 @@ struct EyeCanvas {
 // Draws the pieces of one eye onto g, whose picture is the canvas: shadows first, then lines
 // (eyeliner, lashes), all kept out of the closed curve through the opening's points. With the
 // canvas's photo the shadow's alpha fades where the photo is much darker than the lid, so that
-// the lashes stay dark; a null photo leaves the shadow as drawn. Pieces that collapse to a line
-// are skipped. True when a piece was drawn.
+// the lashes stay dark; the lines are lifted onto the upper lash line the photo shows where the
+// lid's points or the lines lie below it, and fade over what the photo shows as the white of the
+// eye. A null photo leaves the pieces as drawn. Pieces that collapse to a line are skipped. True
+// when a piece was drawn.
 bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,
                    const POINT* opening, int openingCount, const EyeCanvas& canvas);

@@ -16,6 +16,7 @@
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/testing/PaintedEyes.h"
 #include "platform/gdiplus/Region.h"
 
 namespace {
@@ -557,27 +558,6 @@ TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
 
 namespace {
 
-// Eyes painted into the photo at the face's eye points: white between the lids and a dark iris
-// of the radius given, each looking aside of the middle of its eye by `aside` pixels.
-void PaintLookingEyes(Gdiplus::Bitmap* photo, const ControlPointSet& cp, int aside, int radius, POINT iris[2]) {
-  PackedPixels p;
-  ASSERT_TRUE(ReadPixels(photo, p));
-  for (int which = 0; which < 2; ++which) {
-    const POINT* eye = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
-    iris[which] = POINT{(eye[0].x + eye[4].x) / 2 + (which == 0 ? aside : -aside), (eye[2].y + eye[6].y) / 2};
-    std::unique_ptr<Gdiplus::Region> curve(ClosedCurveRegion(eye, 8));
-    const std::vector<uint8_t> in = RegionInsideMask(curve.get(), 0, 0, p.width, p.height);
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        if (!in[static_cast<size_t>(y) * p.width + x]) continue;
-        const int dx = x - iris[which].x, dy = y - iris[which].y;
-        BYTE* q = p.At(x, y);
-        q[0] = q[1] = q[2] = dx * dx + dy * dy <= radius * radius ? 50 : 225;
-      }
-  }
-  ASSERT_TRUE(WritePixels(photo, p));
-}
-
 // The centre of the pixels that differ between two images of one size, per half (left of x,
 // then right of it); (-1, -1) for a half without change.
 std::array<std::pair<double, double>, 2> ChangedCentres(Gdiplus::Bitmap* before, Gdiplus::Bitmap* after, int x) {
@@ -609,8 +589,7 @@ TEST_F(PresetRendering, LensesSitOnTheIrisesTheImageShows) {
   BitmapPtr photo = Photo();
   const ControlPointSet& cp = inputs.face.cp;
   const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
-  POINT iris[2];
-  PaintLookingEyes(photo.get(), cp, eyeWidth / 5, eyeWidth / 5, iris);
+  const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::TowardsNose, eyeWidth / 5, eyeWidth / 5);
   const int between = (iris[0].x + iris[1].x) / 2;
   struct Case {
     const char* what;

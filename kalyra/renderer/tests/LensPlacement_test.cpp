@@ -3,44 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "kalyra/renderer/IrisFinder.h"
-#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
-#include "platform/gdiplus/Region.h"
-
-namespace {
-
-// White between the lids, a dark iris of the radius given `aside` pixels towards the nose from
-// the middle of each eye; the grey photo of the default face at twice its size.
-std::unique_ptr<Gdiplus::Bitmap> PhotoWithEyes(const ControlPointSet& cp, int aside, int radius, POINT iris[2]) {
-  auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
-  PackedPixels p;
-  ReadPixels(photo.get(), p);
-  const int noseX = (cp[control::kLeftEye].x + cp[control::kRightEye + 4].x) / 2;
-  for (int which = 0; which < 2; ++which) {
-    const POINT* eye = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
-    const int middle = (eye[0].x + eye[4].x) / 2;
-    iris[which] = POINT{middle + (noseX > middle ? aside : -aside), (eye[2].y + eye[6].y) / 2};
-    std::unique_ptr<Gdiplus::Region> curve(ClosedCurveRegion(eye, 8));
-    const std::vector<uint8_t> in = RegionInsideMask(curve.get(), 0, 0, p.width, p.height);
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x) {
-        if (!in[static_cast<size_t>(y) * p.width + x]) continue;
-        const int dx = x - iris[which].x, dy = y - iris[which].y;
-        BYTE* q = p.At(x, y);
-        q[0] = q[1] = q[2] = dx * dx + dy * dy <= radius * radius ? 50 : 225;
-      }
-  }
-  WritePixels(photo.get(), p);
-  return photo;
-}
-
-}  // namespace
+#include "kalyra/testing/PaintedEyes.h"
 
 // The slot's alpha at a photo pixel (the template pixel the slot is stretched over it with).
 int LensAlphaAt(Gdiplus::Bitmap* slot, const LensBox& box, int x, int y) {
@@ -54,33 +24,38 @@ TEST(LensPlacement, ALensCoversAnIrisTurnedAsideAndLeavesTheWhite) {
   const ControlPointSet& cp = face.controlPoints;
   const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
   const int radius = eyeWidth / 5;
-  POINT iris[2];
-  auto photo = PhotoWithEyes(cp, eyeWidth / 4, radius, iris);
   auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
-  for (int which = 0; which < 2; ++which) {
-    SCOPED_TRACE(which);
-    const LensEye eye = LensEyeOf(cp, which);
-    ASSERT_TRUE(LensOnIris(photo.get(), eye, kNewPhotoLensOffset[which], 100).onIris);
-    // Across the iris's middle the lens is whole: the template's opening, drawn round the eye's
-    // middle, would cut its side towards the corner.
-    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
-    ASSERT_NE(slot, nullptr);
-    for (int dx : {-radius / 2, 0, radius / 2})
-      EXPECT_GE(LensAlphaAt(slot.get(), eye.box, iris[which].x + dx, iris[which].y), 250) << dx;
-    // A lens half as large again as the iris reaches over the white of the eye beside it, but
-    // leaves it white.
-    std::unique_ptr<Gdiplus::Bitmap> large(
-        DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 160));
-    ASSERT_NE(large, nullptr);
-    int onIris = 0, onWhite = 0;
-    for (int y = iris[which].y - 2 * radius; y <= iris[which].y + 2 * radius; ++y)
-      for (int x = iris[which].x - 2 * radius; x <= iris[which].x + 2 * radius; ++x) {
-        const double d = std::hypot(x - iris[which].x, y - iris[which].y);
-        const int alpha = LensAlphaAt(large.get(), eye.box, x, y);
-        if (d < radius - 3 && std::abs(y - iris[which].y) < 3) onIris += alpha >= 250;
-        if (d > radius + 3 && alpha > 0) ++onWhite;
-      }
-    EXPECT_GT(onIris, 20);
-    EXPECT_EQ(onWhite, 0);
+  // Irises towards the nose, and both to one side: one towards the nose, the
+  // other a temple.
+  for (Gaze gaze : {Gaze::TowardsNose, Gaze::ImageLeft, Gaze::ImageRight}) {
+    for (int which = 0; which < 2; ++which) {
+      SCOPED_TRACE(testing::Message() << "gaze " << static_cast<int>(gaze) << ", eye " << which);
+      auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
+      const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, gaze, eyeWidth / 4, radius);
+      const LensEye eye = LensEyeOf(cp, which);
+      ASSERT_TRUE(LensOnIris(photo.get(), eye, kNewPhotoLensOffset[which], 100).onIris);
+      // Across the iris's middle the lens is whole: the template's opening,
+      // drawn round the eye's middle, would cut its side towards the corner.
+      std::unique_ptr<Gdiplus::Bitmap> slot(
+          DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
+      ASSERT_NE(slot, nullptr);
+      for (int dx : {-radius / 2, 0, radius / 2})
+        EXPECT_GE(LensAlphaAt(slot.get(), eye.box, iris[which].x + dx, iris[which].y), 250) << dx;
+      // A lens half as large again as the iris reaches over the white of the
+      // eye beside it, but leaves it white.
+      std::unique_ptr<Gdiplus::Bitmap> large(
+          DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 160));
+      ASSERT_NE(large, nullptr);
+      int onIris = 0, onWhite = 0;
+      for (int y = iris[which].y - 2 * radius; y <= iris[which].y + 2 * radius; ++y)
+        for (int x = iris[which].x - 2 * radius; x <= iris[which].x + 2 * radius; ++x) {
+          const double d = std::hypot(x - iris[which].x, y - iris[which].y);
+          const int alpha = LensAlphaAt(large.get(), eye.box, x, y);
+          if (d < radius - 3 && std::abs(y - iris[which].y) < 3) onIris += alpha >= 250;
+          if (d > radius + 3 && alpha > 0) ++onWhite;
+        }
+      EXPECT_GT(onIris, 20);
+      EXPECT_EQ(onWhite, 0);
+    }
   }
 }

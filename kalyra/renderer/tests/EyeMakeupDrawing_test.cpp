@@ -1,0 +1,99 @@
+// Eyeliner and lashes on a drawn eye whose located points miss the eye the photo shows.
+#include "kalyra/renderer/EyeMakeupDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "kalyra/renderer/tests/PixelFixtures.h"
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 120;
+constexpr Px kSkin{120, 150, 200, 255}, kWhite{235, 235, 235, 255}, kLashes{30, 30, 35, 255};
+
+// The eye the photo shows, in control-point order: left corner, lower lid left to right, right
+// corner, upper lid right to left.
+constexpr std::array<POINT, 8> kEye{
+    {{40, 60}, {70, 72}, {100, 76}, {130, 72}, {160, 60}, {130, 46}, {100, 46}, {70, 46}}};
+
+double Across(const POINT& a, const POINT& b, int x) { return a.y + (b.y - a.y) * double(x - a.x) / (b.x - a.x); }
+double Lid(const std::array<POINT, 8>& e, const int (&order)[5], int x) {
+  int k = 0;
+  while (k < 3 && x > e[order[k + 1]].x) ++k;
+  return Across(e[order[k]], e[order[k + 1]], x);
+}
+
+// Skin, a dark lash line three pixels high along the upper lid, the white between the lids and
+// a brown iris whose top the lid covers.
+std::unique_ptr<Gdiplus::Bitmap> EyePhoto() {
+  auto photo = MakeBitmap(kWidth, kHeight, kSkin);
+  PackedPixels p;
+  ReadPixels(photo.get(), p);
+  for (int x = kEye[0].x; x <= kEye[4].x; ++x) {
+    const double upper = Lid(kEye, {0, 7, 6, 5, 4}, x), lower = Lid(kEye, {0, 1, 2, 3, 4}, x);
+    for (int y = 0; y < kHeight; ++y) {
+      Px c = kSkin;
+      if (y >= upper - 3 && y < upper) c = kLashes;
+      if (y >= upper && y < lower)
+        c = (x - 100) * (x - 100) + (y - 60) * (y - 60) <= 13 * 13 ? Px{60, 80, 110, 255} : kWhite;
+      for (int k = 0; k < 4; ++k) p.At(x, y)[k] = static_cast<BYTE>(c[k]);
+    }
+  }
+  WritePixels(photo.get(), p);
+  return photo;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> Drawn(const std::array<POINT, 8>& located, const RECT& line,
+                                       const Gdiplus::Bitmap* photo) {
+  auto out = MakeBitmap(kWidth, kHeight, {0, 0, 0, 0});
+  auto liner = MakeBitmap(line.right - line.left, line.bottom - line.top, {20, 20, 20, 255});
+  Gdiplus::Graphics g(out.get());
+  DrawEyeMakeup(g, {}, {{liner.get(), RectCorners(line)}}, located.data(), 8, {photo, kWidth, kHeight});
+  return out;
+}
+
+}  // namespace
+
+// A liner drawn along points that lie inside the eye goes onto the photo's lash line, and one
+// reaching over the white beyond a corner placed short leaves the white; a liner on the lash line
+// keeps what it covers.
+TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
+  struct Case {
+    const char* what;
+    int lidDown;       // the located upper lid this far below the photo's
+    int cornerIn;      // the located right corner this far inside the photo's
+    RECT line;         // the liner, its lower edge on the located lid
+    double leastKept;  // of the liner's alpha drawn without a photo
+  } cases[] = {
+      {"points on the lash line", 0, 0, {60, 42, 140, 46}, 0.97},
+      {"upper lid located inside the eye", 4, 0, {60, 46, 140, 50}, 0.9},
+      {"right corner located short, the liner's end over the white", 0, 20, {120, 48, 158, 58}, 0.2},
+  };
+  auto photo = EyePhoto();
+  PackedPixels seen;
+  ReadPixels(photo.get(), seen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::array<POINT, 8> located = kEye;
+    for (int k : {5, 6, 7}) located[k].y += c.lidDown;
+    located[4].x -= c.cornerIn;
+    auto made = Drawn(located, c.line, photo.get());
+    auto plain = Drawn(located, c.line, nullptr);
+    PackedPixels m, d;
+    ReadPixels(made.get(), m);
+    ReadPixels(plain.get(), d);
+    long kept = 0, drawn = 0;
+    int onWhite = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        kept += m.At(x, y)[3];
+        drawn += d.At(x, y)[3];
+        if (seen.At(x, y)[0] == kWhite[0] && seen.At(x, y)[1] == kWhite[1] && m.At(x, y)[3] > 24) ++onWhite;
+      }
+    ASSERT_GT(drawn, 0);
+    EXPECT_EQ(onWhite, 0);
+    EXPECT_GE(static_cast<double>(kept) / static_cast<double>(drawn), c.leastKept);
+  }
+}
