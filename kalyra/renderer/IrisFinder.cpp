@@ -23,6 +23,12 @@ constexpr double kMinRadiusByDistance = 0.065, kMaxRadiusByDistance = 0.115;
 constexpr int kAngles = 48;
 // Grey levels of rim contrast plus darkness below which no disc counts as an iris.
 constexpr double kLeastScore = 8.0;
+// Below this the best disc is a weak one, and no iris is seen: behind dark glasses, on a closed
+// lid or in a blurred, shaded eye it is a lash line or a reflection, and a lens drawn there lies
+// on the lid or the glasses. Also as a share of the opening's mean grey: a closed lid is bright,
+// and its lash line scores more levels than a dim open eye's iris.
+constexpr double kLeastSeenScore = 20.0;
+constexpr double kLeastSeenShareOfOpening = 0.25;
 
 struct Crop {
   int w = 0, h = 0;
@@ -210,6 +216,10 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance) {
         if (v > best) best = v, bestX = x0 + dx, bestY = y0 + dy, bestR = r0 + dr;
       }
   if (best < kLeastScore) return result;
+  if (best < kLeastSeenScore || best < kLeastSeenShareOfOpening * openingMean) {
+    result.hidden = true;
+    return result;
+  }
   result.found = true;
   // A crop pixel averages the photo pixels from x0 + x / scale on: its middle, counted as the
   // photo counts its pixels, lies half a crop pixel further less half a photo pixel.

@@ -12,6 +12,7 @@ class Bitmap;
 
 struct IrisDisc {
   bool found = false;
+  bool hidden = false;      // not found: the eye shows only a faint disc (closed, behind dark glasses)
   double x = 0.0, y = 0.0;  // centre, photo pixels
   double radius = 0.0;      // photo pixels
 };
@@ -26,7 +27,8 @@ struct GreyView {
 // right corner, upper lid (three, right to left). The iris's radius is sought between 0.14 and
 // 0.27 of the eye's width and, when the distance between the two eyes is given (> 0), between
 // 0.065 and 0.115 of that, which varies less from face to face. Not found when the eye has no
-// width, lies off the picture or shows no dark disc with a brighter white around it.
+// width, lies off the picture or shows no dark disc with a brighter white around it; hidden when
+// its best disc is too faint for an iris seen.
 IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance = 0.0);
 
 // The same on a 32bpp photo; only the pixels around the eye are read. The last few results are

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,7 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
   fit.radiusX = fit.radiusY = LensRadius(sliderPosition);
   if (!photo || !eye.points) return fit;
   const IrisDisc iris = FindIrisInPhoto(photo, eye.points, eye.eyeDistance);
+  fit.irisHidden = iris.hidden;
   if (!iris.found) return fit;
   const double ux = eye.box.unitX, uy = eye.box.unitY;
   if (ux <= 0.0 || uy <= 0.0) return fit;
@@ -157,6 +159,10 @@ Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, const Gdiplus::Bitmap* pho
   }
   Gdiplus::Bitmap* slot = DrawLensSlot(lens, fit.radiusX, fit.radiusY, place);
   if (!slot || !eye.points) return slot;
+  if (fit.irisHidden) {
+    std::memset(slot->PixelBytes(), 0, static_cast<size_t>(kEyeTemplateWidth) * kEyeTemplateHeight * 4);
+    return slot;
+  }
   const LensBox& b = eye.box;
   const RECT onPhoto{b.x, b.y, b.x + static_cast<int>(kEyeTemplateWidth * b.unitX),
                      b.y + static_cast<int>(kEyeTemplateHeight * b.unitY)};

@@ -54,7 +54,8 @@ constexpr POINT kNewPhotoLensOffset[2] = {{0, 0}, {1, 1}};
 struct LensFit {
   LensPlace place;
   int radiusX = 0, radiusY = 0;
-  bool onIris = false;  // placed on an iris found, not at the default place
+  bool onIris = false;      // placed on an iris found, not at the default place
+  bool irisHidden = false;  // the photo shows the eye without an iris seen (IrisDisc::hidden)
   IrisDisc iris;        // the iris found (photo pixels)
 };
 LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offset, int sliderPosition);
@@ -66,7 +67,8 @@ LensFit LensOnIris(Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints,
 // lens) and kept only where the eye's own opening (the closed curve through its control points,
 // drawn in a little towards the line between the corners) covers it, so that no lens lies on a
 // lid. A lens on an iris also fades over what the photo shows much brighter than the iris: the
-// white of the eye, or a lid, where the iris found or the points err. Null as DrawLensSlot.
+// white of the eye, or a lid, where the iris found or the points err. An eye whose iris is
+// hidden (closed, behind dark glasses) gets a slot with no lens. Null as DrawLensSlot.
 Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offset,
                                int sliderPosition);
 Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, Gdiplus::Bitmap* photo, const ControlPointSet& controlPoints,

@@ -21,6 +21,7 @@ struct DrawnEye {
   int skin = 170, white = 222, iris = 80;
   bool highlight = false;       // a bright spot of light on the pupil's edge
   bool lowLid = false;          // the upper lid hangs over the top of the iris
+  bool closed = false;          // lid skin between the corners, with a dark lash line across
 };
 
 // The eye's points in control-point order (corner, lower lid, corner, upper lid), unscaled: an
@@ -57,6 +58,7 @@ Picture Draw(const DrawnEye& e) {
         const double d = std::hypot(ux - e.irisX, uy - e.irisY);
         v = d < 8 ? 20 : d < e.irisR ? e.iris : e.white;
         if (e.highlight && std::hypot(ux - (e.irisX + 6), uy - (e.irisY - 5)) < 3.5) v = 255;
+        if (e.closed) v = std::fabs(uy - 62) < 1 ? 100 : e.skin;
       }
       pic.grey[static_cast<size_t>(y) * pic.w + x] = static_cast<std::uint8_t>(v);
     }
@@ -99,6 +101,7 @@ TEST(IrisFinderTest, NoDiscWithoutAnEyeToSearch) {
   Picture flat = Draw({});
   std::fill(flat.grey.begin(), flat.grey.end(), 150);
   EXPECT_FALSE(Find(flat).found);  // nothing dark and round
+  EXPECT_FALSE(Find(flat).hidden);
 
   Picture p = Draw({});
   for (POINT& q : p.eye) q = POINT{100, 60};
@@ -110,6 +113,23 @@ TEST(IrisFinderTest, NoDiscWithoutAnEyeToSearch) {
 
   EXPECT_FALSE(FindIris(GreyView{}, Draw({}).eye).found);
   EXPECT_FALSE(FindIrisInPhoto(nullptr, Draw({}).eye).found);
+}
+
+// Behind dark glasses or on a closed lid the best disc is faint: the finder sees no iris there,
+// which a lens placement tells from a picture without any disc.
+TEST(IrisFinderTest, AFaintDiscIsNoIrisSeen) {
+  struct Case {
+    const char* what;
+    DrawnEye eye;
+  } cases[] = {
+      {"behind dark glasses", {1.0, 100, 60, 22, 34, 44, 36}},
+      {"a closed lid with its lash line", {1.0, 100, 60, 22, 170, 222, 80, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    const IrisDisc d = Find(Draw(c.eye));
+    EXPECT_FALSE(d.found) << c.what;
+    EXPECT_TRUE(d.hidden) << c.what;
+  }
 }
 
 TEST(IrisFinderTest, APhotoIsReadAroundTheEyeOnly) {

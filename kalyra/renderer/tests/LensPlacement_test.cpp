@@ -59,3 +59,38 @@ TEST(LensPlacement, ALensCoversAnIrisTurnedAsideAndLeavesTheWhite) {
     }
   }
 }
+
+// An eye whose iris the photo hides gets no lens; a photo the finder sees no eye in at all keeps
+// the lens at its template place.
+TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
+  const FaceModel face = DefaultFaceModel(2.0);
+  const ControlPointSet& cp = face.controlPoints;
+  const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
+  auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
+  struct Case {
+    const char* what;
+    bool eyes, darkGlasses, lens;
+  } cases[] = {
+      {"open eyes", true, false, true},
+      {"the eyes behind dark glasses", true, true, false},
+      {"a photo without eyes", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
+    if (c.eyes) PaintEyes(photo.get(), cp, Gaze::TowardsNose, eyeWidth / 5, eyeWidth / 5);
+    if (c.darkGlasses) {
+      PackedPixels p;
+      ASSERT_TRUE(ReadPixels(photo.get(), p));
+      for (size_t i = 0; i < p.Count() * 4; ++i)
+        if (i % 4 != 3) p.bytes[i] = static_cast<BYTE>(30 + (p.bytes[i] - 50) * 6 / 100);
+      ASSERT_TRUE(WritePixels(photo.get(), p));
+    }
+    for (int which = 0; which < 2; ++which) {
+      std::unique_ptr<Gdiplus::Bitmap> slot(
+          DrawLensOnEye(lens.get(), photo.get(), LensEyeOf(cp, which), kNewPhotoLensOffset[which], 100));
+      ASSERT_NE(slot, nullptr);
+      EXPECT_EQ(CountAlpha(slot.get()) > 0, c.lens) << which;
+    }
+  }
+}
