@@ -234,20 +234,20 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
   auto factor = [](const MakeupLayer& layer) { return layer.strength / 100.0; };
   switch (left->currentFeature) {
     case kTabFoundation:
-      if (left->foundationMode == FoundationMode::Powder) {
-        const int area = left->powderArea;
+      if (left->foundation.foundationMode == FoundationMode::Powder) {
+        const int area = left->foundation.powderArea;
         if (area < 0 || area > 7 || !Usable(view.powderLayer[area])) return false;
         view.powderLayer[area].colors[0] = c;
         left->ColorPowderArea(area);
         if (area != 0) {
-          left->foundationRecordArea = area;
+          left->foundation.foundationRecordArea = area;
           left->SelectFeatureRecord(1, factor(view.powderLayer[area]));
         }
       } else {
         if (!Usable(view.foundationLayer)) return false;
         view.foundationLayer.colors[0] = c;
         left->BuildFoundationLayer(0);
-        left->foundationRecordArea = 0;
+        left->foundation.foundationRecordArea = 0;
         left->SelectFeatureRecord(1, factor(view.foundationLayer));
       }
       Recompose(view);
@@ -258,7 +258,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         lens.colorChanged = 1;
         lens.colors[0] = c;
       }
-      left->DrawPupilLenses(left->lensTemplate, -1);
+      left->DrawPupilLenses(left->lenses.lensTemplate.get(), -1);
       left->BlendPupilLayers(left->LensBlendMode());
       left->SelectFeatureRecord(3, factor(view.lensLayer[0]));
       Recompose(view);

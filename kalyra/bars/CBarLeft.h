@@ -5,10 +5,16 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/bars/BlushController.h"
+#include "kalyra/bars/BrowController.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/EyeShadowController.h"
+#include "kalyra/bars/EyelidController.h"
+#include "kalyra/bars/HairController.h"
 #include "kalyra/bars/EyeShadowColorLink.h"
+#include "kalyra/bars/FoundationController.h"
+#include "kalyra/bars/LensController.h"
+#include "kalyra/bars/LinerLashController.h"
 #include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/bars/LipController.h"
 #include "kalyra/panels/CChildDlgFaXing.h"
@@ -66,15 +72,10 @@ class CBarLeft : public CDialogBar,
   PanelButton actionButtons[3];
   PanelButton contourButtons[4];  // show face curve, add point, delete point, refine edge
   int faceCurveShown = 0;
-  int foundationRecordArea = -1;
   PanelButton lensSideButtons[2];
   PanelButton lensArrowButtons[4];  // left, up, right, down
   COwnDrawSliderCtrl lensSizeSlider;
-  int lensSide = 1;  // 1 the left lens, 2 the right lens moves
-  POINT leftLensOffset{0, 0}, rightLensOffset{1, 1};
-  Gdiplus::Bitmap* lensTemplate = nullptr;
   PanelButton foundationSubTabs[2];
-  FoundationMode foundationMode = FoundationMode::Liquid;
   PanelButton lipSubTabs[2];
   CString presetName;
   // The feature whose panel shows.
@@ -123,7 +124,7 @@ class CBarLeft : public CDialogBar,
   void ShowTip(CWnd& panel, const CString& text, POINT clientPoint) override;
   void HideTip() override;
   std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(currentFeature); }
-  int FoundationModeNow() const override { return static_cast<int>(foundationMode); }
+  int FoundationModeNow() const override { return static_cast<int>(foundation.foundationMode); }
   void ShowHistoryPane() override;
   void ClearColorApplied() override;
   void ApplyTemplate(FeatureKind featureKind, const CString& path, int index) override;
@@ -174,13 +175,16 @@ class CBarLeft : public CDialogBar,
   void OnLButtonDown(UINT flags, CPoint p);
   void OnMouseMove(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
-  void OnLensSizeSlider(NMHDR*, LRESULT* result);
+  void OnLensSizeSlider(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    lenses.FollowSizeSlider();
+  }
 
   // Anchors from the view's control points; with an origin or a scale they are moved into that frame.
   void ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale);
   // Template form: moves computed from the view's landmark brow, written into out.
-  void ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape);
-  void ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape);
+  void ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape) { brows.ShapeTemplate(out, shape, true); }
+  void ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape) { brows.ShapeTemplate(out, shape, false); }
   // Polygon form: the same moves from the polygon's own points, in place.
   void ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape);
   void ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape);
@@ -214,23 +218,34 @@ class CBarLeft : public CDialogBar,
   static Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base, const BlendArea& at, BlendMode mode,
                                      bool blockOnly, RECT* outRect);
 
-  // --- Coloured lenses (the view's lensLayer, eye boxes from its control points).
+  // --- Coloured lenses (the view's lensLayer, eye boxes from its control points): the lens
+  // controller's steps under their own names.
+  LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, stylePanel, lensSizeSlider,
+                        *this};
   // Re-blends both lens layers' images against the working photo.
-  void BlendPupilLayers(BlendMode mode);
+  void BlendPupilLayers(BlendMode mode) { lenses.Blend(mode); }
   // Rebuilds the working photo, then blends lenses into it: which 0 none, 1 left, 2 right, 3 both.
-  void ApplyPupilLayersToPhoto(BlendMode mode, int which) override;
+  void ApplyPupilLayersToPhoto(BlendMode mode, int which) override { lenses.ApplyToPhoto(mode, which); }
   // Lens templates: the picture loaded (a picture that does not load changes nothing), both lens
   // slots drawn, listed and blended; the index picks the pupil panel's material number.
-  void ApplyPupilTemplate(CString path, int index);
-  void ApplyPupilTemplateByName(CString path, CString materialNumber);
+  void ApplyPupilTemplate(CString path, int index) {
+    lenses.ApplyTemplate(path, MaterialNumberAt(stylePanel, index), index != -1);
+  }
+  void ApplyPupilTemplateByName(CString path, CString materialNumber) {
+    lenses.ApplyTemplateByName(path, materialNumber);
+  }
   // Both lens slots drawn from the picture (the caller's) at the lens size and offsets, cut to the
   // eye openings and coloured; index -1 (or an empty number) keeps the slots' names.
-  void DrawPupilLenses(Gdiplus::Bitmap* lens, int index);
-  void DrawPupilLensesByName(Gdiplus::Bitmap* lens, CString materialNumber);
+  void DrawPupilLenses(Gdiplus::Bitmap* lens, int index) {
+    lenses.Draw(lens, MaterialNumberAt(stylePanel, index), index != -1);
+  }
+  void DrawPupilLensesByName(Gdiplus::Bitmap* lens, CString materialNumber) {
+    lenses.Draw(lens, materialNumber, !materialNumber.IsEmpty());
+  }
   // The selected lens moved one unit: 0 left, 1 up, 2 right, 3 down (others only redraw).
-  void NudgeLens(int direction);
+  void NudgeLens(int direction) { lenses.Nudge(direction); }
   // The pupil panel's blend mode changed: the lenses drawn again and blended in that mode.
-  void RedrawLenses(BlendMode mode) override;
+  void RedrawLenses(BlendMode mode) override { lenses.Redraw(mode, "KYBarLeftTip28", true); }
 
   // --- Eye templates (the view's eyeShadowLayer, eyelinerLayer, eyelashLayer): the template's
   // pictures loaded (a template whose pictures do not load changes nothing), placed on the left
@@ -240,19 +255,22 @@ class CBarLeft : public CDialogBar,
   void ApplyEyeShadowTemplateByName(CString path, CString materialNumber) {
     eyeShadow.ApplyTemplate(path, materialNumber);
   }
-  void ApplyEyelinerTemplate(CString path, int index);
-  void ApplyEyelinerTemplateByName(CString path, CString materialNumber);
-  void ApplyEyelashTemplate(CString path, int index);
-  void ApplyEyelashTemplateByName(CString path, CString materialNumber);
+  LinerLashController linerLash{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, eyelinerPanel,
+                                eyelashPanel, *this};
+  void ApplyEyelinerTemplate(CString path, int index) {
+    linerLash.ApplyEyeliner(path, MaterialNumberAt(eyelinerPanel, index));
+  }
+  void ApplyEyelinerTemplateByName(CString path, CString materialNumber) { linerLash.ApplyEyeliner(path, materialNumber); }
+  void ApplyEyelashTemplate(CString path, int index) { linerLash.ApplyEyelashes(path, MaterialNumberAt(eyelashPanel, index)); }
+  void ApplyEyelashTemplateByName(CString path, CString materialNumber) { linerLash.ApplyEyelashes(path, materialNumber); }
 
-  // --- Foundation and powder (the view's foundationLayer, powderLayer and powderLayer2).
-  void BuildFoundationRegion();
-  // Level 1 heavy, 2 medium, any other light.
-  void BuildFoundationLayer(int level);
-  // Areas 1 to 7; 0 does nothing.
-  void BuildPowderAreaRegion(int area);
-  void ColorPowderArea(int area);
-  int powderArea = 0;
+  // --- Foundation and powder (the view's foundationLayer, powderLayer and powderLayer2): the
+  // foundation controller's steps under their own names.
+  FoundationController foundation{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, *this};
+  void BuildFoundationRegion() { foundation.BuildRegion(); }
+  void BuildFoundationLayer(int level) { foundation.BuildLayer(level); }
+  void BuildPowderAreaRegion(int area) { foundation.BuildPowderAreaRegion(area); }
+  void ColorPowderArea(int area) { foundation.ColorPowderArea(area); }
 
   // --- Blush (the view's blushLayer): the blush controller's steps under their own names.
   BlushController blush{BarLinks{kalyraView, colorBar, recordList, bottomBar}, blushPanel, *this};
@@ -294,40 +312,45 @@ class CBarLeft : public CDialogBar,
   void RenderLipsForView(LipKind kind) override { lips.Render(kind); }
   void BuildLipPaths() override { lipsPanel.BuildLipPaths(); }
 
-  // --- Brows (the view's browLayer).
-  void BuildBrowRegionRight();
-  void BuildBrowRegionLeft();
-  void CoverBrowRight();
-  void CoverBrowLeft();
+  // --- Brows (the view's browLayer): the brow controller's steps under their own names. The
+  // eyebrow panel it reads is the bar's own unless replaced (brows.browPanel).
+  BrowController brows{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, &eyebrowPanel, presetPanel, *this};
+  void BuildBrowRegionRight() { brows.BuildRegion(true); }
+  void BuildBrowRegionLeft() { brows.BuildRegion(false); }
+  void CoverBrowRight() { brows.Cover(true); }
+  void CoverBrowLeft() { brows.Cover(false); }
   // The image stays the caller's.
-  void SetBrowLayerRight(Gdiplus::Bitmap* image);
-  void SetBrowLayerLeft(Gdiplus::Bitmap* image);
-  void DrawBrowRight();
-  void DrawBrowLeft();
+  void SetBrowLayerRight(Gdiplus::Bitmap* image) { brows.SetLayer(true, image); }
+  void SetBrowLayerLeft(Gdiplus::Bitmap* image) { brows.SetLayer(false, image); }
+  void DrawBrowRight() { brows.Draw(true); }
+  void DrawBrowLeft() { brows.Draw(false); }
   // Changes the photo in place; it stays the caller's.
-  void ShadeBrows(Gdiplus::Bitmap* photo);
-  // The eyebrow panel the brow builders and controllers read: the bar's own unless replaced.
-  CChildDlgMeiMao* browPanel = &eyebrowPanel;
+  void ShadeBrows(Gdiplus::Bitmap* photo) { brows.Shade(photo); }
 
   // --- Apply controllers of the foundation and eyebrow tabs (thumbnail clicks and the project
   // and preset readers). Foundation: n is the liquid template in Liquid mode, the powder area
   // (0 all areas, 1 to 7) in Powder mode; a powder number outside 0..7 does nothing.
-  void ApplyFoundationTemplate(int n);
+  void ApplyFoundationTemplate(int n) { foundation.ApplyTemplate(n); }
   // 0 liquid, 1 powder; other values leave the mode.
-  void SetFoundationMode(int mode);
+  void SetFoundationMode(int mode) { foundation.SetMode(mode); }
   // The eyebrow panel's thumbnail `index` on its open tab (0 pictures, 1 drawn shapes).
-  void ApplyEyebrowTemplate(int index);
+  void ApplyEyebrowTemplate(int index) { brows.ApplyTemplate(index); }
   // A preset's brows: mode 1 drawn brows of shape `number`, 0 the picture `fileName` below the
   // brow folder with the record label `label`. Neither the shape, the colour bar nor the view's
   // composition changes.
-  void ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName, int mode);
+  void ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName, int mode) {
+    brows.ApplyTemplateByName(number, label, fileName, mode);
+  }
   // The colour bar placed above the bottom bar and shown with the tab's palette, unless it shows.
-  void ShowColorBarIfHidden();
+  void ShowColorBarIfHidden() override;
 
   // --- Painting tabs and the double eyelid. FeatureKind: the current tab (1 hair dye, 4 eye
   // shadow, 8 lips, 9 blush pick the view's painted set).
   int currentFeature = 0;
-  CChildDlgShuangYanPi* doubleEyelidPanel = &eyelidPanel;  // tests may point it elsewhere
+  // The double eyelid's and the hair dye's controllers: what the view's editing exchanges with
+  // their panels. The eyelid points go to eyelid.eyelidPanel, the bar's own unless replaced.
+  EyelidController eyelid{&eyelidPanel};
+  HairController hair{hairPanel, *this};
 
   // --- Records and refreshes: strengths given to a feature's history records, a record chosen by
   // name, stored strengths applied again after a change, the lens and brow rebuilds, the colour
@@ -339,10 +362,16 @@ class CBarLeft : public CDialogBar,
   void SelectFeatureRecord(int code, double factor) override;
   void SelectRecordByName(CString name) override;
   void RefreshRecordStrength() override;
-  void RefreshPupilLayers() override;
-  void RebuildEyebrowLayers() override;
+  // After the blend, which leaves the pictures opaque.
+  void RefreshPupilLayers() override { lenses.Redraw(LensBlendMode(), "KYBarLeftTip01", false); }
+  // The lenses follow the rebuilt photo.
+  void RebuildEyebrowLayers() override {
+    if (brows.Rebuild()) RefreshPupilLayers();
+  }
   void ShowColorBar() override;
   void ShowColorBarForTemplate() override;
+  void ShowColorBarForLenses() override;
+  void ResendPairStrengths(const char* key, bool pairBefore) override { ResendLensStrengths(key, pairBefore); }
   void OpenColorBar() override { ShowColorBar(); }
   void RefreshBlushStrength() override;
   // Which features have a layer now (the colour bar shows only for those).
@@ -356,8 +385,8 @@ class CBarLeft : public CDialogBar,
     return true;
   }
   const LipOptions* LipsState() const override { return &lipsPanel; }
-  const BrowOptions* BrowState() const override { return browPanel; }
-  const EyelidSettings* EyelidState() const override { return doubleEyelidPanel; }
+  const BrowOptions* BrowState() const override { return brows.browPanel; }
+  const EyelidSettings* EyelidState() const override { return eyelid.eyelidPanel; }
 
   // What the view reads of the panels through the bar. Until the panels have windows the view's
   // defaults stand, except for what the panels the bar holds already know.
@@ -366,11 +395,6 @@ class CBarLeft : public CDialogBar,
   bool LipsPaintRegionHas(POINT photoPoint) const override { return lips.PaintRegionHas(photoPoint); }
   bool ColorBarVisible() const override;
   void StopPresetSweep() override;
-  // Their double-eyelid and hair-dye steps: the eyelid points the view placed, the hair panel's
-  // curve editing and eraser.
-  void FillHairEditPanels(EditPanels& panels) const;
-  void StoreEyelidEditPanels(const EditPanels& panels);
-  void FillHairDragPanels(DragPanels& drag) const;
   void ResetForNewPhoto() override;
   // The bottom bar's zoom slider, which the wheel moves (set when the bars are made; null before).
   COwnDrawSliderCtrl* zoomSlider = nullptr;
@@ -385,20 +409,12 @@ class CBarLeft : public CDialogBar,
   }
 
  private:
-  void ApplyEyeStack(int feature, const CString& path, const CString& materialNumber);
-  // False when the lens picture did not load (nothing changed).
-  bool ApplyPupil(const CString& path, const CString& materialNumber, bool rename);
-  void DrawLenses(Gdiplus::Bitmap* lens, const CString& materialNumber, bool rename);
   // Material number `index` of the tab's panel; empty when the panel or the entry is missing.
   CString PanelMaterialNumber(int tab, int index) const;
-  void DiscardRedoSteps();
   // The lens pair's records (the first row with the key's text and the row before or after it)
   // get their strengths again.
   void ResendLensStrengths(const char* key, bool pairBefore);
   void ApplyTabButtons();
-  // Both brows made, their records added the first time, named and selected; false when drawn
-  // brows find the brows off the photo.
-  bool LayEyebrows(bool drawn, int number, const CString& label, const CString& picturePath, bool fromThumbnail);
   // Puts the row's stored strength on the history list's slider and lets its handler apply it.
   void ResendStrength(int row);
   DECLARE_MESSAGE_MAP()

@@ -81,7 +81,7 @@ void CBarLeft::PreparePanel(int t) {
   StopEyelidTipAndCurve();
   switch (t) {
     case kTabFoundation:
-      stylePanel.LoadThumbnails(MaterialFolder(foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
+      stylePanel.LoadThumbnails(MaterialFolder(foundation.foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
       stylePanel.showMaterialNumbers = 0;
       break;
     case kTabPupils:
@@ -106,7 +106,7 @@ void CBarLeft::PreparePanel(int t) {
       PrepareLipsPanel();
       break;
     case kTabHairDye:
-      hairPanel.SelectTab(0);
+      hair.Prepare();
       break;
     case kTabDoubleEyelid:
       eyelidPanel.SelectTab(0);
@@ -168,24 +168,24 @@ void CBarLeft::ApplyTemplate(FeatureKind featureKind, const CString& path, int i
 void CBarLeft::FillEditPanels(EditPanels& panels) const {
   eyeShadow.FillEditPanels(panels);
   lips.FillEditPanels(panels);
-  FillHairEditPanels(panels);
+  hair.FillEditPanels(panels);
   blush.FillEditPanels(panels);
 }
 
 void CBarLeft::StoreEditPanels(const EditPanels& panels) {
   eyeShadow.StoreEditPanels(panels);
-  StoreEyelidEditPanels(panels);
+  eyelid.StoreEditPanels(panels);
   blush.StoreEditPanels(panels);
 }
 
 void CBarLeft::FillDragPanels(DragPanels& drag) {
   // Dragged brow points move in the eyebrow panel's lists too, so the next brow template keeps them.
-  if (browPanel) {
-    drag.browLists[0] = &browPanel->leftBrowPoints;
-    drag.browLists[1] = &browPanel->rightBrowPoints;
+  if (brows.browPanel) {
+    drag.browLists[0] = &brows.browPanel->leftBrowPoints;
+    drag.browLists[1] = &brows.browPanel->rightBrowPoints;
   }
   lips.FillDragPanels(drag);
-  FillHairDragPanels(drag);
+  hair.FillDragPanels(drag);
   blush.FillDragPanels(drag);
 }
 

@@ -27,7 +27,7 @@ void CBarLeft::SelectFeatureRecord(int code, double factor) {
   const int kept = h.selectedRecord;
   FeatureRecordQuery q;
   q.code = code;
-  q.foundationRecordArea = foundationRecordArea;
+  q.foundationRecordArea = foundation.foundationRecordArea;
   q.lipMode = lipMode;
   q.currentFeature = currentFeature;
   const int strength = StrengthFromFactor(factor);
@@ -69,62 +69,6 @@ void CBarLeft::RefreshBlushStrength() {
   if (currentFeature == kTabFullMakeup) currentFeature = kTabBlush;
   RefreshRecordStrength();
   currentFeature = kept;
-}
-
-void CBarLeft::RefreshPupilLayers() {
-  CKalyraView* view = kalyraView;
-  if (!view || !view->lensLayer[0].image) return;
-  DrawPupilLenses(lensTemplate, -1);
-  BlendPupilLayers(LensBlendMode());
-  // After the blend, which leaves the pictures opaque.
-  ResendLensStrengths("KYBarLeftTip01", false);
-}
-
-void CBarLeft::OnLensSizeSlider(NMHDR*, LRESULT* result) {
-  if (result) *result = 0;
-  CKalyraView* view = kalyraView;
-  if (!view || !view->lensLayer[0].image) return;
-  DrawPupilLenses(lensTemplate, -1);
-  BlendPupilLayers(LensBlendMode());
-  ResendLensStrengths("KYBarLeftTip28", true);
-  view->ComposeMakeupLayers();
-  if (view->m_hWnd) view->Invalidate(FALSE);
-}
-
-void CBarLeft::RebuildEyebrowLayers() {
-  CKalyraView* view = kalyraView;
-  if (!view || !view->browLayer[0].image) return;
-  Gdiplus::Bitmap* untouched = view->beforePhoto ? view->beforePhoto : view->basePhoto ? view->basePhoto
-                                                                                       : view->originalPhoto;
-  if (!untouched) return;
-  // A brow is rebuilt the way it was made: picture brows carry their picture's name, drawn brows
-  // none. The eyebrow panel's tab may have changed since, and its thumbnail index may point at
-  // another picture (a preset's brows leave it alone), so neither decides.
-  const bool picture = !view->browLayer[0].materialName.IsEmpty();
-  Gdiplus::Bitmap* photo = CloneWholeBitmap(untouched);
-  if (!photo) return;
-  if (picture) ShadeBrows(photo);
-  ReplaceBitmap(view->workPhoto, CloneWholeBitmap(photo));
-  ReplaceBitmap(view->originalPhoto, CloneWholeBitmap(view->workPhoto));
-  delete photo;
-  if (picture) {
-    std::unique_ptr<Gdiplus::Bitmap> first, mirror;
-    // A stored material name reaching out of the brow folder loads nothing.
-    const CString& name = view->browLayer[0].materialName;
-    if (IsPlainBrowFileName(name))
-      LoadBrowPictures(BrowPicturePath(AppFolderPath + L"\\Shangzhuang\\Meibi\\" + name), first, mirror);
-    SetBrowLayerLeft(first.get());
-    SetBrowLayerRight(mirror.get());
-  } else {
-    BuildBrowRegionLeft();
-    BuildBrowRegionRight();
-    CoverBrowLeft();
-    CoverBrowRight();
-  }
-  for (MakeupLayer& brow : view->browLayer) {
-    brow.sourceImage.reset(CloneWholeBitmap(brow.image));
-  }
-  RefreshPupilLayers();
 }
 
 FeatureLayers CBarLeft::CurrentLayers() const {

@@ -48,7 +48,7 @@ CBarLeft::CBarLeft(const ProgramContext& context) : context(context) {
   };
 }
 
-CBarLeft::~CBarLeft() { delete lensTemplate; }
+CBarLeft::~CBarLeft() = default;
 
 LeftBarSkinSizes CBarLeft::SkinSizes() const {
   const SkinImages& s = context.images;
@@ -173,7 +173,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   faceCurveShown = 0;
   // The palette keeps the previous tab's variant until the tab's own steps set it.
   LeftBarSelections selections;
-  selections.foundationMode = foundationMode;
+  selections.foundationMode = foundation.foundationMode;
   selections.lipMode = lipMode;
   selections.blushColorMode = blushPanel.colorMode;
   selections.blushTab = blushPanel.currentTab;
@@ -217,8 +217,8 @@ void CBarLeft::SelectFeatureTab(int t) {
 }
 
 void CBarLeft::SelectFoundationMode(int q) {
-  if (q == static_cast<int>(foundationMode) || q < 0 || q > 1) return;
-  foundationMode = static_cast<FoundationMode>(q);
+  if (q == static_cast<int>(foundation.foundationMode) || q < 0 || q > 1) return;
+  foundation.foundationMode = static_cast<FoundationMode>(q);
   paletteVariant = q;
   if (currentFeature == kTabFoundation) PreparePanel(kTabFoundation);
   if (ColorBarLink* colors = colorBar) {
@@ -242,7 +242,7 @@ void CBarLeft::SelectLensSide(int side) {
   if (side != 0 && side != 1) return;
   ShowLook(lensSideButtons[0], side == 0);
   ShowLook(lensSideButtons[1], side == 1);
-  lensSide = side + 1;
+  lenses.lensSide = side + 1;
   OnPaint();
 }
 
@@ -274,9 +274,9 @@ void CBarLeft::LaunchUpdater() {
 void CBarLeft::FillComposePanels(ComposePanels& panels) const {
   panels.eyeShadowTab = eyeShadowPanel.currentTab;
   panels.lipsTab = lipsPanel.currentTab;
-  if (browPanel) {
-    panels.browTab = browPanel->currentTab;
-    panels.browLift = browPanel->growPixels;
+  if (brows.browPanel) {
+    panels.browTab = brows.browPanel->currentTab;
+    panels.browLift = brows.browPanel->growPixels;
   }
   panels.blushTab = blushPanel.currentTab;
 }
@@ -287,26 +287,25 @@ bool CBarLeft::ColorBarVisible() const {
 }
 
 void CBarLeft::ResetForNewPhoto() {
-  leftLensOffset = {0, 0};
-  rightLensOffset = {1, 1};
+  lenses.ResetOffsets();
   // The layers the records point at are emptied with the new photo: a record left behind would
   // list makeup that is gone, and a project saved from it would bring that makeup back.
   if (recordList) recordList->ClearAllRecords();
-  if (browPanel) {
-    browPanel->leftBrowCovered = browPanel->rightBrowCovered = 0;
+  if (brows.browPanel) {
+    brows.browPanel->leftBrowCovered = brows.browPanel->rightBrowCovered = 0;
     // Kept brow points belong to the old face: template brows would land where its brows were.
-    browPanel->leftBrowPoints.clear();
-    browPanel->rightBrowPoints.clear();
+    brows.browPanel->leftBrowPoints.clear();
+    brows.browPanel->rightBrowPoints.clear();
   }
   // No panel shows a material as chosen that the new photo does not wear.
   for (CFeaturePanel* panel : std::initializer_list<CFeaturePanel*>{
-           &eyeShadowPanel, &eyelinerPanel, &eyelashPanel, browPanel, &lipsPanel, &blushPanel})
+           &eyeShadowPanel, &eyelinerPanel, &eyelashPanel, brows.browPanel, &lipsPanel, &blushPanel})
     if (panel) {
       panel->grid.selectedSlot = -1;
       if (panel->m_hWnd) panel->Invalidate(FALSE);
     }
   lipsPanel.ForgetOutlines();
-  if (doubleEyelidPanel) doubleEyelidPanel->ClearPoints();
+  eyelid.ForgetPoints();
   blush.ForgetForNewPhoto();
   OnPaint();
 }
@@ -429,7 +428,7 @@ void CBarLeft::DrawSubTabs(Gdiplus::Graphics& g) {
   int chosen = 0;
   if (currentFeature == kTabFoundation) {
     tabs = foundationSubTabs;
-    chosen = static_cast<int>(foundationMode);
+    chosen = static_cast<int>(foundation.foundationMode);
   } else if (currentFeature == kTabLips) {
     tabs = lipSubTabs;
     chosen = static_cast<int>(lipMode);

@@ -129,9 +129,9 @@ void CChildDlgRecord::ClearAllMakeup() {
   auto* left = dynamic_cast<CBarLeft*>(GetLeftBar());
   if (!left) return;
   // The photo has its own brows again: the next automatic brows cover them anew.
-  if (left->browPanel) left->browPanel->leftBrowCovered = left->browPanel->rightBrowCovered = 0;
+  if (left->brows.browPanel) left->brows.browPanel->leftBrowCovered = left->brows.browPanel->rightBrowCovered = 0;
   // Kept crease points would draw the old creases again at the next edit of one of them.
-  if (left->doubleEyelidPanel) left->doubleEyelidPanel->ClearPoints();
+  left->eyelid.ForgetPoints();
 }
 
 void CChildDlgRecord::SelectRecord(int index) {
@@ -154,7 +154,7 @@ void CChildDlgRecord::SelectRecord(int index) {
     if (sw.lipMode >= 0) left->lipMode = static_cast<LipMode>(sw.lipMode);
     left->SelectFeatureTab(sw.tab);
     if (sw.foundationMode >= 0) left->SelectFoundationMode(sw.foundationMode);
-    if (sw.powderArea >= 0) left->powderArea = sw.powderArea;
+    if (sw.powderArea >= 0) left->foundation.powderArea = sw.powderArea;
     if (sw.tab == kTabFoundation) left->OnPaint();
   }
   OnPaint();

@@ -32,7 +32,20 @@ class ControllerHost {
   // After a template: the colour bar repainted when it shows (or on the full-makeup tab), else
   // docked over the bottom bar with the tab's palette.
   virtual void ShowColorBarForTemplate() = 0;
+  // The same for a lens template, whose palette has one variant.
+  virtual void ShowColorBarForLenses() = 0;
+  // The colour bar over the bottom bar with the tab's palette, unless it shows already.
+  virtual void ShowColorBarIfHidden() = 0;
+  // The strengths of the first record named with the key's text and of the record before it
+  // (pairBefore) or after it applied again, the list's selection kept.
+  virtual void ResendPairStrengths(const char* key, bool pairBefore) = 0;
 };
+
+class CFeaturePanel;
+// Redo steps dropped before a template changes a layer: the bottom bar's, else the history list's.
+void DiscardRedoSteps(const BarLinks& links);
+// Material number `index` of the panel's grid; empty when there is no such entry.
+CString MaterialNumberAt(const CFeaturePanel& panel, int index);
 
 // A tab's thumbnail folder below the program folder's material library.
 CString MaterialFolderOf(const wchar_t* name);

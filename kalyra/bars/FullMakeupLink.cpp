@@ -28,8 +28,7 @@ void FullMakeupLink::HideColorBar() {
 }
 
 void FullMakeupLink::LoadLensTemplate(const CString& path) {
-  delete left_.lensTemplate;
-  left_.lensTemplate = Gdiplus::Bitmap::FromFile(path.GetString());
+  left_.lenses.LoadTemplate(path);
 }
 
 void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const CString& templateName, int byNumber) {

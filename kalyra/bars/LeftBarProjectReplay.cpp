@@ -29,9 +29,9 @@ void LeftBarProjectReplay::SetBlushDefaultAngle(int angle) { left_.blush.SetDefa
 void LeftBarProjectReplay::ForgetStoredShapes() {
   left_.blushPanel.ClearSavedShapes();
   left_.lipsPanel.ForgetOutlines();
-  if (left_.browPanel) {
-    left_.browPanel->leftBrowPoints.clear();
-    left_.browPanel->rightBrowPoints.clear();
+  if (left_.brows.browPanel) {
+    left_.brows.browPanel->leftBrowPoints.clear();
+    left_.brows.browPanel->rightBrowPoints.clear();
   }
 }
 
@@ -69,7 +69,7 @@ void LeftBarProjectReplay::ApplyEyebrowTemplateByName(int number, const CString&
   // The brows are shaped as a click on their thumbnail shapes them: by the drawn shape, or by
   // the picture's place in the brow list.
   CKalyraView* view = left_.kalyraView;
-  const int shape = mode == 1 ? number : left_.browPanel ? left_.browPanel->PictureIndex(label) : -1;
+  const int shape = mode == 1 ? number : left_.brows.browPanel ? left_.brows.browPanel->PictureIndex(label) : -1;
   if (view && shape >= 0) view->browShape = shape;
   left_.ApplyEyebrowTemplateByName(number, label, fileName, mode);
 }
@@ -111,7 +111,7 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   // The colour bar and the strength rules act on the current feature: the component's, for now.
   const int shown = left_.currentFeature;
   left_.currentFeature = place.tab;
-  if (kind == 8) left_.foundationRecordArea = look.powderArea;
+  if (kind == 8) left_.foundation.foundationRecordArea = look.powderArea;
   MakeupLayer* pair = ColouredPair(kind);
   const int count = std::clamp(look.colorCount, 0, 3);
   // Blush, foundation and lips store no colour-changed flag: a stored colour other than the one

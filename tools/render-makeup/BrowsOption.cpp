@@ -62,7 +62,7 @@ bool DrawTemplate(MakeupSession& s) {
 }
 
 bool Brows(MakeupSession& s, const std::string& value) {
-  s.bar.browPanel = &BrowPanel();
+  s.bar.brows.browPanel = &BrowPanel();
   s.bar.presetPanel = &PresetPanel();
   if (value == "computed") {
     BrowPanel().currentTab = 1;

@@ -75,7 +75,7 @@ Gdiplus::Bitmap* DrawTemplate() {
 bool Eyelid(MakeupSession& s, const std::string& value) {
   static CChildDlgShuangYanPi panel(s.bar.context);
   s.frame.barLeft = &s.bar;
-  s.bar.doubleEyelidPanel = &panel;
+  s.bar.eyelid.eyelidPanel = &panel;
   if (value == "auto") {
     AutoPoints(s.view.controlPoints, control::kLeftEye, panel.firstEyelidPoints);
     AutoPoints(s.view.controlPoints, control::kRightEye, panel.secondEyelidPoints);

@@ -80,7 +80,7 @@ bool Powder(MakeupSession& s, const std::string& value) {
   s.colorBar.currentRed[0] = GetRValue(g_color);
   s.colorBar.currentGreen[0] = GetGValue(g_color);
   s.colorBar.currentBlue[0] = GetBValue(g_color);
-  s.bar.powderArea = area;
+  s.bar.foundation.powderArea = area;
   for (int n : areas) {
     s.view.powderLayer[n].colors[0] = g_color;
     s.bar.BuildPowderAreaRegion(n);

@@ -28,7 +28,7 @@ class Brows : public ::testing::Test {
     bar_.kalyraView = &view_;
     bar_.mainFrame = &frame_;
     SetMainFrame(&frame_);
-    bar_.browPanel = &panel_;
+    bar_.brows.browPanel = &panel_;
     bar_.presetPanel = &preset_;
     colorBar_.activeColor = 2;
     colorBar_.currentRed[2] = 90;

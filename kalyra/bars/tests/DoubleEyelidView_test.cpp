@@ -23,7 +23,7 @@ class DoubleEyelidViewTest : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     ReplaceBitmap(view.workPhoto, MakeBitmap(200, 120, kPhoto).release());
-    bar.doubleEyelidPanel = &panel;
+    bar.eyelid.eyelidPanel = &panel;
     panel.view = &view;
     folder = fs::temp_directory_path() / ("eyelid-" + std::to_string(::getpid()));
     fs::create_directories(folder / "SkinBag" / "Default");

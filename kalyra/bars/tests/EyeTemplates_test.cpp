@@ -300,18 +300,18 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
 
   // Nudges move the chosen lens; the records keep their strength and the selection stays.
   records.history.selectedRecord = 1;
-  bar.lensSide = 1;
+  bar.lenses.lensSide = 1;
   for (int i = 0; i < 30; ++i) bar.NudgeLens(2);
-  EXPECT_EQ(bar.leftLensOffset.x, 30);
+  EXPECT_EQ(bar.lenses.leftLensOffset.x, 30);
   EXPECT_EQ(CountAlpha(lens[0].sourceImage.get()), 0);  // off the opening: cut away whole
   for (int i = 0; i < 30; ++i) bar.NudgeLens(0);
   EXPECT_GT(CountAlpha(lens[0].sourceImage.get()), 100);  // back again
   bar.NudgeLens(7);
-  EXPECT_EQ(bar.leftLensOffset.x, 0);
-  EXPECT_EQ(bar.leftLensOffset.y, 0);
-  bar.lensSide = 2;
+  EXPECT_EQ(bar.lenses.leftLensOffset.x, 0);
+  EXPECT_EQ(bar.lenses.leftLensOffset.y, 0);
+  bar.lenses.lensSide = 2;
   bar.NudgeLens(3);
-  EXPECT_EQ(bar.rightLensOffset.y, 2);
+  EXPECT_EQ(bar.lenses.rightLensOffset.y, 2);
   EXPECT_EQ(lens[0].strength, 80);
   EXPECT_EQ(lens[1].strength, 80);
   EXPECT_EQ(records.history.selectedRecord, 1);
@@ -320,21 +320,21 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
 
   // Colours only once a palette colour was applied; grey shifts, a hue colorizes.
   lens[0].colors[0] = RGB(0, 200, 0);
-  bar.DrawPupilLenses(bar.lensTemplate, -1);
+  bar.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
   EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26), (Px{200, 60, 20, 255}));
   colorBar.colorApplied = 1;
-  bar.DrawPupilLenses(bar.lensTemplate, -1);
+  bar.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
   const Px green = PixelAt(lens[1].image.get(), 25, 28);
   EXPECT_GT(green[1], green[0]);
   lens[0].colors[0] = RGB(90, 90, 90);
-  bar.DrawPupilLenses(bar.lensTemplate, -1);
+  bar.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
   EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26), (Px{90, 90, 90, 255}));
   EXPECT_EQ(PixelAt(lens[1].image.get(), 25, 28), (Px{90, 90, 90, 255}));
 
   // A lens picture that does not load changes nothing.
-  Gdiplus::Bitmap* kept = bar.lensTemplate;
+  Gdiplus::Bitmap* kept = bar.lenses.lensTemplate.get();
   bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\missing.png"), L"040199");
-  EXPECT_EQ(bar.lensTemplate, kept);
+  EXPECT_EQ(bar.lenses.lensTemplate.get(), kept);
   EXPECT_EQ(lens[0].name, CString(L"左眼美瞳--040105"));
 }
 

@@ -14,11 +14,11 @@ class FoundationController : public ControllerFixture {
     bar.currentFeature = kTabFoundation;
   }
   void Powder(int n) {
-    bar.foundationMode = FoundationMode::Powder;
+    bar.foundation.foundationMode = FoundationMode::Powder;
     bar.ApplyFoundationTemplate(n);
   }
   void Liquid(int n) {
-    bar.foundationMode = FoundationMode::Liquid;
+    bar.foundation.foundationMode = FoundationMode::Liquid;
     bar.ApplyFoundationTemplate(n);
   }
   // The names of area a's slots as the table of areas gives them.
@@ -58,7 +58,7 @@ TEST_F(FoundationController, EachPowderAreaAddsItsRecordsOnAFreshPhoto) {
       ResetMakeupLayer(view.powderLayer2[a]);
     }
     Powder(c.area);
-    EXPECT_EQ(bar.powderArea, c.area);
+    EXPECT_EQ(bar.foundation.powderArea, c.area);
     std::vector<CString> expected;
     for (int a : c.added) expected.insert(expected.begin(), a > 0 ? FirstName(a) : SecondName(-a));
     EXPECT_EQ(Names(), expected);
@@ -118,11 +118,11 @@ TEST_F(FoundationController, AppliedAgainAnAreaAddsNoRecord) {
 TEST_F(FoundationController, PowderNumbersBeyondTheAreasAreIgnored) {
   Powder(2);
   const std::vector<CString> before = Names();
-  bar.powderArea = 2;
+  bar.foundation.powderArea = 2;
   for (int n : {8, 9, 40, -1}) {
     Powder(n);
     EXPECT_EQ(Names(), before) << n;
-    EXPECT_EQ(bar.powderArea, 2) << n;
+    EXPECT_EQ(bar.foundation.powderArea, 2) << n;
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(FoundationController, LiquidTemplatesNameOneRecord) {
     EXPECT_EQ(records.history.visibleRecords[0], &view.foundationLayer);
     EXPECT_EQ(view.foundationLayer.name, Text(keys[n]));
     EXPECT_EQ(view.foundationLayer.strength, 70);
-    EXPECT_EQ(bar.foundationRecordArea, 0);
+    EXPECT_EQ(bar.foundation.foundationRecordArea, 0);
   }
   // A number beyond the named templates keeps the last name.
   Liquid(6);
@@ -154,11 +154,11 @@ TEST_F(FoundationController, TheColourBarShowsWhateverTheTab) {
   bar.SetFoundationMode(0);
   bar.ApplyFoundationTemplate(2);
   EXPECT_TRUE(colorBar.visible);
-  EXPECT_EQ(bar.foundationMode, FoundationMode::Liquid);
+  EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Liquid);
   bar.SetFoundationMode(7);
-  EXPECT_EQ(bar.foundationMode, FoundationMode::Liquid);
+  EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Liquid);
   bar.SetFoundationMode(1);
-  EXPECT_EQ(bar.foundationMode, FoundationMode::Powder);
+  EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Powder);
 }
 
 }  // namespace

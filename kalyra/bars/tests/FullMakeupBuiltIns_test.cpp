@@ -53,8 +53,7 @@ class BuiltInPresets : public ::testing::Test {
   }
   void TearDown() override {
     // The left bar keeps the last lens template; its destructor does not free it.
-    delete left.lensTemplate;
-    left.lensTemplate = nullptr;
+    left.lenses.lensTemplate.reset();
     SetMainFrame(nullptr);
     platform::SetProgramFolderForTesting(L"");
     AppFolderPath = savedFolder;

@@ -106,7 +106,7 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
     }
     view.browShape = c.browShape;
     browPanel.currentTab = 0;
-    bar.browPanel = &browPanel;
+    bar.brows.browPanel = &browPanel;
     bar.RebuildEyebrowLayers();
     EXPECT_EQ(PixelAt(view.workPhoto, 5, 5), (Px{90, 100, 110, 255})) << c.browShape;
     EXPECT_EQ(PixelAt(view.originalPhoto, 5, 5), (Px{90, 100, 110, 255}));
@@ -141,7 +141,7 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   view.makeupOverlayFull = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
   view.editOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
   browPanel.leftBrowCovered = browPanel.rightBrowCovered = 1;
-  bar.browPanel = &browPanel;
+  bar.brows.browPanel = &browPanel;
   // Some slots have records, some have none (a record deleted, a second powder layer, a custom
   // eye-shadow shape): all go.
   MakeupLayer* listed[] = {&view.browLayer[0], &view.browLayer[1], &view.eyelinerLayer[0]};
@@ -173,7 +173,7 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   EXPECT_EQ(CountAlpha(view.editOverlay), 0);
   EXPECT_EQ(view.makeupOverlayFull, nullptr);
   EXPECT_EQ(browPanel.leftBrowCovered + browPanel.rightBrowCovered, 0) << "the photo's own brows are back";
-  bar.browPanel = nullptr;
+  bar.brows.browPanel = nullptr;
 }
 
 TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {

@@ -142,7 +142,7 @@ TEST_F(LeftBarTabs, SubTabsChangeOnlyWhenAnotherIsChosen) {
   bar.SelectFoundationMode(0);  // already chosen: nothing
   EXPECT_EQ(colorBar.markedSwatch, 4);
   bar.SelectFoundationMode(1);
-  EXPECT_EQ(bar.foundationMode, FoundationMode::Powder);
+  EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Powder);
   EXPECT_EQ(bar.paletteVariant, 1);
   EXPECT_EQ(colorBar.markedSwatch, 0);
   bar.SelectFeatureTab(8);
@@ -260,20 +260,20 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   brows.leftBrowCovered = brows.rightBrowCovered = 1;
   brows.currentTab = 1;
   brows.growPixels = 3;
-  bar.browPanel = &brows;
+  bar.brows.browPanel = &brows;
   view.panelLink = &bar;
-  bar.leftLensOffset = {4, -2};
-  bar.rightLensOffset = {7, 7};
+  bar.lenses.leftLensOffset = {4, -2};
+  bar.lenses.rightLensOffset = {7, 7};
   bar.eyelidPanel.firstEyelidPoints[0] = bar.eyelidPanel.secondEyelidPoints[4] = {12, 9};
   bar.eyelidPanel.pointCount = 10;
   auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
   view.SetPhoto(photo.get());
   EXPECT_EQ(bar.eyelidPanel.pointCount, 0) << "the old photo's eyelid points are gone";
   EXPECT_EQ(bar.eyelidPanel.firstEyelidPoints[0].x + bar.eyelidPanel.secondEyelidPoints[4].x, -2);
-  EXPECT_EQ(bar.leftLensOffset.x, 0);
-  EXPECT_EQ(bar.leftLensOffset.y, 0);
-  EXPECT_EQ(bar.rightLensOffset.x, 1);
-  EXPECT_EQ(bar.rightLensOffset.y, 1);
+  EXPECT_EQ(bar.lenses.leftLensOffset.x, 0);
+  EXPECT_EQ(bar.lenses.leftLensOffset.y, 0);
+  EXPECT_EQ(bar.lenses.rightLensOffset.x, 1);
+  EXPECT_EQ(bar.lenses.rightLensOffset.y, 1);
   EXPECT_EQ(brows.leftBrowCovered + brows.rightBrowCovered, 0);
   const ComposePanels panels = view.GatherComposePanels();
   EXPECT_EQ(panels.browTab, 1);
@@ -281,7 +281,7 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   colorBar.visible = true;
   EXPECT_TRUE(bar.ColorBarVisible());
   view.panelLink = nullptr;
-  bar.browPanel = nullptr;
+  bar.brows.browPanel = nullptr;
 }
 
 TEST_F(LeftBarTabs, ANewPhotoLeavesNoPanelShowingAChosenMaterial) {

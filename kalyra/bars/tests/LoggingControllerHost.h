@@ -17,6 +17,11 @@ class LoggingControllerHost : public ControllerHost {
   void RefreshRecordStrength() override { log.push_back("refresh"); }
   void ShowColorBar() override { log.push_back("colour bar"); }
   void ShowColorBarForTemplate() override { log.push_back("template colour bar"); }
+  void ShowColorBarForLenses() override { log.push_back("lens colour bar"); }
+  void ShowColorBarIfHidden() override { log.push_back("colour bar if hidden"); }
+  void ResendPairStrengths(const char* key, bool pairBefore) override {
+    log.push_back(std::string("resend ") + key + (pairBefore ? " before" : " after"));
+  }
   FeatureKind tab;
   std::vector<std::string> log;
 };

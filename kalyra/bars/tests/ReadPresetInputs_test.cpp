@@ -21,7 +21,7 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   CChildDlgSaiHong& blush = bar.blushPanel;
   frame.view = &view;
   frame.barLeft = &bar;
-  bar.browPanel = &brows;
+  bar.brows.browPanel = &brows;
   view.controlPoints = face.controlPoints;
   view.keyPoints = face.keyPoints;
   view.landmarks = face.landmarks;

@@ -31,7 +31,7 @@ struct Portrait {
     Gdiplus::Bitmap* photo = SkinPattern(kW, kH);
     view.SetPhoto(photo);
     delete photo;
-    bar.foundationMode = FoundationMode::Liquid;
+    bar.foundation.foundationMode = FoundationMode::Liquid;
     bar.ApplyFoundationTemplate(2);
     bar.eyebrowPanel.view = &view;
     bar.eyebrowPanel.host = &bar;

@@ -14,7 +14,7 @@ struct LipPortrait : lipbench::LipPortrait {
   CChildDlgMeiMao brows{ToolContext()};
   CChildDlgFullMakeup preset{ToolContext()};
   LipPortrait() : lipbench::LipPortrait("kalyra-lip-bench", 3) {
-    bar.browPanel = &brows;
+    bar.brows.browPanel = &brows;
     bar.presetPanel = &preset;
     DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
     // The outer lip: corners 73 and 79 of the mouth landmarks, three points of each edge between.

@@ -96,7 +96,7 @@ BENCHMARK(BM_EraseHairStroke)->Unit(benchmark::kMillisecond);
 void BM_RenderDoubleEyelid(benchmark::State& state) {
   HairSession s;
   CChildDlgShuangYanPi panel{ToolContext()};
-  s.bar.doubleEyelidPanel = &panel;
+  s.bar.eyelid.eyelidPanel = &panel;
   const POINT first[5] = {{250, 470}, {290, 452}, {330, 446}, {370, 452}, {410, 470}};
   const POINT second[5] = {{490, 470}, {530, 452}, {570, 446}, {610, 452}, {650, 470}};
   std::copy(first, first + 5, panel.firstEyelidPoints);

@@ -40,7 +40,7 @@ TEST(LeftBarDemo, ButtonsOfTheFoundationAndPupilTabsAndTheActions) {
   session.Click(bar.tabButtons[kTabPupils].rect);
   EXPECT_TRUE(bar.lensSizeSlider.IsWindowVisible());
   session.Click(bar.lensSideButtons[1].rect);
-  EXPECT_EQ(bar.lensSide, 2);
+  EXPECT_EQ(bar.lenses.lensSide, 2);
   session.Click(bar.tabButtons[kTabEyebrows].rect);
   EXPECT_FALSE(bar.lensSizeSlider.IsWindowVisible());
   theApp.alreadyUpToDate = 1;
@@ -62,7 +62,7 @@ TEST(LeftBarDemo, WithoutAPhotoTheFoundationTabIgnoresTheActions) {
   session.Click(bar.tabButtons[kTabFoundation].rect);
   EXPECT_EQ(bar.currentFeature, kTabFoundation);
   session.Click(bar.foundationSubTabs[1].rect);  // the sub-tabs still work
-  EXPECT_EQ(bar.foundationMode, FoundationMode::Powder);
+  EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Powder);
   session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(session.Opened().empty());

@@ -1,0 +1,139 @@
+#include "kalyra/bars/FoundationController.h"
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarBottom.h"
+#include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/SkinMask.h"
+#include "kalyra/ui/ProgramContext.h"
+
+namespace {
+
+constexpr int kPowderAreas = 8;
+constexpr int kFoundationRecordCode = 1;
+
+// The name of each area's first slot, index = area (0 all areas, 1 to 7 one area).
+const char* const kAreaKeys[kPowderAreas] = {"KYBarLeftTip15", "KYBarLeftTip14", "KYBarLeftTip13", "KYBarLeftTip12",
+                                             "KYBarLeftTip11", "KYBarLeftTip10", "KYBarLeftTip09", "KYBarLeftTip08"};
+const char* const kLiquidKeys[4] = {"KYBarLeftTip18", "KYBarLeftTip19", "KYBarLeftTip20", "KYBarLeftTip21"};
+
+// Areas 2 to 5 lie on both sides of the face: they fill both slots and have two records.
+bool TwoSided(int area) { return area >= 2 && area <= 5; }
+
+}  // namespace
+
+void FoundationController::SetMode(int mode) {
+  if (mode == 0 || mode == 1) foundationMode = static_cast<FoundationMode>(mode);
+}
+
+void FoundationController::BuildRegion() {
+  if (CKalyraView* view = links_.view)
+    ::BuildFoundationRegion(view->foundationLayer, view->foundationOrigin, view->controlPoints);
+}
+
+void FoundationController::BuildLayer(int level) {
+  CKalyraView* view = links_.view;
+  if (!view) return;
+  ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
+  // Only on skin: not on the hair, a cap or the background inside the face outline.
+  ConfineLayerToSkin(view->foundationLayer, view->foundationOrigin.x, view->foundationOrigin.y, view->workPhoto,
+                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
+}
+
+void FoundationController::BuildPowderAreaRegion(int area) {
+  CKalyraView* view = links_.view;
+  if (!view || area < 1 || area > 7) return;
+  ::BuildPowderAreaRegion(view->powderLayer[area], view->powderLayer2[area], view->controlPoints, view->landmarks,
+                          area);
+}
+
+void FoundationController::ColorPowderArea(int area) {
+  CKalyraView* view = links_.view;
+  if (!view || area < 1 || area > 7) return;
+  // The second layer takes the colour bar's active colour, the first layer's without a colour bar.
+  const ColorBarLink* bar = links_.colors;
+  const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : view->powderLayer[area].colors[0];
+  ::ColorPowderArea(view->powderLayer[area], view->powderLayer2[area], second, area);
+  const SkinModel skin = SampleSkinModel(view->workPhoto, view->controlPoints);
+  for (MakeupLayer* layer : {&view->powderLayer[area], &view->powderLayer2[area]})
+    ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, view->workPhoto, skin, kSkinEdgeSoftening);
+}
+
+void FoundationController::ApplyTemplate(int n) {
+  CKalyraView* view = links_.view;
+  if (!view) return;
+  const bool powder = foundationMode == FoundationMode::Powder;
+  // Powder templates are the eight face areas; any other number has no slot to fill.
+  if (powder && (n < 0 || n >= kPowderAreas)) return;
+  if (CBarBottom* bottom = links_.bottom) bottom->DiscardRedo();
+  const CString leftMark = context_.Text("KYBarLeftTip16");
+  const CString rightMark = context_.Text("KYBarLeftTip17");
+  bool areaNew[kPowderAreas];
+  for (int a = 0; a < kPowderAreas; ++a) {
+    MakeupLayer& first = view->powderLayer[a];
+    MakeupLayer& second = view->powderLayer2[a];
+    const CString area = context_.Text(kAreaKeys[a]);
+    first.link = 0;
+    second.link = 0;
+    first.name = TwoSided(a) ? area + leftMark : area;
+    second.name = area + rightMark;
+    areaNew[a] = first.image == nullptr;
+  }
+  MakeupLayer& liquid = view->foundationLayer;
+  if (n >= 0 && n < 4) {
+    liquid.name = context_.Text(kLiquidKeys[n]);
+  } else if (liquid.name.IsEmpty()) {
+    // Numbers beyond the named templates keep the record's name; a first record needs one, and
+    // the lightest cover is that of template 0.
+    liquid.name = context_.Text(kLiquidKeys[0]);
+  }
+  const bool liquidNew = liquid.image == nullptr;
+
+  CChildDlgRecord* records = links_.records;
+  auto addRecords = [&](int a) {
+    if (!records) return;
+    records->AddRecord(&view->powderLayer[a]);
+    if (TwoSided(a)) records->AddRecord(&view->powderLayer2[a]);
+    records->OnPaint();
+  };
+  if (!powder) {
+    BuildRegion();
+    BuildLayer(n);
+    if (liquidNew && records) {
+      records->AddRecord(&liquid);
+      records->OnPaint();
+    }
+    host_.ShowColorBarIfHidden();
+    liquid.link = 0;
+    foundationRecordArea = 0;
+    host_.SelectFeatureRecord(kFoundationRecordCode, 0.7);
+    host_.SelectRecordByName(liquid.name);
+  } else {
+    powderArea = n;
+    if (n == 0) {
+      for (int a = 1; a <= 6; ++a) BuildPowderAreaRegion(a);
+      for (int a = 1; a <= 6; ++a) ColorPowderArea(a);
+      // Area 0 stands for the areas together and never holds an image of its own, so it gets no
+      // record (a record without an image would show nothing and could not be undone).
+      for (int a = 1; a <= 6; ++a)
+        if (areaNew[a]) addRecords(a);
+      for (int a = 1; a <= 6; ++a) {
+        foundationRecordArea = a;
+        host_.SelectFeatureRecord(kFoundationRecordCode, 0.7);
+      }
+      host_.SelectRecordByName(view->powderLayer[6].name);
+    } else {
+      BuildPowderAreaRegion(n);
+      ColorPowderArea(n);
+      if (areaNew[n]) addRecords(n);
+      foundationRecordArea = n;
+      host_.SelectFeatureRecord(kFoundationRecordCode, 0.7);
+      host_.SelectRecordByName(TwoSided(n) ? view->powderLayer2[n].name : view->powderLayer[n].name);
+    }
+    host_.ShowColorBarIfHidden();
+  }
+  if (records) records->OnPaint();
+  view->ComposeMakeupLayers();
+  if (view->m_hWnd) view->Invalidate(FALSE);
+}

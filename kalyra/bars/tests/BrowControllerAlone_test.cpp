@@ -1,0 +1,102 @@
+// One brow controller over a view with the default face, its panel and a host that logs what the
+// controller asks of the bar: no frame, no left bar, no history list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/bars/BrowController.h"
+#include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/tests/LoggingControllerHost.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/panels/CChildDlgMeiMao.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/testing/DefaultFace.h"
+
+namespace {
+
+class BrowControllerAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefaultFace(1.0, view.landmarks, view.controlPoints);
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    colorBar.SetCurrentColor(1, 30, 20, 10);
+    colorBar.SetActiveColor(1);
+    panel.currentTab = 1;  // drawn brows: no picture to load
+  }
+  CKalyraView view;
+  OwnProgramContext own;
+  CBarColor colorBar{own.context};
+  CKalyraView* viewLink = &view;
+  ColorBarLink* colorLink = &colorBar;
+  CChildDlgRecord* records = nullptr;
+  CBarBottom* bottom = nullptr;
+  CChildDlgMeiMao panel{own.context};
+  CChildDlgFullMakeup presets{own.context};
+  CChildDlgFullMakeup* presetLink = &presets;
+  LoggingControllerHost host{FeatureKind::Eyebrows};
+  BrowController brows{BarLinks{viewLink, colorLink, records, bottom}, own.context, &panel, presetLink, host};
+};
+
+TEST_F(BrowControllerAlone, DrawnBrowsTakeTheColourBarsColourUnlessAPresetAppliesItsOwn) {
+  struct Case {
+    FeatureKind tab;
+    int storedColors;  // the preset panel applies stored colours
+    COLORREF stored;   // the brows' colour before
+    COLORREF expected;
+    bool colourBarAsked;
+  };
+  const Case cases[] = {{FeatureKind::Eyebrows, 0, RGB(200, 0, 0), RGB(30, 20, 10), true},
+                        {FeatureKind::FullMakeup, 0, RGB(200, 0, 0), RGB(30, 20, 10), false},
+                        {FeatureKind::Eyebrows, 1, RGB(0, 90, 0), RGB(0, 90, 0), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.tab) * 10 + c.storedColors);
+    host.tab = c.tab;
+    host.log.clear();
+    presets.useStoredColors = c.storedColors;
+    view.browLayer[0].colors[0] = c.stored;
+    brows.ApplyTemplate(3);
+    for (const MakeupLayer& brow : view.browLayer) {
+      ASSERT_NE(brow.image, nullptr);
+      ASSERT_NE(brow.sourceImage, nullptr);
+      EXPECT_EQ(brow.colors[0], c.expected);
+      EXPECT_TRUE(brow.materialName.IsEmpty());  // drawn brows carry no picture
+    }
+    EXPECT_EQ(view.browShape, 3);
+    std::vector<std::string> expected = {"feature 2 0.800000", "name"};
+    if (c.colourBarAsked) expected.push_back("colour bar if hidden");
+    EXPECT_EQ(host.log, expected);
+  }
+  // A preset's brows neither change the shape nor ask for the colour bar.
+  host.log.clear();
+  brows.ApplyTemplateByName(5, L"", L"", 1);
+  EXPECT_EQ(view.browShape, 3);
+  EXPECT_EQ(host.log, (std::vector<std::string>{"feature 2 0.800000", "name"}));
+}
+
+TEST_F(BrowControllerAlone, BrowsOffThePhotoChangeNothingAndARebuildNeedsBrowsAndAnUntouchedPhoto) {
+  view.landmarks[landmark::kLeftBrow + 4].x = -3;
+  brows.ApplyTemplate(2);
+  EXPECT_EQ(view.browLayer[0].image, nullptr);
+  EXPECT_TRUE(host.log.empty());
+  EXPECT_FALSE(brows.Rebuild());  // no brows yet
+
+  DefaultFace(1.0, view.landmarks, view.controlPoints);
+  brows.ApplyTemplate(2);
+  ASSERT_NE(view.browLayer[0].image, nullptr);
+  EXPECT_FALSE(brows.Rebuild());  // nothing untouched to rebuild on
+  // Drawn brows are rebuilt on a copy of the untouched photo, which becomes the work photo.
+  auto untouched = MakeBitmap(400, 520, Px{60, 70, 80, 255});
+  view.originalPhoto = CloneWholeBitmap(untouched.get());
+  EXPECT_TRUE(brows.Rebuild());
+  EXPECT_EQ(AllPixels(view.workPhoto), AllPixels(untouched.get()));
+  EXPECT_NE(view.browLayer[1].sourceImage, nullptr);
+  // Without a panel a thumbnail has nothing to choose from.
+  brows.browPanel = nullptr;
+  host.log.clear();
+  brows.ApplyTemplate(2);
+  EXPECT_TRUE(host.log.empty());
+}
+
+}  // namespace
