@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
@@ -232,7 +233,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void Avx512Rows(
 struct OpaquePlanes {
   int padded = 0;
   int pw = 0;  // a multiple of 32 plus both paddings
-  std::vector<WORD> value[3];
+  std::unique_ptr<WORD[]> value[3];  // every word written once: the padding, then the picture
 };
 
 constexpr WORD kNeverKept = 0x8000;
@@ -269,10 +270,31 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni"), always_inline)) i
 #undef OPAQUE_ROWS_TARGET
 #undef OPAQUE_MUL_ADD
 
+// One row's blue, green and red bytes as words in three planes, sixteen pixels a step.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void SplitChannels(const BYTE* __restrict pixels, int width,
+                                                                        WORD* __restrict b, WORD* __restrict g,
+                                                                        WORD* __restrict r) {
+  const __m512i byte = _mm512_set1_epi32(0xFF);
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m512i p = _mm512_loadu_si512(pixels + 4 * x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + x), _mm512_cvtepi32_epi16(_mm512_and_si512(p, byte)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x),
+                        _mm512_cvtepi32_epi16(_mm512_and_si512(_mm512_srli_epi32(p, 8), byte)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + x),
+                        _mm512_cvtepi32_epi16(_mm512_and_si512(_mm512_srli_epi32(p, 16), byte)));
+  }
+  for (; x < width; ++x) {
+    b[x] = pixels[x * 4];
+    g[x] = pixels[x * 4 + 1];
+    r[x] = pixels[x * 4 + 2];
+  }
+}
+
 // Whether the opaque rows apply: a processor with AVX-512, every alpha 255, and a delta inside
-// the range the word test covers.
+// the range the word test covers. They write the result into alsoInto too when it is given.
 bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
-                const std::vector<unsigned>& taps, int maximumDelta) {
+                const std::vector<unsigned>& taps, int maximumDelta, BYTE* alsoInto) {
   if (!platform::VectorUnitAllowed(platform::VectorUnit::kAvx512) || maximumDelta < 0) return false;
   const size_t pixels = static_cast<size_t>(width) * height;
   BYTE opaque = 255;  // a reduction without early exit, so that the compiler vectorises it
@@ -284,35 +306,42 @@ bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
   pl.padded = reach;
   pl.pw = (width + 31) / 32 * 32 + 2 * reach;
   const size_t ph = static_cast<size_t>(height) + 2 * reach;
-  for (int c = 0; c < 3; ++c) pl.value[c].assign(ph * pl.pw, kNeverKept);
-  for (int y = 0; y < height; ++y) {
-    const BYTE* s = source + static_cast<size_t>(y) * width * 4;
-    const size_t at = static_cast<size_t>(y + reach) * pl.pw + reach;
-    WORD* __restrict b = pl.value[0].data() + at;
-    WORD* __restrict g = pl.value[1].data() + at;
-    WORD* __restrict r = pl.value[2].data() + at;
-    for (int x = 0; x < width; ++x) {
-      b[x] = s[x * 4];
-      g[x] = s[x * 4 + 1];
-      r[x] = s[x * 4 + 2];
+  const size_t pw = static_cast<size_t>(pl.pw), padding = static_cast<size_t>(reach);
+  for (int c = 0; c < 3; ++c) {
+    pl.value[c].reset(new WORD[ph * pw]);
+    WORD* plane = pl.value[c].get();
+    std::fill_n(plane, padding * pw + padding, kNeverKept);
+    for (int y = 0; y < height; ++y) {
+      // This row's right padding and the next row's left one.
+      WORD* end = plane + (y + padding) * pw + padding + width;
+      std::fill_n(end, pw - width, kNeverKept);
     }
+    std::fill_n(plane + (height + padding) * pw, padding * pw, kNeverKept);
+  }
+  for (int y = 0; y < height; ++y) {
+    const size_t at = (y + padding) * pw + padding;
+    SplitChannels(source + static_cast<size_t>(y) * width * 4, width, pl.value[0].get() + at, pl.value[1].get() + at,
+                  pl.value[2].get() + at);
   }
   const double side = 2.0 * reach + 1;
   // The fused rows only under the widest ceiling, so that a lower one still runs the plain rows.
   const bool fused = platform::VectorUnitAllowed(platform::VectorUnit::kAvx512Vbmi) && __builtin_cpu_supports("avx512vnni");
   imaging::ParallelRows(height, width * side * side, [&](int b, int e) {
-    if (fused) return VnniOpaqueRows(pl, taps, reach, width, maximumDelta, destination, b, e);
-    Avx512OpaqueRows(pl, taps, reach, width, maximumDelta, destination, b, e);
+    if (fused) return VnniOpaqueRows(pl, taps, reach, width, maximumDelta, destination, alsoInto, b, e);
+    Avx512OpaqueRows(pl, taps, reach, width, maximumDelta, destination, alsoInto, b, e);
   });
   return true;
 }
 
 #endif
 
-void FastPass(const BYTE* source, BYTE* destination, int width, int height,
-              const std::vector<unsigned>& taps, int maximumDelta) {
+// Whether alsoInto received the result as well (only the opaque rows write it).
+bool FastPass(const BYTE* source, BYTE* destination, int width, int height,
+              const std::vector<unsigned>& taps, int maximumDelta, BYTE* alsoInto) {
 #if PLATFORM_X86_VECTORS
-  if (OpaquePass(source, destination, width, height, taps, maximumDelta)) return;
+  if (OpaquePass(source, destination, width, height, taps, maximumDelta, alsoInto)) return true;
+#else
+  (void)alsoInto;
 #endif
   const int reach = Reach(taps);
   Planes pl;
@@ -344,14 +373,13 @@ void FastPass(const BYTE* source, BYTE* destination, int width, int height,
 #endif
     FastRows(pl, taps, reach, width, maximumDelta, source, destination, b, e);
   });
+  return false;
 }
 
-}  // namespace
-
-void SelectiveBlurPass(const BYTE* source, BYTE* destination, int width, int height,
-                       const double* weights, int n, int bytesPerPixel, bool hasAlpha,
-                       int maximumDelta) {
-  if (width <= 0 || height <= 0 || n < 1 || bytesPerPixel < 1) return;
+// The pass, saying whether alsoInto received the result as well.
+bool Pass(const BYTE* source, BYTE* destination, int width, int height, const double* weights, int n,
+          int bytesPerPixel, bool hasAlpha, int maximumDelta, BYTE* alsoInto) {
+  if (width <= 0 || height <= 0 || n < 1 || bytesPerPixel < 1) return false;
   const std::vector<unsigned> taps = selective::BuildTaps(weights, n);
   // The filter reads only the source; a caller passing one buffer twice gets the same result.
   std::vector<BYTE> copy;
@@ -359,10 +387,17 @@ void SelectiveBlurPass(const BYTE* source, BYTE* destination, int width, int hei
     copy.assign(source, source + static_cast<size_t>(width) * height * bytesPerPixel);
     source = copy.data();
   }
-  if (bytesPerPixel == 4 && hasAlpha)
-    FastPass(source, destination, width, height, taps, maximumDelta);
-  else
-    GenericPass(source, destination, width, height, taps, bytesPerPixel, hasAlpha, maximumDelta);
+  if (bytesPerPixel == 4 && hasAlpha) return FastPass(source, destination, width, height, taps, maximumDelta, alsoInto);
+  GenericPass(source, destination, width, height, taps, bytesPerPixel, hasAlpha, maximumDelta);
+  return false;
+}
+
+}  // namespace
+
+void SelectiveBlurPass(const BYTE* source, BYTE* destination, int width, int height,
+                       const double* weights, int n, int bytesPerPixel, bool hasAlpha,
+                       int maximumDelta) {
+  Pass(source, destination, width, height, weights, n, bytesPerPixel, hasAlpha, maximumDelta, nullptr);
 }
 
 namespace selective {
@@ -372,8 +407,9 @@ void Blur(BYTE* destination, BYTE* source, int width, int height, double radius,
   const int n = TapCount(radius);
   std::vector<double> weights(n);
   BuildSelectiveKernel(radius, weights.data(), n);
-  SelectiveBlurPass(source, destination, width, height, weights.data(), n, 4, true, maximumDelta);
-  std::memcpy(source, destination, static_cast<size_t>(width) * height * 4);
+  // The opaque rows write the source as they go (it is read only before them), saving a pass.
+  if (!Pass(source, destination, width, height, weights.data(), n, 4, true, maximumDelta, source))
+    std::memcpy(source, destination, static_cast<size_t>(width) * height * 4);
 }
 }  // namespace selective
 

@@ -200,6 +200,7 @@ std::unique_ptr<Gdiplus::Bitmap> Copy(const Gdiplus::Bitmap* b) { return std::un
 
 bool SmoothingSteps::Reset(const Gdiplus::Bitmap* base) {
   history_.clear();
+  baseEntry_ = false;
   base_ = Copy(base);
   photo_ = Copy(base);
   return base_ && photo_;
@@ -213,18 +214,18 @@ void SmoothingSteps::Smooth(double radius) {
   auto result = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
   if (static_cast<INT>(result->GetWidth()) != w || static_cast<INT>(result->GetHeight()) != h) return;
   SelectiveGaussianBlur(result.get(), photo_.get(), radius, 15);
-  if (history_.empty()) history_.push_back(Copy(base_.get()));
+  baseEntry_ = true;
   history_.push_back(std::move(result));
 }
 
 bool SmoothingSteps::Undo() {
-  if (history_.size() >= 2) {
+  if (!history_.empty()) {
     history_.pop_back();
-    photo_ = Copy(history_.back().get());
+    photo_ = Copy(history_.empty() ? base_.get() : history_.back().get());
     return true;
   }
-  if (history_.size() == 1) {
-    history_.clear();
+  if (baseEntry_) {
+    baseEntry_ = false;
     photo_ = Copy(base_.get());
   }
   return false;
@@ -232,5 +233,6 @@ bool SmoothingSteps::Undo() {
 
 void SmoothingSteps::Clear() {
   history_.clear();
+  baseEntry_ = false;
   photo_ = Copy(base_.get());
 }

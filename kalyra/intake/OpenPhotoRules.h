@@ -94,9 +94,11 @@ class SmoothingSteps {
   void Clear();
   Gdiplus::Bitmap* Photo() const { return photo_.get(); }
   Gdiplus::Bitmap* Base() const { return base_.get(); }
-  size_t HistorySize() const { return history_.size(); }
+  size_t HistorySize() const { return history_.size() + (baseEntry_ ? 1 : 0); }
 
  private:
   std::unique_ptr<Gdiplus::Bitmap> base_, photo_;
+  // The stack's first entry, the base, is base_ itself (no copy); then each smoothing's result.
+  bool baseEntry_ = false;
   std::vector<std::unique_ptr<Gdiplus::Bitmap>> history_;
 };

@@ -129,6 +129,7 @@ TEST(SelectiveBlur, OpaqueRowsMatchThePortableRowsOnRandomPictures) {
       selective::Blur(dst.data(), source.data(), w, h, radius, delta);
       ASSERT_EQ(dst, portable) << w << "x" << h << " r" << radius << " delta " << delta << " spread " << spread
                                << " unit " << static_cast<int>(unit);
+      ASSERT_EQ(source, portable) << "the source receives the result too, " << w << "x" << h;
     }
   }
 }

@@ -123,7 +123,7 @@ void BM_FoundationBlurOnly(benchmark::State& state) {
   p.bar.BuildFoundationRegion();
   p.bar.BuildFoundationLayer(1);
   for (auto _ : state) {
-    std::unique_ptr<Gdiplus::Bitmap> out(GaussianBlur(p.view.foundationLayer.image, 3.0));
+    std::unique_ptr<Gdiplus::Bitmap> out(GaussianBlur(p.view.foundationLayer.image.get(), 3.0));
     benchmark::DoNotOptimize(out.get());
   }
 }
