@@ -8,6 +8,7 @@
 
 #include "foundation/imaging/Resample.h"
 #include "kalyra/renderer/IrisFinder.h"
+#include "kalyra/renderer/LashLine.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -65,6 +66,27 @@ void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::B
         for (int x = x0; x < x1; ++x) sum += Luminance(at(x, y));
       const double ratio = sum / ((x1 - x0) * (y1 - y0)) / irisLight;
       const double keep = std::clamp((1.7 - ratio) / 0.4, 0.0, 1.0);
+      q[3] = static_cast<BYTE>(q[3] * keep + 0.5);
+    }
+  WritePixels(slot, p);
+}
+
+// The lens stays below the upper lash line the photo shows where that lies below the lid's
+// points: above it are the lashes and the lid. A soft edge a pixel wide.
+void KeepBelowLashLine(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::Bitmap* photo, const POINT* eye) {
+  const UpperLid lid = UpperLidOf(eye, control::kGroupPointCount);
+  const LashLine lash = FindLashLine(photo, lid);
+  if (!lash.found || lash.shift <= 0) return;
+  PackedPixels p;
+  if (!ReadPixels(slot, p)) return;
+  const double ux = static_cast<double>(onPhoto.right - onPhoto.left) / p.width;
+  const double uy = static_cast<double>(onPhoto.bottom - onPhoto.top) / p.height;
+  for (int j = 0; j < p.height; ++j)
+    for (int i = 0; i < p.width; ++i) {
+      BYTE* q = p.At(i, j);
+      const double x = onPhoto.left + (i + 0.5) * ux, y = onPhoto.top + (j + 0.5) * uy;
+      if (q[3] == 0 || x < lid.p[0].x || x > lid.p[4].x) continue;
+      const double keep = std::clamp(y - (lid.At(x) + lash.shift) + 0.5, 0.0, 1.0);
       q[3] = static_cast<BYTE>(q[3] * keep + 0.5);
     }
   WritePixels(slot, p);
@@ -169,7 +191,10 @@ Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, const Gdiplus::Bitmap* pho
   POINT narrowed[control::kGroupPointCount];
   NarrowOpening(eye.points, narrowed);
   KeepOpeningCover(slot, onPhoto, narrowed, control::kGroupPointCount);
-  if (fit.onIris && photo) FadeOffTheIris(slot, onPhoto, photo, fit.iris);
+  if (fit.onIris && photo) {
+    FadeOffTheIris(slot, onPhoto, photo, fit.iris);
+    KeepBelowLashLine(slot, onPhoto, photo, eye.points);
+  }
   return slot;
 }
 

@@ -1,0 +1,30 @@
+// The upper lash line a photo shows against an eye's located upper lid. The lid's points come
+// from a fitted face model and often sit a little off the lid's margin; what is drawn along them
+// (eyeliner, lashes) or kept below them (a lens) reads the margin from the photo instead.
+#pragma once
+#include "platform/core/Geometry.h"
+
+namespace Gdiplus {
+class Bitmap;
+}
+
+// The eye's upper lid from one corner to the other (the opening's points 0, 7, 6, 5, 4 in
+// control-point order), as a height per column; not valid when the points do not run left to
+// right or the eye is narrower than 12 pixels.
+struct UpperLid {
+  POINT p[5];
+  bool valid = false;
+  double Width() const { return p[4].x - p[0].x; }
+  double At(double x) const;
+};
+UpperLid UpperLidOf(const POINT* opening, int count);
+
+// Where the photo's upper lash line lies against the lid: the shift (pixels, down positive)
+// that puts the lid curve on the edge from the dark lashes above to the brighter eye below, the
+// strongest such edge across the middle of the eye, searched from 0.12 of the eye's width above
+// the lid to 0.08 below; not found when no edge there is clear (a closed eye, dark glasses).
+struct LashLine {
+  bool found = false;
+  double shift = 0.0;
+};
+LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
