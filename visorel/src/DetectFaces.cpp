@@ -1,6 +1,7 @@
 #include "visorel/src/DetectFaces.h"
 
 #include "visorel/src/CvHandles.h"
+#include "visorel/src/StumpScan.h"
 
 #include <algorithm>
 #include <memory>
@@ -38,6 +39,7 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
     cvSeqPush(hits, hitsAreFaces ? static_cast<void*>(&hit) : static_cast<void*>(&hit.rect));
   };
 
+  std::vector<CvPoint> found;
   for (double factor = 1.0; std::min(W - 10, H - 10) > orig.width * factor; factor *= scaleFactor) {
     const double ystep = std::max(2.0, factor);
     const CvSize window = cvSize(cvRound(orig.width * factor), cvRound(orig.height * factor));
@@ -46,6 +48,12 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
     cv1::SetErrStatus(cv1::StsOk);
     cvSetImagesForHaarClassifierCascade(cascade, sum, sqsum, tilted, factor);
     if (cv1::GetErrStatus() < 0) break;
+    found.clear();
+    if (passes == 2 && ScanScaleEightWide(cascade, {ystep, stopRows, stopColumns, scaleFactor == 1.1}, knob, found)) {
+      if (scaleFactor == 1.1) nestThreshold = 1;
+      for (const CvPoint& p : found) record(p.x, p.y, window);
+      continue;
+    }
     cvSetZero(mask);
 
     for (int pass = 0; pass < passes; ++pass) {

@@ -2,9 +2,12 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "visorel/src/DetectFaces.h"
+#include "visorel/src/StumpScan.h"
 
 using namespace visorel;
 using namespace visorel_test;
@@ -162,6 +165,83 @@ TEST(Grouping, AveragesClassesAndFiltersNestedFaces) {
       EXPECT_EQ(faces[k].rect.width, c.faces[k].rect.width);
       EXPECT_EQ(faces[k].rect.height, c.faces[k].rect.height);
       EXPECT_EQ(faces[k].neighbors, c.faces[k].neighbors);
+    }
+  }
+}
+
+// The eight-wide scan must find every raw window the window-by-window scan finds, in the same
+// order: the built-in cascade on faces, textures and nearly flat pictures at both scale steps and
+// two knobs, with window grids of two-pixel and of fractional steps and rows whose columns do not
+// fill the last eight; and on flat pictures, where the window sizes give zero, positive and
+// rounding-negative variances, stages that a value equal to its threshold passes and stages that
+// only a negative variance (a NaN norm) passes, early and late in the cascade.
+TEST(Scan, EightWideScanFindsTheWindowsOfTheWindowByWindowScan) {
+  if (!EightWideScanAvailable()) {
+    GTEST_SKIP() << "no eight-wide scan on this processor";
+  }
+  LoadedCascade builtin = LoadBuiltin(true);
+  HidBuffer frontal(builtin.get());
+  // On a flat window the feature's value is exactly 0: "at" passes when the value is at its
+  // threshold 0 x norm, "nan" only when the norm is NaN.
+  const std::string at = "1 1 2 0 0 4 4 0 -1 2 0 2 4 0 2 haar_x2 0.0 0 -1 0.0 1.0 1.0";
+  const std::string nan = "1 1 2 0 0 4 4 0 -1 2 0 2 4 0 2 haar_x2 0.0 0 -1 1.0 0.0 1.0";
+  LoadedCascade atFirst = Parse({at, ConstantStage(true), ConstantStage(true)});
+  LoadedCascade nanLast = Parse({ConstantStage(true), ConstantStage(true), nan});
+  HidBuffer early(atFirst.get()), late(nanLast.get());
+  auto flat = [](int w, int h, int v, int dots) {
+    Image img(cvCreateImage(cvSize(w, h), IPL_DEPTH_8U, 1));
+    cvSet(img.get(), cvScalarAll(v));
+    for (int k = 0; k < dots; ++k)
+      img->imageData[(k * 37 % h) * img->widthStep + k * 53 % w] = static_cast<char>(v + 1);
+    return img;
+  };
+  struct Case {
+    const char* name;
+    HidBuffer* cascade;
+    Image image;
+    double step;
+    int knob;
+    bool expectFaces;
+  };
+  Case cases[] = {
+      {"two faces", &frontal, SyntheticFace(237, 171, 70, 80, 90), 1.2, 10000, true},
+      {"face, step 1.1", &frontal, SyntheticFace(237, 171, 150, 90, 70), 1.1, 10000, true},
+      {"face, knob 0", &frontal, SyntheticFace(203, 203, 100, 100, 120, 60), 1.2, 0, true},
+      {"texture", &frontal, RandomGrey(301, 187, 5), 1.2, 10000, false},
+      {"texture, step 1.1", &frontal, RandomGrey(171, 133, 8), 1.1, 20000, false},
+      {"nearly flat", &frontal, flat(123, 97, 200, 40), 1.2, 10000, false},
+      {"flat, value at its threshold", &early, flat(140, 100, 77, 0), 1.2, 10000, true},
+      {"flat, NaN norm", &late, flat(140, 100, 200, 0), 1.2, 10000, true},
+      {"flat, NaN norm, step 1.1", &late, flat(90, 64, 77, 0), 1.1, 10000, true},
+  };
+  // A second face in the first picture.
+  Image second = SyntheticFace(237, 171, 180, 100, 60);
+  cvMax(cases[0].image.get(), second.get(), cases[0].image.get());
+  for (const Case& c : cases) {
+    std::vector<std::vector<CvAvgComp>> found;
+    for (bool eightWide : {false, true}) {
+      SetEightWideScan(eightWide);
+      Storage storage;
+      found.push_back(Faces(cvDetectFaces(c.image.get(), c.cascade->get(), storage.p, c.step, 0, 0, c.knob)));
+      Storage grouped;
+      found.push_back(Faces(cvDetectFaces(c.image.get(), c.cascade->get(), grouped.p, c.step, 2, 0, c.knob)));
+    }
+    SetEightWideScan(true);
+    ASSERT_EQ(found[0].size(), found[2].size()) << c.name;
+    for (std::size_t k = 0; k < found[0].size(); ++k) {
+      const CvRect &a = found[0][k].rect, &b = found[2][k].rect;
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
+          << c.name << " raw window " << k << ": " << a.x << "," << a.y << " " << a.width << " against " << b.x << ","
+          << b.y << " " << b.width;
+    }
+    ASSERT_EQ(found[1].size(), found[3].size()) << c.name;
+    for (std::size_t k = 0; k < found[1].size(); ++k) {
+      EXPECT_EQ(found[1][k].rect.x, found[3][k].rect.x) << c.name;
+      EXPECT_EQ(found[1][k].rect.width, found[3][k].rect.width) << c.name;
+      EXPECT_EQ(found[1][k].neighbors, found[3][k].neighbors) << c.name;
+    }
+    if (c.expectFaces) {
+      EXPECT_GT(found[1].size(), 0u) << c.name;
     }
   }
 }

@@ -1,0 +1,310 @@
+#include "visorel/src/StumpScan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VISOREL_EIGHT_WIDE 1
+#else
+#define VISOREL_EIGHT_WIDE 0
+#endif
+
+namespace visorel {
+namespace {
+
+std::atomic<bool> g_enabled{true};
+
+#if VISOREL_EIGHT_WIDE
+#define VISOREL_AVX2 __attribute__((target("avx2")))
+
+// One classifier at this window size, with everything its evaluation reads in one record.
+struct Stump {
+  std::int32_t rect[3][4];  // corner offsets in the sum image from the window's top-left corner
+  float weight[3];
+  float threshold;
+  double alpha[2];  // the value below, and at or above, threshold x norm
+  bool third;       // whether the third rectangle is added
+};
+
+struct Stage {
+  int first, count;
+  double limit;  // a stage sum below it rejects the window
+};
+
+struct Scale {
+  const int* sum = nullptr;
+  const double* sq = nullptr;
+  std::ptrdiff_t sumStep = 0, sqStep = 0;
+  std::int32_t p[4] = {}, pq[4] = {};  // the variance window's corners
+  double inv = 0;
+  std::vector<Stump> stumps;
+  std::vector<Stage> stages;
+};
+
+// Copies the attached cascade into Scale; false when it is not a stump cascade without tilted
+// features and of more than two stages.
+bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, Scale& s) {
+  if (!c->is_stump_based || c->has_tilted_features || c->count <= 2) return false;
+  s.sum = static_cast<const int*>(HidMatData(c->sum));
+  s.sq = static_cast<const double*>(HidMatData(c->sqsum));
+  if (!s.sum || !s.sq) return false;
+  s.sumStep = c->sum.step / 4;
+  s.sqStep = c->sqsum.step / 8;
+  const std::int32_t p[4] = {c->p0, c->p1, c->p2, c->p3}, pq[4] = {c->pq0, c->pq1, c->pq2, c->pq3};
+  std::copy(p, p + 4, s.p);
+  std::copy(pq, pq + 4, s.pq);
+  s.inv = c->inv_window_area;
+  const double e = (9900 + 100.0 * knob * 0.0001) * 0.0001;
+  const CvHidHaarStageClassifier* stages = HidStages(c);
+  for (int i = 0; i < c->count; ++i) {
+    const CvHidHaarStageClassifier& stage = stages[i];
+    Stage st{static_cast<int>(s.stumps.size()), std::max(stage.count, 0), e * stage.threshold - 0.0001};
+    if (st.count > 0) {
+      // As the window-by-window evaluation reads them: by index from the first classifier's runs.
+      const CvHidHaarClassifier& first = *HidAt<const CvHidHaarClassifier>(c, stage.classifier);
+      const auto* features = HidAt<const CvHidHaarFeature>(c, first.feature);
+      const float* thresholds = HidAt<const float>(c, first.threshold);
+      const float* alphas = HidAt<const float>(c, first.alpha);
+      for (int j = 0; j < st.count; ++j) {
+        Stump f{};
+        for (int k = 0; k < 3; ++k) {
+          const CvHidHaarRect& r = features[j].rect[k];
+          f.rect[k][0] = r.p0;
+          f.rect[k][1] = r.p1;
+          f.rect[k][2] = r.p2;
+          f.rect[k][3] = r.p3;
+          f.weight[k] = r.weight;
+        }
+        f.third = !stage.two_rects && features[j].rect[2].p0 != kNullOffset;
+        f.threshold = thresholds[j];
+        f.alpha[0] = alphas[2 * j];
+        f.alpha[1] = alphas[2 * j + 1];
+        s.stumps.push_back(f);
+      }
+    }
+    s.stages.push_back(st);
+  }
+  return true;
+}
+
+// The even lanes of lo then hi: the windows two pixels apart out of sixteen neighbours.
+VISOREL_AVX2 inline __m256i Evens(__m256i lo, __m256i hi) {
+  const __m256i perm = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  return _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(lo, perm), _mm256_permutevar8x32_epi32(hi, perm), 0x20);
+}
+
+VISOREL_AVX2 inline __m256i Load8(const int* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+// Lane k is the window at x0 + 2k (kContiguous) or at x[k]; row is the sum image's row of the
+// windows' top. Wrapping arithmetic, as the integral of a large image may wrap. Scattered lanes
+// are read one by one: the gather instructions were slower on the processors measured.
+template <bool kContiguous>
+VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int x0, const int* x) {
+  if constexpr (kContiguous) {
+    const int* p = row + x0;
+    __m256i lo = _mm256_sub_epi32(_mm256_sub_epi32(Load8(p + o[0]), Load8(p + o[1])), Load8(p + o[2]));
+    lo = _mm256_add_epi32(lo, Load8(p + o[3]));
+    __m256i hi = _mm256_sub_epi32(_mm256_sub_epi32(Load8(p + o[0] + 8), Load8(p + o[1] + 8)), Load8(p + o[2] + 8));
+    hi = _mm256_add_epi32(hi, Load8(p + o[3] + 8));
+    return Evens(lo, hi);
+  } else {
+    alignas(32) std::uint32_t v[8];
+    for (int l = 0; l < 8; ++l) {
+      const int* q = row + x[l];
+      v[l] = static_cast<std::uint32_t>(q[o[0]]) - static_cast<std::uint32_t>(q[o[1]]) -
+             static_cast<std::uint32_t>(q[o[2]]) + static_cast<std::uint32_t>(q[o[3]]);
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+  }
+}
+
+// Doubles at q, q + 2, q + 4, q + 6.
+VISOREL_AVX2 inline __m256d EvenDoubles(const double* q) {
+  return _mm256_permute4x64_pd(_mm256_unpacklo_pd(_mm256_loadu_pd(q), _mm256_loadu_pd(q + 4)), 0xD8);
+}
+
+// (q0 - q1 - q2 + q3) of the squared sums for four windows: at x0 + 2k, or at x[k].
+template <bool kContiguous>
+VISOREL_AVX2 inline __m256d SquareSum4(const double* row, const std::int32_t* o, int x0, const int* x) {
+  if constexpr (kContiguous) {
+    const double* p = row + x0;
+    return _mm256_add_pd(
+        _mm256_sub_pd(_mm256_sub_pd(EvenDoubles(p + o[0]), EvenDoubles(p + o[1])), EvenDoubles(p + o[2])),
+        EvenDoubles(p + o[3]));
+  } else {
+    alignas(32) double v[4];
+    for (int l = 0; l < 4; ++l) {
+      const double* q = row + x[l];
+      v[l] = q[o[0]] - q[o[1]] - q[o[2]] + q[o[3]];
+    }
+    return _mm256_load_pd(v);
+  }
+}
+
+// The windows' norms (square root of the variance; NaN where rounding makes it negative).
+template <bool kContiguous>
+VISOREL_AVX2 inline void Norms8(const Scale& s, const int* sumRow, const double* sqRow, int x0, const int* x,
+                                __m256d& lo, __m256d& hi) {
+  const __m256i m = RectSum8<kContiguous>(sumRow, s.p, x0, x);
+  const __m256d inv = _mm256_set1_pd(s.inv);
+  const __m256d meanLo = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(m)), inv);
+  const __m256d meanHi = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1)), inv);
+  const __m256d qLo = SquareSum4<kContiguous>(sqRow, s.pq, x0, x);
+  const __m256d qHi = SquareSum4<kContiguous>(sqRow, s.pq, x0 + 8, x + 4);
+  lo = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(qLo, inv), _mm256_mul_pd(meanLo, meanLo)));
+  hi = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(qHi, inv), _mm256_mul_pd(meanHi, meanHi)));
+}
+
+// Bit k set when window k passes the stage. The value of a classifier is the float product of
+// each rectangle's sum and weight, added up in double; the stage sum adds the alphas in double
+// in classifier order, as the window-by-window evaluation does.
+template <bool kContiguous>
+VISOREL_AVX2 inline int StageMask8(const Scale& s, const Stage& stage, const int* sumRow, int x0, const int* x,
+                                   __m256d normLo, __m256d normHi) {
+  __m256d sumLo = _mm256_setzero_pd(), sumHi = _mm256_setzero_pd();
+  const Stump* f = s.stumps.data() + stage.first;
+  for (int j = 0; j < stage.count; ++j, ++f) {
+    const __m256 v0 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kContiguous>(sumRow, f->rect[0], x0, x)),
+                                    _mm256_set1_ps(f->weight[0]));
+    const __m256 v1 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kContiguous>(sumRow, f->rect[1], x0, x)),
+                                    _mm256_set1_ps(f->weight[1]));
+    __m256d lo =
+        _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v0)), _mm256_cvtps_pd(_mm256_castps256_ps128(v1)));
+    __m256d hi =
+        _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v0, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(v1, 1)));
+    if (f->third) {
+      const __m256 v2 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kContiguous>(sumRow, f->rect[2], x0, x)),
+                                      _mm256_set1_ps(f->weight[2]));
+      lo = _mm256_add_pd(lo, _mm256_cvtps_pd(_mm256_castps256_ps128(v2)));
+      hi = _mm256_add_pd(hi, _mm256_cvtps_pd(_mm256_extractf128_ps(v2, 1)));
+    }
+    const __m256d t = _mm256_set1_pd(f->threshold);
+    const __m256d below = _mm256_set1_pd(f->alpha[0]), above = _mm256_set1_pd(f->alpha[1]);
+    sumLo =
+        _mm256_add_pd(sumLo, _mm256_blendv_pd(below, above, _mm256_cmp_pd(lo, _mm256_mul_pd(t, normLo), _CMP_GE_OQ)));
+    sumHi =
+        _mm256_add_pd(sumHi, _mm256_blendv_pd(below, above, _mm256_cmp_pd(hi, _mm256_mul_pd(t, normHi), _CMP_GE_OQ)));
+  }
+  const __m256d limit = _mm256_set1_pd(stage.limit);
+  return _mm256_movemask_pd(_mm256_cmp_pd(sumLo, limit, _CMP_NLT_UQ)) |
+         (_mm256_movemask_pd(_mm256_cmp_pd(sumHi, limit, _CMP_NLT_UQ)) << 4);
+}
+
+// Stages 0 and 1 on every column of a row, eight at a time; the row's walk then picks the
+// columns the two-pass scan visits, and the later stages run on the walk's survivors only.
+VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoint>& hits) {
+  const int n = g.stopColumns;
+  const int blocks = (n + 7) / 8;
+  std::vector<int> xs(8 * static_cast<std::size_t>(blocks));
+  for (int c = 0; c < n; ++c) xs[c] = cvRound(c * g.ystep);
+  for (int c = n; c < 8 * blocks; ++c) xs[c] = xs[n - 1];  // spare lanes repeat the last window
+  const bool contiguous = g.ystep == 2.0;
+  std::vector<double> norms(8 * static_cast<std::size_t>(blocks));
+  std::vector<unsigned char> pass0(blocks), pass1(blocks);
+  std::vector<int> alive;
+  alive.reserve(n);
+  const int stageCount = static_cast<int>(s.stages.size());
+  for (int r = 0; r < g.stopRows; ++r) {
+    const int y = cvRound(r * g.ystep);
+    const int* sumRow = s.sum + y * s.sumStep;
+    const double* sqRow = s.sq + y * s.sqStep;
+    for (int b = 0; b < blocks; ++b) {
+      const int c0 = 8 * b;
+      __m256d lo, hi;
+      int m0, m1 = 0;
+      if (contiguous && c0 + 8 <= n) {
+        const int* none = nullptr;
+        Norms8<true>(s, sumRow, sqRow, 2 * c0, none, lo, hi);
+        m0 = StageMask8<true>(s, s.stages[0], sumRow, 2 * c0, none, lo, hi);
+        if (m0) m1 = m0 & StageMask8<true>(s, s.stages[1], sumRow, 2 * c0, none, lo, hi);
+      } else {
+        const int* x = xs.data() + c0;
+        Norms8<false>(s, sumRow, sqRow, 0, x, lo, hi);
+        m0 = StageMask8<false>(s, s.stages[0], sumRow, 0, x, lo, hi);
+        if (m0) m1 = m0 & StageMask8<false>(s, s.stages[1], sumRow, 0, x, lo, hi);
+      }
+      _mm256_storeu_pd(norms.data() + c0, lo);
+      _mm256_storeu_pd(norms.data() + c0 + 4, hi);
+      pass0[b] = static_cast<unsigned char>(m0);
+      pass1[b] = static_cast<unsigned char>(m1);
+    }
+    // The first pass: a rejection by stage 0 keeps the step of two columns, one by stage 1
+    // makes the next column count.
+    const int step = g.everyColumn ? 1 : 2;
+    alive.clear();
+    for (int c = 0; c < n;) {
+      const int bit = 1 << (c & 7);
+      if (!(pass0[c >> 3] & bit)) {
+        c += step;
+      } else if (pass1[c >> 3] & bit) {
+        alive.push_back(c);
+        c += step;
+      } else {
+        c += 1;
+      }
+    }
+    for (int i = 2; i < stageCount && !alive.empty(); ++i) {
+      std::size_t kept = 0;
+      for (std::size_t k = 0; k < alive.size(); k += 8) {
+        const std::size_t lanes = std::min<std::size_t>(8, alive.size() - k);
+        alignas(32) int column[8], x[8];
+        alignas(32) double norm[8];
+        for (std::size_t l = 0; l < 8; ++l) {
+          column[l] = alive[k + std::min(l, lanes - 1)];
+          x[l] = xs[column[l]];
+          norm[l] = norms[column[l]];
+        }
+        const int m = StageMask8<false>(s, s.stages[i], sumRow, 0, x, _mm256_load_pd(norm), _mm256_load_pd(norm + 4));
+        for (std::size_t l = 0; l < lanes; ++l)
+          if (m & (1 << l)) alive[kept++] = column[l];
+      }
+      alive.resize(kept);
+    }
+    for (int c : alive) hits.push_back(cvPoint(xs[c], y));
+  }
+}
+
+bool Avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+void SetEightWideScan(bool on) { g_enabled = on; }
+
+bool EightWideScanAvailable() {
+#if VISOREL_EIGHT_WIDE
+  return Avx2();
+#else
+  return false;
+#endif
+}
+
+bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGrid& grid, int knob,
+                        std::vector<CvPoint>& hits) {
+#if VISOREL_EIGHT_WIDE
+  if (!g_enabled || !Avx2() || grid.stopRows <= 0 || grid.stopColumns <= 0 || !(grid.ystep >= 2.0)) return false;
+  // Every window of the grid must fit, as the window-by-window evaluation checks one by one.
+  const int xLast = cvRound((grid.stopColumns - 1) * grid.ystep), yLast = cvRound((grid.stopRows - 1) * grid.ystep);
+  if (xLast + cascade->real_window_size.width >= cascade->sum.cols - 2 ||
+      yLast + cascade->real_window_size.height >= cascade->sum.rows - 2)
+    return false;
+  Scale s;
+  if (!ReadScale(cascade, knob, s)) return false;
+  ScanRows(s, grid, hits);
+  return true;
+#else
+  (void)cascade;
+  (void)grid;
+  (void)knob;
+  (void)hits;
+  return false;
+#endif
+}
+
+}  // namespace visorel

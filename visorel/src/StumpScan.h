@@ -1,0 +1,30 @@
+#pragma once
+// One window size of the scan, eight windows at a time, for cascades of single-node classifiers
+// without tilted features (the built-in ones). It finds exactly the windows the window-by-window
+// scan finds, in the same order: every value is computed with the same operations in the same
+// precision, only several windows at once.
+#include <vector>
+
+#include "visorel/src/HidCascade.h"
+
+namespace visorel {
+
+struct ScaleGrid {
+  double ystep;      // pixels between rows and between column indices
+  int stopRows;      // row indices 0 .. stopRows - 1
+  int stopColumns;   // column indices 0 .. stopColumns - 1
+  bool everyColumn;  // the first pass takes every column, not every other one after a stage-0 rejection
+};
+
+// For a cascade with images attached at this window size: appends the top-left corners of the
+// windows that pass every stage, row by row and left to right, and returns true; returns false
+// with nothing appended when the cascade, the grid or the processor does not suit it (the
+// caller then scans window by window).
+bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGrid& grid, int knob,
+                        std::vector<CvPoint>& hits);
+
+// Whether the eight-wide scan may be used (on by default); tests turn it off to compare.
+void SetEightWideScan(bool on);
+bool EightWideScanAvailable();
+
+}  // namespace visorel
