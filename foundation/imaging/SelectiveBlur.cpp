@@ -270,6 +270,17 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vnni"), always_inline)) i
 #undef OPAQUE_ROWS_TARGET
 #undef OPAQUE_MUL_ADD
 
+// Whether every alpha byte is 255: the pixels ANDed sixteen at a time, without early exit.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) bool AllOpaque(const BYTE* pixels, size_t count) {
+  __m512i all = _mm512_set1_epi32(-1);
+  size_t p = 0;
+  for (; p + 16 <= count; p += 16) all = _mm512_and_si512(all, _mm512_loadu_si512(pixels + 4 * p));
+  BYTE opaque = 255;
+  for (; p < count; ++p) opaque &= pixels[4 * p + 3];
+  const __mmask16 clear = _mm512_cmplt_epu32_mask(all, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+  return opaque == 255 && clear == 0;
+}
+
 // One row's blue, green and red bytes as words in three planes, sixteen pixels a step.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void SplitChannels(const BYTE* __restrict pixels, int width,
                                                                         WORD* __restrict b, WORD* __restrict g,
@@ -296,10 +307,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void SplitChannels(const BY
 bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
                 const std::vector<unsigned>& taps, int maximumDelta, BYTE* alsoInto) {
   if (!platform::VectorUnitAllowed(platform::VectorUnit::kAvx512) || maximumDelta < 0) return false;
-  const size_t pixels = static_cast<size_t>(width) * height;
-  BYTE opaque = 255;  // a reduction without early exit, so that the compiler vectorises it
-  for (size_t p = 0; p < pixels; ++p) opaque &= source[p * 4 + 3];
-  if (opaque != 255) return false;
+  if (!AllOpaque(source, static_cast<size_t>(width) * height)) return false;
   maximumDelta = std::min(maximumDelta, 255);  // every difference of two bytes is within 255
   const int reach = Reach(taps);
   OpaquePlanes pl;
