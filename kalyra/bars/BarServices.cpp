@@ -53,7 +53,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
     if (!presetSave.appendPreset)
       presetSave.appendPreset = [this](const CString& name, std::unique_ptr<Gdiplus::Bitmap> thumbnail,
                                        std::unique_ptr<Gdiplus::Bitmap> rendering) {
-        leftBar.fullMakeupPanel.AppendPreset(name, std::move(thumbnail), std::move(rendering));
+        leftBar.panelSet.fullMakeupPanel.AppendPreset(name, std::move(thumbnail), std::move(rendering));
       };
   }
   // As the frame's next size calculation would: the first tab is chosen (the lens slider hides).
@@ -85,7 +85,7 @@ bool BarServices::RunSaveDialog() {
   const MakeupLayerList& newestFirst = rightBar.recordList.history.visibleRecords;
   dialog.records.assign(newestFirst.rbegin(), newestFirst.rend());
   dialog.presetName = leftBar.presetName;
-  dialog.blushFillMode = leftBar.blushPanel.colorMode;
+  dialog.blushFillMode = leftBar.panelSet.blushPanel.colorMode;
   return dialog.DoModal() == IDOK;
 }
 
@@ -93,6 +93,6 @@ MakeupItemList BarServices::CurrentMakeupItems() {
   MakeupItemList items;
   if (leftBar.currentFeature != kTabFullMakeup) return items;
   items.tab = 0;
-  items.names = leftBar.fullMakeupPanel.ShownPresetNames();
+  items.names = leftBar.panelSet.fullMakeupPanel.ShownPresetNames();
   return items;
 }

@@ -293,7 +293,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
     case kTabLips:
       if (panels.lipsTab != 0) {
         // Hand-painted lips: the brush paints in the colour from the next stroke on.
-        if (panels.lipsTab == 1) left->lipsPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        if (panels.lipsTab == 1) left->panelSet.lipsPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
       if ((!view.lipLayer.image && !view.lipLinerLayer.image) ||
@@ -310,10 +310,10 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       return true;
     case kTabBlush:
       if (panels.blushTab != 0 && panels.blushTab != 1) {
-        if (panels.blushTab == 2) left->blushPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
+        if (panels.blushTab == 2) left->panelSet.blushPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
-      left->SetBlushColorMode(left->blushPanel.colorMode);
+      left->SetBlushColorMode(left->panelSet.blushPanel.colorMode);
       if (!Usable(view.Document().blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.
       view.Document().SetBlushColors(CurrentColor(0), CurrentColor(1));
@@ -324,7 +324,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       Recompose(view);
       return true;
     case kTabHairDye: {
-      CChildDlgFaXing& panel = left->hairPanel;
+      CChildDlgFaXing& panel = left->panelSet.hairPanel;
       if (panel.currentTab != 0) return true;
       panel.brushColor[0] = GetRValue(c);
       panel.brushColor[1] = GetGValue(c);

@@ -16,6 +16,7 @@
 #include "kalyra/bars/LensController.h"
 #include "kalyra/bars/LinerLashController.h"
 #include "kalyra/bars/LeftBarModel.h"
+#include "kalyra/bars/LeftBarPanels.h"
 #include "kalyra/bars/LipController.h"
 #include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
@@ -82,36 +83,19 @@ class CBarLeft : public CDialogBar,
   int shownPanel = kTabFullMakeup;
 
   // --- The feature panels: child windows of the bar made with it, one shown at a time.
-  CChildDlgFullMakeup fullMakeupPanel{context};  // the preset browser, shown before the first tab switch
-  CChildDlgStyle stylePanel{context};  // foundation and lenses
-  CChildDlgYanXian eyelinerPanel{context};
-  CChildDlgJieMao eyelashPanel{context};
-  CChildDlgMeiMao eyebrowPanel{context};
-  // The eye-shadow panel, the colour bar as it sees it, and the bar's steps for it.
-  CChildDlgYanYing eyeShadowPanel{context};
+  LeftBarPanels panelSet{context};
+  // The colour bar as the eye-shadow panel sees it, and the bar's steps for eye shadow.
   EyeShadowColorLink eyeShadowColors{*this};
-  EyeShadowController eyeShadow{BarLinks{kalyraView, colorBar, recordList, bottomBar}, eyeShadowPanel, *this};
+  EyeShadowController eyeShadow{BarLinks{kalyraView, colorBar, recordList, bottomBar}, panelSet.eyeShadowPanel, *this};
   void PrepareEyeShadowPanel();
   // What the view's editing reads of the panels: each panel's share.
   void FillEditPanels(EditPanels& panels) const override;
   void StoreEditPanels(const EditPanels& panels) override;
   void FillDragPanels(DragPanels& drag) override;
   void BuildEyeShadowLayers() override;
-  CChildDlgShuangYanPi eyelidPanel{context};
-  CChildDlgFaXing hairPanel{context};
-  CChildDlgSaiHong blushPanel{context};
-  // Each tab's panel window in the order they are made (null: the tab's place stays blank).
-  CWnd* panelWindows[kFeatureTabCount] = {};
-  // Makes the panel windows (hidden) and registers them; called when the bar's window exists.
-  void CreatePanels();
-  // Hides every panel but the tab's, shows that one.
-  void ShowPanel(int t);
-  // The tab's panel prepared (its material folder, its toggles) and shown.
+  // The tab's panel prepared (its material folder, its toggles) and shown; every tab switch
+  // stops the double-eyelid tip and the hair panel's curve editing first.
   void PreparePanel(int t);
-  // Every tab switch: the double-eyelid tip stops, the hair panel leaves curve editing.
-  void StopEyelidTipAndCurve();
-  // Places the panels beside the tab column (after the bar's size changed).
-  void PlacePanels();
   // The main window's view the features build into (null: none; they do nothing).
   CKalyraView* kalyraView = nullptr;
   // The main window (null: none; its tip, mask and prompts are skipped). Set when the bars are made.
@@ -220,7 +204,7 @@ class CBarLeft : public CDialogBar,
 
   // --- Coloured lenses (the view's lensLayer, eye boxes from its control points): the lens
   // controller's steps under their own names.
-  LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, stylePanel, lensSizeSlider,
+  LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.stylePanel, lensSizeSlider,
                         *this};
   // Re-blends both lens layers' images against the working photo.
   void BlendPupilLayers(BlendMode mode) { lenses.Blend(mode); }
@@ -229,7 +213,7 @@ class CBarLeft : public CDialogBar,
   // Lens templates: the picture loaded (a picture that does not load changes nothing), both lens
   // slots drawn, listed and blended; the index picks the pupil panel's material number.
   void ApplyPupilTemplate(CString path, int index) {
-    lenses.ApplyTemplate(path, MaterialNumberAt(stylePanel, index), index != -1);
+    lenses.ApplyTemplate(path, MaterialNumberAt(panelSet.stylePanel, index), index != -1);
   }
   void ApplyPupilTemplateByName(CString path, CString materialNumber) {
     lenses.ApplyTemplateByName(path, materialNumber);
@@ -237,7 +221,7 @@ class CBarLeft : public CDialogBar,
   // Both lens slots drawn from the picture (the caller's) at the lens size and offsets, cut to the
   // eye openings and coloured; index -1 (or an empty number) keeps the slots' names.
   void DrawPupilLenses(Gdiplus::Bitmap* lens, int index) {
-    lenses.Draw(lens, MaterialNumberAt(stylePanel, index), index != -1);
+    lenses.Draw(lens, MaterialNumberAt(panelSet.stylePanel, index), index != -1);
   }
   void DrawPupilLensesByName(Gdiplus::Bitmap* lens, CString materialNumber) {
     lenses.Draw(lens, materialNumber, !materialNumber.IsEmpty());
@@ -255,13 +239,13 @@ class CBarLeft : public CDialogBar,
   void ApplyEyeShadowTemplateByName(CString path, CString materialNumber) {
     eyeShadow.ApplyTemplate(path, materialNumber);
   }
-  LinerLashController linerLash{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, eyelinerPanel,
-                                eyelashPanel, *this};
+  LinerLashController linerLash{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.eyelinerPanel,
+                                panelSet.eyelashPanel, *this};
   void ApplyEyelinerTemplate(CString path, int index) {
-    linerLash.ApplyEyeliner(path, MaterialNumberAt(eyelinerPanel, index));
+    linerLash.ApplyEyeliner(path, MaterialNumberAt(panelSet.eyelinerPanel, index));
   }
   void ApplyEyelinerTemplateByName(CString path, CString materialNumber) { linerLash.ApplyEyeliner(path, materialNumber); }
-  void ApplyEyelashTemplate(CString path, int index) { linerLash.ApplyEyelashes(path, MaterialNumberAt(eyelashPanel, index)); }
+  void ApplyEyelashTemplate(CString path, int index) { linerLash.ApplyEyelashes(path, MaterialNumberAt(panelSet.eyelashPanel, index)); }
   void ApplyEyelashTemplateByName(CString path, CString materialNumber) { linerLash.ApplyEyelashes(path, materialNumber); }
 
   // --- Foundation and powder (the view's foundationLayer, powderLayer and powderLayer2): the
@@ -273,7 +257,7 @@ class CBarLeft : public CDialogBar,
   void ColorPowderArea(int area) { foundation.ColorPowderArea(area); }
 
   // --- Blush (the view's blushLayer): the blush controller's steps under their own names.
-  BlushController blush{BarLinks{kalyraView, colorBar, recordList, bottomBar}, blushPanel, *this};
+  BlushController blush{BarLinks{kalyraView, colorBar, recordList, bottomBar}, panelSet.blushPanel, *this};
   void BuildBlushLayerRight() override { blush.BuildCheek(1); }
   void BuildBlushLayerLeft() override { blush.BuildCheek(0); }
   void SetBlushColorMode(BlushFill mode) override { blush.SetColorMode(mode); }
@@ -297,9 +281,8 @@ class CBarLeft : public CDialogBar,
   // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight): the lip
   // controller's steps under their own names.
   LipMode lipMode = LipMode::Color;
-  CChildDlgFullMakeup* presetPanel = &fullMakeupPanel;
-  CChildDlgMouth lipsPanel{context};
-  LipController lips{BarLinks{kalyraView, colorBar, recordList, bottomBar}, lipsPanel, lipMode, presetPanel, *this};
+  CChildDlgFullMakeup* presetPanel = &panelSet.fullMakeupPanel;
+  LipController lips{BarLinks{kalyraView, colorBar, recordList, bottomBar}, panelSet.lipsPanel, lipMode, presetPanel, *this};
   void RenderLips(LipKind kind) { lips.Render(kind); }
   void LoadLipHighlights(int width, int height) { lips.LoadHighlights(width, height); }
   void ApplyLipTemplate(int n) { lips.ApplyTemplate(n); }
@@ -310,11 +293,11 @@ class CBarLeft : public CDialogBar,
   void RefreshLenses() override { RefreshPupilLayers(); }
   void ShowLipBrushColors() override;
   void RenderLipsForView(LipKind kind) override { lips.Render(kind); }
-  void BuildLipPaths() override { lipsPanel.BuildLipPaths(); }
+  void BuildLipPaths() override { panelSet.lipsPanel.BuildLipPaths(); }
 
   // --- Brows (the view's browLayer): the brow controller's steps under their own names. The
   // eyebrow panel it reads is the bar's own unless replaced (brows.browPanel).
-  BrowController brows{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, &eyebrowPanel, presetPanel, *this};
+  BrowController brows{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, &panelSet.eyebrowPanel, presetPanel, *this};
   void BuildBrowRegionRight() { brows.BuildRegion(true); }
   void BuildBrowRegionLeft() { brows.BuildRegion(false); }
   void CoverBrowRight() { brows.Cover(true); }
@@ -349,8 +332,8 @@ class CBarLeft : public CDialogBar,
   int currentFeature = 0;
   // The double eyelid's and the hair dye's controllers: what the view's editing exchanges with
   // their panels. The eyelid points go to eyelid.eyelidPanel, the bar's own unless replaced.
-  EyelidController eyelid{&eyelidPanel};
-  HairController hair{hairPanel, *this};
+  EyelidController eyelid{&panelSet.eyelidPanel};
+  HairController hair{panelSet.hairPanel, *this};
 
   // --- Records and refreshes: strengths given to a feature's history records, a record chosen by
   // name, stored strengths applied again after a change, the lens and brow rebuilds, the colour
@@ -358,7 +341,7 @@ class CBarLeft : public CDialogBar,
   CChildDlgRecord* recordList = nullptr;
   CBarBottom* bottomBar = nullptr;
   // The lens blend mode of the pupil panel's last lens.
-  BlendMode LensBlendMode() const { return stylePanel.lensBlendMode; }
+  BlendMode LensBlendMode() const { return panelSet.stylePanel.lensBlendMode; }
   void SelectFeatureRecord(int code, double factor) override;
   void SelectRecordByName(CString name) override;
   void RefreshRecordStrength() override;
@@ -379,12 +362,12 @@ class CBarLeft : public CDialogBar,
 
   // What the view and the panels read of the bar.
   FeatureKind CurrentFeatureKind() const override { return static_cast<FeatureKind>(currentFeature); }
-  BlushFill BlushMode() const override { return blushPanel.colorMode; }
+  BlushFill BlushMode() const override { return panelSet.blushPanel.colorMode; }
   bool BlushAngle(int& angle) const override {
-    angle = blushPanel.angleSlider.GetPos();
+    angle = panelSet.blushPanel.angleSlider.GetPos();
     return true;
   }
-  const LipOptions* LipsState() const override { return &lipsPanel; }
+  const LipOptions* LipsState() const override { return &panelSet.lipsPanel; }
   const BrowOptions* BrowState() const override { return brows.browPanel; }
   const EyelidSettings* EyelidState() const override { return eyelid.eyelidPanel; }
 

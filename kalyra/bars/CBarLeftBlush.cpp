@@ -23,14 +23,14 @@ void CBarLeft::DockColorBarOverBottom() {
 }
 
 void CBarLeft::PrepareBlushPanel() {
-  blushPanel.LoadThumbnails(MaterialFolder(L"Saihong"), 0);
-  if (!blushPanel.dialImage) blush.SetColorMode(BlushFill::Single);
+  panelSet.blushPanel.LoadThumbnails(MaterialFolder(L"Saihong"), 0);
+  if (!panelSet.blushPanel.dialImage) blush.SetColorMode(BlushFill::Single);
   // The toggle shows the view's flag, so its first press turns it on and shows so.
-  if (const CKalyraView* view = kalyraView) blushPanel.ShowSymmetricLook(view->blushSymmetric);
-  ShowPanel(kTabBlush);
-  if (blushPanel.currentTab == 2) {
+  if (const CKalyraView* view = kalyraView) panelSet.blushPanel.ShowSymmetricLook(view->blushSymmetric);
+  panelSet.Show(kTabBlush);
+  if (panelSet.blushPanel.currentTab == 2) {
     if (ColorBarLink* colors = colorBar) colors->SetPalette(kTabBlush, paletteVariant);
-    blushPanel.SelectTab(2);
+    panelSet.blushPanel.SelectTab(2);
     if (m_hWnd) Invalidate(FALSE);
   }
 }

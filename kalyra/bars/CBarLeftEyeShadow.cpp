@@ -60,12 +60,12 @@ ShadowColor EyeShadowColorLink::FirstColor() const {
 // ---- The bar's steps ----------------------------------------------------------------------------
 
 void CBarLeft::PrepareEyeShadowPanel() {
-  eyeShadowPanel.colorHost = &eyeShadowColors;
-  eyeShadowPanel.SelectEyeShadowKind(0);
-  eyeShadowPanel.SelectTab(eyeShadowPanel.currentTab);
-  if (CKalyraView* view = kalyraView) eyeShadowPanel.ShowSymmetricLook(view->eyesSymmetric);
-  eyeShadowPanel.OnPaint();
-  eyeShadowPanel.ComputeEyeShadowShape();
+  panelSet.eyeShadowPanel.colorHost = &eyeShadowColors;
+  panelSet.eyeShadowPanel.SelectEyeShadowKind(0);
+  panelSet.eyeShadowPanel.SelectTab(panelSet.eyeShadowPanel.currentTab);
+  if (CKalyraView* view = kalyraView) panelSet.eyeShadowPanel.ShowSymmetricLook(view->eyesSymmetric);
+  panelSet.eyeShadowPanel.OnPaint();
+  panelSet.eyeShadowPanel.ComputeEyeShadowShape();
 }
 
-void CBarLeft::BuildEyeShadowLayers() { eyeShadowPanel.BuildEyeShadowLayers(); }
+void CBarLeft::BuildEyeShadowLayers() { panelSet.eyeShadowPanel.BuildEyeShadowLayers(); }

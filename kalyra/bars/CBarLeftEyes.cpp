@@ -3,7 +3,7 @@
 
 CString CBarLeft::PanelMaterialNumber(int tab, int index) const {
   const CFeaturePanel* panel =
-      tab >= 0 && tab < kFeatureTabCount ? dynamic_cast<const CFeaturePanel*>(panelWindows[tab]) : nullptr;
+      tab >= 0 && tab < kFeatureTabCount ? dynamic_cast<const CFeaturePanel*>(panelSet.panelWindows[tab]) : nullptr;
   return panel ? MaterialNumberAt(*panel, index) : CString();
 }
 

@@ -4,13 +4,13 @@
 
 void CBarLeft::PrepareLipsPanel() {
   lips.LoadThumbnails();
-  for (COwnDrawSliderCtrl* s : {&lipsPanel.pearlSlider, &lipsPanel.pearlStrengthSlider}) {
+  for (COwnDrawSliderCtrl* s : {&panelSet.lipsPanel.pearlSlider, &panelSet.lipsPanel.pearlStrengthSlider}) {
     if (!s->m_hWnd) continue;
     s->ShowWindow(SW_SHOW);
     s->RenderBitmap();
   }
-  if (lipsPanel.currentTab == 1) {
-    lipsPanel.SelectTab(1);
+  if (panelSet.lipsPanel.currentTab == 1) {
+    panelSet.lipsPanel.SelectTab(1);
     if (m_hWnd) Invalidate(FALSE);
   }
 }

@@ -5,19 +5,6 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 
-namespace {
-
-// The panel's rectangle beside the tab column: the material grid is 420 high, the bar's own
-// drawing of the foundation and pupil tabs lies below it.
-CRect PanelPlace(const CBarLeft& bar, const CWnd* panel) {
-  const int left = bar.tabColumnWidth;
-  const int width = std::max<int>(bar.clientSize.cx - left - 1, 0);
-  const int height = panel == &bar.stylePanel ? 420 : bar.clientSize.cy;
-  return CRect(left, 0, left + width, height);
-}
-
-}  // namespace
-
 CString CBarLeft::MaterialFolder(const wchar_t* name) { return MaterialFolderOf(name); }
 
 void CBarLeft::ShowTip(CWnd& panel, const CString& text, POINT clientPoint) {
@@ -28,79 +15,34 @@ void CBarLeft::HideTip() {
   if (mainFrame) HidePanelTip(&mainFrame->tipWnd);
 }
 
-void CBarLeft::CreatePanels() {
-  // Made in the bar's order; each starts hidden.
-  struct Made {
-    CFeaturePanel* panel;
-    int tabs[2];
-  };
-  const Made made[] = {{&stylePanel, {kTabFoundation, kTabPupils}},
-                       {&eyelashPanel, {kTabEyelashes, -1}},
-                       {&eyelinerPanel, {kTabEyeliner, -1}},
-                       {&eyebrowPanel, {kTabEyebrows, -1}},
-                       {&eyeShadowPanel, {kTabEyeShadow, -1}},
-                       {&lipsPanel, {kTabLips, -1}},
-                       {&eyelidPanel, {kTabDoubleEyelid, -1}},
-                       {&hairPanel, {kTabHairDye, -1}},
-                       {&blushPanel, {kTabBlush, -1}}};
-  blushPanel.blushHost = this;
-  RegisterFullMakeupTemplate();
-  if (fullMakeupPanel.m_hWnd || fullMakeupPanel.Create(kFullMakeupTemplate, this)) {
-    panelWindows[kTabFullMakeup] = &fullMakeupPanel;
-    fullMakeupPanel.ShowWindow(SW_SHOW);
-  }
-  for (const Made& m : made) {
-    m.panel->host = this;
-    if (!m.panel->m_hWnd && !m.panel->Create(m.panel->traits.dialogId, this)) continue;
-    m.panel->ShowWindow(SW_HIDE);
-    for (int t : m.tabs)
-      if (t >= 0) panelWindows[t] = m.panel;
-  }
-  PlacePanels();
-}
-
-void CBarLeft::PlacePanels() {
-  for (CWnd* w : panelWindows) {
-    if (!w || !w->m_hWnd) continue;
-    const CRect r = PanelPlace(*this, w);
-    w->MoveWindow(r.left, r.top, r.Width(), r.Height());
-  }
-}
-
-void CBarLeft::ShowPanel(int t) {
-  CWnd* shown = t >= 0 && t < kFeatureTabCount ? panelWindows[t] : nullptr;
-  for (CWnd* w : panelWindows)
-    if (w && w != shown && w->m_hWnd) w->ShowWindow(SW_HIDE);
-  if (shown && shown->m_hWnd) shown->ShowWindow(SW_SHOW);
-}
-
 // The tab's panel prepared and shown (the tab switch's panel step).
 void CBarLeft::PreparePanel(int t) {
   CKalyraView* view = kalyraView;
   const int symmetric = view ? view->eyesSymmetric : 0;
-  StopEyelidTipAndCurve();
+  panelSet.eyelidPanel.StopAnimation();
+  hair.StopCurveEditing();
   switch (t) {
     case kTabFoundation:
-      stylePanel.LoadThumbnails(MaterialFolder(foundation.foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
-      stylePanel.showMaterialNumbers = 0;
+      panelSet.stylePanel.LoadThumbnails(MaterialFolder(foundation.foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
+      panelSet.stylePanel.showMaterialNumbers = 0;
       break;
     case kTabPupils:
-      stylePanel.LoadThumbnails(MaterialFolder(L"Tongkong"), 0);
-      stylePanel.showMaterialNumbers = 1;
+      panelSet.stylePanel.LoadThumbnails(MaterialFolder(L"Tongkong"), 0);
+      panelSet.stylePanel.showMaterialNumbers = 1;
       break;
     case kTabEyeliner:
-      eyelinerPanel.LoadThumbnails(MaterialFolder(L"Yanxian"), 0);
-      eyelinerPanel.ShowSymmetricLook(symmetric);
+      panelSet.eyelinerPanel.LoadThumbnails(MaterialFolder(L"Yanxian"), 0);
+      panelSet.eyelinerPanel.ShowSymmetricLook(symmetric);
       break;
     case kTabEyeShadow:
       PrepareEyeShadowPanel();
       break;
     case kTabEyelashes:
-      eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
-      eyelashPanel.ShowSymmetricLook(symmetric);
+      panelSet.eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
+      panelSet.eyelashPanel.ShowSymmetricLook(symmetric);
       break;
     case kTabEyebrows:
-      eyebrowPanel.SelectTab(0);
+      panelSet.eyebrowPanel.SelectTab(0);
       break;
     case kTabLips:
       PrepareLipsPanel();
@@ -109,7 +51,7 @@ void CBarLeft::PreparePanel(int t) {
       hair.Prepare();
       break;
     case kTabDoubleEyelid:
-      eyelidPanel.SelectTab(0);
+      panelSet.eyelidPanel.SelectTab(0);
       break;
     case kTabBlush:
       PrepareBlushPanel();
@@ -117,11 +59,11 @@ void CBarLeft::PreparePanel(int t) {
     default:
       break;
   }
-  ShowPanel(t);
+  panelSet.Show(t);
 }
 
 void CBarLeft::StopPresetSweep() {
-  if (fullMakeupPanel.m_hWnd) fullMakeupPanel.KillTimer(kSweepTimer);
+  if (panelSet.fullMakeupPanel.m_hWnd) panelSet.fullMakeupPanel.KillTimer(kSweepTimer);
 }
 
 void CBarLeft::ShowHistoryPane() {
@@ -189,4 +131,4 @@ void CBarLeft::FillDragPanels(DragPanels& drag) {
   blush.FillDragPanels(drag);
 }
 
-void CBarLeft::FillBrushSliders(BrushSliders& sliders) const { sliders.blush = blushPanel.brushSizeSlider.GetPos(); }
+void CBarLeft::FillBrushSliders(BrushSliders& sliders) const { sliders.blush = panelSet.blushPanel.brushSizeSlider.GetPos(); }

@@ -37,8 +37,8 @@ END_MESSAGE_MAP()
 
 CBarLeft::CBarLeft(const ProgramContext& context) : context(context) {
   // The panels reach the bar (and through it the view and the colour bar) from the start.
-  CFeaturePanel* const panels[] = {&stylePanel, &eyelashPanel, &eyelinerPanel, &eyebrowPanel, &eyeShadowPanel,
-                                   &lipsPanel,  &eyelidPanel,  &hairPanel,     &blushPanel};
+  CFeaturePanel* const panels[] = {&panelSet.stylePanel, &panelSet.eyelashPanel, &panelSet.eyelinerPanel, &panelSet.eyebrowPanel, &panelSet.eyeShadowPanel,
+                                   &panelSet.lipsPanel,  &panelSet.eyelidPanel,  &panelSet.hairPanel,     &panelSet.blushPanel};
   for (CFeaturePanel* panel : panels) panel->host = this;
   // The outside updater takes over once the user was asked about unsaved makeup. The process ends
   // at once, without tearing down the windows and libraries that are still up.
@@ -128,7 +128,8 @@ BOOL CBarLeft::OnInitDialog() {
   for (int d = 0; d < 4; ++d)
     lensArrowButtons[d].SetImages(s.btn[arrowNumbers[d] - 1], s.btn_over[arrowNumbers[d] - 1]);
   shownPanel = kTabFullMakeup;
-  CreatePanels();
+  panelSet.Create(this, this, this);
+  panelSet.Place(tabColumnWidth, SIZE{clientSize.cx, clientSize.cy});
   return result;
 }
 
@@ -139,7 +140,7 @@ void CBarLeft::OnSize(UINT type, int cx, int cy) {
   const LeftBarLayout l = Layout();
   for (int i = 0; i < kFeatureTabCount; ++i) tabButtons[i].rect = l.tabs[i];
   for (int j = 0; j < 3; ++j) actionButtons[j].rect = l.actions[j];
-  PlacePanels();
+  panelSet.Place(tabColumnWidth, SIZE{clientSize.cx, clientSize.cy});
   if (lensSizeSlider.m_hWnd) {
     lensSizeSlider.MoveWindow(l.lensSlider.left, l.lensSlider.top, l.lensSlider.Width(), l.lensSlider.Height());
     lensSizeSlider.RenderBitmap();
@@ -175,8 +176,8 @@ void CBarLeft::SelectFeatureTab(int t) {
   LeftBarSelections selections;
   selections.foundationMode = foundation.foundationMode;
   selections.lipMode = lipMode;
-  selections.blushColorMode = blushPanel.colorMode;
-  selections.blushTab = blushPanel.currentTab;
+  selections.blushColorMode = panelSet.blushPanel.colorMode;
+  selections.blushTab = panelSet.blushPanel.currentTab;
   if (view && view->eyeShadowLayer[0].image) selections.eyeShadowParts = view->eyeShadowLayer[0].partCount;
   if (colors) colors->SetPalette(t, paletteVariant);
   const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
@@ -235,7 +236,7 @@ void CBarLeft::SelectLipMode(int m) {
   lips.LoadThumbnails();
   if (ColorBarLink* colors = colorBar; colors && colors->Shown()) colors->SetPalette(currentFeature, paletteVariant);
   OnPaint();
-  lipsPanel.OnPaint();
+  panelSet.lipsPanel.OnPaint();
 }
 
 void CBarLeft::SelectLensSide(int side) {
@@ -272,13 +273,13 @@ void CBarLeft::LaunchUpdater() {
 // ---- What the view reads ------------------------------------------------------------------
 
 void CBarLeft::FillComposePanels(ComposePanels& panels) const {
-  panels.eyeShadowTab = eyeShadowPanel.currentTab;
-  panels.lipsTab = lipsPanel.currentTab;
+  panels.eyeShadowTab = panelSet.eyeShadowPanel.currentTab;
+  panels.lipsTab = panelSet.lipsPanel.currentTab;
   if (brows.browPanel) {
     panels.browTab = brows.browPanel->currentTab;
     panels.browLift = brows.browPanel->growPixels;
   }
-  panels.blushTab = blushPanel.currentTab;
+  panels.blushTab = panelSet.blushPanel.currentTab;
 }
 
 bool CBarLeft::ColorBarVisible() const {
@@ -299,12 +300,12 @@ void CBarLeft::ResetForNewPhoto() {
   }
   // No panel shows a material as chosen that the new photo does not wear.
   for (CFeaturePanel* panel : std::initializer_list<CFeaturePanel*>{
-           &eyeShadowPanel, &eyelinerPanel, &eyelashPanel, brows.browPanel, &lipsPanel, &blushPanel})
+           &panelSet.eyeShadowPanel, &panelSet.eyelinerPanel, &panelSet.eyelashPanel, brows.browPanel, &panelSet.lipsPanel, &panelSet.blushPanel})
     if (panel) {
       panel->grid.selectedSlot = -1;
       if (panel->m_hWnd) panel->Invalidate(FALSE);
     }
-  lipsPanel.ForgetOutlines();
+  panelSet.lipsPanel.ForgetOutlines();
   eyelid.ForgetPoints();
   blush.ForgetForNewPhoto();
   OnPaint();
@@ -484,13 +485,13 @@ void CBarLeft::OnPaint() {
   PaintBar(canvas);
   // The shown panel covers its place: only the tab column is copied, with the lower right part on
   // the foundation and pupil tabs (the grid panel there is 420 high); without a panel, everything.
-  CWnd* panel = currentFeature >= 0 && currentFeature < kFeatureTabCount ? panelWindows[currentFeature] : nullptr;
+  CWnd* panel = currentFeature >= 0 && currentFeature < kFeatureTabCount ? panelSet.panelWindows[currentFeature] : nullptr;
   if (!panel || !panel->m_hWnd) {
     canvas.Copy(*this, client);
     return;
   }
   canvas.Copy(*this, CRect(0, 0, std::min<int>(tabColumnWidth, client.right), client.bottom));
-  if (panel == &stylePanel && client.bottom > 420)
+  if (panel == &panelSet.stylePanel && client.bottom > 420)
     canvas.Copy(*this, CRect(tabColumnWidth, 420, client.right, client.bottom));
 }
 

@@ -94,7 +94,7 @@ void CBarLeft::SaveFullMakeup() {
   request.frame = frame;
   if (recordList) request.rows = &recordList->history.visibleRecords;
   if (presetSave) request.hooks = *presetSave;
-  request.blushColorCount = static_cast<int>(blushPanel.colorMode);  // its number of colours
+  request.blushColorCount = static_cast<int>(panelSet.blushPanel.colorMode);  // its number of colours
   request.text = context.TextLookup();
   request.showMessage = [](const CString& message) { AfxMessageBox(message, MB_OK); };
   request.render = [panel](Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, int full) {

@@ -21,14 +21,14 @@ constexpr KindPlace kPlaces[9] = {{kTabEyeShadow, 4}, {kTabEyeliner, 5}, {kTabEy
 
 void LeftBarProjectReplay::SelectStartTabs() {
   left_.SelectFeatureTab(kTabFullMakeup);
-  left_.eyeShadowPanel.SelectTab(0);
+  left_.panelSet.eyeShadowPanel.SelectTab(0);
 }
 
 void LeftBarProjectReplay::SetBlushDefaultAngle(int angle) { left_.blush.SetDefaultAngle(angle); }
 
 void LeftBarProjectReplay::ForgetStoredShapes() {
-  left_.blushPanel.ClearSavedShapes();
-  left_.lipsPanel.ForgetOutlines();
+  left_.panelSet.blushPanel.ClearSavedShapes();
+  left_.panelSet.lipsPanel.ForgetOutlines();
   if (left_.brows.browPanel) {
     left_.brows.browPanel->leftBrowPoints.clear();
     left_.brows.browPanel->rightBrowPoints.clear();
@@ -121,7 +121,7 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
     for (int k = 0; k < count; ++k) recolor |= pair[0].colors[k] != look.colors[k];
   // A blush keeps its number of colours, one or the two of a gradient: in the other mode it is
   // made again in its own.
-  if (kind == 7 && count > 0 && static_cast<int>(left_.blushPanel.colorMode) != count) {
+  if (kind == 7 && count > 0 && static_cast<int>(left_.panelSet.blushPanel.colorMode) != count) {
     left_.SetBlushColorMode(static_cast<BlushFill>(count));
     recolor = true;
   }

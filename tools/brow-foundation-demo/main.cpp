@@ -57,8 +57,8 @@ struct Session {
     DefaultFace(photo->GetWidth() / 400.0, view.landmarks, view.controlPoints);
     view.SetPhoto(photo.get());
     view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
-    bar.eyebrowPanel.view = &view;
-    bar.eyebrowPanel.host = &bar;
+    bar.panelSet.eyebrowPanel.view = &view;
+    bar.panelSet.eyebrowPanel.host = &bar;
     // The foundation tab's default colours, as a visit of the tab sets them.
     view.foundationLayer.colors[0] = 0xBC9DC9;
     for (int a = 0; a < 8; ++a) view.powderLayer[a].colors[0] = view.powderLayer2[a].colors[0] = 0x90C4F0;
@@ -115,7 +115,7 @@ bool ShootPanel(const std::filesystem::path& out) {
     constexpr UINT kHolderTemplate = 9921;
     platform::win::RegisterPopupTemplate(kHolderTemplate, 100, 100);
     CDialog holder;
-    CChildDlgMeiMao& panel = s.bar.eyebrowPanel;
+    CChildDlgMeiMao& panel = s.bar.panelSet.eyebrowPanel;
     s.bar.currentFeature = kTabEyebrows;
     if (s.ok && holder.Create(kHolderTemplate, nullptr)) {
       holder.MoveWindow(40, 20, 190, 740);
@@ -187,26 +187,26 @@ int main(int argc, char** argv) {
     shot("brow-picture-" + std::to_string(k), [k](Session& s) {
       s.bar.currentFeature = kTabEyebrows;
       s.Colour(60, 42, 32);
-      s.bar.eyebrowPanel.SelectTab(0);
+      s.bar.panelSet.eyebrowPanel.SelectTab(0);
       s.bar.ApplyEyebrowTemplate(k);
     });
   shot("brow-picture-auto-removal", [](Session& s) {
     s.bar.currentFeature = kTabEyebrows;
-    s.bar.eyebrowPanel.SelectTab(0);
-    s.bar.eyebrowPanel.SelectBrowMode(0);
+    s.bar.panelSet.eyebrowPanel.SelectTab(0);
+    s.bar.panelSet.eyebrowPanel.SelectBrowMode(0);
     s.bar.ApplyEyebrowTemplate(3);
   });
   for (int shape = 0; shape < 4; ++shape)
     shot("brow-drawn-" + std::to_string(shape), [shape](Session& s) {
       s.bar.currentFeature = kTabEyebrows;
       s.Colour(70, 50, 40);
-      s.bar.eyebrowPanel.SelectTab(1);
+      s.bar.panelSet.eyebrowPanel.SelectTab(1);
       s.bar.ApplyEyebrowTemplate(shape);
     });
   for (int v : {5, -5})
     shot("brow-warp" + std::string(v > 0 ? "+" : "") + std::to_string(v), [v](Session& s) {
       s.bar.currentFeature = kTabEyebrows;
-      s.bar.eyebrowPanel.WarpBrows(v);
+      s.bar.panelSet.eyebrowPanel.WarpBrows(v);
     });
   if (!ShootPanel(out)) ++failures;
   return failures == 0 ? 0 : 1;

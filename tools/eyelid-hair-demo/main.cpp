@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   bar.SelectFeatureTab(kTabDoubleEyelid);
   desk.Pump();
   desk.Advance(1200);  // the tip has shown a few frames
-  CChildDlgShuangYanPi& eyelid = bar.eyelidPanel;
+  CChildDlgShuangYanPi& eyelid = bar.panelSet.eyelidPanel;
   ClickWindow(desk, eyelid, eyelid.drawButton.rect.CenterPoint());
   CRect eyes(view.workPhoto->GetWidth(), view.workPhoto->GetHeight(), 0, 0);
   for (int first : {control::kLeftEye, control::kRightEye}) {
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   // ---- Hair dye: one colour on the image's left side of the hair, kept, a second on the right.
   bar.SelectFeatureTab(kTabHairDye);
   desk.Pump();
-  CChildDlgFaXing& hair = bar.hairPanel;
+  CChildDlgFaXing& hair = bar.panelSet.hairPanel;
   ClickWindow(desk, hair, hair.dyeBrushButton.rect.CenterPoint());
   hair.brushSizeSlider.SetPos(10);
   hair.OnSliderBrushSize(nullptr, nullptr);

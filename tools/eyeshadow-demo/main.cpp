@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
 
   bar.SelectFeatureTab(kTabEyeShadow);
-  CChildDlgYanYing& panel = bar.eyeShadowPanel;
+  CChildDlgYanYing& panel = bar.panelSet.eyeShadowPanel;
   panel.SelectTab(1);
   bool ok = true;
   for (int style = 0; style < kShadowStyleCount; ++style) {

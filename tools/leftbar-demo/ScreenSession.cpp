@@ -101,7 +101,7 @@ std::vector<Step> MakeSteps(BarServices& bars) {
     // The first thumbnail of the panel's first page.
     std::snprintf(name, sizeof name, "tab-%02d-template", tab);
     steps.push_back({name, [&bar, tab] {
-                       auto* panel = dynamic_cast<CFeaturePanel*>(bar.panelWindows[tab]);
+                       auto* panel = dynamic_cast<CFeaturePanel*>(bar.panelSet.panelWindows[tab]);
                        if (panel && panel->grid.Count() > 0) ClickAt(*panel, panel->grid.thumbnailRects[0].CenterPoint());
                      }});
   }

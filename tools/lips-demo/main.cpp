@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   if (!session.Ready() || !session.Frame().view) return 1;
   CBarLeft& bar = session.Bar();
   CKalyraView& view = *session.Frame().view;
-  CChildDlgMouth& lips = bar.lipsPanel;
+  CChildDlgMouth& lips = bar.panelSet.lipsPanel;
   // The session's program folder holds the skins and pictures; the materials come from the runtime.
   const auto demoFolder = std::filesystem::temp_directory_path() / ("kalyra_frame_demo_" + std::to_string(getpid()));
   std::error_code linked;

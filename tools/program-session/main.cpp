@@ -711,33 +711,33 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   }
 
   // ---- Every feature from its own panel.
-  ApplyFromPanel(p, kTabFoundation, bar.stylePanel, 1, "foundation");
+  ApplyFromPanel(p, kTabFoundation, bar.panelSet.stylePanel, 1, "foundation");
   {
     s.ClickIn(bar, bar.foundationSubTabs[1].rect.CenterPoint());
     const size_t before = Records(bars);
-    s.ClickIn(bar.stylePanel, bar.stylePanel.grid.thumbnailRects[2].CenterPoint());  // the cheek area
+    s.ClickIn(bar.panelSet.stylePanel, bar.panelSet.stylePanel.grid.thumbnailRects[2].CenterPoint());  // the cheek area
     s.Settle(600);
     Check(Records(bars) > before, "powder: applied into the history");
     s.Shot("powder");
   }
-  ApplyFromPanel(p, kTabBlush, bar.blushPanel, 1, "blush");
-  ApplyFromPanel(p, kTabLips, bar.lipsPanel, 1, "lips");
+  ApplyFromPanel(p, kTabBlush, bar.panelSet.blushPanel, 1, "blush");
+  ApplyFromPanel(p, kTabLips, bar.panelSet.lipsPanel, 1, "lips");
   {
-    CChildDlgMouth& lips = bar.lipsPanel;
+    CChildDlgMouth& lips = bar.panelSet.lipsPanel;
     s.DragSlider(lips.pearlSlider, 80);
     Check(lips.pearlSlider.GetPos() == 80, "lips: the gloss slider dragged");
     s.Shot("lips-gloss");
   }
-  ApplyFromPanel(p, kTabEyebrows, bar.eyebrowPanel, 1, "brows");
-  ApplyFromPanel(p, kTabEyeShadow, bar.eyeShadowPanel, 1, "eye-shadow");
-  ApplyFromPanel(p, kTabEyeliner, bar.eyelinerPanel, 1, "eyeliner");
-  ApplyFromPanel(p, kTabEyelashes, bar.eyelashPanel, 1, "lashes");
-  ApplyFromPanel(p, kTabPupils, bar.stylePanel, 1, "lenses");
+  ApplyFromPanel(p, kTabEyebrows, bar.panelSet.eyebrowPanel, 1, "brows");
+  ApplyFromPanel(p, kTabEyeShadow, bar.panelSet.eyeShadowPanel, 1, "eye-shadow");
+  ApplyFromPanel(p, kTabEyeliner, bar.panelSet.eyelinerPanel, 1, "eyeliner");
+  ApplyFromPanel(p, kTabEyelashes, bar.panelSet.eyelashPanel, 1, "lashes");
+  ApplyFromPanel(p, kTabPupils, bar.panelSet.stylePanel, 1, "lenses");
   {
     // Double eyelid: the drawing switch, then five points along each upper lid.
     s.ClickIn(bar, bar.tabButtons[kTabDoubleEyelid].rect.CenterPoint());
     s.Settle(1200);
-    CChildDlgShuangYanPi& eyelid = bar.eyelidPanel;
+    CChildDlgShuangYanPi& eyelid = bar.panelSet.eyelidPanel;
     s.ClickIn(eyelid, eyelid.drawButton.rect.CenterPoint());
     const CRect& d = view.displayRect;
     const int w = static_cast<int>(view.workPhoto->GetWidth()), h = static_cast<int>(view.workPhoto->GetHeight());
@@ -760,7 +760,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     // Hair dye: the dye brush over the crown in a palette colour, kept.
     s.ClickIn(bar, bar.tabButtons[kTabHairDye].rect.CenterPoint());
     s.Settle(1200);
-    CChildDlgFaXing& hair = bar.hairPanel;
+    CChildDlgFaXing& hair = bar.panelSet.hairPanel;
     s.ClickIn(hair, hair.dyeBrushButton.rect.CenterPoint());
     s.DragSlider(hair.brushSizeSlider, 10);
     Check(hair.brushSizeSlider.GetPos() == 10, "hair dye: the brush size slider dragged");
@@ -865,7 +865,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.ClickIn(bar, bar.tabButtons[kTabFullMakeup].rect.CenterPoint());
     s.Settle(3000);
     // The first preset's picture, away from its tip icon; a preset still rendering takes no click.
-    CChildDlgFullMakeup& presets = bar.fullMakeupPanel;
+    CChildDlgFullMakeup& presets = bar.panelSet.fullMakeupPanel;
     const CRect& slot = presets.layout.slots[0];
     const size_t before = Records(bars);
     for (int i = 0; i < 10 && Records(bars) <= before; ++i) {
@@ -878,7 +878,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   }
   // ---- A preset of our own, saved and deleted.
   {
-    const int before = bar.fullMakeupPanel.PresetCount();
+    const int before = bar.panelSet.fullMakeupPanel.PresetCount();
     s.Modal([&] {
       auto* prompt = dynamic_cast<CPopoutSaveMakeupTip*>(CWnd::FromHandle(GetActiveWindow()));
       if (!prompt) return;
@@ -897,7 +897,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       });
     s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Save)].rect.CenterPoint());
     s.Settle(1500);
-    Check(bar.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
+    Check(bar.panelSet.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
     s.Shot("own-preset-saved");
     const platform::headless::Image beforeManager = s.Screen();
     s.Modal([&] {
@@ -917,7 +917,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     });
     s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Manage)].rect.CenterPoint());
     s.Settle(1500);
-    Check(bar.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
+    Check(bar.panelSet.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
     s.Shot("own-preset-deleted");
   }
   // ---- The project and a JPEG through the save dialog.

@@ -61,7 +61,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
   const int which = KindOf(value);
   if (which < 0) return CheckKind(value);
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(g_highlights + "/"));
-  CChildDlgMouth& g_panel = s.bar.lipsPanel;
+  CChildDlgMouth& g_panel = s.bar.panelSet.lipsPanel;
   s.bar.presetPanel = &PresetPanel();
   s.colorBar.activeColor = 0;
   s.colorBar.currentRed[0] = g_colour[0];

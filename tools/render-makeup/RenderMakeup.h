@@ -37,7 +37,7 @@ struct MakeupSession {
   CKalyraView view;  // workPhoto, originalPhoto, faceRegion and the face model are set
   CBarLeft bar{ToolContext()};
   CBarColor colorBar{ToolContext()};
-  CChildDlgSaiHong& blushPanel = bar.blushPanel;
+  CChildDlgSaiHong& blushPanel = bar.panelSet.blushPanel;
   std::string photoPath;
 
   // Drawn over the working photo in the order added, each scaled into its rectangle.

@@ -51,16 +51,16 @@ class BrowController : public ControllerFixture {
     ASSERT_TRUE(SaveImageFile(picture.get(), (root_ / "Shangzhuang/Meibi/png/mb01.png").string()));
     ASSERT_TRUE(SaveImageFile(picture.get(), (root_ / "Shangzhuang/Meibi/png/mb02.png").string()));
     bar.currentFeature = kTabEyebrows;
-    bar.eyebrowPanel.LoadThumbnails(AppFolderPath + L"\\Shangzhuang\\Meibi", 0);
+    bar.panelSet.eyebrowPanel.LoadThumbnails(AppFolderPath + L"\\Shangzhuang\\Meibi", 0);
   }
   void Drawn(int shape) {
-    bar.eyebrowPanel.currentTab = 1;
+    bar.panelSet.eyebrowPanel.currentTab = 1;
     bar.ApplyEyebrowTemplate(shape);
   }
 };
 
 TEST_F(BrowController, APictureBrowAndItsMirrorFromThePngFolder) {
-  MaterialGrid& grid = bar.eyebrowPanel.grid;
+  MaterialGrid& grid = bar.panelSet.eyebrowPanel.grid;
   ASSERT_EQ(grid.Count(), 2);
   // The list shows the last file first: item 1 is mb01.jpg, number 070101.
   ASSERT_TRUE(grid.thumbnailPaths[1].Find(L"mb01.jpg") >= 0);

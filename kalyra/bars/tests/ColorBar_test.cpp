@@ -205,22 +205,22 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   colorBar.SetPalette(9, 0);
   blushPanel.angleSlider.SetPos(90);
   bar.SetBlushColorMode(BlushFill::Gradient);
-  EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Gradient);
+  EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Gradient);
   EXPECT_EQ(colorBar.colorCount, 2);
-  ASSERT_NE(bar.blushPanel.dialImage, nullptr);
-  EXPECT_EQ(PixelAt(bar.blushPanel.dialImage, 25, 6), PixelAt(std::unique_ptr<Gdiplus::Bitmap>(
+  ASSERT_NE(bar.panelSet.blushPanel.dialImage, nullptr);
+  EXPECT_EQ(PixelAt(bar.panelSet.blushPanel.dialImage, 25, 6), PixelAt(std::unique_ptr<Gdiplus::Bitmap>(
                                                              DrawBlushDial(1, colorBar.CurrentColor(0),
                                                                            colorBar.CurrentColor(1), 90))
                                                              .get(),
                                                          25, 6));
   colorBar.activeColor = 1;
   bar.SetBlushColorMode(BlushFill::Single);
-  EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Single);
+  EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Single);
   EXPECT_EQ(colorBar.colorCount, 1);
   EXPECT_EQ(colorBar.activeColor, 0);
-  EXPECT_EQ(PixelAt(bar.blushPanel.dialImage, 25, 44), PixelAt(bar.blushPanel.dialImage, 25, 6));
+  EXPECT_EQ(PixelAt(bar.panelSet.blushPanel.dialImage, 25, 44), PixelAt(bar.panelSet.blushPanel.dialImage, 25, 6));
   bar.SetBlushColorMode(static_cast<BlushFill>(5));  // not a fill
-  EXPECT_EQ(bar.blushPanel.colorMode, BlushFill::Single);
+  EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Single);
 }
 
 TEST_F(ColorBarTest, TabSwitchesDockThePaletteOfTheFeatureWithALayer) {
@@ -272,12 +272,12 @@ TEST_F(ColorBarTest, OnThePaintingTabsOfLipsAndBlushASwatchColoursTheNextStroke)
     int tab;
     int panelTab;
     unsigned char* brushColor;
-  } cases[] = {{kTabLips, 1, bar.lipsPanel.brushColor}, {kTabBlush, 2, bar.blushPanel.brushColor}};
+  } cases[] = {{kTabLips, 1, bar.panelSet.lipsPanel.brushColor}, {kTabBlush, 2, bar.panelSet.blushPanel.brushColor}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
     bar.currentFeature = c.tab;
-    bar.lipsPanel.currentTab = c.tab == kTabLips ? c.panelTab : 0;
-    bar.blushPanel.currentTab = c.tab == kTabBlush ? c.panelTab : 0;
+    bar.panelSet.lipsPanel.currentTab = c.tab == kTabLips ? c.panelTab : 0;
+    bar.panelSet.blushPanel.currentTab = c.tab == kTabBlush ? c.panelTab : 0;
     const std::uint8_t green[3] = {0, 200, 0};
     PaintSetBrush(2.0, 1.0, green);  // what the tab set when it opened
     colorBar.paletteRed = {230};

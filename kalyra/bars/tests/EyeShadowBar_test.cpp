@@ -21,12 +21,12 @@ class EyeShadowBar : public ViewFixture {
   // The custom tab open with a style chosen, the photo shown unscaled at the view's corner.
   void OpenCustomStyle(int style) {
     bar.SelectFeatureTab(4);
-    bar.eyeShadowPanel.SelectTab(1);
-    bar.eyeShadowPanel.ChooseStyle(style);
+    bar.panelSet.eyeShadowPanel.SelectTab(1);
+    bar.panelSet.eyeShadowPanel.ChooseStyle(style);
     view.displayRect = CRect(0, 0, 400, 520);
     view.zoomPercent = 100;
   }
-  CChildDlgYanYing& panel() { return bar.eyeShadowPanel; }
+  CChildDlgYanYing& panel() { return bar.panelSet.eyeShadowPanel; }
 };
 
 TEST_F(EyeShadowBar, TheTabSwitchComputesTheOutlinesWithBlankLayers) {

@@ -201,12 +201,12 @@ TEST_F(EyeTemplates, EyeShadowIndexTakesTheNumberOfThePanelShowingIt) {
   Write("Shangzhuang/Yanying/png/dan-01-1.png", 71, 47, Px{0, 0, 200, 255});
   CChildDlgYanXian standIn{own.context};  // any feature panel registered for the eye-shadow tab
   standIn.grid.materialNumbers = {L"050101", L"050102"};
-  bar.panelWindows[kTabEyeShadow] = &standIn;
+  bar.panelSet.panelWindows[kTabEyeShadow] = &standIn;
   bar.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 1);
   EXPECT_EQ(view.eyeShadowLayer[0].name, CString(L"左眼眼影--050102"));
   bar.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 7);  // no such entry
   EXPECT_EQ(view.eyeShadowLayer[0].name, CString(L"左眼眼影--"));
-  bar.panelWindows[kTabEyeShadow] = nullptr;
+  bar.panelSet.panelWindows[kTabEyeShadow] = nullptr;
 }
 
 TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
@@ -218,9 +218,9 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
     StackedPictures* stack;
     const wchar_t* leftName;
   } cases[] = {{kTabEyeliner, "Shangzhuang/Yanxian/LayerYanXian/yanxian01-", L"Shangzhuang\\Yanxian\\yanxian01-l.jpg",
-                view.eyelinerLayer, &bar.eyelinerPanel, L"左眼眼线--060101"},
+                view.eyelinerLayer, &bar.panelSet.eyelinerPanel, L"左眼眼线--060101"},
                {kTabEyelashes, "Shangzhuang/Jiemaogao/LayerJieMao/jiemao01-", L"Shangzhuang\\Jiemaogao\\jiemao01-l.jpg",
-                view.eyelashLayer, &bar.eyelashPanel, L"左眼睫毛--070101"}};
+                view.eyelashLayer, &bar.panelSet.eyelashPanel, L"左眼睫毛--070101"}};
   for (const Case& c : cases) {
     // Four stack pictures, each marking its own column, so the composite tells which were drawn.
     for (int n = 1; n <= 4; ++n) {
@@ -232,7 +232,7 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
     bar.currentFeature = c.feature;
     const int rowsBefore = Rows();
     c.stack->layerCount = 2;
-    CFeaturePanel& panel = c.feature == kTabEyeliner ? static_cast<CFeaturePanel&>(bar.eyelinerPanel) : bar.eyelashPanel;
+    CFeaturePanel& panel = c.feature == kTabEyeliner ? static_cast<CFeaturePanel&>(bar.panelSet.eyelinerPanel) : bar.panelSet.eyelashPanel;
     panel.grid.materialNumbers = {L"0x0107"};
     bar.ApplyTemplate(static_cast<FeatureKind>(c.feature), Path(c.thumbnail),
                       0);  // a click on the panel's first thumbnail
@@ -343,9 +343,9 @@ TEST_F(EyeTemplates, ABlendModeChangeRedrawsTheLensesWithoutTouchingThePhoto) {
   bar.currentFeature = kTabPupils;
   bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens01.png"), L"040101");
   ASSERT_NE(view.lensLayer[0].image, nullptr);
-  bar.stylePanel.host = &bar;
-  bar.stylePanel.OnSelchangeBlendMode(1);
-  EXPECT_EQ(bar.stylePanel.lensBlendMode, BlendMode::Color);
+  bar.panelSet.stylePanel.host = &bar;
+  bar.panelSet.stylePanel.OnSelchangeBlendMode(1);
+  EXPECT_EQ(bar.panelSet.stylePanel.lensBlendMode, BlendMode::Color);
   EXPECT_EQ(AllPixels(view.workPhoto), AllPixels(MakeBitmap(400, 520, kPhoto).get()));
   EXPECT_EQ(view.lensLayer[0].strength, 80);
   EXPECT_EQ(PixelAt(view.lensLayer[0].image.get(), 48, 26)[3], 255 * 80 / 100);

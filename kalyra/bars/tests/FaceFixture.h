@@ -41,5 +41,5 @@ class ViewFixture : public ::testing::Test {
   OwnProgramContext own;
   CBarColor colorBar{own.context};
   CBarLeft bar{own.context};
-  CChildDlgSaiHong& blushPanel = bar.blushPanel;
+  CChildDlgSaiHong& blushPanel = bar.panelSet.blushPanel;
 };

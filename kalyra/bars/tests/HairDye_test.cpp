@@ -160,7 +160,7 @@ class HairPanelTest : public HairDyeTest {
     colors.leftBar = &bar;
     panel().SelectTab(0);
   }
-  CChildDlgFaXing& panel() { return bar.hairPanel; }
+  CChildDlgFaXing& panel() { return bar.panelSet.hairPanel; }
   void Dye(int x0, int y0, int x1, int y1) {
     Stroke(x0, y0, x1, y1);
     ASSERT_EQ(view.AddHairStroke(), 1);

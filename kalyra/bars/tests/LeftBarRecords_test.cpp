@@ -179,9 +179,9 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
 TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
   view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255}).release();
   view.panelLink = &bar;
-  bar.eyeShadowPanel.currentTab = 2;  // the painted sets are drawn on their brush tabs
-  bar.lipsPanel.currentTab = 1;
-  bar.blushPanel.currentTab = 2;
+  bar.panelSet.eyeShadowPanel.currentTab = 2;  // the painted sets are drawn on their brush tabs
+  bar.panelSet.lipsPanel.currentTab = 1;
+  bar.panelSet.blushPanel.currentTab = 2;
   // Strokes at (50, 60) and (150, 160): in a painted set the current opening's and an earlier
   // opening's, else the two creases.
   auto strokeAt = [](int w, int h, int x, int y) {
@@ -215,8 +215,8 @@ TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
       }
       view.eyelidLayerRect[0] = CRect(50, 60, 60, 70);
       view.eyelidLayerRect[1] = CRect(150, 160, 160, 170);
-      bar.eyelidPanel.firstEyelidPoints[0] = POINT{55, 62};
-      bar.eyelidPanel.pointCount = 1;
+      bar.panelSet.eyelidPanel.firstEyelidPoints[0] = POINT{55, 62};
+      bar.panelSet.eyelidPanel.pointCount = 1;
     }
     view.ComposeMakeupLayers();
     ASSERT_EQ(PixelAt(view.makeupOverlay, 55, 65)[3], 255) << "drawn before the clear";
@@ -230,8 +230,8 @@ TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
     EXPECT_EQ(PixelAt(view.makeupOverlay, 55, 65)[3], 0) << "the cleared stroke came back";
     EXPECT_EQ(PixelAt(view.makeupOverlay, 155, 165)[3], 0) << "the earlier stroke came back";
     // Kept points would draw the old creases again at the next drag of one of them.
-    EXPECT_EQ(bar.eyelidPanel.pointCount, 0);
-    EXPECT_EQ(bar.eyelidPanel.firstEyelidPoints[0].x, -1);
+    EXPECT_EQ(bar.panelSet.eyelidPanel.pointCount, 0);
+    EXPECT_EQ(bar.panelSet.eyelidPanel.firstEyelidPoints[0].x, -1);
     ResetMakeupLayer(view.foundationLayer);
   }
   view.panelLink = nullptr;

@@ -64,7 +64,7 @@ TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
 TEST_F(LeftBarTabs, EditModesOfTheCustomEyeShadowSurviveOnlyItsOwnTab) {
   // With the eye-shadow panel on its custom tab, coming back keeps the custom editing (the panel
   // opens that tab again in mode 42, its outline handles hidden till a swatch is chosen).
-  bar.eyeShadowPanel.currentTab = 1;
+  bar.panelSet.eyeShadowPanel.currentTab = 1;
   for (int tab : {4, 7}) {
     view.editMode = EditMode::DragCustomLeft;
     view.editHandlesShown = 1;
@@ -264,12 +264,12 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   view.panelLink = &bar;
   bar.lenses.leftLensOffset = {4, -2};
   bar.lenses.rightLensOffset = {7, 7};
-  bar.eyelidPanel.firstEyelidPoints[0] = bar.eyelidPanel.secondEyelidPoints[4] = {12, 9};
-  bar.eyelidPanel.pointCount = 10;
+  bar.panelSet.eyelidPanel.firstEyelidPoints[0] = bar.panelSet.eyelidPanel.secondEyelidPoints[4] = {12, 9};
+  bar.panelSet.eyelidPanel.pointCount = 10;
   auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
   view.SetPhoto(photo.get());
-  EXPECT_EQ(bar.eyelidPanel.pointCount, 0) << "the old photo's eyelid points are gone";
-  EXPECT_EQ(bar.eyelidPanel.firstEyelidPoints[0].x + bar.eyelidPanel.secondEyelidPoints[4].x, -2);
+  EXPECT_EQ(bar.panelSet.eyelidPanel.pointCount, 0) << "the old photo's eyelid points are gone";
+  EXPECT_EQ(bar.panelSet.eyelidPanel.firstEyelidPoints[0].x + bar.panelSet.eyelidPanel.secondEyelidPoints[4].x, -2);
   EXPECT_EQ(bar.lenses.leftLensOffset.x, 0);
   EXPECT_EQ(bar.lenses.leftLensOffset.y, 0);
   EXPECT_EQ(bar.lenses.rightLensOffset.x, 1);
@@ -286,8 +286,8 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
 
 TEST_F(LeftBarTabs, ANewPhotoLeavesNoPanelShowingAChosenMaterial) {
   view.panelLink = &bar;
-  CFeaturePanel* panels[] = {&bar.eyeShadowPanel, &bar.eyelinerPanel, &bar.eyelashPanel,
-                             &bar.eyebrowPanel,   &bar.lipsPanel,     &bar.blushPanel};
+  CFeaturePanel* panels[] = {&bar.panelSet.eyeShadowPanel, &bar.panelSet.eyelinerPanel, &bar.panelSet.eyelashPanel,
+                             &bar.panelSet.eyebrowPanel,   &bar.panelSet.lipsPanel,     &bar.panelSet.blushPanel};
   for (CFeaturePanel* panel : panels) panel->grid.selectedSlot = 2;
   auto photo = MakeBitmap(40, 50, Px{10, 20, 30, 255});
   view.SetPhoto(photo.get());

@@ -39,7 +39,7 @@ class LipController : public RecordListFixture {
     colorBar.currentGreen[0] = 30;
     colorBar.currentBlue[0] = 70;
     bar.currentFeature = kTabLips;
-    lips.host = &bar;  // as the bar's CreatePanels makes it
+    lips.host = &bar;  // as the bar's panel set makes it
   }
   void TearDown() override {
     platform::SetProgramFolderForTesting(L"");
@@ -78,7 +78,7 @@ class LipController : public RecordListFixture {
     return POINT{(l.x + r.x) / 2, (up.y + low.y) / 2};
   }
 
-  CChildDlgMouth& lips = bar.lipsPanel;
+  CChildDlgMouth& lips = bar.panelSet.lipsPanel;
   FaceModel face;
 };
 

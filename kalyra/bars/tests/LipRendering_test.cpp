@@ -96,7 +96,7 @@ class LipRender : public ::testing::Test {
   OwnProgramContext own;
   CBarLeft bar_{own.context};
   CBarColor colorBar_{own.context};
-  CChildDlgMouth& panel_ = bar_.lipsPanel;
+  CChildDlgMouth& panel_ = bar_.panelSet.lipsPanel;
   CChildDlgFullMakeup preset_{own.context};
   fs::path root_;
 };

@@ -16,9 +16,9 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   CMainFrame frame;
   OwnProgramContext own;
   CBarLeft bar{own.context};
-  CChildDlgMouth& lips = bar.lipsPanel;
+  CChildDlgMouth& lips = bar.panelSet.lipsPanel;
   CChildDlgMeiMao brows{own.context};
-  CChildDlgSaiHong& blush = bar.blushPanel;
+  CChildDlgSaiHong& blush = bar.panelSet.blushPanel;
   frame.view = &view;
   frame.barLeft = &bar;
   bar.brows.browPanel = &brows;

@@ -88,25 +88,25 @@ void ClickTab(leftbardemo::BarSession& s, int tab) { s.Click(s.Bar().tabButtons[
 void MakeUp(leftbardemo::BarSession& s, bool second) {
   CBarLeft& bar = s.Bar();
   ClickTab(s, kTabEyeShadow);
-  ClickThumbnail(s, bar.eyeShadowPanel, 2);
+  ClickThumbnail(s, bar.panelSet.eyeShadowPanel, 2);
   ClickSwatch(s, 5);
   SetStrength(L"眼影", 55);
 
   ClickTab(s, kTabEyeliner);
-  ClickThumbnail(s, bar.eyelinerPanel, 1);
+  ClickThumbnail(s, bar.panelSet.eyelinerPanel, 1);
   ClickSwatch(s, 3);
 
   ClickTab(s, kTabEyelashes);
-  ClickThumbnail(s, bar.eyelashPanel, 1);
+  ClickThumbnail(s, bar.panelSet.eyelashPanel, 1);
   SetStrength(L"睫毛", 65);
 
   ClickTab(s, kTabPupils);
-  ClickThumbnail(s, bar.stylePanel, 2);
+  ClickThumbnail(s, bar.panelSet.stylePanel, 2);
   ClickSwatch(s, 4);
 
   ClickTab(s, kTabEyebrows);
-  bar.eyebrowPanel.SelectTab(second ? 1 : 0);
-  ClickThumbnail(s, bar.eyebrowPanel, second ? 2 : 1);
+  bar.panelSet.eyebrowPanel.SelectTab(second ? 1 : 0);
+  ClickThumbnail(s, bar.panelSet.eyebrowPanel, second ? 2 : 1);
   ClickSwatch(s, 2);
 
   ClickTab(s, kTabLips);
@@ -114,19 +114,19 @@ void MakeUp(leftbardemo::BarSession& s, bool second) {
   // lip colour made before it would then show in its record but not in its picture. A project
   // keeps one colour for both, so the liner takes the lip colour.
   s.Click(bar.lipSubTabs[1].rect);
-  ClickThumbnail(s, bar.lipsPanel, 1);
+  ClickThumbnail(s, bar.panelSet.lipsPanel, 1);
   ClickSwatch(s, 6);
   s.Click(bar.lipSubTabs[0].rect);
-  ClickThumbnail(s, bar.lipsPanel, 3);
+  ClickThumbnail(s, bar.panelSet.lipsPanel, 3);
   ClickSwatch(s, 6);
   SetStrength(L"唇彩", 85);
 
   ClickTab(s, kTabBlush);
-  ClickThumbnail(s, bar.blushPanel, 4);
+  ClickThumbnail(s, bar.panelSet.blushPanel, 4);
   if (second) {
     // The two-colour gradient, its second colour picked first.
-    bar.blushPanel.SelectTab(1);
-    ClickIn(s, bar.blushPanel, bar.blushPanel.colorModeButtons[1].rect);
+    bar.panelSet.blushPanel.SelectTab(1);
+    ClickIn(s, bar.panelSet.blushPanel, bar.panelSet.blushPanel.colorModeButtons[1].rect);
     ClickCurrentColour(s, 1);
     ClickSwatch(s, 5);
     ClickCurrentColour(s, 0);
@@ -135,7 +135,7 @@ void MakeUp(leftbardemo::BarSession& s, bool second) {
 
   ClickTab(s, kTabFoundation);
   s.Click(bar.foundationSubTabs[0].rect);
-  ClickThumbnail(s, bar.stylePanel, 2);
+  ClickThumbnail(s, bar.panelSet.stylePanel, 2);
   SetStrength(L"粉底", 60);
   ClickTab(s, kTabFullMakeup);
 }
@@ -144,7 +144,7 @@ void MakeUp(leftbardemo::BarSession& s, bool second) {
 void LinerAlone(leftbardemo::BarSession& s) {
   ClickTab(s, kTabLips);
   s.Click(s.Bar().lipSubTabs[1].rect);
-  ClickThumbnail(s, s.Bar().lipsPanel, 2);
+  ClickThumbnail(s, s.Bar().panelSet.lipsPanel, 2);
   ClickTab(s, kTabFullMakeup);
 }
 
@@ -327,9 +327,9 @@ TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
     Prepare();
     ClickTab(s, kTabFoundation);
     s.Click(s.Bar().foundationSubTabs[0].rect);
-    ClickThumbnail(s, s.Bar().stylePanel, 2);
+    ClickThumbnail(s, s.Bar().panelSet.stylePanel, 2);
     medium = foundation();
-    ClickThumbnail(s, s.Bar().stylePanel, 0);
+    ClickThumbnail(s, s.Bar().panelSet.stylePanel, 0);
     made = foundation();
     ASSERT_FALSE(made.empty());
     ASSERT_NE(made, medium);

@@ -33,8 +33,8 @@ struct Portrait {
     delete photo;
     bar.foundation.foundationMode = FoundationMode::Liquid;
     bar.ApplyFoundationTemplate(2);
-    bar.eyebrowPanel.view = &view;
-    bar.eyebrowPanel.host = &bar;
+    bar.panelSet.eyebrowPanel.view = &view;
+    bar.panelSet.eyebrowPanel.host = &bar;
   }
   ~Portrait() { SetMainFrame(nullptr); }
 };
@@ -47,7 +47,7 @@ void BM_BrowLiftStep(benchmark::State& state) {
   }
   int v = 3;
   for (auto _ : state) {
-    p.bar.eyebrowPanel.WarpBrows(v);
+    p.bar.panelSet.eyebrowPanel.WarpBrows(v);
     v = v == 3 ? -3 : 3;
     benchmark::DoNotOptimize(p.view.makeupOverlay);
   }

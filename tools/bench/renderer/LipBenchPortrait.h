@@ -48,7 +48,7 @@ struct LipPortrait {
   CKalyraView view;
   CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
-  CChildDlgMouth& lips = bar.lipsPanel;
+  CChildDlgMouth& lips = bar.panelSet.lipsPanel;
   std::filesystem::path folder;
 
   LipPortrait(const std::string& folderName, int highlightRowStep)

@@ -39,7 +39,7 @@ TEST(LeftBarDemo, BlushTemplateThenGradientFromThePanel) {
   ASSERT_FALSE(linked) << linked.message();
   session.Click(bar.tabButtons[kTabBlush].rect);
   ASSERT_EQ(bar.currentFeature, kTabBlush);
-  CChildDlgSaiHong& panel = bar.blushPanel;
+  CChildDlgSaiHong& panel = bar.panelSet.blushPanel;
   ASSERT_TRUE(panel.IsWindowVisible());
   ASSERT_EQ(panel.grid.Count(), 11);
   EXPECT_NE(panel.dialImage, nullptr);  // the first visit makes the single-colour dial
