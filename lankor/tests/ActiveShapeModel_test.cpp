@@ -270,8 +270,9 @@ TEST(ActiveShapeModelTest, InverseTimesMatrixIsTheIdentity) {
   EXPECT_FALSE(ActiveShapeModel::InvertMatrix(4, zero.data(), inv.data()));
 }
 
-// The sparse product must give MultiplyMatrices' floats bit for bit: mostly-zero right-hand
-// matrices, negative zeros, and a left-hand row holding an infinity (whose zero products are NaN).
+// The sparse products must give MultiplyMatrices' floats bit for bit: mostly-zero right-hand
+// matrices (their nonzero entries found at each product or once beforehand) and the same matrices
+// on the left, negative zeros, and a dense row holding an infinity (whose zero products are NaN).
 TEST(ActiveShapeModelTest, SparseProductIsTheDenseProductBitForBit) {
   struct Case {
     int rows, inner, cols;
@@ -291,15 +292,32 @@ TEST(ActiveShapeModelTest, SparseProductIsTheDenseProductBitForBit) {
       b[k * D + k % c.cols] = k % 3 ? b[k * D + k % c.cols] : -0.0f;
     }
     if (c.infinite) a[1 * D + 5] = std::numeric_limits<float>::infinity();
+    auto expectSame = [&](const std::vector<float>& dense, const std::vector<float>& sparse, int rows, int cols,
+                          const char* product) {
+      for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < cols; ++col) {
+          const float x = dense[r * D + col], y = sparse[r * D + col];
+          ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << product << " " << c.rows << "x" << c.inner << "x" << c.cols
+                                                      << " at " << r << "," << col << ": " << x << " vs " << y;
+        }
+    };
+    const ActiveShapeModel::Sparsity nz = ActiveShapeModel::FindNonzero(b.data(), c.inner, c.cols);
     std::vector<float> dense(static_cast<size_t>(c.rows) * D, 1.0f), sparse(dense.size(), 2.0f);
     ActiveShapeModel::MultiplyMatrices(a.data(), c.rows, c.inner, b.data(), c.cols, dense.data());
     ActiveShapeModel::MultiplyBySparse(a.data(), c.rows, c.inner, b.data(), c.cols, sparse.data());
-    for (int r = 0; r < c.rows; ++r)
-      for (int col = 0; col < c.cols; ++col) {
-        const float x = dense[r * D + col], y = sparse[r * D + col];
-        ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << c.rows << "x" << c.inner << "x" << c.cols << " at " << r << ","
-                                                    << col << ": " << x << " vs " << y;
-      }
+    expectSame(dense, sparse, c.rows, c.cols, "a b");
+    std::fill(sparse.begin(), sparse.end(), 2.0f);
+    ActiveShapeModel::MultiplyBySparse(a.data(), c.rows, c.inner, b.data(), c.cols, nz, sparse.data());
+    expectSame(dense, sparse, c.rows, c.cols, "a b, found before");
+    // b on the left of a dense cols x 4 matrix.
+    std::vector<float> e(static_cast<size_t>(c.cols) * D, 0.0f);
+    for (int k = 0; k < c.cols; ++k)
+      for (int col = 0; col < 4; ++col) e[k * D + col] = value(rng);
+    if (c.infinite) e[2 * D + 1] = std::numeric_limits<float>::infinity();
+    std::vector<float> denseLeft(static_cast<size_t>(c.inner) * D, 1.0f), sparseLeft(denseLeft.size(), 2.0f);
+    ActiveShapeModel::MultiplyMatrices(b.data(), c.inner, c.cols, e.data(), 4, denseLeft.data());
+    ActiveShapeModel::MultiplySparseBy(b.data(), c.inner, nz, e.data(), 4, sparseLeft.data());
+    expectSame(denseLeft, sparseLeft, c.inner, 4, "b e");
   }
 }
 

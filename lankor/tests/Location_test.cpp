@@ -83,6 +83,59 @@ TEST(LocationTest, OnlyKeyPointsFoundInTheNormalPassAreImposedBesidesTheEyes) {
   EXPECT_EQ(shape->Point(80).x, 1.0f);
 }
 
+// A head turned to the side: the detectors find its nose and mouth corners well off where the mean
+// shape seeded on the eyes has them, further than the first searches reach. Before any search the
+// shape is fitted to them, so the points beside them (the nose bottom, the lips) follow; a frontal
+// face keeps the mean.
+TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
+  ShapeBlockData block = fixtures::SyntheticShapeBlock();
+  // Mode 0 moves the nose and the mouth sideways, as a turn does; the other modes stay at 0.
+  std::vector<float> turn(kShapeLength, 0.0f);
+  std::vector<int> moving;
+  for (int p = 61; p <= 95; ++p) moving.push_back(p);
+  for (int p : {98, 99, 102}) moving.push_back(p);
+  for (int p : moving) turn[static_cast<size_t>(2 * p)] = 1.0f / std::sqrt(static_cast<float>(moving.size()));
+  block.SetMode(0, turn);
+  block.Eigenvalue(0) = 2500.0f;
+  for (int j = 1; j < kModeCount; ++j) block.Eigenvalue(j) = 0.0f;
+  ModelFileWriter w;
+  w.AddShapeBlock(block);
+  std::int64_t offset = 0;
+  ShapeModelData data;
+  ASSERT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data));
+
+  struct Case {
+    const char* name;
+    int shift;  // of the nose tip and the mouth corners found, pixels to the right
+  };
+  for (const Case c : {Case{"turned", 14}, Case{"turned the other way", -14}, Case{"frontal", 0}}) {
+    SCOPED_TRACE(c.name);
+    auto shape = std::make_unique<ActiveShapeModel>();
+    shape->SetData(data);
+    std::vector<std::uint8_t> flat(400 * 420, 128);
+    shape->SetImage(flat.data(), 400, 420);
+    shape->InitShape(164, 190, 236, 190);
+    const std::array<KeyPoint, 5> keys = {
+        {{164, 190, 10.0}, {236, 190, 10.0}, {200 + c.shift, 232, 10.0}, {170 + c.shift, 266, 10.0},
+         {230 + c.shift, 266, 10.0}}};
+    FitToKeyPoints(*shape, keys, kKeyPointFitRounds);
+    // The nose bottom's middle and the upper lip's middle, 200 on the mean, follow the found
+    // points at least a third of the way, and not beyond them.
+    for (int p : {67, 77}) {
+      const float moved = shape->Point(p).x - 200.0f;
+      if (c.shift == 0) {
+        EXPECT_NEAR(moved, 0.0f, 1.0f) << p;
+      } else {
+        EXPECT_GE(moved / c.shift, 1.0f / 3) << p;
+        EXPECT_LE(moved / c.shift, 1.05f) << p;
+      }
+    }
+    // The eyes stay where they were found.
+    EXPECT_NEAR(shape->Point(96).x, 164, 2);
+    EXPECT_NEAR(shape->Point(97).x, 236, 2);
+  }
+}
+
 class LocateTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,6 +15,15 @@ constexpr double kPi = std::numbers::pi;
 
 size_t At(int row, int col) { return static_cast<size_t>(row) * D + static_cast<size_t>(col); }
 
+// The diagonal of the fit's weight matrix, replaced whatever the file stores there: the imposed key
+// points weigh more than the searched points.
+void SetFitWeights(float* w) {
+  for (int i = 0; i < kShapeLength; ++i) w[At(i, i)] = 0.2f;
+  for (int i : {148, 149, 160, 161}) w[At(i, i)] = 2.0f;
+  for (int i : {192, 193, 194, 195}) w[At(i, i)] = 4.0f;
+  for (int i : {204, 205}) w[At(i, i)] = 1.0f;
+}
+
 bool ReadFloats(ByteCursor& c, std::vector<float>& out, size_t count) {
   out.assign(count, 0.0f);
   return c.Floats(out.data(), count);
@@ -90,6 +99,9 @@ bool ActiveShapeModel::Load(ModelBytes bytes, std::int64_t& offset) {
 void ActiveShapeModel::SetData(ShapeModelData data) {
   data_ = std::move(data);
   hasData_ = true;
+  if (data_.weights.size() < kMatrixFloats) data_.weights.resize(kMatrixFloats, 0.0f);
+  SetFitWeights(data_.weights.data());
+  weightsNonzero_ = FindNonzero(data_.weights.data(), kShapeLength, kShapeLength);
 }
 
 void ActiveShapeModel::GetPointNeighbours(int i, int& prev, int& next) {
@@ -341,17 +353,45 @@ void ActiveShapeModel::MultiplyMatrices(const float* a, int rows, int inner, con
   }
 }
 
-void ActiveShapeModel::MultiplyBySparse(const float* a, int rows, int inner, const float* b, int cols, float* out) {
-  // A zero entry adds a zero product, which leaves a sum that started at +0 unchanged; only an
-  // infinite or NaN factor needs the whole row, where the zero products are NaN.
-  std::vector<int> nonzero, rowStart(static_cast<size_t>(inner) + 1, 0);
-  nonzero.reserve(static_cast<size_t>(inner) * 4);
-  for (int k = 0; k < inner; ++k) {
+ActiveShapeModel::Sparsity ActiveShapeModel::FindNonzero(const float* b, int rows, int cols) {
+  Sparsity nz;
+  nz.rowStart.assign(static_cast<size_t>(rows) + 1, 0);
+  nz.columns.reserve(static_cast<size_t>(rows) * 4);
+  for (int k = 0; k < rows; ++k) {
     const float* brow = b + At(k, 0);
     for (int c = 0; c < cols; ++c)
-      if (brow[c] != 0.0f) nonzero.push_back(c);
-    rowStart[static_cast<size_t>(k) + 1] = static_cast<int>(nonzero.size());
+      if (brow[c] != 0.0f) nz.columns.push_back(c);
+    nz.rowStart[static_cast<size_t>(k) + 1] = static_cast<int>(nz.columns.size());
   }
+  return nz;
+}
+
+void ActiveShapeModel::MultiplyBySparse(const float* a, int rows, int inner, const float* b, int cols, float* out) {
+  MultiplyBySparse(a, rows, inner, b, cols, FindNonzero(b, inner, cols), out);
+}
+
+void ActiveShapeModel::MultiplySparseBy(const float* a, int rows, const Sparsity& nz, const float* b, int cols,
+                                        float* out) {
+  // The zero entries MultiplyMatrices skips are exactly those left out here, in the same order.
+  std::vector<long double> acc(static_cast<size_t>(cols));
+  for (int r = 0; r < rows; ++r) {
+    std::fill(acc.begin(), acc.end(), 0.0L);
+    for (int i = nz.rowStart[static_cast<size_t>(r)]; i < nz.rowStart[static_cast<size_t>(r) + 1]; ++i) {
+      const int k = nz.columns[static_cast<size_t>(i)];
+      const long double av = a[At(r, k)];
+      const float* brow = b + At(k, 0);
+      for (int c = 0; c < cols; ++c) acc[static_cast<size_t>(c)] += av * brow[c];
+    }
+    for (int c = 0; c < cols; ++c) out[At(r, c)] = static_cast<float>(acc[static_cast<size_t>(c)]);
+  }
+}
+
+void ActiveShapeModel::MultiplyBySparse(const float* a, int rows, int inner, const float* b, int cols,
+                                        const Sparsity& nz, float* out) {
+  // A zero entry adds a zero product, which leaves a sum that started at +0 unchanged; only an
+  // infinite or NaN factor needs the whole row, where the zero products are NaN.
+  const std::vector<int>& nonzero = nz.columns;
+  const std::vector<int>& rowStart = nz.rowStart;
   std::vector<long double> acc(static_cast<size_t>(cols));
   for (int r = 0; r < rows; ++r) {
     std::fill(acc.begin(), acc.end(), 0.0L);
@@ -427,11 +467,7 @@ int ActiveShapeModel::FitShape() {
     y_[At(2 * p + 1, 0)] = x_[p].y;
     dx[p] = {x_[p].x - s_[p].x, x_[p].y - s_[p].y};
   }
-  float* w = data_.weights.data();
-  for (int i = 0; i < N; ++i) w[At(i, i)] = 0.2f;
-  for (int i : {148, 149, 160, 161}) w[At(i, i)] = 2.0f;
-  for (int i : {192, 193, 194, 195}) w[At(i, i)] = 4.0f;
-  for (int i : {204, 205}) w[At(i, i)] = 1.0f;
+  const float* w = data_.weights.data();
   for (int p = 0; p < kPointCount; ++p) {
     float* r0 = &a_[At(2 * p, 0)];
     float* r1 = &a_[At(2 * p + 1, 0)];
@@ -439,15 +475,15 @@ int ActiveShapeModel::FitShape() {
     r1[0] = s_[p].y; r1[1] = s_[p].x;  r1[2] = 0.0f; r1[3] = 1.0f;
   }
   TransposeMatrix(a_.data(), N, 4, at_.data());
-  MultiplyMatrices(w, N, N, a_.data(), 4, p1_.data());   // P1 = W A
-  MultiplyMatrices(w, N, N, p1_.data(), 4, p2_.data());  // P2 = W P1
+  MultiplySparseBy(w, N, weightsNonzero_, a_.data(), 4, p1_.data());   // P1 = W A
+  MultiplySparseBy(w, N, weightsNonzero_, p1_.data(), 4, p2_.data());  // P2 = W P1
   float m[4 * D] = {}, minv[4 * D] = {};
   MultiplyMatrices(at_.data(), 4, N, p2_.data(), 4, m);  // M = At P2
   // A shape collapsed onto one point gives no similarity: skip the fit.
   if (!InvertMatrix(4, m, minv)) return 0;
   MultiplyMatrices(minv, 4, 4, at_.data(), N, p1_.data());  // P3 = M^-1 At
-  MultiplyBySparse(p1_.data(), 4, N, w, N, p2_.data());     // P4 = P3 W
-  MultiplyBySparse(p2_.data(), 4, N, w, N, p1_.data());     // P5 = P4 W
+  MultiplyBySparse(p1_.data(), 4, N, w, N, weightsNonzero_, p2_.data());  // P4 = P3 W
+  MultiplyBySparse(p2_.data(), 4, N, w, N, weightsNonzero_, p1_.data());  // P5 = P4 W
   float res[4 * D] = {};
   MultiplyMatrices(p1_.data(), 4, N, y_.data(), 1, res);
   const double a = res[At(0, 0)], b = res[At(1, 0)];

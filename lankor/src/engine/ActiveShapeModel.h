@@ -91,12 +91,25 @@ class ActiveShapeModel {
   static void MultiplyMatrices(const float* a, int rows, int inner, const float* b, int cols, float* out);
   // MultiplyMatrices' result, bit for bit, reading only the nonzero entries of b.
   static void MultiplyBySparse(const float* a, int rows, int inner, const float* b, int cols, float* out);
+  // Where the nonzero entries of a rows x cols matrix lie: the columns of row k are
+  // columns[rowStart[k] .. rowStart[k + 1]), in order.
+  struct Sparsity {
+    std::vector<int> columns, rowStart;
+  };
+  static Sparsity FindNonzero(const float* b, int rows, int cols);
+  // MultiplyBySparse with b's nonzero entries found beforehand.
+  static void MultiplyBySparse(const float* a, int rows, int inner, const float* b, int cols, const Sparsity& nz,
+                               float* out);
+  // MultiplyMatrices' result for a sparse a, reading only its nonzero entries (found beforehand).
+  static void MultiplySparseBy(const float* a, int rows, const Sparsity& nz, const float* b, int cols, float* out);
   static bool SolveLinearSystem(int n, const float* a, const float* b, float* x);
   static bool InvertMatrix(int n, const float* a, float* out);
 
  private:
   ShapeModelData data_;
   bool hasData_ = false;
+  // The fit's weight matrix is the same at every fit: its nonzero entries are found once.
+  Sparsity weightsNonzero_;
 
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> image_;  // kMaxHeight rows of kMaxWidth bytes, bottom-up

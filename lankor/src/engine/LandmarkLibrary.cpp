@@ -56,6 +56,13 @@ void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPoi
       shape.Point(imposed[i]) = {static_cast<float>(keys[i].x), static_cast<float>(keys[i].y)};
 }
 
+void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds) {
+  for (int n = 0; n < rounds; ++n) {
+    ImposeKeyPoints(shape, keys);
+    shape.FitShape();
+  }
+}
+
 LandmarkLibrary::LandmarkLibrary() : shape_(std::make_unique<ActiveShapeModel>()) {}
 
 int LandmarkLibrary::Initialize(const char* modelFile, int reserved) {
@@ -154,6 +161,7 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
   ActiveShapeModel& shape = *shape_;
   shape.SetImage(copy.data(), width, height);
   shape.InitShape(keyPoints_[0].x, keyPoints_[0].y, keyPoints_[1].x, keyPoints_[1].y);
+  FitToKeyPoints(shape, keyPoints_, kKeyPointFitRounds);
   iterations_ = 0;
   for (int n = 0; n < 20; ++n) {
     ++iterations_;

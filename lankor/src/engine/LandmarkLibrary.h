@@ -42,6 +42,12 @@ DetectorFrame FrameForDetector(const FACEINFO& face, int imageWidth, int imageHe
 // when a detector found them in its normal pass (score above 9).
 void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys);
 
+// Fits the shape, before any profile search, to the imposed key points alone: `rounds` fits with
+// every other point where the model last put it. The mean shape seeded on the eyes keeps a turned
+// head's nose and mouth where a frontal face has them, beyond the short reach of the first searches.
+void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds);
+constexpr int kKeyPointFitRounds = 10;
+
 class LandmarkLibrary {
  public:
   LandmarkLibrary();
