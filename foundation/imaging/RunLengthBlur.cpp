@@ -6,6 +6,15 @@
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
+#include "platform/core/VectorUnits.h"
+
+#if PLATFORM_X86_VECTORS
+#if !defined(__clang__)
+// GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#endif
 
 namespace runlength {
 
@@ -98,6 +107,44 @@ void SumRows(const BYTE* const* rows, const int* weights, int taps, int bias, in
   }
 }
 
+#if PLATFORM_X86_VECTORS
+// The same sums sixteen pixels a step, each step's sums kept in a register over every tap, two
+// taps a multiply-add of word pairs: for weights from 0 to 32767, the same whole numbers.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i SixteenBytes(const BYTE* p) {
+  return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx512f,avx512bw"))) void SumRowsAvx512(const BYTE* const* rows, const int* weights,
+                                                               int taps, int bias, int* acc, int n) {
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    __m512i sum = _mm512_set1_epi32(bias);
+    int t = 0;
+    for (; t + 2 <= taps; t += 2) {
+      const __m512i pair = _mm512_or_si512(SixteenBytes(rows[t] + x), _mm512_slli_epi32(SixteenBytes(rows[t + 1] + x), 16));
+      sum = _mm512_add_epi32(sum, _mm512_madd_epi16(pair, _mm512_set1_epi32(weights[t] | weights[t + 1] << 16)));
+    }
+    if (t < taps) sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(SixteenBytes(rows[t] + x), _mm512_set1_epi32(weights[t])));
+    _mm512_storeu_si512(acc + x, sum);
+  }
+  for (; x < n; ++x) {
+    int sum = bias;
+    for (int t = 0; t < taps; ++t) sum += weights[t] * rows[t][x];
+    acc[x] = sum;
+  }
+}
+#endif
+
+// SumRows on the widest unit that gives its numbers.
+void SumRowsFastest(const BYTE* const* rows, const int* weights, int taps, int bias, int* acc, int n) {
+#if PLATFORM_X86_VECTORS
+  if (platform::VectorUnitAllowed(platform::VectorUnit::kAvx512) &&
+      std::all_of(weights, weights + taps, [](int w) { return w >= 0 && w <= 32767; }))
+    return SumRowsAvx512(rows, weights, taps, bias, acc, n);
+#endif
+  SumRows(rows, weights, taps, bias, acc, n);
+}
+
 // out[x] = min(255, acc[x] / total) exactly: a single-precision estimate is off by at most one
 // (the sums stay far below 2^31, the quotients below 256), and is corrected by whole numbers.
 IMAGING_CLONES
@@ -130,7 +177,7 @@ void BlurPlaneDirectly(BYTE* plane, int width, int height, double horizontalRadi
       std::vector<const BYTE*> rows(2 * L);
       for (int y = y0; y < y1; ++y) {
         for (int t = 0; t < 2 * L; ++t) rows[t] = plane + static_cast<size_t>(std::clamp(y - L + t, 0, height - 1)) * width;
-        SumRows(rows.data(), vertical.values.data(), 2 * L, total / 2, acc.data(), width);
+        SumRowsFastest(rows.data(), vertical.values.data(), 2 * L, total / 2, acc.data(), width);
         Quotients(acc.data(), out.data() + static_cast<size_t>(y) * width, width, total, inverse);
       }
     });
@@ -149,7 +196,7 @@ void BlurPlaneDirectly(BYTE* plane, int width, int height, double horizontalRadi
         for (int i = 0; i < L; ++i) padded[i] = row[0];
         std::copy(row, row + width, padded.begin() + L);
         for (int i = 0; i < L; ++i) padded[static_cast<size_t>(L) + width + i] = row[width - 1];
-        SumRows(rows.data(), horizontal.values.data(), 2 * L, total / 2, acc.data(), width);
+        SumRowsFastest(rows.data(), horizontal.values.data(), 2 * L, total / 2, acc.data(), width);
         Quotients(acc.data(), row, width, total, inverse);
       }
     });

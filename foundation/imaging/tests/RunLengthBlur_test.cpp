@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
+#include "platform/core/VectorUnits.h"
 
 namespace {
 
@@ -71,30 +72,35 @@ TEST(RunLengthBlur, PicturesMatchTheDirectSumOfEveryLine) {
       {120, 90, 40.0, 40.0, AlphaKind::Random}, {120, 90, 41.0, 39.0, AlphaKind::Patchy},
       {200, 150, 0.4, 1.0, AlphaKind::Random}, {150, 60, 60.0, 20.0, AlphaKind::Patchy},
   };
-  for (const Case& c : cases) {
-    const Pixels src = MakePicture(c.w, c.h, c.w * 3 + c.h, c.alpha);
-    // The definition: every column, then every row, by the plain sum.
-    Pixels expected = src;
-    auto lines = [&](double radius, int count, int n, auto at) {
-      if (radius == 0) return;
-      const runlength::Curve curve = runlength::MakeCurve(radius);
-      for (int k = 0; k < count; ++k) {
-        std::vector<BYTE> line(n);
-        for (int i = 0; i < n; ++i) line[i] = at(k, i);
-        const std::vector<BYTE> out = ReferenceLine(curve, line);
-        for (int i = 0; i < n; ++i) at(k, i) = out[i];
-      }
-    };
-    lines(c.vertical, c.w, c.h, [&](int x, int y) -> BYTE& { return At(expected, c.w, x, y)[3]; });
-    lines(c.horizontal, c.h, c.w, [&](int y, int x) -> BYTE& { return At(expected, c.w, x, y)[3]; });
-    Pixels pixels = src;
-    runlength::BlurAlphaPixels(pixels.data(), c.w, c.h, c.horizontal, c.vertical);
-    ASSERT_EQ(pixels, expected) << c.w << "x" << c.h << " radii " << c.horizontal << " " << c.vertical;
-    std::vector<BYTE> plane(static_cast<size_t>(c.w) * c.h);
-    for (size_t i = 0; i < plane.size(); ++i) plane[i] = src[i * 4 + 3];
-    runlength::BlurAlphaPlane(plane.data(), c.w, c.h, c.horizontal, c.vertical);
-    for (size_t i = 0; i < plane.size(); ++i)
-      ASSERT_EQ(plane[i], expected[i * 4 + 3]) << c.w << "x" << c.h << " plane at " << i;
+  // Both the processor's own sums and the portable ones.
+  for (auto unit : {platform::VectorUnit::kPortable, platform::VectorUnit::kAvx512Vbmi}) {
+    for (const Case& c : cases) {
+      const platform::ScopedVectorCeiling ceiling(unit);
+      const Pixels src = MakePicture(c.w, c.h, c.w * 3 + c.h, c.alpha);
+      // The definition: every column, then every row, by the plain sum.
+      Pixels expected = src;
+      auto lines = [&](double radius, int count, int n, auto at) {
+        if (radius == 0) return;
+        const runlength::Curve curve = runlength::MakeCurve(radius);
+        for (int k = 0; k < count; ++k) {
+          std::vector<BYTE> line(n);
+          for (int i = 0; i < n; ++i) line[i] = at(k, i);
+          const std::vector<BYTE> out = ReferenceLine(curve, line);
+          for (int i = 0; i < n; ++i) at(k, i) = out[i];
+        }
+      };
+      lines(c.vertical, c.w, c.h, [&](int x, int y) -> BYTE& { return At(expected, c.w, x, y)[3]; });
+      lines(c.horizontal, c.h, c.w, [&](int y, int x) -> BYTE& { return At(expected, c.w, x, y)[3]; });
+      Pixels pixels = src;
+      runlength::BlurAlphaPixels(pixels.data(), c.w, c.h, c.horizontal, c.vertical);
+      ASSERT_EQ(pixels, expected) << c.w << "x" << c.h << " radii " << c.horizontal << " " << c.vertical << " unit "
+                                  << static_cast<int>(unit);
+      std::vector<BYTE> plane(static_cast<size_t>(c.w) * c.h);
+      for (size_t i = 0; i < plane.size(); ++i) plane[i] = src[i * 4 + 3];
+      runlength::BlurAlphaPlane(plane.data(), c.w, c.h, c.horizontal, c.vertical);
+      for (size_t i = 0; i < plane.size(); ++i)
+        ASSERT_EQ(plane[i], expected[i * 4 + 3]) << c.w << "x" << c.h << " plane at " << i;
+    }
   }
 }
 
