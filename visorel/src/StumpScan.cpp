@@ -34,6 +34,10 @@ struct Stage {
   double limit;  // a stage sum below it rejects the window
 };
 
+// Windows gathered before the later stages run on them: enough to keep the lanes busy, few
+// enough that their rows stay in the cache.
+constexpr std::size_t kPendingWindows = 256;
+
 struct Scale {
   const int* sum = nullptr;
   const double* sq = nullptr;
@@ -193,6 +197,47 @@ VISOREL_AVX2 inline int StageMask8(const Scale& s, const Stage& stage, const int
          (_mm256_movemask_pd(_mm256_cmp_pd(sumHi, limit, _CMP_NLT_UQ)) << 4);
 }
 
+// Windows that passed stages 0 and 1, gathered from several rows so that the later stages run
+// with all eight lanes busy.
+struct Pending {
+  std::vector<int> offset;  // of the window's corner in the sum image
+  std::vector<double> norm;
+  std::vector<CvPoint> corner;
+  std::vector<int> alive;  // indices of the windows still passing
+  std::size_t size() const { return offset.size(); }
+  void clear() {
+    offset.clear();
+    norm.clear();
+    corner.clear();
+  }
+};
+
+// Runs stages 2 onwards on the pending windows and appends the ones passing all of them, in
+// the order they were added.
+VISOREL_AVX2 void FinishPending(const Scale& s, Pending& p, std::vector<CvPoint>& hits) {
+  p.alive.resize(p.size());
+  for (std::size_t k = 0; k < p.size(); ++k) p.alive[k] = static_cast<int>(k);
+  for (std::size_t i = 2; i < s.stages.size() && !p.alive.empty(); ++i) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < p.alive.size(); k += 8) {
+      const std::size_t lanes = std::min<std::size_t>(8, p.alive.size() - k);
+      alignas(32) int window[8], offset[8];
+      alignas(32) double norm[8];
+      for (std::size_t l = 0; l < 8; ++l) {
+        window[l] = p.alive[k + std::min(l, lanes - 1)];
+        offset[l] = p.offset[window[l]];
+        norm[l] = p.norm[window[l]];
+      }
+      const int m = StageMask8<false>(s, s.stages[i], s.sum, 0, offset, _mm256_load_pd(norm), _mm256_load_pd(norm + 4));
+      for (std::size_t l = 0; l < lanes; ++l)
+        if (m & (1 << l)) p.alive[kept++] = window[l];
+    }
+    p.alive.resize(kept);
+  }
+  for (int k : p.alive) hits.push_back(p.corner[k]);
+  p.clear();
+}
+
 // Stages 0 and 1 on every column of a row, eight at a time; the row's walk then picks the
 // columns the two-pass scan visits, and the later stages run on the walk's survivors only.
 VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoint>& hits) {
@@ -204,9 +249,7 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
   const bool contiguous = g.ystep == 2.0;
   std::vector<double> norms(8 * static_cast<std::size_t>(blocks));
   std::vector<unsigned char> pass0(blocks), pass1(blocks);
-  std::vector<int> alive;
-  alive.reserve(n);
-  const int stageCount = static_cast<int>(s.stages.size());
+  Pending pending;
   for (int r = 0; r < g.stopRows; ++r) {
     const int y = cvRound(r * g.ystep);
     const int* sumRow = s.sum + y * s.sumStep;
@@ -234,36 +277,21 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
     // The first pass: a rejection by stage 0 keeps the step of two columns, one by stage 1
     // makes the next column count.
     const int step = g.everyColumn ? 1 : 2;
-    alive.clear();
+    const int rowOffset = static_cast<int>(y * s.sumStep);
     for (int c = 0; c < n;) {
       const int bit = 1 << (c & 7);
       if (!(pass0[c >> 3] & bit)) {
         c += step;
       } else if (pass1[c >> 3] & bit) {
-        alive.push_back(c);
+        pending.offset.push_back(rowOffset + xs[c]);
+        pending.norm.push_back(norms[c]);
+        pending.corner.push_back(cvPoint(xs[c], y));
         c += step;
       } else {
         c += 1;
       }
     }
-    for (int i = 2; i < stageCount && !alive.empty(); ++i) {
-      std::size_t kept = 0;
-      for (std::size_t k = 0; k < alive.size(); k += 8) {
-        const std::size_t lanes = std::min<std::size_t>(8, alive.size() - k);
-        alignas(32) int column[8], x[8];
-        alignas(32) double norm[8];
-        for (std::size_t l = 0; l < 8; ++l) {
-          column[l] = alive[k + std::min(l, lanes - 1)];
-          x[l] = xs[column[l]];
-          norm[l] = norms[column[l]];
-        }
-        const int m = StageMask8<false>(s, s.stages[i], sumRow, 0, x, _mm256_load_pd(norm), _mm256_load_pd(norm + 4));
-        for (std::size_t l = 0; l < lanes; ++l)
-          if (m & (1 << l)) alive[kept++] = column[l];
-      }
-      alive.resize(kept);
-    }
-    for (int c : alive) hits.push_back(cvPoint(xs[c], y));
+    if (pending.size() >= kPendingWindows || r == g.stopRows - 1) FinishPending(s, pending, hits);
   }
 }
 
