@@ -11,6 +11,7 @@
 #include "kalyra/intake/CCaptureVideo.h"
 #include "kalyra/intake/CDlgUpVideo.h"
 #include "kalyra/intake/TakePhotoTracking.h"
+#include "kalyra/renderer/FaceBridge.h"
 #include "kalyra/ui/COwnDrawDialog.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/SkinButton.h"
@@ -35,6 +36,7 @@ class CPopOutPaiZhaoNew : public COwnDrawDialog {
   IplImage* halfGreyImage = nullptr;    // owned; only with face tracking
   LandmarkSet detectedLandmarks;
   LandmarkAverager average;  // averageLandmarks, averageCount, lastFaceRect
+  TiltedScanPacer tiltedScans;
   float displayScaleX = 1.0f, displayScaleY = 1.0f;
   int page = 0;
   int openHeight = 180;

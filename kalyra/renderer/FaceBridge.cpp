@@ -69,6 +69,7 @@ constexpr int kScanKnob = 10000;
 // The turned scan looks at the photo turned this many degrees either way: the plain scan finds heads
 // tilted up to about 20 degrees, the turned copies reach that much further.
 constexpr int kTiltSpread = 20;
+constexpr double kSmallFaceShare = 0.3;
 
 // Lankor's points for `face` in a packed grey image; the points come back in its own pixels.
 int LocateIn(const FaceLibraries* lib, GreyPixels grey, const FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
@@ -167,14 +168,24 @@ int DetectTilted(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept, LAND
 
 }  // namespace
 
-int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
+int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count, TiltedScan tilted) {
   const FaceLibraries* lib = FaceLibrariesInUse();
   if (!lib) return -1;
   const GreyPixels image{reinterpret_cast<const unsigned char*>(grey->imageData), grey->width, grey->height};
   const int plain = PlainScan(lib, image, kept);
   if (plain < 0) return -1;
+  // A face below this share of the picture's shorter side is more often a false one the plain
+  // scan found beside a tilted head (a portrait's face fills far more): the tilted scan is tried
+  // too, and its face kept when it is the larger.
+  const bool small = plain == 1 && kept.width < kSmallFaceShare * std::min(image.width, image.height);
+  if (tilted == TiltedScan::kAllowed && (plain == 0 || small)) {
+    FACEINFO turned{};
+    if (DetectTilted(lib, image, turned, landmarks, count) == 0 && (plain == 0 || turned.width > kept.width)) {
+      kept = turned;
+      return 0;
+    }
+  }
   if (plain == 0) {
-    if (DetectTilted(lib, image, kept, landmarks, count) == 0) return 0;
     // A diagnostic, not output: standard error keeps the tools' standard output clean.
     std::fprintf(stderr, "Please open a frontal face image!\n");
     return -1;
@@ -182,7 +193,7 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
   return LocateIn(lib, image, kept, landmarks, count);
 }
 
-int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4]) {
+int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4], TiltedScan tilted) {
   if (!grey || grey->nChannels == 3) {
     std::fprintf(stderr, "Input erro! \n");
     return -1;
@@ -191,7 +202,7 @@ int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4]) {
   for (auto& r : records) r.x = r.y = -1;
   int count = 0;
   FACEINFO kept{};
-  if (DetectLargestFace(grey, kept, records, count) == -1) return -1;
+  if (DetectLargestFace(grey, kept, records, count, tilted) == -1) return -1;
   if (count > kBridgeLandmarkCapacity) count = kBridgeLandmarkCapacity;
 
   faceRect[0] = kept.x;

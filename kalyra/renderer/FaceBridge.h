@@ -12,11 +12,30 @@ typedef struct _IplImage IplImage;
 constexpr int kBridgeLandmarkCapacity = 200;
 
 bool FaceEngineInit();
+
+// Whether the detector may also scan the picture turned either way, for a head tilted beyond the
+// plain scan: when the plain scan finds no face, or only one small for the picture.
+enum class TiltedScan { kAllowed, kNever };
+
 // 0 on success (kept face and landmarks filled), -1 otherwise. The caller zeroes `kept` first.
-int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count);
+int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count,
+                      TiltedScan tilted = TiltedScan::kAllowed);
 // 0 on success; -1 when no face was found or the image was refused (outputs untouched then).
 // faceRect receives x, y, width, height of the kept face in pixels of the grey image.
-int LocateFacePoints(const IplImage* grey, LandmarkSet& landmarks, int faceRect[4]);
+int LocateFacePoints(const IplImage* grey, LandmarkSet& landmarks, int faceRect[4],
+                     TiltedScan tilted = TiltedScan::kAllowed);
+
+// Live video: the tilted scan costs about three plain scans, so a stream allows it on the first
+// frame after a face was seen and then on every kEvery-th frame of a run without a face.
+class TiltedScanPacer {
+ public:
+  static constexpr int kEvery = 5;
+  TiltedScan Next() const { return framesWithoutFace_ % kEvery == 0 ? TiltedScan::kAllowed : TiltedScan::kNever; }
+  void Record(bool faceFound) { framesWithoutFace_ = faceFound ? 0 : framesWithoutFace_ + 1; }
+
+ private:
+  int framesWithoutFace_ = 0;
+};
 
 // The size the landmark library is handed for a grey image: the image's own when the library
 // holds it, else the image shrunk to fit with its aspect kept; scale = frame size / image size.

@@ -214,7 +214,8 @@ TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
   const double eyeDistance = std::hypot(eyes[1].x - eyes[0].x, eyes[1].y - eyes[0].y);
   ASSERT_GT(eyeDistance, 20);
 
-  for (const double degrees : {-28.0, -25.0, 25.0, 28.0}) {
+  // At 30 degrees the plain scan finds a small false face beside the head: the tilted scan still runs.
+  for (const double degrees : {-30.0, -28.0, -25.0, 25.0, 28.0, 30.0}) {
     SCOPED_TRACE(degrees);
     double m[6];
     IplImage* turned = Turned(grey, degrees, m);
@@ -233,6 +234,16 @@ TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
     cvReleaseImage(&turned);
   }
 
+  // Without the tilted scan (live video between its frames) the tilted head is not found.
+  {
+    double m[6];
+    IplImage* turned = Turned(grey, 28.0, m);
+    LandmarkSet set{};
+    int rect[4] = {};
+    EXPECT_EQ(LocateFacePoints(turned, set, rect, TiltedScan::kNever), -1);
+    cvReleaseImage(&turned);
+  }
+
   // A picture without a face stays without one, turned scan or not.
   IplImage* blank = cvCreateImage(cvGetSize(grey), IPL_DEPTH_8U, 1);
   cvSet(blank, cvScalarAll(128));
@@ -242,6 +253,26 @@ TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
   EXPECT_EQ(LocateFacePoints(blank, none, rect), -1);
   cvReleaseImage(&blank);
   cvReleaseImage(&grey);
+}
+
+// Live video allows the tilted scan on the first frame without a face after one with a face (a
+// head tilting away is caught at once), then on every fifth frame of a run without a face, and
+// on every frame while the tilted scan keeps finding the face.
+TEST(FaceBridgeTest, TiltedScanPacerAllowsTheScanOnSomeFramesWithoutAFace) {
+  struct Frame {
+    bool faceFound;
+    TiltedScan expected;  // for this frame, before its result is recorded
+  };
+  const TiltedScan yes = TiltedScan::kAllowed, no = TiltedScan::kNever;
+  const Frame frames[] = {{false, yes}, {false, no}, {false, no}, {false, no}, {false, no}, {false, yes},
+                          {false, no},  {true, no},  {true, yes}, {false, yes}, {false, no}, {true, no},
+                          {false, yes}};
+  TiltedScanPacer pacer;
+  int k = 0;
+  for (const Frame& f : frames) {
+    EXPECT_EQ(pacer.Next(), f.expected) << "frame " << k++;
+    pacer.Record(f.faceFound);
+  }
 }
 
 }  // namespace
