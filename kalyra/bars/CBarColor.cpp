@@ -259,7 +259,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         lens.colors[0] = c;
       }
       left->DrawPupilLenses(left->lenses.lensTemplate.get(), -1);
-      left->BlendPupilLayers(left->LensBlendMode());
+      left->BlendPupilLayers(left->panelSet.stylePanel.lensBlendMode);
       left->SelectFeatureRecord(3, factor(view.lensLayer[0]));
       Recompose(view);
       return true;

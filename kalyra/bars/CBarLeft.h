@@ -112,8 +112,6 @@ class CBarLeft : public CDialogBar,
   void ShowHistoryPane() override;
   void ClearColorApplied() override;
   void ApplyTemplate(FeatureKind featureKind, const CString& path, int index) override;
-  // The thumbnail folders of the tabs, below the program folder.
-  static CString MaterialFolder(const wchar_t* name);
   // What a tab switch did with the colour bar last (for the colour bar, which docks itself).
   ColorBarStep lastColorBarStep = ColorBarStep::None;
   // Ends the program once the outside updater was started; tests replace it.
@@ -235,7 +233,9 @@ class CBarLeft : public CDialogBar,
   // pictures loaded (a template whose pictures do not load changes nothing), placed on the left
   // eye and mirrored for the right, listed at strength 80. The index picks the feature panel's
   // material number; the by-name forms take it as given (project files).
-  void ApplyEyeShadowTemplate(CString path, int index);
+  void ApplyEyeShadowTemplate(CString path, int index) {
+    eyeShadow.ApplyTemplate(path, panelSet.MaterialNumber(kTabEyeShadow, index));
+  }
   void ApplyEyeShadowTemplateByName(CString path, CString materialNumber) {
     eyeShadow.ApplyTemplate(path, materialNumber);
   }
@@ -340,13 +340,11 @@ class CBarLeft : public CDialogBar,
   // bar docked. The history list and the bottom bar are set when the bars are made.
   CChildDlgRecord* recordList = nullptr;
   CBarBottom* bottomBar = nullptr;
-  // The lens blend mode of the pupil panel's last lens.
-  BlendMode LensBlendMode() const { return panelSet.stylePanel.lensBlendMode; }
   void SelectFeatureRecord(int code, double factor) override;
   void SelectRecordByName(CString name) override;
   void RefreshRecordStrength() override;
   // After the blend, which leaves the pictures opaque.
-  void RefreshPupilLayers() override { lenses.Redraw(LensBlendMode(), "KYBarLeftTip01", false); }
+  void RefreshPupilLayers() override { lenses.Redraw(panelSet.stylePanel.lensBlendMode, "KYBarLeftTip01", false); }
   // The lenses follow the rebuilt photo.
   void RebuildEyebrowLayers() override {
     if (brows.Rebuild()) RefreshPupilLayers();
@@ -354,7 +352,7 @@ class CBarLeft : public CDialogBar,
   void ShowColorBar() override;
   void ShowColorBarForTemplate() override;
   void ShowColorBarForLenses() override;
-  void ResendPairStrengths(const char* key, bool pairBefore) override { ResendLensStrengths(key, pairBefore); }
+  void ResendPairStrengths(const char* key, bool pairBefore) override;
   void OpenColorBar() override { ShowColorBar(); }
   void RefreshBlushStrength() override;
   // Which features have a layer now (the colour bar shows only for those).
@@ -392,13 +390,6 @@ class CBarLeft : public CDialogBar,
   }
 
  private:
-  // Material number `index` of the tab's panel; empty when the panel or the entry is missing.
-  CString PanelMaterialNumber(int tab, int index) const;
-  // The lens pair's records (the first row with the key's text and the row before or after it)
-  // get their strengths again.
-  void ResendLensStrengths(const char* key, bool pairBefore);
   void ApplyTabButtons();
-  // Puts the row's stored strength on the history list's slider and lets its handler apply it.
-  void ResendStrength(int row);
   DECLARE_MESSAGE_MAP()
 };

@@ -23,7 +23,7 @@ void CBarLeft::DockColorBarOverBottom() {
 }
 
 void CBarLeft::PrepareBlushPanel() {
-  panelSet.blushPanel.LoadThumbnails(MaterialFolder(L"Saihong"), 0);
+  panelSet.blushPanel.LoadThumbnails(MaterialFolderOf(L"Saihong"), 0);
   if (!panelSet.blushPanel.dialImage) blush.SetColorMode(BlushFill::Single);
   // The toggle shows the view's flag, so its first press turns it on and shows so.
   if (const CKalyraView* view = kalyraView) panelSet.blushPanel.ShowSymmetricLook(view->blushSymmetric);

@@ -5,8 +5,6 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 
-CString CBarLeft::MaterialFolder(const wchar_t* name) { return MaterialFolderOf(name); }
-
 void CBarLeft::ShowTip(CWnd& panel, const CString& text, POINT clientPoint) {
   if (mainFrame) ShowPanelTip(&mainFrame->tipWnd, panel, text, clientPoint);
 }
@@ -23,22 +21,22 @@ void CBarLeft::PreparePanel(int t) {
   hair.StopCurveEditing();
   switch (t) {
     case kTabFoundation:
-      panelSet.stylePanel.LoadThumbnails(MaterialFolder(foundation.foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
+      panelSet.stylePanel.LoadThumbnails(MaterialFolderOf(foundation.foundationMode == FoundationMode::Liquid ? L"Fendiye" : L"Fenbing"), 0);
       panelSet.stylePanel.showMaterialNumbers = 0;
       break;
     case kTabPupils:
-      panelSet.stylePanel.LoadThumbnails(MaterialFolder(L"Tongkong"), 0);
+      panelSet.stylePanel.LoadThumbnails(MaterialFolderOf(L"Tongkong"), 0);
       panelSet.stylePanel.showMaterialNumbers = 1;
       break;
     case kTabEyeliner:
-      panelSet.eyelinerPanel.LoadThumbnails(MaterialFolder(L"Yanxian"), 0);
+      panelSet.eyelinerPanel.LoadThumbnails(MaterialFolderOf(L"Yanxian"), 0);
       panelSet.eyelinerPanel.ShowSymmetricLook(symmetric);
       break;
     case kTabEyeShadow:
       PrepareEyeShadowPanel();
       break;
     case kTabEyelashes:
-      panelSet.eyelashPanel.LoadThumbnails(MaterialFolder(L"Jiemaogao"), 0);
+      panelSet.eyelashPanel.LoadThumbnails(MaterialFolderOf(L"Jiemaogao"), 0);
       panelSet.eyelashPanel.ShowSymmetricLook(symmetric);
       break;
     case kTabEyebrows:

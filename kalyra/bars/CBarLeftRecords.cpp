@@ -11,14 +11,34 @@
 #include "kalyra/ui/SkinImages.h"
 #include "platform/gdiplus/Gdiplus.h"
 
-void CBarLeft::ResendStrength(int row) {
-  HistoryModel& h = recordList->history;
+namespace {
+
+// Puts the row's stored strength on the history list's slider and lets its handler apply it.
+void ResendStrength(CChildDlgRecord& list, int row) {
+  HistoryModel& h = list.history;
   if (row < 0 || row >= static_cast<int>(h.visibleRecords.size())) return;
   h.selectedRecord = row;
-  recordList->strengthSlider.SetPos(h.visibleRecords[row]->strength);
-  NMHDR header{recordList->m_hWnd, static_cast<UINT_PTR>(kStrengthSliderId), static_cast<UINT>(SliderFinal)};
+  list.strengthSlider.SetPos(h.visibleRecords[row]->strength);
+  NMHDR header{list.m_hWnd, static_cast<UINT_PTR>(kStrengthSliderId), static_cast<UINT>(SliderFinal)};
   LRESULT result = 0;
-  recordList->OnSliderStrength(&header, &result);
+  list.OnSliderStrength(&header, &result);
+}
+
+}  // namespace
+
+void CBarLeft::ResendPairStrengths(const char* key, bool pairBefore) {
+  // The redraw and the blend leave both lens pictures opaque: their records' strengths go back
+  // on last, from the untouched sources, with the history list's selection kept.
+  if (!recordList) return;
+  HistoryModel& h = recordList->history;
+  const int kept = h.selectedRecord;
+  const int row = FirstRowWith(h, context.Text(key));
+  if (row >= 0) {
+    ResendStrength(*recordList, row);
+    const int other = pairBefore ? row - 1 : row + 1;
+    if (other >= 0) ResendStrength(*recordList, other);
+  }
+  h.selectedRecord = kept;
 }
 
 void CBarLeft::SelectFeatureRecord(int code, double factor) {
@@ -33,7 +53,7 @@ void CBarLeft::SelectFeatureRecord(int code, double factor) {
   const int strength = StrengthFromFactor(factor);
   for (int row : FeatureRecordRows(h, q, context.TextLookup())) {
     h.visibleRecords[row]->strength = strength;
-    ResendStrength(row);
+    ResendStrength(*recordList, row);
   }
   h.selectedRecord = kept;
 }
@@ -59,7 +79,7 @@ void CBarLeft::RefreshRecordStrength() {
   if (!recordList) return;
   HistoryModel& h = recordList->history;
   const int kept = h.selectedRecord;
-  for (int row : RefreshStrengthRows(h, currentFeature, context.TextLookup())) ResendStrength(row);
+  for (int row : RefreshStrengthRows(h, currentFeature, context.TextLookup())) ResendStrength(*recordList, row);
   h.selectedRecord = kept;
 }
 

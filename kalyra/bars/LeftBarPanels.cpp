@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kalyra/bars/FeatureController.h"
+
 void LeftBarPanels::Create(CWnd* parent, FeaturePanelHost* host, BlushPanelHost* blushHost) {
   // Made in the bar's order; each starts hidden.
   struct Made {
@@ -47,4 +49,10 @@ void LeftBarPanels::Show(int tab) {
   for (CWnd* w : panelWindows)
     if (w && w != shown && w->m_hWnd) w->ShowWindow(SW_HIDE);
   if (shown && shown->m_hWnd) shown->ShowWindow(SW_SHOW);
+}
+
+CString LeftBarPanels::MaterialNumber(int tab, int index) const {
+  const CFeaturePanel* panel =
+      tab >= 0 && tab < kFeatureTabCount ? dynamic_cast<const CFeaturePanel*>(panelWindows[tab]) : nullptr;
+  return panel ? MaterialNumberAt(*panel, index) : CString();
 }

@@ -34,6 +34,9 @@ struct LeftBarPanels {
   // Places the panels beside the tab column: the material grid of the foundation and pupil
   // panel is 420 high (the bar draws below it), the others take the client's height.
   void Place(int tabColumnWidth, SIZE client);
+  // Material number `index` of the panel made for the tab; empty when there is none or no such
+  // entry.
+  CString MaterialNumber(int tab, int index) const;
 
   CChildDlgFullMakeup fullMakeupPanel;  // the preset browser, shown before the first tab switch
   CChildDlgStyle stylePanel;            // foundation and lenses
