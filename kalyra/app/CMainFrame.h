@@ -88,7 +88,7 @@ class CMainFrame : public CFrameWnd {
   LeftBarLink* barLeft = nullptr;
   ColorBarLink* barColor = nullptr;
   CRect colorBarRect;
-  COwnDrawWnd tipWnd;
+  COwnDrawWnd tipWnd{skinImages};
   COwnDrawWndMask maskWnd;
   CString versionText;
   SkinButton sysCloseButton, sysRestoreButton, sysMinimizeButton, sysMaximizeButton;

@@ -25,6 +25,8 @@ class MakeupProjectReplay {
   virtual void SelectStartTabs() = 0;
   // The blush panel's stored shapes and the lips and brow panels' saved point lists emptied.
   virtual void ForgetStoredShapes() = 0;
+  // The word a drawn brow's record label starts with (its shape number follows).
+  virtual CString DrawnBrowWord() const = 0;
 
   // The apply controllers, each as for a click on that template in its panel.
   virtual void ApplyEyeShadowTemplateByName(const CString& path, const CString& materialNumber) = 0;

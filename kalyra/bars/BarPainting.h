@@ -6,6 +6,7 @@
 #include "kalyra/bars/HistoryModel.h"
 #include "kalyra/bars/RightBarModel.h"
 #include "kalyra/ui/PanelButton.h"
+#include "kalyra/ui/ProgramContext.h"
 
 // What the history list draws besides its model.
 struct HistoryPaintInput {
@@ -17,7 +18,8 @@ struct HistoryPaintInput {
   SkinImage sliderBitmap = nullptr;  // the strength slider as rendered; null: drawn from the skin
   CString strengthTip;
 };
-void PaintHistoryList(Gdiplus::Graphics& g, const HistoryModel& h, const HistoryPaintInput& in);
+void PaintHistoryList(Gdiplus::Graphics& g, const ProgramContext& context, const HistoryModel& h,
+                      const HistoryPaintInput& in);
 
 // What the bottom bar shows besides its buttons: the pointer (a button under it shows its hover
 // plate) and the zoom slider (sliderBitmap null: drawn from the skin at position zoom).
@@ -26,8 +28,8 @@ struct BottomBarPaintInput {
   SkinImage sliderBitmap = nullptr;
   int zoom = 0;
 };
-// The bottom bar over a client of width cx and height cy.
-void PaintBottomBar(Gdiplus::Graphics& g, int cx, int cy, const BottomBarLayout& layout,
+// The bottom bar over a client of that size.
+void PaintBottomBar(Gdiplus::Graphics& g, const ProgramContext& context, SIZE client, const BottomBarLayout& layout,
                     const PanelButton (&buttons)[kBottomButtonCount], const BottomBarPaintInput& in);
 
 // The right bar's tab strip: light grey, each tab's image on show over its rectangle.
@@ -47,7 +49,8 @@ void PaintThroughCanvas(CWnd& window, int cx, int cy, BYTE grey, Paint&& paint) 
 
 // The skinned slider of the bottom bar and the history list: the skin's track, filled track and
 // thumb, 50 pixels wider than the track; the rest as SliderSetup has it.
-SliderSetup BarSliderSetup(int id, int labelMode);
+SliderSetup BarSliderSetup(const SkinImages& skin, int id, int labelMode);
 
 // A skinned horizontal slider drawn from its track, filled track and thumb at a position.
-void DrawSkinSlider(Gdiplus::Graphics& g, const CRect& r, int minimum, int maximum, int position);
+void DrawSkinSlider(Gdiplus::Graphics& g, const SkinImages& skin, const CRect& r, int minimum, int maximum,
+                    int position);

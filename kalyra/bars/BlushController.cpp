@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/StartupRules.h"
@@ -74,9 +73,9 @@ void BlushController::ApplyTemplate(int n) {
   BuildCheek(1);
   if (panel_.colorMode == BlushFill::Single) doc.HalveBlush();
   CString label;
-  label.Format(L"%s%d", theApp.GetLanguageText(L"KYBarLeftTip00").GetString(), n);
-  doc.NameBlush(theApp.GetLanguageText(L"KYBarLeftTip04") + L"--" + label,
-                theApp.GetLanguageText(L"KYBarLeftTip05") + L"--" + label);
+  label.Format(L"%s%d", panel_.context.Text("KYBarLeftTip00").GetString(), n);
+  doc.NameBlush(panel_.context.Text("KYBarLeftTip04") + L"--" + label,
+                panel_.context.Text("KYBarLeftTip05") + L"--" + label);
   if (CChildDlgRecord* records = links_.records) {
     if (firstBlush && doc.HasBlush()) {
       records->AddRecord(&doc.blushLayer[0]);

@@ -41,7 +41,7 @@ BottomBarSkinSizes CBarBottom::SkinSizes() const {
 
 BOOL CBarBottom::OnInitDialog() {
   const BOOL result = CDialogBar::OnInitDialog();
-  SliderSetup slider = BarSliderSetup(kZoomSliderId, 0);
+  SliderSetup slider = BarSliderSetup(context.images, kZoomSliderId, 0);
   slider.background = backgroundColor;
   slider.minimum = kZoomMin;
   slider.maximum = kZoomMax;
@@ -80,7 +80,7 @@ void CBarBottom::OnSize(UINT type, int cx, int cy) {
 void CBarBottom::OnPaint() {
   PaintThroughCanvas(*this, clientSize.cx, clientSize.cy, 255, [this](OffscreenCanvas& canvas) {
     const BottomBarLayout l = LayOutBottomBar(clientSize.cx, SkinSizes());
-    PaintBottomBar(canvas.Graphics(), clientSize.cx, clientSize.cy, l, buttons,
+    PaintBottomBar(canvas.Graphics(), context, SIZE{clientSize.cx, clientSize.cy}, l, buttons,
                    {mousePoint, zoomSlider.m_hWnd ? zoomSlider.bitmap : nullptr, zoomSlider.GetPos()});
   });
 }

@@ -80,7 +80,7 @@ void CBarTop::PaintBar(OffscreenCanvas& canvas) {
   if (opacitySlider.m_hWnd && opacitySlider.bitmap)
     DrawSkin(g, opacitySlider.bitmap, sliderRect);
   else
-    DrawSkinSlider(g, sliderRect, 0, 100, opacitySlider.GetPos());
+    DrawSkinSlider(g, context.images, sliderRect, 0, 100, opacitySlider.GetPos());
   DrawCaption(g, L"妆容总强度", context.pens.font11, context.pens.brushBlack, 4, 5);
   for (int i = kTopBarToolCount - 1; i >= 0; --i) {
     const PanelButton& b = buttons[i];

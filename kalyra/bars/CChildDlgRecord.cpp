@@ -9,7 +9,6 @@
 #include "kalyra/panels/CFeaturePanel.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
-#include "platform/core/CodePage.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 void RegisterRecordListTemplate() {
@@ -28,10 +27,6 @@ BEGIN_MESSAGE_MAP(CChildDlgRecord, CDialog)
 END_MESSAGE_MAP()
 
 CChildDlgRecord::CChildDlgRecord(const ProgramContext& context) : context(context) {}
-
-CString CChildDlgRecord::Text(const char* key) {
-  return theApp.GetLanguageText(CString(platform::Utf8ToWide(key).c_str()));
-}
 
 CChildDlgRecord::~CChildDlgRecord() {
   delete clearNormal_;
@@ -54,7 +49,7 @@ BOOL CChildDlgRecord::OnInitDialog() {
   downButton.text = context.Text("KYDlgRecordPageDown");
   deleteIcon.normalImage = deleteIcon.extraImage = deleteIcon.currentImage = deleteImage_;
   history.sliderHeight = SkinHeight(context.images.non3) + 2;
-  SliderSetup slider = BarSliderSetup(kStrengthSliderId, 1);
+  SliderSetup slider = BarSliderSetup(context.images, kStrengthSliderId, 1);
   slider.position = 100;
   if (CreatePanelSlider(strengthSlider, this, slider)) {
     strengthSlider.SetStep(5);
@@ -92,7 +87,7 @@ void CChildDlgRecord::Paint(OffscreenCanvas& canvas) {
   in.deleteImage = deleteIcon.currentImage;
   in.sliderBitmap = strengthSlider.m_hWnd ? strengthSlider.bitmap : nullptr;
   in.strengthTip = context.Text("KYDlgRecordTip01");
-  PaintHistoryList(canvas.Graphics(), history, in);
+  PaintHistoryList(canvas.Graphics(), context, history, in);
 }
 
 void CChildDlgRecord::OnPaint() {

@@ -31,10 +31,6 @@ class CChildDlgRecord : public CDialog {
   COwnDrawSliderCtrl strengthSlider;
   HistoryModel history;
 
-  // A language text by key (the application's language file).
-  // A language text through the application (for the callers not handed a context).
-  static CString Text(const char* key);
-
   void AddRecord(MakeupLayer* layer);
   void ClearAllRecords();
   // The clear button: the list emptied and every bit of makeup taken off the photo.

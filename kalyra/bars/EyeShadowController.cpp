@@ -5,7 +5,6 @@
 
 #include "foundation/imaging/BrushStroke.h"
 #include "foundation/imaging/MirrorMarker.h"
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarBottom.h"
@@ -71,8 +70,8 @@ void EyeShadowController::ApplyTemplate(const CString& path, const CString& mate
       g.DrawImage(pair[0].partImages[i].get(), 0, 0, kEyeTemplateWidth, kEyeTemplateHeight);
     }
   }
-  const CString left = CChildDlgRecord::Text("KYBarLeftTip26") + materialNumber;
-  const CString right = CChildDlgRecord::Text("KYBarLeftTip27") + materialNumber;
+  const CString left = panel_.context.Text("KYBarLeftTip26") + materialNumber;
+  const CString right = panel_.context.Text("KYBarLeftTip27") + materialNumber;
   FillEyePair(pair, picture.get(), CurrentEyes(*view), left, right);
   GiveEyeRegions(pair, view->controlPoints);
   CChildDlgRecord* records = links_.records;

@@ -26,6 +26,8 @@ void LeftBarProjectReplay::SelectStartTabs() {
 
 void LeftBarProjectReplay::SetBlushDefaultAngle(int angle) { left_.blush.SetDefaultAngle(angle); }
 
+CString LeftBarProjectReplay::DrawnBrowWord() const { return left_.context.Text("KYBarLeftTip00"); }
+
 void LeftBarProjectReplay::ForgetStoredShapes() {
   left_.panelSet.blushPanel.ClearSavedShapes();
   left_.panelSet.lipsPanel.ForgetOutlines();

@@ -14,6 +14,7 @@ class LeftBarProjectReplay : public MakeupProjectReplay {
   void SetBlushDefaultAngle(int angle) override;
   void SelectStartTabs() override;
   void ForgetStoredShapes() override;
+  CString DrawnBrowWord() const override;
   void ApplyEyeShadowTemplateByName(const CString& path, const CString& materialNumber) override;
   void ApplyEyelinerTemplateByName(const CString& path, const CString& materialNumber) override;
   void ApplyEyelashTemplateByName(const CString& path, const CString& materialNumber) override;

@@ -1,6 +1,5 @@
 #include "kalyra/bars/LipController.h"
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarBottom.h"
@@ -100,9 +99,9 @@ void LipController::ApplyTemplate(int n) {
   for (MakeupLayer* slot : {&view->lipLayer, &view->lipLinerLayer})
     if (slot->image) ReplaceBitmap(slot->sourceImage, CloneWholeBitmap(slot->image));
   CString label;
-  label.Format(L"%s%d", CChildDlgRecord::Text("KYBarLeftTip00").GetString(), n);
-  const CString colorName = CChildDlgRecord::Text("KYBarLeftTip06") + L"--" + label;
-  const CString linerName = CChildDlgRecord::Text("KYBarLeftTip07") + L"--" + label;
+  label.Format(L"%s%d", panel_.context.Text("KYBarLeftTip00").GetString(), n);
+  const CString colorName = panel_.context.Text("KYBarLeftTip06") + L"--" + label;
+  const CString linerName = panel_.context.Text("KYBarLeftTip07") + L"--" + label;
   for (int s = 0; s < 3; ++s) {
     MakeupLayer& slot = LipSlot(*view, s);
     if (!slot.image) continue;
@@ -163,7 +162,7 @@ void LipController::ToggleEditing(int button) {
     // The lip colour record now stands for the layer the option shows.
     if (CChildDlgRecord* records = links_.records) {
       HistoryModel& h = records->history;
-      const int row = FirstRowWith(h, CChildDlgRecord::Text("KYDlgRecordTip19"));
+      const int row = FirstRowWith(h, panel_.context.Text("KYDlgRecordTip19"));
       if (row >= 0) {
         MakeupLayer* old = h.visibleRecords[static_cast<size_t>(row)];
         MakeupLayer* now = panel.useInnerOutline == 1 ? &view->lipLayer2 : &view->lipLayer;

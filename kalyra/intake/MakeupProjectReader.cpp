@@ -82,7 +82,7 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
       int mode = c.numberText.IsEmpty() ? 1 : 0, number = c.number;
       CString label = c.numberText;
       if (mode == 0) {
-        const int shape = DrawnBrowShape(label, theApp.GetLanguageText(L"KYBarLeftTip00"));
+        const int shape = DrawnBrowShape(label, replay.DrawnBrowWord());
         if (shape >= 0) {
           mode = 1;
           number = shape;
@@ -186,11 +186,10 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
   return true;
 }
 
-void OpenMakeupProject(const CString& path, MakeupProjectReplay* replay) {
-  CMainFrame* frame = GetMainFrame();
-  CKalyraView* view = GetKalyraView();
-  if (!frame || !view) return;
+void OpenMakeupProject(const CString& path, CMainFrame& frame, MakeupProjectReplay* replay) {
+  CKalyraView* view = frame.view;
+  if (!view) return;
   const CString appFolder = AppFolderPath.IsEmpty() ? CString(platform::ProgramFolder().c_str()) : AppFolderPath;
   CString problem;
-  if (!LoadMakeupProjectIntoView(path, appFolder, *view, frame, replay, problem)) AfxMessageBox(problem, MB_OK);
+  if (!LoadMakeupProjectIntoView(path, appFolder, *view, &frame, replay, problem)) AfxMessageBox(problem, MB_OK);
 }

@@ -16,7 +16,7 @@ class MakeupProjectReplay;
 bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CKalyraView& view, CMainFrame* frame,
                                MakeupProjectReplay* replay, CString& problem);
 
-// The open-photo wizard's project action: the project at path read into the main frame's view
-// below the program folder, replayed through replay (may be null); a refused project is told to
-// the user in a message box. Nothing happens without a main frame and view.
-void OpenMakeupProject(const CString& path, MakeupProjectReplay* replay);
+// The open-photo wizard's project action: the project at path read into the frame's view below
+// the program folder, replayed through replay (may be null); a refused project is told to the
+// user in a message box. Nothing happens without a view.
+void OpenMakeupProject(const CString& path, CMainFrame& frame, MakeupProjectReplay* replay);

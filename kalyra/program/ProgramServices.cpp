@@ -64,7 +64,9 @@ void ProgramServices::RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
     return RecoFailChoice{failed.upperButtonHit, failed.manualPositioningChosen, failed.closeChosen,
                           failed.exampleChosen};
   };
-  wizard.hooks.loadMakeupProject = [this](const CString& path) { OpenMakeupProject(path, &projectReplay); };
+  wizard.hooks.loadMakeupProject = [this](const CString& path) {
+    if (CMainFrame* frame = GetMainFrame()) OpenMakeupProject(path, *frame, &projectReplay);
+  };
   wizard.DoModal();
   if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.GetSafeHwnd()) frame->maskWnd.ShowWindow(SW_HIDE);
 }

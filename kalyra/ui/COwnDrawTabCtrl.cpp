@@ -1,6 +1,5 @@
 #include "kalyra/ui/COwnDrawTabCtrl.h"
 
-#include "kalyra/ui/SkinResources.h"
 
 IMPLEMENT_DYNAMIC(COwnDrawTabCtrl, CWnd)
 
@@ -92,7 +91,7 @@ void COwnDrawTabCtrl::Paint(CDC* dc) {
       g.DrawRectangle(&framePen_, page.left, page.top, page.Width() - 1, page.Height() - 1);
       pageRect_ = CRect(page.left + 1, page.top + 1, page.right - 1, page.bottom - 1);
       const bool horizontal = layout.side == TabStripLayout::Top || layout.side == TabStripLayout::Bottom;
-      Gdiplus::Font* font = font12 ? font12 : nullptr;
+      Gdiplus::Font* font = captionFont;
       for (int i = 0; i < layout.tabCount; ++i) {
         const CRect tab = layout.TabRect(i);
         const bool sel = i == layout.selected;

@@ -23,6 +23,8 @@ class COwnDrawTabCtrl : public CWnd {
   TabStripLayout layout;
   std::vector<CString> captions;
   COLORREF bkColor = RGB(255, 255, 255);
+  // The captions' font (null: tabs without captions).
+  Gdiplus::Font* captionFont = nullptr;
   int ctrlId = 0;
 
  protected:

@@ -150,7 +150,8 @@ void COwnDrawPopup::OnSize(UINT type, int cx, int cy) {
 
 // ---- Tip -----------------------------------------------------------------------------------
 
-COwnDrawWnd::COwnDrawWnd() : COwnDrawPopup(255), textFont_(MakeSkinFont(L"微软雅黑", 12)) {
+COwnDrawWnd::COwnDrawWnd(const SkinImages& skin)
+    : COwnDrawPopup(255), skin_(skin), textFont_(MakeSkinFont(L"微软雅黑", 12)) {
   nearFormat_.SetAlignment(Gdiplus::StringAlignmentNear);
   centerFormat_.SetAlignment(Gdiplus::StringAlignmentCenter);
 }
@@ -159,10 +160,10 @@ COwnDrawWnd::~COwnDrawWnd() = default;
 
 BOOL COwnDrawWnd::CreatePopup(CWnd* owner, int w, int h, int id) {
   const BOOL created = COwnDrawPopup::CreatePopup(owner, w, h, id);
-  linkButton.normal = skinImages.btn_dlg_bg;
-  linkButton.hover = skinImages.btn_dlg_bg_over1;
+  linkButton.normal = skin_.btn_dlg_bg;
+  linkButton.hover = skin_.btn_dlg_bg_over1;
   linkButton.down = nullptr;
-  linkButton.current = skinImages.btn_dlg_bg_over1;
+  linkButton.current = skin_.btn_dlg_bg_over1;
   linkButton.text = L"查看详情";
   return created;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include "kalyra/ui/SkinButton.h"
+#include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/TipLayout.h"
 #include "platform/mfc/Afx.h"
 
@@ -57,7 +58,8 @@ class COwnDrawWnd : public COwnDrawPopup {
   DECLARE_DYNAMIC(COwnDrawWnd)
 
  public:
-  COwnDrawWnd();
+  // The link button takes its faces from the skin when the window is created.
+  explicit COwnDrawWnd(const SkinImages& skin);
   ~COwnDrawWnd() override;
 
   CString tipText;
@@ -83,6 +85,7 @@ class COwnDrawWnd : public COwnDrawPopup {
   DECLARE_MESSAGE_MAP()
 
  private:
+  const SkinImages& skin_;
   std::unique_ptr<Gdiplus::Font> textFont_;
   Gdiplus::SolidBrush textBrush_{Gdiplus::Color(255, 0, 0, 0)};
   Gdiplus::SolidBrush fillBrush_{Gdiplus::Color(255, 255, 255, 255)};

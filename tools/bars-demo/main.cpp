@@ -21,6 +21,12 @@ namespace {
 
 CString Text(const char* key) { return theApp.GetLanguageText(CString(platform::Utf8ToWide(key).c_str())); }
 
+// The program's skin tables, loaded by the frame demo's start-up.
+const ProgramContext& Context() {
+  static const ProgramContext context{skinImages, skinPens};
+  return context;
+}
+
 bool Save(OffscreenCanvas& canvas, const std::wstring& path) {
   Gdiplus::CLSID png;
   return Gdiplus::FindEncoderByMime(L"image/png", &png) && canvas.Bitmap().Save(path.c_str(), &png) == Gdiplus::Ok;
@@ -70,7 +76,7 @@ struct HistoryShot {
     in.downButton = &down;
     in.deleteImage = guanbi;
     in.strengthTip = Text("KYDlgRecordTip01");
-    PaintHistoryList(canvas.Graphics(), model, in);
+    PaintHistoryList(canvas.Graphics(), Context(), model, in);
     return Save(canvas, path);
   }
 };
@@ -138,7 +144,7 @@ int main(int argc, char** argv) {
       }
     }
     OffscreenCanvas canvas(cx, cy, 255);
-    PaintBottomBar(canvas.Graphics(), cx, cy, layout, buttons,
+    PaintBottomBar(canvas.Graphics(), Context(), SIZE{cx, cy}, layout, buttons,
                    {layout.buttons[3].CenterPoint(), nullptr, ZoomAfter(100, BottomBarAction::ZoomIn)});
     const std::wstring path = prefix + L"-bottom.png";
     report(Save(canvas, path), path);
@@ -173,7 +179,7 @@ int main(int argc, char** argv) {
       in.width = shot.width;
       in.height = shot.height;
       in.clearButton = &shot.clear;
-      PaintHistoryList(list.Graphics(), shot.model, in);
+      PaintHistoryList(list.Graphics(), Context(), shot.model, in);
       canvas.Graphics().DrawImage(&list.Bitmap(), r.left, r.top, r.Width(), r.Height());
       if (brushWhite) canvas.Graphics().FillRectangle(brushWhite, layout.indexPane.left, layout.indexPane.top,
                                                       layout.indexPane.Width(), layout.indexPane.Height());

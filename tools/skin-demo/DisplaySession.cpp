@@ -107,7 +107,7 @@ int RunOnDisplay(const std::wstring& programFolder, const std::string& screensho
   const SIZE screenSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   CDemoMainWnd mainWnd;
   mainWnd.CreateMain(CRect(0, 0, screenSize.cx, screenSize.cy - 40));
-  COwnDrawWnd tip;
+  COwnDrawWnd tip{skinImages};
   COwnDrawWndMask mask;
   tip.CreatePopup(&mainWnd, 10, 10, 102030);
   mask.CreatePopup(&mainWnd, 10, 10, 102031);

@@ -104,6 +104,7 @@ BOOL CSkinDemoDialog::OnInitDialog() {
   SetWindowPos(nullptr, 0, 0, kClientW + window.Width() - client.Width(), kClientH + window.Height() - client.Height(),
                SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
+  tabs.captionFont = context.pens.font12;
   tabs.CreateTabs(this, CRect(12, 12, 408, 110), kTabs, TabStripLayout::Top, 72, 26);
   tabs.SetTabs({L"眼影", L"眼线", L"睫毛", L"唇彩"});
   note.MoveWindow(12, 122, 250, 56);
@@ -163,7 +164,7 @@ SessionResult RunScriptedSession(const std::wstring& programFolder, const std::w
   SessionResult result;
   CDemoMainWnd mainWnd;
   mainWnd.CreateMain(CRect(0, 0, 1000, 600));
-  COwnDrawWnd tip;
+  COwnDrawWnd tip{skinImages};
   COwnDrawWndMask mask;
   tip.CreatePopup(&mainWnd, 10, 10, 102030);
   mask.CreatePopup(&mainWnd, 10, 10, 102031);

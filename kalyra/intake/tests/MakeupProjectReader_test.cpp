@@ -36,6 +36,8 @@ class ReplayLog : public MakeupProjectReplay {
   void SetBlushDefaultAngle(int a) override { Add("angle " + std::to_string(a)); }
   void SelectStartTabs() override { Add("tabs"); }
   void ForgetStoredShapes() override { Add("forget"); }
+  CString DrawnBrowWord() const override { return browWord; }
+  CString browWord;
   void ApplyEyeShadowTemplateByName(const CString& p, const CString& n) override { Add("shadow " + Tail(p) + " " + Narrow(n)); }
   void ApplyEyelinerTemplateByName(const CString& p, const CString& n) override { Add("liner " + Tail(p) + " " + Narrow(n)); }
   void ApplyEyelashTemplateByName(const CString& p, const CString& n) override { Add("lash " + Tail(p) + " " + Narrow(n)); }
@@ -243,15 +245,11 @@ TEST_F(ProjectReader, ComponentsReplayInFileOrderWithTheirColoursAndStrengths) {
 }
 
 TEST_F(ProjectReader, DrawnBrowsComeBackFromTheirSavedLabel) {
-  std::filesystem::create_directories(folder.path() / "Language");
-  std::ofstream(folder.path() / "Language" / "Language.ini", std::ios::binary)
-      << "\xEF\xBB\xBF[Simplified]\r\nKYBarLeftTip00=模板\r\n";
-  AppFolderPath = AppFolder();
+  replay.browWord = L"模板";
   const std::string bom = "\xEF\xBB\xBF";
   ASSERT_TRUE(Load(bom + Project("[CZ_0]\nCZSTYLE=3\nCZNUM=模板2\nCZNAME=\n[CZ_1]\nCZSTYLE=3\nCZNUM=模板9\n"
                                  "[CZ_2]\nCZSTYLE=3\nCZNUM=模板x\nCZNAME=mm01.jpg\n",
                                  3)));
-  AppFolderPath = CString();
   EXPECT_EQ(Replayed(), (std::vector<std::string>{"layer colours 1", "brow 2 '' '' 1", "layer colours 0",
                                                   "look 3 n0 a-1 r0", "layer colours 1",
                                                   "brow 0 '模板x' 'mm01.jpg' 0", "layer colours 0",
@@ -331,12 +329,12 @@ TEST_F(ProjectReader, TheWizardsActionTellsTheUserWhyAProjectWasRefused) {
     return IDOK;
   });
   AppFolderPath = AppFolder();
-  OpenMakeupProject(Write(Project("", 0, "/etc/passwd")), &replay);
+  OpenMakeupProject(Write(Project("", 0, "/etc/passwd")), frame, &replay);
   EXPECT_EQ(view.workPhoto, nullptr);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(L"/etc/passwd"), std::wstring::npos);
 
-  OpenMakeupProject(Write(Project("[CZ_0]\nCZSTYLE=7\nCZNUM=5\n", 1)), &replay);
+  OpenMakeupProject(Write(Project("[CZ_0]\nCZSTYLE=7\nCZNUM=5\n", 1)), frame, &replay);
   EXPECT_NE(view.workPhoto, nullptr);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(Replayed(), (std::vector<std::string>{"blush 5", "look 7 n0 a-1 r0"}));

@@ -286,7 +286,7 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
     ASSERT_TRUE(s.Ready());
     Prepare();
     PutBack();
-    OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), &Bars().projectReplay);
+    OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), *GetMainFrame(), &Bars().projectReplay);
     EXPECT_TRUE(s.Messages().empty());
     opened = History();
     openedPhoto = Composed();
@@ -340,7 +340,7 @@ TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
   ASSERT_TRUE(s.Ready());
   Prepare();
   PutBack();
-  OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), &Bars().projectReplay);
+  OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), *GetMainFrame(), &Bars().projectReplay);
   EXPECT_EQ(foundation(), medium);
 }
 

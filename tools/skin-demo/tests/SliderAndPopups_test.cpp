@@ -214,7 +214,7 @@ TEST(Popups, TheMaskDimsAllButItsHoleAndTheTipIsOpaqueButForItsKeyColour) {
   CHostWnd main;
   ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 560, nullptr, nullptr));
   COwnDrawWndMask mask;
-  COwnDrawWnd tip;
+  COwnDrawWnd tip{skinImages};
   ASSERT_TRUE(tip.CreatePopup(&main, 10, 10, 102030));
   ASSERT_TRUE(mask.CreatePopup(&main, 10, 10, 102031));
   mask.SetHoleRect(CRect(100, 100, 300, 250));
@@ -253,7 +253,7 @@ TEST(Popups, TheMaskDimsAllButItsHoleAndTheTipIsOpaqueButForItsKeyColour) {
 TEST(Popups, TheLinkOpensThePageOnlyOnceOneIsSet) {
   platform::headless::HeadlessDesktop desk(800, 600);
   DemoSkins skins;
-  COwnDrawWnd tip;
+  COwnDrawWnd tip{skinImages};
   ASSERT_TRUE(tip.CreatePopup(nullptr, 10, 10, 102030));
   std::vector<std::wstring> opened;
   tip.openDetailPage = [&](const CString& title, const CString& page) { opened.push_back(title.str() + L"|" + page.str()); };
