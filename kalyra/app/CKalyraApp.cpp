@@ -63,15 +63,15 @@ BOOL CKalyraApp::InitInstance() {
   AppFolderPath = CString(platform::ProgramFolder().c_str());
   // Data files named without a folder ("lankor.dat") are found in the program folder.
   SetCurrentDirectory(AppFolderPath);
+  // The skin goes into the context the windows are handed.
   if (context) {
     context->programFolder = AppFolderPath;
     context->languageType = LanguageType;
+    CreateSkinPens(context->pens);
+    LoadMainWndSkin(context->images, AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
+    LoadDialogSkin(context->images, AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+    LoadCrosshairImage(context->images, AppFolderPath + L"\\Res Folder\\");
   }
-
-  CreateSkinResources();
-  LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
-  LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
-  LoadCrosshairImage(AppFolderPath + L"\\Res Folder\\");
 
   std::wstring missingLibrary;
   if (!FaceLibrariesInUse(&missingLibrary)) {
@@ -147,7 +147,8 @@ bool CKalyraApp::OpenSettingsDatabase() {
 }
 
 void CKalyraApp::LoadDefaultModel(FaceLandmarkObject& landmarkObject) {
-  CKalyraView* view = GetKalyraView();
+  const auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+  CKalyraView* view = frame ? frame->view : nullptr;
   if (!view) return;
   CString problem;
   if (!GiveViewDefaultModel(*view, landmarkObject, AppFolderPath, &problem))

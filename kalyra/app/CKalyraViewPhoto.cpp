@@ -9,7 +9,6 @@
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/app/ViewZoom.h"
 #include "kalyra/ui/SkinImages.h"
-#include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 IMPLEMENT_DYNCREATE(CKalyraView, CView)
@@ -24,6 +23,12 @@ ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 namespace {
+
+// The brush's size ring.
+const Gdiplus::Pen& BrushRingPen() {
+  static const Gdiplus::Pen pen(Gdiplus::Color(255, 255, 128, 0), 2);
+  return pen;
+}
 
 int WidthOf(const Gdiplus::Bitmap* b) { return static_cast<int>(b->GetWidth()); }
 int HeightOf(const Gdiplus::Bitmap* b) { return static_cast<int>(b->GetHeight()); }
@@ -243,7 +248,7 @@ ViewPicture CKalyraView::GatherViewPicture() {
     const int radius = BrushRadius(kind, sliders);
     if (radius > 0) {
       p.brushCircle = BrushCircleRect(mousePoint.x, mousePoint.y, radius, zoomPercent);
-      p.brushPen = penOrange2;
+      p.brushPen = &BrushRingPen();
     }
   }
   const bool colorBarShown = panelLink && panelLink->ColorBarVisible();
@@ -292,11 +297,11 @@ void CKalyraView::OnDraw(CDC* dc) {
 }
 
 void CKalyraView::DrawBrushCircle(CDC* dc, int x, int y, int radius) {
-  if (!dc || !penOrange2) return;
+  if (!dc) return;
   const CRect r = BrushCircleRect(x, y, radius, zoomPercent);
   Gdiplus::Graphics g(dc->GetSafeHdc());
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-  g.DrawEllipse(penOrange2, r.left, r.top, r.Width(), r.Height());
+  g.DrawEllipse(&BrushRingPen(), r.left, r.top, r.Width(), r.Height());
 }
 
 void CKalyraView::DrawCompareSplit(int x) {

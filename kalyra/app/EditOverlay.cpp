@@ -4,7 +4,6 @@
 
 #include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/app/EditModes.h"
-#include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
@@ -140,9 +139,9 @@ class OverlayPainter {
   const EditOverlayInput& in_;
   Gdiplus::Pen ringPen_{Color(128, 255, 128, 0), 2};
   Gdiplus::SolidBrush dotBrush_{Color(128, 255, 0, 0)};
-  // The skin's pink pen, or one like it before the skin resources exist.
+  // The skin's pink.
   Gdiplus::Pen ownPink_{Color(188, 240, 40, 115), 2};
-  const Gdiplus::Pen* pink_ = penPink2 ? penPink2 : &ownPink_;
+  const Gdiplus::Pen* pink_ = &ownPink_;
 };
 
 }  // namespace

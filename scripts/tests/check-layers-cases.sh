@@ -51,5 +51,11 @@ pass|kalyra/ui/SkinResources.cpp|  p.formatFar = MakeFormat(Gdiplus::StringAlign
 pass|kalyra/program/A.cpp|  CreateSkinPens(pens); use(penAmber2);
 pass|kalyra/main.cpp|  use(penAmber2);
 pass|kalyra/bars/A.cpp|  int formatFarWidth = 0;
+fail|kalyra/bars/A.cpp|  const Gdiplus::Brush* brush = highlighted ? brushRed : pens.brushBlack;
+fail|kalyra/bars/A.cpp|  if (penGrey1) g.DrawLine(penGrey1, 1, 0, 1, height);
+fail|kalyra/ui/A.cpp|  g.DrawString(page, -1, pens.font12, box, formatCenter, pens.brushBlack);
+pass|kalyra/bars/A.cpp|  g.DrawString(page, -1, pens.font12, box, pens.formatCenter, pens.brushTeal);
+fail|kalyra/app/A.cpp|      p.brushPen = penOrange2;
+fail|kalyra/app/A.cpp|  const Gdiplus::Pen* pink_ = penPink2 ? penPink2 : &ownPink_;
 CASES
 exit $((failures > 0))

@@ -96,10 +96,10 @@ class PresetManagerWindow : public ::testing::Test {
 
     savedFolder = AppFolderPath;
     AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
-    context.programFolder = AppFolderPath;
-    CreateSkinResources();
-    LoadMainWndSkin(AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
-    LoadDialogSkin(AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
+    own.context.programFolder = AppFolderPath;
+    CreateSkinPens(own.pens);
+    LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
+    LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
 
     panel.browser.Load(ReadPresetCounts(), {}, nullptr, CChildDlgFullMakeup::LoadPresetNames(0, 11));
     for (int i = 0; i < 11; ++i) {
@@ -112,7 +112,6 @@ class PresetManagerWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (folder.empty()) return;
-    skinImages.FreeAll();
     AppFolderPath = savedFolder;
     platform::SetProgramFolderForTesting(L"");
     fs::remove_all(folder);
@@ -140,7 +139,8 @@ class PresetManagerWindow : public ::testing::Test {
   const wchar_t* userNames[3] = {L"我的晚妆", L"约会淡妆", L"派对亮妆"};
   platform::headless::HeadlessDesktop desk;
   platform::headless::ScriptedDialogs dialogs;
-  ProgramContext context{skinImages, skinPens};
+  OwnProgramContext own;
+  const ProgramContext& context = own.context;
   CChildDlgFullMakeup panel{context};
   CPopOutManageMakeUp manager{context};
 };
@@ -156,7 +156,7 @@ TEST_F(PresetManagerWindow, SelectDeleteAndCloseKeepFilesCountersAndBrowserToget
     dialogs.AnswerMessageBox(IDOK);
     ClickClient(manager.layout.deleteButton);
     ASSERT_EQ(dialogs.messageBoxTexts.size(), 1u);
-    EXPECT_EQ(dialogs.messageBoxTexts[0], std::wstring(theApp.GetLanguageText(L"KYPopOutManageMakeupTip03").GetString()));
+    EXPECT_EQ(dialogs.messageBoxTexts[0], std::wstring(context.Text("KYPopOutManageMakeupTip03").GetString()));
     EXPECT_EQ(ReadPresetCounts().total, 11);
 
     // An empty slot keeps the selection; the first user preset is selected and framed.

@@ -69,11 +69,11 @@ TEST(HistoryWindow, ClicksUndoAndRedo) {
   CBarBottom& bottom = Bars().bottomBar;
   CChildDlgRecord& list = right.recordList;
   right.ShowHistoryPane();
-  const CString shadow = list.Text("KYDlgRecordTip16");
+  const CString shadow = list.context.Text("KYDlgRecordTip16");
   ASSERT_FALSE(shadow.IsEmpty());
   list.AddRecord(layers.Make(L"左" + shadow));
   list.AddRecord(layers.Make(L"右" + shadow));
-  list.AddRecord(layers.Make(list.Text("KYDlgRecordTip08")));
+  list.AddRecord(layers.Make(list.context.Text("KYDlgRecordTip08")));
   EXPECT_TRUE(Bars().HistoryHasRecords());
   // The left eye-shadow record's name: its pair expands and the left bar turns to eye shadow.
   ClickIn(session, list, list.history.rows[2].nameRect);
@@ -90,7 +90,7 @@ TEST(HistoryWindow, ClicksUndoAndRedo) {
   EXPECT_TRUE(list.history.visibleRecords.empty());
   bottom.DoAction(static_cast<unsigned>(BottomBarAction::Redo));
   EXPECT_EQ(list.history.visibleRecords.size(), 2u);
-  EXPECT_TRUE(bottom.IsUndoneRecord(list.Text("KYDlgRecordTip08")));
+  EXPECT_TRUE(bottom.IsUndoneRecord(list.context.Text("KYDlgRecordTip08")));
   bottom.DiscardRedo();
   EXPECT_EQ(layers.slots[2]->image, nullptr);
   // The clear button empties the list.
