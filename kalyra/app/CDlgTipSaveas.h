@@ -4,15 +4,17 @@
 #pragma once
 #include "kalyra/app/CloseFlow.h"
 #include "kalyra/ui/COwnDrawButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/mfc/Afx.h"
 
 class CDlgTipSaveas : public CDialog {
   DECLARE_DYNAMIC(CDlgTipSaveas)
 
  public:
-  explicit CDlgTipSaveas(CWnd* parent = nullptr);
+  explicit CDlgTipSaveas(const ProgramContext& context, CWnd* parent = nullptr);
   ~CDlgTipSaveas() override;
 
+  const ProgramContext& context;
   int clientWidth = 0, clientHeight = 0;
   COLORREF bkColor = 0xECECEC;
   CString tipTexts[5];

@@ -72,10 +72,18 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(ID_HELP_HAIRSTYLE_SITE, OnHelpHairstyleSite)
 END_MESSAGE_MAP()
 
+const ProgramContext& FrameServices::Context() {
+  static SkinImages noImages;
+  static SkinPens noPens;
+  static const ProgramContext none{noImages, noPens, CString(), 0};
+  return none;
+}
+
 CMainFrame::CMainFrame() : ncPoint(kOutside), prevNcPoint(kOutside) {
   RegisterFrameResources();
   services = theApp.frameServices ? theApp.frameServices : &g_noServices;
-  const SkinImages& s = skinImages;
+  const ProgramContext& context = services->Context();
+  const SkinImages& s = context.images;
   SetButtonFaces(sysCloseButton, s.close_normal, s.close_hover, s.close_down);
   SetButtonFaces(sysRestoreButton, s.restore_normal, s.restore_hover, s.restore_down);
   SetButtonFaces(sysMinimizeButton, s.minimize_normal, s.minimize_hover, s.minimize_down);
@@ -87,7 +95,7 @@ CMainFrame::CMainFrame() : ncPoint(kOutside), prevNcPoint(kOutside) {
     b.icon = s.top_menu_icon[i];
     CString key;
     key.Format(L"KYFrmToolbarTitle%.2d", static_cast<int>(i) + 1);
-    b.text = theApp.GetLanguageText(key);
+    b.text = context.Text(key);
   }
 }
 
@@ -130,7 +138,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   CRect r;
   GetWindowRect(&r);
   // Taller where the screen has room, so that the panels' lowest tools are not cut off.
-  const int height = FrameStartHeight(std::max<int>(r.Height(), kFrameMinHeight), FrameInsets(skinImages), work);
+  const int height = FrameStartHeight(std::max<int>(r.Height(), kFrameMinHeight), FrameInsets(services->Context().images), work);
   if (r.Width() < kFrameMinWidth || r.Height() != height)
     SetWindowPos(nullptr, 0, 0, std::max<int>(r.Width(), kFrameMinWidth), height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -151,7 +159,8 @@ void CMainFrame::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params) {
   if (!params) return;
   RECT& r = params->rgrc[0];
   // The buttons follow the new width at once (not one size change behind).
-  layout = LayoutCaption(skinImages, r.right - r.left);
+  const SkinImages& skin = services->Context().images;
+  layout = LayoutCaption(skin, r.right - r.left);
   sysCloseButton.rect = layout.close;
   sysRestoreButton.rect = sysMaximizeButton.rect = layout.restore;
   sysMinimizeButton.rect = layout.minimize;
@@ -161,7 +170,7 @@ void CMainFrame::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params) {
     r.right = r.left;
     r.bottom = r.top;
   } else {
-    const CRect in = FrameInsets(skinImages);
+    const CRect in = FrameInsets(skin);
     r.left += in.left;
     r.top += in.top;
     r.right = std::max<LONG>(r.right - in.right, r.left);
@@ -177,7 +186,7 @@ void CMainFrame::OnNcPaint() {
   CRect window;
   GetWindowRect(&window);
   const int W = window.Width(), H = window.Height();
-  const SkinImages& s = skinImages;
+  const SkinImages& s = services->Context().images;
   const int top = SkinHeight(s.top_02), bottom = SkinHeight(s.bottom_17);
   const int side = H + 10 - bottom - top;
   {
@@ -201,7 +210,8 @@ void CMainFrame::DrawCaptionBar() {
   CRect window;
   GetWindowRect(&window);
   const int W = window.Width();
-  const SkinImages& s = skinImages;
+  const ProgramContext& context = services->Context();
+  const SkinImages& s = context.images;
   const int stripH = SkinHeight(s.top_02);
   if (W <= 0 || stripH <= 0) return;
   Gdiplus::Bitmap strip(W, 90, PixelFormat32bppARGB);
@@ -218,9 +228,10 @@ void CMainFrame::DrawCaptionBar() {
     const bool shade = CaptionTextNeedsShade(s.top_02, 20);
     Gdiplus::SolidBrush shadeBrush(Gdiplus::Color(230, 120, 60, 0));
     auto whiteText = [&](const CString& text, float x, float y) {
-      if (!font11 || !brushWhite) return;
-      if (shade) g.DrawString(text, -1, font11, Gdiplus::PointF(x + 1.0f, y + 1.0f), &shadeBrush);
-      g.DrawString(text, -1, font11, Gdiplus::PointF(x, y), brushWhite);
+      const SkinPens& pens = context.pens;
+      if (!pens.font11 || !pens.brushWhite) return;
+      if (shade) g.DrawString(text, -1, pens.font11, Gdiplus::PointF(x + 1.0f, y + 1.0f), &shadeBrush);
+      g.DrawString(text, -1, pens.font11, Gdiplus::PointF(x, y), pens.brushWhite);
     };
     whiteText(L"V" + versionText, static_cast<float>(SkinWidth(s.makeup) + 10), 18.0f);
     DrawOwnSize(g, s.top_bar1, toolbarButtons[5].rect.right + 40 - SkinWidth(s.top_bar1), 1);
@@ -249,7 +260,7 @@ void CMainFrame::DrawBottomBar() {
   CRect window;
   GetWindowRect(&window);
   const int W = window.Width(), H = window.Height();
-  const SkinImages& s = skinImages;
+  const SkinImages& s = services->Context().images;
   const int stripH = SkinHeight(s.bottom_17);
   if (W <= 0 || stripH <= 0) return;
   Gdiplus::Bitmap strip(W, stripH, PixelFormat32bppARGB);
@@ -377,7 +388,7 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* mmi) {
   CFrameWnd::OnGetMinMaxInfo(mmi);
   ApplyFrameTrackLimits(mmi, SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
   // Tall enough for the panels' lowest tools, as far as the work area allows.
-  mmi->ptMinTrackSize.y = FrameStartHeight(mmi->ptMinTrackSize.y, FrameInsets(skinImages), workArea);
+  mmi->ptMinTrackSize.y = FrameStartHeight(mmi->ptMinTrackSize.y, FrameInsets(services->Context().images), workArea);
 }
 
 void CMainFrame::OnMoving(UINT side, LPRECT r) {
@@ -397,7 +408,7 @@ bool CMainFrame::FrameCloseFlow::HistoryHasRecords() { return frame_.services->H
 unsigned CMainFrame::FrameCloseFlow::MakeupRevision() { return frame_.view ? frame_.view->makeupRevision : 0; }
 
 SavePromptAnswer CMainFrame::FrameCloseFlow::RunSavePrompt() {
-  CDlgTipSaveas prompt(&frame_);
+  CDlgTipSaveas prompt(frame_.services->Context(), &frame_);
   prompt.DoModal();
   return prompt.answer;
 }
@@ -482,10 +493,10 @@ void CMainFrame::SetSkinColour() {
   if (m_hWnd) OnNcPaint();
 }
 
-void CMainFrame::RecolorSkinImages(int dR, int dG, int dB) { RecolorThemeSlots(skinImages, SkinFolderPath(), dR, dG, dB); }
+void CMainFrame::RecolorSkinImages(int dR, int dG, int dB) { RecolorThemeSlots(services->Context().images, SkinFolderPath(), dR, dG, dB); }
 
 void CMainFrame::RestoreSkinImages(const CString& folder) {
-  RestoreThemeSlots(skinImages, GetAppDirectory() + L"\\SkinBag\\" + folder + L"\\");
+  RestoreThemeSlots(services->Context().images, GetAppDirectory() + L"\\SkinBag\\" + folder + L"\\");
 }
 
 void CMainFrame::OnHelpWebsite() { ShellExecute(nullptr, L"open", kMakerWebsite, nullptr, nullptr, SW_SHOWNORMAL); }

@@ -1,8 +1,8 @@
 // The main frame's share of a new photo: the preset-thumbnail worker it runs and the daily
 // web-tip update that follows a complete run.
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/FrameServices.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/win/WinUser.h"
 
@@ -22,7 +22,7 @@ void CMainFrame::StartPresetThumbnails() {
   };
   presetWorker.onFinished = [this] {
     thumbnailThreadState = 2;
-    if (theApp.sameDayStart == 0) webTipWorker.Start(DefaultWebTipSettings(theApp.databaseKey));
+    if (std::optional<WebTipSettings> update = services->DailyWebTipUpdate()) webTipWorker.Start(*update);
   };
   presetWorker.Start(presetPanel, *view->presetPhoto, view->controlPoints);
 }

@@ -54,10 +54,10 @@ void RegisterSaveDialogTemplate() {
   platform::win::RegisterDialogTemplateOnce(IDD_TIP_SAVE, std::move(t));
 }
 
-CPopOutTipSave::CPopOutTipSave(CWnd* parent) : CDialog(IDD_TIP_SAVE, parent) {
+CPopOutTipSave::CPopOutTipSave(const ProgramContext& context, CWnd* parent)
+    : CDialog(IDD_TIP_SAVE, parent), context(context) {
   RegisterSaveDialogTemplate();
   bkBrush.CreateSolidBrush(bkColor);
-  view = GetKalyraView();
 }
 
 CPopOutTipSave::~CPopOutTipSave() { delete snapshot; }
@@ -80,7 +80,7 @@ void CPopOutTipSave::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPopOutTipSave::OnInitDialog() {
   CDialog::OnInitDialog();
-  const SkinImages& s = skinImages;
+  const SkinImages& s = context.images;
   const struct {
     COwnDrawButton* button;
     const wchar_t* key;
@@ -88,7 +88,7 @@ BOOL CPopOutTipSave::OnInitDialog() {
                    {&cancelButton, L"KYPopOutTipSaveCancel"},
                    {&chooseButton, L"KYPopOutTipSaveChoosePath"}};
   for (const auto& c : captioned) {
-    c.button->caption = theApp.GetLanguageText(c.key);
+    c.button->caption = context.Text(c.key);
     c.button->SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1, s.btn_dlg_bg_over1);
     c.button->bkColor = bkColor;
   }
@@ -114,14 +114,14 @@ BOOL CPopOutTipSave::OnInitDialog() {
 
 void CPopOutTipSave::PlaceCloseButton() {
   if (!closeButton.m_hWnd) return;
-  const SkinImage close = skinImages.button_close_normal;
+  const SkinImage close = context.images.button_close_normal;
   if (SkinWidth(close) <= 0) return;
   closeButton.SetWindowPos(nullptr, clientWidth - SkinWidth(close) - 8, 5, SkinWidth(close), SkinHeight(close),
                            SWP_NOZORDER);
 }
 
 void CPopOutTipSave::ShowMessage(const char* key) {
-  CString text = theApp.GetLanguageText(CString(platform::Utf8ToWide(key).c_str()));
+  CString text = context.Text(key);
   if (text.IsEmpty()) text = CString(platform::Utf8ToWide(key).c_str());  // never an empty box
   AfxMessageBox(text, MB_OK);
 }
@@ -173,10 +173,7 @@ const char* CPopOutTipSave::WriteMakeupProject(const CString& target) {
   input.landmarks = view->landmarks;
   input.controlPoints = view->controlPoints;
   input.blushFillMode = blushFillMode;
-  const ProjectTextLookup text = [](const char* key) {
-    return theApp.GetLanguageText(CString(platform::Utf8ToWide(key).c_str()));
-  };
-  return WriteMakeupProjectFiles(target, view->workPhoto, std::move(input), text, AppFolderPath);
+  return WriteMakeupProjectFiles(target, view->workPhoto, std::move(input), context.TextLookup(), AppFolderPath);
 }
 
 int CPopOutTipSave::GetEncoderClsid(const WCHAR* mime, Gdiplus::CLSID* clsid) { return ::GetEncoderClsid(mime, clsid); }
@@ -186,7 +183,7 @@ void CPopOutTipSave::OnChoosePath() {
   if (!provider) return;
   FileDialogRequest request;
   request.folder = true;
-  request.title = theApp.GetLanguageText(L"KYPopOutTipSaveTip04").str();
+  request.title = context.Text("KYPopOutTipSaveTip04").str();
   std::wstring chosen;
   if (!provider->ChooseFile(nullptr, request, &chosen) || chosen.empty()) return;
   UpdateData(TRUE);  // the name keeps what was typed
@@ -205,7 +202,7 @@ void CPopOutTipSave::OnSize(UINT type, int cx, int cy) {
 void CPopOutTipSave::OnPaint() {
   CPaintDC dc(this);
   if (clientWidth <= 0 || clientHeight <= 0) return;
-  const SkinImage logo = skinImages.logo;
+  const SkinImage logo = context.images.logo;
   const int Lw = SkinWidth(logo), Lh = SkinHeight(logo);
   Gdiplus::Bitmap picture(clientWidth, clientHeight, PixelFormat32bppARGB);
   {
@@ -221,7 +218,7 @@ void CPopOutTipSave::OnPaint() {
 
 void CPopOutTipSave::OnLButtonDown(UINT flags, CPoint p) {
   // The strip above the logo's lower edge moves the caption-less dialog.
-  if (p.x < clientWidth && p.y < SkinHeight(skinImages.logo))
+  if (p.x < clientWidth && p.y < SkinHeight(context.images.logo))
     PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
   CDialog::OnLButtonDown(flags, p);
 }

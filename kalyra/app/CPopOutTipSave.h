@@ -6,6 +6,7 @@
 #include "kalyra/app/MakeupProjectWriter.h"
 #include "kalyra/renderer/MakeupVocabulary.h"
 #include "kalyra/ui/COwnDrawButton.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "kalyra/ui/TransEdit.h"
 #include "platform/mfc/Afx.h"
 
@@ -17,9 +18,10 @@ constexpr int IDC_SAVE_OK = 1001, IDC_SAVE_CANCEL = 1002, IDC_SAVE_CLOSE = 1003,
 
 class CPopOutTipSave : public CDialog {
  public:
-  explicit CPopOutTipSave(CWnd* parent = nullptr);
+  explicit CPopOutTipSave(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutTipSave() override;
 
+  const ProgramContext& context;
   COLORREF bkColor = RGB(236, 236, 236);
   CBrush bkBrush;
   Gdiplus::Bitmap* snapshot = nullptr;  // owned; the last made-up photo rendered
@@ -31,7 +33,7 @@ class CPopOutTipSave : public CDialog {
 
   // What the project file takes beyond the view: the history records in the order applied, the
   // left bar's full-makeup name and the blush fill mode. The caller sets them before DoModal.
-  CKalyraView* view = nullptr;  // the main frame's view unless the caller gives another
+  CKalyraView* view = nullptr;  // what is saved (null: nothing)
   MakeupLayerList records;
   CString presetName;
   BlushFill blushFillMode = BlushFill::Single;

@@ -2,7 +2,11 @@
 // they implement this and hand it to the application object before the frame is made. Without
 // them the frame runs alone: no bars, no history, nothing to save.
 #pragma once
+#include <optional>
+
 #include "kalyra/app/MakeupItemName.h"
+#include "kalyra/app/WebTipWorker.h"
+#include "kalyra/ui/ProgramContext.h"
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 
@@ -11,6 +15,11 @@ class CMainFrame;
 class FrameServices {
  public:
   virtual ~FrameServices() = default;
+  // The skin and the texts the frame and its prompts use (without the layers above: an empty
+  // skin, no texts).
+  virtual const ProgramContext& Context();
+  // The web-tip update to run once a new photo's preset thumbnails are complete (none: no update).
+  virtual std::optional<WebTipSettings> DailyWebTipUpdate() { return std::nullopt; }
   // Creates the bars with the frame as parent and docks them; false makes frame creation fail.
   virtual bool CreateBars(CMainFrame& frame) { return true; }
   // The history list holds at least one visible record.

@@ -81,7 +81,8 @@ void BarServices::FrameMoving(CMainFrame& frame, const RECT& proposed) {
 }
 
 bool BarServices::RunSaveDialog() {
-  CPopOutTipSave dialog;
+  CPopOutTipSave dialog(context);
+  dialog.view = leftBar.kalyraView;
   const MakeupLayerList& newestFirst = rightBar.recordList.history.visibleRecords;
   dialog.records.assign(newestFirst.rbegin(), newestFirst.rend());
   dialog.presetName = leftBar.presetName;

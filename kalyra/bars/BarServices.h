@@ -22,6 +22,7 @@ class BarServices : public FrameServices {
 
   // What the bars and the dialogs they open paint and speak with.
   const ProgramContext& context;
+  const ProgramContext& Context() override { return context; }
   bool CreateBars(CMainFrame& frame) override;
   bool HistoryHasRecords() override { return !rightBar.recordList.history.visibleRecords.empty(); }
   void HideColorBar() override { colorBar.ShowBar(false); }

@@ -1,5 +1,6 @@
 #include "kalyra/program/ProgramServices.h"
 
+#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/effects/CPopOutRecoFail.h"
 #include "kalyra/effects/CPopOutSuggestion.h"
@@ -42,6 +43,11 @@ void ProgramServices::RunWebTipPage(const CString& title, const CString& page) {
   CPopoutDlgZRWebTip tip(context);
   tip.SetPage(title, page);
   tip.DoModal();
+}
+
+std::optional<WebTipSettings> ProgramServices::DailyWebTipUpdate() {
+  if (theApp.sameDayStart != 0) return std::nullopt;
+  return DefaultWebTipSettings(theApp.databaseKey);
 }
 
 void ProgramServices::RunTakePhoto() {

@@ -27,6 +27,8 @@ class ProgramServices : public BarServices {
   void RunWebTipPage(const CString& title, const CString& page) override;
   // A chosen camera shot goes through the wizard like a file photo (detection, points, hand-over).
   void RunTakePhoto() override;
+  // The first start of a calendar day updates the web tips once the preset thumbnails are done.
+  std::optional<WebTipSettings> DailyWebTipUpdate() override;
 
   // The top bar's tool dialogs, alive while the program runs.
   CPopOutSeasonColorTest seasonColorTest;

@@ -25,6 +25,12 @@ void DemoBar::OnSize(UINT type, int cx, int cy) {
   if (pane.m_hWnd) pane.MoveWindow(0, 0, cx, cy);
 }
 
+const ProgramContext& DemoServices::Context() {
+  static ProgramContext context{skinImages, skinPens, CString(), 0};
+  context.programFolder = AppFolderPath;
+  return context;
+}
+
 bool DemoServices::CreateBars(CMainFrame& frame) {
   platform::win::DialogTemplate t;
   t.style = WS_CHILD;

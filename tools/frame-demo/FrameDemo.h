@@ -24,6 +24,7 @@ class DemoBar : public CDialogBar {
 
 class DemoServices : public FrameServices {
  public:
+  const ProgramContext& Context() override;
   bool CreateBars(CMainFrame& frame) override;
   bool HistoryHasRecords() override { return history; }
   bool history = false;

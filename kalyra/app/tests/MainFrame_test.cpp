@@ -26,6 +26,8 @@ using platform::headless::HeadlessDesktop;
 
 class FakeServices : public FrameServices {
  public:
+  OwnProgramContext own;
+  const ProgramContext& Context() override { return own.context; }
   bool history = false;
   bool saveSucceeds = true;
   int saves = 0, wizards = 0;
@@ -57,8 +59,9 @@ class MainFrameWindow : public ::testing::Test {
     savedAppFolder = AppFolderPath;
     AppFolderPath = CString((platform::ProgramPath(root.string()) + L"\\").c_str());
     theApp.frameServices = &services;
+    services.own.context.programFolder = AppFolderPath;
     // The skin's sizes; each system button face in a colour of its own.
-    SkinImages& s = skinImages;
+    SkinImages& s = skin;
     s.top_02 = Solid(64, 90, 40, 90, 160);
     s.main_left_08 = Solid(4, 64, 40, 90, 160);
     s.main_right_11 = Solid(4, 64, 40, 90, 160);
@@ -77,7 +80,6 @@ class MainFrameWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (frame && IsWindow(main)) DestroyWindow(main);
-    skinImages.FreeAll();
     theApp.frameServices = nullptr;
     AppFolderPath = savedAppFolder;
     platform::SetProgramFolderForTesting(L"");
@@ -133,6 +135,7 @@ class MainFrameWindow : public ::testing::Test {
   HeadlessDesktop desk{1280, 800, 40};
   platform::headless::ScriptedDialogs dialogs;
   FakeServices services;
+  SkinImages& skin = services.own.images;
   std::filesystem::path root;
   CString savedAppFolder;
   CMainFrame* frame = nullptr;
@@ -314,7 +317,7 @@ TEST_F(MainFrameWindow, TheFillToggleTwiceReturnsThePlacementWithTheRestoreImage
 }
 
 TEST_F(MainFrameWindow, AMissingToolbarIconIsLeftOutAndTheButtonsStillAct) {
-  skinImages.top_menu_icon[0] = Solid(20, 20, 255, 255, 255);
+  skin.top_menu_icon[0] = Solid(20, 20, 255, 255, 255);
   Make();
   const CPoint over = Screen(frame->toolbarButtons[2].rect);
   desk.MoveTo(over.x, over.y);
@@ -377,8 +380,8 @@ TEST_F(MainFrameWindow, TheSkinAndHelpMenusOpenBelowTheButtonToTheirLeft) {
 }
 
 TEST_F(MainFrameWindow, ThePromptDragsByItsTopStripOnly) {
-  skinImages.logo = Solid(120, 40, 200, 100, 150);
-  CDlgTipSaveas prompt;
+  skin.logo = Solid(120, 40, 200, 100, 150);
+  CDlgTipSaveas prompt(services.Context());
   CRect before, afterBelow, afterStrip;
   desk.Script([&] {
     GetWindowRect(prompt.m_hWnd, &before);
@@ -449,13 +452,13 @@ class ThemeFiles : public MainFrameWindow {
       const bool isJpeg = std::string(f.name).find(".jpg") != std::string::npos;
       b->Save(platform::Utf8ToWide((folder / f.name).string()).c_str(), isJpeg ? &jpeg : &png, nullptr);
     }
-    skinImages.main_center_03 = Solid(64, 39, 1, 2, 3);
-    skinImages.top_bar1 = Solid(40, 40, 1, 2, 3);
+    skin.main_center_03 = Solid(64, 39, 1, 2, 3);
+    skin.top_bar1 = Solid(40, 40, 1, 2, 3);
   }
   // Every theme slot holds the file's colour plus the offsets.
   void ExpectThemeSlots(int dR, int dG, int dB, const std::string& what) {
-    const SkinImage slots[6] = {skinImages.main_left_08, skinImages.main_right_11, skinImages.top_02,
-                                skinImages.bottom_17,    skinImages.main_center_03, skinImages.top_bar1};
+    const SkinImage slots[6] = {skin.main_left_08, skin.main_right_11, skin.top_02,
+                                skin.bottom_17,    skin.main_center_03, skin.top_bar1};
     for (SkinImage slot : slots) {
       Gdiplus::Color c;
       slot->GetPixel(0, 0, &c);
@@ -492,7 +495,7 @@ TEST_F(ThemeFiles, AnUnknownStoredThemeLeavesTheDefaultColoursAndTheFileAsItIs) 
     WriteIni(text);
     Make();
     Gdiplus::Color c;
-    skinImages.top_bar1->GetPixel(0, 0, &c);
+    skin.top_bar1->GetPixel(0, 0, &c);
     EXPECT_EQ(c.GetB(), 3) << stored;  // untouched slot
     EXPECT_EQ(Ini(), text) << stored;
     DestroyWindow(main);

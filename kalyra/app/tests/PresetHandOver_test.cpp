@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/tests/workers/FakePresetPanel.h"
@@ -18,12 +18,9 @@ using namespace fake;
 class PresetHandOver : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSameDay = theApp.sameDayStart;
-    theApp.sameDayStart = 1;  // no web-tip update from these tests
     frame.view = &view;
     frame.presetPanel = &panel;
   }
-  void TearDown() override { theApp.sameDayStart = savedSameDay; }
 
   void NewPhoto(BYTE red, const ControlPointSet& points) {
     frame.HandOverNewPhoto([&] {
@@ -51,7 +48,6 @@ class PresetHandOver : public ::testing::Test {
   FakePanel panel{8};
   CKalyraView view;
   CMainFrame frame;
-  int savedSameDay = 0;
 };
 
 TEST_F(PresetHandOver, ThePhotosThumbnailsAndCropReachThePanelAndTheFrame) {
@@ -100,6 +96,30 @@ TEST_F(PresetHandOver, ANewPhotoWhileTheWorkerRunsDropsTheOldResults) {
   EXPECT_EQ(std::count(panel.events.begin(), panel.events.end(), "discard"), 1);
   ASSERT_TRUE(PumpUntilFinished());
   EXPECT_EQ(panel.thumbnails, Expected(30, false));
+}
+
+// Services that ask for the daily web-tip update, with a database that cannot open (the attempt
+// ends before any request).
+class DueWebTips : public FrameServices {
+ public:
+  std::optional<WebTipSettings> DailyWebTipUpdate() override {
+    ++asked;
+    WebTipSettings s;
+    s.databasePath = L"\\no-such-kalyra-folder\\RarEruver.db";
+    s.serviceUrl = L"http://127.0.0.1:1/";
+    return s;
+  }
+  int asked = 0;
+};
+
+TEST_F(PresetHandOver, OnlyACompleteRunStartsTheWebTipUpdateTheServicesAskFor) {
+  DueWebTips due;
+  frame.services = &due;
+  NewPhoto(50, Box(100, 100, 200, 240));
+  EXPECT_EQ(due.asked, 0);
+  ASSERT_TRUE(PumpUntilFinished());
+  EXPECT_EQ(due.asked, 1);
+  EXPECT_TRUE(frame.webTipWorker.Started());
 }
 
 TEST_F(PresetHandOver, WithoutAPanelNothingRuns) {

@@ -146,6 +146,7 @@ class SaveDialog : public ::testing::Test {
     ini.close();
     savedAppFolder = AppFolderPath;
     AppFolderPath = P(root) + L"\\";
+    own.context.programFolder = AppFolderPath;
     platform::SetProgramFolderForTesting(AppFolderPath.str());
     // A grey photo; red makeup at (4..32, 4..32); a green edit mark at (40..50, 8..18).
     view.workPhoto = Solid(64, 48, Gdiplus::Color(255, 90, 90, 90));
@@ -216,13 +217,14 @@ class SaveDialog : public ::testing::Test {
   HeadlessDesktop desk{1024, 768};
   platform::headless::ScriptedDialogs dialogs;
   CKalyraView view;
+  OwnProgramContext own;
   fs::path root;
   CString savedAppFolder;
   std::vector<std::unique_ptr<Gdiplus::SolidBrush>> brushes;
 };
 
 TEST_F(SaveDialog, ItOpensWithTheDefaultNameFolderAndFormatAndEnterDoesNotCloseIt) {
-  CPopOutTipSave d;
+  CPopOutTipSave d(own.context);
   bool open = false;
   CString folder, name, format;
   desk.Script([&] {
@@ -246,7 +248,7 @@ TEST_F(SaveDialog, ItOpensWithTheDefaultNameFolderAndFormatAndEnterDoesNotCloseI
 }
 
 TEST_F(SaveDialog, TheChosenFolderReplacesTheFolderAndKeepsTheTypedName) {
-  CPopOutTipSave d;
+  CPopOutTipSave d(own.context);
   dialogs.AnswerFile(platform::Utf8ToWide((root / "out").string()));
   CString folder, name;
   desk.Script([&] {
@@ -267,7 +269,7 @@ TEST_F(SaveDialog, TheChosenFolderReplacesTheFolderAndKeepsTheTypedName) {
 }
 
 TEST_F(SaveDialog, TheJpegHoldsTheMakeupButNoEditMarks) {
-  CPopOutTipSave d;
+  CPopOutTipSave d(own.context);
   Save(d, [&] { SetFields(d, root / "out", L"Kalyra001", 0); });
   const fs::path file = root / "out" / "Kalyra001.jpg";
   ASSERT_TRUE(fs::exists(file));
@@ -297,7 +299,7 @@ TEST_F(SaveDialog, ProjectSavesTakeNumberedPhotoCopiesAndRaiseTheCounterEachTime
   view.eyeShadowLayer[1].name = L"右眼眼影--050103";
   view.eyeShadowLayer[1].materialName = L"dan-03-1.png";
   for (int save = 0; save < 2; ++save) {
-    CPopOutTipSave d;
+    CPopOutTipSave d(own.context);
     d.records = {&view.eyeShadowLayer[0], &view.eyeShadowLayer[1]};
     d.presetName = L"晚宴妆";
     Save(d, [&] { SetFields(d, root / "out", L"Kalyra001", 1); });
@@ -328,12 +330,12 @@ TEST_F(SaveDialog, EveryFailureShowsItsMessageAndLeavesTheDialogOpen) {
   {
     delete view.workPhoto;
     view.workPhoto = nullptr;
-    CPopOutTipSave d;
+    CPopOutTipSave d(own.context);
     EXPECT_EQ(Fail(d, [&] { SetFields(d, root / "out", L"Kalyra001", 0); }), std::vector<std::wstring>{L"T01"});
     view.workPhoto = Solid(64, 48, Gdiplus::Color(255, 90, 90, 90));
   }
   {
-    CPopOutTipSave d;
+    CPopOutTipSave d(own.context);
     bool focused = false;
     EXPECT_EQ(Fail(d, [&] { SetFields(d, root / "out", L"", 0); },
                    [&] { focused = ::GetFocus() == d.nameEdit.m_hWnd; }),
@@ -341,7 +343,7 @@ TEST_F(SaveDialog, EveryFailureShowsItsMessageAndLeavesTheDialogOpen) {
     EXPECT_TRUE(focused) << "the focus goes to the empty name";
   }
   {
-    CPopOutTipSave d;
+    CPopOutTipSave d(own.context);
     CString folder = L"unchanged";
     EXPECT_EQ(Fail(d, [&] { d.folderEdit.SetWindowText(P(root / "out") + L"\\"); },
                    [&] { d.folderEdit.GetWindowText(folder); }),
@@ -349,12 +351,12 @@ TEST_F(SaveDialog, EveryFailureShowsItsMessageAndLeavesTheDialogOpen) {
     EXPECT_TRUE(folder.IsEmpty()) << "the unusable folder is emptied";
   }
   {
-    CPopOutTipSave d;
+    CPopOutTipSave d(own.context);
     EXPECT_EQ(Fail(d, [&] { SetFields(d, root / "out", L"../Kalyra001", 0); }), std::vector<std::wstring>{L"T06"});
   }
   const fs::path locked = ReadOnlyFolder(root);
   for (int format : {0, 1}) {
-    CPopOutTipSave d;
+    CPopOutTipSave d(own.context);
     EXPECT_EQ(Fail(d, [&] { SetFields(d, locked, L"Kalyra001", format); }), std::vector<std::wstring>{L"T07"});
     EXPECT_FALSE(fs::exists(locked / (format ? "Kalyra001.olmk" : "Kalyra001.jpg")));
   }
@@ -365,7 +367,7 @@ TEST_F(SaveDialog, EveryFailureShowsItsMessageAndLeavesTheDialogOpen) {
     // The counter cannot be written: its copy would be taken again by the next save.
     fs::remove(root / "tmpProFile" / "filenum.ini");
     fs::create_directories(root / "tmpProFile" / "filenum.ini");
-    CPopOutTipSave d;
+    CPopOutTipSave d(own.context);
     EXPECT_EQ(Fail(d, [&] { SetFields(d, root / "out", L"Kalyra001", 1); }), std::vector<std::wstring>{L"T09"});
     EXPECT_FALSE(fs::exists(root / "out" / "Kalyra001.olmk"));
     EXPECT_FALSE(fs::exists(root / "tmpProFile" / "tmp0.jpg"));
@@ -375,7 +377,7 @@ TEST_F(SaveDialog, EveryFailureShowsItsMessageAndLeavesTheDialogOpen) {
 TEST_F(SaveDialog, AProjectSaveThatFailsLeavesTheEarlierProjectAsItWas) {
   std::ofstream(root / "out" / "Kalyra001.olmk") << "[ImagePath]\r\nimagepath=earlier.jpg\r\n";
   fs::remove_all(root / "tmpProFile");
-  CPopOutTipSave d;
+  CPopOutTipSave d(own.context);
   EXPECT_EQ(Fail(d, [&] { SetFields(d, root / "out", L"Kalyra001", 1); }), std::vector<std::wstring>{L"T09"});
   EXPECT_EQ(ReadAll(root / "out" / "Kalyra001.olmk"), "[ImagePath]\r\nimagepath=earlier.jpg\r\n");
   EXPECT_FALSE(fs::exists(root / "tmpProFile"));
@@ -396,9 +398,10 @@ TEST(SaveDialogPicture, ItShowsTheSkinnedDialogAndItsFormatList) {
   const CString saved = AppFolderPath;
   AppFolderPath = P(runtime) + L"\\";
   CreateSkinResources();
-  LoadMainWndSkin(AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
-  LoadDialogSkin(AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
-  CPopOutTipSave d;
+  OwnProgramContext own(AppFolderPath);
+  LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
+  CPopOutTipSave d(own.context);
   platform::headless::Image window, dropped;
   desk.Script([&] {
     desk.Pump();
@@ -421,7 +424,6 @@ TEST(SaveDialogPicture, ItShowsTheSkinnedDialogAndItsFormatList) {
   ASSERT_GT(window.width, 0);
   EXPECT_EQ(window.At(window.width / 2, window.height - 4), RGB(236, 236, 236));
   EXPECT_NE(window.At(window.width - 16, 10), RGB(236, 236, 236)) << "the close button";
-  skinImages.FreeAll();
   AppFolderPath = saved;
 }
 

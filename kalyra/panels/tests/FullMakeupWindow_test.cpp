@@ -64,8 +64,6 @@ class FullMakeupWindow : public ::testing::Test {
     CreateSkinPens(own.pens);
     LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
     LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
-    savedSameDay = theApp.sameDayStart;
-    theApp.sameDayStart = 1;  // no web-tip update after the run
 
     photo.reset(Gdiplus::Bitmap::FromFile(AppFolderPath + L"Default Pic\\model-default.jpg"));
     ASSERT_TRUE(photo && photo->GetWidth() > 0);
@@ -98,7 +96,6 @@ class FullMakeupWindow : public ::testing::Test {
     if (panel.m_hWnd) panel.DestroyWindow();
     if (host.m_hWnd) host.DestroyWindow();
     SetMainFrame(nullptr);
-    theApp.sameDayStart = savedSameDay;
     own.images.FreeAll();
     platform::SetProgramFolderForTesting(L"");
     AppFolderPath = savedFolder;
@@ -152,7 +149,6 @@ class FullMakeupWindow : public ::testing::Test {
   CChildDlgFullMakeup panel{own.context};
   RecordingHistory history;
   BitmapPtr photo;
-  int savedSameDay = 0;
 };
 
 TEST_F(FullMakeupWindow, TheWorkerFillsTheBrowserWhileTheLoadingFramesTurn) {
