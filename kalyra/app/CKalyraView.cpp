@@ -113,7 +113,7 @@ void CKalyraView::RenderDoubleEyelid() {
   for (int which = 0; which < 2; ++which)
     if (settings->editedEyelid == 0 || settings->editedEyelid == which + 1)
       RenderEyelidCrease(
-          *settings, which, workPhoto, folder, controlPoints,
+          *settings, which, workPhoto.get(), folder, controlPoints,
           {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which], paintMargin});
 }
 
@@ -135,7 +135,7 @@ void CKalyraView::ComposeMakeupLayers() {
   const EyeGeometry eyes = ComputeEyeGeometry(controlPoints.data(), eyePivot, eyeAngle);
   const FaceClip clip{faceRegion, faceMask, useFaceMask == 1};
   ComposePanels panels = GatherComposePanels();
-  panels.photo = workPhoto;
+  panels.photo = workPhoto.get();
   const SIZE photo{static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight())};
   const ComposedOverlay made =
       ComposeOverlay(*this, photo, eyes, panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull, false, {}});

@@ -100,8 +100,8 @@ void CKalyraView::OnLButtonDown(UINT flags, CPoint point) {
     PointerCoords coords;
     coords.x = out.strokePoint.x;
     coords.y = out.strokePoint.y;
-    PaintStrokeBegin(&coords, workPhoto);
-    PaintStrokeMotion(PaintCoreStroke(), workPhoto, PaintCoreOptions(), 0);  // the first dab under the pointer
+    PaintStrokeBegin(&coords, workPhoto.get());
+    PaintStrokeMotion(PaintCoreStroke(), workPhoto.get(), PaintCoreOptions(), 0);  // the first dab under the pointer
   }
   if (out.redrawOverlay) DrawEditOverlay();
   if (out.invalidate || out.redrawOverlay) Invalidate(TRUE);
@@ -147,7 +147,7 @@ class ViewDragActions : public DragActions {
     coords.x = p.x;
     coords.y = p.y;
     PaintSetPointer(&coords);
-    PaintStrokeMotion(PaintCoreStroke(), v_.workPhoto, PaintCoreOptions(), 0);
+    PaintStrokeMotion(PaintCoreStroke(), v_.workPhoto.get(), PaintCoreOptions(), 0);
   }
   void CommitStroke(FeatureKind kind) override {
     if (kind == FeatureKind::HairDye) {

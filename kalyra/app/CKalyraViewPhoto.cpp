@@ -57,19 +57,11 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   layoutAnchor.held = false;
   layoutZoomFeature.reset();
   const int w = WidthOf(photo), h = HeightOf(photo);
-  Gdiplus::Bitmap* work = CloneWholeBitmap(photo);
-  Gdiplus::Bitmap* original = CloneWholeBitmap(photo);
-  if (!work || !original) {
-    delete work;
-    delete original;
-    return;
-  }
-  for (Gdiplus::Bitmap** b : {&workPhoto, &originalPhoto, &makeupOverlay, &makeupOverlayFull, &editOverlay}) {
+  if (StartWorkFrom(photo) == DocumentChange::None) return;
+  for (Gdiplus::Bitmap** b : {&makeupOverlay, &makeupOverlayFull, &editOverlay}) {
     delete *b;
     *b = nullptr;
   }
-  workPhoto = work;
-  originalPhoto = original;
   makeupOverlay = NewTransparent(w, h);
   editOverlay = NewTransparent(w, h);
 
@@ -108,9 +100,9 @@ void CKalyraView::ResetTemplateSlots() {
 }
 
 void CKalyraView::ResetPaintedMakeup() {
-  ResetPaintedSetForPhoto(hairPaint, workPhoto);
+  ResetPaintedSetForPhoto(hairPaint, workPhoto.get());
   hairPaint.present = 0;
-  ResetPaintedSetForPhoto(blushPaint, workPhoto);
+  ResetPaintedSetForPhoto(blushPaint, workPhoto.get());
   for (int i = 0; i < 2; ++i) {
     ReplaceBitmap(eyelidLayer[i], nullptr);
     ReplaceBitmap(eyelidSource[i], nullptr);
@@ -121,25 +113,17 @@ void CKalyraView::ResetPaintedMakeup() {
 void CKalyraView::RemoveAllMakeup() {
   ResetTemplateSlots();
   if (!workPhoto) return;
-  Gdiplus::Bitmap* clean = beforePhoto ? beforePhoto : basePhoto;
+  Gdiplus::Bitmap* clean = beforePhoto ? beforePhoto.get() : basePhoto.get();
   if (!clean || clean->GetWidth() == 0 || clean->GetHeight() == 0) return;
-  Gdiplus::Bitmap* work = CloneWholeBitmap(clean);
-  Gdiplus::Bitmap* original = CloneWholeBitmap(clean);
-  if (!work || !original) {
-    delete work;
-    delete original;
-    return;
-  }
-  ReplaceBitmap(workPhoto, work);
-  ReplaceBitmap(originalPhoto, original);
+  if (StartWorkFrom(clean) == DocumentChange::None) return;
   // The lens blender restores from this copy: it still holds what was baked into the old photo.
   ReplaceBitmap(workPhotoCopy, nullptr);
   // Painted strokes and creases live outside the slots: the next composition would draw them again.
   // A new photo keeps painted eye shadow and lips; clearing everything does not.
   ResetPaintedMakeup();
-  ResetPaintedSetForPhoto(eyeShadowPaint, workPhoto);
-  ResetPaintedSetForPhoto(lipsPaint, workPhoto);
-  const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
+  ResetPaintedSetForPhoto(eyeShadowPaint, workPhoto.get());
+  ResetPaintedSetForPhoto(lipsPaint, workPhoto.get());
+  const int w = WidthOf(workPhoto.get()), h = HeightOf(workPhoto.get());
   ReplaceBitmap(makeupOverlay, NewTransparent(w, h));
   ReplaceBitmap(makeupOverlayFull, nullptr);
   ReplaceBitmap(editOverlay, NewTransparent(w, h));
@@ -149,7 +133,7 @@ void CKalyraView::RemoveAllMakeup() {
 void CKalyraView::ZoomToFace() {
   if (!workPhoto) return;
   const CRect client(0, 0, clientSize.cx, clientSize.cy);
-  const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
+  const int w = WidthOf(workPhoto.get()), h = HeightOf(workPhoto.get());
   std::optional<ZoomedView> z = ::ZoomToRegion({faceRect[0], faceRect[1], faceRect[2], faceRect[3]}, {w, h}, client);
   if (!z) z = FitWholePhoto(w, h, client);
   if (!z) return;
@@ -211,7 +195,7 @@ void CKalyraView::KeepFramingThroughLayout(const CRect& before, FeatureKind feat
   // The point is taken afresh unless the view still shows what the last layout left.
   if (!layoutAnchor.held || !(layoutAnchor.shown == before)) {
     const std::optional<PhotoAnchor> p =
-        PhotoPointAtCentre(before, clientSize.cx, clientSize.cy, WidthOf(workPhoto), HeightOf(workPhoto));
+        PhotoPointAtCentre(before, clientSize.cx, clientSize.cy, WidthOf(workPhoto.get()), HeightOf(workPhoto.get()));
     if (!p) return;
     layoutAnchor.point = *p;
     layoutAnchor.held = true;
@@ -223,8 +207,8 @@ void CKalyraView::KeepFramingThroughLayout(const CRect& before, FeatureKind feat
 void CKalyraView::ZoomAboutLayoutAnchor(FeatureKind featureKind) {
   if (!workPhoto || !layoutAnchor.held) return;
   const CRect featureRect = GetFeatureRect(featureKind);  // sets zoomPercent and the slider
-  const std::optional<CRect> r = ZoomAboutAnchor(layoutAnchor.point, clientSize.cx, clientSize.cy, WidthOf(workPhoto),
-                                                 HeightOf(workPhoto), zoomPercent);
+  const std::optional<CRect> r = ZoomAboutAnchor(layoutAnchor.point, clientSize.cx, clientSize.cy,
+                                                 WidthOf(workPhoto.get()), HeightOf(workPhoto.get()), zoomPercent);
   displayRect = r ? *r : featureRect;
   layoutAnchor.shown = displayRect;
 }
@@ -233,7 +217,7 @@ ViewPicture CKalyraView::GatherViewPicture() {
   ViewPicture p;
   p.clientWidth = clientSize.cx;
   p.clientHeight = clientSize.cy;
-  p.workPhoto = workPhoto;
+  p.workPhoto = workPhoto.get();
   p.makeupOverlay = makeupOverlay;
   p.displayRect = displayRect;
   if (editHandlesShown == 1 && editMode != EditMode::WholePhoto) p.editOverlay = editOverlay;
@@ -266,9 +250,9 @@ std::unique_ptr<Gdiplus::Bitmap> CKalyraView::PaintCompareBuffer(int x) {
   ComparePicture p;
   p.clientWidth = clientSize.cx;
   p.clientHeight = clientSize.cy;
-  p.workPhoto = workPhoto;
+  p.workPhoto = workPhoto.get();
   p.makeupOverlay = makeupOverlay;
-  p.beforePhoto = basePhoto ? beforePhoto : nullptr;
+  p.beforePhoto = basePhoto ? beforePhoto.get() : nullptr;
   p.displayRect = displayRect;
   p.handle = skinImages.before_after_handle;
   return PaintCompareSplit(p, x);
@@ -320,7 +304,7 @@ void CKalyraView::DrawCompareSplit(int x) {
 
 void CKalyraView::ZoomAtPoint(int z) {
   if (!workPhoto) return;
-  const SIZE client{clientSize.cx, clientSize.cy}, photo{WidthOf(workPhoto), HeightOf(workPhoto)};
+  const SIZE client{clientSize.cx, clientSize.cy}, photo{WidthOf(workPhoto.get()), HeightOf(workPhoto.get())};
   if (const std::optional<CRect> r = ZoomAboutFace(displayRect, client, photo, faceRect, z))
     displayRect = *r;
   if (m_hWnd) Invalidate(TRUE);
@@ -336,7 +320,7 @@ CRect CKalyraView::ZoomToRegion(const PhotoRegion& region, SIZE photo, const CRe
 
 CRect CKalyraView::GetFeatureRect(FeatureKind featureKind) {
   if (!workPhoto) return displayRect;
-  const int w = WidthOf(workPhoto), h = HeightOf(workPhoto);
+  const int w = WidthOf(workPhoto.get()), h = HeightOf(workPhoto.get());
   const std::optional<PhotoRegion> region = FeatureRegion(featureKind, controlPoints.data(), faceRect, w, h);
   if (!region) return displayRect;
   return ZoomToRegion(*region, {w, h}, CRect(0, 0, clientSize.cx, clientSize.cy));

@@ -161,7 +161,7 @@ const char* CPopOutTipSave::ExportPhoto(const CString& target) {
 
 void CPopOutTipSave::RenderSnapshot() {
   delete snapshot;
-  snapshot = view ? ::RenderSnapshot(view->workPhoto, view->makeupOverlay) : nullptr;
+  snapshot = view ? ::RenderSnapshot(view->workPhoto.get(), view->makeupOverlay) : nullptr;
 }
 
 const char* CPopOutTipSave::WriteMakeupProject(const CString& target) {
@@ -173,7 +173,7 @@ const char* CPopOutTipSave::WriteMakeupProject(const CString& target) {
   input.landmarks = view->landmarks;
   input.controlPoints = view->controlPoints;
   input.blushFillMode = blushFillMode;
-  return WriteMakeupProjectFiles(target, view->workPhoto, std::move(input), context.TextLookup(), AppFolderPath);
+  return WriteMakeupProjectFiles(target, view->workPhoto.get(), std::move(input), context.TextLookup(), AppFolderPath);
 }
 
 int CPopOutTipSave::GetEncoderClsid(const WCHAR* mime, Gdiplus::CLSID* clsid) { return ::GetEncoderClsid(mime, clsid); }

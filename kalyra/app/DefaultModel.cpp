@@ -60,8 +60,8 @@ bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject,
   ReplaceOwned(view.basePhoto, CopyOf(model.get()));
   ReplaceOwned(view.loadedPhoto, CopyOf(model.get()));
   ComputeFaceRect(&view.controlPoints[0], width, height, view.faceRect);
-  ReplaceOwned(view.beforePhoto, CopyOf(view.basePhoto));
-  view.SetPhoto(view.basePhoto);
+  ReplaceOwned(view.beforePhoto, CopyOf(view.basePhoto.get()));
+  view.SetPhoto(view.basePhoto.get());
 
   RebuildFaceContour(view);
   view.ComposeMakeupLayers();

@@ -35,7 +35,7 @@ COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPan
 
 // The view's face and photos, for the template brows.
 BrowFace BrowFaceOf(CKalyraView& view) {
-  return {view.landmarks, view.controlPoints, view.browShape, view.workPhoto, view.originalPhoto};
+  return {view.landmarks, view.controlPoints, view.browShape, view.workPhoto.get(), view.originalPhoto.get()};
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void BrowController::BuildRegion(bool right) {
 
 void BrowController::Cover(bool right) {
   if (CKalyraView* view = links_.view)
-    CoverBrow(view->browLayer[right ? 1 : 0], view->landmarks, view->workPhoto, right,
+    CoverBrow(view->browLayer[right ? 1 : 0], view->landmarks, view->workPhoto.get(), right,
               BrowColor(*view, presetPanel_, links_.colors));
 }
 
@@ -150,8 +150,9 @@ void BrowController::ApplyTemplateByName(int number, const CString& label, const
 bool BrowController::Rebuild() {
   CKalyraView* view = links_.view;
   if (!view || !view->browLayer[0].image) return false;
-  Gdiplus::Bitmap* untouched = view->beforePhoto ? view->beforePhoto : view->basePhoto ? view->basePhoto
-                                                                                       : view->originalPhoto;
+  Gdiplus::Bitmap* untouched = view->beforePhoto ? view->beforePhoto.get()
+                                : view->basePhoto ? view->basePhoto.get()
+                                                  : view->originalPhoto.get();
   if (!untouched) return false;
   // A brow is rebuilt the way it was made: picture brows carry their picture's name, drawn brows
   // none. The eyebrow panel's tab may have changed since, and its thumbnail index may point at
@@ -160,8 +161,7 @@ bool BrowController::Rebuild() {
   std::unique_ptr<Gdiplus::Bitmap> photo(CloneWholeBitmap(untouched));
   if (!photo) return false;
   if (picture) Shade(photo.get());
-  ReplaceBitmap(view->workPhoto, CloneWholeBitmap(photo.get()));
-  ReplaceBitmap(view->originalPhoto, CloneWholeBitmap(view->workPhoto));
+  view->StartWorkFrom(photo.get());
   photo.reset();
   if (picture) {
     std::unique_ptr<Gdiplus::Bitmap> first, mirror;

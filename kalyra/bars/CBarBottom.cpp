@@ -147,8 +147,7 @@ void CBarBottom::DoAction(unsigned action) {
       if (view->loadedPhoto) {
         std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(view->loadedPhoto));
         view->SetPhoto(copy.get());
-        delete view->beforePhoto;
-        view->beforePhoto = CloneWholeBitmap(view->loadedPhoto);
+        view->beforePhoto.reset(CloneWholeBitmap(view->loadedPhoto));
       }
       if (recordList) recordList->ClearAllRecords();
       view->Invalidate(FALSE);
@@ -168,7 +167,7 @@ void CBarBottom::DoAction(unsigned action) {
       view->savedEditMode = view->editMode;
       view->savedDisplayRect = view->displayRect;
       view->editMode = EditMode::WholePhoto;
-      CKalyraView::SetOpaqueAlpha(view->workPhoto);
+      CKalyraView::SetOpaqueAlpha(view->workPhoto.get());
       view->displayRect = FitImageRect(client, pw, ph);
       view->Invalidate(FALSE);
       break;

@@ -372,7 +372,7 @@ void CBarLeft::ToggleDeletePoint() {
 void CBarLeft::RefineFaceEdge() {
   CKalyraView* view = kalyraView;
   if (!view || !contour.CanRefine(view->workPhoto != nullptr) || !view->faceRegion) return;
-  Gdiplus::Bitmap* photo = view->workPhoto;
+  Gdiplus::Bitmap* photo = view->workPhoto.get();
   Gdiplus::Bitmap* mask = photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
                                        PixelFormat32bppARGB);
   if (!mask) return;

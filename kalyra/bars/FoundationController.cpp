@@ -37,8 +37,8 @@ void FoundationController::BuildLayer(int level) {
   if (!view) return;
   ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
   // Only on skin: not on the hair, a cap or the background inside the face outline.
-  ConfineLayerToSkin(view->foundationLayer, view->foundationOrigin.x, view->foundationOrigin.y, view->workPhoto,
-                     SampleSkinModel(view->workPhoto, view->controlPoints), kSkinEdgeSoftening);
+  ConfineLayerToSkin(view->foundationLayer, view->foundationOrigin.x, view->foundationOrigin.y, view->workPhoto.get(),
+                     SampleSkinModel(view->workPhoto.get(), view->controlPoints), kSkinEdgeSoftening);
 }
 
 void FoundationController::BuildPowderAreaRegion(int area) {
@@ -55,9 +55,9 @@ void FoundationController::ColorPowderArea(int area) {
   const ColorBarLink* bar = links_.colors;
   const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : view->powderLayer[area].colors[0];
   ::ColorPowderArea(view->powderLayer[area], view->powderLayer2[area], second, area);
-  const SkinModel skin = SampleSkinModel(view->workPhoto, view->controlPoints);
+  const SkinModel skin = SampleSkinModel(view->workPhoto.get(), view->controlPoints);
   for (MakeupLayer* layer : {&view->powderLayer[area], &view->powderLayer2[area]})
-    ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, view->workPhoto, skin, kSkinEdgeSoftening);
+    ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, view->workPhoto.get(), skin, kSkinEdgeSoftening);
 }
 
 void FoundationController::ApplyTemplate(int n) {

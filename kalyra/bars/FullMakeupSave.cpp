@@ -32,7 +32,7 @@ ThumbnailCrop FaceCrop(const PresetSaveRequest& r) {
     crop.top = r.frame->presetCropTop;
     return crop;
   }
-  Gdiplus::Bitmap* photo = r.view->presetPhoto;
+  Gdiplus::Bitmap* photo = r.view->presetPhoto.get();
   if (!photo) return crop;
   const PresetCropBox box = ComputePresetCrop(r.view->controlPoints, static_cast<int>(photo->GetWidth()),
                                               static_cast<int>(photo->GetHeight()));

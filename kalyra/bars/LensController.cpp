@@ -30,14 +30,15 @@ LensController::LensController(BarLinks links, const ProgramContext& context, CC
 LensController::~LensController() = default;
 
 void LensController::Blend(BlendMode mode) {
-  if (CKalyraView* view = links_.view) BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto, mode);
+  if (CKalyraView* view = links_.view)
+    BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto.get(), mode);
 }
 
 void LensController::ApplyToPhoto(BlendMode mode, int which) {
   CKalyraView* view = links_.view;
   if (!view) return;
   ApplyLensLayersToPhoto(view->lensLayer, view->controlPoints, view->workPhoto,
-                         view->workPhotoCopy ? view->workPhotoCopy : view->originalPhoto, mode, which);
+                         view->workPhotoCopy ? view->workPhotoCopy.get() : view->originalPhoto.get(), mode, which);
 }
 
 void LensController::ApplyTemplateByName(const CString& path, const CString& materialNumber) {
@@ -85,7 +86,7 @@ void LensController::Draw(Gdiplus::Bitmap* lens, const CString& materialNumber, 
   const int position = sizeSlider_.GetPos();
   const POINT offsets[2] = {leftLensOffset, rightLensOffset};
   // The iris is sought in the photo without makeup when there is one.
-  Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto : view->workPhoto;
+  Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto.get() : view->workPhoto.get();
   const ColorBarLink* colors = links_.colors;
   const bool coloured = colors && colors->ColorApplied();
   // Both lenses take the left slot's colour.

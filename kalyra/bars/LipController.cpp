@@ -46,7 +46,7 @@ void LipController::Render(LipKind kind) {
   settings.pearlStrength = panel_.pearlStrengthSlider.GetPos();
   settings.programFolder = platform::ProgramFolder();
   const LipSlots slots{view->lipLayer, view->lipLayer2, view->lipLinerLayer, view->lipHighlight, view->lipHighlight2};
-  if (RenderLipLayers(slots, view->workPhoto, &panel_, settings)) view->ComposeMakeupLayers();
+  if (RenderLipLayers(slots, view->workPhoto.get(), &panel_, settings)) view->ComposeMakeupLayers();
 }
 
 void LipController::LoadHighlights(int width, int height) {

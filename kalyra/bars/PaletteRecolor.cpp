@@ -66,8 +66,9 @@ int PaletteHueDegrees(int red, int green, int blue) {
   return static_cast<int>(360.0 * hsl.hue);
 }
 
-bool RecolorHairDye(PaintedLayerSet& hair, Gdiplus::Bitmap*& workPhoto, int smoothing, COLORREF color) {
-  if (!workPhoto || !painting::AllOfSize(workPhoto, {hair.paintedMask, hair.sourceImage, hair.basePhoto})) return false;
+bool RecolorHairDye(PaintedLayerSet& hair, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int smoothing, COLORREF color) {
+  if (!workPhoto || !painting::AllOfSize(workPhoto.get(), {hair.paintedMask, hair.sourceImage, hair.basePhoto}))
+    return false;
   std::unique_ptr<Gdiplus::Bitmap> mask(CloneWholeBitmap(hair.paintedMask));
   painting::MaskBox box;
   if (!mask || !painting::BinariseAndBound(mask.get(), box)) return false;

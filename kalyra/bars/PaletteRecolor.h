@@ -23,7 +23,7 @@ struct PaintedLayerSet;
 // saturation 50. The layer and its untouched copy become the new dye; the work photo is set back
 // to the set's base photo. False, with nothing changed, without a prepared set or when no
 // stroke pixel is left.
-bool RecolorHairDye(PaintedLayerSet& hair, Gdiplus::Bitmap*& workPhoto, int smoothing, COLORREF color);
+bool RecolorHairDye(PaintedLayerSet& hair, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int smoothing, COLORREF color);
 // The hue of a palette colour in whole degrees (truncated), as colorizing with it takes it.
 int PaletteHueDegrees(int red, int green, int blue);
 // The dye tint of a photo copy for a colour (a new bitmap, the caller's; null without a photo).

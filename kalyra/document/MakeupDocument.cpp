@@ -9,15 +9,25 @@
 #include "platform/gdiplus/Region.h"
 
 MakeupDocument::~MakeupDocument() {
-  delete workPhoto;
-  delete originalPhoto;
-  delete workPhotoCopy;
   delete faceRegion;
-  delete loadedPhoto;
-  delete basePhoto;
-  delete beforePhoto;
-  delete presetPhoto;
   delete contourBand;
+}
+
+// ---- Photos -------------------------------------------------------------------------------------
+
+DocumentChange MakeupDocument::StartWorkFrom(const Gdiplus::Bitmap* photo) {
+  std::unique_ptr<Gdiplus::Bitmap> work(CloneWholeBitmap(photo)), original(CloneWholeBitmap(photo));
+  if (!work || !original) return DocumentChange::None;
+  workPhoto = std::move(work);
+  originalPhoto = std::move(original);
+  return DocumentChange::WorkPhoto;
+}
+
+DocumentChange MakeupDocument::RestoreWorkPhoto(const Gdiplus::Bitmap* photo) {
+  std::unique_ptr<Gdiplus::Bitmap> work(CloneWholeBitmap(photo));
+  if (!work) return DocumentChange::None;
+  workPhoto = std::move(work);
+  return DocumentChange::WorkPhoto;
 }
 
 // ---- Hand-painted features ----------------------------------------------------------------------
@@ -55,7 +65,7 @@ DocumentChange MakeupDocument::PaintingChangeOf(FeatureKind featureKind) {
 DocumentChange MakeupDocument::PreparePainting(FeatureKind featureKind) {
   PaintedLayerSet* set = PaintedSetOf(featureKind);
   if (!set || !workPhoto) return DocumentChange::None;
-  PreparePaintedLayerSet(*set, workPhoto);
+  PreparePaintedLayerSet(*set, workPhoto.get());
   return PaintingChangeOf(featureKind);
 }
 
@@ -103,18 +113,18 @@ DocumentChange MakeupDocument::RedyePainting(FeatureKind featureKind, const Brus
 }
 
 DocumentChange MakeupDocument::PaintHair(const BrushPaint& paint) {
-  if (!painting::AddHairStroke(hairPaint, workPhoto, faceRegion, paint.radius, paint.rgb))
+  if (!painting::AddHairStroke(hairPaint, workPhoto.get(), faceRegion, paint.radius, paint.rgb))
     return DocumentChange::None;
   return DocumentChange::HairPainting | DocumentChange::WorkPhoto;
 }
 
 DocumentChange MakeupDocument::EraseHair(const BrushPaint& paint) {
-  if (!painting::EraseHairStroke(hairPaint, workPhoto, paint.radius, paint.rgb)) return DocumentChange::None;
+  if (!painting::EraseHairStroke(hairPaint, workPhoto.get(), paint.radius, paint.rgb)) return DocumentChange::None;
   return DocumentChange::HairPainting | DocumentChange::WorkPhoto;
 }
 
 DocumentChange MakeupDocument::RedyeHair(const BrushPaint& paint) {
-  if (!painting::RecolorHair(hairPaint, workPhoto, paint.radius, paint.rgb)) return DocumentChange::None;
+  if (!painting::RecolorHair(hairPaint, workPhoto.get(), paint.radius, paint.rgb)) return DocumentChange::None;
   return DocumentChange::HairPainting | DocumentChange::WorkPhoto;
 }
 
@@ -134,9 +144,9 @@ DocumentChange MakeupDocument::ClearBlushPoints() {
 DocumentChange MakeupDocument::BuildBlushCheek(int side, BlushFill fill, int angle) {
   if (side != 0 && side != 1) return DocumentChange::None;
   MakeupLayer& layer = blushLayer[side];
-  if (!BuildBlushLayer(layer, side == 1, fill, angle, workPhoto, faceRegion)) return DocumentChange::None;
-  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, workPhoto, SampleSkinModel(workPhoto, controlPoints),
-                     kSkinEdgeSoftening);
+  if (!BuildBlushLayer(layer, side == 1, fill, angle, workPhoto.get(), faceRegion)) return DocumentChange::None;
+  ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, workPhoto.get(),
+                     SampleSkinModel(workPhoto.get(), controlPoints), kSkinEdgeSoftening);
   return DocumentChange::BlushLayers;
 }
 

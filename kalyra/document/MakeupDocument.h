@@ -3,6 +3,7 @@
 // these fields through the view), paints it and routes input to it; panels and controllers are
 // handed it. The verbs below keep its invariants and answer what they changed.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "kalyra/document/ViewSlots.h"
@@ -52,13 +53,19 @@ class MakeupDocument : public ViewSlots {
   MakeupDocument& operator=(const MakeupDocument&) = delete;
 
   // ---- Photos ---------------------------------------------------------------------------------
-  Gdiplus::Bitmap* workPhoto = nullptr;      // the photo being made up; the document has a photo when set
-  Gdiplus::Bitmap* workPhotoCopy = nullptr;  // the working photo before lenses, or null
-  Gdiplus::Bitmap* originalPhoto = nullptr;  // the photo as given to the view's SetPhoto
-  Gdiplus::Bitmap* loadedPhoto = nullptr;    // the photo as its loader left it
-  Gdiplus::Bitmap* basePhoto = nullptr;      // the unmade-up photo of the current work
-  Gdiplus::Bitmap* beforePhoto = nullptr;    // shown right of the split when comparing
-  Gdiplus::Bitmap* presetPhoto = nullptr;    // clean photo the preset renders draw on
+  std::unique_ptr<Gdiplus::Bitmap> workPhoto;      // the photo being made up; the document has a photo when set
+  std::unique_ptr<Gdiplus::Bitmap> workPhotoCopy;  // the working photo before lenses, or null
+  std::unique_ptr<Gdiplus::Bitmap> originalPhoto;  // the photo as given to the view's SetPhoto
+  std::unique_ptr<Gdiplus::Bitmap> loadedPhoto;    // the photo as its loader left it
+  std::unique_ptr<Gdiplus::Bitmap> basePhoto;      // the unmade-up photo of the current work
+  std::unique_ptr<Gdiplus::Bitmap> beforePhoto;    // shown right of the split when comparing
+  std::unique_ptr<Gdiplus::Bitmap> presetPhoto;    // clean photo the preset renders draw on
+  // The work photo and the original photo become copies of `photo`, both made before either is
+  // replaced: without a photo, or when a copy cannot be made, the document stays as it was.
+  DocumentChange StartWorkFrom(const Gdiplus::Bitmap* photo);
+  // The work photo set back to a copy of `photo` (the original or the base photo, say); kept as it
+  // was when there is no copy to take.
+  DocumentChange RestoreWorkPhoto(const Gdiplus::Bitmap* photo);
   // Grows with every change of the photo or its makeup (each composition counts as one): the
   // frame compares it with the value at the last successful save.
   unsigned makeupRevision = 0;

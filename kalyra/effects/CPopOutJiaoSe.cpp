@@ -96,7 +96,7 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
   painting = strokeMoved = 0;
   FreePictures();
   if (view && view->workPhoto) {
-    resultBitmap = photofx::CopyArgb(view->workPhoto);
+    resultBitmap = photofx::CopyArgb(view->workPhoto.get());
     originalBitmap = photofx::CopyArgb(resultBitmap);
     strokeStartBitmap = photofx::CopyArgb(originalBitmap);
   }
@@ -105,7 +105,8 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
     thumbnailRect = FitImageRect(CRect(0, 0, cellWidth + 2, cellHeight - 23), w, h);
     if (thumbnailRect.Width() > 0 && thumbnailRect.Height() > 0) {
       thumbnailBase = new Gdiplus::Bitmap(thumbnailRect.Width(), thumbnailRect.Height(), PixelFormat32bppARGB);
-      Gdiplus::Graphics(thumbnailBase).DrawImage(view->workPhoto, 0, 0, thumbnailRect.Width(), thumbnailRect.Height());
+      Gdiplus::Graphics(thumbnailBase)
+          .DrawImage(view->workPhoto.get(), 0, 0, thumbnailRect.Width(), thumbnailRect.Height());
     }
   }
   const SkinImages& s = context.images;
@@ -238,10 +239,8 @@ void CPopOutJiaoSe::CommitEffect() {
     // The effect takes the makeup into the photo and starts a new history: a cancel stays here.
     if (CMainFrame* frame = mainFrame; frame && frame->view == view && !frame->MakeupMayGo()) return;
     view->SetPhoto(resultBitmap);
-    delete view->basePhoto;
-    view->basePhoto = photofx::CopyArgb(resultBitmap);
-    delete view->beforePhoto;
-    view->beforePhoto = photofx::CopyArgb(resultBitmap);
+    view->basePhoto.reset(photofx::CopyArgb(resultBitmap));
+    view->beforePhoto.reset(photofx::CopyArgb(resultBitmap));
     if (view->m_hWnd) view->Invalidate(FALSE);
     // The photo changed: the pen's pictures of the old one have nothing left to undo.
     if (stack && handOver) photofx::PenHistory(*stack, *handOver).Clear();

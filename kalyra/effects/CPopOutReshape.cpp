@@ -86,7 +86,7 @@ BOOL CPopOutReshape::OnInitDialog() {
 
   view_ = mainFrame ? mainFrame->view : nullptr;
   // Opened only with a photo; without one there is nothing to reshape.
-  if (!view_ || !model.Open(view_->workPhoto)) {
+  if (!view_ || !model.Open(view_->workPhoto.get())) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
@@ -128,7 +128,7 @@ void CPopOutReshape::ResetSlider(UINT id) {
 
 void CPopOutReshape::ResetAllSliders() {
   for (COwnDrawSliderCtrl& slider : sliders) slider.SetPos(0);
-  model.ResetAll(view_ ? view_->basePhoto : nullptr);
+  model.ResetAll(view_ ? view_->basePhoto.get() : nullptr);
   Redraw();
 }
 

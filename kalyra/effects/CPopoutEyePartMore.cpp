@@ -129,12 +129,12 @@ BOOL CPopoutEyePartMore::OnInitDialog() {
 
   view_ = mainFrame ? mainFrame->view : nullptr;
   // Without a photo there is nothing to refine.
-  if (!view_ || !HasPixels(view_->workPhoto)) {
+  if (!view_ || !HasPixels(view_->workPhoto.get())) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
-  shownPhoto = CloneArgb(view_->workPhoto);
-  pristinePhoto = CloneArgb(view_->workPhoto);
+  shownPhoto = CloneArgb(view_->workPhoto.get());
+  pristinePhoto = CloneArgb(view_->workPhoto.get());
   const int w = static_cast<int>(shownPhoto->GetWidth()), h = static_cast<int>(shownPhoto->GetHeight());
   previewLayer = Transparent(w, h);
   partOverlay = Transparent(w, h);

@@ -103,13 +103,12 @@ void ReshapeModel::Warp(int slider, int position, const LandmarkSet& landmarks, 
 
 void ApplyReshapeToView(Gdiplus::Bitmap* reshaped, CKalyraView& view) {
   if (!reshaped) return;
-  Gdiplus::Bitmap** photos[] = {&view.workPhoto, &view.basePhoto, &view.beforePhoto};
-  for (Gdiplus::Bitmap** slot : photos) {
-    Gdiplus::Bitmap* copy = ArgbCopy(reshaped);
-    if (!copy) return;
-    delete *slot;
-    *slot = copy;
-  }
+  // All three copies are made before any photo is replaced: one that cannot be made changes none.
+  std::unique_ptr<Gdiplus::Bitmap> work(ArgbCopy(reshaped)), base(ArgbCopy(reshaped)), before(ArgbCopy(reshaped));
+  if (!work || !base || !before) return;
+  view.workPhoto = std::move(work);
+  view.basePhoto = std::move(base);
+  view.beforePhoto = std::move(before);
   ++view.makeupRevision;
   if (view.GetSafeHwnd()) view.Invalidate(TRUE);
 }

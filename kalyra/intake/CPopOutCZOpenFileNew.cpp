@@ -547,8 +547,7 @@ void CPopOutCZOpenFileNew::Finish() {
       DeriveLandmarksFromDetected();
       view->keyPoints = detectedKeyPoints;
     }
-    delete view->presetPhoto;
-    view->presetPhoto = CloneWholeBitmap(croppedPhoto.get());
+    view->presetPhoto.reset(CloneWholeBitmap(croppedPhoto.get()));
   };
   // The preset worker is stopped before the points change and started on the new photo.
   CMainFrame* frame = GetMainFrame();
@@ -557,14 +556,11 @@ void CPopOutCZOpenFileNew::Finish() {
   else
     setUp();
 
-  delete view->basePhoto;
-  view->basePhoto = CloneWholeBitmap(finished);
-  delete view->loadedPhoto;
-  view->loadedPhoto = CloneWholeBitmap(finished);
+  view->basePhoto.reset(CloneWholeBitmap(finished));
+  view->loadedPhoto.reset(CloneWholeBitmap(finished));
   ComputeFaceRect(&view->controlPoints[0], W(finished), H(finished), view->faceRect);
-  delete view->beforePhoto;
-  view->beforePhoto = CloneWholeBitmap(view->basePhoto);
-  view->SetPhoto(view->basePhoto);
+  view->beforePhoto.reset(CloneWholeBitmap(view->basePhoto));
+  view->SetPhoto(view->basePhoto.get());
   RebuildFaceContour(*view);
   view->ComposeMakeupLayers();
   view->DrawEditOverlay();

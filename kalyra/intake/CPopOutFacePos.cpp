@@ -106,7 +106,7 @@ BOOL CPopOutFacePos::OnInitDialog() {
   CKalyraView* view = GetKalyraView();
   if (view && view->workPhoto) {
     const INT w = static_cast<INT>(view->workPhoto->GetWidth()), h = static_cast<INT>(view->workPhoto->GetHeight());
-    Gdiplus::Bitmap* source = view->basePhoto ? view->basePhoto : view->workPhoto;
+    Gdiplus::Bitmap* source = view->basePhoto ? view->basePhoto.get() : view->workPhoto.get();
     photoCopy.reset(source->Clone(0, 0, w, h, PixelFormat32bppARGB));
     // A base photo smaller than the working one leaves the working photo to show.
     if (!photoCopy) photoCopy.reset(view->workPhoto->Clone(0, 0, w, h, PixelFormat32bppARGB));

@@ -616,6 +616,5 @@ void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotH
   CKalyraView* view = frame ? frame->view : GetKalyraView();
   if (!view) return;
   view->SetPhoto(shot.get());
-  delete view->basePhoto;
-  view->basePhoto = ArgbCopy(shot.get());
+  view->basePhoto.reset(ArgbCopy(shot.get()));
 }

@@ -153,7 +153,7 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
     view.controlPoints = cp;
     view.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
     view.eyeAngle[0] = view.eyeAngle[1] = 0.0;
-    ReplaceOwned(view.presetPhoto, CopyOf(view.basePhoto));
+    ReplaceOwned(view.presetPhoto, CopyOf(view.basePhoto.get()));
     if (replay) replay->SetBlushDefaultAngle(blushAngle);
   };
   // The preset thumbnails follow the new photo: the worker is stopped before anything it reads
@@ -164,10 +164,10 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
     setUp();
 
   // The bottom bar's reset goes back to this project's photo.
-  ReplaceOwned(view.loadedPhoto, CopyOf(view.basePhoto));
+  ReplaceOwned(view.loadedPhoto, CopyOf(view.basePhoto.get()));
   ComputeFaceRect(&cp[0], width, height, view.faceRect);
-  ReplaceOwned(view.beforePhoto, CopyOf(view.basePhoto));
-  view.SetPhoto(view.basePhoto);
+  ReplaceOwned(view.beforePhoto, CopyOf(view.basePhoto.get()));
+  view.SetPhoto(view.basePhoto.get());
 
   RebuildFaceContour(view);
   view.contourPointsAtPress.clear();

@@ -160,7 +160,7 @@ void CChildDlgFaXing::SelectTab(int tab) {
     PaintedLayerSet& hair = v->hairPaint;
     // A layer without dye is not kept (the tab may open many times without a stroke).
     if (hair.present == 1 && !AnyAlpha(hair.layer)) hair.present = 0;
-    PreparePaintedLayerSet(hair, v->workPhoto);
+    PreparePaintedLayerSet(hair, v->workPhoto.get());
     // Kept dye stays on the photo: the set is drawn while it holds kept layers; the new layer
     // counts as dye only after its first stroke.
     hair.present = hair.committedLayers.empty() ? 0 : 1;
@@ -199,7 +199,7 @@ void CChildDlgFaXing::SaveDye() {
   // Only dye painted since the tab opened (or since the last save) is kept.
   if (!v || !v->workPhoto || v->hairPaint.present != 1 || !AnyAlpha(v->hairPaint.layer)) return;
   Host().ShowHistoryPane();
-  PreparePaintedLayerSet(v->hairPaint, v->workPhoto);
+  PreparePaintedLayerSet(v->hairPaint, v->workPhoto.get());
   v->brushState = 1;
   v->ComposeMakeupLayers();
   EnterBrushState();
@@ -214,7 +214,7 @@ void CChildDlgFaXing::ClearDye() {
   PaintedLayerSet& hair = v->hairPaint;
   FreeBitmaps(hair.committedLayers);
   FreeBitmaps(hair.committedCopies);
-  ResetPaintedLayerSet(hair, v->workPhoto);
+  ResetPaintedLayerSet(hair, v->workPhoto.get());
   TakeBrushColor();
   hair.present = 0;
   v->ComposeMakeupLayers();
@@ -227,7 +227,7 @@ void CChildDlgFaXing::RefineEdge() {
   CKalyraView* v = View();
   if (!v || !v->workPhoto || faceCurveEditing != 1 || !v->faceRegion) return;
   Host().ShowHistoryPane();
-  Gdiplus::Bitmap* photo = v->workPhoto;
+  Gdiplus::Bitmap* photo = v->workPhoto.get();
   Gdiplus::Bitmap* mask =
       photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB);
   if (!mask) return;

@@ -19,7 +19,7 @@ PresetInputs ReadPresetInputs() {
     in.face.lm = view->landmarks;
     in.face.kp = view->keyPoints;
     // The clean photo the presets are rendered on has the loaded photo's size.
-    if (Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto : view->workPhoto) {
+    if (Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto.get() : view->workPhoto.get()) {
       in.settings.photoWidth = static_cast<int>(photo->GetWidth());
       in.settings.photoHeight = static_cast<int>(photo->GetHeight());
     }
@@ -426,12 +426,7 @@ void CChildDlgFullMakeup::ApplyClickedPreset(int n) {
   view->eyelidLayerVisible[0] = view->eyelidLayerVisible[1] = 0;
   view->sweepX = view->displayRect.left;
   // Whatever earlier makeup changed in the photo itself (lenses, effects) goes.
-  if (view->basePhoto) {
-    delete view->workPhoto;
-    view->workPhoto = CloneWholeBitmap(view->basePhoto);
-    delete view->originalPhoto;
-    view->originalPhoto = CloneWholeBitmap(view->basePhoto);
-  }
+  view->StartWorkFrom(view->basePhoto.get());
   ApplyPreset(n);
 }
 

@@ -204,7 +204,7 @@ void CChildDlgMeiMao::OnLButtonUp(UINT flags, CPoint p) {
 
 bool CChildDlgMeiMao::InitBrowEngine() {
   CKalyraView* v = View();
-  Gdiplus::Bitmap* photo = v ? v->workPhoto : nullptr;
+  Gdiplus::Bitmap* photo = v ? v->workPhoto.get() : nullptr;
   browEngine.Release();
   if (!photo) return false;
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
@@ -226,11 +226,11 @@ void CChildDlgMeiMao::RunBrowEngine(int fromX, int fromY, int toX, int toY) {
 void CChildDlgMeiMao::WarpBrows(int v) {
   CKalyraView* view = View();
   if (!view || !view->workPhoto || view->browLayer[0].image) return;
-  Gdiplus::Bitmap* loaded = CloneWholeBitmap(view->originalPhoto);
+  std::unique_ptr<Gdiplus::Bitmap> loaded(CloneWholeBitmap(view->originalPhoto));
   if (!loaded) return;
   Host().ShowHistoryPane();
   // Every step starts again from the photo as loaded, so the result depends only on v.
-  ReplaceBitmap(view->workPhoto, loaded);
+  view->workPhoto = std::move(loaded);
   if (!InitBrowEngine()) return;
   for (int first : {landmark::kLeftBrow, landmark::kRightBrow}) {
     for (const auto& [a, b] : {std::pair{1, 7}, std::pair{3, 5}}) {

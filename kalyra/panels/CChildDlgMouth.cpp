@@ -213,7 +213,7 @@ void CChildDlgMouth::SelectTab(int tab) {
     v->editMode = EditMode::Brush;
     BuildLipPaths();
     // Strokes painted on an earlier visit stay as committed layers; a fresh layer takes the new ones.
-    PreparePaintedLayerSet(v->lipsPaint, v->workPhoto);
+    PreparePaintedLayerSet(v->lipsPaint, v->workPhoto.get());
     v->brushState = 1;
     eraseMode = 0;
     v->DrawEditOverlay();
@@ -223,7 +223,7 @@ void CChildDlgMouth::SelectTab(int tab) {
   }
   OnPaint();
   // Anything drawn straight into the work photo goes with the tab change.
-  if (v->originalPhoto) ReplaceBitmap(v->workPhoto, CloneWholeBitmap(v->originalPhoto));
+  v->RestoreWorkPhoto(v->originalPhoto.get());
   if (lips) lips->RefreshLenses();
   Recompose(v);
 }
@@ -303,7 +303,7 @@ void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT* result) {
   LeaveWholePhotoView();
   CKalyraView* v = View();
   if (!v) return;
-  if (RestackLipHighlights(*this, pearlSlider.GetPos(), v->workPhoto, v->lipHighlight, v->lipHighlight2))
+  if (RestackLipHighlights(*this, pearlSlider.GetPos(), v->workPhoto.get(), v->lipHighlight, v->lipHighlight2))
     Recompose(v);
 }
 
@@ -313,7 +313,8 @@ void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT* result) {
   CKalyraView* v = View();
   if (!v || !v->workPhoto || !highlightImages[0] || !v->lipHighlight) return;
   Host().ShowHistoryPane();
-  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), v->workPhoto, v->lipHighlight.get(), v->lipHighlight2.get()))
+  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), v->workPhoto.get(), v->lipHighlight.get(),
+                     v->lipHighlight2.get()))
     Recompose(v);
 }
 

@@ -164,7 +164,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
   }
   OnPaint();
   if (v && v->workPhoto && v->originalPhoto) {
-    ReplaceBitmap(v->workPhoto, CloneWholeBitmap(v->originalPhoto));
+    v->RestoreWorkPhoto(v->originalPhoto.get());
     if (blushHost) blushHost->RefreshPupilLayers();
     ComposeView();
   }

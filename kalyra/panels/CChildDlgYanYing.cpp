@@ -341,7 +341,7 @@ void CChildDlgYanYing::SelectTab(int t) {
     PaintedLayerSet& set = v->eyeShadowPaint;
     if (set.present) {
       // What the last opening painted stays, listed; new strokes go into a fresh image.
-      PreparePaintedLayerSet(set, v->workPhoto);
+      PreparePaintedLayerSet(set, v->workPhoto.get());
       v->ComposeMakeupLayers();
       brushButtons[2].currentImage = brushButtons[2].normalImage;
       eraseMode = 0;
@@ -349,7 +349,7 @@ void CChildDlgYanYing::SelectTab(int t) {
       OnPaint();
       if (v->m_hWnd) v->Invalidate(FALSE);
     } else {
-      ResetPaintedLayerSet(set, v->workPhoto);
+      ResetPaintedLayerSet(set, v->workPhoto.get());
     }
   }
   OnPaint();
@@ -433,9 +433,8 @@ void CChildDlgYanYing::BuildEyeShadowLayers() {
     MakeupLayer& layer = v->eyeShadowMaskLayer[eye];
     if (!layer.image) continue;  // no window for this eye
     const ShadowOutlines o = Outlines(eye);
-    Gdiplus::Bitmap* image =
-        BuildShadowLayerImage(v->workPhoto, layer.rect, o, &v->controlPoints[eye == 0 ? 9 : 17], selectedStyle,
-                              colorSlotColors);
+    Gdiplus::Bitmap* image = BuildShadowLayerImage(
+        v->workPhoto.get(), layer.rect, o, &v->controlPoints[eye == 0 ? 9 : 17], selectedStyle, colorSlotColors);
     if (!image) continue;
     layer.image.reset(image);
   }

@@ -466,7 +466,7 @@ bool ComposeOver(Gdiplus::Bitmap* top, Gdiplus::Bitmap* layer, const Box& block)
 
 // The whole painted mask dyed again into the set's bitmaps (Redye, then Store); the work photo
 // was set back already. False, with the set reset, when nothing is painted.
-bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]) {
+bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]) {
   Gdiplus::Bitmap* mask = Reused(s.blurredMask, workPhoto);
   Gdiplus::Bitmap* tinted = mask ? Reused(s.tintedLayer, workPhoto) : nullptr;
   Gdiplus::Bitmap* layer = tinted ? Reused(s.layer, workPhoto) : nullptr;
@@ -505,7 +505,7 @@ void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMas
              Box{0, 0, static_cast<int>(blurredMask->GetWidth()), static_cast<int>(blurredMask->GetHeight())});
 }
 
-int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, Gdiplus::Region* faceRegion, int radius,
+int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, Gdiplus::Region* faceRegion, int radius,
                   const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return 0;
   Gdiplus::Bitmap* mask = Reused(s.blurredMask, workPhoto);
@@ -533,7 +533,7 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, Gdiplus::Regi
   return 1;
 }
 
-int EraseHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]) {
+int EraseHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return 0;
   Box diff;
   if (!FindStroke(workPhoto, s.strokeCanvas, diff)) return 0;
@@ -551,7 +551,7 @@ int EraseHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius,
   return 1;
 }
 
-bool RecolorHair(PaintedLayerSet& s, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]) {
+bool RecolorHair(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return false;
   CopyPixels(s.basePhoto, workPhoto);
   return RedyeInPlace(s, workPhoto, radius, rgb);

@@ -134,24 +134,22 @@ void BlendLensLayers(MakeupLayer lenses[2], const ControlPointSet& cp, Gdiplus::
   BlendLens(lenses[1], RightLensBox(cp), photo, mode);
 }
 
-void ApplyLensLayersToPhoto(MakeupLayer lenses[2], const ControlPointSet& cp, Gdiplus::Bitmap*& workPhoto,
-                            Gdiplus::Bitmap* rebuildFrom, BlendMode mode, int which) {
+void ApplyLensLayersToPhoto(MakeupLayer lenses[2], const ControlPointSet& cp,
+                            std::unique_ptr<Gdiplus::Bitmap>& workPhoto, Gdiplus::Bitmap* rebuildFrom, BlendMode mode,
+                            int which) {
   if (!lenses[0].image) return;
   // Without a photo to rebuild from, the working photo is kept rather than lost.
-  Gdiplus::Bitmap* rebuilt = CloneWholeBitmap(rebuildFrom);
+  BitmapPtr rebuilt(CloneWholeBitmap(rebuildFrom));
   if (!rebuilt) return;
-  delete workPhoto;
-  workPhoto = rebuilt;
+  workPhoto = std::move(rebuilt);
   if (which != 1 && which != 2 && which != 3) return;
 
   BitmapPtr result;
-  if (which == 1 || which == 3) result = BlendLensIntoPhoto(lenses[0], LeftLensBox(cp), workPhoto, mode);
+  if (which == 1 || which == 3) result = BlendLensIntoPhoto(lenses[0], LeftLensBox(cp), workPhoto.get(), mode);
   if (which == 2 || which == 3) {
-    Gdiplus::Bitmap* under = which == 3 && result ? result.get() : workPhoto;
+    Gdiplus::Bitmap* under = which == 3 && result ? result.get() : workPhoto.get();
     BitmapPtr right = BlendLensIntoPhoto(lenses[1], RightLensBox(cp), under, mode);
     if (right) result = std::move(right);
   }
-  if (!result) return;
-  delete workPhoto;
-  workPhoto = result.release();
+  if (result) workPhoto = std::move(result);
 }

@@ -1,5 +1,7 @@
 // Where each eye's coloured lens sits: a frame in which the eye is 36 units wide and 16 high.
 #pragma once
+#include <memory>
+
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/LandmarkModel.h"
 
@@ -24,5 +26,6 @@ void BlendLensLayers(MakeupLayer lenses[2], const ControlPointSet& controlPoints
                      BlendMode mode);
 // The working photo rebuilt as a copy of rebuildFrom (kept when that is null), then the lenses
 // blended into it: which 0 none, 1 left, 2 right, 3 both. Nothing without a left lens image.
-void ApplyLensLayersToPhoto(MakeupLayer lenses[2], const ControlPointSet& controlPoints, Gdiplus::Bitmap*& workPhoto,
-                            Gdiplus::Bitmap* rebuildFrom, BlendMode mode, int which);
+void ApplyLensLayersToPhoto(MakeupLayer lenses[2], const ControlPointSet& controlPoints,
+                            std::unique_ptr<Gdiplus::Bitmap>& workPhoto, Gdiplus::Bitmap* rebuildFrom, BlendMode mode,
+                            int which);

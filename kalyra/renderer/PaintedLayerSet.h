@@ -98,11 +98,11 @@ bool AllOfSize(Gdiplus::Bitmap* photo, std::initializer_list<Gdiplus::Bitmap*> b
 
 // Hair dye: the stroke just painted onto the work photo added to the hair mask, outside the face
 // region (1 when it added hair), or erased from it (1 when the photo changed).
-int AddHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, Gdiplus::Region* faceRegion, int radius,
+int AddHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, Gdiplus::Region* faceRegion, int radius,
                   const int rgb[3]);
-int EraseHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]);
+int EraseHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]);
 // The whole hair mask re-dyed; true when the layers were rebuilt (an empty mask resets the set).
-bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3]);
+bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]);
 // The hair steps, each over whole bitmaps of the photo's size (the stroke operations do the same
 // over the stroke's box). Inside the face region a stroke mask keeps only the hair it covers (a
 // fringe): colours near those it covers outside the face and well apart from the face's skin;
@@ -127,13 +127,13 @@ StrokeBuffers CopyStrokeBuffers(const PaintedLayerSet& set);
 
 // Painted eye shadow, blush and lips, on copies of the set's bitmaps; set is null when no painted
 // feature is current.
-int AddPaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+int AddPaintedStroke(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int radius, const int rgb[3],
                      StrokeBuffers copies);
-int ErasePaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+int ErasePaintedStroke(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int radius, const int rgb[3],
                        StrokeBuffers copies);
 // The layers rebuilt from the copies' painted mask (their stroke mask is dropped). True when the
 // layers were rebuilt.
-bool RetintPaintedLayer(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+bool RetintPaintedLayer(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int radius, const int rgb[3],
                         StrokeBuffers copies);
 
 }  // namespace painting

@@ -29,15 +29,15 @@ StrokeBuffers CopyStrokeBuffers(const PaintedLayerSet& set) {
   return out;
 }
 
-int AddPaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+int AddPaintedStroke(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int radius, const int rgb[3],
                      StrokeBuffers b) {
   b.blurredMask.reset();
   int changed = 0;
   std::unique_ptr<Gdiplus::Bitmap> stroke;
   if (set && workPhoto &&
-      AllOfSize(workPhoto, {b.strokeCanvas.get(), b.basePhoto.get(), b.paintedMask.get(), b.sourceImage.get(),
-                            b.layer.get()}))
-    stroke.reset(StrokeMask(workPhoto, b.strokeCanvas.get(), changed));
+      AllOfSize(workPhoto.get(),
+                {b.strokeCanvas.get(), b.basePhoto.get(), b.paintedMask.get(), b.sourceImage.get(), b.layer.get()}))
+    stroke.reset(StrokeMask(workPhoto.get(), b.strokeCanvas.get(), changed));
   if (stroke) ReplaceBitmap(workPhoto, CloneWholeBitmap(b.basePhoto.get()));
 
   StrokeLayers made;
@@ -49,14 +49,14 @@ int AddPaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radi
   return 1;
 }
 
-int ErasePaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+int ErasePaintedStroke(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int radius, const int rgb[3],
                        StrokeBuffers b) {
   b.blurredMask.reset();
   int changed = 0;
   std::unique_ptr<Gdiplus::Bitmap> stroke;
   if (set && workPhoto &&
-      AllOfSize(workPhoto, {b.strokeCanvas.get(), b.basePhoto.get(), b.paintedMask.get(), b.sourceImage.get()}))
-    stroke.reset(StrokeMask(workPhoto, b.strokeCanvas.get(), changed));
+      AllOfSize(workPhoto.get(), {b.strokeCanvas.get(), b.basePhoto.get(), b.paintedMask.get(), b.sourceImage.get()}))
+    stroke.reset(StrokeMask(workPhoto.get(), b.strokeCanvas.get(), changed));
   std::unique_ptr<Gdiplus::Bitmap> remaining(changed ? SubtractMask(stroke.get(), b.paintedMask.get()) : nullptr);
   // The photo is unchanged (or the set unusable): the set keeps its own bitmaps.
   if (!remaining) return 0;
@@ -68,13 +68,13 @@ int ErasePaintedStroke(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int ra
   return 1;
 }
 
-bool RetintPaintedLayer(PaintedLayerSet* set, Gdiplus::Bitmap*& workPhoto, int radius, const int rgb[3],
+bool RetintPaintedLayer(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int radius, const int rgb[3],
                         StrokeBuffers b) {
   b.strokeMask.reset();
   if (workPhoto && b.basePhoto) ReplaceBitmap(workPhoto, CloneWholeBitmap(b.basePhoto.get()));
   StrokeLayers made;
   if (!set || !workPhoto || !Redye(b.paintedMask.get(), b.sourceImage.get(), radius, rgb, made)) {
-    if (set) ResetPaintedLayerSet(*set, workPhoto);
+    if (set) ResetPaintedLayerSet(*set, workPhoto.get());
     return false;
   }
   Store(*set, made, b.paintedMask.release(), b.strokeCanvas.release(), b.sourceImage.release(),

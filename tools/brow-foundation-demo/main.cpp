@@ -75,7 +75,7 @@ struct Session {
   bool closeBrows = false;
   bool Write(const std::filesystem::path& file) {
     view.ComposeMakeupLayers();
-    Gdiplus::Bitmap* photo = view.workPhoto;
+    Gdiplus::Bitmap* photo = view.workPhoto.get();
     const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
     Gdiplus::Bitmap made(w, h, PixelFormat32bppARGB);
     {

@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
   // No face found: the default face model goes on, as the program does after a cancelled search.
   SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "compose-view", argv[1], true);
   ComputeFaceRect(&s.view.controlPoints[0], w, h, s.view.faceRect);
-  s.view.basePhoto = CloneWholeBitmap(photo.get());
-  s.view.beforePhoto = CloneWholeBitmap(photo.get());
+  s.view.basePhoto.reset(CloneWholeBitmap(photo.get()));
+  s.view.beforePhoto.reset(CloneWholeBitmap(photo.get()));
   s.view.clientSize.cx = w;
   s.view.clientSize.cy = h;
   s.view.SetPhoto(photo.get());

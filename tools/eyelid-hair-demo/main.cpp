@@ -65,7 +65,7 @@ bool SaveMadeUp(CKalyraView& view, const CRect& part, int scale, const std::wstr
   {
     Gdiplus::Graphics g(&out);
     const INT w = static_cast<INT>(view.workPhoto->GetWidth()), h = static_cast<INT>(view.workPhoto->GetHeight());
-    g.DrawImage(view.workPhoto, -part.left * scale, -part.top * scale, w * scale, h * scale);
+    g.DrawImage(view.workPhoto.get(), -part.left * scale, -part.top * scale, w * scale, h * scale);
     if (view.makeupOverlay) g.DrawImage(view.makeupOverlay, -part.left * scale, -part.top * scale, w * scale, h * scale);
   }
   Gdiplus::CLSID png;

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
   CPopOutCZOpenFileNew wizard{ToolContext()};
   if (!SetUpFaceModel(wizard, photo.get(), EYES_DEMO_PROGRAM_FOLDER, "eyes-demo", argv[1], false)) return 1;
   view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
-  view.originalPhoto = CloneWholeBitmap(photo.get());
-  view.workPhoto = photo.release();
+  view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
+  view.workPhoto = std::move(photo);
   bar.lensSizeSlider.SetRange(10, 190, FALSE);
   bar.lensSizeSlider.SetPos(100);
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Gdiplus::Bitmap> out(new Gdiplus::Bitmap(std::max(w, cw), h + ch, PixelFormat32bppARGB));
   {
     Gdiplus::Graphics g(out.get());
-    g.DrawImage(view.workPhoto, 0, 0, w, h);
+    g.DrawImage(view.workPhoto.get(), 0, 0, w, h);
     if (view.makeupOverlay) g.DrawImage(view.makeupOverlay, 0, 0, w, h);
     std::unique_ptr<Gdiplus::Bitmap> made(CloneWholeBitmap(out.get()));
     g.DrawImage(made.get(), Gdiplus::Rect(0, h, cw, ch), x0, y0, x1 - x0, y1 - y0, Gdiplus::UnitPixel);

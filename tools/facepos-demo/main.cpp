@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
   CPopOutCZOpenFileNew wizard{ToolContext()};
   SetUpFaceModel(wizard, photo.get(), FACEPOS_DEMO_PROGRAM_FOLDER, "facepos-demo", argv[1], true);
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
-  view.basePhoto = photo->Clone(0, 0, w, h, PixelFormat32bppARGB);
+  view.basePhoto.reset(photo->Clone(0, 0, w, h, PixelFormat32bppARGB));
   ComputeFaceRect(&view.controlPoints[0], w, h, view.faceRect);
-  view.SetPhoto(view.basePhoto);
+  view.SetPhoto(view.basePhoto.get());
   RebuildFaceContour(view);
 
   platform::headless::HeadlessDesktop desk(1280, 800, 40);
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   Gdiplus::Bitmap picture(w, h, PixelFormat32bppARGB);
   {
     Gdiplus::Graphics g(&picture);
-    g.DrawImage(view.basePhoto, 0, 0);
+    g.DrawImage(view.basePhoto.get(), 0, 0);
     g.DrawImage(&overlay, 0, 0);
   }
   if (!SaveToolImage(&picture, (outDir / "view-after.png").string())) ++failures;

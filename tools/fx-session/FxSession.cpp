@@ -109,7 +109,7 @@ SessionResult RunScriptedSession(const std::filesystem::path& runtime, const std
   SessionResult result;
   Stage stage(runtime);
   if (!stage.frame || !stage.view || !stage.view->workPhoto) return result;
-  std::unique_ptr<Gdiplus::Bitmap> before(photofx::CopyArgb(stage.view->workPhoto));
+  std::unique_ptr<Gdiplus::Bitmap> before(photofx::CopyArgb(stage.view->workPhoto.get()));
   auto& desk = stage.desk;
   CPopOutJiaoSe catalogue(ToolContext(), stage.frame);
   catalogue.mainFrame = stage.frame;
@@ -157,9 +157,9 @@ SessionResult RunScriptedSession(const std::filesystem::path& runtime, const std
             click(Stage::Centre(catalogue.okButton));
           },
       });
-  record(L"commit", stage.view->workPhoto);
-  result.photoChanged = !SamePixels(before.get(), stage.view->workPhoto);
-  result.committedShown = SamePixels(shown.get(), stage.view->workPhoto);
+  record(L"commit", stage.view->workPhoto.get());
+  result.photoChanged = !SamePixels(before.get(), stage.view->workPhoto.get());
+  result.committedShown = SamePixels(shown.get(), stage.view->workPhoto.get());
   return result;
 }
 

@@ -88,7 +88,7 @@ struct ProgramFolder {
 
 // The made-up photo as the view shows it: the photo with the makeup over it.
 std::unique_ptr<Gdiplus::Bitmap> MadeUp(CKalyraView& view) {
-  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto, view.makeupOverlay));
+  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto.get(), view.makeupOverlay));
 }
 
 // A fault of the program this session shows but that is not mended yet: said, not counted.
@@ -683,14 +683,15 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.ScriptCamera();
     s.ClickCaption(*frame, frame->toolbarButtons[1].rect.CenterPoint());
     s.Settle();
-    const Difference shot = SamePixels(view.workPhoto, portraitPhoto.get());
+    const Difference shot = SamePixels(view.workPhoto.get(), portraitPhoto.get());
     Check(!s.CameraFailed() && shot.differing != 0, "camera: its shot is the view's photo");
     s.Shot("camera-photo");
     // Back to the portrait with the frame's open button.
     s.ScriptWizard(portrait, "open-");
     s.ClickCaption(*frame, frame->toolbarButtons[0].rect.CenterPoint());
     s.Settle();
-    Check(SamePixels(view.workPhoto, portraitPhoto.get()).differing == 0, "the open button brings the portrait back");
+    Check(SamePixels(view.workPhoto.get(), portraitPhoto.get()).differing == 0,
+          "the open button brings the portrait back");
     s.Shot("portrait-again");
   }
 
@@ -846,7 +847,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     });
     s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint());
     Check(effectAsked, "photo effect: asked before the makeup goes into the photo");
-    Check(SamePixels(view.workPhoto, before.get()).differing > 0, "photo effect: the view's photo changed");
+    Check(SamePixels(view.workPhoto.get(), before.get()).differing > 0, "photo effect: the view's photo changed");
     s.Shot("photo-effect-applied");
     before.reset(CloneWholeBitmap(view.workPhoto));
     s.Modal([&] {
@@ -857,7 +858,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       s.ClickItem(r.m_hWnd, IDC_RESHAPE_APPLY);
     });
     s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::Reshape)].rect.CenterPoint());
-    Check(SamePixels(view.workPhoto, before.get()).differing > 0, "reshape: the view's photo changed");
+    Check(SamePixels(view.workPhoto.get(), before.get()).differing > 0, "reshape: the view's photo changed");
     s.Shot("reshape-applied");
   }
   // ---- A built-in preset from the full-makeup panel.
@@ -1021,7 +1022,7 @@ int SecondRun(const fs::path& runtime, const fs::path& out, const fs::path& proj
   GetPrivateProfileString(L"ImagePath", L"imagepath", L"", imagePath, 1024,
                           CString(platform::ProgramPath(project.string()).c_str()));
   std::unique_ptr<Gdiplus::Bitmap> photoFile(Gdiplus::Bitmap::FromFile(imagePath));
-  Check(photoFile && SamePixels(view.workPhoto, photoFile.get()).differing == 0,
+  Check(photoFile && SamePixels(view.workPhoto.get(), photoFile.get()).differing == 0,
         "the reopened view's photo equals the project's photo pixel for pixel");
   // The made-up photo against the one shown when it was saved: the project keeps the photo as
   // JPEG, so the makeup lies on a slightly different photo.

@@ -68,7 +68,7 @@ bool Draw(MakeupSession& s, const std::string& name, PresetComponentKind kind) {
   // Drawn on a transparent sheet of the photo's size, laid over the photo at the end.
   std::unique_ptr<Gdiplus::Bitmap> sheet(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
   PresetRun run(in, sheet.get(), 1.0, 0, 0);
-  run.under = s.view.workPhoto;
+  run.under = s.view.workPhoto.get();
   if (kind == PresetComponentKind::EyeShadow)
     RenderPresetEyeShadow(run, c);
   else

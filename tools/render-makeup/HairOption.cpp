@@ -25,7 +25,7 @@ struct Replay {
 
   void Prepare(FeatureKind kind) {
     s.bar.currentFeature = static_cast<int>(kind);
-    PreparePaintedLayerSet(*s.view.PaintedSetOf(kind), s.view.workPhoto);
+    PreparePaintedLayerSet(*s.view.PaintedSetOf(kind), s.view.workPhoto.get());
     s.view.brushState = 1;
   }
 
@@ -77,7 +77,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
       if (!(line >> c.x >> c.y)) ok = Fail(file, lineNo, "move X Y");
       if (ok && r.stroking) {
         PaintSetPointer(&c);
-        PaintStrokeMotion(PaintCoreStroke(), s.view.workPhoto, PaintCoreOptions(), 0);
+        PaintStrokeMotion(PaintCoreStroke(), s.view.workPhoto.get(), PaintCoreOptions(), 0);
       }
       continue;
     }
@@ -86,9 +86,9 @@ bool Hair(MakeupSession& s, const std::string& file) {
       PointerCoords c{};
       if (!(line >> c.x >> c.y)) {
         ok = Fail(file, lineNo, "down X Y");
-      } else if (PaintStrokeBegin(&c, s.view.workPhoto)) {
+      } else if (PaintStrokeBegin(&c, s.view.workPhoto.get())) {
         r.stroking = true;
-        PaintStrokeMotion(PaintCoreStroke(), s.view.workPhoto, PaintCoreOptions(), 0);
+        PaintStrokeMotion(PaintCoreStroke(), s.view.workPhoto.get(), PaintCoreOptions(), 0);
       }
     } else if (cmd == "feature") {
       int number = 0;  // the tab's number, as the left bar counts its tabs

@@ -40,7 +40,7 @@ bool Lens(MakeupSession& s, const std::string& value) {
     MirrorHorizontal(right.get(), file.get());
     left = std::move(file);
   } else {
-    Gdiplus::Bitmap* photo = s.view.originalPhoto ? s.view.originalPhoto : s.view.workPhoto;
+    Gdiplus::Bitmap* photo = s.view.originalPhoto ? s.view.originalPhoto.get() : s.view.workPhoto.get();
     left.reset(DrawLensOnEye(file.get(), photo, s.view.controlPoints, 0, POINT{0, 0}, kLensSize));
     right.reset(DrawLensOnEye(file.get(), photo, s.view.controlPoints, 1, POINT{1, 1}, kLensSize));
   }
@@ -53,8 +53,7 @@ bool Lens(MakeupSession& s, const std::string& value) {
   s.view.lensLayer[0].image = std::move(left);
   s.view.lensLayer[1].image = std::move(right);
   // The lenses go over whatever earlier options did to the working photo.
-  delete s.view.workPhotoCopy;
-  s.view.workPhotoCopy = CloneWholeBitmap(s.view.workPhoto);
+  s.view.workPhotoCopy.reset(CloneWholeBitmap(s.view.workPhoto));
   s.bar.ApplyPupilLayersToPhoto(g_mode, 3);
   return true;
 }

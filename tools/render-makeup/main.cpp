@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
   if (!SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "render-makeup", argv[1], defaultFace)) return 1;
   // The photo loaders' face region stands in as the area inside the face outline and forehead.
   s.view.faceRegion = ClosedCurveRegion(s.view.landmarks.data(), 28);
-  s.view.originalPhoto = CloneWholeBitmap(photo.get());
-  s.view.workPhoto = photo.release();
+  s.view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
+  s.view.workPhoto = std::move(photo);
 
   for (const auto& [option, value] : steps)
     if (!option->run(s, value)) return 1;

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard{ToolContext()};
   if (!SetUpFaceModel(wizard, photo.get(), RENDER_PRESET_PROGRAM_FOLDER, "render-preset", args[0], defaultFace)) return 1;
-  view.originalPhoto = CloneWholeBitmap(photo.get());
+  view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
 
   CChildDlgFullMakeup panel{ToolContext()};
   FaceCrop crop = CropFace(photo.get(), view.landmarks);

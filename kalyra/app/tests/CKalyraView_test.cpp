@@ -100,8 +100,8 @@ class SetPhotoTest : public ::testing::Test {
     view.controlPoints[5] = POINT{7, 8};
     for (MakeupLayer* l : AllSlots()) ReplaceBitmap(l->image, Layer());
     view.lipShapeLayer.rect = RECT{10, 12, 20, 16};
-    view.basePhoto = Photo(90, 80).release();
-    view.workPhotoCopy = Layer();
+    view.basePhoto = Photo(90, 80);
+    view.workPhotoCopy.reset(Layer());
     view.eyelidLayer[0].reset(Layer());
     view.eyelidSource[1].reset(Layer());
     view.eyelidLayerVisible[0] = view.eyelidLayerVisible[1] = 1;
@@ -135,7 +135,7 @@ class SetPhotoTest : public ::testing::Test {
 
 TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
   Bmp photo = Photo(90, 80);
-  Gdiplus::Bitmap* oldWork = view.workPhoto;
+  Gdiplus::Bitmap* oldWork = view.workPhoto.get();
   view.SetPhoto(photo.get());
   const auto transparent90x80 = [](Gdiplus::Bitmap* b) {
     return b && b->GetWidth() == 90 && b->GetHeight() == 80 && CountAlpha(b) == 0;
@@ -145,11 +145,11 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
     bool holds;
   };
   const Row rows[] = {
-      {"work photo is a new copy of the photo",
-       view.workPhoto && view.workPhoto != photo.get() && AllPixels(view.workPhoto) == AllPixels(photo.get())},
-      {"the old work photo is gone", view.workPhoto != oldWork || oldWork == nullptr},
+      {"work photo is a new copy of the photo", view.workPhoto.get() && view.workPhoto.get() != photo.get() &&
+                                                    AllPixels(view.workPhoto.get()) == AllPixels(photo.get())},
+      {"the old work photo is gone", view.workPhoto.get() != oldWork || oldWork == nullptr},
       {"original photo is another copy", view.originalPhoto && view.originalPhoto != view.workPhoto &&
-                                             AllPixels(view.originalPhoto) == AllPixels(photo.get())},
+                                             AllPixels(view.originalPhoto.get()) == AllPixels(photo.get())},
       {"makeup overlay transparent at the photo's size", transparent90x80(view.makeupOverlay)},
       {"edit overlay transparent at the photo's size", transparent90x80(view.editOverlay)},
       {"full-opacity overlay waits for the next composition", view.makeupOverlayFull == nullptr},
@@ -157,7 +157,7 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
       {"shape layer keeps its rectangle", view.lipShapeLayer.rect.left == 10 && view.lipShapeLayer.rect.bottom == 16},
       {"shape layer shows the base photo under it",
        view.lipShapeLayer.image && view.lipShapeLayer.image->GetWidth() == 10 &&
-           PixelAt(view.lipShapeLayer.image.get(), 3, 2) == PixelAt(view.basePhoto, 13, 14) &&
+           PixelAt(view.lipShapeLayer.image.get(), 3, 2) == PixelAt(view.basePhoto.get(), 13, 14) &&
            view.lipShapeLayer.sourceImage &&
            AllPixels(view.lipShapeLayer.sourceImage.get()) == AllPixels(view.lipShapeLayer.image.get())},
       {"hair strokes gone", view.hairPaint.committedLayers.empty() && view.hairPaint.committedCopies.empty()},
@@ -202,7 +202,7 @@ TEST_F(SetPhotoTest, TwiceWithTheSamePhotoLeavesNothingFromBefore) {
 }
 
 TEST_F(SetPhotoTest, AnEmptyOrMissingPhotoIsRefusedAndNothingIsLost) {
-  Gdiplus::Bitmap* work = view.workPhoto;
+  Gdiplus::Bitmap* work = view.workPhoto.get();
   Gdiplus::Bitmap* overlay = view.makeupOverlay;
   const CRect display = view.displayRect;
   const int zoom = view.zoomPercent;
@@ -210,7 +210,7 @@ TEST_F(SetPhotoTest, AnEmptyOrMissingPhotoIsRefusedAndNothingIsLost) {
   Gdiplus::Bitmap flat(10, 0, PixelFormat32bppARGB);
   for (Gdiplus::Bitmap* b : {static_cast<Gdiplus::Bitmap*>(nullptr), &empty, &flat}) {
     view.SetPhoto(b);
-    EXPECT_EQ(view.workPhoto, work);
+    EXPECT_EQ(view.workPhoto.get(), work);
     EXPECT_EQ(view.makeupOverlay, overlay);
     EXPECT_NE(view.eyeShadowLayer[0].image, nullptr);
     EXPECT_EQ(view.displayRect, display);
@@ -221,14 +221,14 @@ TEST_F(SetPhotoTest, AnEmptyOrMissingPhotoIsRefusedAndNothingIsLost) {
 
 TEST_F(SetPhotoTest, TheViewsOwnOriginalPhotoCanBeSetAgain) {
   // The reset to the original photo hands the view its own bitmap, which SetPhoto replaces.
-  const std::vector<Px> original = AllPixels(view.originalPhoto);
+  const std::vector<Px> original = AllPixels(view.originalPhoto.get());
   ReplaceBitmap(view.workPhoto, MakeBitmap(64, 48, {1, 2, 3, 255}).release());
-  view.SetPhoto(view.originalPhoto);
+  view.SetPhoto(view.originalPhoto.get());
   ASSERT_NE(view.workPhoto, nullptr);
-  EXPECT_EQ(AllPixels(view.workPhoto), original);
-  EXPECT_EQ(AllPixels(view.originalPhoto), original);
-  view.SetPhoto(view.workPhoto);
-  EXPECT_EQ(AllPixels(view.workPhoto), original);
+  EXPECT_EQ(AllPixels(view.workPhoto.get()), original);
+  EXPECT_EQ(AllPixels(view.originalPhoto.get()), original);
+  view.SetPhoto(view.workPhoto.get());
+  EXPECT_EQ(AllPixels(view.workPhoto.get()), original);
 }
 
 TEST_F(SetPhotoTest, AnEmptyFaceBoxShowsTheWholePhotoAndAnEmptyClientWaitsForTheFirstSize) {

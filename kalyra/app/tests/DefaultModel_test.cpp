@@ -56,8 +56,9 @@ TEST_F(DefaultModel, TheViewGetsThePictureOnePixelSmallerWithTheTemplatePointsSc
   CString problem;
   ASSERT_TRUE(GiveViewDefaultModel(view, landmarkObject, AppFolder(), &problem));
   EXPECT_TRUE(problem.IsEmpty());
-  for (Gdiplus::Bitmap* b : {view.workPhoto, view.originalPhoto, view.basePhoto, view.loadedPhoto, view.beforePhoto,
-                             view.presetPhoto, view.makeupOverlay})
+  for (Gdiplus::Bitmap* b :
+       {view.workPhoto.get(), view.originalPhoto.get(), view.basePhoto.get(), view.loadedPhoto.get(),
+        view.beforePhoto.get(), view.presetPhoto.get(), view.makeupOverlay})
     EXPECT_EQ(SizeOf(b), std::make_pair(800, 1000));
   EXPECT_NE(view.workPhoto, view.basePhoto);  // the view works on its own copy
 
@@ -99,11 +100,11 @@ TEST_F(DefaultModel, AViewThatHasAPhotoKeepsIt) {
   WritePicture(401, 501);
   Gdiplus::Bitmap own(60, 80, PixelFormat32bppARGB);
   view.SetPhoto(&own);
-  Gdiplus::Bitmap* before = view.workPhoto;
+  Gdiplus::Bitmap* before = view.workPhoto.get();
   CString problem;
   EXPECT_TRUE(GiveViewDefaultModel(view, landmarkObject, AppFolder(), &problem));
-  EXPECT_EQ(view.workPhoto, before);
-  EXPECT_EQ(view.basePhoto, nullptr);
+  EXPECT_EQ(view.workPhoto.get(), before);
+  EXPECT_EQ(view.basePhoto.get(), nullptr);
   EXPECT_EQ(view.faceRegion, nullptr);
 }
 

@@ -24,8 +24,7 @@ class PresetHandOver : public ::testing::Test {
 
   void NewPhoto(BYTE red, const ControlPointSet& points) {
     frame.HandOverNewPhoto([&] {
-      delete view.presetPhoto;
-      view.presetPhoto = Photo(1000, 900, red).release();
+      view.presetPhoto = Photo(1000, 900, red);
       view.controlPoints = points;
     });
   }

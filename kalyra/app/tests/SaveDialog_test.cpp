@@ -149,7 +149,7 @@ class SaveDialog : public ::testing::Test {
     own.context.programFolder = AppFolderPath;
     platform::SetProgramFolderForTesting(AppFolderPath.str());
     // A grey photo; red makeup at (4..32, 4..32); a green edit mark at (40..50, 8..18).
-    view.workPhoto = Solid(64, 48, Gdiplus::Color(255, 90, 90, 90));
+    view.workPhoto.reset(Solid(64, 48, Gdiplus::Color(255, 90, 90, 90)));
     view.makeupOverlay = Solid(64, 48, Gdiplus::Color(0, 0, 0, 0));
     Gdiplus::Graphics(view.makeupOverlay).FillRectangle(new_brush(Gdiplus::Color(255, 220, 20, 30)), 4, 4, 28, 28);
     view.editOverlay = Solid(64, 48, Gdiplus::Color(0, 0, 0, 0));
@@ -328,11 +328,10 @@ TEST_F(SaveDialog, ProjectSavesTakeNumberedPhotoCopiesAndRaiseTheCounterEachTime
 
 TEST_F(SaveDialog, EveryFailureShowsItsMessageAndLeavesTheDialogOpen) {
   {
-    delete view.workPhoto;
     view.workPhoto = nullptr;
     CPopOutTipSave d(own.context);
     EXPECT_EQ(Fail(d, [&] { SetFields(d, root / "out", L"Kalyra001", 0); }), std::vector<std::wstring>{L"T01"});
-    view.workPhoto = Solid(64, 48, Gdiplus::Color(255, 90, 90, 90));
+    view.workPhoto.reset(Solid(64, 48, Gdiplus::Color(255, 90, 90, 90)));
   }
   {
     CPopOutTipSave d(own.context);

@@ -19,7 +19,7 @@ class BlushControllerAlone : public ::testing::Test {
  protected:
   void SetUp() override {
     DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
   }
   CKalyraView view;
   OwnProgramContext own;

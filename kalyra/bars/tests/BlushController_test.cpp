@@ -16,7 +16,7 @@ class BlushController : public RecordListFixture {
     UseProgramFolder("kalyra-blush",
                      "KYBarLeftTip00=模板\nKYBarLeftTip04=左脸腮红\nKYBarLeftTip05=右脸腮红\nKYBarLeftRecTip08=腮红\n");
     UseDefaultFace(1.5);
-    view.workPhoto = MakeBitmap(600, 780, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(600, 780, Px{120, 140, 170, 255});
     bar.currentFeature = 9;
   }
   static int MaxAlpha(Gdiplus::Bitmap* b) {

@@ -73,10 +73,9 @@ class SkinOnlyTest : public ViewFixture {
                                   : Px{120 + (x * 3 + y) % 7, 150 + (x + y * 5) % 7, 205 + x % 9, 255};
         for (int c = 0; c < 4; ++c) p.At(x, y)[c] = static_cast<BYTE>(v[c]);
       }
-    view.workPhoto = NewBitmapFromPixels(p);
+    view.workPhoto.reset(NewBitmapFromPixels(p));
   }
   void TearDown() override {
-    delete view.workPhoto;
     view.workPhoto = nullptr;
     ViewFixture::TearDown();
   }

@@ -20,7 +20,7 @@ class BrowControllerAlone : public ::testing::Test {
  protected:
   void SetUp() override {
     DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
     colorBar.SetCurrentColor(1, 30, 20, 10);
     colorBar.SetActiveColor(1);
     panel.currentTab = 1;  // drawn brows: no picture to load
@@ -88,9 +88,9 @@ TEST_F(BrowControllerAlone, BrowsOffThePhotoChangeNothingAndARebuildNeedsBrowsAn
   EXPECT_FALSE(brows.Rebuild());  // nothing untouched to rebuild on
   // Drawn brows are rebuilt on a copy of the untouched photo, which becomes the work photo.
   auto untouched = MakeBitmap(400, 520, Px{60, 70, 80, 255});
-  view.originalPhoto = CloneWholeBitmap(untouched.get());
+  view.originalPhoto.reset(CloneWholeBitmap(untouched.get()));
   EXPECT_TRUE(brows.Rebuild());
-  EXPECT_EQ(AllPixels(view.workPhoto), AllPixels(untouched.get()));
+  EXPECT_EQ(AllPixels(view.workPhoto.get()), AllPixels(untouched.get()));
   EXPECT_NE(view.browLayer[1].sourceImage, nullptr);
   // Without a panel a thumbnail has nothing to choose from.
   brows.browPanel = nullptr;

@@ -36,8 +36,8 @@ class Brows : public ::testing::Test {
     colorBar_.currentBlue[2] = 40;
     PlaceBrows(30, 60, 130, 60);  // left brow on the image's left, right brow on its right
     view_.browShape = 9;          // no shape: the brows as placed
-    view_.workPhoto = PhotoWithBrows().release();
-    view_.originalPhoto = PhotoWithBrows().release();
+    view_.workPhoto = PhotoWithBrows();
+    view_.originalPhoto = PhotoWithBrows();
   }
   void TearDown() override { SetMainFrame(nullptr); }
 

@@ -22,7 +22,7 @@ class ColorBarTest : public ViewFixture {
     colorBar.bottomBar = &bottom;
     bottom.recordList = &records;
     bar.recordList = &records;
-    view.workPhoto = MakeBitmap(40, 40, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(40, 40, Px{120, 140, 170, 255});
   }
   CBarBottom bottom{own.context};
   CChildDlgRecord records{own.context};

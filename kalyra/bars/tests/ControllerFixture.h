@@ -25,8 +25,8 @@ class ControllerFixture : public RecordListFixture {
            "KYBarLeftFendiRecTip05=内眼角\nKYBarLeftFendiRecTip06=额头\nKYBarLeftFendiRecTip07=全脸\n",
         2000);
     UseDefaultFace(1.0);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
-    view.originalPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
+    view.originalPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
   }
   // The visible records' names, newest first.
   std::vector<CString> Names() const {

@@ -40,7 +40,7 @@ class EyeTemplates : public RecordListFixture {
                      "KYBarLeftTip27=右眼眼影--\nKYBarLeftTip28=左眼美瞳--\nKYBarLeftTip29=右眼美瞳--\n",
                      600, std::filesystem::path("my-t-dan-") / "Yanying" / "Yanxian" / "Jiemaogao" / "Tongkong");
     UseDefaultFace(1.0);
-    view.workPhoto = MakeBitmap(400, 520, kPhoto).release();
+    view.workPhoto = MakeBitmap(400, 520, kPhoto);
     bar.lensSizeSlider.SetRange(10, 190, FALSE);
     bar.lensSizeSlider.SetPos(100);
   }
@@ -295,8 +295,8 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   EXPECT_EQ(PixelAt(lens[1].sourceImage.get(), 14, 27)[3], 0);  // r = 10 around x 25
   EXPECT_FALSE(IsMirror(lens[0].sourceImage.get(), lens[1].sourceImage.get()));
   // The lens is drawn by the view over the photo, never into it.
-  EXPECT_EQ(PixelAt(view.workPhoto, 150, 200), kPhoto);
-  EXPECT_EQ(AllPixels(view.workPhoto), AllPixels(MakeBitmap(400, 520, kPhoto).get()));
+  EXPECT_EQ(PixelAt(view.workPhoto.get(), 150, 200), kPhoto);
+  EXPECT_EQ(AllPixels(view.workPhoto.get()), AllPixels(MakeBitmap(400, 520, kPhoto).get()));
 
   // Nudges move the chosen lens; the records keep their strength and the selection stays.
   records.history.selectedRecord = 1;
@@ -346,7 +346,7 @@ TEST_F(EyeTemplates, ABlendModeChangeRedrawsTheLensesWithoutTouchingThePhoto) {
   bar.panelSet.stylePanel.host = &bar;
   bar.panelSet.stylePanel.OnSelchangeBlendMode(1);
   EXPECT_EQ(bar.panelSet.stylePanel.lensBlendMode, BlendMode::Color);
-  EXPECT_EQ(AllPixels(view.workPhoto), AllPixels(MakeBitmap(400, 520, kPhoto).get()));
+  EXPECT_EQ(AllPixels(view.workPhoto.get()), AllPixels(MakeBitmap(400, 520, kPhoto).get()));
   EXPECT_EQ(view.lensLayer[0].strength, 80);
   EXPECT_EQ(PixelAt(view.lensLayer[0].image.get(), 48, 26)[3], 255 * 80 / 100);
   EXPECT_EQ(PixelAt(view.lensLayer[1].image.get(), 25, 27)[3], 255 * 80 / 100);
@@ -383,27 +383,27 @@ TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
   // Both irises lie aside of where the eye template puts its lens (the eye's points say nothing
   // of where the eye looks).
   const POINT iris[2] = {{143, 199}, {258, 195}};
-  DrawEyes(view.workPhoto, view.controlPoints, iris);
+  DrawEyes(view.workPhoto.get(), view.controlPoints, iris);
   const POINT pivot[2]{};
   const double angle[2]{};
   const EyeGeometry g = ComputeEyeGeometry(view.controlPoints.data(), pivot, angle);
   const POINT offset[2] = {{0, 0}, {1, 1}};
   for (int which = 0; which < 2; ++which) {
     const double ux = g.unit[2 * which], uy = g.unit[2 * which + 1];
-    const LensFit fit = LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 100);
+    const LensFit fit = LensOnIris(view.workPhoto.get(), view.controlPoints, which, offset[which], 100);
     // Within 2 units (2 pixels, about 0.02 of the eye distance): the lids hide the iris's top
     // and bottom, so its height is the less certain.
     // A new photo's offsets, the right lens's (1, 1) among them, leave each lens on its iris.
     EXPECT_NEAR(fit.place.centre.x, (iris[which].x - g.box[which].x) / ux, 2.0) << which;
     EXPECT_NEAR(fit.place.centre.y, (iris[which].y - g.box[which].y) / uy, 2.0) << which;
-    const IrisDisc found = FindIrisInPhoto(view.workPhoto, &view.controlPoints[which == 0 ? 9 : 17],
+    const IrisDisc found = FindIrisInPhoto(view.workPhoto.get(), &view.controlPoints[which == 0 ? 9 : 17],
                                            EyeDistance(&view.controlPoints[9], &view.controlPoints[17]));
     ASSERT_TRUE(found.found);
     EXPECT_EQ(fit.place.centre.x, std::lround((found.x - g.box[which].x) / ux)) << which;
     EXPECT_EQ(fit.place.centre.y, std::lround((found.y - g.box[which].y) / uy)) << which;
     // A nudge moves the lens from there.
-    const LensFit nudged =
-        LensOnIris(view.workPhoto, view.controlPoints, which, POINT{offset[which].x - 2, offset[which].y + 1}, 100);
+    const LensFit nudged = LensOnIris(view.workPhoto.get(), view.controlPoints, which,
+                                      POINT{offset[which].x - 2, offset[which].y + 1}, 100);
     EXPECT_EQ(nudged.place.centre.x, fit.place.centre.x - 2) << which;
     EXPECT_EQ(nudged.place.centre.y, fit.place.centre.y + 1) << which;
     // Round on the photo and inside the iris's rim (0.8 of its 9 pixels), in the eye's own units
@@ -411,7 +411,8 @@ TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
     EXPECT_NEAR(fit.radiusX * ux, 7.2, 1.5) << which;
     EXPECT_NEAR(fit.radiusY * uy, 7.2, 1.5) << which;
     // The slider sizes the lens in percent of that.
-    EXPECT_NEAR(LensOnIris(view.workPhoto, view.controlPoints, which, offset[which], 150).radiusX * ux, 10.8, 1.5);
+    EXPECT_NEAR(LensOnIris(view.workPhoto.get(), view.controlPoints, which, offset[which], 150).radiusX * ux, 10.8,
+                1.5);
   }
   // A flat photo has no iris: the eye template's own place and size.
   auto flat = MakeBitmap(400, 520, kPhoto);

@@ -18,7 +18,7 @@ class FoundationControllerAlone : public ::testing::Test {
  protected:
   void SetUp() override {
     DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{150, 170, 200, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{150, 170, 200, 255});
   }
   // Which powder areas (0 to 7) hold an image in their first slot.
   std::vector<int> PaintedAreas() const {

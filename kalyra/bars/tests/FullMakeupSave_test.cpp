@@ -31,8 +31,8 @@ class PresetSave : public presetwriter::Fixture {
     presetwriter::Fixture::SetUp();
     const FaceModel face = DefaultFaceModel(1.0);
     view.controlPoints = face.controlPoints;
-    view.workPhoto = new Gdiplus::Bitmap(400, 500, PixelFormat32bppARGB);
-    view.presetPhoto = new Gdiplus::Bitmap(400, 500, PixelFormat32bppARGB);
+    view.workPhoto.reset(new Gdiplus::Bitmap(400, 500, PixelFormat32bppARGB));
+    view.presetPhoto.reset(new Gdiplus::Bitmap(400, 500, PixelFormat32bppARGB));
     view.overlayHasContent = 1;
     frame.thumbnailThreadState = 2;
     MakeupLayer& lips = view.lipLayer;
@@ -76,6 +76,7 @@ class PresetSave : public presetwriter::Fixture {
   std::vector<CString> messages, appended;
   std::vector<RenderCall> calls;
   std::unique_ptr<Gdiplus::Bitmap> thumbnail, whole;
+  std::unique_ptr<Gdiplus::Bitmap> parkedPhoto;  // a case's photo taken off the view
   CString typedName = L"我的全妆";
   bool answer = true;
   int asked = 0;
@@ -90,7 +91,7 @@ TEST_F(PresetSave, StoppedSavesWriteNothing) {
     bool asks;
   };
   const Case cases[] = {
-      {"no photo", [](PresetSave& t) { t.view.workPhoto = nullptr; }, PresetSaveResult::NoPhoto,
+      {"no photo", [](PresetSave& t) { t.parkedPhoto = std::move(t.view.workPhoto); }, PresetSaveResult::NoPhoto,
        "KYBarLeftSaveBtnTip00", false},
       {"photo without makeup", [](PresetSave& t) { t.view.overlayHasContent = 0; }, PresetSaveResult::NoMakeup,
        "KYBarLeftSaveBtnTip23", false},
@@ -106,7 +107,6 @@ TEST_F(PresetSave, StoppedSavesWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    Gdiplus::Bitmap* photo = view.workPhoto;
     messages.clear();
     asked = 0;
     c.stage(*this);
@@ -123,7 +123,7 @@ TEST_F(PresetSave, StoppedSavesWriteNothing) {
     EXPECT_TRUE(appended.empty());
     EXPECT_TRUE(calls.empty());
     // Restore the photo for the next case.
-    view.workPhoto = photo;
+    if (parkedPhoto) view.workPhoto = std::move(parkedPhoto);
     view.overlayHasContent = 1;
     frame.thumbnailThreadState = 2;
     answer = true;

@@ -15,7 +15,7 @@ class HairDyeTest : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(16, 8, 16, 20));  // x 16..31, y 8..27
-    PreparePaintedLayerSet(view.hairPaint, view.workPhoto);
+    PreparePaintedLayerSet(view.hairPaint, view.workPhoto.get());
     SetColour(220, 30, 30);
   }
   PaintedLayerSet& hair() { return view.hairPaint; }
@@ -134,7 +134,7 @@ TEST_F(HairDyeTest, PreparingAgainCommitsThePaintedLayer) {
   Stroke(2, 2, 10, 10);
   ASSERT_EQ(view.AddHairStroke(), 1);
   Gdiplus::Bitmap* painted = hair().layer;
-  PreparePaintedLayerSet(hair(), view.workPhoto);
+  PreparePaintedLayerSet(hair(), view.workPhoto.get());
   ASSERT_EQ(hair().committedLayers.size(), 1u);
   EXPECT_EQ(hair().committedLayers[0], painted);
   EXPECT_EQ(Alphas(hair().committedCopies[0]), Alphas(painted));
@@ -283,13 +283,13 @@ TEST_F(HairPanelTest, APaletteColourAfterEverythingWasErasedChangesNothing) {
   ASSERT_EQ(hair().present, 1);
   ASSERT_EQ(view.brushState, 0);
   Gdiplus::Bitmap* layer = hair().layer;
-  Gdiplus::Bitmap* photo = view.workPhoto;
+  Gdiplus::Bitmap* photo = view.workPhoto.get();
   colors.paletteRed = {200};
   colors.paletteGreen = {40};
   colors.paletteBlue = {40};
   colors.ApplyPaletteColor(0, 0);
   EXPECT_EQ(hair().layer, layer);
-  EXPECT_EQ(view.workPhoto, photo);
+  EXPECT_EQ(view.workPhoto.get(), photo);
   EXPECT_EQ(CountAlpha(hair().layer), 0);
   EXPECT_FALSE(RecolorHairDye(hair(), view.workPhoto, 40, RGB(200, 40, 40))) << "a wide blur of nothing";
 }

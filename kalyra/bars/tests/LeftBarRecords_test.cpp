@@ -19,7 +19,7 @@ class LeftBarRecords : public RecordListFixture {
     UseProgramFolder("kalyra-records",
                      "KYBarLeftRecTip04=眼影\nKYBarLeftRecTip05=眼线\nKYBarLeftRecTip02=眉毛\nKYBarLeftTip04=腮红\n");
     UseDefaultFace(1.0);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
   }
   CChildDlgMeiMao browPanel{own.context};
 };
@@ -83,7 +83,7 @@ TEST_F(LeftBarRecords, BlushStrengthIsRefreshedFromTheFullMakeupTab) {
 
 TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
   // The untouched photo; the working photo has been changed since.
-  view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255}).release();
+  view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255});
   // A brow picture: red on its left half, blue on its right.
   std::filesystem::create_directories(root_ / "Shangzhuang/Meibi/png");
   auto picture = MakeBitmap(40, 10, Px{0, 0, 255, 255});
@@ -108,8 +108,8 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
     browPanel.currentTab = 0;
     bar.brows.browPanel = &browPanel;
     bar.RebuildEyebrowLayers();
-    EXPECT_EQ(PixelAt(view.workPhoto, 5, 5), (Px{90, 100, 110, 255})) << c.browShape;
-    EXPECT_EQ(PixelAt(view.originalPhoto, 5, 5), (Px{90, 100, 110, 255}));
+    EXPECT_EQ(PixelAt(view.workPhoto.get(), 5, 5), (Px{90, 100, 110, 255})) << c.browShape;
+    EXPECT_EQ(PixelAt(view.originalPhoto.get(), 5, 5), (Px{90, 100, 110, 255}));
     Gdiplus::Bitmap* left = view.browLayer[0].image.get();
     Gdiplus::Bitmap* right = view.browLayer[1].image.get();
     ASSERT_NE(left, nullptr);
@@ -132,11 +132,11 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
 
 TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   const Px clean{90, 100, 110, 255}, baked{1, 2, 3, 255};
-  view.beforePhoto = MakeBitmap(400, 520, clean).release();
+  view.beforePhoto = MakeBitmap(400, 520, clean);
   // Brows covered with skin and lenses blended in: the working photos hold makeup of their own.
   ReplaceBitmap(view.workPhoto, MakeBitmap(400, 520, baked).release());
-  view.originalPhoto = MakeBitmap(400, 520, baked).release();
-  view.workPhotoCopy = MakeBitmap(400, 520, baked).release();
+  view.originalPhoto = MakeBitmap(400, 520, baked);
+  view.workPhotoCopy = MakeBitmap(400, 520, baked);
   view.makeupOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 200}).release();
   view.makeupOverlayFull = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
   view.editOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
@@ -161,7 +161,7 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   for (MakeupLayer* l : listed) EXPECT_EQ(l->image, nullptr);
   for (MakeupLayer* l : unlisted) EXPECT_EQ(l->image, nullptr);
   EXPECT_NE(view.lipShapeLayer.image, nullptr) << "the lip shape is not makeup";
-  for (Gdiplus::Bitmap* photo : {view.workPhoto, view.originalPhoto}) {
+  for (Gdiplus::Bitmap* photo : {view.workPhoto.get(), view.originalPhoto.get()}) {
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(PixelAt(photo, 200, 100), clean);
   }
@@ -177,7 +177,7 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
 }
 
 TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
-  view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255}).release();
+  view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255});
   view.panelLink = &bar;
   bar.panelSet.eyeShadowPanel.currentTab = 2;  // the painted sets are drawn on their brush tabs
   bar.panelSet.lipsPanel.currentTab = 1;

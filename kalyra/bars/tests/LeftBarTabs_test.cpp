@@ -20,7 +20,7 @@ class LeftBarTabs : public ViewFixture {
     ViewFixture::SetUp();
     frame.barLeft = &bar;
     UseDefaultFace(1.0);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
     view.clientSize.cx = 600;
     view.clientSize.cy = 500;
   }

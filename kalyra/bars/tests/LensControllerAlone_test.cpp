@@ -25,7 +25,7 @@ class LensControllerAlone : public ::testing::Test {
  protected:
   void SetUp() override {
     DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
     folder = std::filesystem::temp_directory_path() /
              ("kalyra-lens-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());

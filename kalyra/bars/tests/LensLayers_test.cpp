@@ -24,8 +24,8 @@ class LensTest : public ViewFixture {
     cp[21] = {156, 50};
     cp[23] = {138, 42};
     cp[19] = {138, 58};
-    view.originalPhoto = MakeBitmap(200, 100, kGrey).release();
-    view.workPhoto = MakeBitmap(200, 100, kWorked).release();
+    view.originalPhoto = MakeBitmap(200, 100, kGrey);
+    view.workPhoto = MakeBitmap(200, 100, kWorked);
   }
   void GiveLenses(bool left, bool right) {
     for (MakeupLayer* l : {&view.lensLayer[0], &view.lensLayer[1]}) {
@@ -38,9 +38,9 @@ class LensTest : public ViewFixture {
 
 TEST_F(LensTest, ApplyStartsFromTheLensBasePhotoWhenThereIsOne) {
   GiveLenses(true, false);
-  view.workPhotoCopy = MakeBitmap(200, 100, kWorked).release();
+  view.workPhotoCopy = MakeBitmap(200, 100, kWorked);
   bar.ApplyPupilLayersToPhoto(BlendMode::Normal, 0);
-  EXPECT_EQ(PixelAt(view.workPhoto, 50, 50), kWorked);
+  EXPECT_EQ(PixelAt(view.workPhoto.get(), 50, 50), kWorked);
 }
 
 }  // namespace

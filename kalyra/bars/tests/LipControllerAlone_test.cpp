@@ -23,7 +23,7 @@ class LipControllerAlone : public ::testing::Test {
     view.landmarks = face.landmarks;
     view.controlPoints = face.controlPoints;
     view.keyPoints = face.keyPoints;
-    view.workPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255});
     colorBar.currentRed[0] = 200;
     colorBar.currentGreen[0] = 30;
     colorBar.currentBlue[0] = 70;

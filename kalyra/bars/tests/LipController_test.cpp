@@ -32,8 +32,8 @@ class LipController : public RecordListFixture {
     view.landmarks = face.landmarks;
     view.controlPoints = face.controlPoints;
     view.keyPoints = face.keyPoints;
-    view.workPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255}).release();
-    view.originalPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255}).release();
+    view.workPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255});
+    view.originalPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255});
     colorBar.activeColor = 0;
     colorBar.currentRed[0] = 200;
     colorBar.currentGreen[0] = 30;
@@ -193,14 +193,12 @@ TEST_F(LipController, GlossAndPearlSlidersReachThePearlLayerAndTheOverlay) {
   Gdiplus::Bitmap* stack = view.lipHighlight.get();
   CKalyraView::ScaleAlpha(stack, 1.0);
   std::swap(view.workPhoto, view.originalPhoto);
-  delete view.originalPhoto;
   view.originalPhoto = nullptr;
-  Gdiplus::Bitmap* photo = view.workPhoto;
-  view.workPhoto = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> photo = std::move(view.workPhoto);
   lips.pearlStrengthSlider.SetPos(0);
   lips.OnSliderPearlStrength(nullptr, nullptr);
   EXPECT_EQ(MaxAlpha(view.lipHighlight.get()), MaxAlpha(view.lipHighlight2.get()));
-  view.workPhoto = photo;
+  view.workPhoto = std::move(photo);
 }
 
 TEST_F(LipController, OutlineButtonsToggleEditingAndSwitchTheRecordedLayer) {
@@ -237,7 +235,7 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   view.workPhoto->SetPixel(5, 5, Gdiplus::Color(255, 0, 255, 0));  // drawn straight into the work photo
   lips.SelectTab(1);
   EXPECT_EQ(lips.currentTab, 1);
-  EXPECT_EQ(PixelAt(view.workPhoto, 5, 5), PixelAt(view.originalPhoto, 5, 5)) << "a tab change drops it";
+  EXPECT_EQ(PixelAt(view.workPhoto.get(), 5, 5), PixelAt(view.originalPhoto.get(), 5, 5)) << "a tab change drops it";
   EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_EQ(view.lipLayer.visible, 0);
   EXPECT_EQ(view.lipShapeLayer.visible, 1);

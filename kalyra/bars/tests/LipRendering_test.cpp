@@ -58,7 +58,7 @@ class LipRender : public ::testing::Test {
         q[2] = static_cast<BYTE>(170 + (x + y) % 50);
         q[3] = 255;
       }
-    view_.workPhoto = NewBitmapFromPixels(p);
+    view_.workPhoto.reset(NewBitmapFromPixels(p));
     view_.lipLayer.points = kOuter;
     view_.lipLayer2.points = kInner;
     view_.lipLayer.strength = 70;

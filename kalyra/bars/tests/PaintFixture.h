@@ -32,7 +32,7 @@ class PaintTest : public ::testing::Test {
     colors.mainFrame = &frame;
     colors.kalyraView = &view;
     SetMainFrame(&frame);
-    view.workPhoto = MakeBitmap(kW, kH, kPhoto).release();
+    view.workPhoto = MakeBitmap(kW, kH, kPhoto);
     view.paintMargin = 3;
   }
   void TearDown() override { SetMainFrame(nullptr); }
@@ -46,14 +46,14 @@ class PaintTest : public ::testing::Test {
   // A brush mark over the rectangle [x0, x1) x [y0, y1) of the work photo.
   void Stroke(int x0, int y0, int x1, int y1) {
     PackedPixels p;
-    ReadPixels(view.workPhoto, p);
+    ReadPixels(view.workPhoto.get(), p);
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) p.At(x, y)[2] = 250;
-    WritePixels(view.workPhoto, p);
+    WritePixels(view.workPhoto.get(), p);
   }
 
   bool PhotoIsClean() {
-    for (const Px& p : AllPixels(view.workPhoto))
+    for (const Px& p : AllPixels(view.workPhoto.get()))
       if (p != kPhoto) return false;
     return true;
   }

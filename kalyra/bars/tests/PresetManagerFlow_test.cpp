@@ -19,8 +19,8 @@ class PresetManagerFlow : public presetwriter::Fixture {
   void SetUp() override {
     presetwriter::Fixture::SetUp();
     view.controlPoints = DefaultFaceModel(1.0).controlPoints;
-    view.workPhoto = new Gdiplus::Bitmap(40, 50, PixelFormat32bppARGB);
-    view.presetPhoto = new Gdiplus::Bitmap(40, 50, PixelFormat32bppARGB);
+    view.workPhoto.reset(new Gdiplus::Bitmap(40, 50, PixelFormat32bppARGB));
+    view.presetPhoto.reset(new Gdiplus::Bitmap(40, 50, PixelFormat32bppARGB));
     view.overlayHasContent = 1;
     frame.thumbnailThreadState = 2;
     frame.presetCrop = new Gdiplus::Bitmap(24, 30, PixelFormat32bppARGB);

@@ -25,7 +25,7 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   view.controlPoints = face.controlPoints;
   view.keyPoints = face.keyPoints;
   view.landmarks = face.landmarks;
-  view.originalPhoto = MakeBitmap(640, 480, {0, 0, 0, 255}).release();
+  view.originalPhoto = MakeBitmap(640, 480, {0, 0, 0, 255});
   brows.currentTab = 1;
   brows.growPixels = 3;
   lips.useInnerOutline = 1;

@@ -15,12 +15,12 @@ namespace {
 constexpr Px kSkin = {120, 150, 200, 255};
 
 // A document with a plain photo of w x h.
-void GivePhoto(MakeupDocument& doc, int w, int h) { doc.workPhoto = MakeBitmap(w, h, kSkin).release(); }
+void GivePhoto(MakeupDocument& doc, int w, int h) { doc.workPhoto = MakeBitmap(w, h, kSkin); }
 
 // What the brush does: paints a block of the work photo.
 void Brush(MakeupDocument& doc, int x0, int y0, int x1, int y1, const Px& colour) {
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) SetPixelAt(doc.workPhoto, x, y, colour);
+    for (int x = x0; x < x1; ++x) SetPixelAt(doc.workPhoto.get(), x, y, colour);
 }
 
 BrushPaint Paint() {
@@ -32,12 +32,45 @@ BrushPaint Paint() {
   return paint;
 }
 
+TEST(MakeupDocumentPhotos, ANewStartCopiesThePhotoIntoTheWorkAndOriginalPhotos) {
+  MakeupDocument doc;
+  const auto photo = MakeBitmap(6, 4, {10, 20, 30, 255});
+  EXPECT_EQ(doc.StartWorkFrom(photo.get()), DocumentChange::WorkPhoto);
+  for (Gdiplus::Bitmap* b : {doc.workPhoto.get(), doc.originalPhoto.get()}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, photo.get());
+    EXPECT_EQ(AllPixels(b), AllPixels(photo.get()));
+  }
+  Brush(doc, 0, 0, 6, 4, {1, 2, 3, 255});
+  EXPECT_EQ(doc.RestoreWorkPhoto(doc.originalPhoto.get()), DocumentChange::WorkPhoto);
+  EXPECT_EQ(AllPixels(doc.workPhoto.get()), AllPixels(photo.get()));
+}
+
+// A photo that cannot be copied (none, or one without pixels) must not cost the document its
+// work: before, restoring from it left the document without a work photo.
+TEST(MakeupDocumentPhotos, APhotoThatCannotBeCopiedLeavesThePhotosAsTheyWere) {
+  const Gdiplus::Bitmap empty(0, 0, PixelFormat32bppARGB);
+  for (const Gdiplus::Bitmap* source : {static_cast<const Gdiplus::Bitmap*>(nullptr), &empty}) {
+    SCOPED_TRACE(source ? "empty photo" : "no photo");
+    MakeupDocument doc;
+    GivePhoto(doc, 8, 6);
+    doc.originalPhoto = MakeBitmap(8, 6, {9, 9, 9, 255});
+    Gdiplus::Bitmap* const work = doc.workPhoto.get();
+    Gdiplus::Bitmap* const original = doc.originalPhoto.get();
+    EXPECT_EQ(doc.StartWorkFrom(source), DocumentChange::None);
+    EXPECT_EQ(doc.RestoreWorkPhoto(source), DocumentChange::None);
+    EXPECT_EQ(doc.workPhoto.get(), work);
+    EXPECT_EQ(doc.originalPhoto.get(), original);
+    EXPECT_EQ(AllPixels(doc.workPhoto.get()), AllPixels(MakeBitmap(8, 6, kSkin).get()));
+  }
+}
+
 TEST(MakeupDocumentPainting, StrokesLeaveTheWorkPhotoEqualToTheBasePhotoAndSaySo) {
   for (FeatureKind kind : {FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush}) {
     SCOPED_TRACE(static_cast<int>(kind));
     MakeupDocument doc;
     GivePhoto(doc, 48, 32);
-    const std::vector<Px> clean = AllPixels(doc.workPhoto);
+    const std::vector<Px> clean = AllPixels(doc.workPhoto.get());
     const DocumentChange painted = MakeupDocument::PaintingChangeOf(kind);
     ASSERT_NE(painted, DocumentChange::None);
     PaintedLayerSet& set = *doc.PaintedSetOf(kind);
@@ -47,8 +80,8 @@ TEST(MakeupDocumentPainting, StrokesLeaveTheWorkPhotoEqualToTheBasePhotoAndSaySo
 
     Brush(doc, 10, 8, 20, 16, {0, 0, 255, 255});
     EXPECT_EQ(doc.PaintStroke(kind, Paint()), painted | DocumentChange::WorkPhoto);
-    EXPECT_EQ(AllPixels(doc.workPhoto), AllPixels(set.basePhoto));
-    EXPECT_EQ(AllPixels(doc.workPhoto), clean);
+    EXPECT_EQ(AllPixels(doc.workPhoto.get()), AllPixels(set.basePhoto));
+    EXPECT_EQ(AllPixels(doc.workPhoto.get()), clean);
     EXPECT_EQ(set.present, 1);
     EXPECT_EQ(PixelAt(set.paintedMask, 15, 12)[3], 255);
     EXPECT_EQ(PixelAt(set.paintedMask, 40, 28)[3], 0);
@@ -56,8 +89,8 @@ TEST(MakeupDocumentPainting, StrokesLeaveTheWorkPhotoEqualToTheBasePhotoAndSaySo
     // Half the block erased: the mask keeps the other half, the photo is the base photo again.
     Brush(doc, 10, 8, 15, 16, {0, 255, 0, 255});
     EXPECT_EQ(doc.EraseStroke(kind, Paint()), painted | DocumentChange::WorkPhoto);
-    EXPECT_EQ(AllPixels(doc.workPhoto), AllPixels(set.basePhoto));
-    EXPECT_EQ(AllPixels(doc.workPhoto), clean);
+    EXPECT_EQ(AllPixels(doc.workPhoto.get()), AllPixels(set.basePhoto));
+    EXPECT_EQ(AllPixels(doc.workPhoto.get()), clean);
     EXPECT_EQ(PixelAt(set.paintedMask, 11, 12)[3], 0);
     EXPECT_EQ(PixelAt(set.paintedMask, 18, 12)[3], 255);
   }
@@ -81,7 +114,7 @@ TEST(MakeupDocumentPainting, WhatChangesNothingSaysNothing) {
   EXPECT_EQ(doc.PaintStroke(FeatureKind::Lips, Paint()), DocumentChange::None);
   Brush(doc, 2, 2, 6, 6, {0, 0, 255, 255});
   EXPECT_EQ(doc.EraseStroke(FeatureKind::Lips, Paint()), DocumentChange::LipsPainting | DocumentChange::WorkPhoto);
-  EXPECT_EQ(AllPixels(doc.workPhoto), AllPixels(doc.lipsPaint.basePhoto));
+  EXPECT_EQ(AllPixels(doc.workPhoto.get()), AllPixels(doc.lipsPaint.basePhoto));
   EXPECT_EQ(doc.lipsPaint.present, 1);
 }
 

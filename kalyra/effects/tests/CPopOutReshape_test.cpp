@@ -84,15 +84,15 @@ TEST_F(ReshapePanelWindow, ASliderWarpsAndApplyHandsThePictureToTheView) {
   EXPECT_EQ(panel.DoModal(), IDOK);
   EXPECT_EQ(position, 5);
   EXPECT_NE(shown, original);
-  for (Gdiplus::Bitmap* b : {view.workPhoto, view.basePhoto, view.beforePhoto}) {
+  for (Gdiplus::Bitmap* b : {view.workPhoto.get(), view.basePhoto.get(), view.beforePhoto.get()}) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(PixelsOf(b), shown);
   }
-  EXPECT_EQ(PixelsOf(view.originalPhoto), original);
+  EXPECT_EQ(PixelsOf(view.originalPhoto.get()), original);
 }
 
 TEST_F(ReshapePanelWindow, AGroupResetGivesThePhotoBackAndClosingChangesNothing) {
-  Gdiplus::Bitmap* work = view.workPhoto;
+  Gdiplus::Bitmap* work = view.workPhoto.get();
   const imaging_test::Pixels original = PixelsOf(photo.get());
   bool warped = false, restored = false;
   int thumb = -1;
@@ -108,14 +108,13 @@ TEST_F(ReshapePanelWindow, AGroupResetGivesThePhotoBackAndClosingChangesNothing)
   EXPECT_TRUE(warped);
   EXPECT_EQ(thumb, 0);
   EXPECT_TRUE(restored);
-  EXPECT_EQ(view.workPhoto, work);
-  EXPECT_EQ(PixelsOf(view.workPhoto), original);
+  EXPECT_EQ(view.workPhoto.get(), work);
+  EXPECT_EQ(PixelsOf(view.workPhoto.get()), original);
   EXPECT_EQ(view.basePhoto, nullptr);
 }
 
 TEST_F(ReshapePanelWindow, WithoutAPhotoThePanelEndsAtOnce) {
   // The view refuses a null photo, so the one the fixture gave it is taken away by hand.
-  delete view.workPhoto;
   view.workPhoto = nullptr;
   EXPECT_EQ(panel.DoModal(), IDCANCEL);
   EXPECT_EQ(view.workPhoto, nullptr);

@@ -141,7 +141,7 @@ TEST_F(EyePartWindow, BrowThicknessWarpsOnlyTheShownPhotoAndResetUndoesIt) {
     dialog.Apply();
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(imaging_test::PixelsOf(view.workPhoto), original);  // OK does not hand the warp over
+  EXPECT_EQ(imaging_test::PixelsOf(view.workPhoto.get()), original);  // OK does not hand the warp over
 }
 
 TEST_F(EyePartWindow, ThumbDragZoomsAndAPartPointFollowsTheMouse) {

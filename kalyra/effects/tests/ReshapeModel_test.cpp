@@ -283,32 +283,32 @@ TEST(ReshapeApplyTest, ApplyCopiesTheThreePhotosOnly) {
   CKalyraView view;
   Bmp photo = ToBitmap(imaging_test::MakePicture(9, 7, 1, imaging_test::AlphaKind::Opaque), 9, 7);
   view.SetPhoto(photo.get());
-  view.beforePhoto = ToBitmap(imaging_test::Flat(9, 7, 1, 2, 3, 255), 9, 7).release();
+  view.beforePhoto = ToBitmap(imaging_test::Flat(9, 7, 1, 2, 3, 255), 9, 7);
   view.landmarks[5] = {12, 34};
   view.controlPoints[7] = {56, 78};
   view.lipLayer.strength = 40;
   Gdiplus::Bitmap* overlay = view.makeupOverlay;
-  Gdiplus::Bitmap* original = view.originalPhoto;
+  Gdiplus::Bitmap* original = view.originalPhoto.get();
   const Pixels originalPixels = PixelsOf(original);
   Bmp reshaped = ToBitmap(imaging_test::MakePicture(9, 7, 2, imaging_test::AlphaKind::Opaque), 9, 7);
 
   ApplyReshapeToView(reshaped.get(), view);
-  for (Gdiplus::Bitmap* b : {view.workPhoto, view.basePhoto, view.beforePhoto}) {
+  for (Gdiplus::Bitmap* b : {view.workPhoto.get(), view.basePhoto.get(), view.beforePhoto.get()}) {
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b, reshaped.get());
     EXPECT_EQ(PixelsOf(b), PixelsOf(reshaped.get()));
   }
   EXPECT_NE(view.workPhoto, view.basePhoto);
   EXPECT_NE(view.basePhoto, view.beforePhoto);
-  EXPECT_EQ(view.originalPhoto, original);
-  EXPECT_EQ(PixelsOf(view.originalPhoto), originalPixels);
+  EXPECT_EQ(view.originalPhoto.get(), original);
+  EXPECT_EQ(PixelsOf(view.originalPhoto.get()), originalPixels);
   EXPECT_EQ(view.makeupOverlay, overlay);
   EXPECT_EQ(view.landmarks[5].x, 12);
   EXPECT_EQ(view.controlPoints[7].y, 78);
   EXPECT_EQ(view.lipLayer.strength, 40);
 
   ApplyReshapeToView(nullptr, view);
-  EXPECT_EQ(PixelsOf(view.workPhoto), PixelsOf(reshaped.get()));
+  EXPECT_EQ(PixelsOf(view.workPhoto.get()), PixelsOf(reshaped.get()));
 }
 
 // The liquify engine itself: position 0 gives the photo back byte for byte, for every slider

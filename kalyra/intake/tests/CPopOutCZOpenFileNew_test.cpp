@@ -54,7 +54,7 @@ class RecordingPresetPanel : public PresetThumbnailPanel {
   void StartLoadingAnimation() override {}
   void MarkAllPending() override {
     ++pendingMarks;
-    viewUnchangedWhenMarked = view_.presetPhoto == oldPresetPhoto && Same(view_.landmarks, oldLandmarks);
+    viewUnchangedWhenMarked = view_.presetPhoto.get() == oldPresetPhoto && Same(view_.landmarks, oldLandmarks);
   }
   void DiscardThumbnailRun() override {}
   void BeginThumbnailRun() override {}
@@ -303,19 +303,19 @@ TEST_F(OpenPhotoWizard, TheCroppedPartIsWhatIsSearchedAndWhatReachesTheView) {
   wizard.Finish();
   // The presets are drawn on the crop without effects or smoothing; the view shows the rest.
   ASSERT_TRUE(view.presetPhoto);
-  EXPECT_EQ(PixelsOf(view.presetPhoto), PixelsOf(expected.get()));
-  EXPECT_EQ(PixelsOf(view.workPhoto), PixelsOf(wizard.smoothing.Photo()));
+  EXPECT_EQ(PixelsOf(view.presetPhoto.get()), PixelsOf(expected.get()));
+  EXPECT_EQ(PixelsOf(view.workPhoto.get()), PixelsOf(wizard.smoothing.Photo()));
 }
 
 TEST_F(OpenPhotoWizard, ClosingOnAnyPageLeavesTheViewsPhotoPointsAndWorkerAsTheyWere) {
   auto before = Picture(80, 100, 3);
   view.SetPhoto(before.get());
-  view.presetPhoto = CloneWholeBitmap(before.get());
+  view.presetPhoto.reset(CloneWholeBitmap(before.get()));
   view.landmarks.fill(POINT{7, 8});
   view.controlPoints.fill(POINT{9, 10});
   view.keyPoints.fill(POINT{11, 12});
-  Gdiplus::Bitmap* work = view.workPhoto;
-  Gdiplus::Bitmap* preset = view.presetPhoto;
+  Gdiplus::Bitmap* work = view.workPhoto.get();
+  Gdiplus::Bitmap* preset = view.presetPhoto.get();
   const Pixels shown = PixelsOf(work);
   const LandmarkSet landmarks = view.landmarks;
   const ControlPointSet controls = view.controlPoints;
@@ -323,9 +323,9 @@ TEST_F(OpenPhotoWizard, ClosingOnAnyPageLeavesTheViewsPhotoPointsAndWorkerAsThey
   RecordingPresetPanel panel(view);
   frame.presetPanel = &panel;
   const auto untouched = [&](const char* where) {
-    EXPECT_EQ(view.workPhoto, work) << where;
-    EXPECT_EQ(PixelsOf(view.workPhoto), shown) << where;
-    EXPECT_EQ(view.presetPhoto, preset) << where;
+    EXPECT_EQ(view.workPhoto.get(), work) << where;
+    EXPECT_EQ(PixelsOf(view.workPhoto.get()), shown) << where;
+    EXPECT_EQ(view.presetPhoto.get(), preset) << where;
     EXPECT_TRUE(Same(view.landmarks, landmarks)) << where;
     EXPECT_TRUE(Same(view.controlPoints, controls)) << where;
     EXPECT_TRUE(Same(view.keyPoints, keys)) << where;
@@ -345,9 +345,9 @@ TEST_F(OpenPhotoWizard, ClosingOnAnyPageLeavesTheViewsPhotoPointsAndWorkerAsThey
 TEST_F(OpenPhotoWizard, TheFinishStopsTheWorkerBeforeThePointsChangeThenHandsEverythingOver) {
   auto before = Picture(80, 100, 3);
   view.SetPhoto(before.get());
-  view.presetPhoto = CloneWholeBitmap(before.get());
+  view.presetPhoto.reset(CloneWholeBitmap(before.get()));
   RecordingPresetPanel panel(view);
-  panel.oldPresetPhoto = view.presetPhoto;
+  panel.oldPresetPhoto = view.presetPhoto.get();
   panel.oldLandmarks = view.landmarks;
   frame.presetPanel = &panel;
   bool tabsAfterPhoto = false;
@@ -371,7 +371,8 @@ TEST_F(OpenPhotoWizard, TheFinishStopsTheWorkerBeforeThePointsChangeThenHandsEve
   EXPECT_TRUE(Same(view.controlPoints, wizard.controlPoints));
   EXPECT_TRUE(Same(view.keyPoints, wizard.detectedKeyPoints));
   EXPECT_NE(view.keyPoints[0].x, kUnsetKeyPoint.x);
-  for (Gdiplus::Bitmap* b : {view.workPhoto, view.basePhoto, view.loadedPhoto, view.beforePhoto}) {
+  for (Gdiplus::Bitmap* b :
+       {view.workPhoto.get(), view.basePhoto.get(), view.loadedPhoto.get(), view.beforePhoto.get()}) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(PixelsOf(b), finished);
   }

@@ -58,7 +58,7 @@ class HandAdjustment : public ::testing::Test {
     view.keyPoints = face.keyPoints;
     ComputeFaceRect(&face.controlPoints[0], 400, 500, view.faceRect);
     photo.reset(Solid(400, 500, 200, 170, 150));
-    view.basePhoto = Solid(400, 500, 200, 170, 150);
+    view.basePhoto.reset(Solid(400, 500, 200, 170, 150));
     view.SetPhoto(photo.get());
     view.contourPoints.assign(face.controlPoints.begin(), face.controlPoints.begin() + 9);
     for (int i = 0; i < 3; ++i) view.contourPoints.push_back(POINT{150 + i, 400});
@@ -222,7 +222,7 @@ TEST_F(HandAdjustment, CommitRebuildsWhatFollowsFromThePointsAndRestartsThePrese
   const LandmarkSet landmarks = view.landmarks;
   PointsAtHandOver panel(view);
   frame.presetPanel = &panel;
-  view.presetPhoto = Solid(400, 500, 1, 2, 3);
+  view.presetPhoto.reset(Solid(400, 500, 1, 2, 3));
   CommitFacePositionsToView(m, view, &frame);
 
   EXPECT_EQ(view.controlPoints, m.points);

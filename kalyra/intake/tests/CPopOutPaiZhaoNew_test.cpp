@@ -291,7 +291,7 @@ TEST_F(TakePhotoOpener, WithoutAHandOverTheShotBecomesTheViewPhoto) {
   ASSERT_NE(view.workPhoto, nullptr);
   ASSERT_NE(view.basePhoto, nullptr);
   EXPECT_EQ(view.basePhoto->GetWidth(), 640u);
-  EXPECT_EQ(Pixels(view.basePhoto), Pixels(view.workPhoto));
+  EXPECT_EQ(Pixels(view.basePhoto.get()), Pixels(view.workPhoto.get()));
 }
 
 // The picker alone: what it composes for the screen.

@@ -163,7 +163,8 @@ TEST_F(ProjectReader, SectionsFillTheirSetPositionsAndTheFaceDataFollows) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(view.keyPoints[k].x, face.controlPoints[keys[k]].x) << k;
 
   // Every photo of the view is the project's; reset goes back to it too.
-  for (Gdiplus::Bitmap* b : {view.workPhoto, view.basePhoto, view.beforePhoto, view.presetPhoto, view.loadedPhoto}) {
+  for (Gdiplus::Bitmap* b : {view.workPhoto.get(), view.basePhoto.get(), view.beforePhoto.get(), view.presetPhoto.get(),
+                             view.loadedPhoto.get()}) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetWidth(), 400u);
     EXPECT_EQ(b->GetHeight(), 500u);
@@ -267,7 +268,7 @@ TEST_F(ProjectReader, StoredBrowColourWaitsInTheLayerForTheRenderer) {
 TEST_F(ProjectReader, HostileFilesAreRefusedWithAMessageAndChangeNothing) {
   // A photo and points of the view's own first.
   ASSERT_TRUE(Load(Project("", 0)));
-  Gdiplus::Bitmap* const photo = view.workPhoto;
+  Gdiplus::Bitmap* const photo = view.workPhoto.get();
   const ControlPointSet points = view.controlPoints;
   const std::string app = Narrow(AppFolder());
   std::filesystem::create_directories(folder.path().parent_path() / "elsewhere");
@@ -308,7 +309,7 @@ TEST_F(ProjectReader, HostileFilesAreRefusedWithAMessageAndChangeNothing) {
     if (std::string(c.what).find("photo") != std::string::npos)
       EXPECT_EQ(Narrow(problem).find('\\'), std::string::npos) << c.what << ": " << Narrow(problem);
     EXPECT_TRUE(replay.calls.empty()) << c.what;
-    EXPECT_EQ(view.workPhoto, photo) << c.what;
+    EXPECT_EQ(view.workPhoto.get(), photo) << c.what;
     EXPECT_EQ(view.controlPoints, points) << c.what;
   }
 }

@@ -94,10 +94,10 @@ TEST_F(BrowWarp, ThreeThenZeroGivesBackTheLoadedPhotoExactly) {
   EXPECT_GT(changed, 100);
   EXPECT_LE(far, 16) << "only pixels under the 15-pixel brush near the brows move";
   EXPECT_EQ(host.lensRefreshes, 1);
-  EXPECT_TRUE(SamePixels(view.workPhotoCopy, view.workPhoto)) << "lenses start from the warped photo";
+  EXPECT_TRUE(SamePixels(view.workPhotoCopy.get(), view.workPhoto.get())) << "lenses start from the warped photo";
   panel.WarpBrows(0);
-  EXPECT_TRUE(SamePixels(view.workPhoto, loaded.get()));
-  EXPECT_TRUE(SamePixels(view.originalPhoto, loaded.get()));
+  EXPECT_TRUE(SamePixels(view.workPhoto.get(), loaded.get()));
+  EXPECT_TRUE(SamePixels(view.originalPhoto.get(), loaded.get()));
 }
 
 TEST_F(BrowWarp, EachStepStartsFromTheLoadedPhoto) {
@@ -106,15 +106,15 @@ TEST_F(BrowWarp, EachStepStartsFromTheLoadedPhoto) {
   EXPECT_GT(Changes().second, 100);
   panel.WarpBrows(2);
   panel.WarpBrows(-5);
-  EXPECT_TRUE(SamePixels(view.workPhoto, once.get()));
+  EXPECT_TRUE(SamePixels(view.workPhoto.get(), once.get()));
 }
 
 TEST_F(BrowWarp, NothingUnderAppliedBrowTemplatesOrWithoutAPhoto) {
   view.browLayer[0].image.reset(Textured(8, 8).release());
-  Gdiplus::Bitmap* before = view.workPhoto;
+  Gdiplus::Bitmap* before = view.workPhoto.get();
   panel.WarpBrows(5);
-  EXPECT_EQ(view.workPhoto, before);
-  EXPECT_TRUE(SamePixels(view.workPhoto, loaded.get()));
+  EXPECT_EQ(view.workPhoto.get(), before);
+  EXPECT_TRUE(SamePixels(view.workPhoto.get(), loaded.get()));
   EXPECT_EQ(host.lensRefreshes, 0);
   CKalyraView empty;
   panel.view = &empty;

@@ -178,7 +178,6 @@ TEST_F(EyelidHairPanels, DrawingSwitchShowsAndHidesBothCreasesAndNeedsAPhoto) {
   EXPECT_EQ(view.eyelidLayerVisible[0] + view.eyelidLayerVisible[1], 0);
 
   // Without a photo the click changes nothing.
-  delete view.workPhoto;
   view.workPhoto = nullptr;
   ClickAt(panel, button);
   EXPECT_EQ(view.editMode, EditMode::Idle);
@@ -230,7 +229,6 @@ TEST_F(EyelidHairPanels, HairTabOpensOnTheFaceCurveAndTheBrushPaints) {
   EXPECT_EQ(view.faceMask, nullptr);
 
   // Without a photo the tab opens with everything off.
-  delete view.workPhoto;
   view.workPhoto = nullptr;
   panel.SelectTab(0);
   EXPECT_EQ(view.editMode, EditMode::Idle);

@@ -113,7 +113,7 @@ class FullMakeupWindow : public ::testing::Test {
   // A new photo's hand-over and the worker's whole run, 100 ms of fake clock a turn; shots of the
   // browser as thumbnails arrive.
   bool RunWorker(std::vector<std::string>* taken, std::set<int>* frames = nullptr) {
-    view.presetPhoto = CloneWholeBitmap(photo.get());
+    view.presetPhoto.reset(CloneWholeBitmap(photo.get()));
     frame.HandOverNewPhoto({});
     int last = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);

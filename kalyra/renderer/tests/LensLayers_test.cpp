@@ -53,12 +53,8 @@ class LensTest : public ::testing::Test {
     cp[21] = {156, 50};
     cp[23] = {138, 42};
     cp[19] = {138, 58};
-    originalPhoto = MakeBitmap(200, 100, kGrey).release();
-    workPhoto = MakeBitmap(200, 100, kWorked).release();
-  }
-  void TearDown() override {
-    delete originalPhoto;
-    delete workPhoto;
+    originalPhoto = MakeBitmap(200, 100, kGrey);
+    workPhoto = MakeBitmap(200, 100, kWorked);
   }
   void GiveLenses(bool left, bool right) {
     for (MakeupLayer* l : {&lenses[0], &lenses[1]}) {
@@ -67,13 +63,14 @@ class LensTest : public ::testing::Test {
     if (left) lenses[0].image.reset(MakeBitmap(66, 54, kRed).release());
     if (right) lenses[1].image.reset(MakeBitmap(66, 54, kRed).release());
   }
-  void Apply(BlendMode mode, int which) { ApplyLensLayersToPhoto(lenses, cp, workPhoto, originalPhoto, mode, which); }
-  void Blend(BlendMode mode) { BlendLensLayers(lenses, cp, workPhoto, mode); }
+  void Apply(BlendMode mode, int which) {
+    ApplyLensLayersToPhoto(lenses, cp, workPhoto, originalPhoto.get(), mode, which);
+  }
+  void Blend(BlendMode mode) { BlendLensLayers(lenses, cp, workPhoto.get(), mode); }
 
   MakeupLayer lenses[2];
   ControlPointSet cp{};
-  Gdiplus::Bitmap* workPhoto = nullptr;
-  Gdiplus::Bitmap* originalPhoto = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> workPhoto, originalPhoto;
 };
 
 TEST_F(LensTest, ApplyRebuildsThePhotoAndBlendsTheChosenLenses) {
@@ -85,10 +82,10 @@ TEST_F(LensTest, ApplyRebuildsThePhotoAndBlendsTheChosenLenses) {
   for (const Case& c : cases) {
     GiveLenses(true, true);
     Apply(BlendMode::Normal, c.which);
-    EXPECT_EQ(PixelAt(workPhoto, 50, 50), c.leftLens ? kRed : kGrey) << c.which;
-    EXPECT_EQ(PixelAt(workPhoto, 150, 50), c.rightLens ? kRed : kGrey) << c.which;
-    EXPECT_EQ(PixelAt(workPhoto, 100, 5), kGrey) << c.which;  // outside both boxes
-    EXPECT_EQ(PixelAt(originalPhoto, 50, 50), kGrey);
+    EXPECT_EQ(PixelAt(workPhoto.get(), 50, 50), c.leftLens ? kRed : kGrey) << c.which;
+    EXPECT_EQ(PixelAt(workPhoto.get(), 150, 50), c.rightLens ? kRed : kGrey) << c.which;
+    EXPECT_EQ(PixelAt(workPhoto.get(), 100, 5), kGrey) << c.which;  // outside both boxes
+    EXPECT_EQ(PixelAt(originalPhoto.get(), 50, 50), kGrey);
   }
 }
 
@@ -100,27 +97,27 @@ TEST_F(LensTest, NormalModeShowsThePupilOfThePhotoNotOfTheLens) {
   for (int y = 24; y < 30; ++y)
     for (int x = 30; x < 36; ++x) SetPixelAt(lenses[0].image.get(), x, y, {10, 10, 12, 255});  // its pupil
   for (int y = 47; y < 53; ++y)
-    for (int x = 60; x < 66; ++x) SetPixelAt(originalPhoto, x, y, {14, 12, 12, 255});  // the eye's
+    for (int x = 60; x < 66; ++x) SetPixelAt(originalPhoto.get(), x, y, {14, 12, 12, 255});  // the eye's
   Apply(BlendMode::Normal, 3);
-  EXPECT_EQ(PixelAt(workPhoto, 62, 50), (Px{14, 12, 12, 255}));  // the real pupil shows
-  EXPECT_EQ(PixelAt(workPhoto, 46, 49), kGrey);                   // the lens's own does not
-  EXPECT_EQ(PixelAt(workPhoto, 40, 40), kRed);                    // the rest of the lens
-  EXPECT_EQ(PixelAt(workPhoto, 150, 50), kRed);                   // the other eye's lens
+  EXPECT_EQ(PixelAt(workPhoto.get(), 62, 50), (Px{14, 12, 12, 255}));  // the real pupil shows
+  EXPECT_EQ(PixelAt(workPhoto.get(), 46, 49), kGrey);                  // the lens's own does not
+  EXPECT_EQ(PixelAt(workPhoto.get(), 40, 40), kRed);                   // the rest of the lens
+  EXPECT_EQ(PixelAt(workPhoto.get(), 150, 50), kRed);                  // the other eye's lens
   // The other modes blend the lens with the photo anyway: the lens is taken as it is.
   GiveLenses(true, false);
   SetPixelAt(lenses[0].image.get(), 32, 26, {10, 10, 12, 255});
   Apply(BlendMode::Color, 1);
-  EXPECT_NE(PixelAt(workPhoto, 62, 50), (Px{14, 12, 12, 255}));
+  EXPECT_NE(PixelAt(workPhoto.get(), 62, 50), (Px{14, 12, 12, 255}));
 }
 
 TEST_F(LensTest, NothingChangesWithoutALeftLens) {
   GiveLenses(false, true);
-  Gdiplus::Bitmap* work = workPhoto;
+  Gdiplus::Bitmap* work = workPhoto.get();
   const auto rightBefore = AllPixels(lenses[1].image.get());
   Apply(BlendMode::Normal, 3);
   Blend(BlendMode::Normal);
-  EXPECT_EQ(workPhoto, work);
-  EXPECT_EQ(PixelAt(workPhoto, 150, 50), kWorked);
+  EXPECT_EQ(workPhoto.get(), work);
+  EXPECT_EQ(PixelAt(workPhoto.get(), 150, 50), kWorked);
   EXPECT_EQ(AllPixels(lenses[1].image.get()), rightBefore);
 }
 
@@ -156,12 +153,11 @@ TEST_F(LensTest, ABoxWhollyOutsideThePhotoOnlyResamplesTheLens) {
 
 TEST_F(LensTest, NothingToRebuildFromKeepsTheWorkingPhoto) {
   GiveLenses(true, true);
-  delete originalPhoto;
   originalPhoto = nullptr;
-  Gdiplus::Bitmap* work = workPhoto;
+  Gdiplus::Bitmap* work = workPhoto.get();
   Apply(BlendMode::Normal, 3);
-  EXPECT_EQ(workPhoto, work);
-  EXPECT_EQ(PixelAt(workPhoto, 50, 50), kWorked);
+  EXPECT_EQ(workPhoto.get(), work);
+  EXPECT_EQ(PixelAt(workPhoto.get(), 50, 50), kWorked);
 }
 
 TEST_F(LensTest, AnEyeWithoutWidthIsSkipped) {
@@ -171,8 +167,8 @@ TEST_F(LensTest, AnEyeWithoutWidthIsSkipped) {
   Blend(BlendMode::Normal);
   EXPECT_EQ(AllPixels(lenses[0].image.get()), leftBefore);
   Apply(BlendMode::Normal, 3);
-  EXPECT_EQ(PixelAt(workPhoto, 50, 50), kGrey);
-  EXPECT_EQ(PixelAt(workPhoto, 150, 50), kRed);
+  EXPECT_EQ(PixelAt(workPhoto.get(), 50, 50), kGrey);
+  EXPECT_EQ(PixelAt(workPhoto.get(), 150, 50), kRed);
 }
 
 }  // namespace

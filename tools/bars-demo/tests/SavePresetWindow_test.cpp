@@ -52,7 +52,7 @@ TEST(SavePresetWindow, SaveButtonWritesTheFirstUserPreset) {
   view.foundationLayer.name = theApp.GetLanguageText(L"KYBarLeftTip18");
   Bars().rightBar.recordList.AddRecord(&view.foundationLayer);
   view.ComposeMakeupLayers();
-  if (!view.presetPhoto) view.presetPhoto = CloneWholeBitmap(view.workPhoto);
+  if (!view.presetPhoto.get()) view.presetPhoto.reset(CloneWholeBitmap(view.workPhoto.get()));
   left.SelectFeatureTab(kTabFoundation);
   session.AnswerMessageBox(IDOK);
   session.Click(save);

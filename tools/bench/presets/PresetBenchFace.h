@@ -26,7 +26,7 @@ struct Face {
     wizard.ScaleLandmarks(900 / 400.0);
     wizard.DeriveLandmarksFromDetected();
     photo.reset(SkinPattern(900, 1200));
-    view.originalPhoto = CloneWholeBitmap(photo.get());
+    view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
     inputs = ReadPresetInputs();
     SetMainFrame(nullptr);
   }

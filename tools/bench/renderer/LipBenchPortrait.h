@@ -60,8 +60,8 @@ struct LipPortrait {
     colorBar.currentRed[0] = 190;
     colorBar.currentGreen[0] = 45;
     colorBar.currentBlue[0] = 75;
-    view.workPhoto = SkinPattern(720, 900);
-    view.originalPhoto = SkinPattern(720, 900);
+    view.workPhoto.reset(SkinPattern(720, 900));
+    view.originalPhoto.reset(SkinPattern(720, 900));
     std::filesystem::remove_all(folder);
     WriteHighlights(folder, highlightRowStep);
     platform::SetProgramFolderForTesting(platform::Utf8ToWide(folder.string() + "/"));

@@ -58,7 +58,7 @@ BENCHMARK(BM_ComputedBrows)->Unit(benchmark::kMillisecond);
 void BM_ShadeBrows(benchmark::State& state) {
   LipPortrait p;
   p.brows.browMode = 1;
-  for (auto _ : state) p.bar.ShadeBrows(p.view.workPhoto);
+  for (auto _ : state) p.bar.ShadeBrows(p.view.workPhoto.get());
 }
 BENCHMARK(BM_ShadeBrows)->Unit(benchmark::kMillisecond);
 

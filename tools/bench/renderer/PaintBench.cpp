@@ -62,10 +62,10 @@ struct HairSession {
     frame.barColor = &colors;
     SetMainFrame(&frame);
     LinkBars(frame, bar, colors);
-    view.workPhoto = Photo(kW, kH);
+    view.workPhoto.reset(Photo(kW, kH));
     view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(250, 350, 400, 600));
     colors.currentRed[0] = 150;
-    PreparePaintedLayerSet(view.hairPaint, view.workPhoto);
+    PreparePaintedLayerSet(view.hairPaint, view.workPhoto.get());
     bar.currentFeature = 1;
   }
   ~HairSession() { SetMainFrame(nullptr); }
@@ -75,7 +75,7 @@ struct HairSession {
 void BM_AddHairStroke(benchmark::State& state) {
   HairSession s;
   for (auto _ : state) {
-    Mark(s.view.workPhoto, 150, 200, 190, 800);
+    Mark(s.view.workPhoto.get(), 150, 200, 190, 800);
     benchmark::DoNotOptimize(s.view.AddHairStroke());
   }
 }
@@ -84,10 +84,10 @@ BENCHMARK(BM_AddHairStroke)->Unit(benchmark::kMillisecond);
 // An eraser stroke through hair painted over a third of the photo: the whole mask is re-dyed.
 void BM_EraseHairStroke(benchmark::State& state) {
   HairSession s;
-  Mark(s.view.workPhoto, 0, 0, kW, 350);
+  Mark(s.view.workPhoto.get(), 0, 0, kW, 350);
   s.view.AddHairStroke();
   for (auto _ : state) {
-    Mark(s.view.workPhoto, 400, 100, 420, 120);
+    Mark(s.view.workPhoto.get(), 400, 100, 420, 120);
     benchmark::DoNotOptimize(s.view.EraseHairStroke());
   }
 }

@@ -83,7 +83,7 @@ class LiveCatalogue : public ::testing::Test {
 };
 
 TEST_F(LiveCatalogue, EffectsDoNotStackAndNameOnlyEntriesKeepThePicture) {
-  const std::vector<BYTE> inverted = Inverted(stage.view->workPhoto);
+  const std::vector<BYTE> inverted = Inverted(stage.view->workPhoto.get());
   std::vector<BYTE> sepia;
   stage.RunCatalogue(catalogue, {
                                     [&] {
@@ -137,7 +137,7 @@ TEST_F(LiveCatalogue, StrokesUndoAndResetWalkTheStack) {
 TEST_F(LiveCatalogue, CommitMakesTheResultThePhotoAndClearsTheMakeup) {
   // Makeup on the face before: the composed overlay shows it.
   Gdiplus::Graphics(stage.view->makeupOverlay).Clear(Gdiplus::Color(128, 200, 40, 60));
-  const std::vector<BYTE> inverted = Inverted(stage.view->workPhoto);
+  const std::vector<BYTE> inverted = Inverted(stage.view->workPhoto.get());
   bool asked = false;
   const INT_PTR result = stage.RunCatalogue(catalogue, {
                                                            [&] {
@@ -155,9 +155,9 @@ TEST_F(LiveCatalogue, CommitMakesTheResultThePhotoAndClearsTheMakeup) {
                                                        });
   EXPECT_TRUE(asked);
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(PixelsOf(stage.view->workPhoto), inverted);
-  EXPECT_EQ(PixelsOf(stage.view->basePhoto), inverted);
-  EXPECT_EQ(PixelsOf(stage.view->beforePhoto), inverted);
+  EXPECT_EQ(PixelsOf(stage.view->workPhoto.get()), inverted);
+  EXPECT_EQ(PixelsOf(stage.view->basePhoto.get()), inverted);
+  EXPECT_EQ(PixelsOf(stage.view->beforePhoto.get()), inverted);
   const std::vector<BYTE> overlay = PixelsOf(stage.view->makeupOverlay);
   EXPECT_EQ(std::count(overlay.begin(), overlay.end(), 0), static_cast<long>(overlay.size())) << "no makeup left";
   EXPECT_EQ(StackSize(), 0u) << "the pictures of the old photo are gone";
@@ -165,14 +165,14 @@ TEST_F(LiveCatalogue, CommitMakesTheResultThePhotoAndClearsTheMakeup) {
 }
 
 TEST_F(LiveCatalogue, CancelKeepsThePhotoAndReopeningAfterAPhotoChangeStartsEmpty) {
-  const std::vector<BYTE> photo = PixelsOf(stage.view->workPhoto);
+  const std::vector<BYTE> photo = PixelsOf(stage.view->workPhoto.get());
   EXPECT_EQ(stage.RunCatalogue(catalogue, {[&] {
                                  Stroke(6);
                                  Stroke(6);
                                  Click(Stage::Centre(catalogue.cancelButton));
                                }}),
             IDCANCEL);
-  EXPECT_EQ(PixelsOf(stage.view->workPhoto), photo);
+  EXPECT_EQ(PixelsOf(stage.view->workPhoto.get()), photo);
   EXPECT_EQ(StackSize(), 3u) << "cancel leaves the painted states";
   // Another photo of another size, and a hand-over left from before.
   Gdiplus::Bitmap small(300, 200, PixelFormat32bppARGB);
