@@ -35,26 +35,22 @@ FeatureKind CurrentPaintedFeature() {
 
 CKalyraView::CKalyraView() {
   const std::wstring folder = platform::ProgramFolder() + L"SkinBag\\Default\\MainWnd\\";
-  auto load = [&folder](const wchar_t* name) -> Gdiplus::Bitmap* {
-    Gdiplus::Bitmap* image = Gdiplus::Bitmap::FromFile((folder + name).c_str());
-    if (image && image->GetWidth() > 0 && image->GetHeight() > 0) return image;
-    delete image;
-    return nullptr;
+  auto load = [&folder](const wchar_t* name) {
+    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile((folder + name).c_str()));
+    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) image.reset();
+    return image;
   };
-  paletteButton.normal = load(L"scp_btn_n.png");
-  paletteButton.hover = load(L"scp_btn_o.png");
-  paletteButton.down = load(L"scp_btn_d.png");
+  paletteImages[0] = load(L"scp_btn_n.png");
+  paletteImages[1] = load(L"scp_btn_o.png");
+  paletteImages[2] = load(L"scp_btn_d.png");
+  paletteButton.normal = paletteImages[0].get();
+  paletteButton.hover = paletteImages[1].get();
+  paletteButton.down = paletteImages[2].get();
   paletteButton.current = paletteButton.normal;
 }
 
 CKalyraView::~CKalyraView() {
   if (ownsBrushEngine_) PaintCoreDestroy();
-  delete paletteButton.normal;
-  delete paletteButton.hover;
-  delete paletteButton.down;
-  delete makeupOverlayFull;
-  delete editOverlay;
-  delete faceMask;
   delete makeupOverlay;
 }
 
@@ -133,12 +129,12 @@ void CKalyraView::ComposeMakeupLayers() {
   ++makeupRevision;
   if (!workPhoto) return;
   const EyeGeometry eyes = ComputeEyeGeometry(controlPoints.data(), eyePivot, eyeAngle);
-  const FaceClip clip{faceRegion, faceMask, useFaceMask == 1};
+  const FaceClip clip{faceRegion.get(), faceMask.get(), useFaceMask == 1};
   ComposePanels panels = GatherComposePanels();
   panels.photo = workPhoto.get();
   const SIZE photo{static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight())};
   const ComposedOverlay made =
-      ComposeOverlay(*this, photo, eyes, panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull, false, {}});
+      ComposeOverlay(*this, photo, eyes, panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull.get(), false, {}});
   ReplaceBitmap(makeupOverlay, made.overlay);
   ReplaceBitmap(makeupOverlayFull, made.overlayFull);
   overlayHasContent = made.hasContent ? 1 : 0;

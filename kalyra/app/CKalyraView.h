@@ -50,11 +50,11 @@ class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
   const MakeupDocument& Document() const { return *this; }
 
   Gdiplus::Bitmap* makeupOverlay = nullptr;      // every visible layer composed at the overall opacity
-  Gdiplus::Bitmap* makeupOverlayFull = nullptr;  // the same at full opacity
-  Gdiplus::Bitmap* editOverlay = nullptr;        // handles and outlines of the edit mode
+  std::unique_ptr<Gdiplus::Bitmap> makeupOverlayFull;  // the same at full opacity
+  std::unique_ptr<Gdiplus::Bitmap> editOverlay;        // handles and outlines of the edit mode
   int overlayHasContent = 0;
   int useFaceMask = 0;                  // 1: the face clip multiplies by faceMask
-  Gdiplus::Bitmap* faceMask = nullptr;  // alpha mask of the face clip with useFaceMask
+  std::unique_ptr<Gdiplus::Bitmap> faceMask;  // alpha mask of the face clip with useFaceMask
   CRect displayRect;                    // where the whole photo is drawn, view pixels
   CRect savedDisplayRect;               // to return to when the whole-photo view ends
   struct {
@@ -78,7 +78,7 @@ class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
   POINT splitPoint{};                  // split position while its handle is dragged
   POINT mousePoint{};                  // pointer of the current mouse message, view pixels
   int sweepX = 0;                      // x of the preset sweep line
-  SkinButton paletteButton;            // its three images are the view's
+  SkinButton paletteButton;            // its three images are the view's: paletteImages
   ViewPanelLink* panelLink = nullptr;  // the panels' side; null: defaults
   const ColorBarLink* colorBar = nullptr;  // the brush and hair colours' source; null: black
 
@@ -199,6 +199,7 @@ class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
   void ResetPaintedMakeup();
 
   bool ownsBrushEngine_ = false;  // the brush engine was made by this view's first update
+  std::unique_ptr<Gdiplus::Bitmap> paletteImages[3];  // the palette button's normal, hover and down images
 
   DECLARE_MESSAGE_MAP()
 };

@@ -36,7 +36,7 @@ EditView CKalyraView::EditViewState() {
   return EditView{editMode,     savedEditMode, editHandlesShown, panning,       splitPoint,
                   mousePoint,   displayRect,   zoomPercent,      splitX,        clientSize.cy,
                   handleSize,   controlPoints, *this,            contourPoints, contourBand,
-                  faceRegion,   *this};
+                  faceRegion.get(),   *this};
 }
 
 EditOverlayInput CKalyraView::GatherEditOverlay(const EditPanels& panels) const {

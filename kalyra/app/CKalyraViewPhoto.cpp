@@ -58,12 +58,9 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   layoutZoomFeature.reset();
   const int w = WidthOf(photo), h = HeightOf(photo);
   if (StartWorkFrom(photo) == DocumentChange::None) return;
-  for (Gdiplus::Bitmap** b : {&makeupOverlay, &makeupOverlayFull, &editOverlay}) {
-    delete *b;
-    *b = nullptr;
-  }
-  makeupOverlay = NewTransparent(w, h);
-  editOverlay = NewTransparent(w, h);
+  ReplaceBitmap(makeupOverlay, NewTransparent(w, h));
+  makeupOverlayFull.reset();
+  editOverlay.reset(NewTransparent(w, h));
 
   ZoomToFace();
   if (panelLink) panelLink->ResetForNewPhoto();
@@ -220,7 +217,7 @@ ViewPicture CKalyraView::GatherViewPicture() {
   p.workPhoto = workPhoto.get();
   p.makeupOverlay = makeupOverlay;
   p.displayRect = displayRect;
-  if (editHandlesShown == 1 && editMode != EditMode::WholePhoto) p.editOverlay = editOverlay;
+  if (editHandlesShown == 1 && editMode != EditMode::WholePhoto) p.editOverlay = editOverlay.get();
   const FeatureKind kind = CurrentFeatureKind();
   if (editMode == EditMode::Brush || editMode == EditMode::Stroke) {
     BrushSliders sliders;

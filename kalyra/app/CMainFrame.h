@@ -96,7 +96,7 @@ class CMainFrame : public CFrameWnd {
   CaptionLayout layout;
   int thumbnailThreadState = 0;
   double presetCropScale = 1.0;
-  Gdiplus::Bitmap* presetCrop = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> presetCrop;
   int presetCropLeft = 0, presetCropTop = 0;
   // The full-makeup panel sets it when it creates itself (null: no preset is rendered).
   PresetThumbnailPanel* presetPanel = nullptr;

@@ -14,8 +14,7 @@ void CMainFrame::StartPresetThumbnails() {
     return;
   }
   presetWorker.onCrop = [this](std::unique_ptr<Gdiplus::Bitmap> crop, const PresetCropBox& box) {
-    delete presetCrop;
-    presetCrop = crop.release();
+    presetCrop = std::move(crop);
     presetCropScale = box.scale;
     presetCropLeft = box.left;
     presetCropTop = box.top;
@@ -42,6 +41,5 @@ void CMainFrame::HandOverNewPhoto(const std::function<void()>& setUp) {
 void CMainFrame::EndWorkers() {
   presetWorker.Stop();
   webTipWorker.Stop();
-  delete presetCrop;
-  presetCrop = nullptr;
+  presetCrop.reset();
 }

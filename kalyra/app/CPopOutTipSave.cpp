@@ -60,7 +60,7 @@ CPopOutTipSave::CPopOutTipSave(const ProgramContext& context, CWnd* parent)
   bkBrush.CreateSolidBrush(bkColor);
 }
 
-CPopOutTipSave::~CPopOutTipSave() { delete snapshot; }
+CPopOutTipSave::~CPopOutTipSave() = default;
 
 void CPopOutTipSave::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -156,12 +156,11 @@ void CPopOutTipSave::OnSave() {
 
 const char* CPopOutTipSave::ExportPhoto(const CString& target) {
   RenderSnapshot();
-  return ExportPhotoJpeg(target, snapshot);
+  return ExportPhotoJpeg(target, snapshot.get());
 }
 
 void CPopOutTipSave::RenderSnapshot() {
-  delete snapshot;
-  snapshot = view ? ::RenderSnapshot(view->workPhoto.get(), view->makeupOverlay) : nullptr;
+  snapshot.reset(view ? ::RenderSnapshot(view->workPhoto.get(), view->makeupOverlay) : nullptr);
 }
 
 const char* CPopOutTipSave::WriteMakeupProject(const CString& target) {

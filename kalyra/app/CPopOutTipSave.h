@@ -2,6 +2,8 @@
 // as JPEG or writes a makeup project file. Each failure shows its message and leaves the dialog
 // open; only a save that wrote its file closes it with OK.
 #pragma once
+#include <memory>
+
 #include "kalyra/app/FormatDropList.h"
 #include "kalyra/app/MakeupProjectWriter.h"
 #include "kalyra/renderer/MakeupVocabulary.h"
@@ -24,7 +26,7 @@ class CPopOutTipSave : public CDialog {
   const ProgramContext& context;
   COLORREF bkColor = RGB(236, 236, 236);
   CBrush bkBrush;
-  Gdiplus::Bitmap* snapshot = nullptr;  // owned; the last made-up photo rendered
+  std::unique_ptr<Gdiplus::Bitmap> snapshot;  // the last made-up photo rendered
   COwnDrawButton saveButton, cancelButton, closeButton, chooseButton;
   CString folderText, nameText;
   TransEdit nameEdit, folderEdit;

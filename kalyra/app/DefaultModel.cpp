@@ -21,20 +21,19 @@ Gdiplus::Bitmap* CopyOf(Gdiplus::Bitmap* photo) {
 }  // namespace
 
 void RebuildFaceContour(CKalyraView& view) {
-  delete view.faceRegion;
-  delete view.contourBand;
-  view.faceRegion = view.contourBand = nullptr;
+  view.faceRegion.reset();
+  view.contourBand.reset();
   view.contourPoints.assign(view.controlPoints.begin(), view.controlPoints.begin() + 9);
   Gdiplus::Point curve[9];
   for (int i = 0; i < 9; ++i) curve[i] = Gdiplus::Point(view.contourPoints[i].x, view.contourPoints[i].y);
   Gdiplus::GraphicsPath inside;
   inside.AddClosedCurve(curve, 9);
-  view.faceRegion = new Gdiplus::Region(&inside);
+  view.faceRegion = std::make_unique<Gdiplus::Region>(&inside);
   Gdiplus::GraphicsPath band;
   band.AddClosedCurve(curve, 9);
   const Gdiplus::Pen pen(Gdiplus::Color(0, 0, 0, 0), 8.0f);
   band.Widen(&pen, nullptr, 0.25f);
-  view.contourBand = new Gdiplus::Region(&band);
+  view.contourBand = std::make_unique<Gdiplus::Region>(&band);
 }
 
 bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject, const CString& appFolder,

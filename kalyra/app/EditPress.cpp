@@ -245,7 +245,7 @@ bool EditPress::PressContour(POINT q, POINT p, PressOutcome& out) {
 
 bool EditPress::PressAddContourPoint(POINT q, POINT p, PressOutcome& out) {
   std::vector<POINT>& contour = v_.contourPoints;
-  if (!Holds(v_.contourBand, p)) return false;
+  if (!Holds(v_.contourBand.get(), p)) return false;
   for (size_t i = 0; i < contour.size(); ++i)
     if (Hit(contour[i], kAddPointRadius, q)) {
       v_.fields.contourPointIndex = static_cast<int>(i);

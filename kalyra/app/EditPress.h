@@ -68,7 +68,7 @@ struct EditView {
   ControlPointSet& controlPoints;
   ViewSlots& slots;
   std::vector<POINT>& contourPoints;
-  Gdiplus::Region*& contourBand;  // owned by the view; replaced here
+  std::unique_ptr<Gdiplus::Region>& contourBand;  // the view's; replaced here
   const Gdiplus::Region* faceRegion;
   ViewEditFields& fields;
 };

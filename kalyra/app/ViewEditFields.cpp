@@ -6,4 +6,4 @@ ViewEditFields::ViewEditFields() {
   for (POINT& p : eyelidPoints) p = {-1, -1};
 }
 
-ViewEditFields::~ViewEditFields() { delete eyelidRegion; }
+ViewEditFields::~ViewEditFields() = default;

@@ -2,6 +2,7 @@
 // when a whole shape starts to move, and the double eyelid's points as the view tests them.
 // Photo pixels unless said otherwise.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/core/Geometry.h"
@@ -40,6 +41,6 @@ struct ViewEditFields {
   int eyelidPointIndex = 0;
   int eyelidSelected[2] = {-1, -1};  // index within each eye's 5 points, -1 none
   POINT eyelidPointsAtPress[2][5]{};
-  Gdiplus::Region* eyelidRegion = nullptr;  // the two eyelid bands combined by exclusive or
+  std::unique_ptr<Gdiplus::Region> eyelidRegion;  // the two eyelid bands combined by exclusive or
   int eyelidDrawing = 0;                    // the double-eyelid panel's draw switch
 };

@@ -154,7 +154,7 @@ void BlushController::ForgetForNewPhoto() {
 }
 
 void BlushController::FillEditPanels(EditPanels& panels) const {
-  panels.blushPaintRegion = panel_.paintRegion;
+  panels.blushPaintRegion = panel_.paintRegion.get();
   panels.blushAnchor[0] = blushCenterLeft;
   panels.blushAnchor[1] = blushCenterRight;
 }

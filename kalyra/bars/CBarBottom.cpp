@@ -81,7 +81,7 @@ void CBarBottom::OnPaint() {
   PaintThroughCanvas(*this, clientSize.cx, clientSize.cy, 255, [this](OffscreenCanvas& canvas) {
     const BottomBarLayout l = LayOutBottomBar(clientSize.cx, SkinSizes());
     PaintBottomBar(canvas.Graphics(), context, SIZE{clientSize.cx, clientSize.cy}, l, buttons,
-                   {mousePoint, zoomSlider.m_hWnd ? zoomSlider.bitmap : nullptr, zoomSlider.GetPos()});
+                   {mousePoint, zoomSlider.m_hWnd ? zoomSlider.bitmap.get() : nullptr, zoomSlider.GetPos()});
   });
 }
 

@@ -373,13 +373,12 @@ void CBarLeft::RefineFaceEdge() {
   CKalyraView* view = kalyraView;
   if (!view || !contour.CanRefine(view->workPhoto != nullptr) || !view->faceRegion) return;
   Gdiplus::Bitmap* photo = view->workPhoto.get();
-  Gdiplus::Bitmap* mask = photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
-                                       PixelFormat32bppARGB);
+  std::unique_ptr<Gdiplus::Bitmap> mask(photo->Clone(
+      0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB));
   if (!mask) return;
-  MaskFromRegion(mask, view->faceRegion);
-  GaussianBlurBitmap(mask, 5.0, 5.0);
-  delete view->faceMask;
-  view->faceMask = mask;
+  MaskFromRegion(mask.get(), view->faceRegion.get());
+  GaussianBlurBitmap(mask.get(), 5.0, 5.0);
+  view->faceMask = std::move(mask);
   view->useFaceMask = 1;
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(FALSE);
@@ -463,7 +462,7 @@ void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
   } else {
     const CRect slider = Layout().lensSlider;
     if (lensSizeSlider.bitmap)
-      DrawSkinAt(g, lensSizeSlider.bitmap, slider.left, slider.top);
+      DrawSkinAt(g, lensSizeSlider.bitmap.get(), slider.left, slider.top);
     DrawCaption(g, L"尺 寸", context.pens.font11, context.pens.brushBlack, slider.left - 30, slider.top + 2);
     for (const PanelButton& b : lensSideButtons) {
       DrawSkin(g, b.currentImage, b.rect);

@@ -78,7 +78,7 @@ void CBarTop::PaintBar(OffscreenCanvas& canvas) {
   Gdiplus::Graphics& g = canvas.Graphics();
   DrawSkin(g, context.images.gzq_bg4, CRect(0, 0, clientSize.cx, clientSize.cy));
   if (opacitySlider.m_hWnd && opacitySlider.bitmap)
-    DrawSkin(g, opacitySlider.bitmap, sliderRect);
+    DrawSkin(g, opacitySlider.bitmap.get(), sliderRect);
   else
     DrawSkinSlider(g, context.images, sliderRect, 0, 100, opacitySlider.GetPos());
   DrawCaption(g, L"妆容总强度", context.pens.font11, context.pens.brushBlack, 4, 5);
@@ -99,7 +99,7 @@ void CBarTop::ApplyOverallOpacity() {
   // Nothing to scale before the view composed its makeup once.
   if (!view || !view->makeupOverlayFull) return;
   if (view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
-  ScaleShownOverlay(view->makeupOverlay, view->makeupOverlayFull, opacitySlider.GetPos());
+  ScaleShownOverlay(view->makeupOverlay, view->makeupOverlayFull.get(), opacitySlider.GetPos());
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
 

@@ -28,17 +28,14 @@ END_MESSAGE_MAP()
 
 CChildDlgRecord::CChildDlgRecord(const ProgramContext& context) : context(context) {}
 
-CChildDlgRecord::~CChildDlgRecord() {
-  delete clearNormal_;
-  delete deleteImage_;
-}
+CChildDlgRecord::~CChildDlgRecord() = default;
 
 BOOL CChildDlgRecord::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
   const CString mainWnd = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
-  clearNormal_ = Gdiplus::Bitmap::FromFile(mainWnd + L"btn_bg5.png");
-  deleteImage_ = Gdiplus::Bitmap::FromFile(mainWnd + L"guanbi.png");
-  clearButton.normalImage = clearButton.currentImage = clearNormal_;
+  clearNormal_.reset(Gdiplus::Bitmap::FromFile(mainWnd + L"btn_bg5.png"));
+  deleteImage_.reset(Gdiplus::Bitmap::FromFile(mainWnd + L"guanbi.png"));
+  clearButton.normalImage = clearButton.currentImage = clearNormal_.get();
   clearButton.extraImage = context.images.btn_bg4;
   clearButton.text = context.Text("KYDlgRecordDeleteBtn");
   for (PanelButton* b : {&upButton, &downButton}) {
@@ -47,7 +44,7 @@ BOOL CChildDlgRecord::OnInitDialog() {
   }
   upButton.text = context.Text("KYDlgRecordPageUp");
   downButton.text = context.Text("KYDlgRecordPageDown");
-  deleteIcon.normalImage = deleteIcon.extraImage = deleteIcon.currentImage = deleteImage_;
+  deleteIcon.normalImage = deleteIcon.extraImage = deleteIcon.currentImage = deleteImage_.get();
   history.sliderHeight = SkinHeight(context.images.non3) + 2;
   SliderSetup slider = BarSliderSetup(context.images, kStrengthSliderId, 1);
   slider.position = 100;
@@ -85,7 +82,7 @@ void CChildDlgRecord::Paint(OffscreenCanvas& canvas) {
   in.upButton = &upButton;
   in.downButton = &downButton;
   in.deleteImage = deleteIcon.currentImage;
-  in.sliderBitmap = strengthSlider.m_hWnd ? strengthSlider.bitmap : nullptr;
+  in.sliderBitmap = strengthSlider.m_hWnd ? strengthSlider.bitmap.get() : nullptr;
   in.strengthTip = context.Text("KYDlgRecordTip01");
   PaintHistoryList(canvas.Graphics(), context, history, in);
 }

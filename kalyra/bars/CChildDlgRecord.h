@@ -1,6 +1,8 @@
 // The history list as a window: the model's rows painted with their eyes, names and the expanded
 // row's strength slider and delete icon, with the clear and page buttons. Child of the right bar.
 #pragma once
+#include <memory>
+
 #include "kalyra/bars/BarPainting.h"
 #include "kalyra/bars/HistoryModel.h"
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
@@ -55,7 +57,7 @@ class CChildDlgRecord : public CDialog {
   void ShowHistoryPane();
 
  private:
-  SkinImage clearNormal_ = nullptr, deleteImage_ = nullptr;  // owned
+  std::unique_ptr<Gdiplus::Bitmap> clearNormal_, deleteImage_;
   void PlaceButtons();
   void Recompose();
   DECLARE_MESSAGE_MAP()

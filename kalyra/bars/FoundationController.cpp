@@ -35,7 +35,7 @@ void FoundationController::BuildRegion() {
 void FoundationController::BuildLayer(int level) {
   CKalyraView* view = links_.view;
   if (!view) return;
-  ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion, level);
+  ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion.get(), level);
   // Only on skin: not on the hair, a cap or the background inside the face outline.
   ConfineLayerToSkin(view->foundationLayer, view->foundationOrigin.x, view->foundationOrigin.y, view->workPhoto.get(),
                      SampleSkinModel(view->workPhoto.get(), view->controlPoints), kSkinEdgeSoftening);

@@ -46,8 +46,8 @@ void LinerLashController::Apply(bool liner, const CString& path, const CString& 
   stack.Release();
   pair[0].materialName = pair[1].materialName = MaterialNameAfter(path, word);
   for (int n = 0; n < kStackedPictureCount; ++n) {
-    stack.layerSources[n] = CloneWholeBitmap(images[n].get());
-    stack.layerImages[n] = images[n].release();
+    stack.layerSources[n].reset(CloneWholeBitmap(images[n].get()));
+    stack.layerImages[n] = std::move(images[n]);
   }
   const INT w = static_cast<INT>(stack.layerImages[0]->GetWidth());
   const INT h = static_cast<INT>(stack.layerImages[0]->GetHeight());
@@ -56,7 +56,7 @@ void LinerLashController::Apply(bool liner, const CString& path, const CString& 
     Gdiplus::Graphics g(picture.get());
     const int count = std::clamp(stack.layerCount, 1, kStackedPictureCount);
     for (int n = 0; n < count; ++n)
-      if (stack.layerImages[n]) g.DrawImage(stack.layerImages[n], 0, 0, w, h);
+      if (stack.layerImages[n]) g.DrawImage(stack.layerImages[n].get(), 0, 0, w, h);
   }
   if (!liner) host_.ShowColorBarForTemplate();
   if (pair[0].colorChanged) {

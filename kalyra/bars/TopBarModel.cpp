@@ -6,6 +6,7 @@
 
 #include "kalyra/app/OverlayComposer.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes) {
@@ -24,9 +25,7 @@ TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes) {
 
 bool ScaleShownOverlay(Gdiplus::Bitmap*& shown, const Gdiplus::Bitmap* full, int percent) {
   if (!full) return false;
-  if (!shown || shown->GetWidth() != full->GetWidth() || shown->GetHeight() != full->GetHeight()) {
-    delete shown;
-    shown = CloneWholeBitmap(full);
-  }
+  if (!shown || shown->GetWidth() != full->GetWidth() || shown->GetHeight() != full->GetHeight())
+    ReplaceOwned(shown, CloneWholeBitmap(full));
   return ApplyOverlayOpacity(shown, full, std::clamp(percent, 0, 100));
 }

@@ -8,10 +8,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
-MakeupDocument::~MakeupDocument() {
-  delete faceRegion;
-  delete contourBand;
-}
+MakeupDocument::~MakeupDocument() = default;
 
 // ---- Photos -------------------------------------------------------------------------------------
 
@@ -113,7 +110,7 @@ DocumentChange MakeupDocument::RedyePainting(FeatureKind featureKind, const Brus
 }
 
 DocumentChange MakeupDocument::PaintHair(const BrushPaint& paint) {
-  if (!painting::AddHairStroke(hairPaint, workPhoto.get(), faceRegion, paint.radius, paint.rgb))
+  if (!painting::AddHairStroke(hairPaint, workPhoto.get(), faceRegion.get(), paint.radius, paint.rgb))
     return DocumentChange::None;
   return DocumentChange::HairPainting | DocumentChange::WorkPhoto;
 }
@@ -144,7 +141,7 @@ DocumentChange MakeupDocument::ClearBlushPoints() {
 DocumentChange MakeupDocument::BuildBlushCheek(int side, BlushFill fill, int angle) {
   if (side != 0 && side != 1) return DocumentChange::None;
   MakeupLayer& layer = blushLayer[side];
-  if (!BuildBlushLayer(layer, side == 1, fill, angle, workPhoto.get(), faceRegion)) return DocumentChange::None;
+  if (!BuildBlushLayer(layer, side == 1, fill, angle, workPhoto.get(), faceRegion.get())) return DocumentChange::None;
   ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, workPhoto.get(),
                      SampleSkinModel(workPhoto.get(), controlPoints), kSkinEdgeSoftening);
   return DocumentChange::BlushLayers;

@@ -46,7 +46,6 @@ struct BrushPaint {
 
 class MakeupDocument : public ViewSlots {
  public:
-  // The document owns its photos and the face region; copies would double-free.
   MakeupDocument() = default;
   ~MakeupDocument();
   MakeupDocument(const MakeupDocument&) = delete;
@@ -75,9 +74,9 @@ class MakeupDocument : public ViewSlots {
   ControlPointSet controlPoints{};
   KeyPointSet keyPoints{};
   int faceRect[4] = {0, 0, 0, 0};          // face box in photo pixels: x, y, width, height
-  Gdiplus::Region* faceRegion = nullptr;   // the face area in photo coordinates
+  std::unique_ptr<Gdiplus::Region> faceRegion;   // the face area in photo coordinates
   std::vector<POINT> contourPoints;        // face contour, photo pixels
-  Gdiplus::Region* contourBand = nullptr;  // the contour curve widened by an 8-pixel pen
+  std::unique_ptr<Gdiplus::Region> contourBand;  // the contour curve widened by an 8-pixel pen
 
   // ---- Hand-painted features (hair dye, eye shadow, lips, blush) --------------------------------
   // The brush paints a stroke onto the work photo; the verbs take it off again into the feature's

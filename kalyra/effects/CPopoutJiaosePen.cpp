@@ -40,10 +40,9 @@ CPopoutJiaosePen::CPopoutJiaosePen(const ProgramContext& context, CWnd* parent)
 CPopoutJiaosePen::~CPopoutJiaosePen() { FreeImages(); }
 
 void CPopoutJiaosePen::FreeImages() {
-  delete backgroundImage;
-  delete closeNormalImage;
-  delete closeHoverImage;
-  backgroundImage = closeNormalImage = closeHoverImage = nullptr;
+  backgroundImage.reset();
+  closeNormalImage.reset();
+  closeHoverImage.reset();
 }
 
 int CPopoutJiaosePen::BrushScale() const { return sizeSlider.m_hWnd ? sizeSlider.GetPos() : kSizeStart; }
@@ -65,11 +64,11 @@ BOOL CPopoutJiaosePen::OnInitDialog() {
   ::SetLayeredWindowAttributes(m_hWnd, RGB(177, 178, 179), 0, LWA_COLORKEY);
   FreeImages();
   const CString folder = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
-  backgroundImage = LoadOptionalImage(folder + L"mrjs_r19_c9.png");
+  backgroundImage.reset(LoadOptionalImage(folder + L"mrjs_r19_c9.png"));
   // The background lies faintly over what is behind it.
-  if (backgroundImage) ScaleBitmapAlpha(backgroundImage, 0.1);
-  closeNormalImage = LoadOptionalImage(folder + L"mrjs_close_n.png");
-  closeHoverImage = LoadOptionalImage(folder + L"mrjs_close_o.png");
+  if (backgroundImage) ScaleBitmapAlpha(backgroundImage.get(), 0.1);
+  closeNormalImage.reset(LoadOptionalImage(folder + L"mrjs_close_n.png"));
+  closeHoverImage.reset(LoadOptionalImage(folder + L"mrjs_close_o.png"));
   const SkinImages& s = context.images;
   undoButton.SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
   resetButton.SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
@@ -128,15 +127,15 @@ void CPopoutJiaosePen::OnPaint() {
   if (clientSize.cx <= 0 || clientSize.cy <= 0) return;
   Gdiplus::Graphics g(dc.GetSafeHdc());
   if (backgroundImage) {
-    g.DrawImage(backgroundImage, 0, 0, SkinWidth(backgroundImage), SkinHeight(backgroundImage));
+    g.DrawImage(backgroundImage.get(), 0, 0, SkinWidth(backgroundImage.get()), SkinHeight(backgroundImage.get()));
   } else {
     // Without its background image the panel still shows where it ends.
     Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
     g.FillRectangle(&white, 0, 0, clientSize.cx, clientSize.cy);
     if (context.pens.penSilver1) g.DrawRectangle(context.pens.penSilver1, 0, 0, clientSize.cx - 1, clientSize.cy - 1);
   }
-  Gdiplus::Bitmap* close = pointerPoint != CPoint() && closeRect.PtInRect(pointerPoint) ? closeHoverImage
-                                                                                          : closeNormalImage;
+  Gdiplus::Bitmap* close = pointerPoint != CPoint() && closeRect.PtInRect(pointerPoint) ? closeHoverImage.get()
+                                                                                          : closeNormalImage.get();
   if (close) {
     g.DrawImage(close, closeRect.left, closeRect.top, closeRect.Width(), closeRect.Height());
   } else if (context.pens.penGrey1) {

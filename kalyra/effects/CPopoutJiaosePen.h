@@ -2,6 +2,7 @@
 // the colour dialog), brush size, opacity, and Undo and Reset over the main frame's picture stack.
 // It paints nothing onto the photo; the catalogue reads its settings at every press.
 #pragma once
+#include <memory>
 #include <list>
 
 #include "kalyra/ui/ProgramContext.h"
@@ -26,9 +27,9 @@ class CPopoutJiaosePen : public CDialog {
   CSize clientSize;
   COLORREF bkColor = 0xFFFFFF;
   CBrush bkBrush;
-  Gdiplus::Bitmap* backgroundImage = nullptr;  // owned
-  Gdiplus::Bitmap* closeNormalImage = nullptr;  // owned
-  Gdiplus::Bitmap* closeHoverImage = nullptr;   // owned
+  std::unique_ptr<Gdiplus::Bitmap> backgroundImage;
+  std::unique_ptr<Gdiplus::Bitmap> closeNormalImage;
+  std::unique_ptr<Gdiplus::Bitmap> closeHoverImage;
   CRect closeRect;
   COwnDrawSliderCtrl sizeSlider, opacitySlider;
   CRect sizeSliderRect, opacitySliderRect;

@@ -192,7 +192,7 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutFacePos::PaintButtonBar() {
     if (context.images.btn_white && icons[i].PtInRect(pointer)) g.DrawImage(context.images.btn_white, inBar(icons[i]));
     if (context.images.menu_b[i]) g.DrawImage(context.images.menu_b[i], inBar(icons[i]));
   }
-  if (zoomSlider.bitmap) g.DrawImage(zoomSlider.bitmap, inBar(model.layout.zoomSlider));
+  if (zoomSlider.bitmap) g.DrawImage(zoomSlider.bitmap.get(), inBar(model.layout.zoomSlider));
   const auto button = [&](const SkinButton& sb) {
     if (sb.current) g.DrawImage(sb.current, sb.rect.left - bar.left, sb.rect.top - bar.top);
   };

@@ -228,13 +228,12 @@ void CChildDlgFaXing::RefineEdge() {
   if (!v || !v->workPhoto || faceCurveEditing != 1 || !v->faceRegion) return;
   Host().ShowHistoryPane();
   Gdiplus::Bitmap* photo = v->workPhoto.get();
-  Gdiplus::Bitmap* mask =
-      photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB);
+  std::unique_ptr<Gdiplus::Bitmap> mask(
+      photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB));
   if (!mask) return;
-  MaskFromRegion(mask, v->faceRegion);
-  GaussianBlurBitmap(mask, 5.0, 5.0);
-  delete v->faceMask;
-  v->faceMask = mask;
+  MaskFromRegion(mask.get(), v->faceRegion.get());
+  GaussianBlurBitmap(mask.get(), 5.0, 5.0);
+  v->faceMask = std::move(mask);
   v->useFaceMask = 1;
   v->ComposeMakeupLayers();
   InvalidateView();

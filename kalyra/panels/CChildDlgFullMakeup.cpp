@@ -443,10 +443,8 @@ void CChildDlgFullMakeup::ApplyPreset(int n) {
   PresetApplyLayers layers = ViewPresetLayers(*view);
   ResetPresetLayers(layers);
   const INT w = static_cast<INT>(view->workPhoto->GetWidth()), h = static_cast<INT>(view->workPhoto->GetHeight());
-  for (Gdiplus::Bitmap** overlay : {&view->makeupOverlay, &view->editOverlay}) {
-    delete *overlay;
-    *overlay = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
-  }
+  ReplaceBitmap(view->makeupOverlay, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  view->editOverlay = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
   if (view->m_hWnd) view->Invalidate(TRUE);
   useStoredColors = 1;
   ApplyPresetComponents(n, total, presetLayers, layers, view->controlPoints,

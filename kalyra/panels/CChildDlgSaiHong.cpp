@@ -8,6 +8,7 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/panels/BlushDial.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -67,10 +68,7 @@ CChildDlgSaiHong::CChildDlgSaiHong(const ProgramContext& context, CWnd* parent) 
   AddSlider(angleSlider, kBlushAngleSliderId, {0, 360, 0, 2, 0});
 }
 
-CChildDlgSaiHong::~CChildDlgSaiHong() {
-  delete dialImage;
-  delete paintRegion;
-}
+CChildDlgSaiHong::~CChildDlgSaiHong() = default;
 
 void CChildDlgSaiHong::CreateSliders() {
   const SkinImages& s = context.images;
@@ -113,12 +111,11 @@ void CChildDlgSaiHong::TabButtonUp(POINT p) {
 }
 
 void CChildDlgSaiHong::BuildPaintRegion() {
-  delete paintRegion;
-  paintRegion = nullptr;
+  paintRegion.reset();
   CKalyraView* v = View();
   if (!v) return;
   const POINT* cp = v->controlPoints.data();
-  paintRegion = ClosedCurveRegion(cp, control::kOutlineCount);
+  paintRegion.reset(ClosedCurveRegion(cp, control::kOutlineCount));
   if (!paintRegion) return;
   // Eyes, brows and mouth are cut out in that order.
   for (int first : {control::kLeftEye, control::kRightEye, control::kLeftBrow, control::kRightBrow, control::kMouth}) {
@@ -190,9 +187,7 @@ void CChildDlgSaiHong::SetDefaultAngle(int angle) {
 }
 
 void CChildDlgSaiHong::ReplaceDialImage(Gdiplus::Bitmap* image) {
-  if (image == dialImage) return;
-  delete dialImage;
-  dialImage = image;
+  ReplaceOwned(dialImage, image);
 }
 
 void CChildDlgSaiHong::ComposeView() {
@@ -301,7 +296,7 @@ void CChildDlgSaiHong::PaintTabContent(Gdiplus::Graphics& g, int tab) {
     if (!dialImage) return;
     const int x = 90, y = colorModeButtons[0].rect.top;
     const int w = static_cast<int>(dialImage->GetWidth()), h = static_cast<int>(dialImage->GetHeight());
-    g.DrawImage(dialImage, x, y, w, h);
+    g.DrawImage(dialImage.get(), x, y, w, h);
     if (colorMode != BlushFill::Gradient) return;
     dialRect = CRect(x, y, x + w, y + h);
     const int cx = x + w / 2, cy = y + h / 2;

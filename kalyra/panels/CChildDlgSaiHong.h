@@ -2,6 +2,7 @@
 // colour tab (single colour or two-colour gradient, the angle dial and its slider) and a brush
 // tab. It keeps each template's adjusted cheek shapes and the colour mode the blush layers read.
 #pragma once
+#include <memory>
 #include <array>
 #include <vector>
 
@@ -58,13 +59,13 @@ class CChildDlgSaiHong : public CFeaturePanel {
   PanelButton shapeButtons[2];
   BlushFill colorMode = BlushFill::Single;
   PanelButton colorModeButtons[2];
-  Gdiplus::Bitmap* dialImage = nullptr;  // owned; null until the colour mode is first set
+  std::unique_ptr<Gdiplus::Bitmap> dialImage;  // null until the colour mode is first set
   CRect handleRect, dialRect;
   PanelButton resetAngleButton;
   int defaultAngle = 0;
   COwnDrawSliderCtrl transparencySlider, brushSizeSlider;
   unsigned char brushColor[3] = {0, 0, 0};  // R, G, B
-  Gdiplus::Region* paintRegion = nullptr;   // owned
+  std::unique_ptr<Gdiplus::Region> paintRegion;
   int eraseMode = 0;
   int dialDragging = 0;
 

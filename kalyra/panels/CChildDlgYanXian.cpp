@@ -46,17 +46,14 @@ END_MESSAGE_MAP()
 
 CChildDlgYanXian::CChildDlgYanXian(const ProgramContext& context, CWnd* parent) : CEyeTemplatePanel(context, EyelinerTraits(), kEyelinerParts, parent) {}
 
-CChildDlgYanXian::~CChildDlgYanXian() {
-  delete minusImage_;
-  delete plusImage_;
-}
+CChildDlgYanXian::~CChildDlgYanXian() = default;
 
 void CChildDlgYanXian::CreateSliders() {
   const CString mainWnd = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
-  if (!minusImage_) minusImage_ = Gdiplus::Bitmap::FromFile(mainWnd + L"Minus.png");
-  if (!plusImage_) plusImage_ = Gdiplus::Bitmap::FromFile(mainWnd + L"Add.png");
-  sizeButtons[0].normalImage = sizeButtons[0].currentImage = minusImage_;
-  sizeButtons[1].normalImage = sizeButtons[1].currentImage = plusImage_;
+  if (!minusImage_) minusImage_.reset(Gdiplus::Bitmap::FromFile(mainWnd + L"Minus.png"));
+  if (!plusImage_) plusImage_.reset(Gdiplus::Bitmap::FromFile(mainWnd + L"Add.png"));
+  sizeButtons[0].normalImage = sizeButtons[0].currentImage = minusImage_.get();
+  sizeButtons[1].normalImage = sizeButtons[1].currentImage = plusImage_.get();
   CEyeTemplatePanel::CreateSliders();
 }
 

@@ -2,6 +2,8 @@
 // eye templates, the stacked-layer strength slider and a size offset that widens the eyeliner
 // when the view composes it.
 #pragma once
+#include <memory>
+
 #include "kalyra/panels/CEyeTemplatePanel.h"
 
 inline constexpr UINT kEyelinerPanelTemplate = 151;
@@ -34,7 +36,7 @@ class CChildDlgYanXian : public CEyeTemplatePanel {
   bool OwnHandCursor(POINT p) const override;
 
  private:
-  Gdiplus::Bitmap* minusImage_ = nullptr;  // owned
-  Gdiplus::Bitmap* plusImage_ = nullptr;   // owned
+  std::unique_ptr<Gdiplus::Bitmap> minusImage_;
+  std::unique_ptr<Gdiplus::Bitmap> plusImage_;
   DECLARE_MESSAGE_MAP()
 };

@@ -207,7 +207,7 @@ void CFeaturePanel::PaintGrid(Gdiplus::Graphics& g, const MaterialGrid& grid, PO
 }
 
 void CFeaturePanel::PaintSlider(Gdiplus::Graphics& g, const COwnDrawSliderCtrl& slider, const CRect& place) {
-  if (slider.m_hWnd && slider.IsWindowVisible() && slider.bitmap) DrawSkinAt(g, slider.bitmap, place.left, place.top);
+  if (slider.m_hWnd && slider.IsWindowVisible() && slider.bitmap) DrawSkinAt(g, slider.bitmap.get(), place.left, place.top);
 }
 
 void CFeaturePanel::PaintPanel(Gdiplus::Graphics& g) {

@@ -17,29 +17,28 @@ int StackedTopAlpha(int position) {
   return (v * 100 - 2500 * (StackedLayerCount(v) - 1)) / 25;
 }
 
+StackedPictures::StackedPictures() = default;
+StackedPictures::~StackedPictures() = default;
+
 void StackedPictures::Release() {
   for (int i = 0; i < kStackedPictureCount; ++i) {
-    delete layerImages[i];
-    delete layerSources[i];
-    layerImages[i] = layerSources[i] = nullptr;
+    layerImages[i].reset();
+    layerSources[i].reset();
   }
 }
 
 Gdiplus::Bitmap* StackedPictures::Compose(int position) {
-  for (int i = 0; i < kStackedPictureCount; ++i) {
-    delete layerImages[i];
-    layerImages[i] = CloneWholeBitmap(layerSources[i]);
-  }
-  Gdiplus::Bitmap* first = layerImages[0];
+  for (int i = 0; i < kStackedPictureCount; ++i) layerImages[i].reset(CloneWholeBitmap(layerSources[i]));
+  Gdiplus::Bitmap* first = layerImages[0].get();
   if (!first || first->GetWidth() == 0 || first->GetHeight() == 0) return nullptr;
   layerCount = StackedLayerCount(position);
-  Gdiplus::Bitmap* top = layerImages[layerCount - 1];
-  if (top) CopyAlphaScaled(top, layerSources[layerCount - 1], StackedTopAlpha(position));
+  Gdiplus::Bitmap* top = layerImages[layerCount - 1].get();
+  if (top) CopyAlphaScaled(top, layerSources[layerCount - 1].get(), StackedTopAlpha(position));
   const INT w = static_cast<INT>(first->GetWidth()), h = static_cast<INT>(first->GetHeight());
   auto* composite = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
   Gdiplus::Graphics g(composite);
   for (int i = 0; i < layerCount; ++i)
-    if (layerImages[i] && layerImages[i]->GetWidth() > 0) g.DrawImage(layerImages[i], 0, 0, w, h);
+    if (layerImages[i] && layerImages[i]->GetWidth() > 0) g.DrawImage(layerImages[i].get(), 0, 0, w, h);
   return composite;
 }
 

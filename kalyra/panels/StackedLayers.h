@@ -3,6 +3,8 @@
 // the last one faded: n = 1 for v <= 24, 2 up to 49, 3 up to 74, else 4, and the last picture's
 // alpha percent a = (v x 100 - 2500 x (n - 1)) / 25, 0 to 96 within a band and 100 at v = 100.
 #pragma once
+#include <memory>
+
 #include "platform/core/WinTypes.h"
 
 namespace Gdiplus {
@@ -16,17 +18,15 @@ inline constexpr int kStackedPictureCount = 4;
 int StackedLayerCount(int position);
 int StackedTopAlpha(int position);
 
-// The four working copies and their untouched sources of one template, owned, and the count of
-// copies in use.
+// The four working copies and their untouched sources of one template, and the count of copies
+// in use.
 struct StackedPictures {
-  Gdiplus::Bitmap* layerImages[kStackedPictureCount] = {};
-  Gdiplus::Bitmap* layerSources[kStackedPictureCount] = {};
+  std::unique_ptr<Gdiplus::Bitmap> layerImages[kStackedPictureCount];
+  std::unique_ptr<Gdiplus::Bitmap> layerSources[kStackedPictureCount];
   int layerCount = 2;
 
-  StackedPictures() = default;
-  ~StackedPictures() { Release(); }
-  StackedPictures(const StackedPictures&) = delete;
-  StackedPictures& operator=(const StackedPictures&) = delete;
+  StackedPictures();
+  ~StackedPictures();
   void Release();
 
   // Every copy again a clone of its source (so each step starts from the untouched pictures), the

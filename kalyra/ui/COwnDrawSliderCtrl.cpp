@@ -34,7 +34,6 @@ COwnDrawSliderCtrl::COwnDrawSliderCtrl()
 
 COwnDrawSliderCtrl::~COwnDrawSliderCtrl() {
   if (m_hWnd) DestroyWindow();
-  delete bitmap;
 }
 
 void COwnDrawSliderCtrl::SetImages(SkinImage track, SkinImage filled, SkinImage thumb, SkinImage hover,
@@ -125,11 +124,10 @@ void COwnDrawSliderCtrl::DrawLayers(Gdiplus::Graphics& g, bool hoverFirst) {
 }
 
 void COwnDrawSliderCtrl::RenderBitmap() {
-  delete bitmap;
-  bitmap = nullptr;
+  bitmap.reset();
   if (model.width <= 0 || model.height <= 0) return;
-  bitmap = new Gdiplus::Bitmap(model.width, model.height, PixelFormat32bppARGB);
-  Gdiplus::Graphics g(bitmap);
+  bitmap = std::make_unique<Gdiplus::Bitmap>(model.width, model.height, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(bitmap.get());
   DrawLayers(g, true);
 }
 

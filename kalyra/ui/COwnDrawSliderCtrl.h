@@ -20,7 +20,7 @@ class COwnDrawSliderCtrl : public CWnd {
   SkinImage filledImage = nullptr;
   SkinImage backgroundImage = nullptr;
   SkinImage hoverImage = nullptr;
-  Gdiplus::Bitmap* bitmap = nullptr;  // owned
+  std::unique_ptr<Gdiplus::Bitmap> bitmap;
   int mouseOut = 1;
   CWnd* parent = nullptr;
   int ctrlId = 0;

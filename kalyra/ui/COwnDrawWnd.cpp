@@ -29,8 +29,6 @@ COwnDrawPopup::COwnDrawPopup(BYTE opacity) : opacity_(opacity) {}
 
 COwnDrawPopup::~COwnDrawPopup() {
   if (m_hWnd) DestroyWindow();
-  delete overlayImage;
-  delete closeImage;
 }
 
 BOOL COwnDrawPopup::CreatePopup(CWnd* owner, int w, int h, int) {
@@ -48,7 +46,7 @@ BOOL COwnDrawPopup::CreatePopup(CWnd* owner, int w, int h, int) {
     FreeLibrary(user);
   }
   const std::wstring path = platform::ProgramFolder() + L"SkinBag\\Default\\MainWnd\\closebtn.png";
-  closeImage = new Gdiplus::Bitmap(path.c_str(), FALSE);
+  closeImage = std::make_unique<Gdiplus::Bitmap>(path.c_str(), FALSE);
   zoom = 1.0;
   GetWindowRect(&baseRect);
   return TRUE;
@@ -90,9 +88,9 @@ void COwnDrawPopup::PaintNow() {
     Gdiplus::SolidBrush ground(KeyBackground() ? Argb(colorKey) : Gdiplus::Color(255, 0, 0, 0));
     g.FillRectangle(&ground, -1, -1, W + 1, H + 1);
     PaintContent(g, W, H);
-    if (overlayImage && overlayImage->GetWidth() > 0) g.DrawImage(overlayImage, 0, 0, W, H);
+    if (overlayImage && overlayImage->GetWidth() > 0) g.DrawImage(overlayImage.get(), 0, 0, W, H);
     if (closeEnabled && closeImage && closeImage->GetWidth() > 0)
-      g.DrawImage(closeImage, W - static_cast<INT>(closeImage->GetWidth()) - 1, 10,
+      g.DrawImage(closeImage.get(), W - static_cast<INT>(closeImage->GetWidth()) - 1, 10,
                   static_cast<INT>(closeImage->GetWidth()), static_cast<INT>(closeImage->GetHeight()));
   }
   dc->BitBlt(0, 0, W, H, &memory, 0, 0, MERGECOPY);

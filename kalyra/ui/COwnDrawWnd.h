@@ -20,8 +20,8 @@ class COwnDrawPopup : public CWnd {
   ~COwnDrawPopup() override;
 
   int width = 0, height = 0;
-  Gdiplus::Bitmap* overlayImage = nullptr;  // owned
-  Gdiplus::Bitmap* closeImage = nullptr;    // owned
+  std::unique_ptr<Gdiplus::Bitmap> overlayImage;
+  std::unique_ptr<Gdiplus::Bitmap> closeImage;
   int closeEnabled = 0;
   int draggable = 0;
   int zoomable = 0;

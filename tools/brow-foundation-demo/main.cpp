@@ -56,7 +56,7 @@ struct Session {
     if (!photo || photo->GetWidth() == 0) return;
     DefaultFace(photo->GetWidth() / 400.0, view.landmarks, view.controlPoints);
     view.SetPhoto(photo.get());
-    view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
+    view.faceRegion.reset(ClosedCurveRegion(view.landmarks.data(), 28));
     bar.panelSet.eyebrowPanel.view = &view;
     bar.panelSet.eyebrowPanel.host = &bar;
     // The foundation tab's default colours, as a visit of the tab sets them.

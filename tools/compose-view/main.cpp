@@ -81,7 +81,7 @@ bool EyeTemplates(MakeupSession& s) {
 // Strokes down the hair beside the face, following the face region's edge a little outside it
 // from its top to eye level, in the format of render-makeup's --hair file.
 std::string HairStrokes(const CKalyraView& v, int w, int h, const std::string& folder) {
-  const std::vector<uint8_t> inside = RegionInsideMask(v.faceRegion, 0, 0, w, h);
+  const std::vector<uint8_t> inside = RegionInsideMask(v.faceRegion.get(), 0, 0, w, h);
   const int eyeLevel = std::clamp(static_cast<int>(v.controlPoints[9].y), 0, h - 1);
   const std::string path = folder + "/hair-strokes.txt";
   std::ofstream out(path);
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   s.view.clientSize.cy = h;
   s.view.SetPhoto(photo.get());
   // The loaders' face region: the area inside the face outline and forehead.
-  s.view.faceRegion = ClosedCurveRegion(s.view.landmarks.data(), 28);
+  s.view.faceRegion.reset(ClosedCurveRegion(s.view.landmarks.data(), 28));
 
   const std::string lens = std::string(RENDER_MAKEUP_PROGRAM_FOLDER) + "/Shangzhuang/Tongkong/lens07.png";
   const std::pair<const char*, std::string> steps[] = {

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   if (!photo || !FitPhotoHeight(photo)) return 1;
   CPopOutCZOpenFileNew wizard{ToolContext()};
   if (!SetUpFaceModel(wizard, photo.get(), EYES_DEMO_PROGRAM_FOLDER, "eyes-demo", argv[1], false)) return 1;
-  view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
+  view.faceRegion.reset(ClosedCurveRegion(view.landmarks.data(), 28));
   view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
   view.workPhoto = std::move(photo);
   bar.lensSizeSlider.SetRange(10, 190, FALSE);

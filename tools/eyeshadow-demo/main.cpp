@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   view.clientSize.cx = w;
   view.clientSize.cy = h;
   view.SetPhoto(photo.get());
-  view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
+  view.faceRegion.reset(ClosedCurveRegion(view.landmarks.data(), 28));
 
   bar.SelectFeatureTab(kTabEyeShadow);
   CChildDlgYanYing& panel = bar.panelSet.eyeShadowPanel;

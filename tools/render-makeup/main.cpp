@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   CPopOutCZOpenFileNew wizard{ToolContext()};
   if (!SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "render-makeup", argv[1], defaultFace)) return 1;
   // The photo loaders' face region stands in as the area inside the face outline and forehead.
-  s.view.faceRegion = ClosedCurveRegion(s.view.landmarks.data(), 28);
+  s.view.faceRegion.reset(ClosedCurveRegion(s.view.landmarks.data(), 28));
   s.view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
   s.view.workPhoto = std::move(photo);
 

@@ -151,7 +151,7 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
       {"original photo is another copy", view.originalPhoto && view.originalPhoto != view.workPhoto &&
                                              AllPixels(view.originalPhoto.get()) == AllPixels(photo.get())},
       {"makeup overlay transparent at the photo's size", transparent90x80(view.makeupOverlay)},
-      {"edit overlay transparent at the photo's size", transparent90x80(view.editOverlay)},
+      {"edit overlay transparent at the photo's size", transparent90x80(view.editOverlay.get())},
       {"full-opacity overlay waits for the next composition", view.makeupOverlayFull == nullptr},
       {"lens copy gone", view.workPhotoCopy == nullptr},
       {"shape layer keeps its rectangle", view.lipShapeLayer.rect.left == 10 && view.lipShapeLayer.rect.bottom == 16},
@@ -265,7 +265,7 @@ TEST_F(SetPhotoTest, OpacityZeroShowsThePhotoAndOneHundredKeepsItsBytesWhereNoLa
     SCOPED_TRACE(opacity);
     panels.panels.opacity = opacity;
     view.ComposeMakeupLayers();
-    EXPECT_EQ(CountAlpha(view.makeupOverlayFull), 100);
+    EXPECT_EQ(CountAlpha(view.makeupOverlayFull.get()), 100);
     Bmp shown = view.PaintViewBuffer();
     const std::vector<Px> got = AllPixels(shown.get());
     int changed = 0;

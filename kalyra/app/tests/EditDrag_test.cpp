@@ -57,7 +57,7 @@ struct DragFixture {
   ControlPointSet cp{};
   ViewSlots slots;
   std::vector<POINT> contour = Square(150, 170, 120);
-  Gdiplus::Region* contourBand = nullptr;
+  std::unique_ptr<Gdiplus::Region> contourBand;
   ViewEditFields fields;
   EditPanels panels;
   DragPanels drag;

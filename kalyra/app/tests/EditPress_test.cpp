@@ -52,7 +52,7 @@ struct PressFixture {
   ViewSlots slots;
   std::vector<POINT> contour = Ring(150, 170, 130, 12);
   std::unique_ptr<Gdiplus::Region> faceRegion{ClosedCurveRegion(contour.data(), 12)};
-  Gdiplus::Region* contourBand = ClosedCurveBandRegion(contour.data(), 12, 8.0f);
+  std::unique_ptr<Gdiplus::Region> contourBand{ClosedCurveBandRegion(contour.data(), 12, 8.0f)};
   ViewEditFields fields;
   EditPanels panels;
 
@@ -75,7 +75,6 @@ struct PressFixture {
     slots.lipLayer2.points = kSecondLips;
     panels.blushAnchor[0] = {90, 160};
   }
-  ~PressFixture() { delete contourBand; }
 
   void PlaceEyelids(int count) {
     panels.eyelidCount = count;
@@ -137,7 +136,7 @@ TEST(EditPressTest, EveryModeOfThePressTable) {
       {"idle: eyelid rectangle with the draw switch on", 0, 10, {100, 80}, 90, 0,
        [](PressFixture& f) {
          f.fields.eyelidDrawing = 1;
-         f.fields.eyelidRegion = new Gdiplus::Region();
+         f.fields.eyelidRegion = std::make_unique<Gdiplus::Region>();
        }},
       {"idle: pan hides shown handles", 0, 0, {380, 380}, 0, 1, [](PressFixture& f) { f.editHandlesShown = 1; },
        [](const PressFixture& f, const PressOutcome& o) {
@@ -390,7 +389,7 @@ TEST(EditPressTest, InsertingPointsTheLastSegmentWins) {
 TEST(EditPressTest, InsertingOnTheContourBandAddsAfterThatSegmentAndRebuildsTheBand) {
   PressFixture f;
   f.editMode = EditMode::AddContourPoint;
-  const Gdiplus::Region* before = f.contourBand;
+  const Gdiplus::Region* before = f.contourBand.get();
   // Midway between points 2 and 3 of the 12 (angles 60 and 90 degrees) on the circle.
   const POINT q{150 + static_cast<LONG>(std::lround(130 * std::cos(M_PI * 75 / 180))),
                 170 + static_cast<LONG>(std::lround(130 * std::sin(M_PI * 75 / 180)))};
@@ -398,7 +397,7 @@ TEST(EditPressTest, InsertingOnTheContourBandAddsAfterThatSegmentAndRebuildsTheB
   ASSERT_EQ(f.contour.size(), 13u);
   EXPECT_EQ(f.contour[3].x, q.x);
   EXPECT_EQ(f.contour[3].y, q.y);
-  EXPECT_NE(f.contourBand, before);
+  EXPECT_NE(f.contourBand.get(), before);
   EXPECT_TRUE(out.redrawOverlay);
   EXPECT_EQ(f.editMode, EditMode::AddContourPoint);
   // Off the band nothing changes.

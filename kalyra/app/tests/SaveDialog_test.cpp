@@ -152,8 +152,8 @@ class SaveDialog : public ::testing::Test {
     view.workPhoto.reset(Solid(64, 48, Gdiplus::Color(255, 90, 90, 90)));
     view.makeupOverlay = Solid(64, 48, Gdiplus::Color(0, 0, 0, 0));
     Gdiplus::Graphics(view.makeupOverlay).FillRectangle(new_brush(Gdiplus::Color(255, 220, 20, 30)), 4, 4, 28, 28);
-    view.editOverlay = Solid(64, 48, Gdiplus::Color(0, 0, 0, 0));
-    Gdiplus::Graphics(view.editOverlay).FillRectangle(new_brush(Gdiplus::Color(255, 0, 255, 0)), 40, 8, 10, 10);
+    view.editOverlay.reset(Solid(64, 48, Gdiplus::Color(0, 0, 0, 0)));
+    Gdiplus::Graphics(view.editOverlay.get()).FillRectangle(new_brush(Gdiplus::Color(255, 0, 255, 0)), 40, 8, 10, 10);
   }
   void TearDown() override {
     AppFolderPath = savedAppFolder;

@@ -55,8 +55,8 @@ TEST_F(ViewEditPressTest, EyelidPressesGoThroughThePanelsAndRedrawTheOverlay) {
   ASSERT_NE(view.editOverlay, nullptr);
   EXPECT_EQ(view.editOverlay->GetWidth(), 120u);
   EXPECT_EQ(view.editOverlay->GetHeight(), 100u);
-  EXPECT_GT(CountAlpha(view.editOverlay), 0);  // the ring round the new, selected point
-  EXPECT_EQ(PixelAt(view.editOverlay, 30, 40)[3], 0);
+  EXPECT_GT(CountAlpha(view.editOverlay.get()), 0);  // the ring round the new, selected point
+  EXPECT_EQ(PixelAt(view.editOverlay.get(), 30, 40)[3], 0);
 }
 
 TEST_F(ViewEditPressTest, WholePhotoViewOnlyComesBack) {

@@ -208,7 +208,7 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Gradient);
   EXPECT_EQ(colorBar.colorCount, 2);
   ASSERT_NE(bar.panelSet.blushPanel.dialImage, nullptr);
-  EXPECT_EQ(PixelAt(bar.panelSet.blushPanel.dialImage, 25, 6), PixelAt(std::unique_ptr<Gdiplus::Bitmap>(
+  EXPECT_EQ(PixelAt(bar.panelSet.blushPanel.dialImage.get(), 25, 6), PixelAt(std::unique_ptr<Gdiplus::Bitmap>(
                                                              DrawBlushDial(1, colorBar.CurrentColor(0),
                                                                            colorBar.CurrentColor(1), 90))
                                                              .get(),
@@ -218,7 +218,7 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Single);
   EXPECT_EQ(colorBar.colorCount, 1);
   EXPECT_EQ(colorBar.activeColor, 0);
-  EXPECT_EQ(PixelAt(bar.panelSet.blushPanel.dialImage, 25, 44), PixelAt(bar.panelSet.blushPanel.dialImage, 25, 6));
+  EXPECT_EQ(PixelAt(bar.panelSet.blushPanel.dialImage.get(), 25, 44), PixelAt(bar.panelSet.blushPanel.dialImage.get(), 25, 6));
   bar.SetBlushColorMode(static_cast<BlushFill>(5));  // not a fill
   EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Single);
 }

@@ -40,7 +40,6 @@ class PresetSave : public presetwriter::Fixture {
     rows.push_back(&lips);
   }
   void TearDown() override {
-    delete frame.presetCrop;
     frame.presetCrop = nullptr;
     presetwriter::Fixture::TearDown();
   }
@@ -136,7 +135,7 @@ TEST_F(PresetSave, StoppedSavesWriteNothing) {
 }
 
 TEST_F(PresetSave, SavedPresetIsRenderedTwiceAndHandedToThePanel) {
-  frame.presetCrop = new Gdiplus::Bitmap(96, 120, PixelFormat32bppARGB);
+  frame.presetCrop = std::make_unique<Gdiplus::Bitmap>(96, 120, PixelFormat32bppARGB);
   frame.presetCropScale = 0.25;
   frame.presetCropLeft = 30;
   frame.presetCropTop = 40;
@@ -166,7 +165,6 @@ TEST_F(PresetSave, SavedPresetIsRenderedTwiceAndHandedToThePanel) {
             (std::vector<std::string>{"[QZTotalNum]", "qztotalnum=1", "[DIYTotalNum]", "diytotalnum=1"}));
 
   // Before the worker made its crop the thumbnail is drawn on a crop made the same way.
-  delete frame.presetCrop;
   frame.presetCrop = nullptr;
   calls.clear();
   ASSERT_EQ(SaveFullMakeupPreset(Request(), name, &number), PresetSaveResult::Saved);

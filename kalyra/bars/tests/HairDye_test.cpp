@@ -14,7 +14,7 @@ class HairDyeTest : public PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
-    view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(16, 8, 16, 20));  // x 16..31, y 8..27
+    view.faceRegion = std::make_unique<Gdiplus::Region>(Gdiplus::Rect(16, 8, 16, 20));  // x 16..31, y 8..27
     PreparePaintedLayerSet(view.hairPaint, view.workPhoto.get());
     SetColour(220, 30, 30);
   }
@@ -57,7 +57,6 @@ TEST_F(HairDyeTest, StrokeAcrossTheFaceEdgeAddsOnlyTheOutsidePart) {
 }
 
 TEST_F(HairDyeTest, WithoutAFaceRegionNoHairIsAdded) {
-  delete view.faceRegion;
   view.faceRegion = nullptr;
   Stroke(2, 2, 8, 8);
   EXPECT_EQ(view.AddHairStroke(), 0);

@@ -138,8 +138,8 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   view.originalPhoto = MakeBitmap(400, 520, baked);
   view.workPhotoCopy = MakeBitmap(400, 520, baked);
   view.makeupOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 200}).release();
-  view.makeupOverlayFull = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
-  view.editOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 255}).release();
+  view.makeupOverlayFull = MakeBitmap(400, 520, Px{9, 9, 9, 255});
+  view.editOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 255});
   browPanel.leftBrowCovered = browPanel.rightBrowCovered = 1;
   bar.brows.browPanel = &browPanel;
   // Some slots have records, some have none (a record deleted, a second powder layer, a custom
@@ -170,7 +170,7 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   ASSERT_NE(view.makeupOverlay, nullptr);
   EXPECT_EQ(view.makeupOverlay->GetWidth(), 400u);
   EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);
-  EXPECT_EQ(CountAlpha(view.editOverlay), 0);
+  EXPECT_EQ(CountAlpha(view.editOverlay.get()), 0);
   EXPECT_EQ(view.makeupOverlayFull, nullptr);
   EXPECT_EQ(browPanel.leftBrowCovered + browPanel.rightBrowCovered, 0) << "the photo's own brows are back";
   bar.brows.browPanel = nullptr;

@@ -179,11 +179,11 @@ TEST_F(LipController, GlossAndPearlSlidersReachThePearlLayerAndTheOverlay) {
   EXPECT_GT(alphaAt100, alphaAt50) << "more highlights stacked";
 
   // Pearl transparency 0: the pearl layer disappears from the composed overlay.
-  const Px before = PixelAt(view.makeupOverlayFull, MouthCentre().x, MouthCentre().y);
+  const Px before = PixelAt(view.makeupOverlayFull.get(), MouthCentre().x, MouthCentre().y);
   lips.pearlStrengthSlider.SetPos(0);
   lips.OnSliderPearlStrength(nullptr, nullptr);
   EXPECT_EQ(MaxAlpha(view.lipHighlight.get()), 0);
-  const Px after = PixelAt(view.makeupOverlayFull, MouthCentre().x, MouthCentre().y);
+  const Px after = PixelAt(view.makeupOverlayFull.get(), MouthCentre().x, MouthCentre().y);
   EXPECT_NE(before, after);
   lips.pearlStrengthSlider.SetPos(100);
   lips.OnSliderPearlStrength(nullptr, nullptr);

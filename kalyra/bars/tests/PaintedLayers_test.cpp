@@ -10,7 +10,7 @@ class PaintedLayersTest : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     // A face region over the whole photo: painted features ignore it.
-    view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(0, 0, kW, kH));
+    view.faceRegion.reset(new Gdiplus::Region(Gdiplus::Rect(0, 0, kW, kH)));
     for (FeatureKind kind : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush})
       PreparePaintedLayerSet(*view.PaintedSetOf(kind), view.workPhoto.get());
     SetColour(220, 30, 30);

@@ -23,14 +23,13 @@ class PresetManagerFlow : public presetwriter::Fixture {
     view.presetPhoto.reset(new Gdiplus::Bitmap(40, 50, PixelFormat32bppARGB));
     view.overlayHasContent = 1;
     frame.thumbnailThreadState = 2;
-    frame.presetCrop = new Gdiplus::Bitmap(24, 30, PixelFormat32bppARGB);
+    frame.presetCrop = std::make_unique<Gdiplus::Bitmap>(24, 30, PixelFormat32bppARGB);
     frame.presetCropScale = 0.5;
     view.lipLayer.name = Text("KYBarLeftTip06") + L"--" + Text("KYBarLeftTip00") + L"1";
     rows.push_back(&view.lipLayer);
     panel.browser.Load(PresetCounts{}, {}, nullptr, {});
   }
   void TearDown() override {
-    delete frame.presetCrop;
     frame.presetCrop = nullptr;
     presetwriter::Fixture::TearDown();
   }

@@ -182,8 +182,8 @@ TEST_F(PanelWindow, EyelinerSizeButtonsAndAnglesAndStrength) {
   panel.OnSliderStrength(nullptr, nullptr);  // no template applied yet: nothing
   EXPECT_EQ(panel.layerCount, 2);
   for (int i = 0; i < kStackedPictureCount; ++i) {
-    panel.layerSources[i] = Grey(71, 47).release();
-    panel.layerImages[i] = Grey(71, 47).release();
+    panel.layerSources[i] = Grey(71, 47);
+    panel.layerImages[i] = Grey(71, 47);
   }
   panel.strengthSlider.SetPos(60);
   panel.OnSliderStrength(nullptr, nullptr);

@@ -37,8 +37,8 @@ class StackFixture : public ::testing::Test {
       if (i > 0)
         for (int y = 0; y < 2; ++y)
           for (int x = 2; x < 4; ++x) At(p, 4, x, y)[3] = 0;
-      stack.layerSources[i] = imaging_test::ToBitmap(p, 4, 2).release();
-      stack.layerImages[i] = imaging_test::ToBitmap(p, 4, 2).release();
+      stack.layerSources[i] = imaging_test::ToBitmap(p, 4, 2);
+      stack.layerImages[i] = imaging_test::ToBitmap(p, 4, 2);
     }
   }
   StackedPictures stack;
@@ -80,7 +80,6 @@ TEST_F(StackFixture, EveryStepStartsFromTheSourcesSoAPositionAlwaysGivesOnePictu
 }
 
 TEST_F(StackFixture, WithoutAFirstPictureNothingIsComposed) {
-  delete stack.layerSources[0];
   stack.layerSources[0] = nullptr;
   EXPECT_EQ(stack.Compose(50), nullptr);
 }

@@ -69,7 +69,7 @@ struct Portrait {
     SetMainFrame(&frame);
     LinkBars(frame, bar, colorBar);
     DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
-    view.faceRegion = ClosedCurveRegion(view.landmarks.data(), 28);
+    view.faceRegion.reset(ClosedCurveRegion(view.landmarks.data(), 28));
     view.workPhoto = Pattern(720, 900, 0);
     POINT anchors[kMakeupAnchorCount];
     bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);

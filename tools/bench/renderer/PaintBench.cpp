@@ -63,7 +63,7 @@ struct HairSession {
     SetMainFrame(&frame);
     LinkBars(frame, bar, colors);
     view.workPhoto.reset(Photo(kW, kH));
-    view.faceRegion = new Gdiplus::Region(Gdiplus::Rect(250, 350, 400, 600));
+    view.faceRegion.reset(new Gdiplus::Region(Gdiplus::Rect(250, 350, 400, 600)));
     colors.currentRed[0] = 150;
     PreparePaintedLayerSet(view.hairPaint, view.workPhoto.get());
     bar.currentFeature = 1;
