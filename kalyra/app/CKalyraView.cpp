@@ -55,25 +55,25 @@ CKalyraView::~CKalyraView() {
 }
 
 int CKalyraView::AddHairStroke() {
-  if (MakeupDocument::PaintHair(CurrentPaint(colorBar, paintMargin)) == DocumentChange::None) return 0;
+  if (document_.PaintHair(CurrentPaint(colorBar, paintMargin)) == DocumentChange::None) return 0;
   brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
 int CKalyraView::EraseHairStroke() {
-  if (MakeupDocument::EraseHair(CurrentPaint(colorBar, paintMargin)) == DocumentChange::None) return 0;
+  if (document_.EraseHair(CurrentPaint(colorBar, paintMargin)) == DocumentChange::None) return 0;
   brushState = 0;
   ComposeMakeupLayers();
   return 1;
 }
 
 void CKalyraView::RecolorHair() {
-  if (RedyeHair(CurrentPaint(colorBar, paintMargin)) != DocumentChange::None) ComposeMakeupLayers();
+  if (document_.RedyeHair(CurrentPaint(colorBar, paintMargin)) != DocumentChange::None) ComposeMakeupLayers();
 }
 
 int CKalyraView::AddPaintedStroke(painting::StrokeBuffers copies) {
-  if (PaintStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
+  if (document_.PaintStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
       DocumentChange::None)
     return 0;
   brushState = 0;
@@ -82,7 +82,7 @@ int CKalyraView::AddPaintedStroke(painting::StrokeBuffers copies) {
 }
 
 int CKalyraView::ErasePaintedStroke(painting::StrokeBuffers copies) {
-  if (EraseStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
+  if (document_.EraseStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
       DocumentChange::None)
     return 0;
   brushState = 0;
@@ -91,7 +91,7 @@ int CKalyraView::ErasePaintedStroke(painting::StrokeBuffers copies) {
 }
 
 void CKalyraView::RetintPaintedLayer(painting::StrokeBuffers copies) {
-  if (RedyePainting(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) !=
+  if (document_.RedyePainting(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) !=
       DocumentChange::None)
     ComposeMakeupLayers();
 }
@@ -134,7 +134,7 @@ void CKalyraView::ComposeMakeupLayers() {
   panels.photo = workPhoto.get();
   const SIZE photo{static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight())};
   const ComposedOverlay made =
-      ComposeOverlay(*this, photo, eyes, panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull.get(), false, {}});
+      ComposeOverlay(document_, photo, eyes, panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull.get(), false, {}});
   ReplaceBitmap(makeupOverlay, made.overlay);
   ReplaceBitmap(makeupOverlayFull, made.overlayFull);
   overlayHasContent = made.hasContent ? 1 : 0;

@@ -30,7 +30,7 @@ class Region;
 class ViewPanelLink;
 class ColorBarLink;
 
-class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
+class CKalyraView : public CView, public ViewEditFields {
   DECLARE_DYNCREATE(CKalyraView)
 
  public:
@@ -46,8 +46,56 @@ class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
   CKalyraView(const CKalyraView&) = delete;
   CKalyraView& operator=(const CKalyraView&) = delete;
   // The document the view shows; panels and controllers are handed it.
-  MakeupDocument& Document() { return *this; }
-  const MakeupDocument& Document() const { return *this; }
+  MakeupDocument& Document() { return document_; }
+  const MakeupDocument& Document() const { return document_; }
+
+ private:
+  MakeupDocument document_;
+
+ public:
+  // The document's fields under the names the view's own code and callers not yet handed the
+  // document use; each is the document's, nothing is held twice.
+  decltype(MakeupDocument::workPhoto)& workPhoto = document_.workPhoto;
+  decltype(MakeupDocument::workPhotoCopy)& workPhotoCopy = document_.workPhotoCopy;
+  decltype(MakeupDocument::originalPhoto)& originalPhoto = document_.originalPhoto;
+  decltype(MakeupDocument::loadedPhoto)& loadedPhoto = document_.loadedPhoto;
+  decltype(MakeupDocument::basePhoto)& basePhoto = document_.basePhoto;
+  decltype(MakeupDocument::beforePhoto)& beforePhoto = document_.beforePhoto;
+  decltype(MakeupDocument::presetPhoto)& presetPhoto = document_.presetPhoto;
+  decltype(MakeupDocument::makeupRevision)& makeupRevision = document_.makeupRevision;
+  decltype(MakeupDocument::landmarks)& landmarks = document_.landmarks;
+  decltype(MakeupDocument::controlPoints)& controlPoints = document_.controlPoints;
+  decltype(MakeupDocument::keyPoints)& keyPoints = document_.keyPoints;
+  decltype(MakeupDocument::faceRect)& faceRect = document_.faceRect;
+  decltype(MakeupDocument::faceRegion)& faceRegion = document_.faceRegion;
+  decltype(MakeupDocument::contourPoints)& contourPoints = document_.contourPoints;
+  decltype(MakeupDocument::contourBand)& contourBand = document_.contourBand;
+  decltype(MakeupDocument::lensLayer)& lensLayer = document_.lensLayer;
+  decltype(MakeupDocument::blushLayer)& blushLayer = document_.blushLayer;
+  decltype(MakeupDocument::lipLayer)& lipLayer = document_.lipLayer;
+  decltype(MakeupDocument::lipLayer2)& lipLayer2 = document_.lipLayer2;
+  decltype(MakeupDocument::lipHighlight)& lipHighlight = document_.lipHighlight;
+  decltype(MakeupDocument::lipHighlight2)& lipHighlight2 = document_.lipHighlight2;
+  decltype(MakeupDocument::lipLinerLayer)& lipLinerLayer = document_.lipLinerLayer;
+  decltype(MakeupDocument::browLayer)& browLayer = document_.browLayer;
+  decltype(MakeupDocument::powderLayer)& powderLayer = document_.powderLayer;
+  decltype(MakeupDocument::powderLayer2)& powderLayer2 = document_.powderLayer2;
+  decltype(MakeupDocument::foundationLayer)& foundationLayer = document_.foundationLayer;
+  decltype(MakeupDocument::foundationOrigin)& foundationOrigin = document_.foundationOrigin;
+  decltype(MakeupDocument::hairPaint)& hairPaint = document_.hairPaint;
+  decltype(MakeupDocument::eyeShadowPaint)& eyeShadowPaint = document_.eyeShadowPaint;
+  decltype(MakeupDocument::blushPaint)& blushPaint = document_.blushPaint;
+  decltype(MakeupDocument::lipsPaint)& lipsPaint = document_.lipsPaint;
+  decltype(MakeupDocument::eyelidLayer)& eyelidLayer = document_.eyelidLayer;
+  decltype(MakeupDocument::eyelidSource)& eyelidSource = document_.eyelidSource;
+  decltype(MakeupDocument::eyelidLayerRect)& eyelidLayerRect = document_.eyelidLayerRect;
+  decltype(MakeupDocument::eyelidRects)& eyelidRects = document_.eyelidRects;
+  decltype(MakeupDocument::eyelidLayerVisible)& eyelidLayerVisible = document_.eyelidLayerVisible;
+  decltype(MakeupDocument::eyeShadowLayer)& eyeShadowLayer = document_.eyeShadowLayer;
+  decltype(MakeupDocument::eyelinerLayer)& eyelinerLayer = document_.eyelinerLayer;
+  decltype(MakeupDocument::eyelashLayer)& eyelashLayer = document_.eyelashLayer;
+  decltype(MakeupDocument::lipShapeLayer)& lipShapeLayer = document_.lipShapeLayer;
+  decltype(MakeupDocument::eyeShadowMaskLayer)& eyeShadowMaskLayer = document_.eyeShadowMaskLayer;
 
   Gdiplus::Bitmap* makeupOverlay = nullptr;      // every visible layer composed at the overall opacity
   std::unique_ptr<Gdiplus::Bitmap> makeupOverlayFull;  // the same at full opacity
@@ -203,3 +251,7 @@ class CKalyraView : public CView, public MakeupDocument, public ViewEditFields {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// The document a view shows, or null without a view.
+inline MakeupDocument* DocumentOf(CKalyraView* view) { return view ? &view->Document() : nullptr; }
+inline const MakeupDocument* DocumentOf(const CKalyraView* view) { return view ? &view->Document() : nullptr; }

@@ -35,7 +35,7 @@ EditView CKalyraView::EditViewState() {
                         handle ? static_cast<LONG>(handle->GetHeight()) : 0};
   return EditView{editMode,     savedEditMode, editHandlesShown, panning,       splitPoint,
                   mousePoint,   displayRect,   zoomPercent,      splitX,        clientSize.cy,
-                  handleSize,   controlPoints, *this,            contourPoints, contourBand,
+                  handleSize,   controlPoints, document_,        contourPoints, contourBand,
                   faceRegion.get(),   *this};
 }
 
@@ -155,7 +155,7 @@ class ViewDragActions : public DragActions {
       else v_.AddHairStroke();
       return;
     }
-    PaintedLayerSet* set = v_.PaintedSetOf(kind);
+    PaintedLayerSet* set = v_.Document().PaintedSetOf(kind);
     if (!set) return;
     if (eraseMode_)
       v_.ErasePaintedStroke(painting::CopyStrokeBuffers(*set));
@@ -169,7 +169,7 @@ class ViewDragActions : public DragActions {
   }
   void RebuildBlush(int side, bool halfStrength) override {
     if (v_.panelLink) v_.panelLink->RebuildBlushCheek(side);
-    if (halfStrength) v_.HalveBlushCheek(side);
+    if (halfStrength) v_.Document().HalveBlushCheek(side);
   }
   void FinishBlush() override {
     if (v_.panelLink) v_.panelLink->RefreshBlushStrength();

@@ -57,7 +57,7 @@ void CKalyraView::SetPhoto(Gdiplus::Bitmap* photo) {
   layoutAnchor.held = false;
   layoutZoomFeature.reset();
   const int w = WidthOf(photo), h = HeightOf(photo);
-  if (StartWorkFrom(photo) == DocumentChange::None) return;
+  if (document_.StartWorkFrom(photo) == DocumentChange::None) return;
   ReplaceBitmap(makeupOverlay, NewTransparent(w, h));
   makeupOverlayFull.reset();
   editOverlay.reset(NewTransparent(w, h));
@@ -112,7 +112,7 @@ void CKalyraView::RemoveAllMakeup() {
   if (!workPhoto) return;
   Gdiplus::Bitmap* clean = beforePhoto ? beforePhoto.get() : basePhoto.get();
   if (!clean || clean->GetWidth() == 0 || clean->GetHeight() == 0) return;
-  if (StartWorkFrom(clean) == DocumentChange::None) return;
+  if (document_.StartWorkFrom(clean) == DocumentChange::None) return;
   // The lens blender restores from this copy: it still holds what was baked into the old photo.
   ReplaceBitmap(workPhotoCopy, nullptr);
   // Painted strokes and creases live outside the slots: the next composition would draw them again.

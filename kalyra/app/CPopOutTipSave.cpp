@@ -168,7 +168,7 @@ const char* CPopOutTipSave::WriteMakeupProject(const CString& target) {
   MakeupProjectInput input;
   input.presetName = presetName;
   input.records = records;
-  input.slots = view;
+  input.slots = &view->Document();
   input.landmarks = view->landmarks;
   input.controlPoints = view->controlPoints;
   input.blushFillMode = blushFillMode;

@@ -106,6 +106,7 @@ bool CBarBottom::IsUndoneRecord(const CString& text) {
 void CBarBottom::DoAction(unsigned action) {
   if (action >= kBottomButtonCount) return;
   CKalyraView* view = kalyraView;
+  MakeupDocument* doc = DocumentOf(view);
   const auto a = static_cast<BottomBarAction>(action);
   switch (a) {
     case BottomBarAction::ZoomOut:
@@ -114,7 +115,7 @@ void CBarBottom::DoAction(unsigned action) {
       const int z = ZoomAfter(view->zoomPercent, a);
       view->zoomPercent = z;
       view->ZoomAtPoint(z);
-      if (view->workPhoto && zoomSlider.m_hWnd) {
+      if (doc->workPhoto && zoomSlider.m_hWnd) {
         zoomSlider.SetPos(z);
         zoomSlider.RenderBitmap();
         OnPaint();
@@ -130,12 +131,12 @@ void CBarBottom::DoAction(unsigned action) {
     default:
       break;
   }
-  if (!view || !view->workPhoto) return;  // the rest needs a photo
+  if (!view || !doc->workPhoto) return;  // the rest needs a photo
   CRect client;
   view->GetClientRect(&client);
-  const int pw = static_cast<int>(view->workPhoto->GetWidth()), ph = static_cast<int>(view->workPhoto->GetHeight());
+  const int pw = static_cast<int>(doc->workPhoto->GetWidth()), ph = static_cast<int>(doc->workPhoto->GetHeight());
   auto frameFace = [&] {
-    return view->ZoomToRegion({view->faceRect[0], view->faceRect[1], view->faceRect[2], view->faceRect[3]}, {pw, ph},
+    return view->ZoomToRegion({doc->faceRect[0], doc->faceRect[1], doc->faceRect[2], doc->faceRect[3]}, {pw, ph},
                               client);
   };
   switch (a) {
@@ -144,10 +145,10 @@ void CBarBottom::DoAction(unsigned action) {
       view->Invalidate(FALSE);
       break;
     case BottomBarAction::ResetPhoto:
-      if (view->loadedPhoto) {
-        std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(view->loadedPhoto));
+      if (doc->loadedPhoto) {
+        std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(doc->loadedPhoto));
         view->SetPhoto(copy.get());
-        view->beforePhoto.reset(CloneWholeBitmap(view->loadedPhoto));
+        doc->beforePhoto.reset(CloneWholeBitmap(doc->loadedPhoto));
       }
       if (recordList) recordList->ClearAllRecords();
       view->Invalidate(FALSE);
@@ -167,7 +168,7 @@ void CBarBottom::DoAction(unsigned action) {
       view->savedEditMode = view->editMode;
       view->savedDisplayRect = view->displayRect;
       view->editMode = EditMode::WholePhoto;
-      CKalyraView::SetOpaqueAlpha(view->workPhoto.get());
+      CKalyraView::SetOpaqueAlpha(doc->workPhoto.get());
       view->displayRect = FitImageRect(client, pw, ph);
       view->Invalidate(FALSE);
       break;

@@ -217,7 +217,8 @@ void CBarColor::ApplyPaletteColor(int index, int source) {
   currentGreen[a] = g;
   currentBlue[a] = b;
   CKalyraView* view = kalyraView;
-  if (!view || !view->workPhoto) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto) return;
   if (Recolor(*view, RGB(r, g, b))) OnPaint();
 }
 
@@ -227,6 +228,7 @@ bool CBarColor::Usable(const MakeupLayer& layer) const {
 }
 
 bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
+  MakeupDocument& doc = view.Document();
   CBarLeft* left = Left();
   if (!left) return true;
   ComposePanels panels;
@@ -236,31 +238,28 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
     case kTabFoundation:
       if (left->foundation.foundationMode == FoundationMode::Powder) {
         const int area = left->foundation.powderArea;
-        if (area < 0 || area > 7 || !Usable(view.powderLayer[area])) return false;
-        view.powderLayer[area].colors[0] = c;
+        if (area < 0 || area > 7 || !Usable(doc.powderLayer[area])) return false;
+        doc.SetPowderColor(area, c);
         left->ColorPowderArea(area);
         if (area != 0) {
           left->foundation.foundationRecordArea = area;
-          left->SelectFeatureRecord(1, factor(view.powderLayer[area]));
+          left->SelectFeatureRecord(1, factor(doc.powderLayer[area]));
         }
       } else {
-        if (!Usable(view.foundationLayer)) return false;
-        view.foundationLayer.colors[0] = c;
+        if (!Usable(doc.foundationLayer)) return false;
+        doc.SetFoundationColor(c);
         left->BuildFoundationLayer(0);
         left->foundation.foundationRecordArea = 0;
-        left->SelectFeatureRecord(1, factor(view.foundationLayer));
+        left->SelectFeatureRecord(1, factor(doc.foundationLayer));
       }
       Recompose(view);
       return true;
     case kTabPupils:
-      if (!Usable(view.lensLayer[0])) return false;
-      for (MakeupLayer& lens : view.lensLayer) {
-        lens.colorChanged = 1;
-        lens.colors[0] = c;
-      }
+      if (!Usable(doc.lensLayer[0])) return false;
+      doc.SetLensColor(c);
       left->DrawPupilLenses(left->lenses.lensTemplate.get(), -1);
       left->BlendPupilLayers(left->panelSet.stylePanel.lensBlendMode);
-      left->SelectFeatureRecord(3, factor(view.lensLayer[0]));
+      left->SelectFeatureRecord(3, factor(doc.lensLayer[0]));
       Recompose(view);
       return true;
     case kTabEyeShadow:
@@ -269,25 +268,29 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         left->eyeShadow.Recolor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
-      if (!Usable(view.eyeShadowLayer[0])) return false;
-      if (!RecolorEyeShadowPart(view.eyeShadowLayer[0], view.eyeShadowLayer[1], activeColor, c)) return true;
-      left->SelectFeatureRecord(4, factor(view.eyeShadowLayer[0]));
+      if (!Usable(doc.eyeShadowLayer[0])) return false;
+      if (doc.RecolorEyeShadow(activeColor, c) == DocumentChange::None) return true;
+      left->SelectFeatureRecord(4, factor(doc.eyeShadowLayer[0]));
       Recompose(view);
       return true;
     case kTabEyeliner:
     case kTabEyelashes: {
-      MakeupLayer* pair = left->currentFeature == kTabEyeliner ? view.eyelinerLayer : view.eyelashLayer;
+      const bool liner = left->currentFeature == kTabEyeliner;
+      const MakeupLayer* pair = liner ? doc.eyelinerLayer : doc.eyelashLayer;
       if (!Usable(pair[0])) return false;
-      RecolorLayerPair(pair[0], pair[1], c);
+      if (liner)
+        doc.RecolorEyeliner(c);
+      else
+        doc.RecolorLashes(c);
       left->SelectFeatureRecord(left->currentFeature == kTabEyeliner ? 5 : 6, factor(pair[0]));
       Recompose(view);
       return true;
     }
     case kTabEyebrows:
       if (panels.browTab != 0) return true;  // drawn brows take the colour when drawn
-      if (!Usable(view.browLayer[0])) return false;
-      RecolorLayerPair(view.browLayer[0], view.browLayer[1], c);
-      left->SelectFeatureRecord(2, factor(view.browLayer[0]));
+      if (!Usable(doc.browLayer[0])) return false;
+      doc.RecolorBrows(c);
+      left->SelectFeatureRecord(2, factor(doc.browLayer[0]));
       Recompose(view);
       return true;
     case kTabLips:
@@ -296,16 +299,15 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         if (panels.lipsTab == 1) left->panelSet.lipsPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
-      if ((!view.lipLayer.image && !view.lipLinerLayer.image) ||
-          (bottomBar && bottomBar->IsUndoneRecord(view.lipLayer.name)))
+      if ((!doc.lipLayer.image && !doc.lipLinerLayer.image) ||
+          (bottomBar && bottomBar->IsUndoneRecord(doc.lipLayer.name)))
         return false;
-      view.lipLayer.colors[0] = c;  // one colour for every lip mode
-      if (left->lipMode == LipMode::Liner) view.lipLinerLayer.colors[0] = c;
+      doc.SetLipColor(c, left->lipMode);  // one colour for every lip mode, the liner's in the liner mode
       left->RenderLips(left->lipMode);
       if (left->lipMode == LipMode::Color)
-        left->SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? view.lipLayer2 : view.lipLayer));
+        left->SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? doc.lipLayer2 : doc.lipLayer));
       else if (left->lipMode == LipMode::Liner)
-        left->SelectFeatureRecord(7, factor(view.lipLinerLayer));
+        left->SelectFeatureRecord(7, factor(doc.lipLinerLayer));
       Recompose(view);
       return true;
     case kTabBlush:
@@ -314,12 +316,12 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         return true;
       }
       left->SetBlushColorMode(left->panelSet.blushPanel.colorMode);
-      if (!Usable(view.Document().blushLayer[0])) return false;
+      if (!Usable(doc.blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.
-      view.Document().SetBlushColors(CurrentColor(0), CurrentColor(1));
+      doc.SetBlushColors(CurrentColor(0), CurrentColor(1));
       left->BuildBlushLayerLeft();
       left->BuildBlushLayerRight();
-      view.Document().HalveBlush();
+      doc.HalveBlush();
       left->RefreshRecordStrength();
       Recompose(view);
       return true;
@@ -331,8 +333,8 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       panel.brushColor[2] = GetBValue(c);
       PaintSetBrush(panel.brushSizeSlider.GetPos() / 3.0, 1.0, panel.brushColor);
       // Only dye painted since the tab opened is re-dyed; it always takes current colour 0.
-      if (view.brushState != 0 || view.hairPaint.present != 1) return true;
-      if (RecolorHairDye(view.hairPaint, view.workPhoto, view.paintMargin, CurrentColor(0))) Recompose(view);
+      if (view.brushState != 0 || doc.hairPaint.present != 1) return true;
+      if (RecolorHairDye(doc.hairPaint, doc.workPhoto, view.paintMargin, CurrentColor(0))) Recompose(view);
       return true;
     }
     default:

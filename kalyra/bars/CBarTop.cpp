@@ -111,7 +111,8 @@ void CBarTop::OnOpacitySlider(NMHDR*, LRESULT* result) {
 void CBarTop::RunTool(TopBarTool tool) {
   const int i = static_cast<int>(tool);
   CKalyraView* view = kalyraView;
-  if (i < 0 || i >= kTopBarToolCount || !view || !view->workPhoto) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (i < 0 || i >= kTopBarToolCount || !view || !doc->workPhoto) return;
   if (toolDialogs[i]) toolDialogs[i]();
   if (CMainFrame* frame = mainFrame; frame && frame->maskWnd.m_hWnd) frame->maskWnd.ShowWindow(SW_HIDE);
 }

@@ -28,8 +28,9 @@ void Recompose(CKalyraView& view) {
 
 void EyeShadowController::ApplyTemplate(const CString& path, const CString& materialNumber) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  MakeupLayer* pair = view->eyeShadowLayer;
+  MakeupLayer* pair = doc->eyeShadowLayer;
   // The parts are loaded before anything changes: a template none of whose parts load leaves the
   // eye shadow as it was (a part that is missing among others stays transparent).
   const int parts = std::min(EyeShadowPartCount(path, pair[0].partCount), 3);
@@ -73,7 +74,7 @@ void EyeShadowController::ApplyTemplate(const CString& path, const CString& mate
   const CString left = panel_.context.Text("KYBarLeftTip26") + materialNumber;
   const CString right = panel_.context.Text("KYBarLeftTip27") + materialNumber;
   FillEyePair(pair, picture.get(), CurrentEyes(*view), left, right);
-  GiveEyeRegions(pair, view->controlPoints);
+  GiveEyeRegions(pair, doc->controlPoints);
   CChildDlgRecord* records = links_.records;
   AddNewRecords(records, pair, leftNew, rightNew);
   host_.SelectFeatureRecord(4, 0.8);
@@ -95,13 +96,14 @@ void EyeShadowController::SelectColorSlot(int slot) {
 
 void EyeShadowController::Recolor(BYTE red, BYTE green, BYTE blue) {
   CKalyraView* view = links_.view;
-  if (!view || !view->workPhoto) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto) return;
   CChildDlgYanYing& panel = panel_;
   if (panel.currentTab == 1) {
     const int slot = std::clamp(panel.selectedColorSlot, 0, 2);
     panel.colorSlotColors[slot] = ShadowColor{red, green, blue};
     panel.OnPaint();
-    if (!view->eyeShadowMaskLayer[0].image) panel.ComputeEyeShadowShape();
+    if (!doc->eyeShadowMaskLayer[0].image) panel.ComputeEyeShadowShape();
     panel.BuildEyeShadowLayers();
   } else if (panel.currentTab == 2) {
     panel.brushColor[0] = red;

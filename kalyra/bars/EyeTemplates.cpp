@@ -99,7 +99,8 @@ void AddNewRecords(CChildDlgRecord* list, MakeupLayer pair[2], bool leftNew, boo
 }
 
 EyeGeometry CurrentEyes(const CKalyraView& view) {
-  return ComputeEyeGeometry(view.controlPoints.data(), view.eyePivot, view.eyeAngle);
+  const MakeupDocument& doc = view.Document();
+  return ComputeEyeGeometry(doc.controlPoints.data(), view.eyePivot, view.eyeAngle);
 }
 
 void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp) {

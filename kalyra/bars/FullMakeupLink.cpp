@@ -33,14 +33,15 @@ void FullMakeupLink::LoadLensTemplate(const CString& path) {
 
 void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const CString& templateName, int byNumber) {
   CKalyraView* view = left_.kalyraView;
-  if (!view || !view->workPhoto) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto) return;
   right_.recordList.history.DiscardRedo();
-  MakeupLayer(&brows)[2] = view->browLayer;
+  MakeupLayer(&brows)[2] = doc->browLayer;
   const bool listed = brows[1].image != nullptr;
   if (byNumber == 1) {
     // Landmarks off the photo would cover nothing sensible.
-    const LandmarkSet& lm = view->landmarks;
-    if (lm[40].x < 0 || lm[38].y < 0 || lm[28].x > static_cast<LONG>(view->workPhoto->GetWidth())) return;
+    const LandmarkSet& lm = doc->landmarks;
+    if (lm[40].x < 0 || lm[38].y < 0 || lm[28].x > static_cast<LONG>(doc->workPhoto->GetWidth())) return;
     left_.BuildBrowRegionLeft();
     left_.BuildBrowRegionRight();
     left_.CoverBrowLeft();

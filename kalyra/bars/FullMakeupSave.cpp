@@ -25,6 +25,7 @@ struct ThumbnailCrop {
 };
 ThumbnailCrop FaceCrop(const PresetSaveRequest& r) {
   ThumbnailCrop crop;
+  MakeupDocument* doc = DocumentOf(r.view);
   if (r.frame && r.frame->presetCrop) {
     crop.image.reset(CloneWholeBitmap(r.frame->presetCrop));
     crop.scale = r.frame->presetCropScale;
@@ -32,9 +33,9 @@ ThumbnailCrop FaceCrop(const PresetSaveRequest& r) {
     crop.top = r.frame->presetCropTop;
     return crop;
   }
-  Gdiplus::Bitmap* photo = r.view->presetPhoto.get();
+  Gdiplus::Bitmap* photo = doc->presetPhoto.get();
   if (!photo) return crop;
-  const PresetCropBox box = ComputePresetCrop(r.view->controlPoints, static_cast<int>(photo->GetWidth()),
+  const PresetCropBox box = ComputePresetCrop(doc->controlPoints, static_cast<int>(photo->GetWidth()),
                                               static_cast<int>(photo->GetHeight()));
   crop.image = CutPresetCrop(*photo, box);
   crop.scale = box.scale;
@@ -46,7 +47,8 @@ ThumbnailCrop FaceCrop(const PresetSaveRequest& r) {
 }  // namespace
 
 PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name, int* number) {
-  if (!r.view || !r.view->workPhoto) {
+  MakeupDocument* doc = DocumentOf(r.view);
+  if (!r.view || !doc->workPhoto) {
     Tell(r, "KYBarLeftSaveBtnTip00");
     return PresetSaveResult::NoPhoto;
   }
@@ -65,7 +67,7 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
   static const MakeupLayerList kNoRows;
   const TextLookup text = r.text ? r.text : TextLookup([](const char*) { return CString(); });
   const std::vector<PresetComponentRows> components = ClassifyPresetRows(r.rows ? *r.rows : kNoRows, text);
-  const PresetColorSources sources{r.view, r.blushColorCount};
+  const PresetColorSources sources{doc, r.blushColorCount};
   int n = 0;
   if (!SavePresetWithCounters(PresetFileEntries(name, components, sources), &n)) {
     Tell(r, "KYBarLeftSaveBtnTip24");
@@ -74,8 +76,8 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
   if (number) *number = n;
 
   BitmapPtr rendering, thumbnail;
-  if (r.render && r.view->presetPhoto) {
-    BitmapPtr photo(CloneWholeBitmap(r.view->presetPhoto));
+  if (r.render && doc->presetPhoto) {
+    BitmapPtr photo(CloneWholeBitmap(doc->presetPhoto));
     rendering.reset(r.render(photo.get(), n, 1.0, 0, 0, 1));
   }
   ThumbnailCrop crop = FaceCrop(r);

@@ -94,14 +94,15 @@ void LeftBarProjectReplay::SetUseLayerColours(int on) {
 // The layer pair whose colours a component of that kind keeps (null: none, or not a pair).
 MakeupLayer* LeftBarProjectReplay::ColouredPair(int kind) const {
   CKalyraView* view = left_.kalyraView;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return nullptr;
   switch (kind) {
-    case 0: return view->eyeShadowLayer;
-    case 1: return view->eyelinerLayer;
-    case 2: return view->eyelashLayer;
-    case 3: return view->browLayer;
-    case 6: return view->lensLayer;
-    case 7: return view->blushLayer;
+    case 0: return doc->eyeShadowLayer;
+    case 1: return doc->eyelinerLayer;
+    case 2: return doc->eyelashLayer;
+    case 3: return doc->browLayer;
+    case 6: return doc->lensLayer;
+    case 7: return doc->blushLayer;
     default: return nullptr;
   }
 }
@@ -109,6 +110,7 @@ MakeupLayer* LeftBarProjectReplay::ColouredPair(int kind) const {
 void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   if (kind < 0 || kind > 8) return;
   CKalyraView* view = left_.kalyraView;
+  MakeupDocument* doc = DocumentOf(view);
   const KindPlace place = kPlaces[kind];
   // The colour bar and the strength rules act on the current feature: the component's, for now.
   const int shown = left_.currentFeature;
@@ -128,13 +130,13 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
     recolor = true;
   }
   if (view && kind == 8 && count > 0) {
-    const MakeupLayer& drawn = look.powderArea > 0 ? view->powderLayer[look.powderArea] : view->foundationLayer;
+    const MakeupLayer& drawn = look.powderArea > 0 ? doc->powderLayer[look.powderArea] : doc->foundationLayer;
     recolor = drawn.colors[0] != look.colors[0];
   }
-  if (view && kind == 4 && count > 0) recolor = view->lipLayer.colors[0] != look.colors[0];
-  if (view && kind == 5 && count > 0) recolor = view->lipLinerLayer.colors[0] != look.colors[0];
+  if (view && kind == 4 && count > 0) recolor = doc->lipLayer.colors[0] != look.colors[0];
+  if (view && kind == 5 && count > 0) recolor = doc->lipLinerLayer.colors[0] != look.colors[0];
   // Drawn brows were drawn in their stored colour already; picture brows are recoloured.
-  const bool drawnBrows = kind == 3 && view && view->browLayer[0].materialName.IsEmpty();
+  const bool drawnBrows = kind == 3 && view && doc->browLayer[0].materialName.IsEmpty();
   if (recolor && count > 0 && !drawnBrows) {
     const int active = colors_.activeColor;
     const COLORREF picked = colors_.pickedColor;

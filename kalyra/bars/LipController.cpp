@@ -24,8 +24,8 @@ const wchar_t* LipFolderName(LipMode mode) {
   }
 }
 
-MakeupLayer& LipSlot(CKalyraView& v, int slot) {
-  return slot == 2 ? v.lipLinerLayer : slot == 1 ? v.lipLayer2 : v.lipLayer;
+MakeupLayer& LipSlot(MakeupDocument& doc, int slot) {
+  return slot == 2 ? doc.lipLinerLayer : slot == 1 ? doc.lipLayer2 : doc.lipLayer;
 }
 
 }  // namespace
@@ -36,7 +36,8 @@ void LipController::LoadThumbnails() {
 
 void LipController::Render(LipKind kind) {
   CKalyraView* view = links_.view;
-  if (!view || !view->workPhoto) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto) return;
   LipRenderSettings settings;
   settings.kind = kind;
   settings.storedColors = presetPanel_ && presetPanel_->useStoredColors == 1;
@@ -45,8 +46,8 @@ void LipController::Render(LipKind kind) {
   settings.glossPosition = panel_.pearlSlider.GetPos();
   settings.pearlStrength = panel_.pearlStrengthSlider.GetPos();
   settings.programFolder = platform::ProgramFolder();
-  const LipSlots slots{view->lipLayer, view->lipLayer2, view->lipLinerLayer, view->lipHighlight, view->lipHighlight2};
-  if (RenderLipLayers(slots, view->workPhoto.get(), &panel_, settings)) view->ComposeMakeupLayers();
+  const LipSlots slots{doc->lipLayer, doc->lipLayer2, doc->lipLinerLayer, doc->lipHighlight, doc->lipHighlight2};
+  if (RenderLipLayers(slots, doc->workPhoto.get(), &panel_, settings)) view->ComposeMakeupLayers();
 }
 
 void LipController::LoadHighlights(int width, int height) {
@@ -55,61 +56,62 @@ void LipController::LoadHighlights(int width, int height) {
 
 void LipController::ApplyTemplate(int n) {
   CKalyraView* view = links_.view;
-  if (!view || !view->workPhoto) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto) return;
   if (CBarBottom* bottom = links_.bottom) bottom->DiscardRedo();
-  const POINT left = KeyPointAt(view->keyPoints, KeyPoint::LeftMouthCorner);
-  const POINT right = KeyPointAt(view->keyPoints, KeyPoint::RightMouthCorner);
+  const POINT left = KeyPointAt(doc->keyPoints, KeyPoint::LeftMouthCorner);
+  const POINT right = KeyPointAt(doc->keyPoints, KeyPoint::RightMouthCorner);
   // Outlines the user left on the panel are kept; empty (or broken) ones are seeded.
   CChildDlgMouth& panel = panel_;
   if (panel.outerLipPoints.size() != kLipOutlinePoints) {
-    const POINT* mouth = &view->controlPoints[control::kMouth];
+    const POINT* mouth = &doc->controlPoints[control::kMouth];
     panel.outerLipPoints.assign(mouth, mouth + kLipOutlinePoints);
   }
   if (panel.innerLipPoints.size() != kLipOutlinePoints) {
     const auto inner = DefaultInnerLipOutline(left, right);
     panel.innerLipPoints.assign(inner.begin(), inner.end());
   }
-  view->lipLayer.points = panel.outerLipPoints;
-  view->lipLayer2.points = panel.innerLipPoints;
+  doc->lipLayer.points = panel.outerLipPoints;
+  doc->lipLayer2.points = panel.innerLipPoints;
 
   // The history lists only slots that hold an image, so the slot that is new to this photo is
   // noted now and listed once it is rendered.
   const int mode = static_cast<int>(mode_);
   const int recordSlot = LipRecordSlot(mode, panel.useInnerOutline);
-  const bool newRecord = mode_ == LipMode::Liner ? !view->lipLinerLayer.image : !view->lipLayer.image;
+  const bool newRecord = mode_ == LipMode::Liner ? !doc->lipLinerLayer.image : !doc->lipLayer.image;
   Render(mode_);
   // The layers keep the colour they were drawn in, which a saved project stores.
   if (!(presetPanel_ && presetPanel_->useStoredColors == 1)) {
     const ColorBarLink* bar = links_.colors;
     const COLORREF drawn = bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
     if (mode == 1) {
-      view->lipLinerLayer.colors[0] = drawn;
+      doc->lipLinerLayer.colors[0] = drawn;
       // Without a lip colour the lip layer's colour is the liner's, as the colour bar keeps it.
-      if (!view->lipLayer.image) view->lipLayer.colors[0] = drawn;
+      if (!doc->lipLayer.image) doc->lipLayer.colors[0] = drawn;
     } else {
-      view->lipLayer.colors[0] = view->lipLayer2.colors[0] = drawn;
+      doc->lipLayer.colors[0] = doc->lipLayer2.colors[0] = drawn;
     }
   }
   CChildDlgRecord* records = links_.records;
-  if (newRecord && records) records->AddRecord(&LipSlot(*view, recordSlot));
+  if (newRecord && records) records->AddRecord(&LipSlot(*doc, recordSlot));
 
   if (const ColorBarLink* colors = links_.colors;
       colors && !colors->Shown() && host_.CurrentFeatureKind() != FeatureKind::FullMakeup)
     host_.ShowColorBar();
-  for (MakeupLayer* slot : {&view->lipLayer, &view->lipLinerLayer})
+  for (MakeupLayer* slot : {&doc->lipLayer, &doc->lipLinerLayer})
     if (slot->image) ReplaceBitmap(slot->sourceImage, CloneWholeBitmap(slot->image));
   CString label;
   label.Format(L"%s%d", panel_.context.Text("KYBarLeftTip00").GetString(), n);
   const CString colorName = panel_.context.Text("KYBarLeftTip06") + L"--" + label;
   const CString linerName = panel_.context.Text("KYBarLeftTip07") + L"--" + label;
   for (int s = 0; s < 3; ++s) {
-    MakeupLayer& slot = LipSlot(*view, s);
+    MakeupLayer& slot = LipSlot(*doc, s);
     if (!slot.image) continue;
     slot.link = 0;
     slot.name = s == 2 ? linerName : colorName;
   }
   host_.SelectFeatureRecord(7, 0.7);
-  host_.SelectRecordByName(LipSlot(*view, recordSlot).name);
+  host_.SelectRecordByName(LipSlot(*doc, recordSlot).name);
   if (records) records->OnPaint();
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(FALSE);
@@ -121,16 +123,17 @@ void LipController::SetMode(int mode) {
 
 void LipController::SelectTemplate(int mode, int n) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view || n < 0) return;
   panel_.lastTemplate = n;
   if (mode == 1) {
     panel_.linerStyle = n;
-    view->lipLinerLayer.styleIndex = n;
+    doc->lipLinerLayer.styleIndex = n;
   } else {
     panel_.colorStyle = panel_.activeColorStyle = n;
-    view->lipLayer.styleIndex = view->lipLayer2.styleIndex = n;
+    doc->lipLayer.styleIndex = doc->lipLayer2.styleIndex = n;
     const int strength = LipTemplateStrength(n);
-    if (strength >= 0) view->lipLayer.strength = view->lipLayer2.strength = strength;
+    if (strength >= 0) doc->lipLayer.strength = doc->lipLayer2.strength = strength;
   }
 }
 
@@ -138,9 +141,10 @@ void LipController::SelectTemplate(int mode, int n) {
 
 void LipController::ToggleEditing(int button) {
   CKalyraView* view = links_.view;
-  if (!view || !view->workPhoto || button < 0 || button > 1) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto || button < 0 || button > 1) return;
   CChildDlgMouth& panel = panel_;
-  MakeupLayer& slot = button == 0 ? view->lipLayer : view->lipLayer2;
+  MakeupLayer& slot = button == 0 ? doc->lipLayer : doc->lipLayer2;
   if (!slot.image || slot.points.empty()) panel.SyncLipShapePoints(button);
   const int wanted = button;  // the outline this button edits: 0 outer, 1 inner
   if (panel.useInnerOutline != wanted) {
@@ -154,10 +158,10 @@ void LipController::ToggleEditing(int button) {
   panel.ShowOutlineLooks();
   if (panel.currentTab == 1) panel.BuildLipPaths();
 
-  if (view->lipLayer.image || view->lipLayer2.image) {
-    panel.activeColorStyle = view->lipLayer2.styleIndex != -1 ? view->lipLayer2.styleIndex : view->lipLayer.styleIndex;
-    panel.colorStyle = view->lipLayer.styleIndex;
-    panel.linerStyle = view->lipLinerLayer.styleIndex;
+  if (doc->lipLayer.image || doc->lipLayer2.image) {
+    panel.activeColorStyle = doc->lipLayer2.styleIndex != -1 ? doc->lipLayer2.styleIndex : doc->lipLayer.styleIndex;
+    panel.colorStyle = doc->lipLayer.styleIndex;
+    panel.linerStyle = doc->lipLinerLayer.styleIndex;
     Render(LipKind::Color);
     // The lip colour record now stands for the layer the option shows.
     if (CChildDlgRecord* records = links_.records) {
@@ -165,7 +169,7 @@ void LipController::ToggleEditing(int button) {
       const int row = FirstRowWith(h, panel_.context.Text("KYDlgRecordTip19"));
       if (row >= 0) {
         MakeupLayer* old = h.visibleRecords[static_cast<size_t>(row)];
-        MakeupLayer* now = panel.useInnerOutline == 1 ? &view->lipLayer2 : &view->lipLayer;
+        MakeupLayer* now = panel.useInnerOutline == 1 ? &doc->lipLayer2 : &doc->lipLayer;
         for (MakeupLayer*& r : h.allRecords)
           if (r == old) r = now;
         h.visibleRecords[static_cast<size_t>(row)] = now;

@@ -1,7 +1,9 @@
 #include "kalyra/document/MakeupDocument.h"
 
+#include <iterator>
 #include <utility>
 
+#include "kalyra/document/LayerRecolor.h"
 #include "kalyra/renderer/BitmapAlpha.h"
 #include "kalyra/renderer/BlushLayers.h"
 #include "kalyra/renderer/SkinMask.h"
@@ -169,4 +171,91 @@ DocumentChange MakeupDocument::NameBlush(const CString& left, const CString& rig
   blushLayer[1].name = right;
   for (MakeupLayer& cheek : blushLayer) cheek.link = 0;
   return DocumentChange::BlushLook;
+}
+
+// ---- Colours of the template features -----------------------------------------------------------
+
+DocumentChange MakeupDocument::SetFoundationColor(COLORREF color) {
+  if (!foundationLayer.image) return DocumentChange::None;
+  foundationLayer.colors[0] = color;
+  return DocumentChange::FoundationLook;
+}
+
+DocumentChange MakeupDocument::SetPowderColor(int area, COLORREF color) {
+  if (area < 0 || area >= static_cast<int>(std::size(powderLayer)) || !powderLayer[area].image)
+    return DocumentChange::None;
+  powderLayer[area].colors[0] = color;
+  return DocumentChange::FoundationLook;
+}
+
+DocumentChange MakeupDocument::SetLensColor(COLORREF color) {
+  if (!lensLayer[0].image) return DocumentChange::None;
+  for (MakeupLayer& lens : lensLayer) {
+    lens.colorChanged = 1;
+    lens.colors[0] = color;
+  }
+  return DocumentChange::LensLook;
+}
+
+DocumentChange MakeupDocument::RecolorEyeShadow(int part, COLORREF color) {
+  if (!eyeShadowLayer[0].image || !RecolorEyeShadowPart(eyeShadowLayer[0], eyeShadowLayer[1], part, color))
+    return DocumentChange::None;
+  return DocumentChange::EyeShadowLook;
+}
+
+namespace {
+
+DocumentChange RecolorPair(MakeupLayer (&pair)[2], COLORREF color, DocumentChange change) {
+  if (!pair[0].image) return DocumentChange::None;
+  RecolorLayerPair(pair[0], pair[1], color);
+  return change;
+}
+
+}  // namespace
+
+DocumentChange MakeupDocument::RecolorEyeliner(COLORREF color) {
+  return RecolorPair(eyelinerLayer, color, DocumentChange::EyelinerLook);
+}
+
+DocumentChange MakeupDocument::RecolorLashes(COLORREF color) {
+  return RecolorPair(eyelashLayer, color, DocumentChange::LashLook);
+}
+
+DocumentChange MakeupDocument::RecolorBrows(COLORREF color) {
+  return RecolorPair(browLayer, color, DocumentChange::BrowLook);
+}
+
+// ---- Lips ---------------------------------------------------------------------------------------
+
+DocumentChange MakeupDocument::SetLipColor(COLORREF color, LipKind mode) {
+  if (!lipLayer.image && !lipLinerLayer.image) return DocumentChange::None;
+  lipLayer.colors[0] = color;
+  if (mode == LipKind::Liner) lipLinerLayer.colors[0] = color;
+  return DocumentChange::LipsLook;
+}
+
+DocumentChange MakeupDocument::SetLipOutlines(const std::vector<POINT>& outer, const std::vector<POINT>& inner,
+                                              int pointCount) {
+  const auto fits = [pointCount](const std::vector<POINT>& outline) {
+    return static_cast<int>(outline.size()) == pointCount;
+  };
+  if (!fits(outer) || !fits(inner)) return DocumentChange::None;
+  lipLayer.points = outer;
+  lipLayer2.points = inner;
+  return DocumentChange::LipsShape;
+}
+
+DocumentChange MakeupDocument::ShowLipShape(bool shape) {
+  lipLayer.visible = lipLayer2.visible = shape ? 0 : 1;
+  lipShapeLayer.visible = shape ? 1 : 0;
+  return DocumentChange::LipsLook;
+}
+
+DocumentChange MakeupDocument::ChooseLipTemplate(int style, int strength, LipKind mode) {
+  if (strength >= 0) lipLayer.strength = lipLayer2.strength = strength;
+  if (mode == LipKind::Liner)
+    lipLinerLayer.styleIndex = style;
+  else
+    lipLayer.styleIndex = lipLayer2.styleIndex = style;
+  return DocumentChange::LipsLook;
 }

@@ -1,7 +1,7 @@
 // The makeup document: the photos, the face model found on them and the layer slots, with no
-// window. The view holds it (for now as its base, so that callers not yet converted still reach
-// these fields through the view), paints it and routes input to it; panels and controllers are
-// handed it. The verbs below keep its invariants and answer what they changed.
+// window. The view holds it as a member, paints it and routes input to it; panels, controllers,
+// effects and intake are handed it (or take it from the view they are handed). The verbs below
+// keep its invariants and answer what they changed.
 #pragma once
 #include <memory>
 #include <vector>
@@ -27,6 +27,14 @@ enum class DocumentChange : unsigned {
   EyeShadowPainting = 1u << 5,
   LipsPainting = 1u << 6,
   BlushPainting = 1u << 7,
+  FoundationLook = 1u << 8,  // the foundation's or a powder area's colour
+  LensLook = 1u << 9,        // the lenses' colour
+  EyeShadowLook = 1u << 10,  // the eye-shadow template's colours and images
+  EyelinerLook = 1u << 11,   // the liner's colour and images
+  LashLook = 1u << 12,       // the lashes' colour and images
+  BrowLook = 1u << 13,       // the brows' colour and images
+  LipsLook = 1u << 14,       // the lips' (and liner's) colour, strength, style or which layers show
+  LipsShape = 1u << 15,      // the lips' outlines
 };
 constexpr DocumentChange operator|(DocumentChange a, DocumentChange b) {
   return static_cast<DocumentChange>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
@@ -121,4 +129,32 @@ class MakeupDocument : public ViewSlots {
   DocumentChange SetBlushColors(COLORREF first, COLORREF second);
   // The cheeks' names in the history; a renamed cheek is linked to no record.
   DocumentChange NameBlush(const CString& left, const CString& right);
+
+  // ---- Colours of the template features --------------------------------------------------------
+  // A colour goes only to a layer that is there: on an empty slot these change nothing and say so.
+  // The foundation, or powder area 0-7, takes the colour as its first colour (rebuilt by its owner).
+  DocumentChange SetFoundationColor(COLORREF color);
+  DocumentChange SetPowderColor(int area, COLORREF color);
+  // Both lenses take the colour, marked colour-changed so that they are drawn again in it.
+  DocumentChange SetLensColor(COLORREF color);
+  // Part `part` of both eyes' template takes the colour (images drawn anew); none when the template
+  // has no such part.
+  DocumentChange RecolorEyeShadow(int part, COLORREF color);
+  // Both eyes' liner, lashes, or both brows take the colour, alpha kept.
+  DocumentChange RecolorEyeliner(COLORREF color);
+  DocumentChange RecolorLashes(COLORREF color);
+  DocumentChange RecolorBrows(COLORREF color);
+
+  // ---- Lips ------------------------------------------------------------------------------------
+  // The lip colour (one for every lip mode); the liner takes it too in the liner mode. Nothing
+  // without a lip or a liner image.
+  DocumentChange SetLipColor(COLORREF color, LipKind mode);
+  // The outer outline (lipLayer) and the inner one (lipLayer2); an outline of another count than
+  // `pointCount` is refused and both stay as they were.
+  DocumentChange SetLipOutlines(const std::vector<POINT>& outer, const std::vector<POINT>& inner, int pointCount);
+  // The template tab shows the coloured lips, the brush tab the shape layer instead.
+  DocumentChange ShowLipShape(bool shape);
+  // A template chosen: its style goes to the liner in the liner mode, else to both lip layers;
+  // its strength to both lip layers (a negative one keeps theirs).
+  DocumentChange ChooseLipTemplate(int style, int strength, LipKind mode);
 };

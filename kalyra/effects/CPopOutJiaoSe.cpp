@@ -90,13 +90,14 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
     handOver = frame ? &frame->editBitmap : &ownHandOver_;
   }
   if (!view && frame) view = frame->view;
+  MakeupDocument* doc = DocumentOf(view);
   // Pictures left by an earlier opening may be of another photo or size: each opening starts
   // with an empty stack, so Undo never brings back a picture from before it.
   photofx::PenHistory(*stack, *handOver).Clear();
   painting = strokeMoved = 0;
   FreePictures();
-  if (view && view->workPhoto) {
-    resultBitmap = photofx::CopyArgb(view->workPhoto.get());
+  if (view && doc->workPhoto) {
+    resultBitmap = photofx::CopyArgb(doc->workPhoto.get());
     originalBitmap = photofx::CopyArgb(resultBitmap);
     strokeStartBitmap = photofx::CopyArgb(originalBitmap);
   }
@@ -106,7 +107,7 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
     if (thumbnailRect.Width() > 0 && thumbnailRect.Height() > 0) {
       thumbnailBase = new Gdiplus::Bitmap(thumbnailRect.Width(), thumbnailRect.Height(), PixelFormat32bppARGB);
       Gdiplus::Graphics(thumbnailBase)
-          .DrawImage(view->workPhoto.get(), 0, 0, thumbnailRect.Width(), thumbnailRect.Height());
+          .DrawImage(doc->workPhoto.get(), 0, 0, thumbnailRect.Width(), thumbnailRect.Height());
     }
   }
   const SkinImages& s = context.images;
@@ -156,7 +157,7 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
   }
   if (resultBitmap) {
     // The preview shows the photo enlarged on the face.
-    const int* face = view->faceRect;
+    const int* face = doc->faceRect;
     const SIZE photo{static_cast<int>(resultBitmap->GetWidth()), static_cast<int>(resultBitmap->GetHeight())};
     displayRect = photofx::ZoomPhotoToRegion({face[0], face[1], face[2], face[3]}, photo,
                                              CRect(0, 0, layout.previewRect.Width(), layout.previewRect.Height()));
@@ -236,11 +237,12 @@ void CPopOutJiaoSe::ShowOriginal() {
 
 void CPopOutJiaoSe::CommitEffect() {
   if (view && resultBitmap) {
+    MakeupDocument* doc = &view->Document();
     // The effect takes the makeup into the photo and starts a new history: a cancel stays here.
     if (CMainFrame* frame = mainFrame; frame && frame->view == view && !frame->MakeupMayGo()) return;
     view->SetPhoto(resultBitmap);
-    view->basePhoto.reset(photofx::CopyArgb(resultBitmap));
-    view->beforePhoto.reset(photofx::CopyArgb(resultBitmap));
+    doc->basePhoto.reset(photofx::CopyArgb(resultBitmap));
+    doc->beforePhoto.reset(photofx::CopyArgb(resultBitmap));
     if (view->m_hWnd) view->Invalidate(FALSE);
     // The photo changed: the pen's pictures of the old one have nothing left to undo.
     if (stack && handOver) photofx::PenHistory(*stack, *handOver).Clear();

@@ -85,12 +85,13 @@ BOOL CPopOutReshape::OnInitDialog() {
   }
 
   view_ = mainFrame ? mainFrame->view : nullptr;
+  document_ = DocumentOf(view_);
   // Opened only with a photo; without one there is nothing to reshape.
-  if (!view_ || !model.Open(view_->workPhoto.get())) {
+  if (!view_ || !model.Open(document_->workPhoto.get())) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
-  pictureRect = FaceZoomRect(view_->faceRect, static_cast<int>(model.Work()->GetWidth()),
+  pictureRect = FaceZoomRect(document_->faceRect, static_cast<int>(model.Work()->GetWidth()),
                              static_cast<int>(model.Work()->GetHeight()), displayArea);
   return TRUE;
 }
@@ -114,7 +115,7 @@ void CPopOutReshape::OnReshapeSlider(NMHDR* header, LRESULT* result) {
   if (!header || !view_) return;
   const int k = static_cast<int>(header->idFrom) - IDC_RESHAPE_FIRST_SLIDER;
   if (k < 0 || k >= reshape::kSliderCount) return;
-  model.ReleaseSlider(k, sliders[k].GetPos(), view_->landmarks, view_->controlPoints);
+  model.ReleaseSlider(k, sliders[k].GetPos(), document_->landmarks, document_->controlPoints);
   Redraw();
 }
 
@@ -122,13 +123,13 @@ void CPopOutReshape::ResetSlider(UINT id) {
   const int group = static_cast<int>(id) - IDC_RESHAPE_FIRST_GROUP_RESET;
   if (group < 0 || group >= reshape::kGroupCount || !view_) return;
   for (int k : reshape::GroupSliders(group)) sliders[k].SetPos(0);
-  model.ResetGroup(group, view_->landmarks, view_->controlPoints);
+  model.ResetGroup(group, document_->landmarks, document_->controlPoints);
   Redraw();
 }
 
 void CPopOutReshape::ResetAllSliders() {
   for (COwnDrawSliderCtrl& slider : sliders) slider.SetPos(0);
-  model.ResetAll(view_ ? view_->basePhoto.get() : nullptr);
+  model.ResetAll(view_ ? document_->basePhoto.get() : nullptr);
   Redraw();
 }
 

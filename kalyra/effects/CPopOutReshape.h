@@ -12,6 +12,7 @@
 class CMainFrame;
 
 class CKalyraView;
+class MakeupDocument;
 
 // Template and control ids: slider k is 3190 + k, group reset g is 3210 + g.
 enum : UINT {
@@ -66,4 +67,5 @@ class CPopOutReshape : public COwnDrawDialog {
   void Paint(CDC& dc);
   void Redraw();
   CKalyraView* view_ = nullptr;
+  MakeupDocument* document_ = nullptr;  // the view's document
 };

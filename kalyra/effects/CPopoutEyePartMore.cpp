@@ -128,30 +128,31 @@ BOOL CPopoutEyePartMore::OnInitDialog() {
   CenterWindow();
 
   view_ = mainFrame ? mainFrame->view : nullptr;
+  document_ = DocumentOf(view_);
   // Without a photo there is nothing to refine.
-  if (!view_ || !HasPixels(view_->workPhoto.get())) {
+  if (!view_ || !HasPixels(document_->workPhoto.get())) {
     EndDialog(IDCANCEL);
     return TRUE;
   }
-  shownPhoto = CloneArgb(view_->workPhoto.get());
-  pristinePhoto = CloneArgb(view_->workPhoto.get());
+  shownPhoto = CloneArgb(document_->workPhoto.get());
+  pristinePhoto = CloneArgb(document_->workPhoto.get());
   const int w = static_cast<int>(shownPhoto->GetWidth()), h = static_cast<int>(shownPhoto->GetHeight());
   previewLayer = Transparent(w, h);
   partOverlay = Transparent(w, h);
   paintLayer = Transparent(w, h);
   PlacePhoto();
-  const ControlPointSet& c = view_->controlPoints;
+  const ControlPointSet& c = document_->controlPoints;
   const eyepart::EyeRefs refs[2] = {EyeRefsOf(c, 9, 13, 11, 15), EyeRefsOf(c, 17, 21, 19, 23)};
   for (int e = 0; e < 2; ++e) {
     eyeBox[e] = eyepart::ComputeEyeBox(refs[e], e == 1);
     partCurves[e] = eyepart::BuildPartCurves(refs[e], e == 1);
     partFrames[e] = eyepart::PartImageFrame(partCurves[e]);
   }
-  shadowTemplate = CloneArgb(view_->eyeShadowLayer[0].image.get());
+  shadowTemplate = CloneArgb(document_->eyeShadowLayer[0].image.get());
   shadowMirror = Mirrored(shadowTemplate.get());
-  linerCopy = CloneArgb(view_->eyelinerLayer[0].image.get());
-  lashCopy = CloneArgb(view_->eyelashLayer[0].image.get());
-  browCopy = CloneArgb(view_->browLayer[0].image.get());
+  linerCopy = CloneArgb(document_->eyelinerLayer[0].image.get());
+  lashCopy = CloneArgb(document_->eyelashLayer[0].image.get());
+  browCopy = CloneArgb(document_->browLayer[0].image.get());
   ComposeEyePreview();
   SelectCategory(EyePartCategory::EyeShadow);
   return TRUE;
@@ -324,14 +325,14 @@ void CPopoutEyePartMore::SetBrowThickness(int c) {
   int groups[2] = {landmark::kRightBrow, landmark::kLeftBrow};
   auto meanX = [&](int g) {
     long sum = 0;
-    for (int i = 0; i < 8; ++i) sum += view_->landmarks[g + i].x;
+    for (int i = 0; i < 8; ++i) sum += document_->landmarks[g + i].x;
     return sum;
   };
   if (meanX(groups[1]) < meanX(groups[0])) std::swap(groups[0], groups[1]);
   for (int g : groups)
     for (auto [first, second] : {std::pair{1, 7}, std::pair{3, 5}}) {
-      const POINT& p1 = view_->landmarks[g + first];
-      const POINT& p2 = view_->landmarks[g + second];
+      const POINT& p1 = document_->landmarks[g + first];
+      const POINT& p2 = document_->landmarks[g + second];
       const eyepart::Pt m{static_cast<int>(p1.x), static_cast<int>((p1.y + p2.y) / 2)};
       for (const eyepart::BrowStroke& s : eyepart::BrowStrokes(m, c)) {
         warpEngine.Stroke(s.to.x, s.to.y, s.from.x, s.from.y);
@@ -559,10 +560,10 @@ void CPopoutEyePartMore::Apply() {
       g.DrawImage(previewLayer.get(), 0, 0);
       if (partMode && partImages[0]) {
         g.DrawImage(partImages[0].get(), partFrames[0].origin.x, partFrames[0].origin.y);
-        replace(view_->eyeShadowLayer[0], crop(canvas.get(), w71, h47));
+        replace(document_->eyeShadowLayer[0], crop(canvas.get(), w71, h47));
       } else {
         g.DrawImage(paintLayer.get(), 0, 0);
-        replace(view_->eyeShadowLayer[0],
+        replace(document_->eyeShadowLayer[0],
                 crop(canvas.get(), static_cast<int>(shadowTemplate->GetWidth() * b.u),
                      static_cast<int>(shadowTemplate->GetHeight() * b.v)));
       }
@@ -575,7 +576,7 @@ void CPopoutEyePartMore::Apply() {
       StyleLayer* layers = lashes ? lashLayers : linerLayers;
       for (int n = 0; n < (lashes ? lashLayerCount : linerLayerCount); ++n) DrawTemplate(g, layers[n].working.get(), 0);
       g.DrawImage(paintLayer.get(), 0, 0);
-      replace(lashes ? view_->eyelashLayer[0] : view_->eyelinerLayer[0],
+      replace(lashes ? document_->eyelashLayer[0] : document_->eyelinerLayer[0],
               crop(canvas.get(), static_cast<int>(copy->GetWidth() * b.u), static_cast<int>(copy->GetHeight() * b.v)));
     }
     view_->ComposeMakeupLayers();

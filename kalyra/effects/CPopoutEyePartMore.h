@@ -15,6 +15,7 @@
 class CMainFrame;
 
 class CKalyraView;
+class MakeupDocument;
 
 enum : UINT {
   IDD_POPOUT_EYE_PART_MORE = 179,
@@ -103,5 +104,6 @@ class CPopoutEyePartMore : public COwnDrawDialog {
   void DrawTemplate(Gdiplus::Graphics& g, Gdiplus::Bitmap* image, int eye) const;
   void SetPainting(bool on);
   CKalyraView* view_ = nullptr;
+  MakeupDocument* document_ = nullptr;  // the view's document
   CPoint lastStrokePoint_;
 };

@@ -102,13 +102,14 @@ void ReshapeModel::Warp(int slider, int position, const LandmarkSet& landmarks, 
 }
 
 void ApplyReshapeToView(Gdiplus::Bitmap* reshaped, CKalyraView& view) {
+  MakeupDocument& doc = view.Document();
   if (!reshaped) return;
   // All three copies are made before any photo is replaced: one that cannot be made changes none.
   std::unique_ptr<Gdiplus::Bitmap> work(ArgbCopy(reshaped)), base(ArgbCopy(reshaped)), before(ArgbCopy(reshaped));
   if (!work || !base || !before) return;
-  view.workPhoto = std::move(work);
-  view.basePhoto = std::move(base);
-  view.beforePhoto = std::move(before);
-  ++view.makeupRevision;
+  doc.workPhoto = std::move(work);
+  doc.basePhoto = std::move(base);
+  doc.beforePhoto = std::move(before);
+  ++doc.makeupRevision;
   if (view.GetSafeHwnd()) view.Invalidate(TRUE);
 }

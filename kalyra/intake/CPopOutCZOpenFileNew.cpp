@@ -530,6 +530,7 @@ void CPopOutCZOpenFileNew::ResetSmoothing() {
 
 void CPopOutCZOpenFileNew::Finish() {
   CKalyraView* view = GetKalyraView();
+  MakeupDocument* doc = DocumentOf(view);
   Gdiplus::Bitmap* finished = smoothing.Photo();
   if (!view || !finished || !croppedPhoto) {
     Close();
@@ -545,9 +546,9 @@ void CPopOutCZOpenFileNew::Finish() {
       DeriveLandmarksFromManual();
     } else {
       DeriveLandmarksFromDetected();
-      view->keyPoints = detectedKeyPoints;
+      doc->keyPoints = detectedKeyPoints;
     }
-    view->presetPhoto.reset(CloneWholeBitmap(croppedPhoto.get()));
+    doc->presetPhoto.reset(CloneWholeBitmap(croppedPhoto.get()));
   };
   // The preset worker is stopped before the points change and started on the new photo.
   CMainFrame* frame = GetMainFrame();
@@ -556,11 +557,11 @@ void CPopOutCZOpenFileNew::Finish() {
   else
     setUp();
 
-  view->basePhoto.reset(CloneWholeBitmap(finished));
-  view->loadedPhoto.reset(CloneWholeBitmap(finished));
-  ComputeFaceRect(&view->controlPoints[0], W(finished), H(finished), view->faceRect);
-  view->beforePhoto.reset(CloneWholeBitmap(view->basePhoto));
-  view->SetPhoto(view->basePhoto.get());
+  doc->basePhoto.reset(CloneWholeBitmap(finished));
+  doc->loadedPhoto.reset(CloneWholeBitmap(finished));
+  ComputeFaceRect(&doc->controlPoints[0], W(finished), H(finished), doc->faceRect);
+  doc->beforePhoto.reset(CloneWholeBitmap(doc->basePhoto));
+  view->SetPhoto(doc->basePhoto.get());
   RebuildFaceContour(*view);
   view->ComposeMakeupLayers();
   view->DrawEditOverlay();

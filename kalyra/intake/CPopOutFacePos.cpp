@@ -104,14 +104,15 @@ BOOL CPopOutFacePos::OnInitDialog() {
   }
 
   CKalyraView* view = GetKalyraView();
-  if (view && view->workPhoto) {
-    const INT w = static_cast<INT>(view->workPhoto->GetWidth()), h = static_cast<INT>(view->workPhoto->GetHeight());
-    Gdiplus::Bitmap* source = view->basePhoto ? view->basePhoto.get() : view->workPhoto.get();
+  MakeupDocument* doc = DocumentOf(view);
+  if (view && doc->workPhoto) {
+    const INT w = static_cast<INT>(doc->workPhoto->GetWidth()), h = static_cast<INT>(doc->workPhoto->GetHeight());
+    Gdiplus::Bitmap* source = doc->basePhoto ? doc->basePhoto.get() : doc->workPhoto.get();
     photoCopy.reset(source->Clone(0, 0, w, h, PixelFormat32bppARGB));
     // A base photo smaller than the working one leaves the working photo to show.
-    if (!photoCopy) photoCopy.reset(view->workPhoto->Clone(0, 0, w, h, PixelFormat32bppARGB));
+    if (!photoCopy) photoCopy.reset(doc->workPhoto->Clone(0, 0, w, h, PixelFormat32bppARGB));
     pointOverlay = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
-    model.Open(view->controlPoints, view->contourPoints, w, h, view->faceRect);
+    model.Open(doc->controlPoints, doc->contourPoints, w, h, doc->faceRect);
     RedrawOverlay();
   }
   zoomSlider.ShowWindow(SW_SHOW);

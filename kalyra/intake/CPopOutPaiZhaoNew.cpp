@@ -614,7 +614,8 @@ void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotH
     return;
   }
   CKalyraView* view = frame ? frame->view : GetKalyraView();
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
   view->SetPhoto(shot.get());
-  view->basePhoto.reset(ArgbCopy(shot.get()));
+  doc->basePhoto.reset(ArgbCopy(shot.get()));
 }

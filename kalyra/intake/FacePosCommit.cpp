@@ -20,15 +20,16 @@ bool SamePoints(const POINT* a, const POINT* b, int n) {
 }  // namespace
 
 void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMainFrame* frame) {
-  const ControlPointSet before = view.controlPoints;
+  MakeupDocument& doc = view.Document();
+  const ControlPointSet before = doc.controlPoints;
   const auto moved = [&](int first, int count) { return !SamePoints(&before[first], &model.points[first], count); };
   const bool eyesMoved = moved(control::kLeftEye, 16), browsMoved = moved(control::kLeftBrow, 16);
   const auto write = [&] {
-    view.controlPoints = model.points;
-    const size_t n = std::min(model.contour.size(), view.contourPoints.size());
-    std::copy(model.contour.begin(), model.contour.begin() + static_cast<std::ptrdiff_t>(n), view.contourPoints.begin());
+    doc.controlPoints = model.points;
+    const size_t n = std::min(model.contour.size(), doc.contourPoints.size());
+    std::copy(model.contour.begin(), model.contour.begin() + static_cast<std::ptrdiff_t>(n), doc.contourPoints.begin());
     const ControlPointSet& cp = model.points;
-    view.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
+    doc.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
     // The landmarks follow the groups that were moved; the others keep what the detection found.
     LandmarkSet rebuilt{};
     LandmarksFromControlPoints(cp, rebuilt);
@@ -36,7 +37,7 @@ void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMa
       const LandmarkGroupInfo& info = GetLandmarkGroupInfo(static_cast<LandmarkGroup>(g));
       if (SamePoints(&before[info.controlFirst], &cp[info.controlFirst], info.controlCount)) continue;
       std::copy(rebuilt.begin() + info.landmarkFirst, rebuilt.begin() + info.landmarkFirst + info.landmarkCount,
-                view.landmarks.begin() + info.landmarkFirst);
+                doc.landmarks.begin() + info.landmarkFirst);
     }
   };
   // The preset worker renders from the control points: it is stopped before they change and
@@ -46,22 +47,22 @@ void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMa
   else
     write();
 
-  if (view.workPhoto)
-    ComputeFaceRect(&view.controlPoints[0], static_cast<int>(view.workPhoto->GetWidth()),
-                    static_cast<int>(view.workPhoto->GetHeight()), view.faceRect);
-  const int n = static_cast<int>(view.contourPoints.size());
+  if (doc.workPhoto)
+    ComputeFaceRect(&doc.controlPoints[0], static_cast<int>(doc.workPhoto->GetWidth()),
+                    static_cast<int>(doc.workPhoto->GetHeight()), doc.faceRect);
+  const int n = static_cast<int>(doc.contourPoints.size());
   if (n >= 3) {
-    ReplaceOwned(view.faceRegion, ClosedCurveRegion(view.contourPoints.data(), n));
-    ReplaceOwned(view.contourBand, ClosedCurveBandRegion(view.contourPoints.data(), n, 8.0f));
+    ReplaceOwned(doc.faceRegion, ClosedCurveRegion(doc.contourPoints.data(), n));
+    ReplaceOwned(doc.contourBand, ClosedCurveBandRegion(doc.contourPoints.data(), n, 8.0f));
   }
 
   // What the view rebuilds when its own drags of these points end: the eye outlines the eyeliner
   // is clipped to, and the brows.
   if (eyesMoved)
     for (int eye = 0; eye < 2; ++eye)
-      ReplaceOwned(view.eyelinerLayer[eye].region,
-                    ClosedCurveRegion(view.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
-  if (browsMoved && view.panelLink && (view.browLayer[0].image || view.browLayer[1].image))
+      ReplaceOwned(doc.eyelinerLayer[eye].region,
+                    ClosedCurveRegion(doc.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
+  if (browsMoved && view.panelLink && (doc.browLayer[0].image || doc.browLayer[1].image))
     view.panelLink->RebuildEyebrowLayers();
 
   // The view returns to the bottom bar's zoom, which its slider holds within its range.

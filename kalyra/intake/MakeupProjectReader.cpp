@@ -60,7 +60,7 @@ int DrawnBrowShape(const CString& label, const CString& templateWord) {
   return shape;
 }
 
-void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyraView& view,
+void ReplayComponent(const ProjectComponent& c, const CString& appFolder, MakeupDocument& doc,
                      MakeupProjectReplay& replay) {
   const CString path = appFolder + ProjectMaterialFolder(c.kind) + c.materialName;
   const COLORREF colour = c.look.colorCount > 0 ? c.look.colors[0] : 0;
@@ -92,7 +92,7 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
       if (mode == 1 && (number < 0 || number >= kDrawnBrowShapes)) return;
       if (mode == 0 && c.materialName.IsEmpty()) return;
       // The brow renderer takes the stored colour from the left brow layer.
-      if (c.look.colorCount > 0) view.browLayer[0].colors[0] = colour;
+      if (c.look.colorCount > 0) doc.browLayer[0].colors[0] = colour;
       replay.SetUseLayerColours(1);
       replay.ApplyEyebrowTemplateByName(number, label, mode == 0 ? c.materialName : CString(), mode);
       replay.SetUseLayerColours(0);
@@ -106,7 +106,7 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
       // The lips are drawn as a press on their template draws them; the stored colour (the liner
       // keeps the lip colour) is then put on as the colour bar would.
       replay.SelectLipTemplate(lipMode, c.number);
-      if (c.kind == 4) view.lipLayer.styleIndex = c.number;
+      if (c.kind == 4) doc.lipLayer.styleIndex = c.number;
       replay.ApplyLipTemplate(c.number);
       break;
     }
@@ -137,6 +137,7 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, CKalyr
 
 bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CKalyraView& view, CMainFrame* frame,
                                MakeupProjectReplay* replay, CString& problem) {
+  MakeupDocument& doc = view.Document();
   // Everything is read and checked before the view, the worker or a panel is touched.
   MakeupProject project;
   if (!ReadMakeupProjectFile(file, appFolder, project, problem)) return false;
@@ -148,12 +149,12 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
   const ControlPointSet& cp = project.controlPoints;
   const int blushAngle = BlushGradientAngle(cp);
   const auto setUp = [&] {
-    ReplaceOwned(view.basePhoto, photo.release());
-    view.landmarks = project.landmarks;
-    view.controlPoints = cp;
-    view.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
+    ReplaceOwned(doc.basePhoto, photo.release());
+    doc.landmarks = project.landmarks;
+    doc.controlPoints = cp;
+    doc.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
     view.eyeAngle[0] = view.eyeAngle[1] = 0.0;
-    ReplaceOwned(view.presetPhoto, CopyOf(view.basePhoto.get()));
+    ReplaceOwned(doc.presetPhoto, CopyOf(doc.basePhoto.get()));
     if (replay) replay->SetBlushDefaultAngle(blushAngle);
   };
   // The preset thumbnails follow the new photo: the worker is stopped before anything it reads
@@ -164,10 +165,10 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
     setUp();
 
   // The bottom bar's reset goes back to this project's photo.
-  ReplaceOwned(view.loadedPhoto, CopyOf(view.basePhoto.get()));
-  ComputeFaceRect(&cp[0], width, height, view.faceRect);
-  ReplaceOwned(view.beforePhoto, CopyOf(view.basePhoto.get()));
-  view.SetPhoto(view.basePhoto.get());
+  ReplaceOwned(doc.loadedPhoto, CopyOf(doc.basePhoto.get()));
+  ComputeFaceRect(&cp[0], width, height, doc.faceRect);
+  ReplaceOwned(doc.beforePhoto, CopyOf(doc.basePhoto.get()));
+  view.SetPhoto(doc.basePhoto.get());
 
   RebuildFaceContour(view);
   view.contourPointsAtPress.clear();
@@ -180,7 +181,7 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
     replay->SelectStartTabs();
     replay->SetBlushDefaultAngle(blushAngle);
     replay->ForgetStoredShapes();
-    for (const ProjectComponent& c : project.components) ReplayComponent(c, appFolder, view, *replay);
+    for (const ProjectComponent& c : project.components) ReplayComponent(c, appFolder, doc, *replay);
   }
   if (view.m_hWnd) view.Invalidate(TRUE);
   return true;

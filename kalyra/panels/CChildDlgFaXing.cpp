@@ -106,7 +106,8 @@ void CChildDlgFaXing::LayOutContent(int cx, int) {
 
 bool CChildDlgFaXing::HasPhoto() const {
   CKalyraView* v = View();
-  return v && v->workPhoto;
+  MakeupDocument* doc = Document();
+  return v && doc->workPhoto;
 }
 
 void CChildDlgFaXing::InvalidateView() {
@@ -147,6 +148,7 @@ void CChildDlgFaXing::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     LayoutTabButtons();
@@ -157,16 +159,16 @@ void CChildDlgFaXing::SelectTab(int tab) {
   const bool photo = HasPhoto();
   if (photo) {
     // Dye painted since the last visit becomes a kept layer; a fresh, empty layer begins.
-    PaintedLayerSet& hair = v->hairPaint;
+    PaintedLayerSet& hair = doc->hairPaint;
     // A layer without dye is not kept (the tab may open many times without a stroke).
     if (hair.present == 1 && !AnyAlpha(hair.layer)) hair.present = 0;
-    PreparePaintedLayerSet(hair, v->workPhoto.get());
+    PreparePaintedLayerSet(hair, doc->workPhoto.get());
     // Kept dye stays on the photo: the set is drawn while it holds kept layers; the new layer
     // counts as dye only after its first stroke.
     hair.present = hair.committedLayers.empty() ? 0 : 1;
     v->brushState = 1;
     v->ComposeMakeupLayers();
-    if (v->contourPoints.empty()) RebuildFaceContour(*v);
+    if (doc->contourPoints.empty()) RebuildFaceContour(*v);
     toggles.CurveState();
     ApplyToggles();
     v->DrawEditOverlay();
@@ -186,7 +188,8 @@ void CChildDlgFaXing::ClickToggle(HairToggle t) {
   if (!HasPhoto()) return;
   Host().ShowHistoryPane();
   CKalyraView* v = View();
-  if (t == HairToggle::ShowCurve && v->contourPoints.empty()) RebuildFaceContour(*v);
+  MakeupDocument* doc = Document();
+  if (t == HairToggle::ShowCurve && doc->contourPoints.empty()) RebuildFaceContour(*v);
   toggles.Click(t);
   ApplyToggles();
   v->DrawEditOverlay();
@@ -196,10 +199,11 @@ void CChildDlgFaXing::ClickToggle(HairToggle t) {
 
 void CChildDlgFaXing::SaveDye() {
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   // Only dye painted since the tab opened (or since the last save) is kept.
-  if (!v || !v->workPhoto || v->hairPaint.present != 1 || !AnyAlpha(v->hairPaint.layer)) return;
+  if (!v || !doc->workPhoto || doc->hairPaint.present != 1 || !AnyAlpha(doc->hairPaint.layer)) return;
   Host().ShowHistoryPane();
-  PreparePaintedLayerSet(v->hairPaint, v->workPhoto.get());
+  PreparePaintedLayerSet(doc->hairPaint, doc->workPhoto.get());
   v->brushState = 1;
   v->ComposeMakeupLayers();
   EnterBrushState();
@@ -209,12 +213,13 @@ void CChildDlgFaXing::SaveDye() {
 
 void CChildDlgFaXing::ClearDye() {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto || v->hairPaint.present != 1) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto || doc->hairPaint.present != 1) return;
   Host().ShowHistoryPane();
-  PaintedLayerSet& hair = v->hairPaint;
+  PaintedLayerSet& hair = doc->hairPaint;
   FreeBitmaps(hair.committedLayers);
   FreeBitmaps(hair.committedCopies);
-  ResetPaintedLayerSet(hair, v->workPhoto.get());
+  ResetPaintedLayerSet(hair, doc->workPhoto.get());
   TakeBrushColor();
   hair.present = 0;
   v->ComposeMakeupLayers();
@@ -225,13 +230,14 @@ void CChildDlgFaXing::ClearDye() {
 
 void CChildDlgFaXing::RefineEdge() {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto || faceCurveEditing != 1 || !v->faceRegion) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto || faceCurveEditing != 1 || !doc->faceRegion) return;
   Host().ShowHistoryPane();
-  Gdiplus::Bitmap* photo = v->workPhoto.get();
+  Gdiplus::Bitmap* photo = doc->workPhoto.get();
   std::unique_ptr<Gdiplus::Bitmap> mask(
       photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB));
   if (!mask) return;
-  MaskFromRegion(mask.get(), v->faceRegion.get());
+  MaskFromRegion(mask.get(), doc->faceRegion.get());
   GaussianBlurBitmap(mask.get(), 5.0, 5.0);
   v->faceMask = std::move(mask);
   v->useFaceMask = 1;
@@ -246,10 +252,11 @@ void CChildDlgFaXing::OnSliderTransparency(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto || v->hairPaint.present != 1) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto || doc->hairPaint.present != 1) return;
   Host().ShowHistoryPane();
   // Above 100 the dye grows stronger until the alpha reaches 255.
-  FadePaintedLayers(v->hairPaint, transparencySlider.GetPos() / 100.0);
+  FadePaintedLayers(doc->hairPaint, transparencySlider.GetPos() / 100.0);
   v->ComposeMakeupLayers();
   EnterBrushState();
   OnPaint();
@@ -270,7 +277,8 @@ void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto || v->hairPaint.present != 1) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto || doc->hairPaint.present != 1) return;
   Host().ShowHistoryPane();
   TakeBrushColor();
   v->paintMargin = smoothnessSlider.GetPos();

@@ -14,12 +14,12 @@
 PresetInputs ReadPresetInputs() {
   PresetInputs in;
   in.text = LanguageFileText;
-  if (const CKalyraView* view = GetKalyraView()) {
-    in.face.cp = view->controlPoints;
-    in.face.lm = view->landmarks;
-    in.face.kp = view->keyPoints;
+  if (const MakeupDocument* doc = DocumentOf(GetKalyraView())) {
+    in.face.cp = doc->controlPoints;
+    in.face.lm = doc->landmarks;
+    in.face.kp = doc->keyPoints;
     // The clean photo the presets are rendered on has the loaded photo's size.
-    if (Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto.get() : view->workPhoto.get()) {
+    if (Gdiplus::Bitmap* photo = doc->originalPhoto ? doc->originalPhoto.get() : doc->workPhoto.get()) {
       in.settings.photoWidth = static_cast<int>(photo->GetWidth());
       in.settings.photoHeight = static_cast<int>(photo->GetHeight());
     }
@@ -49,25 +49,26 @@ void RegisterFullMakeupTemplate() {
 }
 
 PresetApplyLayers ViewPresetLayers(CKalyraView& v) {
+  MakeupDocument& doc = v.Document();
   PresetApplyLayers l;
   for (int s = 0; s < 2; ++s) {
-    l.eyeShadow[s] = &v.eyeShadowLayer[s];
-    l.eyeliner[s] = &v.eyelinerLayer[s];
-    l.eyelash[s] = &v.eyelashLayer[s];
-    l.lens[s] = &v.lensLayer[s];
-    l.blush[s] = &v.blushLayer[s];
-    l.brow[s] = &v.browLayer[s];
-    l.eyeShadowMask[s] = &v.eyeShadowMaskLayer[s];
+    l.eyeShadow[s] = &doc.eyeShadowLayer[s];
+    l.eyeliner[s] = &doc.eyelinerLayer[s];
+    l.eyelash[s] = &doc.eyelashLayer[s];
+    l.lens[s] = &doc.lensLayer[s];
+    l.blush[s] = &doc.blushLayer[s];
+    l.brow[s] = &doc.browLayer[s];
+    l.eyeShadowMask[s] = &doc.eyeShadowMaskLayer[s];
   }
-  l.lipColor = &v.lipLayer;
-  l.lipRing = &v.lipLayer2;
-  l.lipLiner = &v.lipLinerLayer;
-  l.liquid = &v.foundationLayer;
+  l.lipColor = &doc.lipLayer;
+  l.lipRing = &doc.lipLayer2;
+  l.lipLiner = &doc.lipLinerLayer;
+  l.liquid = &doc.foundationLayer;
   for (int a = 0; a < kPowderAreaCount; ++a) {
-    l.powder[a] = &v.powderLayer[a];
-    l.powderMirror[a] = &v.powderLayer2[a];
+    l.powder[a] = &doc.powderLayer[a];
+    l.powderMirror[a] = &doc.powderLayer2[a];
   }
-  l.foundationOrigin = &v.foundationOrigin;
+  l.foundationOrigin = &doc.foundationOrigin;
   return l;
 }
 
@@ -422,17 +423,19 @@ void CChildDlgFullMakeup::OnLButtonUp(UINT flags, CPoint p) {
 void CChildDlgFullMakeup::ApplyClickedPreset(int n) {
   Bars().ShowHistoryPane();
   CKalyraView* view = GetKalyraView();
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  view->eyelidLayerVisible[0] = view->eyelidLayerVisible[1] = 0;
+  doc->eyelidLayerVisible[0] = doc->eyelidLayerVisible[1] = 0;
   view->sweepX = view->displayRect.left;
   // Whatever earlier makeup changed in the photo itself (lenses, effects) goes.
-  view->StartWorkFrom(view->basePhoto.get());
+  doc->StartWorkFrom(doc->basePhoto.get());
   ApplyPreset(n);
 }
 
 void CChildDlgFullMakeup::ApplyPreset(int n) {
   CKalyraView* view = GetKalyraView();
-  if (!view || !view->workPhoto || n < 0 || n >= kPresetCapacity) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto || n < 0 || n >= kPresetCapacity) return;
   const int total = PresetComponentCount(PresetFilePath(n));
   if (total <= 0) return;
   view->editMode = EditMode::Sweep;
@@ -442,12 +445,12 @@ void CChildDlgFullMakeup::ApplyPreset(int n) {
   bars.ClearHistory();
   PresetApplyLayers layers = ViewPresetLayers(*view);
   ResetPresetLayers(layers);
-  const INT w = static_cast<INT>(view->workPhoto->GetWidth()), h = static_cast<INT>(view->workPhoto->GetHeight());
+  const INT w = static_cast<INT>(doc->workPhoto->GetWidth()), h = static_cast<INT>(doc->workPhoto->GetHeight());
   ReplaceBitmap(view->makeupOverlay, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
   view->editOverlay = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
   if (view->m_hWnd) view->Invalidate(TRUE);
   useStoredColors = 1;
-  ApplyPresetComponents(n, total, presetLayers, layers, view->controlPoints,
+  ApplyPresetComponents(n, total, presetLayers, layers, doc->controlPoints,
                         {bars, [this](const wchar_t* key) { return context.Text(CString(key)); },
                          [view] {
                            view->ComposeMakeupLayers();

@@ -24,7 +24,7 @@ FeaturePanelTraits EyelashTraits() {
 const EyeTemplatePanelParts kEyelashParts = {
     .leftAngleSliderId = kEyelashLeftAngleSliderId, .rightAngleSliderId = kEyelashRightAngleSliderId,
     .strengthSliderId = kEyelashStrengthSliderId, .transparencySliderId = kEyelashTransparencySliderId,
-    .brushSizeSliderId = kEyelashBrushSizeSliderId, .slots = &CKalyraView::eyelashLayer,
+    .brushSizeSliderId = kEyelashBrushSizeSliderId, .slots = &MakeupDocument::eyelashLayer,
     .rightAngleShowsHistory = true};
 
 }  // namespace

@@ -115,6 +115,7 @@ void CChildDlgMeiMao::SelectTab(int tab) {
   CFeaturePanel::currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&browWarpSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     LoadThumbnails(AppFolderPath + L"\\Shangzhuang\\Meibi", 0);
@@ -128,7 +129,7 @@ void CChildDlgMeiMao::SelectTab(int tab) {
   ShowSlider(browWarpSlider, true);
   OnPaint();
   // Drawn brows show only while their tab is open, so the view composes again.
-  if (v && v->workPhoto && tab == 1) {
+  if (v && doc->workPhoto && tab == 1) {
     v->ComposeMakeupLayers();
     if (v->m_hWnd) v->Invalidate(FALSE);
   }
@@ -204,7 +205,8 @@ void CChildDlgMeiMao::OnLButtonUp(UINT flags, CPoint p) {
 
 bool CChildDlgMeiMao::InitBrowEngine() {
   CKalyraView* v = View();
-  Gdiplus::Bitmap* photo = v ? v->workPhoto.get() : nullptr;
+  MakeupDocument* doc = Document();
+  Gdiplus::Bitmap* photo = v ? doc->workPhoto.get() : nullptr;
   browEngine.Release();
   if (!photo) return false;
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
@@ -225,17 +227,18 @@ void CChildDlgMeiMao::RunBrowEngine(int fromX, int fromY, int toX, int toY) {
 
 void CChildDlgMeiMao::WarpBrows(int v) {
   CKalyraView* view = View();
-  if (!view || !view->workPhoto || view->browLayer[0].image) return;
-  std::unique_ptr<Gdiplus::Bitmap> loaded(CloneWholeBitmap(view->originalPhoto));
+  MakeupDocument* doc = Document();
+  if (!view || !doc->workPhoto || doc->browLayer[0].image) return;
+  std::unique_ptr<Gdiplus::Bitmap> loaded(CloneWholeBitmap(doc->originalPhoto));
   if (!loaded) return;
   Host().ShowHistoryPane();
   // Every step starts again from the photo as loaded, so the result depends only on v.
-  view->workPhoto = std::move(loaded);
+  doc->workPhoto = std::move(loaded);
   if (!InitBrowEngine()) return;
   for (int first : {landmark::kLeftBrow, landmark::kRightBrow}) {
     for (const auto& [a, b] : {std::pair{1, 7}, std::pair{3, 5}}) {
-      const POINT p = view->landmarks[static_cast<size_t>(first + a)];
-      const POINT q = view->landmarks[static_cast<size_t>(first + b)];
+      const POINT p = doc->landmarks[static_cast<size_t>(first + a)];
+      const POINT q = doc->landmarks[static_cast<size_t>(first + b)];
       const int x = p.x, m = (p.y + q.y) / 2;
       if (v > 0) {
         RunBrowEngine(x, m, x, m - 2 * v);
@@ -249,9 +252,9 @@ void CChildDlgMeiMao::WarpBrows(int v) {
   // The strokes add up in the engine's destination: one copy after the last gives the same photo
   // as a copy after each.
   const size_t bytes = static_cast<size_t>(browEngine.Width()) * static_cast<size_t>(browEngine.Height()) * 4;
-  if (browEngine.Destination() && bytes > 0) std::memcpy(view->workPhoto->PixelBytes(), browEngine.Destination(), bytes);
+  if (browEngine.Destination() && bytes > 0) std::memcpy(doc->workPhoto->PixelBytes(), browEngine.Destination(), bytes);
   // Lenses blended later start from the warped photo.
-  ReplaceBitmap(view->workPhotoCopy, CloneWholeBitmap(view->workPhoto));
+  ReplaceBitmap(doc->workPhotoCopy, CloneWholeBitmap(doc->workPhoto));
   Host().RefreshPupilLayers();
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(FALSE);

@@ -31,8 +31,8 @@ FeaturePanelTraits LipsTraits() {
   return t;
 }
 
-std::vector<POINT> MouthControlPoints(const CKalyraView& v) {
-  const POINT* first = &v.controlPoints[control::kMouth];
+std::vector<POINT> MouthControlPoints(const MakeupDocument& doc) {
+  const POINT* first = &doc.controlPoints[control::kMouth];
   return std::vector<POINT>(first, first + kLipOutlinePoints);
 }
 
@@ -189,7 +189,8 @@ void CChildDlgMouth::SetBrush() {
 
 void CChildDlgMouth::SelectTab(int tab) {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto || tab < 0 || tab > 1) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto || tab < 0 || tab > 1) return;
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&pearlSlider, &pearlStrengthSlider, &transparencySlider, &brushSizeSlider})
     ShowSlider(*s, false);
@@ -198,14 +199,12 @@ void CChildDlgMouth::SelectTab(int tab) {
   if (tab == 0) {
     contentHeight = 528;
     LayoutTabButtons();
-    if (!v->lipLayer.image && lips) lips->HideColorBar();
-    v->lipLayer.visible = v->lipLayer2.visible = 1;
-    v->lipShapeLayer.visible = 0;
+    if (!doc->lipLayer.image && lips) lips->HideColorBar();
+    doc->ShowLipShape(false);
     ShowSlider(pearlSlider, true);
     ShowSlider(pearlStrengthSlider, true);
   } else {
-    v->lipLayer.visible = v->lipLayer2.visible = 0;
-    v->lipShapeLayer.visible = 1;
+    doc->ShowLipShape(true);
     contentHeight = 400;
     LayoutTabButtons();
     ShowSlider(transparencySlider, true);
@@ -213,7 +212,7 @@ void CChildDlgMouth::SelectTab(int tab) {
     v->editMode = EditMode::Brush;
     BuildLipPaths();
     // Strokes painted on an earlier visit stay as committed layers; a fresh layer takes the new ones.
-    PreparePaintedLayerSet(v->lipsPaint, v->workPhoto.get());
+    PreparePaintedLayerSet(doc->lipsPaint, doc->workPhoto.get());
     v->brushState = 1;
     eraseMode = 0;
     v->DrawEditOverlay();
@@ -223,7 +222,7 @@ void CChildDlgMouth::SelectTab(int tab) {
   }
   OnPaint();
   // Anything drawn straight into the work photo goes with the tab change.
-  v->RestoreWorkPhoto(v->originalPhoto.get());
+  doc->RestoreWorkPhoto(doc->originalPhoto.get());
   if (lips) lips->RefreshLenses();
   Recompose(v);
 }
@@ -232,43 +231,41 @@ void CChildDlgMouth::SelectTab(int tab) {
 
 void CChildDlgMouth::SyncLipShapePoints(int) {
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (!v) return;
-  if (outerLipPoints.size() != kLipOutlinePoints) outerLipPoints = MouthControlPoints(*v);
-  v->lipLayer.points = outerLipPoints;
+  if (outerLipPoints.size() != kLipOutlinePoints) outerLipPoints = MouthControlPoints(*doc);
   if (innerLipPoints.size() != kLipOutlinePoints)
-    innerLipPoints = InnerFrom(KeyPointAt(v->keyPoints, KeyPoint::LeftMouthCorner),
-                               KeyPointAt(v->keyPoints, KeyPoint::RightMouthCorner));
-  v->lipLayer2.points = innerLipPoints;
+    innerLipPoints = InnerFrom(KeyPointAt(doc->keyPoints, KeyPoint::LeftMouthCorner),
+                               KeyPointAt(doc->keyPoints, KeyPoint::RightMouthCorner));
+  doc->SetLipOutlines(outerLipPoints, innerLipPoints, kLipOutlinePoints);
 }
 
 void CChildDlgMouth::BuildLipPaths() {
   const CKalyraView* v = View();
+  const MakeupDocument* doc = Document();
   if (!v) return;
   const std::vector<POINT> outer =
-      outerLipPoints.size() == kLipOutlinePoints ? outerLipPoints : MouthControlPoints(*v);
+      outerLipPoints.size() == kLipOutlinePoints ? outerLipPoints : MouthControlPoints(*doc);
   const std::vector<POINT> inner =
       innerLipPoints.size() == kLipOutlinePoints
           ? innerLipPoints
-          : InnerFrom(v->controlPoints[control::kMouthLeftCorner], v->controlPoints[control::kMouthRightCorner]);
+          : InnerFrom(doc->controlPoints[control::kMouthLeftCorner], doc->controlPoints[control::kMouthRightCorner]);
   regions.Build(outer, inner, outlineWidth);
 }
 
 // ---- Pointer ---------------------------------------------------------------------------------
 
 void CChildDlgMouth::RecordTemplateChoice(int k) {
-  CKalyraView* v = View();
-  if (!v || k < 0) return;
+  MakeupDocument* doc = Document();
+  if (!doc || k < 0) return;
   lastTemplate = k;
-  const int strength = LipTemplateStrength(k);
-  if (strength >= 0) v->lipLayer.strength = v->lipLayer2.strength = strength;
   const LipsPanelHost* lips = LipsHost();
-  if ((lips ? lips->LipModeNow() : shownLipMode_) == 1) {
+  const LipKind mode = (lips ? lips->LipModeNow() : shownLipMode_) == 1 ? LipKind::Liner : LipKind::Color;
+  if (mode == LipKind::Liner)
     linerStyle = k;
-    v->lipLinerLayer.styleIndex = k;
-  } else {
+  else
     colorStyle = activeColorStyle = k;
-    v->lipLayer.styleIndex = v->lipLayer2.styleIndex = k;
-  }
+  doc->ChooseLipTemplate(k, LipTemplateStrength(k), mode);
 }
 
 void CChildDlgMouth::OnLButtonDown(UINT flags, CPoint p) {
@@ -302,8 +299,9 @@ void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (!v) return;
-  if (RestackLipHighlights(*this, pearlSlider.GetPos(), v->workPhoto.get(), v->lipHighlight, v->lipHighlight2))
+  if (RestackLipHighlights(*this, pearlSlider.GetPos(), doc->workPhoto.get(), doc->lipHighlight, doc->lipHighlight2))
     Recompose(v);
 }
 
@@ -311,16 +309,17 @@ void CChildDlgMouth::OnSliderPearlStrength(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto || !highlightImages[0] || !v->lipHighlight) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto || !highlightImages[0] || !doc->lipHighlight) return;
   Host().ShowHistoryPane();
-  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), v->workPhoto.get(), v->lipHighlight.get(),
-                     v->lipHighlight2.get()))
+  if (FadePearlLayer(*this, pearlStrengthSlider.GetPos(), doc->workPhoto.get(), doc->lipHighlight.get(),
+                     doc->lipHighlight2.get()))
     Recompose(v);
 }
 
 void CChildDlgMouth::OnSliderTransparency(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  FadePaintedTab(&CKalyraView::lipsPaint, transparencySlider.GetPos(), eraseMode);
+  FadePaintedTab(&MakeupDocument::lipsPaint, transparencySlider.GetPos(), eraseMode);
 }
 
 void CChildDlgMouth::OnSliderBrushSize(NMHDR*, LRESULT* result) {
@@ -331,7 +330,8 @@ void CChildDlgMouth::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   ColorBytes(bar, bar ? bar->ActiveColor() : 0, brushColor);
   SetBrush();
   CKalyraView* v = View();
-  if (v && v->workPhoto) {
+  MakeupDocument* doc = Document();
+  if (v && doc->workPhoto) {
     v->editMode = EditMode::Brush;
     v->editHandlesShown = 0;
     eraseMode = 0;

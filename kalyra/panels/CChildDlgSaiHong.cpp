@@ -113,8 +113,9 @@ void CChildDlgSaiHong::TabButtonUp(POINT p) {
 void CChildDlgSaiHong::BuildPaintRegion() {
   paintRegion.reset();
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (!v) return;
-  const POINT* cp = v->controlPoints.data();
+  const POINT* cp = doc->controlPoints.data();
   paintRegion.reset(ClosedCurveRegion(cp, control::kOutlineCount));
   if (!paintRegion) return;
   // Eyes, brows and mouth are cut out in that order.
@@ -129,6 +130,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&angleSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     contentHeight = 460;
@@ -151,7 +153,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     if (blushHost) blushHost->SetColorBarCount(1);
     SetColorTo(brushColor, BarColor(Host().ColorBar(), 0));
     PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
-    if (v && v->workPhoto) {
+    if (v && doc->workPhoto) {
       // Earlier painting is kept as a finished layer; new strokes start on fresh canvases.
       v->Document().PreparePainting(FeatureKind::Blush);
       v->brushState = 1;
@@ -160,8 +162,8 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     if (blushHost) blushHost->DockColorBarOverBottom();
   }
   OnPaint();
-  if (v && v->workPhoto && v->originalPhoto) {
-    v->RestoreWorkPhoto(v->originalPhoto.get());
+  if (v && doc->workPhoto && doc->originalPhoto) {
+    doc->RestoreWorkPhoto(doc->originalPhoto.get());
     if (blushHost) blushHost->RefreshPupilLayers();
     ComposeView();
   }
@@ -221,7 +223,8 @@ void CChildDlgSaiHong::OnSliderGradientAngle(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   Host().ShowHistoryPane();
   if (colorMode != BlushFill::Gradient || !blushHost) return;
   if (!v->Document().HasBlush()) blushHost->ApplyBlushTemplate(0);
@@ -233,7 +236,8 @@ void CChildDlgSaiHong::OnSliderGradientAngle(NMHDR*, LRESULT* result) {
 void CChildDlgSaiHong::ResetAngle() {
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   Host().ShowHistoryPane();
   SetDefaultAngle(defaultAngle);
   if (colorMode == BlushFill::Gradient && blushHost) {
@@ -260,7 +264,8 @@ void CChildDlgSaiHong::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   SetColorTo(brushColor, bar ? bar->CurrentColor(bar->ActiveColor()) : 0);
   PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
   CKalyraView* v = View();
-  if (v && v->workPhoto) {
+  MakeupDocument* doc = Document();
+  if (v && doc->workPhoto) {
     v->editMode = EditMode::Brush;
     v->DrawEditOverlay();
   }
@@ -270,7 +275,7 @@ void CChildDlgSaiHong::OnSliderBrushSize(NMHDR*, LRESULT* result) {
 
 void CChildDlgSaiHong::OnSliderTransparency(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  FadePaintedTab(&CKalyraView::blushPaint, transparencySlider.GetPos(), eraseMode);
+  FadePaintedTab(&MakeupDocument::blushPaint, transparencySlider.GetPos(), eraseMode);
 }
 
 // ---- Painting --------------------------------------------------------------------------------

@@ -28,7 +28,7 @@ constexpr int kTipBandTop = 200, kTipBandBottom = 500;
 void RebuildCreases(CChildDlgShuangYanPi& panel, bool historyPane, void (*store)(CChildDlgShuangYanPi&)) {
   panel.LeaveWholePhotoView();
   CKalyraView* view = panel.View();
-  if (!view || !view->eyelidLayer[0]) return;
+  if (!view || !panel.Document()->eyelidLayer[0]) return;
   if (historyPane) panel.Host().ShowHistoryPane();
   store(panel);
   panel.editedEyelid = 0;
@@ -133,13 +133,14 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider, &sizeSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (v) v->editMode = EditMode::Idle;
   if (tab == 0) {
     StartAnimation();
     LayoutTabButtons();
     for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider}) ShowSlider(*s, true);
     // Rendered creases keep their points for later moves; partly placed points are dropped.
-    if (!v || !v->eyelidLayer[0]) ClearPoints();
+    if (!v || !doc->eyelidLayer[0]) ClearPoints();
     drawingOn = 0;
     drawButton.currentImage = drawButton.normalImage;
     editedEyelid = 0;
@@ -150,7 +151,7 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
   }
   if (v && v->m_hWnd) v->Invalidate(FALSE);
   OnPaint();
-  if (v && v->workPhoto) {
+  if (v && doc->workPhoto) {
     v->ComposeMakeupLayers();
     if (v->m_hWnd) v->Invalidate(FALSE);
   }
@@ -165,14 +166,15 @@ void CChildDlgShuangYanPi::ClearPoints() {
 
 void CChildDlgShuangYanPi::ToggleDrawing() {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   Host().ShowHistoryPane();
   drawingOn = drawingOn ? 0 : 1;
   drawButton.currentImage = drawingOn ? drawButton.highlightImage : drawButton.normalImage;
   // Off hides both creases until drawing is switched on again; the points stay.
   v->editMode = drawingOn ? EditMode::Eyelid : EditMode::Idle;
   v->editHandlesShown = v->eyelidDrawing = drawingOn;
-  v->eyelidLayerVisible[0] = v->eyelidLayerVisible[1] = drawingOn;
+  doc->eyelidLayerVisible[0] = doc->eyelidLayerVisible[1] = drawingOn;
   v->DrawEditOverlay();
   if (v->m_hWnd) v->Invalidate(FALSE);
   OnPaint();
@@ -234,14 +236,16 @@ void CChildDlgShuangYanPi::OnPaint() {
 void CChildDlgShuangYanPi::OnLButtonDown(UINT flags, CPoint p) {
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (v && v->workPhoto) CDialog::OnLButtonDown(flags, p);
+  MakeupDocument* doc = Document();
+  if (v && doc->workPhoto) CDialog::OnLButtonDown(flags, p);
 }
 
 void CChildDlgShuangYanPi::OnLButtonUp(UINT flags, CPoint p) {
   if (tabButtons[0].Contains(p)) SelectTab(0);
   if (currentTab == 0) {
     CKalyraView* v = View();
-    if (!v || !v->workPhoto) return;
+    MakeupDocument* doc = Document();
+    if (!v || !doc->workPhoto) return;
     if (drawButton.Contains(p)) ToggleDrawing();
   }
   CDialog::OnLButtonUp(flags, p);

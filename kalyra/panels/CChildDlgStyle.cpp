@@ -189,7 +189,8 @@ void CChildDlgStyle::OnLButtonDown(UINT flags, CPoint p) {
   tipShownByPress_ = false;
   Host().HideTip();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   LeaveWholePhotoView();
   const MaterialGrid::Hit hit = grid.PressAt(mousePoint, InfoIconSize(), true);
   if (hit.kind == MaterialGrid::Hit::Info) {
@@ -211,8 +212,8 @@ void CChildDlgStyle::OnLButtonDown(UINT flags, CPoint p) {
     lensBlendMode = LensBlendModeFor(k, colorBlendFrom);
     const CString& path = grid.thumbnailPaths[static_cast<size_t>(k)];
     const CString name = MaterialNameAfter(path, L"Tongkong\\");
-    v->lensLayer[0].materialName = name;
-    v->lensLayer[1].materialName = name;
+    doc->lensLayer[0].materialName = name;
+    doc->lensLayer[1].materialName = name;
     Host().ApplyTemplate(FeatureKind::Pupils, path, k);
   }
   CDialog::OnLButtonDown(flags, p);

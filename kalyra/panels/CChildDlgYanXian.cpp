@@ -30,7 +30,7 @@ FeaturePanelTraits EyelinerTraits() {
 const EyeTemplatePanelParts kEyelinerParts = {
     .leftAngleSliderId = kEyelinerLeftAngleSliderId, .rightAngleSliderId = kEyelinerRightAngleSliderId,
     .strengthSliderId = kEyelinerStrengthSliderId, .transparencySliderId = kEyelinerTransparencySliderId,
-    .brushSizeSliderId = kEyelinerBrushSizeSliderId, .slots = &CKalyraView::eyelinerLayer,
+    .brushSizeSliderId = kEyelinerBrushSizeSliderId, .slots = &MakeupDocument::eyelinerLayer,
     // The right eye's angle leaves the history pane and its timer alone.
     .rightAngleShowsHistory = false};
 

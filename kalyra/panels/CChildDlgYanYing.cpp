@@ -221,7 +221,8 @@ void CChildDlgYanYing::OnLButtonDown(UINT flags, CPoint p) {
   Host().HideTip();
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   CDialog::OnLButtonDown(flags, p);
 }
 
@@ -303,7 +304,8 @@ void CChildDlgYanYing::ShowPreviousPage() {
 
 void CChildDlgYanYing::SelectTab(int t) {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   ShowSymmetricLook(v->eyesSymmetric);
   currentTab = t;
   for (COwnDrawSliderCtrl* s :
@@ -316,7 +318,7 @@ void CChildDlgYanYing::SelectTab(int t) {
     LayoutTabButtons();
     ShowSlider(leftAngleSlider, true);
     ShowSlider(rightAngleSlider, true);
-    if (!v->eyeShadowLayer[0].image && colorHost) colorHost->ShowColorBar(false);
+    if (!doc->eyeShadowLayer[0].image && colorHost) colorHost->ShowColorBar(false);
   } else if (t == 1) {
     contentHeight = 500;
     LayoutTabButtons();
@@ -338,10 +340,10 @@ void CChildDlgYanYing::SelectTab(int t) {
     brushColor[1] = first.green;
     brushColor[2] = first.blue;
     PaintSetBrush(brushSizeSlider.GetPos() / 3.0, transparencySlider.GetPos() / 100.0, brushColor);
-    PaintedLayerSet& set = v->eyeShadowPaint;
+    PaintedLayerSet& set = doc->eyeShadowPaint;
     if (set.present) {
       // What the last opening painted stays, listed; new strokes go into a fresh image.
-      PreparePaintedLayerSet(set, v->workPhoto.get());
+      PreparePaintedLayerSet(set, doc->workPhoto.get());
       v->ComposeMakeupLayers();
       brushButtons[2].currentImage = brushButtons[2].normalImage;
       eraseMode = 0;
@@ -349,7 +351,7 @@ void CChildDlgYanYing::SelectTab(int t) {
       OnPaint();
       if (v->m_hWnd) v->Invalidate(FALSE);
     } else {
-      ResetPaintedLayerSet(set, v->workPhoto.get());
+      ResetPaintedLayerSet(set, doc->workPhoto.get());
     }
   }
   OnPaint();
@@ -358,15 +360,17 @@ void CChildDlgYanYing::SelectTab(int t) {
 
 void CChildDlgYanYing::MakePaintRegions() {
   CKalyraView* v = View();
+  MakeupDocument* doc = Document();
   if (!v) return;
-  const ControlPointSet& cp = v->controlPoints;
+  const ControlPointSet& cp = doc->controlPoints;
   leftPaintRegion.reset(EyePaintRegion(&cp[9], cp[31], cp[15]));
   rightPaintRegion.reset(EyePaintRegion(&cp[17], cp[39], cp[23]));
 }
 
 void CChildDlgYanYing::Recompose() {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   v->ComposeMakeupLayers();
   if (v->m_hWnd) v->Invalidate(FALSE);
 }
@@ -407,15 +411,16 @@ void CChildDlgYanYing::StoreOutlines(int eye, const ShadowOutlines& o) {
 
 void CChildDlgYanYing::ComputeEyeShadowShape() {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
-  const ControlPointSet cp = v->controlPoints;
-  const int w = static_cast<int>(v->workPhoto->GetWidth()), h = static_cast<int>(v->workPhoto->GetHeight());
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
+  const ControlPointSet cp = doc->controlPoints;
+  const int w = static_cast<int>(doc->workPhoto->GetWidth()), h = static_cast<int>(doc->workPhoto->GetHeight());
   for (int eye = 0; eye < 2; ++eye) {
     ShadowOutlines o;
     const bool sized = eye == 0 ? ComputeLeftShadowOutlines(cp, selectedStyle, o)
                                 : ComputeRightShadowOutlines(cp, selectedStyle, o);
     StoreOutlines(eye, o);
-    MakeupLayer& layer = v->eyeShadowMaskLayer[eye];
+    MakeupLayer& layer = doc->eyeShadowMaskLayer[eye];
     layer.image.reset();
     layer.rect = RECT{0, 0, 0, 0};
     RECT window;
@@ -428,13 +433,14 @@ void CChildDlgYanYing::ComputeEyeShadowShape() {
 
 void CChildDlgYanYing::BuildEyeShadowLayers() {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   for (int eye = 0; eye < 2; ++eye) {
-    MakeupLayer& layer = v->eyeShadowMaskLayer[eye];
+    MakeupLayer& layer = doc->eyeShadowMaskLayer[eye];
     if (!layer.image) continue;  // no window for this eye
     const ShadowOutlines o = Outlines(eye);
     Gdiplus::Bitmap* image = BuildShadowLayerImage(
-        v->workPhoto.get(), layer.rect, o, &v->controlPoints[eye == 0 ? 9 : 17], selectedStyle, colorSlotColors);
+        doc->workPhoto.get(), layer.rect, o, &doc->controlPoints[eye == 0 ? 9 : 17], selectedStyle, colorSlotColors);
     if (!image) continue;
     layer.image.reset(image);
   }
@@ -442,8 +448,9 @@ void CChildDlgYanYing::BuildEyeShadowLayers() {
 
 void CChildDlgYanYing::RebuildCustomEyeShadow() {
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
-  if (!v->eyeShadowMaskLayer[0].image) ComputeEyeShadowShape();
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
+  if (!doc->eyeShadowMaskLayer[0].image) ComputeEyeShadowShape();
   BuildEyeShadowLayers();
   Recompose();
 }
@@ -480,19 +487,20 @@ void CChildDlgYanYing::ChooseColorSlot(int i) {
 
 void CChildDlgYanYing::OnSliderLeftAngle(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  EyeAngleStep(*this, &CKalyraView::eyeShadowLayer, 0, leftAngleSlider.GetPos(), true);
+  EyeAngleStep(*this, &MakeupDocument::eyeShadowLayer, 0, leftAngleSlider.GetPos(), true);
 }
 
 void CChildDlgYanYing::OnSliderRightAngle(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  EyeAngleStep(*this, &CKalyraView::eyeShadowLayer, 1, rightAngleSlider.GetPos(), true);
+  EyeAngleStep(*this, &MakeupDocument::eyeShadowLayer, 1, rightAngleSlider.GetPos(), true);
 }
 
 void CChildDlgYanYing::OnSliderShape(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto) return;
   Host().ShowHistoryPane();
   // The position enters no computation: each step rebuilds the shadow as it is.
   RebuildCustomEyeShadow();
@@ -500,7 +508,7 @@ void CChildDlgYanYing::OnSliderShape(NMHDR*, LRESULT* result) {
 
 void CChildDlgYanYing::OnSliderTransparency(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
-  FadePaintedTab(&CKalyraView::eyeShadowPaint, transparencySlider.GetPos(), eraseMode);
+  FadePaintedTab(&MakeupDocument::eyeShadowPaint, transparencySlider.GetPos(), eraseMode);
 }
 
 void CChildDlgYanYing::OnSliderBrushSize(NMHDR*, LRESULT* result) {
@@ -513,7 +521,8 @@ void CChildDlgYanYing::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   brushColor[2] = first.blue;
   PaintSetBrush(brushSizeSlider.GetPos() / 3.0, 1.0, brushColor);
   CKalyraView* v = View();
-  if (v && v->workPhoto) {
+  MakeupDocument* doc = Document();
+  if (v && doc->workPhoto) {
     brushButtons[2].currentImage = brushButtons[2].normalImage;
     v->editMode = EditMode::Brush;
     v->DrawEditOverlay();

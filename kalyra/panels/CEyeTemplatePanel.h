@@ -11,7 +11,7 @@
 struct EyeTemplatePanelParts {
   int leftAngleSliderId = 0, rightAngleSliderId = 0, strengthSliderId = 0;
   int transparencySliderId = 0, brushSizeSliderId = 0;
-  MakeupLayer (CKalyraView::*slots)[2] = nullptr;
+  MakeupLayer (MakeupDocument::*slots)[2] = nullptr;
   bool rightAngleShowsHistory = true;
 };
 

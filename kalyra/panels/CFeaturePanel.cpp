@@ -292,7 +292,8 @@ bool CFeaturePanel::StartPress() {
   Host().HideTip();
   LeaveWholePhotoView();
   const CKalyraView* v = View();
-  return v && v->workPhoto;
+  const MakeupDocument* doc = Document();
+  return v && doc->workPhoto;
 }
 
 bool CFeaturePanel::PressOnGrid() {
@@ -387,12 +388,13 @@ void CFeaturePanel::FadePaintedLayers(PaintedLayerSet& set, double factor) {
   fade(set.layer, set.layerCopy);
 }
 
-void CFeaturePanel::FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percent, int& eraseMode) {
+void CFeaturePanel::FadePaintedTab(PaintedLayerSet MakeupDocument::*set, int percent, int& eraseMode) {
   LeaveWholePhotoView();
   CKalyraView* v = View();
-  if (!v || !v->workPhoto || !(v->*set).present) return;
+  MakeupDocument* doc = Document();
+  if (!v || !doc->workPhoto || !(doc->*set).present) return;
   Host().ShowHistoryPane();
-  FadePaintedLayers(v->*set, percent / 100.0);
+  FadePaintedLayers(doc->*set, percent / 100.0);
   v->ComposeMakeupLayers();
   v->editMode = EditMode::Brush;
   v->editHandlesShown = 0;

@@ -196,7 +196,7 @@ class CFeaturePanel : public CDialog {
   bool CrossedGridBorders() const;
   // A painting tab's transparency slider: the set's layers faded to percent, the brush painting
   // again (eraseMode 0) over the composed view. Nothing without a photo or anything painted.
-  void FadePaintedTab(PaintedLayerSet CKalyraView::*set, int percent, int& eraseMode);
+  void FadePaintedTab(PaintedLayerSet MakeupDocument::*set, int percent, int& eraseMode);
 
   int* SymmetricFlagOfView() const;
   // The press that showed a tip does not also select on its release.

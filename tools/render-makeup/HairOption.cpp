@@ -25,7 +25,7 @@ struct Replay {
 
   void Prepare(FeatureKind kind) {
     s.bar.currentFeature = static_cast<int>(kind);
-    PreparePaintedLayerSet(*s.view.PaintedSetOf(kind), s.view.workPhoto.get());
+    PreparePaintedLayerSet(*s.view.Document().PaintedSetOf(kind), s.view.workPhoto.get());
     s.view.brushState = 1;
   }
 
@@ -39,7 +39,7 @@ struct Replay {
       kept += erase ? v.EraseHairStroke() : v.AddHairStroke();
       return;
     }
-    PaintedLayerSet& p = *v.PaintedSetOf(static_cast<FeatureKind>(s.bar.currentFeature));
+    PaintedLayerSet& p = *v.Document().PaintedSetOf(static_cast<FeatureKind>(s.bar.currentFeature));
     kept += erase ? v.ErasePaintedStroke(painting::CopyStrokeBuffers(p))
                   : v.AddPaintedStroke(painting::CopyStrokeBuffers(p));
   }
@@ -92,7 +92,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
       }
     } else if (cmd == "feature") {
       int number = 0;  // the tab's number, as the left bar counts its tabs
-      if (!(line >> number) || !s.view.PaintedSetOf(static_cast<FeatureKind>(number)))
+      if (!(line >> number) || !s.view.Document().PaintedSetOf(static_cast<FeatureKind>(number)))
         ok = Fail(file, lineNo, "feature 1|4|8|9");
       else
         r.Prepare(static_cast<FeatureKind>(number));
@@ -139,7 +139,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
   const RECT whole{0, 0, static_cast<LONG>(s.view.workPhoto->GetWidth()),
                    static_cast<LONG>(s.view.workPhoto->GetHeight())};
   for (FeatureKind kind : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Blush, FeatureKind::Lips}) {
-    const PaintedLayerSet& set = *s.view.PaintedSetOf(kind);
+    const PaintedLayerSet& set = *s.view.Document().PaintedSetOf(kind);
     if (set.present != 1) continue;
     for (Gdiplus::Bitmap* b : set.committedLayers) s.AddOverlay(b, whole);
     s.AddOverlay(set.layer, whole);

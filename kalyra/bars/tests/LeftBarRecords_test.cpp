@@ -202,7 +202,7 @@ TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
     SCOPED_TRACE(c.what);
     ReplaceBitmap(view.workPhoto, MakeBitmap(400, 520, Px{1, 2, 3, 255}).release());
     if (c.set) {
-      PaintedLayerSet& set = view.*c.set;
+      PaintedLayerSet& set = view.Document().*c.set;
       ReplaceBitmap(set.layer, strokeAt(400, 520, 50, 60));
       set.committedLayers.push_back(strokeAt(400, 520, 150, 160));
       set.committedCopies.push_back(strokeAt(400, 520, 150, 160));

@@ -12,17 +12,17 @@ class PaintedLayersTest : public PaintTest {
     // A face region over the whole photo: painted features ignore it.
     view.faceRegion.reset(new Gdiplus::Region(Gdiplus::Rect(0, 0, kW, kH)));
     for (FeatureKind kind : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush})
-      PreparePaintedLayerSet(*view.PaintedSetOf(kind), view.workPhoto.get());
+      PreparePaintedLayerSet(*view.Document().PaintedSetOf(kind), view.workPhoto.get());
     SetColour(220, 30, 30);
   }
 
   // The view's mouse-up handler: copies of the current set, add or erase.
   int Add() {
-    PaintedLayerSet& s = *view.PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
+    PaintedLayerSet& s = *view.Document().PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
     return view.AddPaintedStroke(painting::CopyStrokeBuffers(s));
   }
   int Erase() {
-    PaintedLayerSet& s = *view.PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
+    PaintedLayerSet& s = *view.Document().PaintedSetOf(static_cast<FeatureKind>(bar.currentFeature));
     return view.ErasePaintedStroke(painting::CopyStrokeBuffers(s));
   }
 
@@ -47,13 +47,13 @@ TEST_F(PaintedLayersTest, AStrokeChangesOnlyTheSetOfTheCurrentTab) {
     bar.currentFeature = kind;
     std::vector<Snapshot> before;
     for (FeatureKind other : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush})
-      before.push_back(Take(*view.PaintedSetOf(other)));
+      before.push_back(Take(*view.Document().PaintedSetOf(other)));
     Stroke(10, 10, 20, 20);  // inside the face region
     ASSERT_EQ(Add(), 1) << kind;
     EXPECT_TRUE(PhotoIsClean());
     int index = 0;
     for (FeatureKind other : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Lips, FeatureKind::Blush}) {
-      const PaintedLayerSet& s = *view.PaintedSetOf(other);
+      const PaintedLayerSet& s = *view.Document().PaintedSetOf(other);
       if (other == static_cast<FeatureKind>(kind)) {
         EXPECT_EQ(s.present, 1);
         EXPECT_EQ(CountAlpha(s.paintedMask), 100);
