@@ -19,71 +19,74 @@ constexpr int kBrowRecordCode = 2;
 
 // Drawn brows need the brows on the photo: the left brow's point 4 not left of it, its point 2
 // not above it, the right brow's first point not beyond its right edge.
-bool BrowsLieOnPhoto(const CKalyraView& view) {
-  if (!view.workPhoto) return false;
-  const LandmarkSet& lm = view.landmarks;
-  const int width = static_cast<int>(view.workPhoto->GetWidth());
+bool BrowsLieOnPhoto(const MakeupDocument& doc) {
+  if (!doc.workPhoto) return false;
+  const LandmarkSet& lm = doc.landmarks;
+  const int width = static_cast<int>(doc.workPhoto->GetWidth());
   return !(lm[landmark::kLeftBrow + 4].x < 0 || lm[landmark::kLeftBrow + 2].y < 0 || lm[landmark::kRightBrow].x > width);
 }
 
 // The computed brows' colour: the layer's stored one while a preset applies, else the colour bar's
 // active one (black without a colour bar).
-COLORREF BrowColor(const CKalyraView& view, const CChildDlgFullMakeup* presetPanel, const ColorBarLink* bar) {
-  if (presetPanel && presetPanel->useStoredColors == 1) return view.browLayer[0].colors[0];
+COLORREF BrowColor(const MakeupDocument& doc, const CChildDlgFullMakeup* presetPanel, const ColorBarLink* bar) {
+  if (presetPanel && presetPanel->useStoredColors == 1) return doc.browLayer[0].colors[0];
   return bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
 }
 
 // The view's face and photos, for the template brows.
 BrowFace BrowFaceOf(CKalyraView& view) {
-  return {view.landmarks, view.controlPoints, view.browShape, view.workPhoto.get(), view.originalPhoto.get()};
+  MakeupDocument& doc = view.Document();
+  return {doc.landmarks, doc.controlPoints, view.browShape, doc.workPhoto.get(), doc.originalPhoto.get()};
 }
 
 }  // namespace
 
 void BrowController::BuildRegion(bool right) {
   if (CKalyraView* view = links_.view)
-    BuildBrowRegion(view->browLayer[right ? 1 : 0], view->landmarks, view->browShape, right);
+    BuildBrowRegion(view->Document().browLayer[right ? 1 : 0], view->Document().landmarks, view->browShape, right);
 }
 
 void BrowController::Cover(bool right) {
-  if (CKalyraView* view = links_.view)
-    CoverBrow(view->browLayer[right ? 1 : 0], view->landmarks, view->workPhoto.get(), right,
-              BrowColor(*view, presetPanel_, links_.colors));
+  if (MakeupDocument* doc = DocumentOf(links_.view))
+    CoverBrow(doc->browLayer[right ? 1 : 0], doc->landmarks, doc->workPhoto.get(), right,
+              BrowColor(*doc, presetPanel_, links_.colors));
 }
 
 void BrowController::SetLayer(bool right, Gdiplus::Bitmap* image) {
-  if (CKalyraView* view = links_.view) SetBrowImage(view->browLayer[right ? 1 : 0], image);
+  if (MakeupDocument* doc = DocumentOf(links_.view)) SetBrowImage(doc->browLayer[right ? 1 : 0], image);
 }
 
 void BrowController::Draw(bool right) {
-  if (CKalyraView* view = links_.view) DrawTemplateBrow(view->browLayer[right ? 1 : 0], BrowFaceOf(*view), browPanel, right);
+  if (CKalyraView* view = links_.view)
+    DrawTemplateBrow(view->Document().browLayer[right ? 1 : 0], BrowFaceOf(*view), browPanel, right);
 }
 
 void BrowController::ShapeTemplate(POINT out[kBrowPointCount], BrowShape shape, bool right) {
-  if (const CKalyraView* view = links_.view)
-    MoveBrowPoints(&view->landmarks[right ? landmark::kRightBrow : landmark::kLeftBrow], out, shape, right);
+  if (const MakeupDocument* doc = DocumentOf(links_.view))
+    MoveBrowPoints(&doc->landmarks[right ? landmark::kRightBrow : landmark::kLeftBrow], out, shape, right);
 }
 
 void BrowController::Shade(Gdiplus::Bitmap* photo) {
-  if (CKalyraView* view = links_.view)
-    ::ShadeBrows(view->browLayer, view->controlPoints, browPanel && browPanel->browMode == 1, photo);
+  if (MakeupDocument* doc = DocumentOf(links_.view))
+    ::ShadeBrows(doc->browLayer, doc->controlPoints, browPanel && browPanel->browMode == 1, photo);
 }
 
 bool BrowController::Lay(bool drawn, int number, const CString& label, const CString& picturePath,
                          bool fromThumbnail) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return false;
   if (CBarBottom* bottom = links_.bottom) bottom->DiscardRedo();
   if (fromThumbnail) view->browShape = number;
   // The history list lists a slot only once it holds an image, so the pair is added after the
   // brows are made.
-  const bool firstBrows = view->browLayer[1].image == nullptr;
-  MakeupLayer* brows = view->browLayer;
+  const bool firstBrows = doc->browLayer[1].image == nullptr;
+  MakeupLayer* brows = doc->browLayer;
   if (drawn) {
-    if (!BrowsLieOnPhoto(*view)) return false;
+    if (!BrowsLieOnPhoto(*doc)) return false;
     // The stored colour while a preset or project applies, else the colour bar's; the layers keep
     // it, as a saved project stores it.
-    const COLORREF colour = BrowColor(*view, presetPanel_, links_.colors);
+    const COLORREF colour = BrowColor(*doc, presetPanel_, links_.colors);
     BuildRegion(false);
     BuildRegion(true);
     Cover(false);
@@ -149,24 +152,25 @@ void BrowController::ApplyTemplateByName(int number, const CString& label, const
 
 bool BrowController::Rebuild() {
   CKalyraView* view = links_.view;
-  if (!view || !view->browLayer[0].image) return false;
-  Gdiplus::Bitmap* untouched = view->beforePhoto ? view->beforePhoto.get()
-                                : view->basePhoto ? view->basePhoto.get()
-                                                  : view->originalPhoto.get();
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->browLayer[0].image) return false;
+  Gdiplus::Bitmap* untouched = doc->beforePhoto ? doc->beforePhoto.get()
+                                : doc->basePhoto ? doc->basePhoto.get()
+                                                  : doc->originalPhoto.get();
   if (!untouched) return false;
   // A brow is rebuilt the way it was made: picture brows carry their picture's name, drawn brows
   // none. The eyebrow panel's tab may have changed since, and its thumbnail index may point at
   // another picture (a preset's brows leave it alone), so neither decides.
-  const bool picture = !view->browLayer[0].materialName.IsEmpty();
+  const bool picture = !doc->browLayer[0].materialName.IsEmpty();
   std::unique_ptr<Gdiplus::Bitmap> photo(CloneWholeBitmap(untouched));
   if (!photo) return false;
   if (picture) Shade(photo.get());
-  view->StartWorkFrom(photo.get());
+  doc->StartWorkFrom(photo.get());
   photo.reset();
   if (picture) {
     std::unique_ptr<Gdiplus::Bitmap> first, mirror;
     // A stored material name reaching out of the brow folder loads nothing.
-    const CString& name = view->browLayer[0].materialName;
+    const CString& name = doc->browLayer[0].materialName;
     if (IsPlainBrowFileName(name))
       LoadBrowPictures(BrowPicturePath(AppFolderPath + L"\\Shangzhuang\\Meibi\\" + name), first, mirror);
     SetLayer(false, first.get());
@@ -177,7 +181,7 @@ bool BrowController::Rebuild() {
     Cover(false);
     Cover(true);
   }
-  for (MakeupLayer& brow : view->browLayer) {
+  for (MakeupLayer& brow : doc->browLayer) {
     brow.sourceImage.reset(CloneWholeBitmap(brow.image));
   }
   return true;

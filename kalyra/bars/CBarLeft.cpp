@@ -25,8 +25,9 @@ COLORREF SelectedColor(const ColorBarLink* bar) {
 
 void CBarLeft::ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale) {
   const CKalyraView* view = kalyraView;
+  const MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  ComputeMakeupAnchors(view->controlPoints.data(), anchors, originX, originY, scale);
+  ComputeMakeupAnchors(doc->controlPoints.data(), anchors, originX, originY, scale);
 }
 
 void CBarLeft::ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape) {

@@ -94,16 +94,17 @@ void CBarLeft::RefreshBlushStrength() {
 FeatureLayers CBarLeft::CurrentLayers() const {
   FeatureLayers layers;
   const CKalyraView* view = kalyraView;
+  const MakeupDocument* doc = DocumentOf(view);
   if (!view) return layers;
-  layers.photo = view->workPhoto != nullptr;
-  layers.foundation = view->foundationLayer.image != nullptr;
-  layers.eyeShadow = view->eyeShadowLayer[0].image != nullptr;
-  layers.eyeliner = view->eyelinerLayer[0].image != nullptr;
-  layers.eyelash = view->eyelashLayer[0].image != nullptr;
-  layers.brow = view->browLayer[0].image != nullptr;
+  layers.photo = doc->workPhoto != nullptr;
+  layers.foundation = doc->foundationLayer.image != nullptr;
+  layers.eyeShadow = doc->eyeShadowLayer[0].image != nullptr;
+  layers.eyeliner = doc->eyelinerLayer[0].image != nullptr;
+  layers.eyelash = doc->eyelashLayer[0].image != nullptr;
+  layers.brow = doc->browLayer[0].image != nullptr;
   // A liner alone is recoloured through the colour bar too.
-  layers.lips = view->lipLayer.image != nullptr || view->lipLinerLayer.image != nullptr;
-  layers.blush = view->blushLayer[0].image != nullptr;
+  layers.lips = doc->lipLayer.image != nullptr || doc->lipLinerLayer.image != nullptr;
+  layers.blush = doc->blushLayer[0].image != nullptr;
   return layers;
 }
 

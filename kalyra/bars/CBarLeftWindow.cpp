@@ -159,6 +159,7 @@ void CBarLeft::OnSize(UINT type, int cx, int cy) {
 void CBarLeft::SelectFeatureTab(int t) {
   if (t < 0 || t >= kFeatureTabCount) return;
   CKalyraView* view = kalyraView;
+  MakeupDocument* doc = DocumentOf(view);
   ColorBarLink* colors = colorBar;
   currentFeature = t;
   if (lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_HIDE);
@@ -169,7 +170,7 @@ void CBarLeft::SelectFeatureTab(int t) {
     view->editHandlesShown = 0;
     view->Invalidate(FALSE);
   }
-  const bool photo = view && view->workPhoto;
+  const bool photo = view && doc->workPhoto;
   if (photo) view->displayRect = view->GetFeatureRect(static_cast<FeatureKind>(t));
   faceCurveShown = 0;
   // The palette keeps the previous tab's variant until the tab's own steps set it.
@@ -178,7 +179,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   selections.lipMode = lipMode;
   selections.blushColorMode = panelSet.blushPanel.colorMode;
   selections.blushTab = panelSet.blushPanel.currentTab;
-  if (view && view->eyeShadowLayer[0].image) selections.eyeShadowParts = view->eyeShadowLayer[0].partCount;
+  if (view && doc->eyeShadowLayer[0].image) selections.eyeShadowParts = doc->eyeShadowLayer[0].partCount;
   if (colors) colors->SetPalette(t, paletteVariant);
   const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
   tabExtraHeight = settings.extraHeight;
@@ -192,7 +193,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   }
   if (t == kTabPupils && lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_SHOW);
   if (t == kTabFoundation) {
-    if (view && photo && view->contourPoints.empty()) SeedFaceCurve();
+    if (view && photo && doc->contourPoints.empty()) SeedFaceCurve();
     contour.EnterTab(photo);
     ShowLook(contourButtons[0], contour.showCurveOn);
     ShowLook(contourButtons[1], contour.addOn);
@@ -315,17 +316,19 @@ void CBarLeft::ResetForNewPhoto() {
 
 void CBarLeft::ResetFoundationColors() {
   CKalyraView* view = kalyraView;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  view->foundationLayer.colors[0] = kDefaultFoundationColor;
+  doc->foundationLayer.colors[0] = kDefaultFoundationColor;
   for (int a = 0; a < 8; ++a) {
-    view->powderLayer[a].colors[0] = kDefaultPowderColor;
-    view->powderLayer2[a].colors[0] = kDefaultPowderColor;
+    doc->powderLayer[a].colors[0] = kDefaultPowderColor;
+    doc->powderLayer2[a].colors[0] = kDefaultPowderColor;
   }
 }
 
 void CBarLeft::SeedFaceCurve() {
   CKalyraView* view = kalyraView;
-  if (!view || !view->workPhoto || !view->contourPoints.empty()) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto || !doc->contourPoints.empty()) return;
   RebuildFaceContour(*view);
 }
 
@@ -349,7 +352,8 @@ void ShowPointEditing(CBarLeft& bar, CKalyraView* view) {
 
 void CBarLeft::ToggleFaceCurve() {
   CKalyraView* view = kalyraView;
-  const bool photo = view && view->workPhoto;
+  MakeupDocument* doc = DocumentOf(view);
+  const bool photo = view && doc->workPhoto;
   if (photo) SeedFaceCurve();
   if (!contour.ToggleCurve(photo)) return;
   ShowLook(contourButtons[0], contour.showCurveOn);
@@ -359,24 +363,27 @@ void CBarLeft::ToggleFaceCurve() {
 
 void CBarLeft::ToggleAddPoint() {
   CKalyraView* view = kalyraView;
-  if (!contour.ToggleAdd(view && view->workPhoto)) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!contour.ToggleAdd(view && doc->workPhoto)) return;
   ShowPointEditing(*this, view);
 }
 
 void CBarLeft::ToggleDeletePoint() {
   CKalyraView* view = kalyraView;
-  if (!contour.ToggleDelete(view && view->workPhoto)) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!contour.ToggleDelete(view && doc->workPhoto)) return;
   ShowPointEditing(*this, view);
 }
 
 void CBarLeft::RefineFaceEdge() {
   CKalyraView* view = kalyraView;
-  if (!view || !contour.CanRefine(view->workPhoto != nullptr) || !view->faceRegion) return;
-  Gdiplus::Bitmap* photo = view->workPhoto.get();
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !contour.CanRefine(doc->workPhoto != nullptr) || !doc->faceRegion) return;
+  Gdiplus::Bitmap* photo = doc->workPhoto.get();
   std::unique_ptr<Gdiplus::Bitmap> mask(photo->Clone(
       0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB));
   if (!mask) return;
-  MaskFromRegion(mask.get(), view->faceRegion.get());
+  MaskFromRegion(mask.get(), doc->faceRegion.get());
   GaussianBlurBitmap(mask.get(), 5.0, 5.0);
   view->faceMask = std::move(mask);
   view->useFaceMask = 1;
@@ -543,8 +550,9 @@ void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
     const int q = FirstButtonAt(foundationSubTabs, 2, mousePoint);
     if (q >= 0) SelectFoundationMode(q);
     CKalyraView* view = kalyraView;
+    MakeupDocument* doc = DocumentOf(view);
     // Without a photo the foundation tab's buttons below do nothing, the actions included.
-    if (!view || !view->workPhoto) return;
+    if (!view || !doc->workPhoto) return;
     if (contourButtons[0].Contains(p)) ToggleFaceCurve();
     if (faceCurveShown && contourButtons[1].Contains(p)) ToggleAddPoint();
     if (faceCurveShown && contourButtons[2].Contains(p)) ToggleDeletePoint();

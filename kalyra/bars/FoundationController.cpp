@@ -28,40 +28,44 @@ void FoundationController::SetMode(int mode) {
 }
 
 void FoundationController::BuildRegion() {
-  if (CKalyraView* view = links_.view)
-    ::BuildFoundationRegion(view->foundationLayer, view->foundationOrigin, view->controlPoints);
+  if (MakeupDocument* doc = DocumentOf(links_.view))
+    ::BuildFoundationRegion(doc->foundationLayer, doc->foundationOrigin, doc->controlPoints);
 }
 
 void FoundationController::BuildLayer(int level) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  ::BuildFoundationLayer(view->foundationLayer, view->foundationOrigin, view->controlPoints, view->faceRegion.get(), level);
+  ::BuildFoundationLayer(doc->foundationLayer, doc->foundationOrigin, doc->controlPoints, doc->faceRegion.get(), level);
   // Only on skin: not on the hair, a cap or the background inside the face outline.
-  ConfineLayerToSkin(view->foundationLayer, view->foundationOrigin.x, view->foundationOrigin.y, view->workPhoto.get(),
-                     SampleSkinModel(view->workPhoto.get(), view->controlPoints), kSkinEdgeSoftening);
+  ConfineLayerToSkin(doc->foundationLayer, doc->foundationOrigin.x, doc->foundationOrigin.y, doc->workPhoto.get(),
+                     SampleSkinModel(doc->workPhoto.get(), doc->controlPoints), kSkinEdgeSoftening);
 }
 
 void FoundationController::BuildPowderAreaRegion(int area) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view || area < 1 || area > 7) return;
-  ::BuildPowderAreaRegion(view->powderLayer[area], view->powderLayer2[area], view->controlPoints, view->landmarks,
+  ::BuildPowderAreaRegion(doc->powderLayer[area], doc->powderLayer2[area], doc->controlPoints, doc->landmarks,
                           area);
 }
 
 void FoundationController::ColorPowderArea(int area) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view || area < 1 || area > 7) return;
   // The second layer takes the colour bar's active colour, the first layer's without a colour bar.
   const ColorBarLink* bar = links_.colors;
-  const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : view->powderLayer[area].colors[0];
-  ::ColorPowderArea(view->powderLayer[area], view->powderLayer2[area], second, area);
-  const SkinModel skin = SampleSkinModel(view->workPhoto.get(), view->controlPoints);
-  for (MakeupLayer* layer : {&view->powderLayer[area], &view->powderLayer2[area]})
-    ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, view->workPhoto.get(), skin, kSkinEdgeSoftening);
+  const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : doc->powderLayer[area].colors[0];
+  ::ColorPowderArea(doc->powderLayer[area], doc->powderLayer2[area], second, area);
+  const SkinModel skin = SampleSkinModel(doc->workPhoto.get(), doc->controlPoints);
+  for (MakeupLayer* layer : {&doc->powderLayer[area], &doc->powderLayer2[area]})
+    ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, doc->workPhoto.get(), skin, kSkinEdgeSoftening);
 }
 
 void FoundationController::ApplyTemplate(int n) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
   const bool powder = foundationMode == FoundationMode::Powder;
   // Powder templates are the eight face areas; any other number has no slot to fill.
@@ -71,8 +75,8 @@ void FoundationController::ApplyTemplate(int n) {
   const CString rightMark = context_.Text("KYBarLeftTip17");
   bool areaNew[kPowderAreas];
   for (int a = 0; a < kPowderAreas; ++a) {
-    MakeupLayer& first = view->powderLayer[a];
-    MakeupLayer& second = view->powderLayer2[a];
+    MakeupLayer& first = doc->powderLayer[a];
+    MakeupLayer& second = doc->powderLayer2[a];
     const CString area = context_.Text(kAreaKeys[a]);
     first.link = 0;
     second.link = 0;
@@ -80,7 +84,7 @@ void FoundationController::ApplyTemplate(int n) {
     second.name = area + rightMark;
     areaNew[a] = first.image == nullptr;
   }
-  MakeupLayer& liquid = view->foundationLayer;
+  MakeupLayer& liquid = doc->foundationLayer;
   if (n >= 0 && n < 4) {
     liquid.name = context_.Text(kLiquidKeys[n]);
   } else if (liquid.name.IsEmpty()) {
@@ -93,8 +97,8 @@ void FoundationController::ApplyTemplate(int n) {
   CChildDlgRecord* records = links_.records;
   auto addRecords = [&](int a) {
     if (!records) return;
-    records->AddRecord(&view->powderLayer[a]);
-    if (TwoSided(a)) records->AddRecord(&view->powderLayer2[a]);
+    records->AddRecord(&doc->powderLayer[a]);
+    if (TwoSided(a)) records->AddRecord(&doc->powderLayer2[a]);
     records->OnPaint();
   };
   if (!powder) {
@@ -122,14 +126,14 @@ void FoundationController::ApplyTemplate(int n) {
         foundationRecordArea = a;
         host_.SelectFeatureRecord(kFoundationRecordCode, 0.7);
       }
-      host_.SelectRecordByName(view->powderLayer[6].name);
+      host_.SelectRecordByName(doc->powderLayer[6].name);
     } else {
       BuildPowderAreaRegion(n);
       ColorPowderArea(n);
       if (areaNew[n]) addRecords(n);
       foundationRecordArea = n;
       host_.SelectFeatureRecord(kFoundationRecordCode, 0.7);
-      host_.SelectRecordByName(TwoSided(n) ? view->powderLayer2[n].name : view->powderLayer[n].name);
+      host_.SelectRecordByName(TwoSided(n) ? doc->powderLayer2[n].name : doc->powderLayer[n].name);
     }
     host_.ShowColorBarIfHidden();
   }

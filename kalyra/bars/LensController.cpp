@@ -30,27 +30,29 @@ LensController::LensController(BarLinks links, const ProgramContext& context, CC
 LensController::~LensController() = default;
 
 void LensController::Blend(BlendMode mode) {
-  if (CKalyraView* view = links_.view)
-    BlendLensLayers(view->lensLayer, view->controlPoints, view->workPhoto.get(), mode);
+  if (MakeupDocument* doc = DocumentOf(links_.view))
+    BlendLensLayers(doc->lensLayer, doc->controlPoints, doc->workPhoto.get(), mode);
 }
 
 void LensController::ApplyToPhoto(BlendMode mode, int which) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  ApplyLensLayersToPhoto(view->lensLayer, view->controlPoints, view->workPhoto,
-                         view->workPhotoCopy ? view->workPhotoCopy.get() : view->originalPhoto.get(), mode, which);
+  ApplyLensLayersToPhoto(doc->lensLayer, doc->controlPoints, doc->workPhoto,
+                         doc->workPhotoCopy ? doc->workPhotoCopy.get() : doc->originalPhoto.get(), mode, which);
 }
 
 void LensController::ApplyTemplateByName(const CString& path, const CString& materialNumber) {
   // A project's lens has no panel click to name its material; without the name a project saved
   // again would lose the lens.
   if (!ApplyTemplate(path, materialNumber, !materialNumber.IsEmpty())) return;
-  if (CKalyraView* view = links_.view)
-    view->lensLayer[0].materialName = view->lensLayer[1].materialName = MaterialNameAfter(path, L"Tongkong\\");
+  if (MakeupDocument* doc = DocumentOf(links_.view))
+    doc->lensLayer[0].materialName = doc->lensLayer[1].materialName = MaterialNameAfter(path, L"Tongkong\\");
 }
 
 bool LensController::ApplyTemplate(const CString& path, const CString& materialNumber, bool rename) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return false;
   // A lens picture that does not load leaves the lenses, and the picture they are drawn from, as
   // they were.
@@ -59,7 +61,7 @@ bool LensController::ApplyTemplate(const CString& path, const CString& materialN
   DiscardRedoSteps(links_);
   lensTemplate = std::move(lens);
   host_.ShowColorBarForLenses();
-  MakeupLayer* pair = view->lensLayer;
+  MakeupLayer* pair = doc->lensLayer;
   const bool leftNew = !pair[0].image, rightNew = !pair[1].image;
   if (leftNew) {
     const ColorBarLink* colors = links_.colors;
@@ -70,7 +72,7 @@ bool LensController::ApplyTemplate(const CString& path, const CString& materialN
   AddNewRecords(records, pair, leftNew, rightNew);
   Blend(panel_.lensBlendMode);
   for (int i = 0; i < 2; ++i) {
-    pair[i].region.reset(EyeOutlineRegion(view->controlPoints, i));
+    pair[i].region.reset(EyeOutlineRegion(doc->controlPoints, i));
   }
   host_.SelectFeatureRecord(kLensRecordCode, 0.8);
   host_.SelectRecordByName(pair[1].name);
@@ -81,18 +83,19 @@ bool LensController::ApplyTemplate(const CString& path, const CString& materialN
 
 void LensController::Draw(Gdiplus::Bitmap* lens, const CString& materialNumber, bool rename) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view || !lens || lens->GetWidth() == 0 || lens->GetHeight() == 0) return;
-  MakeupLayer* pair = view->lensLayer;
+  MakeupLayer* pair = doc->lensLayer;
   const int position = sizeSlider_.GetPos();
   const POINT offsets[2] = {leftLensOffset, rightLensOffset};
   // The iris is sought in the photo without makeup when there is one.
-  Gdiplus::Bitmap* photo = view->originalPhoto ? view->originalPhoto.get() : view->workPhoto.get();
+  Gdiplus::Bitmap* photo = doc->originalPhoto ? doc->originalPhoto.get() : doc->workPhoto.get();
   const ColorBarLink* colors = links_.colors;
   const bool coloured = colors && colors->ColorApplied();
   // Both lenses take the left slot's colour.
   const COLORREF colour = pair[0].colors[0];
   for (int i = 0; i < 2; ++i) {
-    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens, photo, view->controlPoints, i, offsets[i], position));
+    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens, photo, doc->controlPoints, i, offsets[i], position));
     if (!slot) continue;
     if (coloured) slot.reset(ColourLensSlot(slot.get(), colour));
     if (!slot) continue;
@@ -106,7 +109,8 @@ void LensController::Draw(Gdiplus::Bitmap* lens, const CString& materialNumber, 
 
 void LensController::Nudge(int direction) {
   CKalyraView* view = links_.view;
-  if (!view || !view->lensLayer[0].image) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->lensLayer[0].image) return;
   POINT& offset = lensSide == 2 ? rightLensOffset : leftLensOffset;
   switch (direction) {
     case 0: --offset.x; break;
@@ -121,7 +125,8 @@ void LensController::Nudge(int direction) {
 
 void LensController::Redraw(BlendMode mode, const char* key, bool pairBefore) {
   CKalyraView* view = links_.view;
-  if (!view || !view->lensLayer[0].image) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->lensLayer[0].image) return;
   Draw(lensTemplate.get(), CString(), false);
   Blend(mode);
   // The redraw and the blend leave both lens pictures opaque: their records' strengths go back
@@ -131,7 +136,8 @@ void LensController::Redraw(BlendMode mode, const char* key, bool pairBefore) {
 
 void LensController::FollowSizeSlider() {
   CKalyraView* view = links_.view;
-  if (!view || !view->lensLayer[0].image) return;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->lensLayer[0].image) return;
   Redraw(panel_.lensBlendMode, "KYBarLeftTip28", true);
   Recompose(*view);
 }

@@ -28,8 +28,9 @@ COLORREF FirstColor(const ColorBarLink* colors) { return colors ? colors->Curren
 
 void LinerLashController::Apply(bool liner, const CString& path, const CString& materialNumber) {
   CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  MakeupLayer* pair = liner ? view->eyelinerLayer : view->eyelashLayer;
+  MakeupLayer* pair = liner ? doc->eyelinerLayer : doc->eyelashLayer;
   StackedPictures& stack = liner ? static_cast<StackedPictures&>(linerPanel_) : lashPanel_;
   const wchar_t* word = liner ? L"Yanxian\\" : L"Jiemaogao\\";
   const wchar_t* layerFolder = liner ? L"LayerYanXian\\" : L"LayerJieMao\\";
@@ -66,7 +67,7 @@ void LinerLashController::Apply(bool liner, const CString& path, const CString& 
   const CString left = context_.Text(liner ? "KYBarLeftTip24" : "KYBarLeftTip22") + materialNumber;
   const CString right = context_.Text(liner ? "KYBarLeftTip25" : "KYBarLeftTip23") + materialNumber;
   FillEyePair(pair, picture.get(), CurrentEyes(*view), left, right);
-  GiveEyeRegions(pair, view->controlPoints);
+  GiveEyeRegions(pair, doc->controlPoints);
   CChildDlgRecord* records = links_.records;
   AddNewRecords(records, pair, listNew, listNew);
   host_.SelectFeatureRecord(liner ? kLinerRecordCode : kLashRecordCode, 0.8);
