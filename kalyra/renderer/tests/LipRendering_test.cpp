@@ -2,6 +2,7 @@
 #include "kalyra/renderer/LipRendering.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -276,8 +277,10 @@ TEST(LipLayers, LipEdgesFadeWithTheMouthsSize) {
 }
 
 TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
-  // Four highlight files of the program folder, alpha 200 all over.
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "lips-open-mouth";
+  // Four highlight files of the program folder, alpha 200 all over; a folder per process, so
+  // two test runs at once do not rewrite each other's files.
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("lips-open-mouth-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(WriteLipHighlights(folder, 30, 20, [](int) { return Px{255, 255, 255, 200}; }));
   Bmp photo = SmilePhoto();
