@@ -90,7 +90,7 @@ void BM_HandleDragMove(benchmark::State& state) {
   slots.blushLayer[0].points = Oval(300, 640, 80, 60, 12);
   slots.blushLayer[1].points = Oval(600, 640, 80, 60, 12);
   std::vector<POINT> contour = Oval(450, 600, 270, 350, 24);
-  Gdiplus::Region* band = nullptr;
+  std::unique_ptr<Gdiplus::Region> band;
   ViewEditFields fields;
   const POINT press{zoom->display.left + 300 * zoom->percent / 100, zoom->display.top + 640 * zoom->percent / 100};
   fields.pressPoint = press;
