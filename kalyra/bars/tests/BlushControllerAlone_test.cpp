@@ -9,28 +9,19 @@
 #include "kalyra/bars/BlushController.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
+#include "kalyra/bars/tests/ControllerAlone.h"
 #include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 
 namespace {
 
-class BlushControllerAlone : public ::testing::Test {
+class BlushControllerAlone : public ControllerAloneTest {
  protected:
-  void SetUp() override {
-    DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
-  }
-  CKalyraView view;
-  OwnProgramContext own;
-  CBarColor colorBar{own.context};
-  CKalyraView* viewLink = &view;
-  ColorBarLink* colorLink = nullptr;
-  CChildDlgRecord* records = nullptr;
-  CBarBottom* bottom = nullptr;
+  BlushControllerAlone() : ControllerAloneTest(Px{120, 140, 170, 255}, false) {}
   CChildDlgSaiHong panel{own.context};
   LoggingControllerHost host{FeatureKind::Blush};
-  BlushController blush{BarLinks{viewLink, colorLink, records, bottom}, panel, host};
+  BlushController blush{Links(), panel, host};
 };
 
 TEST_F(BlushControllerAlone, TemplateAsksTheBarForItsRecordsAndTheColourBarOnlyWhenOneIsLinked) {

@@ -8,6 +8,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BrowController.h"
 #include "kalyra/bars/CBarColor.h"
+#include "kalyra/bars/tests/ControllerAlone.h"
 #include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMeiMao.h"
@@ -16,27 +17,18 @@
 
 namespace {
 
-class BrowControllerAlone : public ::testing::Test {
+class BrowControllerAlone : public ControllerAloneTest {
  protected:
   void SetUp() override {
-    DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
     colorBar.SetCurrentColor(1, 30, 20, 10);
     colorBar.SetActiveColor(1);
     panel.currentTab = 1;  // drawn brows: no picture to load
   }
-  CKalyraView view;
-  OwnProgramContext own;
-  CBarColor colorBar{own.context};
-  CKalyraView* viewLink = &view;
-  ColorBarLink* colorLink = &colorBar;
-  CChildDlgRecord* records = nullptr;
-  CBarBottom* bottom = nullptr;
   CChildDlgMeiMao panel{own.context};
   CChildDlgFullMakeup presets{own.context};
   CChildDlgFullMakeup* presetLink = &presets;
   LoggingControllerHost host{FeatureKind::Eyebrows};
-  BrowController brows{BarLinks{viewLink, colorLink, records, bottom}, own.context, &panel, presetLink, host};
+  BrowController brows{Links(), own.context, &panel, presetLink, host};
 };
 
 TEST_F(BrowControllerAlone, DrawnBrowsTakeTheColourBarsColourUnlessAPresetAppliesItsOwn) {

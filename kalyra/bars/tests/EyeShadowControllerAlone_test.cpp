@@ -10,6 +10,7 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/EyeShadowController.h"
 #include "kalyra/panels/CChildDlgYanYing.h"
+#include "kalyra/bars/tests/ControllerAlone.h"
 #include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
@@ -18,34 +19,16 @@
 
 namespace {
 
-class EyeShadowControllerAlone : public ::testing::Test {
+class EyeShadowControllerAlone : public ControllerAloneTest {
  protected:
-  void SetUp() override {
-    DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
-    folder = std::filesystem::temp_directory_path() /
-             ("kalyra-eye-shadow-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder / "Yanying/png");
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void SetUp() override { MakeFolder("eye-shadow", "Yanying/png"); }
   void WritePart(const char* name) {
     ASSERT_TRUE(SaveImageFile(MakeBitmap(71, 47, Px{40, 60, 200, 180}).get(), (folder / "Yanying/png" / name).string()));
   }
-  CString Template(const char* name) const {
-    return CString(platform::ProgramPath((folder / "Yanying" / name).string()).c_str());
-  }
-  std::filesystem::path folder;
-  CKalyraView view;
-  OwnProgramContext own;
-  CBarColor colorBar{own.context};
-  CKalyraView* viewLink = &view;
-  ColorBarLink* colorLink = &colorBar;
-  CChildDlgRecord* records = nullptr;
-  CBarBottom* bottom = nullptr;
+  CString Template(const char* name) const { return ProgramFile(std::filesystem::path("Yanying") / name); }
   CChildDlgYanYing panel{own.context};
   LoggingControllerHost host{FeatureKind::EyeShadow};
-  EyeShadowController eyeShadow{BarLinks{viewLink, colorLink, records, bottom}, panel, host};
+  EyeShadowController eyeShadow{Links(), panel, host};
 };
 
 TEST_F(EyeShadowControllerAlone, ATemplateWhosePartsLoadIsPlacedListedAndOfferedItsColours) {

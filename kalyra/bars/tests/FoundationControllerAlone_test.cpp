@@ -8,18 +8,16 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/FoundationController.h"
+#include "kalyra/bars/tests/ControllerAlone.h"
 #include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 
 namespace {
 
-class FoundationControllerAlone : public ::testing::Test {
+class FoundationControllerAlone : public ControllerAloneTest {
  protected:
-  void SetUp() override {
-    DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{150, 170, 200, 255});
-  }
+  FoundationControllerAlone() : ControllerAloneTest(Px{150, 170, 200, 255}) {}
   // Which powder areas (0 to 7) hold an image in their first slot.
   std::vector<int> PaintedAreas() const {
     std::vector<int> areas;
@@ -27,15 +25,8 @@ class FoundationControllerAlone : public ::testing::Test {
       if (view.powderLayer[a].image) areas.push_back(a);
     return areas;
   }
-  CKalyraView view;
-  OwnProgramContext own;
-  CBarColor colorBar{own.context};
-  CKalyraView* viewLink = &view;
-  ColorBarLink* colorLink = &colorBar;
-  CChildDlgRecord* records = nullptr;
-  CBarBottom* bottom = nullptr;
   LoggingControllerHost host{FeatureKind::Foundation};
-  FoundationController foundation{BarLinks{viewLink, colorLink, records, bottom}, own.context, host};
+  FoundationController foundation{Links(), own.context, host};
 };
 
 TEST_F(FoundationControllerAlone, PowderPaintsTheChosenAreasAndGivesEachItsStrength) {

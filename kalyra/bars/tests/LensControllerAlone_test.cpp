@@ -11,6 +11,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/LensController.h"
+#include "kalyra/bars/tests/ControllerAlone.h"
 #include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/panels/CChildDlgStyle.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -21,34 +22,18 @@
 
 namespace {
 
-class LensControllerAlone : public ::testing::Test {
+class LensControllerAlone : public ControllerAloneTest {
  protected:
   void SetUp() override {
-    DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
-    folder = std::filesystem::temp_directory_path() /
-             ("kalyra-lens-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder / "Shangzhuang/Tongkong");
+    MakeFolder("lens", "Shangzhuang/Tongkong");
     ASSERT_TRUE(SaveImageFile(MakeBitmap(60, 60, Px{30, 90, 160, 255}).get(),
                               (folder / "Shangzhuang/Tongkong/lens07.png").string()));
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  CString Lens(const char* name) const {
-    return CString(platform::ProgramPath((folder / "Shangzhuang/Tongkong" / name).string()).c_str());
-  }
-  std::filesystem::path folder;
-  CKalyraView view;
-  OwnProgramContext own;
-  CBarColor colorBar{own.context};
-  CKalyraView* viewLink = &view;
-  ColorBarLink* colorLink = &colorBar;
-  CChildDlgRecord* records = nullptr;
-  CBarBottom* bottom = nullptr;
+  CString Lens(const char* name) const { return ProgramFile(std::filesystem::path("Shangzhuang/Tongkong") / name); }
   CChildDlgStyle panel{own.context};
   COwnDrawSliderCtrl sizeSlider;
   LoggingControllerHost host{FeatureKind::Pupils};
-  LensController lenses{BarLinks{viewLink, colorLink, records, bottom}, own.context, panel, sizeSlider, host};
+  LensController lenses{Links(), own.context, panel, sizeSlider, host};
 };
 
 TEST_F(LensControllerAlone, APictureThatLoadsIsDrawnOnBothEyesAndOneThatDoesNotChangesNothing) {

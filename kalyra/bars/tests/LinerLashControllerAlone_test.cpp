@@ -11,6 +11,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/LinerLashController.h"
+#include "kalyra/bars/tests/ControllerAlone.h"
 #include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/panels/CChildDlgJieMao.h"
 #include "kalyra/panels/CChildDlgYanXian.h"
@@ -21,17 +22,12 @@
 
 namespace {
 
-class LinerLashControllerAlone : public ::testing::Test {
+class LinerLashControllerAlone : public ControllerAloneTest {
  protected:
   void SetUp() override {
-    DefaultFace(1.0, view.landmarks, view.controlPoints);
-    view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
-    folder = std::filesystem::temp_directory_path() /
-             ("kalyra-liner-lash-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    MakeFolder("liner-lash");
     colorBar.SetCurrentColor(0, 20, 40, 60);
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
   // The template's stack pictures 1 to `count` below the tab's layer folder.
   void WriteStack(const std::string& stem, int count) {
     std::filesystem::create_directories((folder / stem).parent_path());
@@ -39,21 +35,11 @@ class LinerLashControllerAlone : public ::testing::Test {
       ASSERT_TRUE(SaveImageFile(MakeBitmap(71, 47, Px{10, 10, 10, 200}).get(),
                                 (folder / (stem + std::to_string(n) + "-l.png")).string()));
   }
-  CString Thumbnail(const std::string& relative) const {
-    return CString(platform::ProgramPath((folder / relative).string()).c_str());
-  }
-  std::filesystem::path folder;
-  CKalyraView view;
-  OwnProgramContext own;
-  CBarColor colorBar{own.context};
-  CKalyraView* viewLink = &view;
-  ColorBarLink* colorLink = &colorBar;
-  CChildDlgRecord* records = nullptr;
-  CBarBottom* bottom = nullptr;
+  CString Thumbnail(const std::string& relative) const { return ProgramFile(relative); }
   CChildDlgYanXian liner{own.context};
   CChildDlgJieMao lashes{own.context};
   LoggingControllerHost host{FeatureKind::Eyeliner};
-  LinerLashController controller{BarLinks{viewLink, colorLink, records, bottom}, own.context, liner, lashes, host};
+  LinerLashController controller{Links(), own.context, liner, lashes, host};
 };
 
 TEST_F(LinerLashControllerAlone, ATemplateFillsItsTabsEyesAndOnlyAFirstPictureMakesOne) {

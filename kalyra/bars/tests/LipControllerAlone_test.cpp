@@ -10,37 +10,31 @@
 #include "kalyra/bars/LipController.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "kalyra/panels/CChildDlgMouth.h"
+#include "kalyra/bars/tests/ControllerAlone.h"
 #include "kalyra/bars/tests/LoggingControllerHost.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 
 namespace {
 
-class LipControllerAlone : public ::testing::Test {
+class LipControllerAlone : public ControllerAloneTest {
  protected:
-  void SetUp() override {
+  LipControllerAlone() : ControllerAloneTest(Px{110, 130, 190, 255}, false) {
+    // The mouth's control points too, placed from its corners as the photo loader places them.
     const FaceModel face = DefaultFaceModel(1.0);
     view.landmarks = face.landmarks;
     view.controlPoints = face.controlPoints;
     view.keyPoints = face.keyPoints;
-    view.workPhoto = MakeBitmap(400, 520, Px{110, 130, 190, 255});
     colorBar.currentRed[0] = 200;
     colorBar.currentGreen[0] = 30;
     colorBar.currentBlue[0] = 70;
   }
-  CKalyraView view;
-  OwnProgramContext own;
-  CBarColor colorBar{own.context};
   CChildDlgFullMakeup presets{own.context};
-  CKalyraView* viewLink = &view;
-  ColorBarLink* colorLink = nullptr;
-  CChildDlgRecord* records = nullptr;
-  CBarBottom* bottom = nullptr;
   CChildDlgFullMakeup* presetLink = nullptr;
   CChildDlgMouth panel{own.context};
   LipMode mode = LipMode::Color;
   LoggingControllerHost host{FeatureKind::Lips};
-  LipController lips{BarLinks{viewLink, colorLink, records, bottom}, panel, mode, presetLink, host};
+  LipController lips{Links(), panel, mode, presetLink, host};
 };
 
 TEST_F(LipControllerAlone, TemplateTakesTheColourBarsColourUnlessAPresetKeepsItsOwn) {
