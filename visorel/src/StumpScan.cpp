@@ -157,7 +157,8 @@ VISOREL_AVX2 inline void Norms8(const Scale& s, const int* sumRow, const double*
   const __m256d meanLo = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(m)), inv);
   const __m256d meanHi = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1)), inv);
   const __m256d qLo = SquareSum4<kContiguous>(sqRow, s.pq, x0, x);
-  const __m256d qHi = SquareSum4<kContiguous>(sqRow, s.pq, x0 + 8, x + 4);
+  // x is null for a contiguous run (nothing may be added to it), the lane columns otherwise.
+  const __m256d qHi = SquareSum4<kContiguous>(sqRow, s.pq, x0 + 8, kContiguous ? x : x + 4);
   lo = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(qLo, inv), _mm256_mul_pd(meanLo, meanLo)));
   hi = _mm256_sqrt_pd(_mm256_sub_pd(_mm256_mul_pd(qHi, inv), _mm256_mul_pd(meanHi, meanHi)));
 }
