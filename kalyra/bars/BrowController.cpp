@@ -66,7 +66,7 @@ void BrowController::ShapeTemplate(POINT out[kBrowPointCount], BrowShape shape, 
     MoveBrowPoints(&doc->landmarks[right ? landmark::kRightBrow : landmark::kLeftBrow], out, shape, right);
 }
 
-void BrowController::Shade(Gdiplus::Bitmap* photo) {
+void BrowController::ShadeBrows(Gdiplus::Bitmap* photo) {
   if (MakeupDocument* doc = DocumentOf(links_.view))
     ::ShadeBrows(doc->browLayer, doc->controlPoints, browPanel && browPanel->browMode == 1, photo);
 }
@@ -125,7 +125,7 @@ bool BrowController::Lay(bool drawn, int number, const CString& label, const CSt
   return true;
 }
 
-void BrowController::ApplyTemplate(int index) {
+void BrowController::ApplyEyebrowTemplate(int index) {
   CKalyraView* view = links_.view;
   if (!view || !browPanel) return;
   const bool drawn = browPanel->currentTab == 1;
@@ -142,7 +142,7 @@ void BrowController::ApplyTemplate(int index) {
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
 
-void BrowController::ApplyTemplateByName(int number, const CString& label, const CString& fileName, int mode) {
+void BrowController::ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName, int mode) {
   // A preset names its picture below the brow folder; a name reaching out of it loads nothing.
   const CString path = mode == 1 || !IsPlainBrowFileName(fileName)
                            ? CString()
@@ -164,7 +164,7 @@ bool BrowController::Rebuild() {
   const bool picture = !doc->browLayer[0].materialName.IsEmpty();
   std::unique_ptr<Gdiplus::Bitmap> photo(CloneWholeBitmap(untouched));
   if (!photo) return false;
-  if (picture) Shade(photo.get());
+  if (picture) ShadeBrows(photo.get());
   doc->StartWorkFrom(photo.get());
   photo.reset();
   if (picture) {
@@ -185,4 +185,12 @@ bool BrowController::Rebuild() {
     brow.sourceImage.reset(CloneWholeBitmap(brow.image));
   }
   return true;
+}
+
+void BrowController::ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape) {
+  MoveBrowPoints(polygon, polygon, shape, true);
+}
+
+void BrowController::ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape) {
+  MoveBrowPoints(polygon, polygon, shape, false);
 }

@@ -19,11 +19,11 @@ class BrowController {
       : browPanel(panel), links_(links), context_(context), presetPanel_(presetPanel), host_(host) {}
 
   // The panel's thumbnail `index` on its open tab (0 pictures, 1 drawn shapes).
-  void ApplyTemplate(int index);
+  void ApplyEyebrowTemplate(int index);
   // A preset's brows: mode 1 drawn brows of shape `number`, 0 the picture `fileName` below the
   // brow folder with the record label `label`. Neither the shape, the colour bar nor the view's
   // composition changes.
-  void ApplyTemplateByName(int number, const CString& label, const CString& fileName, int mode);
+  void ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName, int mode);
   // Both brows made again on the untouched photo the way they were made (after the photo
   // changed); false when there are no brows or no untouched photo.
   bool Rebuild();
@@ -36,8 +36,22 @@ class BrowController {
   void Draw(bool right);
   // Template form: the moves of the shape computed from the face's brow, written into out.
   void ShapeTemplate(POINT out[kBrowPointCount], BrowShape shape, bool right);
+  // The same steps per side, right the brow on the image's right.
+  void BuildBrowRegionRight() { BuildRegion(true); }
+  void BuildBrowRegionLeft() { BuildRegion(false); }
+  void CoverBrowRight() { Cover(true); }
+  void CoverBrowLeft() { Cover(false); }
+  void SetBrowLayerRight(Gdiplus::Bitmap* image) { SetLayer(true, image); }
+  void SetBrowLayerLeft(Gdiplus::Bitmap* image) { SetLayer(false, image); }
+  void DrawBrowRight() { Draw(true); }
+  void DrawBrowLeft() { Draw(false); }
+  void ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape) { ShapeTemplate(out, shape, true); }
+  void ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape) { ShapeTemplate(out, shape, false); }
+  // Polygon form: the shape's moves from the polygon's own points, in place.
+  static void ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape);
+  static void ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape);
   // Changes the photo in place; it stays the caller's.
-  void Shade(Gdiplus::Bitmap* photo);
+  void ShadeBrows(Gdiplus::Bitmap* photo);
 
   // The eyebrow panel the brows read: the bar's own unless replaced (null: none).
   CChildDlgMeiMao* browPanel;

@@ -240,7 +240,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         const int area = left->foundation.powderArea;
         if (area < 0 || area > 7 || !Usable(doc.powderLayer[area])) return false;
         doc.SetPowderColor(area, c);
-        left->ColorPowderArea(area);
+        left->foundation.ColorPowderArea(area);
         if (area != 0) {
           left->foundation.foundationRecordArea = area;
           left->SelectFeatureRecord(1, factor(doc.powderLayer[area]));
@@ -248,7 +248,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       } else {
         if (!Usable(doc.foundationLayer)) return false;
         doc.SetFoundationColor(c);
-        left->BuildFoundationLayer(0);
+        left->foundation.BuildFoundationLayer(0);
         left->foundation.foundationRecordArea = 0;
         left->SelectFeatureRecord(1, factor(doc.foundationLayer));
       }
@@ -257,8 +257,8 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
     case kTabPupils:
       if (!Usable(doc.lensLayer[0])) return false;
       doc.SetLensColor(c);
-      left->DrawPupilLenses(left->lenses.lensTemplate.get(), -1);
-      left->BlendPupilLayers(left->panelSet.stylePanel.lensBlendMode);
+      left->lenses.DrawPupilLenses(left->lenses.lensTemplate.get(), -1);
+      left->lenses.BlendPupilLayers(left->panelSet.stylePanel.lensBlendMode);
       left->SelectFeatureRecord(3, factor(doc.lensLayer[0]));
       Recompose(view);
       return true;
@@ -303,7 +303,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
           (bottomBar && bottomBar->IsUndoneRecord(doc.lipLayer.name)))
         return false;
       doc.SetLipColor(c, left->lipMode);  // one colour for every lip mode, the liner's in the liner mode
-      left->RenderLips(left->lipMode);
+      left->lips.RenderLips(left->lipMode);
       if (left->lipMode == LipMode::Color)
         left->SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? doc.lipLayer2 : doc.lipLayer));
       else if (left->lipMode == LipMode::Liner)

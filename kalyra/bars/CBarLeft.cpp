@@ -12,62 +12,11 @@
 #include "kalyra/renderer/SkinMask.h"
 #include "platform/core/Path.h"
 
-namespace {
-
-// The colour bar's active colour; black without a colour bar.
-COLORREF SelectedColor(const ColorBarLink* bar) {
-  return bar ? bar->CurrentColor(bar->ActiveColor()) : 0;
-}
-
-}  // namespace
-
-// --- Anchors and brow shapes.
+// --- Anchors.
 
 void CBarLeft::ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale) {
   const CKalyraView* view = kalyraView;
   const MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
   ComputeMakeupAnchors(doc->controlPoints.data(), anchors, originX, originY, scale);
-}
-
-void CBarLeft::ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape) {
-  MoveBrowPoints(polygon, polygon, shape, true);
-}
-
-void CBarLeft::ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape) {
-  MoveBrowPoints(polygon, polygon, shape, false);
-}
-
-// --- Masks, block copy and blending.
-
-bool CBarLeft::MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
-  return ::MultiplyAlphaByMask(mask, layer);
-}
-
-bool CBarLeft::MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
-  return ::MaskFromRegion(bitmap, region);
-}
-
-bool CBarLeft::ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
-  return ::ClearAlphaInRegion(bitmap, region);
-}
-
-Gdiplus::Bitmap* CBarLeft::SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
-  return ::SubtractMask(mask, layer);
-}
-
-Gdiplus::Bitmap* CBarLeft::UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) { return ::UnionMask(mask, layer); }
-
-Gdiplus::Bitmap* CBarLeft::AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base) {
-  return ::AlphaOverComposite(layer, base);
-}
-
-Gdiplus::Bitmap* CBarLeft::CopyBitmapBlock(Gdiplus::Bitmap* source, Gdiplus::Bitmap* target,
-                                           const BlockPlacement& block, BlockCopyMode mode) {
-  return ::CopyBitmapBlock(source, target, block, mode);
-}
-
-Gdiplus::Bitmap* CBarLeft::BlendLayer(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base, const BlendArea& at,
-                                      BlendMode mode, bool blockOnly, RECT* outRect) {
-  return ::BlendLayer(layer, base, at, mode, blockOnly, outRect);
 }

@@ -164,99 +164,23 @@ class CBarLeft : public CDialogBar,
 
   // Anchors from the view's control points; with an origin or a scale they are moved into that frame.
   void ComputeAnchorPoints(POINT anchors[kMakeupAnchorCount], int originX, int originY, double scale);
-  // Template form: moves computed from the view's landmark brow, written into out.
-  void ShapeBrowTemplateRight(POINT out[kBrowPointCount], BrowShape shape) { brows.ShapeTemplate(out, shape, true); }
-  void ShapeBrowTemplateLeft(POINT out[kBrowPointCount], BrowShape shape) { brows.ShapeTemplate(out, shape, false); }
-  // Polygon form: the same moves from the polygon's own points, in place.
-  void ApplyBrowShapeRight(POINT polygon[kBrowPointCount], BrowShape shape);
-  void ApplyBrowShapeLeft(POINT polygon[kBrowPointCount], BrowShape shape);
 
-  // --- Masks and block copy. They keep no state: callable on any thread with bitmaps of the
-  // caller's own. Bitmap results are new 32-bit ARGB bitmaps owned by the caller; inputs are
-  // never deleted.
-  // layer alpha × mask alpha / 255 in place; false (nothing changed) for differing sizes. True
-  // when any alpha stays.
-  static bool MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
-  // Alpha 255 inside the region, 0 elsewhere; true when any pixel is inside.
-  static bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
-  // Alpha 0 inside the region; true when something outside it is still visible.
-  static bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
-  // A copy of the layer, transparent wherever the mask has any alpha.
-  static Gdiplus::Bitmap* SubtractMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
-  // A copy of the layer taking the mask's alpha where the layer is transparent.
-  static Gdiplus::Bitmap* UnionMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
-  // A copy of the base with the layer composed over it.
-  static Gdiplus::Bitmap* AlphaOverComposite(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base);
-  // A copy of the target with a block of the source written into it; null unless the block lies
-  // wholly inside both.
-  static Gdiplus::Bitmap* CopyBitmapBlock(Gdiplus::Bitmap* source, Gdiplus::Bitmap* target, const BlockPlacement& block,
-                                          BlockCopyMode mode);
-
-  // --- Layer blending. The layer at (at.layerX, at.layerY) is blended into the base at
-  // (at.baseX, at.baseY) over at.width × at.height, clipped to both. With blockOnly the result
-  // is the blended block alone, else a copy of the whole base with the block's colour written
-  // where the base is opaque. outRect (may be null) receives the clipped area in layer
-  // coordinates. Null when nothing of the layer meets the base.
-  static Gdiplus::Bitmap* BlendLayer(Gdiplus::Bitmap* layer, Gdiplus::Bitmap* base, const BlendArea& at, BlendMode mode,
-                                     bool blockOnly, RECT* outRect);
-
-  // --- Coloured lenses (the view's lensLayer, eye boxes from its control points): the lens
-  // controller's steps under their own names.
+  // --- The feature controllers. Each holds its tab's state and steps under the names the bar's
+  // callers use (lenses.ApplyPupilTemplate, brows.BuildBrowRegionRight, lips.RenderLips, ...).
+  // Coloured lenses: the view's lensLayer, eye boxes from its control points.
   LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.stylePanel, lensSizeSlider,
                         *this};
-  // Re-blends both lens layers' images against the working photo.
-  void BlendPupilLayers(BlendMode mode) { lenses.Blend(mode); }
   // Rebuilds the working photo, then blends lenses into it: which 0 none, 1 left, 2 right, 3 both.
-  void ApplyPupilLayersToPhoto(BlendMode mode, int which) override { lenses.ApplyToPhoto(mode, which); }
-  // Lens templates: the picture loaded (a picture that does not load changes nothing), both lens
-  // slots drawn, listed and blended; the index picks the pupil panel's material number.
-  void ApplyPupilTemplate(CString path, int index) {
-    lenses.ApplyTemplate(path, MaterialNumberAt(panelSet.stylePanel, index), index != -1);
-  }
-  void ApplyPupilTemplateByName(CString path, CString materialNumber) {
-    lenses.ApplyTemplateByName(path, materialNumber);
-  }
-  // Both lens slots drawn from the picture (the caller's) at the lens size and offsets, cut to the
-  // eye openings and coloured; index -1 (or an empty number) keeps the slots' names.
-  void DrawPupilLenses(Gdiplus::Bitmap* lens, int index) {
-    lenses.Draw(lens, MaterialNumberAt(panelSet.stylePanel, index), index != -1);
-  }
-  void DrawPupilLensesByName(Gdiplus::Bitmap* lens, CString materialNumber) {
-    lenses.Draw(lens, materialNumber, !materialNumber.IsEmpty());
-  }
-  // The selected lens moved one unit: 0 left, 1 up, 2 right, 3 down (others only redraw).
-  void NudgeLens(int direction) { lenses.Nudge(direction); }
+  void ApplyPupilLayersToPhoto(BlendMode mode, int which) override { lenses.ApplyPupilLayersToPhoto(mode, which); }
   // The pupil panel's blend mode changed: the lenses drawn again and blended in that mode.
   void RedrawLenses(BlendMode mode) override { lenses.Redraw(mode, "KYBarLeftTip28", true); }
-
-  // --- Eye templates (the view's eyeShadowLayer, eyelinerLayer, eyelashLayer): the template's
-  // pictures loaded (a template whose pictures do not load changes nothing), placed on the left
-  // eye and mirrored for the right, listed at strength 80. The index picks the feature panel's
-  // material number; the by-name forms take it as given (project files).
-  void ApplyEyeShadowTemplate(CString path, int index) {
-    eyeShadow.ApplyTemplate(path, panelSet.MaterialNumber(kTabEyeShadow, index));
-  }
-  void ApplyEyeShadowTemplateByName(CString path, CString materialNumber) {
-    eyeShadow.ApplyTemplate(path, materialNumber);
-  }
+  // Eye templates: the view's eyeShadowLayer, eyelinerLayer and eyelashLayer.
   LinerLashController linerLash{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.eyelinerPanel,
                                 panelSet.eyelashPanel, *this};
-  void ApplyEyelinerTemplate(CString path, int index) {
-    linerLash.ApplyEyeliner(path, MaterialNumberAt(panelSet.eyelinerPanel, index));
-  }
-  void ApplyEyelinerTemplateByName(CString path, CString materialNumber) { linerLash.ApplyEyeliner(path, materialNumber); }
-  void ApplyEyelashTemplate(CString path, int index) { linerLash.ApplyEyelashes(path, MaterialNumberAt(panelSet.eyelashPanel, index)); }
-  void ApplyEyelashTemplateByName(CString path, CString materialNumber) { linerLash.ApplyEyelashes(path, materialNumber); }
-
-  // --- Foundation and powder (the view's foundationLayer, powderLayer and powderLayer2): the
-  // foundation controller's steps under their own names.
+  // Foundation and powder: the view's foundationLayer, powderLayer and powderLayer2.
   FoundationController foundation{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, *this};
-  void BuildFoundationRegion() { foundation.BuildRegion(); }
-  void BuildFoundationLayer(int level) { foundation.BuildLayer(level); }
-  void BuildPowderAreaRegion(int area) { foundation.BuildPowderAreaRegion(area); }
-  void ColorPowderArea(int area) { foundation.ColorPowderArea(area); }
 
-  // --- Blush (the view's blushLayer): the blush controller's steps under their own names.
+  // Blush: the view's blushLayer.
   BlushController blush{BarLinks{kalyraView, colorBar, recordList, bottomBar}, panelSet.blushPanel, *this};
   void BuildBlushLayerRight() override { blush.BuildCheek(1); }
   void BuildBlushLayerLeft() override { blush.BuildCheek(0); }
@@ -278,52 +202,22 @@ class CBarLeft : public CDialogBar,
   // The colour bar moved right above a bottom bar standing at `bottomBar` (screen coordinates).
   void PlaceColorBarAbove(ColorBarLink& colors, const CRect& bottomBar);
 
-  // --- Lips (the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight): the lip
-  // controller's steps under their own names.
+  // Lips: the view's lipLayer, lipLayer2, lipLinerLayer and lipHighlight.
   LipMode lipMode = LipMode::Color;
   CChildDlgFullMakeup* presetPanel = &panelSet.fullMakeupPanel;
   LipController lips{BarLinks{kalyraView, colorBar, recordList, bottomBar}, panelSet.lipsPanel, lipMode, presetPanel, *this};
-  void RenderLips(LipKind kind) { lips.Render(kind); }
-  void LoadLipHighlights(int width, int height) { lips.LoadHighlights(width, height); }
-  void ApplyLipTemplate(int n) { lips.ApplyTemplate(n); }
-  void ToggleLipEditing(int button) override { lips.ToggleEditing(button); }
+  void ToggleLipEditing(int button) override { lips.ToggleLipEditing(button); }
   // The lips tab's panel step: its folder, its sliders, its brush tab opened again.
   void PrepareLipsPanel();
   int LipModeNow() const override { return static_cast<int>(lipMode); }
   void RefreshLenses() override { RefreshPupilLayers(); }
   void ShowLipBrushColors() override;
-  void RenderLipsForView(LipKind kind) override { lips.Render(kind); }
+  void RenderLipsForView(LipKind kind) override { lips.RenderLips(kind); }
   void BuildLipPaths() override { panelSet.lipsPanel.BuildLipPaths(); }
 
-  // --- Brows (the view's browLayer): the brow controller's steps under their own names. The
-  // eyebrow panel it reads is the bar's own unless replaced (brows.browPanel).
+  // Brows: the view's browLayer. The eyebrow panel the brows read is the bar's own unless
+  // replaced (brows.browPanel).
   BrowController brows{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, &panelSet.eyebrowPanel, presetPanel, *this};
-  void BuildBrowRegionRight() { brows.BuildRegion(true); }
-  void BuildBrowRegionLeft() { brows.BuildRegion(false); }
-  void CoverBrowRight() { brows.Cover(true); }
-  void CoverBrowLeft() { brows.Cover(false); }
-  // The image stays the caller's.
-  void SetBrowLayerRight(Gdiplus::Bitmap* image) { brows.SetLayer(true, image); }
-  void SetBrowLayerLeft(Gdiplus::Bitmap* image) { brows.SetLayer(false, image); }
-  void DrawBrowRight() { brows.Draw(true); }
-  void DrawBrowLeft() { brows.Draw(false); }
-  // Changes the photo in place; it stays the caller's.
-  void ShadeBrows(Gdiplus::Bitmap* photo) { brows.Shade(photo); }
-
-  // --- Apply controllers of the foundation and eyebrow tabs (thumbnail clicks and the project
-  // and preset readers). Foundation: n is the liquid template in Liquid mode, the powder area
-  // (0 all areas, 1 to 7) in Powder mode; a powder number outside 0..7 does nothing.
-  void ApplyFoundationTemplate(int n) { foundation.ApplyTemplate(n); }
-  // 0 liquid, 1 powder; other values leave the mode.
-  void SetFoundationMode(int mode) { foundation.SetMode(mode); }
-  // The eyebrow panel's thumbnail `index` on its open tab (0 pictures, 1 drawn shapes).
-  void ApplyEyebrowTemplate(int index) { brows.ApplyTemplate(index); }
-  // A preset's brows: mode 1 drawn brows of shape `number`, 0 the picture `fileName` below the
-  // brow folder with the record label `label`. Neither the shape, the colour bar nor the view's
-  // composition changes.
-  void ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName, int mode) {
-    brows.ApplyTemplateByName(number, label, fileName, mode);
-  }
   // The colour bar placed above the bottom bar and shown with the tab's palette, unless it shows.
   void ShowColorBarIfHidden() override;
 

@@ -76,25 +76,26 @@ void CBarLeft::ApplyTemplate(FeatureKind featureKind, const CString& path, int i
   // A thumbnail click: the feature's apply controller.
   switch (featureKind) {
     case FeatureKind::Foundation:
-      ApplyFoundationTemplate(index);
+      foundation.ApplyFoundationTemplate(index);
       break;
     case FeatureKind::Pupils:
-      ApplyPupilTemplate(path, index);
+      lenses.ApplyPupilTemplate(path, index);
       break;
     case FeatureKind::EyeShadow:
-      ApplyEyeShadowTemplate(path, index);
+      // The number comes from whichever panel shows for the tab.
+      eyeShadow.ApplyEyeShadowTemplateByName(path, panelSet.MaterialNumber(kTabEyeShadow, index));
       break;
     case FeatureKind::Eyeliner:
-      ApplyEyelinerTemplate(path, index);
+      linerLash.ApplyEyelinerTemplate(path, index);
       break;
     case FeatureKind::Eyelashes:
-      ApplyEyelashTemplate(path, index);
+      linerLash.ApplyEyelashTemplate(path, index);
       break;
     case FeatureKind::Eyebrows:
-      ApplyEyebrowTemplate(index);
+      brows.ApplyEyebrowTemplate(index);
       break;
     case FeatureKind::Lips:
-      ApplyLipTemplate(index);
+      lips.ApplyLipTemplate(index);
       break;
     case FeatureKind::Blush:
       ApplyBlushTemplate(index);

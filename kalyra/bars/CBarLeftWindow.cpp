@@ -9,6 +9,7 @@
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/ui/SkinResources.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "foundation/util/TextConversions.h"
@@ -577,7 +578,7 @@ void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
     for (int k = 0; k < 2; ++k)
       if (lensSideButtons[k].Contains(p)) SelectLensSide(k);
     for (int d = 0; d < 4; ++d)
-      if (lensArrowButtons[d].Contains(p)) NudgeLens(d);
+      if (lensArrowButtons[d].Contains(p)) lenses.NudgeLens(d);
   }
   CDialogBar::OnLButtonUp(flags, p);
 }

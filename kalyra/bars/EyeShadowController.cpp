@@ -26,7 +26,7 @@ void Recompose(CKalyraView& view) {
 
 }  // namespace
 
-void EyeShadowController::ApplyTemplate(const CString& path, const CString& materialNumber) {
+void EyeShadowController::ApplyEyeShadowTemplateByName(const CString& path, const CString& materialNumber) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;

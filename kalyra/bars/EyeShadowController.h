@@ -15,7 +15,7 @@ class EyeShadowController {
 
   // The template at `path` (its parts "-1.png" to "-3.png" in the png folder), named with the
   // material number; a template none of whose parts load changes nothing.
-  void ApplyTemplate(const CString& path, const CString& materialNumber);
+  void ApplyEyeShadowTemplateByName(const CString& path, const CString& materialNumber);
   // A current colour clicked on the colour bar: on the custom tab of the eye-shadow tab it becomes
   // the slot being edited.
   void SelectColorSlot(int slot);

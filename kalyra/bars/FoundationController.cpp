@@ -23,16 +23,16 @@ bool TwoSided(int area) { return area >= 2 && area <= 5; }
 
 }  // namespace
 
-void FoundationController::SetMode(int mode) {
+void FoundationController::SetFoundationMode(int mode) {
   if (mode == 0 || mode == 1) foundationMode = static_cast<FoundationMode>(mode);
 }
 
-void FoundationController::BuildRegion() {
+void FoundationController::BuildFoundationRegion() {
   if (MakeupDocument* doc = DocumentOf(links_.view))
     ::BuildFoundationRegion(doc->foundationLayer, doc->foundationOrigin, doc->controlPoints);
 }
 
-void FoundationController::BuildLayer(int level) {
+void FoundationController::BuildFoundationLayer(int level) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
@@ -63,7 +63,7 @@ void FoundationController::ColorPowderArea(int area) {
     ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, doc->workPhoto.get(), skin, kSkinEdgeSoftening);
 }
 
-void FoundationController::ApplyTemplate(int n) {
+void FoundationController::ApplyFoundationTemplate(int n) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
@@ -102,8 +102,8 @@ void FoundationController::ApplyTemplate(int n) {
     records->OnPaint();
   };
   if (!powder) {
-    BuildRegion();
-    BuildLayer(n);
+    BuildFoundationRegion();
+    BuildFoundationLayer(n);
     if (liquidNew && records) {
       records->AddRecord(&liquid);
       records->OnPaint();

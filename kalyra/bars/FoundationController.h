@@ -14,12 +14,12 @@ class FoundationController {
 
   // Liquid mode: n is the cover (0 to 3 named, beyond keeps the name). Powder mode: n is the area
   // (0 all areas, 1 to 7 one area); a number outside 0..7 does nothing.
-  void ApplyTemplate(int n);
+  void ApplyFoundationTemplate(int n);
   // 0 liquid, 1 powder; other values leave the mode.
-  void SetMode(int mode);
-  void BuildRegion();
+  void SetFoundationMode(int mode);
+  void BuildFoundationRegion();
   // Level 1 heavy, 2 medium, any other light.
-  void BuildLayer(int level);
+  void BuildFoundationLayer(int level);
   // Areas 1 to 7; others do nothing.
   void BuildPowderAreaRegion(int area);
   void ColorPowderArea(int area);

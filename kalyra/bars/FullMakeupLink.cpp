@@ -42,13 +42,13 @@ void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const
     // Landmarks off the photo would cover nothing sensible.
     const LandmarkSet& lm = doc->landmarks;
     if (lm[40].x < 0 || lm[38].y < 0 || lm[28].x > static_cast<LONG>(doc->workPhoto->GetWidth())) return;
-    left_.BuildBrowRegionLeft();
-    left_.BuildBrowRegionRight();
-    left_.CoverBrowLeft();
-    left_.CoverBrowRight();
+    left_.brows.BuildBrowRegionLeft();
+    left_.brows.BuildBrowRegionRight();
+    left_.brows.CoverBrowLeft();
+    left_.brows.CoverBrowRight();
   } else {
-    left_.DrawBrowLeft();
-    left_.DrawBrowRight();
+    left_.brows.DrawBrowLeft();
+    left_.brows.DrawBrowRight();
     CString file = templateName;
     file.Replace(L"jpg", L"png");
     std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(
@@ -56,8 +56,8 @@ void FullMakeupLink::ApplyEyebrowTemplate(int number, const CString& text, const
     if (image && image->GetWidth() > 0) {
       std::unique_ptr<Gdiplus::Bitmap> mirror(CloneWholeBitmap(image.get()));
       MirrorHorizontal(mirror.get(), image.get());
-      left_.SetBrowLayerLeft(image.get());
-      left_.SetBrowLayerRight(mirror.get());
+      left_.brows.SetBrowLayerLeft(image.get());
+      left_.brows.SetBrowLayerRight(mirror.get());
     }
     for (MakeupLayer& brow : brows) brow.materialName = templateName;
   }

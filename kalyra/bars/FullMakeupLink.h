@@ -23,7 +23,7 @@ class FullMakeupLink : public PresetApplyLink {
   // its mirror; both are listed the first time and named from the number or the text.
   void ApplyEyebrowTemplate(int number, const CString& text, const CString& templateName, int byNumber) override;
   void LoadLensTemplate(const CString& path) override;
-  void BlendPupilLayers() override { left_.BlendPupilLayers(lensBlendMode); }
+  void BlendPupilLayers() override { left_.lenses.BlendPupilLayers(lensBlendMode); }
   void SetLipMode(int mode) override { left_.lipMode = mode == 1 ? LipMode::Liner : LipMode::Color; }
   // The palette's first colours are the current ones when a palette is chosen.
   COLORREF RecentColor(int k) const override { return color_.CurrentColor(k); }

@@ -51,19 +51,19 @@ void LeftBarProjectReplay::ApplyBlushTemplate(int n) {
 
 void LeftBarProjectReplay::ApplyEyeShadowTemplateByName(const CString& path, const CString& number) {
   PrepareColours(kTabEyeShadow);
-  left_.ApplyEyeShadowTemplateByName(path, number);
+  left_.eyeShadow.ApplyEyeShadowTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyEyelinerTemplateByName(const CString& path, const CString& number) {
   PrepareColours(kTabEyeliner);
-  left_.ApplyEyelinerTemplateByName(path, number);
+  left_.linerLash.ApplyEyelinerTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyEyelashTemplateByName(const CString& path, const CString& number) {
   PrepareColours(kTabEyelashes);
-  left_.ApplyEyelashTemplateByName(path, number);
+  left_.linerLash.ApplyEyelashTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyPupilTemplateByName(const CString& path, const CString& number) {
   PrepareColours(kTabPupils);
-  left_.ApplyPupilTemplateByName(path, number);
+  left_.lenses.ApplyPupilTemplateByName(path, number);
 }
 void LeftBarProjectReplay::ApplyEyebrowTemplateByName(int number, const CString& label, const CString& fileName,
                                                       int mode) {
@@ -73,19 +73,19 @@ void LeftBarProjectReplay::ApplyEyebrowTemplateByName(int number, const CString&
   CKalyraView* view = left_.kalyraView;
   const int shape = mode == 1 ? number : left_.brows.browPanel ? left_.brows.browPanel->PictureIndex(label) : -1;
   if (view && shape >= 0) view->browShape = shape;
-  left_.ApplyEyebrowTemplateByName(number, label, fileName, mode);
+  left_.brows.ApplyEyebrowTemplateByName(number, label, fileName, mode);
 }
 void LeftBarProjectReplay::SelectLipTemplate(int lipMode, int n) { left_.lips.SelectTemplate(lipMode, n); }
 void LeftBarProjectReplay::ApplyLipTemplate(int n) {
   PrepareColours(kTabLips);
-  left_.ApplyLipTemplate(n);
+  left_.lips.ApplyLipTemplate(n);
 }
 void LeftBarProjectReplay::ApplyFoundationTemplate(int n) {
   PrepareColours(kTabFoundation);
-  left_.ApplyFoundationTemplate(n);
+  left_.foundation.ApplyFoundationTemplate(n);
 }
 void LeftBarProjectReplay::SetLipMode(int mode) { left_.lips.SetMode(mode); }
-void LeftBarProjectReplay::SetFoundationMode(int mode) { left_.SetFoundationMode(mode); }
+void LeftBarProjectReplay::SetFoundationMode(int mode) { left_.foundation.SetFoundationMode(mode); }
 
 void LeftBarProjectReplay::SetUseLayerColours(int on) {
   if (left_.presetPanel) left_.presetPanel->useStoredColors = on;

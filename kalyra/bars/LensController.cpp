@@ -29,12 +29,12 @@ LensController::LensController(BarLinks links, const ProgramContext& context, CC
 
 LensController::~LensController() = default;
 
-void LensController::Blend(BlendMode mode) {
+void LensController::BlendPupilLayers(BlendMode mode) {
   if (MakeupDocument* doc = DocumentOf(links_.view))
     BlendLensLayers(doc->lensLayer, doc->controlPoints, doc->workPhoto.get(), mode);
 }
 
-void LensController::ApplyToPhoto(BlendMode mode, int which) {
+void LensController::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
@@ -42,7 +42,7 @@ void LensController::ApplyToPhoto(BlendMode mode, int which) {
                          doc->workPhotoCopy ? doc->workPhotoCopy.get() : doc->originalPhoto.get(), mode, which);
 }
 
-void LensController::ApplyTemplateByName(const CString& path, const CString& materialNumber) {
+void LensController::ApplyPupilTemplateByName(const CString& path, const CString& materialNumber) {
   // A project's lens has no panel click to name its material; without the name a project saved
   // again would lose the lens.
   if (!ApplyTemplate(path, materialNumber, !materialNumber.IsEmpty())) return;
@@ -70,7 +70,7 @@ bool LensController::ApplyTemplate(const CString& path, const CString& materialN
   Draw(lensTemplate.get(), materialNumber, rename);
   CChildDlgRecord* records = links_.records;
   AddNewRecords(records, pair, leftNew, rightNew);
-  Blend(panel_.lensBlendMode);
+  BlendPupilLayers(panel_.lensBlendMode);
   for (int i = 0; i < 2; ++i) {
     pair[i].region.reset(EyeOutlineRegion(doc->controlPoints, i));
   }
@@ -107,7 +107,7 @@ void LensController::Draw(Gdiplus::Bitmap* lens, const CString& materialNumber, 
   }
 }
 
-void LensController::Nudge(int direction) {
+void LensController::NudgeLens(int direction) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view || !doc->lensLayer[0].image) return;
@@ -128,7 +128,7 @@ void LensController::Redraw(BlendMode mode, const char* key, bool pairBefore) {
   MakeupDocument* doc = DocumentOf(view);
   if (!view || !doc->lensLayer[0].image) return;
   Draw(lensTemplate.get(), CString(), false);
-  Blend(mode);
+  BlendPupilLayers(mode);
   // The redraw and the blend leave both lens pictures opaque: their records' strengths go back
   // on last, from the untouched sources.
   host_.ResendPairStrengths(key, pairBefore);
@@ -149,4 +149,12 @@ void LensController::LoadTemplate(const CString& path) {
 void LensController::ResetOffsets() {
   leftLensOffset = {0, 0};
   rightLensOffset = {1, 1};
+}
+
+void LensController::ApplyPupilTemplate(const CString& path, int index) {
+  ApplyTemplate(path, MaterialNumberAt(panel_, index), index != -1);
+}
+
+void LensController::DrawPupilLenses(Gdiplus::Bitmap* lens, int index) {
+  Draw(lens, MaterialNumberAt(panel_, index), index != -1);
 }

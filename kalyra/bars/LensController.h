@@ -26,17 +26,23 @@ class LensController {
   // The lens picture at `path` drawn on both eyes, listed and blended; a picture that does not
   // load changes nothing (false). Without `rename` the slots keep their names.
   bool ApplyTemplate(const CString& path, const CString& materialNumber, bool rename);
+  // The same with the pupil panel's material number `index` (-1: the slots keep their names).
+  void ApplyPupilTemplate(const CString& path, int index);
   // A project's lens: named by its number when it has one, its material name kept.
-  void ApplyTemplateByName(const CString& path, const CString& materialNumber);
+  void ApplyPupilTemplateByName(const CString& path, const CString& materialNumber);
   // Both lens slots drawn from the picture (the caller's) at the lens size and offsets, cut to the
   // eye openings and coloured.
   void Draw(Gdiplus::Bitmap* lens, const CString& materialNumber, bool rename);
+  void DrawPupilLenses(Gdiplus::Bitmap* lens, int index);
+  void DrawPupilLensesByName(Gdiplus::Bitmap* lens, const CString& materialNumber) {
+    Draw(lens, materialNumber, !materialNumber.IsEmpty());
+  }
   // Both lens layers' images blended again against the working photo.
-  void Blend(BlendMode mode);
+  void BlendPupilLayers(BlendMode mode);
   // The working photo rebuilt, then lenses blended into it: which 0 none, 1 left, 2 right, 3 both.
-  void ApplyToPhoto(BlendMode mode, int which);
+  void ApplyPupilLayersToPhoto(BlendMode mode, int which);
   // The selected lens moved one unit: 0 left, 1 up, 2 right, 3 down (others only redraw).
-  void Nudge(int direction);
+  void NudgeLens(int direction);
   // The lenses drawn again from the kept picture and blended in the mode (nothing without lenses);
   // `key` names the records whose strengths go back on.
   void Redraw(BlendMode mode, const char* key, bool pairBefore);

@@ -78,3 +78,11 @@ void LinerLashController::Apply(bool liner, const CString& path, const CString& 
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
+
+void LinerLashController::ApplyEyelinerTemplate(const CString& path, int index) {
+  ApplyEyelinerTemplateByName(path, MaterialNumberAt(linerPanel_, index));
+}
+
+void LinerLashController::ApplyEyelashTemplate(const CString& path, int index) {
+  ApplyEyelashTemplateByName(path, MaterialNumberAt(lashPanel_, index));
+}

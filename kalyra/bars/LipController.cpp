@@ -34,7 +34,7 @@ void LipController::LoadThumbnails() {
   panel_.LoadLipFolder(static_cast<int>(mode_), MaterialFolderOf(LipFolderName(mode_)));
 }
 
-void LipController::Render(LipKind kind) {
+void LipController::RenderLips(LipKind kind) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view || !doc->workPhoto) return;
@@ -50,11 +50,11 @@ void LipController::Render(LipKind kind) {
   if (RenderLipLayers(slots, doc->workPhoto.get(), &panel_, settings)) view->ComposeMakeupLayers();
 }
 
-void LipController::LoadHighlights(int width, int height) {
+void LipController::LoadLipHighlights(int width, int height) {
   ::LoadLipHighlights(panel_.highlightImages, platform::ProgramFolder(), width, height);
 }
 
-void LipController::ApplyTemplate(int n) {
+void LipController::ApplyLipTemplate(int n) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view || !doc->workPhoto) return;
@@ -79,7 +79,7 @@ void LipController::ApplyTemplate(int n) {
   const int mode = static_cast<int>(mode_);
   const int recordSlot = LipRecordSlot(mode, panel.useInnerOutline);
   const bool newRecord = mode_ == LipMode::Liner ? !doc->lipLinerLayer.image : !doc->lipLayer.image;
-  Render(mode_);
+  RenderLips(mode_);
   // The layers keep the colour they were drawn in, which a saved project stores.
   if (!(presetPanel_ && presetPanel_->useStoredColors == 1)) {
     const ColorBarLink* bar = links_.colors;
@@ -139,7 +139,7 @@ void LipController::SelectTemplate(int mode, int n) {
 
 // ---- Outline editing -------------------------------------------------------------------------
 
-void LipController::ToggleEditing(int button) {
+void LipController::ToggleLipEditing(int button) {
   CKalyraView* view = links_.view;
   MakeupDocument* doc = DocumentOf(view);
   if (!view || !doc->workPhoto || button < 0 || button > 1) return;
@@ -162,7 +162,7 @@ void LipController::ToggleEditing(int button) {
     panel.activeColorStyle = doc->lipLayer2.styleIndex != -1 ? doc->lipLayer2.styleIndex : doc->lipLayer.styleIndex;
     panel.colorStyle = doc->lipLayer.styleIndex;
     panel.linerStyle = doc->lipLinerLayer.styleIndex;
-    Render(LipKind::Color);
+    RenderLips(LipKind::Color);
     // The lip colour record now stands for the layer the option shows.
     if (CChildDlgRecord* records = links_.records) {
       HistoryModel& h = records->history;

@@ -20,17 +20,17 @@ class LipController {
       : links_(links), panel_(panel), mode_(mode), presetPanel_(presetPanel), host_(host) {}
 
   // Template n of the current lip mode: outlines, the new lip record, the render, names, strength 70.
-  void ApplyTemplate(int n);
+  void ApplyLipTemplate(int n);
   // Kind 0 lip colour, 1 liner, 2 lipstick, 3 lip colour after a point drag while a liner exists.
-  void Render(LipKind kind);
+  void RenderLips(LipKind kind);
   // The four pearl highlight files scaled to width x height into the lips panel.
-  void LoadHighlights(int width, int height);
+  void LoadLipHighlights(int width, int height);
   // The project reader's steps before a template: the lip mode (0 colour, 1 liner, 2 lipstick;
   // others leave it) and that mode's template chosen as a press on it would.
   void SetMode(int mode);
   void SelectTemplate(int mode, int n);
   // Editing of the outer (0) or inner (1) outline on or off.
-  void ToggleEditing(int button);
+  void ToggleLipEditing(int button);
   // The lip mode's folder loaded into the lips panel.
   void LoadThumbnails();
   bool PaintRegionHas(POINT photoPoint) const;

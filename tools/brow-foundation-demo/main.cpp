@@ -173,35 +173,35 @@ int main(int argc, char** argv) {
   shot("brows-photo", [](Session&) {});
   shot("foundation-liquid", [](Session& s) {
     s.bar.currentFeature = kTabFoundation;
-    s.bar.SetFoundationMode(0);
-    s.bar.ApplyFoundationTemplate(1);
+    s.bar.foundation.SetFoundationMode(0);
+    s.bar.foundation.ApplyFoundationTemplate(1);
   });
   for (int a = 0; a < 8; ++a)
     shot("powder-area-" + std::to_string(a), [a](Session& s) {
       s.bar.currentFeature = kTabFoundation;
       s.Colour(0xF0, 0xC4, 0x90);
-      s.bar.SetFoundationMode(1);
-      s.bar.ApplyFoundationTemplate(a);
+      s.bar.foundation.SetFoundationMode(1);
+      s.bar.foundation.ApplyFoundationTemplate(a);
     });
   for (int k : {0, 5, 11})
     shot("brow-picture-" + std::to_string(k), [k](Session& s) {
       s.bar.currentFeature = kTabEyebrows;
       s.Colour(60, 42, 32);
       s.bar.panelSet.eyebrowPanel.SelectTab(0);
-      s.bar.ApplyEyebrowTemplate(k);
+      s.bar.brows.ApplyEyebrowTemplate(k);
     });
   shot("brow-picture-auto-removal", [](Session& s) {
     s.bar.currentFeature = kTabEyebrows;
     s.bar.panelSet.eyebrowPanel.SelectTab(0);
     s.bar.panelSet.eyebrowPanel.SelectBrowMode(0);
-    s.bar.ApplyEyebrowTemplate(3);
+    s.bar.brows.ApplyEyebrowTemplate(3);
   });
   for (int shape = 0; shape < 4; ++shape)
     shot("brow-drawn-" + std::to_string(shape), [shape](Session& s) {
       s.bar.currentFeature = kTabEyebrows;
       s.Colour(70, 50, 40);
       s.bar.panelSet.eyebrowPanel.SelectTab(1);
-      s.bar.ApplyEyebrowTemplate(shape);
+      s.bar.brows.ApplyEyebrowTemplate(shape);
     });
   for (int v : {5, -5})
     shot("brow-warp" + std::string(v > 0 ? "+" : "") + std::to_string(v), [v](Session& s) {

@@ -62,13 +62,13 @@ int main(int argc, char** argv) {
     return AppFolderPath + L"Shangzhuang\\" + folder + CString(platform::Utf8ToWide(name).c_str());
   };
   bar.currentFeature = kTabEyeShadow;
-  bar.ApplyEyeShadowTemplateByName(material(L"Yanying\\", shadow), L"0503");
+  bar.eyeShadow.ApplyEyeShadowTemplateByName(material(L"Yanying\\", shadow), L"0503");
   bar.currentFeature = kTabEyeliner;
-  bar.ApplyEyelinerTemplateByName(material(L"Yanxian\\", liner), L"0601");
+  bar.linerLash.ApplyEyelinerTemplateByName(material(L"Yanxian\\", liner), L"0601");
   bar.currentFeature = kTabEyelashes;
-  bar.ApplyEyelashTemplateByName(material(L"Jiemaogao\\", lashes), L"0701");
+  bar.linerLash.ApplyEyelashTemplateByName(material(L"Jiemaogao\\", lashes), L"0701");
   bar.currentFeature = kTabPupils;
-  bar.ApplyPupilTemplateByName(material(L"Tongkong\\", lensFile), L"0401");
+  bar.lenses.ApplyPupilTemplateByName(material(L"Tongkong\\", lensFile), L"0401");
   const bool all = view.eyeShadowLayer[1].image && view.eyelinerLayer[1].image && view.eyelashLayer[1].image &&
                    view.lensLayer[1].image;
   if (!all) std::fprintf(stderr, "eyes-demo: a template did not load\n");

@@ -52,10 +52,10 @@ bool DrawTemplate(MakeupSession& s) {
   Gdiplus::Bitmap mirrored(static_cast<INT>(brow->GetWidth()), static_cast<INT>(brow->GetHeight()),
                            PixelFormat32bppARGB);
   MirrorHorizontal(&mirrored, brow);
-  s.bar.DrawBrowLeft();
-  s.bar.DrawBrowRight();
-  s.bar.SetBrowLayerLeft(brow);
-  s.bar.SetBrowLayerRight(&mirrored);
+  s.bar.brows.DrawBrowLeft();
+  s.bar.brows.DrawBrowRight();
+  s.bar.brows.SetBrowLayerLeft(brow);
+  s.bar.brows.SetBrowLayerRight(&mirrored);
   delete brow;
   ShowBrows(s);
   return true;
@@ -72,10 +72,10 @@ bool Brows(MakeupSession& s, const std::string& value) {
     s.colorBar.currentGreen[0] = g_colour[1];
     s.colorBar.currentBlue[0] = g_colour[2];
     s.view.browLayer[0].strength = s.view.browLayer[1].strength = 160;
-    s.bar.BuildBrowRegionLeft();
-    s.bar.BuildBrowRegionRight();
-    s.bar.CoverBrowLeft();
-    s.bar.CoverBrowRight();
+    s.bar.brows.BuildBrowRegionLeft();
+    s.bar.brows.BuildBrowRegionRight();
+    s.bar.brows.CoverBrowLeft();
+    s.bar.brows.CoverBrowRight();
     ShowBrows(s);
     return true;
   }

@@ -47,8 +47,8 @@ bool Foundation(MakeupSession& s, const std::string& value) {
   if (!ParseInt(value, 0, 9, level)) return false;
   MakeupLayer& layer = s.view.foundationLayer;
   layer.colors[0] = g_color;
-  s.bar.BuildFoundationRegion();
-  s.bar.BuildFoundationLayer(level);
+  s.bar.foundation.BuildFoundationRegion();
+  s.bar.foundation.BuildFoundationLayer(level);
   if (!layer.image) {
     std::fprintf(stderr, "render-makeup: the face outline encloses nothing; no foundation\n");
     return false;
@@ -83,14 +83,14 @@ bool Powder(MakeupSession& s, const std::string& value) {
   s.bar.foundation.powderArea = area;
   for (int n : areas) {
     s.view.powderLayer[n].colors[0] = g_color;
-    s.bar.BuildPowderAreaRegion(n);
+    s.bar.foundation.BuildPowderAreaRegion(n);
   }
-  for (int n : areas) s.bar.ColorPowderArea(n);
+  for (int n : areas) s.bar.foundation.ColorPowderArea(n);
   // The history list's strength, for the current area.
   if (area != 0) {
     s.view.powderLayer[area].strength = kTemplateStrength;
     s.view.powderLayer2[area].strength = kTemplateStrength;
-    s.bar.ColorPowderArea(area);
+    s.bar.foundation.ColorPowderArea(area);
   }
   for (int n : areas)
     for (const MakeupLayer* layer : {&s.view.powderLayer[n], &s.view.powderLayer2[n]}) s.AddOverlay(*layer);

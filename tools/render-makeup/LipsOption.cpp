@@ -81,7 +81,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
   } else if (which == 5) {
     g_panel.colorStyle = g_panel.activeColorStyle = 0;
   }
-  s.bar.RenderLips(kind);
+  s.bar.lips.RenderLips(kind);
   platform::SetProgramFolderForTesting(L"");
 
   const MakeupLayer& shown = g_openMouth ? open : lip;

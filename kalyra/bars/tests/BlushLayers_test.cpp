@@ -100,16 +100,16 @@ class SkinOnlyTest : public ViewFixture {
 
 TEST_F(SkinOnlyTest, FoundationPowderAndBlushStayOffTheHair) {
   view.foundationLayer.colors[0] = RGB(236, 205, 180);
-  bar.BuildFoundationRegion();
-  bar.BuildFoundationLayer(1);
+  bar.foundation.BuildFoundationRegion();
+  bar.foundation.BuildFoundationLayer(1);
   {
     SCOPED_TRACE("foundation");
     Check(view.foundationLayer, view.foundationOrigin.x, view.foundationOrigin.y);
   }
   view.powderLayer[1].colors[0] = RGB(236, 205, 180);
   view.powderLayer[1].strength = 120;
-  bar.BuildPowderAreaRegion(1);
-  bar.ColorPowderArea(1);
+  bar.foundation.BuildPowderAreaRegion(1);
+  bar.foundation.ColorPowderArea(1);
   {
     SCOPED_TRACE("powder");
     Check(view.powderLayer[1], view.powderLayer[1].rect.left, view.powderLayer[1].rect.top);

@@ -48,7 +48,7 @@ TEST_F(BrowControllerAlone, DrawnBrowsTakeTheColourBarsColourUnlessAPresetApplie
     host.log.clear();
     presets.useStoredColors = c.storedColors;
     view.browLayer[0].colors[0] = c.stored;
-    brows.ApplyTemplate(3);
+    brows.ApplyEyebrowTemplate(3);
     for (const MakeupLayer& brow : view.browLayer) {
       ASSERT_NE(brow.image, nullptr);
       ASSERT_NE(brow.sourceImage, nullptr);
@@ -62,20 +62,20 @@ TEST_F(BrowControllerAlone, DrawnBrowsTakeTheColourBarsColourUnlessAPresetApplie
   }
   // A preset's brows neither change the shape nor ask for the colour bar.
   host.log.clear();
-  brows.ApplyTemplateByName(5, L"", L"", 1);
+  brows.ApplyEyebrowTemplateByName(5, L"", L"", 1);
   EXPECT_EQ(view.browShape, 3);
   EXPECT_EQ(host.log, (std::vector<std::string>{"feature 2 0.800000", "name"}));
 }
 
 TEST_F(BrowControllerAlone, BrowsOffThePhotoChangeNothingAndARebuildNeedsBrowsAndAnUntouchedPhoto) {
   view.landmarks[landmark::kLeftBrow + 4].x = -3;
-  brows.ApplyTemplate(2);
+  brows.ApplyEyebrowTemplate(2);
   EXPECT_EQ(view.browLayer[0].image, nullptr);
   EXPECT_TRUE(host.log.empty());
   EXPECT_FALSE(brows.Rebuild());  // no brows yet
 
   DefaultFace(1.0, view.landmarks, view.controlPoints);
-  brows.ApplyTemplate(2);
+  brows.ApplyEyebrowTemplate(2);
   ASSERT_NE(view.browLayer[0].image, nullptr);
   EXPECT_FALSE(brows.Rebuild());  // nothing untouched to rebuild on
   // Drawn brows are rebuilt on a copy of the untouched photo, which becomes the work photo.
@@ -87,7 +87,7 @@ TEST_F(BrowControllerAlone, BrowsOffThePhotoChangeNothingAndARebuildNeedsBrowsAn
   // Without a panel a thumbnail has nothing to choose from.
   brows.browPanel = nullptr;
   host.log.clear();
-  brows.ApplyTemplate(2);
+  brows.ApplyEyebrowTemplate(2);
   EXPECT_TRUE(host.log.empty());
 }
 

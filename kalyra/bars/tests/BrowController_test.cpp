@@ -55,7 +55,7 @@ class BrowController : public ControllerFixture {
   }
   void Drawn(int shape) {
     bar.panelSet.eyebrowPanel.currentTab = 1;
-    bar.ApplyEyebrowTemplate(shape);
+    bar.brows.ApplyEyebrowTemplate(shape);
   }
 };
 
@@ -64,7 +64,7 @@ TEST_F(BrowController, APictureBrowAndItsMirrorFromThePngFolder) {
   ASSERT_EQ(grid.Count(), 2);
   // The list shows the last file first: item 1 is mb01.jpg, number 070101.
   ASSERT_TRUE(grid.thumbnailPaths[1].Find(L"mb01.jpg") >= 0);
-  bar.ApplyEyebrowTemplate(1);
+  bar.brows.ApplyEyebrowTemplate(1);
   ASSERT_EQ(Names().size(), 2u);
   const CString label = L"070101";
   // Left brow first, so the right one stands on top and is selected; both at strength 80.
@@ -88,13 +88,13 @@ TEST_F(BrowController, APictureBrowAndItsMirrorFromThePngFolder) {
   EXPECT_TRUE(colorBar.visible);
 
   // A second template renames both records and adds none.
-  bar.ApplyEyebrowTemplate(0);
+  bar.brows.ApplyEyebrowTemplate(0);
   ASSERT_EQ(Names().size(), 2u);
   EXPECT_EQ(view.browLayer[1].name, Text("KYBarLeftTip31") + L"--" + CString(L"070102"));
   EXPECT_EQ(view.browLayer[0].materialName, CString(L"mb02.jpg"));
   // An index outside the list does nothing.
-  bar.ApplyEyebrowTemplate(2);
-  bar.ApplyEyebrowTemplate(-1);
+  bar.brows.ApplyEyebrowTemplate(2);
+  bar.brows.ApplyEyebrowTemplate(-1);
   EXPECT_EQ(view.browLayer[0].materialName, CString(L"mb02.jpg"));
   EXPECT_EQ(view.browShape, 0);
 }
@@ -140,18 +140,18 @@ TEST_F(BrowController, DrawnBrowsStopWhenTheBrowsLeaveThePhoto) {
 TEST_F(BrowController, ThePresetVariantLeavesShapeAndColourBarAlone) {
   view.browShape = 3;
   bar.currentFeature = kTabFullMakeup;
-  bar.ApplyEyebrowTemplateByName(1, L"", L"", 1);
+  bar.brows.ApplyEyebrowTemplateByName(1, L"", L"", 1);
   EXPECT_EQ(view.browShape, 3);
   EXPECT_FALSE(colorBar.visible);
   ASSERT_EQ(Names().size(), 2u);
   EXPECT_EQ(view.browLayer[1].name, Text("KYBarLeftTip31") + L"--" + Text("KYBarLeftTip00") + L"1");
   // Picture brows by file name, labelled by the caller.
-  bar.ApplyEyebrowTemplateByName(0, L"070105", L"mb01.jpg", 0);
+  bar.brows.ApplyEyebrowTemplateByName(0, L"070105", L"mb01.jpg", 0);
   EXPECT_EQ(view.browLayer[0].name, Text("KYBarLeftTip30") + L"--" + CString(L"070105"));
   EXPECT_EQ(view.browLayer[0].materialName, CString(L"mb01.jpg"));
   EXPECT_GT(CountAlpha(view.browLayer[0].image.get()), 0);
   // A name reaching out of the brow folder loads nothing.
-  bar.ApplyEyebrowTemplateByName(0, L"x", L"..\\png\\mb01.png", 0);
+  bar.brows.ApplyEyebrowTemplateByName(0, L"x", L"..\\png\\mb01.png", 0);
   EXPECT_EQ(CountAlpha(view.browLayer[0].image.get()), 0);
   EXPECT_EQ(Names().size(), 2u);
   EXPECT_EQ(view.browShape, 3);
@@ -160,14 +160,14 @@ TEST_F(BrowController, ThePresetVariantLeavesShapeAndColourBarAlone) {
 
 TEST_F(BrowController, APictureBrowOnASecondPhotoSitsOnTheSecondFace) {
   view.panelLink = &bar;
-  bar.ApplyEyebrowTemplate(1);
+  bar.brows.ApplyEyebrowTemplate(1);
   ASSERT_NE(view.browLayer[0].image, nullptr);
   const RECT firstLeft = view.browLayer[0].rect;
   // The second photo's face is half as large again, so every brow point lies elsewhere.
   UseDefaultFace(1.5);
   auto second = MakeBitmap(600, 780, Px{110, 130, 160, 255});
   view.SetPhoto(second.get());
-  bar.ApplyEyebrowTemplate(1);
+  bar.brows.ApplyEyebrowTemplate(1);
   for (int side = 0; side < 2; ++side) {
     const MakeupLayer& brow = view.browLayer[side];
     ASSERT_EQ(brow.points.size(), 8u) << side;
@@ -185,7 +185,7 @@ TEST_F(BrowController, ABrowPointDraggedAfterATemplateStaysForTheNextTemplate) {
   view.panelLink = &bar;
   view.displayRect = CRect(0, 0, 400, 520);
   view.zoomPercent = 100;
-  bar.ApplyEyebrowTemplate(1);
+  bar.brows.ApplyEyebrowTemplate(1);
   const ControlPointSet before = view.controlPoints;
   // The left brow's middle point, pressed in its handle and dragged 7 pixels up.
   const POINT held = before[25 + 2];
@@ -202,7 +202,7 @@ TEST_F(BrowController, ABrowPointDraggedAfterATemplateStaysForTheNextTemplate) {
       moved = i;
     }
   ASSERT_GE(moved, 25);
-  bar.ApplyEyebrowTemplate(0);
+  bar.brows.ApplyEyebrowTemplate(0);
   const int side = moved < 33 ? 0 : 1, k = (moved - 25) % 8;
   ASSERT_EQ(view.browLayer[side].points.size(), 8u);
   EXPECT_EQ(view.browLayer[side].points[k].x, view.controlPoints[moved].x);

@@ -62,8 +62,8 @@ TEST_F(Brows, ComputedBrowsTakeTheStoredColourWhileAPresetApplies) {
   view_.browLayer[1].colors[0] = RGB(200, 200, 200);
   view_.browLayer[1].strength = 255;
   view_.browShape = 2;
-  bar_.BuildBrowRegionRight();
-  bar_.CoverBrowRight();
+  bar_.brows.BuildBrowRegionRight();
+  bar_.brows.CoverBrowRight();
   const MakeupLayer& r = view_.browLayer[1];
   ExpectColour(PixelAt(r.image.get(), 150 - r.rect.left, 63 - r.rect.top), Px{3, 2, 1, 0});
 

@@ -32,13 +32,13 @@ class EyeShadowControllerAlone : public ControllerAloneTest {
 };
 
 TEST_F(EyeShadowControllerAlone, ATemplateWhosePartsLoadIsPlacedListedAndOfferedItsColours) {
-  eyeShadow.ApplyTemplate(Template("ys-d-02.jpg"), L"050202");  // no part written yet
+  eyeShadow.ApplyEyeShadowTemplateByName(Template("ys-d-02.jpg"), L"050202");  // no part written yet
   EXPECT_TRUE(host.log.empty());
   EXPECT_EQ(view.eyeShadowLayer[0].image, nullptr);
   EXPECT_EQ(colorBar.colorCount, 0);
 
   WritePart("ys-d-02-1.png");  // the second part is missing: it stays transparent
-  eyeShadow.ApplyTemplate(Template("ys-d-02.jpg"), L"050202");
+  eyeShadow.ApplyEyeShadowTemplateByName(Template("ys-d-02.jpg"), L"050202");
   const std::vector<std::string> expected = {"template colour bar", "feature 4 0.800000", "name"};
   EXPECT_EQ(host.log, expected);
   EXPECT_EQ(colorBar.colorCount, 2);
@@ -48,7 +48,7 @@ TEST_F(EyeShadowControllerAlone, ATemplateWhosePartsLoadIsPlacedListedAndOffered
   // Without a view nothing is asked.
   viewLink = nullptr;
   host.log.clear();
-  eyeShadow.ApplyTemplate(Template("ys-d-02.jpg"), L"050202");
+  eyeShadow.ApplyEyeShadowTemplateByName(Template("ys-d-02.jpg"), L"050202");
   EXPECT_TRUE(host.log.empty());
 }
 

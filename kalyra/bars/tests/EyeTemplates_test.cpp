@@ -130,7 +130,7 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
   Write("Shangzhuang/Yanying/png/ys-d-02-1.png", 142, 94, Px{0, 0, 0, 0}, LeftBlock);
   Write("Shangzhuang/Yanying/png/ys-d-02-2.png", 71, 47, Px{0, 200, 0, 60});
   bar.currentFeature = kTabEyeShadow;
-  bar.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\ys-d-02.jpg"), L"050202");
+  bar.eyeShadow.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\ys-d-02.jpg"), L"050202");
   MakeupLayer* eye = view.eyeShadowLayer;
   ASSERT_NE(eye[0].image, nullptr);
   EXPECT_EQ(eye[0].image->GetWidth(), 71u);  // parts of any size fill the 71 x 47 template
@@ -173,7 +173,7 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
   EXPECT_EQ(eye[0].strength, 80);
   EXPECT_EQ(eye[1].strength, 80);
   Write("Shangzhuang/Yanying/png/dan-03-1.png", 71, 47, Px{0, 0, 200, 255});
-  bar.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\dan-03.jpg"), L"050103");
+  bar.eyeShadow.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\dan-03.jpg"), L"050103");
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(eye[0].partCount, 1);
   EXPECT_EQ(eye[0].partImages[1], nullptr);
@@ -182,7 +182,7 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
   EXPECT_TRUE(IsMirror(eye[0].sourceImage.get(), eye[1].sourceImage.get()));
   // A template none of whose parts load changes nothing.
   Gdiplus::Bitmap* kept = eye[0].image.get();
-  bar.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\ys-t-99.jpg"), L"050399");
+  bar.eyeShadow.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\ys-t-99.jpg"), L"050399");
   EXPECT_EQ(eye[0].image.get(), kept);
   EXPECT_EQ(eye[0].partCount, 1);
   EXPECT_EQ(eye[1].name, CString(L"右眼眼影--050103"));
@@ -190,7 +190,7 @@ TEST_F(EyeTemplates, EyeShadowLandsOnBothEyeBoxesMirrored) {
   // After an undo the undone records go and the slots are listed again as new rows.
   ASSERT_TRUE(records.history.Undo(own.context.TextLookup()));
   ASSERT_GT(records.history.UndoneCount(), 0);
-  bar.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\dan-03.jpg"), L"050103");
+  bar.eyeShadow.ApplyEyeShadowTemplateByName(Path(L"Shangzhuang\\Yanying\\dan-03.jpg"), L"050103");
   EXPECT_EQ(records.history.UndoneCount(), 0);
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(records.history.visibleRecords[0], &eye[1]);
@@ -241,9 +241,9 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
                       0);  // does not load: unchanged
     EXPECT_EQ(c.pair[1].name.Right(6), CString(L"0x0107"));
     if (c.feature == kTabEyeliner)
-      bar.ApplyEyelinerTemplateByName(Path(c.thumbnail), L"060101");
+      bar.linerLash.ApplyEyelinerTemplateByName(Path(c.thumbnail), L"060101");
     else
-      bar.ApplyEyelashTemplateByName(Path(c.thumbnail), L"070101");
+      bar.linerLash.ApplyEyelashTemplateByName(Path(c.thumbnail), L"070101");
     MakeupLayer* pair = c.pair;
     ASSERT_NE(pair[0].image, nullptr);
     EXPECT_EQ(Rows(), rowsBefore + 2);
@@ -264,9 +264,9 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
     colorBar.currentBlue[0] = 30;
     colorBar.visible = true;  // shown: the palette is not set again
     if (c.feature == kTabEyeliner)
-      bar.ApplyEyelinerTemplateByName(Path(c.thumbnail), L"060101");
+      bar.linerLash.ApplyEyelinerTemplateByName(Path(c.thumbnail), L"060101");
     else
-      bar.ApplyEyelashTemplateByName(Path(c.thumbnail), L"070101");
+      bar.linerLash.ApplyEyelashTemplateByName(Path(c.thumbnail), L"070101");
     EXPECT_EQ(PixelAt(pair[0].sourceImage.get(), 20, 5), (Px{30, 20, 10, 255}));
     EXPECT_EQ(PixelAt(pair[1].sourceImage.get(), 89 - 20, 5), (Px{30, 20, 10, 255}));
     EXPECT_EQ(Rows(), rowsBefore + 2);
@@ -277,7 +277,7 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
 TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   Write("Shangzhuang/Tongkong/lens05.png", 80, 80, Px{200, 60, 20, 255});
   bar.currentFeature = kTabPupils;
-  bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens05.png"), L"040105");
+  bar.lenses.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens05.png"), L"040105");
   MakeupLayer* lens = view.lensLayer;
   ASSERT_NE(lens[0].image, nullptr);
   ASSERT_NE(lens[1].image, nullptr);
@@ -301,16 +301,16 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
   // Nudges move the chosen lens; the records keep their strength and the selection stays.
   records.history.selectedRecord = 1;
   bar.lenses.lensSide = 1;
-  for (int i = 0; i < 30; ++i) bar.NudgeLens(2);
+  for (int i = 0; i < 30; ++i) bar.lenses.NudgeLens(2);
   EXPECT_EQ(bar.lenses.leftLensOffset.x, 30);
   EXPECT_EQ(CountAlpha(lens[0].sourceImage.get()), 0);  // off the opening: cut away whole
-  for (int i = 0; i < 30; ++i) bar.NudgeLens(0);
+  for (int i = 0; i < 30; ++i) bar.lenses.NudgeLens(0);
   EXPECT_GT(CountAlpha(lens[0].sourceImage.get()), 100);  // back again
-  bar.NudgeLens(7);
+  bar.lenses.NudgeLens(7);
   EXPECT_EQ(bar.lenses.leftLensOffset.x, 0);
   EXPECT_EQ(bar.lenses.leftLensOffset.y, 0);
   bar.lenses.lensSide = 2;
-  bar.NudgeLens(3);
+  bar.lenses.NudgeLens(3);
   EXPECT_EQ(bar.lenses.rightLensOffset.y, 2);
   EXPECT_EQ(lens[0].strength, 80);
   EXPECT_EQ(lens[1].strength, 80);
@@ -320,20 +320,20 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
 
   // Colours only once a palette colour was applied; grey shifts, a hue colorizes.
   lens[0].colors[0] = RGB(0, 200, 0);
-  bar.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
+  bar.lenses.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
   EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26), (Px{200, 60, 20, 255}));
   colorBar.colorApplied = 1;
-  bar.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
+  bar.lenses.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
   const Px green = PixelAt(lens[1].image.get(), 25, 28);
   EXPECT_GT(green[1], green[0]);
   lens[0].colors[0] = RGB(90, 90, 90);
-  bar.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
+  bar.lenses.DrawPupilLenses(bar.lenses.lensTemplate.get(), -1);
   EXPECT_EQ(PixelAt(lens[0].image.get(), 48, 26), (Px{90, 90, 90, 255}));
   EXPECT_EQ(PixelAt(lens[1].image.get(), 25, 28), (Px{90, 90, 90, 255}));
 
   // A lens picture that does not load changes nothing.
   Gdiplus::Bitmap* kept = bar.lenses.lensTemplate.get();
-  bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\missing.png"), L"040199");
+  bar.lenses.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\missing.png"), L"040199");
   EXPECT_EQ(bar.lenses.lensTemplate.get(), kept);
   EXPECT_EQ(lens[0].name, CString(L"左眼美瞳--040105"));
 }
@@ -341,7 +341,7 @@ TEST_F(EyeTemplates, LensesAreDrawnPerEyeNudgedAndKeptOutOfThePhoto) {
 TEST_F(EyeTemplates, ABlendModeChangeRedrawsTheLensesWithoutTouchingThePhoto) {
   Write("Shangzhuang/Tongkong/lens01.png", 40, 40, Px{200, 60, 20, 255});
   bar.currentFeature = kTabPupils;
-  bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens01.png"), L"040101");
+  bar.lenses.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens01.png"), L"040101");
   ASSERT_NE(view.lensLayer[0].image, nullptr);
   bar.panelSet.stylePanel.host = &bar;
   bar.panelSet.stylePanel.OnSelchangeBlendMode(1);
@@ -426,7 +426,7 @@ TEST_F(EyeTemplates, LensesSitOnTheIrisesOfThePhotoAtTheirSize) {
   // The controller draws the lens there: over the iris, no longer at the template's place.
   Write("Shangzhuang/Tongkong/lens02.png", 64, 64, Px{200, 60, 20, 255});
   bar.currentFeature = kTabPupils;
-  bar.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens02.png"), L"040102");
+  bar.lenses.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens02.png"), L"040102");
   ASSERT_NE(view.lensLayer[0].sourceImage, nullptr);
   const int irisUnitX = static_cast<int>(std::lround((iris[0].x - g.box[0].x) / g.unit[0]));
   EXPECT_EQ(PixelAt(view.lensLayer[0].sourceImage.get(), irisUnitX, 27)[3], 255);

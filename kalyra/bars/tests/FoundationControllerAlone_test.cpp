@@ -44,8 +44,8 @@ TEST_F(FoundationControllerAlone, PowderPaintsTheChosenAreasAndGivesEachItsStren
       ResetMakeupLayer(view.powderLayer2[a]);
     }
     host.log.clear();
-    foundation.SetMode(1);
-    foundation.ApplyTemplate(c.number);
+    foundation.SetFoundationMode(1);
+    foundation.ApplyFoundationTemplate(c.number);
     EXPECT_EQ(PaintedAreas(), c.painted);
     EXPECT_EQ(view.foundationLayer.image, nullptr);
     std::vector<std::string> expected(static_cast<size_t>(c.featureRecords), "feature 1 0.700000");
@@ -58,26 +58,26 @@ TEST_F(FoundationControllerAlone, PowderPaintsTheChosenAreasAndGivesEachItsStren
 }
 
 TEST_F(FoundationControllerAlone, LiquidCoversTheFaceAndPowderRefusesNumbersWithoutAnArea) {
-  foundation.SetMode(0);
-  foundation.ApplyTemplate(1);
+  foundation.SetFoundationMode(0);
+  foundation.ApplyFoundationTemplate(1);
   ASSERT_NE(view.foundationLayer.image, nullptr);
   EXPECT_TRUE(PaintedAreas().empty());
   EXPECT_EQ(foundation.foundationRecordArea, 0);
   EXPECT_EQ(host.log, (std::vector<std::string>{"colour bar if hidden", "feature 1 0.700000", "name"}));
   // A mode that is neither liquid nor powder leaves the mode as it was.
-  foundation.SetMode(2);
+  foundation.SetFoundationMode(2);
   EXPECT_EQ(foundation.foundationMode, FoundationMode::Liquid);
-  foundation.SetMode(1);
+  foundation.SetFoundationMode(1);
   for (int n : {-1, 8, 40}) {
     host.log.clear();
-    foundation.ApplyTemplate(n);
+    foundation.ApplyFoundationTemplate(n);
     EXPECT_TRUE(host.log.empty()) << n;
     EXPECT_TRUE(PaintedAreas().empty()) << n;
     EXPECT_EQ(foundation.powderArea, 0) << n;
   }
   // The links are read when a step runs: without a view nothing changes.
   viewLink = nullptr;
-  foundation.ApplyTemplate(2);
+  foundation.ApplyFoundationTemplate(2);
   EXPECT_TRUE(host.log.empty());
   EXPECT_TRUE(PaintedAreas().empty());
 }

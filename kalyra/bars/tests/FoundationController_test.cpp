@@ -15,11 +15,11 @@ class FoundationController : public ControllerFixture {
   }
   void Powder(int n) {
     bar.foundation.foundationMode = FoundationMode::Powder;
-    bar.ApplyFoundationTemplate(n);
+    bar.foundation.ApplyFoundationTemplate(n);
   }
   void Liquid(int n) {
     bar.foundation.foundationMode = FoundationMode::Liquid;
-    bar.ApplyFoundationTemplate(n);
+    bar.foundation.ApplyFoundationTemplate(n);
   }
   // The names of area a's slots as the table of areas gives them.
   CString FirstName(int a) const {
@@ -151,13 +151,13 @@ TEST_F(FoundationController, AFirstLiquidRecordBeyondTheNamedTemplatesIsNamed) {
 TEST_F(FoundationController, TheColourBarShowsWhateverTheTab) {
   // The project reader applies its foundation while the full-makeup tab is current.
   bar.currentFeature = kTabFullMakeup;
-  bar.SetFoundationMode(0);
-  bar.ApplyFoundationTemplate(2);
+  bar.foundation.SetFoundationMode(0);
+  bar.foundation.ApplyFoundationTemplate(2);
   EXPECT_TRUE(colorBar.visible);
   EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Liquid);
-  bar.SetFoundationMode(7);
+  bar.foundation.SetFoundationMode(7);
   EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Liquid);
-  bar.SetFoundationMode(1);
+  bar.foundation.SetFoundationMode(1);
   EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Powder);
 }
 

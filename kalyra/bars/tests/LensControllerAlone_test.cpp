@@ -57,13 +57,13 @@ TEST_F(LensControllerAlone, APictureThatLoadsIsDrawnOnBothEyesAndOneThatDoesNotC
   EXPECT_TRUE(host.log.empty());
 
   // A project's lens keeps its material's name; without a number the slots keep theirs.
-  lenses.ApplyTemplateByName(Lens("lens07.png"), L"");
+  lenses.ApplyPupilTemplateByName(Lens("lens07.png"), L"");
   EXPECT_EQ(view.lensLayer[0].materialName, CString(L"lens07.png"));
   EXPECT_EQ(view.lensLayer[1].name.Right(4), CString(L"0407"));
 }
 
 TEST_F(LensControllerAlone, NudgesMoveTheChosenLensOnlyOnceThereAreLenses) {
-  lenses.Nudge(2);
+  lenses.NudgeLens(2);
   EXPECT_EQ(lenses.leftLensOffset.x, 0);  // no lens yet
   EXPECT_TRUE(host.log.empty());
   ASSERT_TRUE(lenses.ApplyTemplate(Lens("lens07.png"), L"0407", true));
@@ -77,7 +77,7 @@ TEST_F(LensControllerAlone, NudgesMoveTheChosenLensOnlyOnceThereAreLenses) {
   for (const Case& c : cases) {
     host.log.clear();
     lenses.lensSide = c.side;
-    lenses.Nudge(c.direction);
+    lenses.NudgeLens(c.direction);
     EXPECT_EQ(lenses.leftLensOffset.x, c.left.x) << c.side << " " << c.direction;
     EXPECT_EQ(lenses.leftLensOffset.y, c.left.y) << c.side << " " << c.direction;
     EXPECT_EQ(lenses.rightLensOffset.x, c.right.x) << c.side << " " << c.direction;

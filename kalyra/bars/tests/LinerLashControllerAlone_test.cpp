@@ -62,9 +62,9 @@ TEST_F(LinerLashControllerAlone, ATemplateFillsItsTabsEyesAndOnlyAFirstPictureMa
     auto apply = [&](const CString& number) {
       host.log.clear();
       if (c.liner)
-        controller.ApplyEyeliner(Thumbnail(c.thumbnail), number);
+        controller.ApplyEyelinerTemplateByName(Thumbnail(c.thumbnail), number);
       else
-        controller.ApplyEyelashes(Thumbnail(c.thumbnail), number);
+        controller.ApplyEyelashTemplateByName(Thumbnail(c.thumbnail), number);
     };
     apply(L"0601");  // no picture written yet
     EXPECT_EQ(pair[0].image, nullptr);
@@ -90,7 +90,7 @@ TEST_F(LinerLashControllerAlone, ATemplateFillsItsTabsEyesAndOnlyAFirstPictureMa
   // Without a view nothing is asked.
   viewLink = nullptr;
   host.log.clear();
-  controller.ApplyEyeliner(Thumbnail("Shangzhuang/Yanxian/yx03-l.jpg"), L"0603");
+  controller.ApplyEyelinerTemplateByName(Thumbnail("Shangzhuang/Yanxian/yx03-l.jpg"), L"0603");
   EXPECT_TRUE(host.log.empty());
 }
 

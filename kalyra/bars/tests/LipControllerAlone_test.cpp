@@ -56,7 +56,7 @@ TEST_F(LipControllerAlone, TemplateTakesTheColourBarsColourUnlessAPresetKeepsIts
     presetLink = &presets;
     view.lipLayer.colors[0] = kept;
     host.log.clear();
-    lips.ApplyTemplate(1);
+    lips.ApplyLipTemplate(1);
     EXPECT_EQ(host.log, c.log) << c.colourBar << c.storedColours;
     EXPECT_EQ(view.lipLayer.colors[0], c.drawn) << c.colourBar << c.storedColours;
     EXPECT_EQ(panel.outerLipPoints.size(), 8u);  // seeded from the face
@@ -64,7 +64,7 @@ TEST_F(LipControllerAlone, TemplateTakesTheColourBarsColourUnlessAPresetKeepsIts
   // The links are read when a step runs: without a view nothing is asked.
   viewLink = nullptr;
   host.log.clear();
-  lips.ApplyTemplate(2);
+  lips.ApplyLipTemplate(2);
   EXPECT_TRUE(host.log.empty());
 }
 

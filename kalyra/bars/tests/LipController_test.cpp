@@ -55,7 +55,7 @@ class LipController : public RecordListFixture {
   void Press(int mode, int k) {
     bar.lips.SetMode(mode);
     lips.RecordTemplateChoice(k);
-    bar.ApplyLipTemplate(k);
+    bar.lips.ApplyLipTemplate(k);
   }
 
   void Forget() {

@@ -103,7 +103,7 @@ class LipRender : public ::testing::Test {
 
 TEST_F(LipRender, FlatTemplateFillsTheLipsAtTheLayerStrength) {
   panel_.colorStyle = 1;
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   const MakeupLayer& lip = view_.lipLayer;
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.left, 20);
@@ -147,7 +147,7 @@ TEST_F(LipRender, TextureTemplatesRecolourThePhotosOwnLips) {
     SCOPED_TRACE(testing::Message() << "style " << c.style << " colour " << c.r << "," << c.g << "," << c.b);
     panel_.colorStyle = c.style;
     SetColour(c.r, c.g, c.b);
-    bar_.RenderLips(LipKind::Color);
+    bar_.lips.RenderLips(LipKind::Color);
     const MakeupLayer& lip = view_.lipLayer;
     if (c.expect == Case::Removed) {
       EXPECT_EQ(lip.image, nullptr);
@@ -176,7 +176,7 @@ TEST_F(LipRender, StoredColoursReplaceTheColourBarWhileAPresetIsApplied) {
   panel_.colorStyle = 1;
   view_.lipLayer.colors[0] = RGB(10, 200, 30);
   preset_.useStoredColors = 1;
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   EXPECT_EQ(At(view_.lipLayer.image.get(), view_.lipLayer, kLipCentre), (Px{30, 200, 10, 70}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(LipRender, OpenMouthLeavesTheOpeningUncoloured) {
   panel_.useInnerOutline = 1;
   panel_.activeColorStyle = 1;
   panel_.colorStyle = 1;
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   const MakeupLayer& lip = view_.lipLayer;
   const MakeupLayer& open = view_.lipLayer2;
   ASSERT_NE(lip.image, nullptr);
@@ -205,7 +205,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   view_.lipLayer.points = high;
   panel_.colorStyle = 1;
 
-  bar_.RenderLips(LipKind::Liner);
+  bar_.lips.RenderLips(LipKind::Liner);
   const MakeupLayer& liner = view_.lipLinerLayer;
   ASSERT_NE(liner.image, nullptr);
   EXPECT_EQ(liner.rect.left, 20);
@@ -222,7 +222,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
 
   view_.lipLayer.strength = 90;
   panel_.colorStyle = 0;  // a lipstick thumbnail sets the template index
-  bar_.RenderLips(LipKind::Lipstick);
+  bar_.lips.RenderLips(LipKind::Lipstick);
   const MakeupLayer& lip = view_.lipLayer;
   ASSERT_NE(lip.image, nullptr);
   EXPECT_EQ(lip.rect.top, -40);
@@ -231,7 +231,7 @@ TEST_F(LipRender, LinerAndLipstickUseTheUnclippedPaintBlock) {
   EXPECT_EQ(PixelAt(lip.image.get(), 5, 5)[3], 0);
   EXPECT_EQ(lip.sourceImage, nullptr) << "lipstick leaves the source image as it was";
 
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   EXPECT_EQ(view_.lipLayer.rect.top, 0);
   EXPECT_EQ(view_.lipLayer.rect.bottom, 35 + 50);
 }
@@ -241,7 +241,7 @@ TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
   panel_.colorStyle = 1;
   panel_.pearlSlider.SetPos(24);
   panel_.pearlStrengthSlider.SetPos(50);
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   ASSERT_NE(view_.lipHighlight, nullptr);
   ASSERT_NE(view_.lipHighlight2, nullptr);
   EXPECT_EQ(view_.lipHighlight->GetWidth(), 160u);
@@ -278,19 +278,19 @@ TEST_F(LipRender, LinerAndLipstickRendersLeaveTheGlossAsItWas) {
   WriteHighlights();
   panel_.colorStyle = 1;
   panel_.pearlSlider.SetPos(60);
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   ASSERT_NE(view_.lipHighlight, nullptr);
   const auto pearl = AllPixels(view_.lipHighlight.get());
   const auto source = AllPixels(panel_.highlightSources[2].get());
   EXPECT_EQ(At(panel_.highlightImages[2].get(), view_.lipLayer, kLipCentre)[3], 40);
-  for (int i = 0; i < 3; ++i) bar_.RenderLips(LipKind::Liner);
+  for (int i = 0; i < 3; ++i) bar_.lips.RenderLips(LipKind::Liner);
   EXPECT_EQ(AllPixels(panel_.highlightSources[2].get()), source) << "the top highlight's source is not faded again";
   EXPECT_EQ(AllPixels(view_.lipHighlight.get()), pearl);
 }
 
 TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
   panel_.colorStyle = 1;
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   EXPECT_NE(view_.lipLayer.image, nullptr);
   EXPECT_EQ(view_.lipHighlight, nullptr);
   for (const auto& h : panel_.highlightImages) EXPECT_EQ(h, nullptr);
@@ -298,14 +298,14 @@ TEST_F(LipRender, MissingHighlightFilesGiveNoGloss) {
 
 TEST_F(LipRender, NothingHappensWithoutAPhotoOrEightPoints) {
   view_.lipLayer.points.resize(7);
-  bar_.RenderLips(LipKind::Color);
+  bar_.lips.RenderLips(LipKind::Color);
   EXPECT_EQ(view_.lipLayer.image, nullptr);
   EXPECT_EQ(view_.lipLayer.region, nullptr);
 
   // Lips collapsed to one point have no block: no layer is made, for any kind.
   view_.lipLayer.points.assign(8, POINT{100, 80});
   for (int kind = 0; kind < 4; ++kind) {
-    bar_.RenderLips(static_cast<LipKind>(kind));
+    bar_.lips.RenderLips(static_cast<LipKind>(kind));
     EXPECT_EQ(view_.lipLayer.image, nullptr) << kind;
     EXPECT_EQ(view_.lipLinerLayer.image, nullptr) << kind;
   }

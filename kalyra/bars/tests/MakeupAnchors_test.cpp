@@ -63,11 +63,11 @@ TEST_F(AnchorTest, BrowShapes) {
     std::copy(brow, brow + 8, out);
     std::copy(brow, brow + 8, poly);
     if (c.right) {
-      bar.ShapeBrowTemplateRight(out, c.shape);
-      bar.ApplyBrowShapeRight(poly, c.shape);
+      bar.brows.ShapeBrowTemplateRight(out, c.shape);
+      BrowController::ApplyBrowShapeRight(poly, c.shape);
     } else {
-      bar.ShapeBrowTemplateLeft(out, c.shape);
-      bar.ApplyBrowShapeLeft(poly, c.shape);
+      bar.brows.ShapeBrowTemplateLeft(out, c.shape);
+      BrowController::ApplyBrowShapeLeft(poly, c.shape);
     }
     for (const auto& m : c.moves) EXPECT_PT(out[m.index], m.want.x, m.want.y) << c.right << " shape " << c.shape;
     // Both forms agree when the polygon is the landmark brow; unnamed points stay.
@@ -79,7 +79,7 @@ TEST_F(AnchorTest, BrowShapes) {
   for (int shape : {4, -1}) {
     POINT poly[8];
     std::copy(&view.landmarks[28], &view.landmarks[28] + 8, poly);
-    bar.ApplyBrowShapeRight(poly, shape);
+    BrowController::ApplyBrowShapeRight(poly, shape);
     for (int i = 0; i < 8; ++i) EXPECT_PT(poly[i], view.landmarks[28 + i].x, view.landmarks[28 + i].y);
   }
 }

@@ -20,8 +20,8 @@ TEST_F(PowderTest, SecondLayersTakeTheColourBarsSelectedColour) {
   colorBar.currentBlue[2] = 33;
   colorBar.activeColor = 2;
   for (int area = 2; area <= 5; ++area) {
-    bar.BuildPowderAreaRegion(area);
-    bar.ColorPowderArea(area);
+    bar.foundation.BuildPowderAreaRegion(area);
+    bar.foundation.ColorPowderArea(area);
     ASSERT_NE(Second(area).image, nullptr) << area;
     EXPECT_NE(Second(area).region, nullptr);
     const Px p = PixelAt(Second(area).image.get(), 0, 0);

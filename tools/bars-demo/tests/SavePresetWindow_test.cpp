@@ -47,8 +47,8 @@ TEST(SavePresetWindow, SaveButtonWritesTheFirstUserPreset) {
   EXPECT_EQ(asked, 0);
 
   // Liquid foundation, listed in the history and composed.
-  left.BuildFoundationRegion();
-  left.BuildFoundationLayer(1);
+  left.foundation.BuildFoundationRegion();
+  left.foundation.BuildFoundationLayer(1);
   view.foundationLayer.name = theApp.GetLanguageText(L"KYBarLeftTip18");
   Bars().rightBar.recordList.AddRecord(&view.foundationLayer);
   view.ComposeMakeupLayers();

@@ -89,8 +89,8 @@ TEST(TopBarWindow, OpacityScalesTheComposedMakeupAndTheNextComposition) {
   MoveOpacitySlider(70);
 
   CBarLeft& left = Bars().leftBar;
-  left.BuildFoundationRegion();
-  left.BuildFoundationLayer(1);
+  left.foundation.BuildFoundationRegion();
+  left.foundation.BuildFoundationLayer(1);
   view.ComposeMakeupLayers();
   int visible = 0;
   ASSERT_TRUE(OverlayAt(view, 70, &visible));  // the start position applies to every composition

@@ -32,7 +32,7 @@ struct Portrait {
     view.SetPhoto(photo);
     delete photo;
     bar.foundation.foundationMode = FoundationMode::Liquid;
-    bar.ApplyFoundationTemplate(2);
+    bar.foundation.ApplyFoundationTemplate(2);
     bar.panelSet.eyebrowPanel.view = &view;
     bar.panelSet.eyebrowPanel.host = &bar;
   }

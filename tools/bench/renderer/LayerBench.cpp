@@ -38,7 +38,7 @@ void BM_BlendWholePhoto(benchmark::State& state) {
   const auto mode = static_cast<BlendMode>(state.range(0));
   for (auto _ : state) {
     std::unique_ptr<Gdiplus::Bitmap> out(
-        CBarLeft::BlendLayer(layer.get(), base.get(), {.width = 900, .height = 1200}, mode, false, nullptr));
+        ::BlendLayer(layer.get(), base.get(), {.width = 900, .height = 1200}, mode, false, nullptr));
     benchmark::DoNotOptimize(out.get());
   }
 }
@@ -82,8 +82,8 @@ struct Portrait {
 void BM_LiquidFoundation(benchmark::State& state) {
   Portrait p;
   for (auto _ : state) {
-    p.bar.BuildFoundationRegion();
-    p.bar.BuildFoundationLayer(1);
+    p.bar.foundation.BuildFoundationRegion();
+    p.bar.foundation.BuildFoundationLayer(1);
   }
   state.counters["pixels"] = static_cast<double>(p.view.foundationLayer.image->GetWidth()) *
                              p.view.foundationLayer.image->GetHeight();
@@ -94,8 +94,8 @@ void BM_PowderArea(benchmark::State& state) {
   Portrait p;
   const int area = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    p.bar.BuildPowderAreaRegion(area);
-    p.bar.ColorPowderArea(area);
+    p.bar.foundation.BuildPowderAreaRegion(area);
+    p.bar.foundation.ColorPowderArea(area);
   }
 }
 BENCHMARK(BM_PowderArea)->DenseRange(1, 7)->ArgName("area")->Unit(benchmark::kMillisecond);
@@ -120,8 +120,8 @@ namespace {
 // The share of the foundation layer's time that is the four-channel blur of its bitmap.
 void BM_FoundationBlurOnly(benchmark::State& state) {
   Portrait p;
-  p.bar.BuildFoundationRegion();
-  p.bar.BuildFoundationLayer(1);
+  p.bar.foundation.BuildFoundationRegion();
+  p.bar.foundation.BuildFoundationLayer(1);
   for (auto _ : state) {
     std::unique_ptr<Gdiplus::Bitmap> out(GaussianBlur(p.view.foundationLayer.image.get(), 3.0));
     benchmark::DoNotOptimize(out.get());

@@ -36,7 +36,7 @@ void BM_RenderLips(benchmark::State& state) {
   p.lips.useInnerOutline = static_cast<int>(state.range(1));
   p.lips.colorStyle = p.lips.activeColorStyle = kind <= 3 ? kind : 0;
   const LipKind renderKind = kind <= 3 ? LipKind::Color : kind == 4 ? LipKind::Liner : LipKind::Lipstick;
-  for (auto _ : state) p.bar.RenderLips(renderKind);
+  for (auto _ : state) p.bar.lips.RenderLips(renderKind);
 }
 BENCHMARK(BM_RenderLips)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
@@ -46,10 +46,10 @@ BENCHMARK(BM_RenderLips)
 void BM_ComputedBrows(benchmark::State& state) {
   LipPortrait p;
   for (auto _ : state) {
-    p.bar.BuildBrowRegionLeft();
-    p.bar.BuildBrowRegionRight();
-    p.bar.CoverBrowLeft();
-    p.bar.CoverBrowRight();
+    p.bar.brows.BuildBrowRegionLeft();
+    p.bar.brows.BuildBrowRegionRight();
+    p.bar.brows.CoverBrowLeft();
+    p.bar.brows.CoverBrowRight();
   }
 }
 BENCHMARK(BM_ComputedBrows)->Unit(benchmark::kMillisecond);
@@ -58,7 +58,7 @@ BENCHMARK(BM_ComputedBrows)->Unit(benchmark::kMillisecond);
 void BM_ShadeBrows(benchmark::State& state) {
   LipPortrait p;
   p.brows.browMode = 1;
-  for (auto _ : state) p.bar.ShadeBrows(p.view.workPhoto.get());
+  for (auto _ : state) p.bar.brows.ShadeBrows(p.view.workPhoto.get());
 }
 BENCHMARK(BM_ShadeBrows)->Unit(benchmark::kMillisecond);
 

@@ -26,7 +26,7 @@ struct GlossPortrait : lipbench::LipPortrait {
     view.keyPoints = face.keyPoints;
     bar.currentFeature = kTabLips;
     lips.RecordTemplateChoice(0);
-    bar.ApplyLipTemplate(0);
+    bar.lips.ApplyLipTemplate(0);
   }
 };
 
