@@ -141,6 +141,25 @@ void LiftUp(Gdiplus::Bitmap* art, double lift) {
     }
 }
 
+// Nothing of the lines below the lash line the photo shows, column by column between the eye's
+// corners: lifting the whole picture puts the lines' typical column on it, but a line's soft
+// lower edge, an end curling down to a corner placed low or an arch shaped unlike the lid's
+// would still lie over the eye.
+void KeepAboveLashLine(Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, const std::vector<double>& line) {
+  const int w = static_cast<int>(art->GetWidth()), h = static_cast<int>(art->GetHeight());
+  BYTE* p = art->PixelBytes();
+  for (size_t i = 0; i < line.size(); ++i) {
+    const int x = lid.p[0].x + static_cast<int>(i) - origin.x;
+    if (x < 0 || x >= w) continue;
+    for (int y = 0; y < h; ++y) {
+      // The lash line lies between rows: the row whose middle is half a pixel above it is the last kept.
+      const double keep = std::clamp(line[i] + 0.5 - (y + origin.y), 0.0, 1.0);
+      BYTE* q = p + (static_cast<size_t>(y) * w + x) * 4;
+      q[3] = static_cast<BYTE>(q[3] * keep + 0.5);
+    }
+  }
+}
+
 }  // namespace
 
 std::array<POINT, 3> RectCorners(const RECT& r) { return {POINT{r.left, r.top}, POINT{r.right, r.top}, POINT{r.left, r.bottom}}; }
@@ -199,6 +218,7 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
     if (lash.found) {
       const double lift = std::max(-lash.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, lash));
       if (lift > 0) LiftUp(art.get(), lift);
+      KeepAboveLashLine(art.get(), POINT{left, top}, lid, LashLineColumns(photo, lid, lash));
     }
     FadeOverEyeWhite(art.get(), POINT{left, top}, photo, lid, lash.found ? lash : LashLine{});
     Gdiplus::Graphics ge(eye.get());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "platform/gdiplus/Gdiplus.h"
@@ -24,12 +25,18 @@ UpperLid UpperLidOf(const POINT* opening, int count) {
   return lid;
 }
 
-LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
-  LashLine result;
-  if (!photo || !lid.valid) return result;
-  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
-  const BYTE* in = photo->PixelBytes();
-  auto light = [&](int x, double y) {
+namespace {
+
+constexpr double kLeastEdge = 8.0;  // grey levels: weaker is no lash line
+// Where the lashes end and the eye begins: this share of the way from the lashes' dark to the
+// eye's brightness below them.
+constexpr double kLashDarkShare = 0.2;
+
+// The photo's brightness read down its columns, rows blended.
+struct Columns {
+  const BYTE* in;
+  int pw, ph;
+  double Light(int x, double y) const {
     const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, ph - 1), y1 = std::min(y0 + 1, ph - 1);
     const double t = std::clamp(y - y0, 0.0, 1.0);
     auto at = [&](int yy) {
@@ -37,25 +44,39 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
       return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
     };
     return at(y0) * (1 - t) + at(y1) * t;
-  };
+  }
+  // Brighter below y than above it, capped so that a reflection in the iris counts little;
+  // nothing when too near the picture's edge.
+  double Edge(int x, double y) const {
+    if (y < 2 || y > ph - 3) return -1e9;
+    const double below = 0.5 * (Light(x, y + 0.5) + Light(x, y + 1.5));
+    const double above = 0.5 * (Light(x, y - 0.5) + Light(x, y - 1.5));
+    return std::clamp(below - above, -40.0, 40.0);
+  }
+};
+
+}  // namespace
+
+LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
+  LashLine result;
+  if (!photo || !lid.valid) return result;
+  const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
+                             static_cast<int>(photo->GetHeight())};
+  const int pw = photoColumns.pw;
   const double width = lid.Width();
   std::vector<int> columns;
   for (int x = static_cast<int>(std::ceil(lid.p[0].x + 0.15 * width)); x <= lid.p[0].x + 0.85 * width; ++x)
     if (x >= 0 && x < pw) columns.push_back(x);
   if (columns.size() < 8) return result;
-  // Brighter below than above, per column, capped so that a reflection in the iris counts little.
   auto edge = [&](double shift) {
     double sum = 0;
     for (int x : columns) {
-      const double y = lid.At(x) + shift;
-      if (y < 2 || y > ph - 3) return -1e9;
-      const double below = 0.5 * (light(x, y + 0.5) + light(x, y + 1.5));
-      const double above = 0.5 * (light(x, y - 0.5) + light(x, y - 1.5));
-      sum += std::clamp(below - above, -40.0, 40.0);
+      const double e = photoColumns.Edge(x, lid.At(x) + shift);
+      if (e < -1e8) return -1e9;
+      sum += e;
     }
     return sum / static_cast<double>(columns.size());
   };
-  constexpr double kLeastEdge = 8.0;  // grey levels: weaker is no lash line
   double best = -1e9;
   for (double shift = -0.12 * width; shift <= 0.08 * width; shift += 0.25) {
     const double e = edge(shift);
@@ -63,4 +84,49 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
   }
   result.found = best >= kLeastEdge;
   return result;
+}
+
+std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash) {
+  std::vector<double> line;
+  if (!photo || !lid.valid || !lash.found) return line;
+  const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
+                             static_cast<int>(photo->GetHeight())};
+  const int first = lid.p[0].x, last = lid.p[4].x;
+  // Far enough for a lid's shape, near enough that the iris's lower rim is out of reach.
+  const double reach = std::max(1.5, 0.05 * lid.Width());
+  std::vector<double> found;
+  for (int x = first; x <= last; ++x) {
+    const double curve = lid.At(x) + lash.shift;
+    double best = kLeastEdge, at = curve;
+    if (x >= 0 && x < photoColumns.pw)
+      for (double d = -reach; d <= reach; d += 0.25) {
+        // Ties go to the nearer.
+        const double e = photoColumns.Edge(x, curve + d) - 0.01 * std::fabs(d);
+        if (e > best) best = e, at = curve + d;
+      }
+    // The line's lower edge stays on the dark of the lashes: the edge's middle, on a soft photo,
+    // lies a pixel or two down the brightening towards the eye.
+    if (best > kLeastEdge && x >= 0 && x < photoColumns.pw) {
+      double dark = 1e9, darkAt = at, bright = -1e9;
+      for (double d = -3; d <= 0; d += 0.25)
+        if (const double l = photoColumns.Light(x, at + d); l < dark) dark = l, darkAt = at + d;
+      for (double d = 0; d <= 3; d += 0.25) bright = std::max(bright, photoColumns.Light(x, at + d));
+      const double threshold = dark + kLashDarkShare * (bright - dark);
+      double y = darkAt;
+      while (y < at + 3 && photoColumns.Light(x, y) < threshold) y += 0.25;
+      // On a sharp step the share is crossed that much before the rows change.
+      at = std::min(at, y + 0.5 - kLashDarkShare);
+    }
+    found.push_back(at);
+  }
+  // A column's edge broken by a lash or a reflection follows its neighbours: the median of five.
+  line.resize(found.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    const size_t a = i >= 2 ? i - 2 : 0, b = std::min(found.size(), i + 3);
+    std::vector<double> near(found.begin() + static_cast<std::ptrdiff_t>(a),
+                             found.begin() + static_cast<std::ptrdiff_t>(b));
+    std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
+    line[i] = near[near.size() / 2];
+  }
+  return line;
 }

@@ -2,6 +2,8 @@
 // from a fitted face model and often sit a little off the lid's margin; what is drawn along them
 // (eyeliner, lashes) or kept below them (a lens) reads the margin from the photo instead.
 #pragma once
+#include <vector>
+
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {
@@ -28,3 +30,11 @@ struct LashLine {
   double shift = 0.0;
 };
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
+
+// The lash line column by column, from the lid's first point to its last (index x - p[0].x): the
+// lid curve put on the lash line found, each column moved to its own strongest such edge within a
+// few pixels of it, so that a lid shaped unlike its points (a corner placed low, a flatter arch)
+// is followed, and raised to where the photo, going down, leaves the lashes' dark (a soft photo's
+// edge is a few pixels tall). Columns without a clear edge keep the curve. Empty without a lash
+// line found.
+std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -11,7 +12,8 @@
 namespace {
 
 constexpr int kWidth = 200, kHeight = 120;
-constexpr Px kSkin{120, 150, 200, 255}, kWhite{235, 235, 235, 255}, kLashes{30, 30, 35, 255};
+constexpr Px kSkin{120, 150, 200, 255}, kWhite{235, 235, 235, 255}, kLashes{30, 30, 35, 255}, kIris{60, 80, 110, 255};
+bool Same(const BYTE* p, const Px& c) { return p[0] == c[0] && p[1] == c[1] && p[2] == c[2]; }
 
 // The eye the photo shows, in control-point order: left corner, lower lid left to right, right
 // corner, upper lid right to left.
@@ -37,7 +39,7 @@ std::unique_ptr<Gdiplus::Bitmap> EyePhoto() {
       Px c = kSkin;
       if (y >= upper - 3 && y < upper) c = kLashes;
       if (y >= upper && y < lower)
-        c = (x - 100) * (x - 100) + (y - 60) * (y - 60) <= 13 * 13 ? Px{60, 80, 110, 255} : kWhite;
+        c = (x - 100) * (x - 100) + (y - 60) * (y - 60) <= 13 * 13 ? kIris : kWhite;
       for (int k = 0; k < 4; ++k) p.At(x, y)[k] = static_cast<BYTE>(c[k]);
     }
   }
@@ -45,31 +47,38 @@ std::unique_ptr<Gdiplus::Bitmap> EyePhoto() {
   return photo;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> Drawn(const std::array<POINT, 8>& located, const RECT& line,
+std::unique_ptr<Gdiplus::Bitmap> Drawn(const std::array<POINT, 8>& located, const std::vector<RECT>& lines,
                                        const Gdiplus::Bitmap* photo) {
   auto out = MakeBitmap(kWidth, kHeight, {0, 0, 0, 0});
-  auto liner = MakeBitmap(line.right - line.left, line.bottom - line.top, {20, 20, 20, 255});
+  std::vector<std::unique_ptr<Gdiplus::Bitmap>> pictures;
+  std::vector<EyePiece> pieces;
+  for (const RECT& line : lines) {
+    pictures.push_back(MakeBitmap(line.right - line.left, line.bottom - line.top, {20, 20, 20, 255}));
+    pieces.push_back({pictures.back().get(), RectCorners(line)});
+  }
   Gdiplus::Graphics g(out.get());
-  DrawEyeMakeup(g, {}, {{liner.get(), RectCorners(line)}}, located.data(), 8, {photo, kWidth, kHeight});
+  DrawEyeMakeup(g, {}, pieces, located.data(), 8, {photo, kWidth, kHeight});
   return out;
 }
 
 }  // namespace
 
-// A liner drawn along points that lie inside the eye goes onto the photo's lash line, and one
-// reaching over the white beyond a corner placed short leaves the white; a liner on the lash line
-// keeps what it covers.
+// A liner drawn along points that lie inside the eye goes onto the photo's lash line, one
+// reaching over the white beyond a corner placed short leaves the white, and a liner dipping
+// below the lash line over part of the eye (the iris too) leaves the eye there; a liner on the
+// lash line keeps what it covers.
 TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
   struct Case {
     const char* what;
     int lidDown;       // the located upper lid this far below the photo's
     int cornerIn;      // the located right corner this far inside the photo's
-    RECT line;         // the liner, its lower edge on the located lid
+    std::vector<RECT> lines;  // the liner, its lower edge on the located lid
     double leastKept;  // of the liner's alpha drawn without a photo
   } cases[] = {
-      {"points on the lash line", 0, 0, {60, 42, 140, 46}, 0.97},
-      {"upper lid located inside the eye", 4, 0, {60, 46, 140, 50}, 0.9},
-      {"right corner located short, the liner's end over the white", 0, 20, {120, 48, 158, 58}, 0.2},
+      {"points on the lash line", 0, 0, {{60, 42, 140, 46}}, 0.97},
+      {"upper lid located inside the eye", 4, 0, {{60, 46, 140, 50}}, 0.9},
+      {"right corner located short, the liner's end over the white", 0, 20, {{120, 48, 158, 58}}, 0.2},
+      {"upper lid located inside the eye, a dip over the iris", 4, 0, {{60, 46, 140, 50}, {90, 46, 110, 56}}, 0.7},
   };
   auto photo = EyePhoto();
   PackedPixels seen;
@@ -79,21 +88,21 @@ TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
     std::array<POINT, 8> located = kEye;
     for (int k : {5, 6, 7}) located[k].y += c.lidDown;
     located[4].x -= c.cornerIn;
-    auto made = Drawn(located, c.line, photo.get());
-    auto plain = Drawn(located, c.line, nullptr);
+    auto made = Drawn(located, c.lines, photo.get());
+    auto plain = Drawn(located, c.lines, nullptr);
     PackedPixels m, d;
     ReadPixels(made.get(), m);
     ReadPixels(plain.get(), d);
     long kept = 0, drawn = 0;
-    int onWhite = 0;
+    int onEye = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         kept += m.At(x, y)[3];
         drawn += d.At(x, y)[3];
-        if (seen.At(x, y)[0] == kWhite[0] && seen.At(x, y)[1] == kWhite[1] && m.At(x, y)[3] > 24) ++onWhite;
+        if ((Same(seen.At(x, y), kWhite) || Same(seen.At(x, y), kIris)) && m.At(x, y)[3] > 24) ++onEye;
       }
     ASSERT_GT(drawn, 0);
-    EXPECT_EQ(onWhite, 0);
+    EXPECT_EQ(onEye, 0);
     EXPECT_GE(static_cast<double>(kept) / static_cast<double>(drawn), c.leastKept);
   }
 }
