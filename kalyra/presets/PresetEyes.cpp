@@ -90,6 +90,7 @@ Gdiplus::Bitmap* LensImage(const PresetRun& run, Gdiplus::Bitmap* lens, int whic
     LensEye eye;
     eye.which = which;
     eye.points = &run.sp[which == 0 ? control::kLeftEye : control::kRightEye];
+    eye.otherPoints = &run.sp[which == 0 ? control::kRightEye : control::kLeftEye];
     eye.eyeDistance = EyeDistance(&run.sp[control::kLeftEye], &run.sp[control::kRightEye]);
     eye.box = LensBox{box.unitX, box.unitY, box.x, box.y};
     image.reset(DrawLensOnEye(lens, run.under, eye, kNewPhotoLensOffset[which], position));

@@ -29,6 +29,9 @@ constexpr double kLeastScore = 8.0;
 // and its lash line scores more levels than a dim open eye's iris.
 constexpr double kLeastSeenScore = 20.0;
 constexpr double kLeastSeenShareOfOpening = 0.25;
+// A disc seen that scores less than this times the least seen is faint: an iris in a dim or
+// blurred eye, or the lash line of a closed lid scoring a little more than most.
+constexpr double kClearOverSeen = 1.5;
 
 struct Crop {
   int w = 0, h = 0;
@@ -221,6 +224,7 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance) {
     return result;
   }
   result.found = true;
+  result.faint = best < kClearOverSeen * std::max(kLeastSeenScore, kLeastSeenShareOfOpening * openingMean);
   // A crop pixel averages the photo pixels from x0 + x / scale on: its middle, counted as the
   // photo counts its pixels, lies half a crop pixel further less half a photo pixel.
   result.x = c.x0 + (bestX + 0.5) / c.scale - 0.5;

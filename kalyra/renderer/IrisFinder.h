@@ -13,6 +13,7 @@ class Bitmap;
 struct IrisDisc {
   bool found = false;
   bool hidden = false;      // not found: the eye shows only a faint disc (closed, behind dark glasses)
+  bool faint = false;       // found, but clearer by little than a hidden one
   double x = 0.0, y = 0.0;  // centre, photo pixels
   double radius = 0.0;      // photo pixels
 };

@@ -132,6 +132,7 @@ LensEye LensEyeOf(const ControlPointSet& cp, int which) {
   LensEye eye;
   eye.which = which;
   eye.points = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
+  eye.otherPoints = &cp[which == 0 ? control::kRightEye : control::kLeftEye];
   eye.eyeDistance = EyeDistance(&cp[control::kLeftEye], &cp[control::kRightEye]);
   eye.box = which == 0 ? LeftLensBox(cp) : RightLensBox(cp);
   return eye;
@@ -142,7 +143,9 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
   fit.place = LensPlaceFor(eye.which, offset);
   fit.radiusX = fit.radiusY = LensRadius(sliderPosition);
   if (!photo || !eye.points) return fit;
-  const IrisDisc iris = FindIrisInPhoto(photo, eye.points, eye.eyeDistance);
+  IrisDisc iris = FindIrisInPhoto(photo, eye.points, eye.eyeDistance);
+  if (iris.found && iris.faint && eye.otherPoints && FindIrisInPhoto(photo, eye.otherPoints, eye.eyeDistance).hidden)
+    iris = IrisDisc{.found = false, .hidden = true};
   fit.irisHidden = iris.hidden;
   if (!iris.found) return fit;
   const double ux = eye.box.unitX, uy = eye.box.unitY;

@@ -36,6 +36,7 @@ Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int radiusX, int radiusY, c
 struct LensEye {
   int which = 0;                   // 0 the image's left eye, 1 its right
   const POINT* points = nullptr;   // its eight control points
+  const POINT* otherPoints = nullptr;  // the other eye's, when known
   double eyeDistance = 0.0;        // between the two eyes' middles
   LensBox box;                     // its template box
 };
@@ -48,6 +49,8 @@ LensEye LensEyeOf(const ControlPointSet& controlPoints, int which);
 // between the eye's points gives the lens centre (in template units, the offset added) and a
 // round lens inside its rim (0.8 of its radius) at slider position 100, the position being
 // the size in percent. Without a photo or a dark round iris: the default place and LensRadius.
+// Eyes open and close together: a faint disc in an eye whose other eye shows no iris is the same
+// closed lid or dark glass, and no iris is seen there either.
 // The offsets a new photo gives the lenses: the right lens's (1, 1) belongs to its template
 // place, so on a found iris only what a nudge adds to them moves the lens off the iris.
 constexpr POINT kNewPhotoLensOffset[2] = {{0, 0}, {1, 1}};

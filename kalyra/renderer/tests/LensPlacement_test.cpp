@@ -61,25 +61,42 @@ TEST(LensPlacement, ALensCoversAnIrisTurnedAsideAndLeavesTheWhite) {
   }
 }
 
-// An eye whose iris the photo hides gets no lens; a photo the finder sees no eye in at all keeps
-// the lens at its template place.
+// An eye whose iris the photo hides gets no lens, nor does a faint disc in an eye whose other eye
+// is hidden (eyes close together); a photo the finder sees no eye in at all keeps the lens at its
+// template place.
 TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
   const FaceModel face = DefaultFaceModel(2.0);
   const ControlPointSet& cp = face.controlPoints;
   const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
   auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
+  // An iris's grey on the white's 225: 50 is clear, 165 faint, 200 too faint to be seen.
+  constexpr int kClear = 50, kFaint = 165, kUnseen = 200;
   struct Case {
     const char* what;
-    bool eyes, darkGlasses, lens;
+    bool eyes, darkGlasses;
+    std::array<int, 2> irisGrey;
+    std::array<bool, 2> lens;
   } cases[] = {
-      {"open eyes", true, false, true},
-      {"the eyes behind dark glasses", true, true, false},
-      {"a photo without eyes", false, false, true},
+      {"open eyes", true, false, {kClear, kClear}, {true, true}},
+      {"the eyes behind dark glasses", true, true, {kClear, kClear}, {false, false}},
+      {"a photo without eyes", false, false, {kClear, kClear}, {true, true}},
+      {"a faint iris beside an open eye", true, false, {kClear, kFaint}, {true, true}},
+      {"a faint disc beside a closed lid", true, false, {kUnseen, kFaint}, {false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
-    if (c.eyes) PaintEyes(photo.get(), cp, Gaze::TowardsNose, eyeWidth / 5, eyeWidth / 5);
+    if (c.eyes) {
+      const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::TowardsNose, eyeWidth / 5, eyeWidth / 5);
+      PackedPixels p;
+      ASSERT_TRUE(ReadPixels(photo.get(), p));
+      for (int which = 0; which < 2; ++which)
+        for (int y = iris[which].y - eyeWidth / 4; y <= iris[which].y + eyeWidth / 4; ++y)
+          for (int x = iris[which].x - eyeWidth / 4; x <= iris[which].x + eyeWidth / 4; ++x)
+            if (BYTE* q = p.At(x, y); q[0] == kClear && q[1] == kClear && q[2] == kClear)
+              q[0] = q[1] = q[2] = static_cast<BYTE>(c.irisGrey[which]);
+      ASSERT_TRUE(WritePixels(photo.get(), p));
+    }
     if (c.darkGlasses) {
       PackedPixels p;
       ASSERT_TRUE(ReadPixels(photo.get(), p));
@@ -88,10 +105,17 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
       ASSERT_TRUE(WritePixels(photo.get(), p));
     }
     for (int which = 0; which < 2; ++which) {
+      const LensEye eye = LensEyeOf(cp, which);
+      // The grey levels make the irises what the cases say they are.
+      const IrisDisc seen = FindIrisInPhoto(photo.get(), eye.points, eye.eyeDistance);
+      if (c.eyes && !c.darkGlasses) {
+        ASSERT_EQ(seen.found && seen.faint, c.irisGrey[which] == kFaint) << which;
+        ASSERT_EQ(seen.hidden, c.irisGrey[which] == kUnseen) << which;
+      }
       std::unique_ptr<Gdiplus::Bitmap> slot(
-          DrawLensOnEye(lens.get(), photo.get(), LensEyeOf(cp, which), kNewPhotoLensOffset[which], 100));
+          DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
       ASSERT_NE(slot, nullptr);
-      EXPECT_EQ(CountAlpha(slot.get()) > 0, c.lens) << which;
+      EXPECT_EQ(CountAlpha(slot.get()) > 0, c.lens[which]) << which;
     }
   }
 }
