@@ -135,10 +135,21 @@ ImagePtr CreatePaddedImage(const unsigned char* image, int width, int height, in
   return working;
 }
 
+ImagePtr CreateWorkingImage(const unsigned char* image, int width, int height, int bitCount) {
+  if (bitCount != 8) return CreatePaddedImage(image, width, height, bitCount);
+  ImagePtr working(cvCreateImage(cvSize(AlignWidthTo4(width), height), IPL_DEPTH_8U, 1));
+  for (int r = 0; r < height; ++r) {
+    auto* row = reinterpret_cast<unsigned char*>(working->imageData) + static_cast<std::size_t>(working->widthStep) * r;
+    std::memcpy(row, image + static_cast<std::size_t>(width) * r, width);
+    std::memset(row + width, 0, working->widthStep - width);
+  }
+  return working;
+}
+
 int DetectFacesInBuffer(const unsigned char* image, int width, int height, int bitCount, int mode, int knob,
                         CvHidHaarClassifierCascade* cascade, int& count, FACERECTANGLE* out, int capacity,
                         bool mirror) {
-  ImagePtr working = CreatePaddedImage(image, width, height, bitCount);
+  ImagePtr working = CreateWorkingImage(image, width, height, bitCount);
   if (mirror)
     DetectFacesMirrored(working.get(), cascade, mode, count, out, knob, true, capacity);
   else

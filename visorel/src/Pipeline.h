@@ -19,6 +19,10 @@ int AlignWidthTo4(int width);
 bool FitsPipeline(int width, int height);
 // The working image of a buffer: 3 channels, the width rounded up to a multiple of 4.
 ImagePtr CreatePaddedImage(const unsigned char* image, int width, int height, int bitCount);
+// The image the detection scans: a grey buffer stays grey (one channel, padded the same way),
+// since the scan's grey copy of three equal channels is the grey value itself; others are
+// CreatePaddedImage's.
+ImagePtr CreateWorkingImage(const unsigned char* image, int width, int height, int bitCount);
 void DetectFacesPlain(const IplImage* image, CvHidHaarClassifierCascade* cascade, int mode, int& count,
                       FACERECTANGLE* out, int knob, int capacity);
 void DetectFacesMirrored(const IplImage* image, CvHidHaarClassifierCascade* cascade, int mode, int& count,

@@ -102,12 +102,38 @@ VISOREL_AVX2 inline __m256i Evens(__m256i lo, __m256i hi) {
 
 VISOREL_AVX2 inline __m256i Load8(const int* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-// Lane k is the window at x0 + 2k (kContiguous) or at x[k]; row is the sum image's row of the
-// windows' top. Wrapping arithmetic, as the integral of a large image may wrap. Scattered lanes
-// are read one by one: the gather instructions were slower on the processors measured.
-template <bool kContiguous>
-VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int x0, const int* x) {
-  if constexpr (kContiguous) {
+// How the eight windows' corners are read: kEvens, windows two pixels apart from x0 (two loads a
+// corner); kSpread2 .. kSpread4, windows within 16 .. 32 integers from x0 (two to four loads a
+// corner, then one permute a vector); kApart, one by one at x[k].
+enum Reach { kApart = 0, kEvens = 1, kSpread2 = 2, kSpread3 = 3, kSpread4 = 4 };
+
+// Where a spread block's lanes are: lane k in vector in[k] of the loads, at its element at[k].
+struct Spread {
+  int at[8];
+  int in[4][8];  // in[j]: all ones in the lanes read from vector j
+};
+
+// Lane k is the window at x0 + 2k (kEvens), at x0 + sp.at/in (kSpread), or at x[k] (kApart);
+// row is the sum image's row of the windows' top. Wrapping arithmetic, as the integral of a
+// large image may wrap. Apart lanes are read one by one: the gather instructions were slower on
+// the processors measured.
+template <int kReach>
+VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int x0, const int* x, const Spread* sp) {
+  if constexpr (kReach >= kSpread2) {
+    // The corner sums of every integer in reach, then each lane picked from its vector: the
+    // same wrapping sums as lane by lane. Reads run up to seven integers past the last lane's
+    // corner, which stays inside the sum image: a window's corners are above its last row.
+    const int* p = row + x0;
+    const __m256i at = Load8(sp->at);
+    __m256i r = _mm256_setzero_si256();
+    for (int j = 0; j < kReach; ++j) {
+      __m256i v = _mm256_sub_epi32(_mm256_sub_epi32(Load8(p + o[0] + 8 * j), Load8(p + o[1] + 8 * j)),
+                                   Load8(p + o[2] + 8 * j));
+      v = _mm256_add_epi32(v, Load8(p + o[3] + 8 * j));
+      r = _mm256_blendv_epi8(r, _mm256_permutevar8x32_epi32(v, at), Load8(sp->in[j]));
+    }
+    return r;
+  } else if constexpr (kReach == kEvens) {
     const int* p = row + x0;
     __m256i lo = _mm256_sub_epi32(_mm256_sub_epi32(Load8(p + o[0]), Load8(p + o[1])), Load8(p + o[2]));
     lo = _mm256_add_epi32(lo, Load8(p + o[3]));
@@ -149,10 +175,11 @@ VISOREL_AVX2 inline __m256d SquareSum4(const double* row, const std::int32_t* o,
 }
 
 // The windows' norms (square root of the variance; NaN where rounding makes it negative).
-template <bool kContiguous>
+template <int kReach>
 VISOREL_AVX2 inline void Norms8(const Scale& s, const int* sumRow, const double* sqRow, int x0, const int* x,
-                                __m256d& lo, __m256d& hi) {
-  const __m256i m = RectSum8<kContiguous>(sumRow, s.p, x0, x);
+                                const Spread* sp, __m256d& lo, __m256d& hi) {
+  const __m256i m = RectSum8<kReach>(sumRow, s.p, x0, x, sp);
+  constexpr bool kContiguous = kReach == kEvens;
   const __m256d inv = _mm256_set1_pd(s.inv);
   const __m256d meanLo = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(m)), inv);
   const __m256d meanHi = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1)), inv);
@@ -166,22 +193,22 @@ VISOREL_AVX2 inline void Norms8(const Scale& s, const int* sumRow, const double*
 // Bit k set when window k passes the stage. The value of a classifier is the float product of
 // each rectangle's sum and weight, added up in double; the stage sum adds the alphas in double
 // in classifier order, as the window-by-window evaluation does.
-template <bool kContiguous>
+template <int kReach>
 VISOREL_AVX2 inline int StageMask8(const Scale& s, const Stage& stage, const int* sumRow, int x0, const int* x,
-                                   __m256d normLo, __m256d normHi) {
+                                   const Spread* sp, __m256d normLo, __m256d normHi) {
   __m256d sumLo = _mm256_setzero_pd(), sumHi = _mm256_setzero_pd();
   const Stump* f = s.stumps.data() + stage.first;
   for (int j = 0; j < stage.count; ++j, ++f) {
-    const __m256 v0 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kContiguous>(sumRow, f->rect[0], x0, x)),
+    const __m256 v0 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kReach>(sumRow, f->rect[0], x0, x, sp)),
                                     _mm256_set1_ps(f->weight[0]));
-    const __m256 v1 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kContiguous>(sumRow, f->rect[1], x0, x)),
+    const __m256 v1 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kReach>(sumRow, f->rect[1], x0, x, sp)),
                                     _mm256_set1_ps(f->weight[1]));
     __m256d lo =
         _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v0)), _mm256_cvtps_pd(_mm256_castps256_ps128(v1)));
     __m256d hi =
         _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v0, 1)), _mm256_cvtps_pd(_mm256_extractf128_ps(v1, 1)));
     if (f->third) {
-      const __m256 v2 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kContiguous>(sumRow, f->rect[2], x0, x)),
+      const __m256 v2 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kReach>(sumRow, f->rect[2], x0, x, sp)),
                                       _mm256_set1_ps(f->weight[2]));
       lo = _mm256_add_pd(lo, _mm256_cvtps_pd(_mm256_castps256_ps128(v2)));
       hi = _mm256_add_pd(hi, _mm256_cvtps_pd(_mm256_extractf128_ps(v2, 1)));
@@ -198,59 +225,100 @@ VISOREL_AVX2 inline int StageMask8(const Scale& s, const Stage& stage, const int
          (_mm256_movemask_pd(_mm256_cmp_pd(sumHi, limit, _CMP_NLT_UQ)) << 4);
 }
 
-// Windows that passed stages 0 and 1, gathered from several rows so that the later stages run
-// with all eight lanes busy.
-struct Pending {
-  std::vector<int> offset;  // of the window's corner in the sum image
-  std::vector<double> norm;
-  std::vector<CvPoint> corner;
-  std::vector<int> alive;  // indices of the windows still passing
-  std::size_t size() const { return offset.size(); }
-  void clear() {
-    offset.clear();
-    norm.clear();
-    corner.clear();
-  }
+// Norms and stages 0 and 1 of a block of eight windows; stage 1 only when a window passes stage 0.
+template <int kReach>
+VISOREL_AVX2 inline void Stages01(const Scale& s, const int* sumRow, const double* sqRow, int x0, const int* x,
+                                  const Spread* sp, __m256d& lo, __m256d& hi, int& m0, int& m1) {
+  Norms8<kReach>(s, sumRow, sqRow, x0, x, sp, lo, hi);
+  m0 = StageMask8<kReach>(s, s.stages[0], sumRow, x0, x, sp, lo, hi);
+  m1 = m0 ? m0 & StageMask8<kReach>(s, s.stages[1], sumRow, x0, x, sp, lo, hi) : 0;
+}
+
+// Windows waiting for a later stage, gathered from several rows so that each stage runs with all
+// eight lanes busy: at[i] holds the windows whose next stage is i.
+struct Pools {
+  struct Pool {
+    std::vector<int> offset;  // of the window's corner in the sum image
+    std::vector<double> norm;
+    std::vector<CvPoint> corner;
+    std::size_t size() const { return offset.size(); }
+    void push(int o, double n, CvPoint c) {
+      offset.push_back(o);
+      norm.push_back(n);
+      corner.push_back(c);
+    }
+    // Keeps the windows from `from` on.
+    void dropFirst(std::size_t from) {
+      offset.erase(offset.begin(), offset.begin() + static_cast<std::ptrdiff_t>(from));
+      norm.erase(norm.begin(), norm.begin() + static_cast<std::ptrdiff_t>(from));
+      corner.erase(corner.begin(), corner.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+  };
+  std::vector<Pool> at;
 };
 
-// Runs stages 2 onwards on the pending windows and appends the ones passing all of them, in
-// the order they were added.
-VISOREL_AVX2 void FinishPending(const Scale& s, Pending& p, std::vector<CvPoint>& hits) {
-  p.alive.resize(p.size());
-  for (std::size_t k = 0; k < p.size(); ++k) p.alive[k] = static_cast<int>(k);
-  for (std::size_t i = 2; i < s.stages.size() && !p.alive.empty(); ++i) {
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < p.alive.size(); k += 8) {
-      const std::size_t lanes = std::min<std::size_t>(8, p.alive.size() - k);
-      alignas(32) int window[8], offset[8];
+// Runs the pooled windows through their stages, stage by stage, and appends the ones passing
+// every stage. Unless `all`, a stage leaves its last windows short of eight waiting for more.
+VISOREL_AVX2 void FlushPools(const Scale& s, Pools& pools, bool all, std::vector<CvPoint>& hits) {
+  const std::size_t stages = s.stages.size();
+  for (std::size_t i = 2; i < stages; ++i) {
+    Pools::Pool& p = pools.at[i];
+    const std::size_t n = all ? p.size() : p.size() / 8 * 8;
+    for (std::size_t k = 0; k < n; k += 8) {
+      const std::size_t lanes = std::min<std::size_t>(8, n - k);
+      alignas(32) int offset[8];
       alignas(32) double norm[8];
       for (std::size_t l = 0; l < 8; ++l) {
-        window[l] = p.alive[k + std::min(l, lanes - 1)];
-        offset[l] = p.offset[window[l]];
-        norm[l] = p.norm[window[l]];
+        const std::size_t w = k + std::min(l, lanes - 1);  // spare lanes repeat the last window
+        offset[l] = p.offset[w];
+        norm[l] = p.norm[w];
       }
-      const int m = StageMask8<false>(s, s.stages[i], s.sum, 0, offset, _mm256_load_pd(norm), _mm256_load_pd(norm + 4));
-      for (std::size_t l = 0; l < lanes; ++l)
-        if (m & (1 << l)) p.alive[kept++] = window[l];
+      const int m = StageMask8<kApart>(s, s.stages[i], s.sum, 0, offset, nullptr, _mm256_load_pd(norm),
+                                       _mm256_load_pd(norm + 4));
+      for (std::size_t l = 0; l < lanes; ++l) {
+        if (!(m & (1 << l))) continue;
+        if (i + 1 == stages)
+          hits.push_back(p.corner[k + l]);
+        else
+          pools.at[i + 1].push(offset[l], norm[l], p.corner[k + l]);
+      }
     }
-    p.alive.resize(kept);
+    p.dropFirst(n);
   }
-  for (int k : p.alive) hits.push_back(p.corner[k]);
-  p.clear();
 }
 
 // Stages 0 and 1 on every column of a row, eight at a time; the row's walk then picks the
 // columns the two-pass scan visits, and the later stages run on the walk's survivors only.
+// The hits come out of order and are sorted at the end: rows top to bottom, left to right.
 VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoint>& hits) {
+  const std::size_t first = hits.size();
   const int n = g.stopColumns;
   const int blocks = (n + 7) / 8;
   std::vector<int> xs(8 * static_cast<std::size_t>(blocks));
   for (int c = 0; c < n; ++c) xs[c] = cvRound(c * g.ystep);
   for (int c = n; c < 8 * blocks; ++c) xs[c] = xs[n - 1];  // spare lanes repeat the last window
-  const bool contiguous = g.ystep == 2.0;
+  // How each block of eight columns is read; the same on every row.
+  std::vector<int> reach(blocks);
+  std::vector<Spread> spread(blocks);
+  for (int b = 0; b < blocks; ++b) {
+    const int* x = xs.data() + 8 * b;
+    const int span = x[7] - x[0];
+    if (g.ystep == 2.0 && 8 * b + 8 <= n) {
+      reach[b] = kEvens;
+    } else if (span < 32) {
+      reach[b] = span / 8 + 1 < kSpread2 ? kSpread2 : span / 8 + 1;
+      for (int k = 0; k < 8; ++k) {
+        spread[b].at[k] = (x[k] - x[0]) % 8;
+        for (int j = 0; j < 4; ++j) spread[b].in[j][k] = (x[k] - x[0]) / 8 == j ? -1 : 0;
+      }
+    } else {
+      reach[b] = kApart;
+    }
+  }
   std::vector<double> norms(8 * static_cast<std::size_t>(blocks));
   std::vector<unsigned char> pass0(blocks), pass1(blocks);
-  Pending pending;
+  Pools pools;
+  pools.at.resize(s.stages.size());
   for (int r = 0; r < g.stopRows; ++r) {
     const int y = cvRound(r * g.ystep);
     const int* sumRow = s.sum + y * s.sumStep;
@@ -258,17 +326,14 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
     for (int b = 0; b < blocks; ++b) {
       const int c0 = 8 * b;
       __m256d lo, hi;
-      int m0, m1 = 0;
-      if (contiguous && c0 + 8 <= n) {
-        const int* none = nullptr;
-        Norms8<true>(s, sumRow, sqRow, 2 * c0, none, lo, hi);
-        m0 = StageMask8<true>(s, s.stages[0], sumRow, 2 * c0, none, lo, hi);
-        if (m0) m1 = m0 & StageMask8<true>(s, s.stages[1], sumRow, 2 * c0, none, lo, hi);
-      } else {
-        const int* x = xs.data() + c0;
-        Norms8<false>(s, sumRow, sqRow, 0, x, lo, hi);
-        m0 = StageMask8<false>(s, s.stages[0], sumRow, 0, x, lo, hi);
-        if (m0) m1 = m0 & StageMask8<false>(s, s.stages[1], sumRow, 0, x, lo, hi);
+      int m0, m1;
+      const int* x = xs.data() + c0;
+      switch (reach[b]) {
+        case kEvens: Stages01<kEvens>(s, sumRow, sqRow, x[0], nullptr, nullptr, lo, hi, m0, m1); break;
+        case kSpread2: Stages01<kSpread2>(s, sumRow, sqRow, x[0], x, &spread[b], lo, hi, m0, m1); break;
+        case kSpread3: Stages01<kSpread3>(s, sumRow, sqRow, x[0], x, &spread[b], lo, hi, m0, m1); break;
+        case kSpread4: Stages01<kSpread4>(s, sumRow, sqRow, x[0], x, &spread[b], lo, hi, m0, m1); break;
+        default: Stages01<kApart>(s, sumRow, sqRow, 0, x, nullptr, lo, hi, m0, m1); break;
       }
       _mm256_storeu_pd(norms.data() + c0, lo);
       _mm256_storeu_pd(norms.data() + c0 + 4, hi);
@@ -279,21 +344,23 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
     // makes the next column count.
     const int step = g.everyColumn ? 1 : 2;
     const int rowOffset = static_cast<int>(y * s.sumStep);
+    Pools::Pool& second = pools.at[2];
     for (int c = 0; c < n;) {
       const int bit = 1 << (c & 7);
       if (!(pass0[c >> 3] & bit)) {
         c += step;
       } else if (pass1[c >> 3] & bit) {
-        pending.offset.push_back(rowOffset + xs[c]);
-        pending.norm.push_back(norms[c]);
-        pending.corner.push_back(cvPoint(xs[c], y));
+        second.push(rowOffset + xs[c], norms[c], cvPoint(xs[c], y));
         c += step;
       } else {
         c += 1;
       }
     }
-    if (pending.size() >= kPendingWindows || r == g.stopRows - 1) FinishPending(s, pending, hits);
+    if (second.size() >= kPendingWindows) FlushPools(s, pools, false, hits);
   }
+  FlushPools(s, pools, true, hits);
+  std::sort(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(),
+            [](const CvPoint& a, const CvPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
 }
 
 bool Avx2() {

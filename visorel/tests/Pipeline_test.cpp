@@ -137,6 +137,42 @@ TEST(Pipeline, MirroredBoxesMapBackToTheUnpaddedImage) {
   EXPECT_EQ(mirrored[0].height, plain[0].height);
 }
 
+// A grey buffer is scanned as grey, a colour one through its grey copy: the grey working image
+// must be that grey copy, padding included, and the boxes the same in every mode, plain and
+// mirrored.
+TEST(Pipeline, GreyAndColourBuffersOfOnePictureGiveTheSameBoxes) {
+  Frontal cascade;
+  for (int width : {320, 401}) {
+    Image img = SyntheticFace(width, 240, 120, 110, 80);
+    Image second = SyntheticFace(width, 240, 250, 140, 50);
+    cvMax(img.get(), second.get(), img.get());
+    const std::vector<unsigned char> grey = Bytes(img.get());
+    std::vector<unsigned char> bgr(3 * grey.size());
+    for (std::size_t k = 0; k < grey.size(); ++k) bgr[3 * k] = bgr[3 * k + 1] = bgr[3 * k + 2] = grey[k];
+    ImagePtr working = CreateWorkingImage(grey.data(), width, 240, 8);
+    ImagePtr colour = CreatePaddedImage(grey.data(), width, 240, 8);
+    ASSERT_EQ(working->nChannels, 1);
+    ASSERT_EQ(working->width, colour->width);
+    Image greyCopy(cvCreateImage(cvGetSize(colour.get()), IPL_DEPTH_8U, 1));
+    cvCvtColor(colour.get(), greyCopy.get(), CV_BGR2GRAY);
+    EXPECT_EQ(Bytes(working.get()), Bytes(greyCopy.get())) << "width " << width;
+    for (int mode : {0, 1, 2, 3}) {
+      for (bool mirror : {false, true}) {
+        FACERECTANGLE fromGrey[16], fromColour[16];
+        int greyCount = -1, colourCount = -2;
+        DetectFacesInBuffer(grey.data(), width, 240, 8, mode, 10000, cascade.get(), greyCount, fromGrey, 16, mirror);
+        DetectFacesInBuffer(bgr.data(), width, 240, 24, mode, 10000, cascade.get(), colourCount, fromColour, 16,
+                            mirror);
+        ASSERT_EQ(greyCount, colourCount) << "width " << width << " mode " << mode << " mirror " << mirror;
+        EXPECT_GT(greyCount, 0) << "width " << width << " mode " << mode << " mirror " << mirror;
+        for (int k = 0; k < greyCount; ++k)
+          EXPECT_EQ(std::memcmp(&fromGrey[k], &fromColour[k], sizeof(FACERECTANGLE)), 0)
+              << "width " << width << " mode " << mode << " mirror " << mirror << " box " << k;
+      }
+    }
+  }
+}
+
 TEST(Pipeline, OutputIsBoundedByItsCapacity) {
   Frontal cascade;
   // Three faces side by side.
