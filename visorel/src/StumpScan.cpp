@@ -24,7 +24,7 @@ std::atomic<bool> g_enabled{true};
 struct Stump {
   std::int32_t rect[3][4];  // corner offsets in the sum image from the window's top-left corner
   float weight[3];
-  float threshold;
+  double threshold;  // the float of the cascade, widened once: the product with the norm is in double
   double alpha[2];  // the value below, and at or above, threshold x norm
   bool third;       // whether the third rectangle is added
 };
@@ -141,13 +141,26 @@ VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int 
     hi = _mm256_add_epi32(hi, Load8(p + o[3] + 8));
     return Evens(lo, hi);
   } else {
-    alignas(32) std::uint32_t v[8];
-    for (int l = 0; l < 8; ++l) {
-      const int* q = row + x[l];
-      v[l] = static_cast<std::uint32_t>(q[o[0]]) - static_cast<std::uint32_t>(q[o[1]]) -
-             static_cast<std::uint32_t>(q[o[2]]) + static_cast<std::uint32_t>(q[o[3]]);
+    // Each lane's sum in a general register, two lanes to a 64-bit word, then four words into
+    // the vector: building the vector corner by corner instead queues four times as many
+    // inserts on the one port that does them. The empty asm keeps the compiler from turning
+    // the sums back into per-corner vectors.
+    std::uint64_t pair[4];
+    for (int k = 0; k < 4; ++k) {
+      const int* a = row + x[2 * k];
+      const int* b = row + x[2 * k + 1];
+      const std::uint32_t lo = static_cast<std::uint32_t>(a[o[0]]) - static_cast<std::uint32_t>(a[o[1]]) -
+                               static_cast<std::uint32_t>(a[o[2]]) + static_cast<std::uint32_t>(a[o[3]]);
+      const std::uint32_t hi = static_cast<std::uint32_t>(b[o[0]]) - static_cast<std::uint32_t>(b[o[1]]) -
+                               static_cast<std::uint32_t>(b[o[2]]) + static_cast<std::uint32_t>(b[o[3]]);
+      pair[k] = static_cast<std::uint64_t>(hi) << 32 | lo;
+      asm("" : "+r"(pair[k]));
     }
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+    const __m128i low = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(pair[0])),
+                                         static_cast<long long>(pair[1]), 1);
+    const __m128i high = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(pair[2])),
+                                          static_cast<long long>(pair[3]), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   }
 }
 
