@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <list>
+#include <memory>
 
 #include "kalyra/app/CaptionLayout.h"
 #include "kalyra/app/CloseFlow.h"
@@ -77,8 +78,8 @@ class CMainFrame : public CFrameWnd {
   CMainFrame();
   ~CMainFrame() override;
 
-  std::list<Gdiplus::Bitmap*> bitmapHistory;  // the colour pen's undo stack; its bitmaps are not the frame's
-  Gdiplus::Bitmap* editBitmap = nullptr;
+  std::list<std::unique_ptr<Gdiplus::Bitmap>> bitmapHistory;  // the colour pen's undo stack
+  std::unique_ptr<Gdiplus::Bitmap> editBitmap;
   FillToggle fill;  // savedPlacement and maxPlacement of the fill toggle
   CRect workArea;
   FrameThemeState theme;  // skinFolder and the colour offsets

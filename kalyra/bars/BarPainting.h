@@ -14,7 +14,7 @@ struct HistoryPaintInput {
   const PanelButton* clearButton = nullptr;
   const PanelButton* upButton = nullptr;
   const PanelButton* downButton = nullptr;
-  SkinImage deleteImage = nullptr;  // the delete icon's image on show
+  SkinImage deleteImage = nullptr;  // the remove icon's image on show
   SkinImage sliderBitmap = nullptr;  // the strength slider as rendered; null: drawn from the skin
   CString strengthTip;
 };

@@ -52,7 +52,7 @@ class HistoryModel {
  public:
   static constexpr int kRowHeight = 40;
   static constexpr int kReservedHeight = 160;        // buttons and page line around the rows
-  static constexpr int kReservedAfterDelete = 200;   // the delete icon pages with a smaller list
+  static constexpr int kReservedAfterDelete = 200;   // the remove icon pages with a smaller list
 
   MakeupLayerList visibleRecords;  // newest first
   MakeupLayerList allRecords;      // the undone records first, then the visible ones

@@ -42,7 +42,7 @@ struct LeftBarLayout {
   CRect tabs[kFeatureTabCount];
   CRect foundationSubTabs[2], lipSubTabs[2];
   CRect actions[3];
-  CRect contour[4];  // show face curve, add point, delete point, refine edge
+  CRect contour[4];  // show face curve, add point, remove point, refine edge
   CRect lensSides[2];
   CRect lensArrows[4];  // left, up, right, down
   CRect lensSlider;

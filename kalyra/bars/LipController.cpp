@@ -193,12 +193,12 @@ void LipController::FillEditPanels(EditPanels& panels) const {
   const CChildDlgMouth& p = panel_;
   panels.lipsShapeHandles = p.editingOutline;
   panels.lipsTab = p.currentTab;
-  panels.lipsRegion = p.regions.outer;
-  panels.lipsPaintRegion = p.regions.hit;
-  panels.lipAreas[0] = p.regions.upper;
-  panels.lipAreas[1] = p.regions.lower;
-  panels.lipEdges[0] = p.regions.upperOutline;
-  panels.lipEdges[1] = p.regions.lowerOutline;
+  panels.lipsRegion = p.regions.outer.get();
+  panels.lipsPaintRegion = p.regions.hit.get();
+  panels.lipAreas[0] = p.regions.upper.get();
+  panels.lipAreas[1] = p.regions.lower.get();
+  panels.lipEdges[0] = p.regions.upperOutline.get();
+  panels.lipEdges[1] = p.regions.lowerOutline.get();
 }
 
 void LipController::FillDragPanels(DragPanels& drag) {

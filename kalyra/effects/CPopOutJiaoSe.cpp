@@ -52,24 +52,16 @@ CPopOutJiaoSe::CPopOutJiaoSe(const ProgramContext& context, CWnd* parent)
   RegisterEffectCatalogueTemplates();
 }
 
-CPopOutJiaoSe::~CPopOutJiaoSe() {
-  FreeThumbnails();
-  FreePictures();
-  for (Gdiplus::Bitmap* image : {toolColumnImage, toolArrowImage, toolSelectedImage, toolHoverImage}) delete image;
-  photofx::PenHistory(ownStack_, ownHandOver_).Clear();
-}
+CPopOutJiaoSe::~CPopOutJiaoSe() = default;
 
 void CPopOutJiaoSe::FreeThumbnails() {
-  for (Gdiplus::Bitmap* b : thumbnails) delete b;
   thumbnails.clear();
   entryNames.clear();
 }
 
 void CPopOutJiaoSe::FreePictures() {
-  for (Gdiplus::Bitmap** b : {&resultBitmap, &originalBitmap, &strokeStartBitmap, &thumbnailBase}) {
-    delete *b;
-    *b = nullptr;
-  }
+  for (std::unique_ptr<Gdiplus::Bitmap>* b : {&resultBitmap, &originalBitmap, &strokeStartBitmap, &thumbnailBase})
+    b->reset();
 }
 
 void CPopOutJiaoSe::DoDataExchange(CDataExchange* dx) {
@@ -98,15 +90,16 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
   FreePictures();
   if (view && doc->workPhoto) {
     resultBitmap = photofx::CopyArgb(doc->workPhoto.get());
-    originalBitmap = photofx::CopyArgb(resultBitmap);
-    strokeStartBitmap = photofx::CopyArgb(originalBitmap);
+    originalBitmap = photofx::CopyArgb(resultBitmap.get());
+    strokeStartBitmap = photofx::CopyArgb(originalBitmap.get());
   }
   if (resultBitmap) {
     const int w = static_cast<int>(resultBitmap->GetWidth()), h = static_cast<int>(resultBitmap->GetHeight());
     thumbnailRect = FitImageRect(CRect(0, 0, cellWidth + 2, cellHeight - 23), w, h);
     if (thumbnailRect.Width() > 0 && thumbnailRect.Height() > 0) {
-      thumbnailBase = new Gdiplus::Bitmap(thumbnailRect.Width(), thumbnailRect.Height(), PixelFormat32bppARGB);
-      Gdiplus::Graphics(thumbnailBase)
+      thumbnailBase =
+          std::make_unique<Gdiplus::Bitmap>(thumbnailRect.Width(), thumbnailRect.Height(), PixelFormat32bppARGB);
+      Gdiplus::Graphics(thumbnailBase.get())
           .DrawImage(doc->workPhoto.get(), 0, 0, thumbnailRect.Width(), thumbnailRect.Height());
     }
   }
@@ -131,16 +124,13 @@ BOOL CPopOutJiaoSe::OnInitDialog() {
   }
   const CString folder = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
   struct {
-    Gdiplus::Bitmap*& slot;
+    std::unique_ptr<Gdiplus::Bitmap>& slot;
     const wchar_t* file;
   } images[] = {{toolColumnImage, L"mrjs_leftbg.png"},
                 {toolArrowImage, L"mrjs_left_arraw.png"},
                 {toolSelectedImage, L"mrjs_tab_f.png"},
                 {toolHoverImage, L"mrjs_tab_h.png"}};
-  for (auto& image : images) {
-    delete image.slot;
-    image.slot = LoadOptionalImage(folder + image.file);
-  }
+  for (auto& image : images) image.slot = LoadOptionalImage(folder + image.file);
 
   SetWindowPos(nullptr, 0, 0, 712, 606, SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
@@ -209,9 +199,9 @@ void CPopOutJiaoSe::SelectEffectTab(int tab) {
   FreeThumbnails();
   pages.SelectTab(tab);
   for (int k = 0; k < pages.entryCount(); ++k) {
-    thumbnails.push_back(photofx::CopyArgb(thumbnailBase));
+    thumbnails.push_back(photofx::CopyArgb(thumbnailBase.get()));
     entryNames.emplace_back();
-    ApplyPhotoEffect(pages.tab(), k, thumbnails.back(), thumbnailBase);
+    ApplyPhotoEffect(pages.tab(), k, thumbnails.back().get(), thumbnailBase.get());
   }
   ShowPageLabel();
   DrawCatalogue();
@@ -230,8 +220,7 @@ void CPopOutJiaoSe::ShowPreviousPage() {
 }
 
 void CPopOutJiaoSe::ShowOriginal() {
-  delete resultBitmap;
-  resultBitmap = photofx::CopyArgb(originalBitmap);
+  if (auto original = photofx::CopyArgb(originalBitmap.get())) resultBitmap = std::move(original);
   DrawPreview();
 }
 
@@ -240,9 +229,12 @@ void CPopOutJiaoSe::CommitEffect() {
     MakeupDocument* doc = &view->Document();
     // The effect takes the makeup into the photo and starts a new history: a cancel stays here.
     if (CMainFrame* frame = mainFrame; frame && frame->view == view && !frame->MakeupMayGo()) return;
-    view->SetPhoto(resultBitmap);
-    doc->basePhoto.reset(photofx::CopyArgb(resultBitmap));
-    doc->beforePhoto.reset(photofx::CopyArgb(resultBitmap));
+    // Both copies are made before anything is replaced, so a failed copy leaves the photos as they were.
+    auto base = photofx::CopyArgb(resultBitmap.get()), before = photofx::CopyArgb(resultBitmap.get());
+    if (!base || !before) return;
+    view->SetPhoto(resultBitmap.get());
+    doc->basePhoto = std::move(base);
+    doc->beforePhoto = std::move(before);
     if (view->m_hWnd) view->Invalidate(FALSE);
     // The photo changed: the pen's pictures of the old one have nothing left to undo.
     if (stack && handOver) photofx::PenHistory(*stack, *handOver).Clear();
@@ -280,7 +272,7 @@ int CPopOutJiaoSe::ToolRowAt(CPoint p) const {
 
 void CPopOutJiaoSe::EndStroke() {
   if (stack && handOver)
-    photofx::PenHistory(*stack, *handOver).StrokeEnded(strokeStartBitmap, resultBitmap, strokeMoved != 0);
+    photofx::PenHistory(*stack, *handOver).StrokeEnded(strokeStartBitmap.get(), resultBitmap.get(), strokeMoved != 0);
   strokeMoved = 0;
   painting = 0;
 }
@@ -306,7 +298,7 @@ void CPopOutJiaoSe::OnLButtonDown(UINT flags, CPoint p) {
   if (cell >= 0) {
     const int index = pages.EntryAt(cell);
     if (index >= 0) {
-      ApplyPhotoEffect(pages.tab(), index, resultBitmap, originalBitmap);
+      ApplyPhotoEffect(pages.tab(), index, resultBitmap.get(), originalBitmap.get());
       DrawPreview();
     }
   }
@@ -316,9 +308,9 @@ void CPopOutJiaoSe::OnLButtonDown(UINT flags, CPoint p) {
     const COLORREF c = penPanel.penColor;
     const std::uint8_t rgb[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
     PaintSetBrush(penPanel.BrushScale(), penPanel.OpacityPercent() / 100.0, rgb);
-    const PointerCoords coords = ImagePoint(p, layout.previewRect, displayRect, resultBitmap);
-    PaintStrokeBegin(&coords, resultBitmap);
-    PaintStrokeMotion(PaintCoreStroke(), resultBitmap, PaintCoreOptions(), 0);
+    const PointerCoords coords = ImagePoint(p, layout.previewRect, displayRect, resultBitmap.get());
+    PaintStrokeBegin(&coords, resultBitmap.get());
+    PaintStrokeMotion(PaintCoreStroke(), resultBitmap.get(), PaintCoreOptions(), 0);
     DrawPreview();
   }
   COwnDrawDialog::OnLButtonDown(flags, p);
@@ -333,9 +325,9 @@ void CPopOutJiaoSe::OnMouseMove(UINT flags, CPoint p) {
   if (painting == 1 && layout.previewRect.PtInRect(p)) {
     if (OnPicture(p)) {
       strokeMoved = 1;
-      const PointerCoords coords = ImagePoint(p, layout.previewRect, displayRect, resultBitmap);
+      const PointerCoords coords = ImagePoint(p, layout.previewRect, displayRect, resultBitmap.get());
       PaintSetPointer(&coords);
-      PaintStrokeMotion(PaintCoreStroke(), resultBitmap, PaintCoreOptions(), 0);
+      PaintStrokeMotion(PaintCoreStroke(), resultBitmap.get(), PaintCoreOptions(), 0);
       DrawPreview();
     } else {
       EndStroke();
@@ -377,13 +369,8 @@ void CPopOutJiaoSe::OnPaint() {
   }
   if (painting == 0 && handOver && *handOver) {
     // Only a picture of the photo's size may become the result.
-    Gdiplus::Bitmap* picture = photofx::PenHistory(*stack, *handOver).TakeHandOver();
-    if (photofx::SameSize(picture, originalBitmap)) {
-      delete resultBitmap;
-      resultBitmap = picture;
-    } else {
-      delete picture;
-    }
+    std::unique_ptr<Gdiplus::Bitmap> picture = photofx::PenHistory(*stack, *handOver).TakeHandOver();
+    if (photofx::SameSize(picture.get(), originalBitmap.get())) resultBitmap = std::move(picture);
   }
   const struct {
     const CRect& area;
@@ -416,7 +403,7 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderPreview() const {
     // Pixel centres at their middle, so each photo pixel shows where the pen maps it, however
     // far the photo is enlarged.
     g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    g.DrawImage(resultBitmap, GdiRect(displayRect));
+    g.DrawImage(resultBitmap.get(), GdiRect(displayRect));
     g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeDefault);
   }
   Gdiplus::Pen grey(Gdiplus::Color(255, 195, 195, 195), 1);
@@ -461,9 +448,11 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderCatalogue() const {
     if (index < 0) continue;
     const CRect cell = local(layout.cellRects[o]);
     g.DrawLine(&grey, cell.left, cell.bottom - 25, cell.right, cell.bottom - 25);
-    if (static_cast<size_t>(index) < thumbnails.size() && thumbnails[static_cast<size_t>(index)])
-      g.DrawImage(thumbnails[static_cast<size_t>(index)], cell.left + thumbnailRect.left, cell.top + thumbnailRect.top,
-                  thumbnailRect.Width(), thumbnailRect.Height());
+    Gdiplus::Bitmap* thumbnail =
+        static_cast<size_t>(index) < thumbnails.size() ? thumbnails[static_cast<size_t>(index)].get() : nullptr;
+    if (thumbnail)
+      g.DrawImage(thumbnail, cell.left + thumbnailRect.left, cell.top + thumbnailRect.top, thumbnailRect.Width(),
+                  thumbnailRect.Height());
     const bool hovered = layout.cellRects[o].PtInRect(mousePoint) != FALSE;
     g.DrawRectangle(hovered ? &orange : &grey, cell.left, cell.top, cell.Width(), cell.Height());
     if (static_cast<size_t>(index) < entryNames.size() && context.pens.font12 && context.pens.brushTeal &&
@@ -482,20 +471,20 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutJiaoSe::RenderToolColumn() const {
   Gdiplus::Graphics g(picture.get());
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   if (toolColumnImage) {
-    g.DrawImage(toolColumnImage, 0, 0, SkinWidth(toolColumnImage), area.Height());
+    g.DrawImage(toolColumnImage.get(), 0, 0, SkinWidth(toolColumnImage.get()), area.Height());
   } else {
     // Without its background the column still stands apart from the preview.
     Gdiplus::SolidBrush shade(Gdiplus::Color(255, 238, 238, 238));
     g.FillRectangle(&shade, 0, 0, area.Width(), area.Height());
   }
-  if (toolArrowImage) g.DrawImage(toolArrowImage, 8, 8, SkinWidth(toolArrowImage), SkinHeight(toolArrowImage));
+  if (Gdiplus::Bitmap* arrow = toolArrowImage.get()) g.DrawImage(arrow, 8, 8, SkinWidth(arrow), SkinHeight(arrow));
   auto rowImage = [&](Gdiplus::Bitmap* image, int row) {
     if (!image || row < 0 || row >= photofx::kToolRows) return;
     const CRect& r = layout.toolRects[row];
     g.DrawImage(image, r.left + 1, r.top, SkinWidth(image), SkinHeight(image));
   };
-  rowImage(toolSelectedImage, selectedTool);
-  rowImage(toolHoverImage, ToolRowAt(mousePoint));
+  rowImage(toolSelectedImage.get(), selectedTool);
+  rowImage(toolHoverImage.get(), ToolRowAt(mousePoint));
   for (int i = 0; i < photofx::kToolRows; ++i) {
     const CRect& r = layout.toolRects[i];
     // The column is two characters wide: a longer name wraps, centred, within its own row.

@@ -38,29 +38,26 @@ class CPopOutJiaoSe : public COwnDrawDialog {
   int strokeMoved = 0;
   photofx::CatalogueLayout layout;  // preview, catalogue, bottom and tool areas, tabs, cells
   CPopoutJiaosePen penPanel{context};
-  Gdiplus::Bitmap* toolColumnImage = nullptr;    // owned
-  Gdiplus::Bitmap* toolArrowImage = nullptr;     // owned
-  Gdiplus::Bitmap* toolSelectedImage = nullptr;  // owned
-  Gdiplus::Bitmap* toolHoverImage = nullptr;     // owned
+  std::unique_ptr<Gdiplus::Bitmap> toolColumnImage, toolArrowImage, toolSelectedImage, toolHoverImage;
   CString toolNames[photofx::kToolRows];
   int selectedTool = 0;
   CString tabNames[photofx::kCatalogueTabs];
   int cellWidth = 100, cellHeight = 100;
-  Gdiplus::Bitmap* thumbnailBase = nullptr;  // owned: the photo at thumbnail size
+  std::unique_ptr<Gdiplus::Bitmap> thumbnailBase;  // the photo at thumbnail size
   photofx::CataloguePages pages;
-  std::vector<Gdiplus::Bitmap*> thumbnails;  // owned, one per entry of the current tab
+  std::vector<std::unique_ptr<Gdiplus::Bitmap>> thumbnails;  // one per entry of the current tab
   std::vector<CString> entryNames;
   CRect thumbnailRect;                         // where a thumbnail lies in its cell
-  Gdiplus::Bitmap* resultBitmap = nullptr;     // owned: what the preview shows and OK commits
-  Gdiplus::Bitmap* originalBitmap = nullptr;   // owned: the photo at opening, what effects read
-  Gdiplus::Bitmap* strokeStartBitmap = nullptr;  // owned: the bottom of the pen's stack
+  std::unique_ptr<Gdiplus::Bitmap> resultBitmap;       // what the preview shows and OK commits
+  std::unique_ptr<Gdiplus::Bitmap> originalBitmap;     // the photo at opening, what effects read
+  std::unique_ptr<Gdiplus::Bitmap> strokeStartBitmap;  // the bottom of the pen's stack
   CRect displayRect;                           // where resultBitmap is drawn, preview coordinates
   COwnDrawButton originalButton, okButton, cancelButton, previousPageButton, nextPageButton;
 
   // The pen's picture stack and hand-over slot, and the view OK commits to. Null at opening: the
   // main frame's and its view's.
-  std::list<Gdiplus::Bitmap*>* stack = nullptr;
-  Gdiplus::Bitmap** handOver = nullptr;
+  photofx::PictureStack* stack = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap>* handOver = nullptr;
   CKalyraView* view = nullptr;
 
   // Runs entry (tab, index) from source into destination and names it in entryNames; an entry
@@ -112,6 +109,6 @@ class CPopOutJiaoSe : public COwnDrawDialog {
   int CellAt(CPoint p) const;
   int ToolRowAt(CPoint p) const;
   CBrush whiteBrush_{RGB(255, 255, 255)};
-  std::list<Gdiplus::Bitmap*> ownStack_;
-  Gdiplus::Bitmap* ownHandOver_ = nullptr;
+  photofx::PictureStack ownStack_;
+  std::unique_ptr<Gdiplus::Bitmap> ownHandOver_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/GaussianBlur.h"
@@ -299,19 +300,18 @@ void CPopoutEyePartMore::SetBrowThickness(int c) {
   shownPhoto = CloneArgb(pristinePhoto.get());
   const int w = static_cast<int>(shownPhoto->GetWidth()), h = static_cast<int>(shownPhoto->GetHeight());
   const size_t bytes = static_cast<size_t>(w) * h * 4;
-  auto* source = new std::uint8_t[bytes];
-  auto* destination = new std::uint8_t[bytes];
+  auto source = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+  auto destination = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
   {
     imaging::BitmapLock in(pristinePhoto.get());
-    if (!in.ok()) {
-      delete[] source;
-      delete[] destination;
-      return;
-    }
-    for (int y = 0; y < h; ++y) std::memcpy(source + static_cast<size_t>(y) * w * 4, in.bits() + static_cast<size_t>(in.stride()) * y, static_cast<size_t>(w) * 4);
+    if (!in.ok()) return;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(source.get() + static_cast<size_t>(y) * w * 4, in.bits() + static_cast<size_t>(in.stride()) * y,
+                  static_cast<size_t>(w) * 4);
   }
-  std::memcpy(destination, source, bytes);
-  warpEngine.Init(w, h, 4, source, destination);
+  std::memcpy(destination.get(), source.get(), bytes);
+  // The engine frees the two buffers.
+  warpEngine.Init(w, h, 4, source.release(), destination.release());
   LiquifyBrush brush;
   brush.radius = 20;
   brush.strength = 0.3;

@@ -64,11 +64,11 @@ BOOL CPopoutJiaosePen::OnInitDialog() {
   ::SetLayeredWindowAttributes(m_hWnd, RGB(177, 178, 179), 0, LWA_COLORKEY);
   FreeImages();
   const CString folder = AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\";
-  backgroundImage.reset(LoadOptionalImage(folder + L"mrjs_r19_c9.png"));
+  backgroundImage = LoadOptionalImage(folder + L"mrjs_r19_c9.png");
   // The background lies faintly over what is behind it.
   if (backgroundImage) ScaleBitmapAlpha(backgroundImage.get(), 0.1);
-  closeNormalImage.reset(LoadOptionalImage(folder + L"mrjs_close_n.png"));
-  closeHoverImage.reset(LoadOptionalImage(folder + L"mrjs_close_o.png"));
+  closeNormalImage = LoadOptionalImage(folder + L"mrjs_close_n.png");
+  closeHoverImage = LoadOptionalImage(folder + L"mrjs_close_o.png");
   const SkinImages& s = context.images;
   undoButton.SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);
   resetButton.SetImages(s.btn_Selected_normal, s.btn_Selected_on, s.btn_Selected_on);

@@ -42,8 +42,8 @@ class CPopoutJiaosePen : public CDialog {
 
   // Where Undo and Reset work (the main frame's stack and hand-over slot) and whom they repaint;
   // the catalogue sets them at every opening.
-  std::list<Gdiplus::Bitmap*>* stack = nullptr;
-  Gdiplus::Bitmap** handOver = nullptr;
+  std::list<std::unique_ptr<Gdiplus::Bitmap>>* stack = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap>* handOver = nullptr;
   CWnd* catalogue = nullptr;
 
   // Brush scale 2 to 6 and opacity 0 to 100, as the sliders stand (their starting values before

@@ -83,10 +83,10 @@ bool SameSize(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
   return a && b && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
 }
 
-Gdiplus::Bitmap* CopyArgb(Gdiplus::Bitmap* bitmap) {
+std::unique_ptr<Gdiplus::Bitmap> CopyArgb(Gdiplus::Bitmap* bitmap) {
   if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0) return nullptr;
-  return bitmap->Clone(Gdiplus::Rect(0, 0, static_cast<INT>(bitmap->GetWidth()), static_cast<INT>(bitmap->GetHeight())),
-                       PixelFormat32bppARGB);
+  const Gdiplus::Rect whole(0, 0, static_cast<INT>(bitmap->GetWidth()), static_cast<INT>(bitmap->GetHeight()));
+  return std::unique_ptr<Gdiplus::Bitmap>(bitmap->Clone(whole, PixelFormat32bppARGB));
 }
 
 bool RunCatalogueEntry(const CatalogueEntry& entry, Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
@@ -162,48 +162,37 @@ std::wstring CataloguePages::Label() const {
   return text;
 }
 
-void PenHistory::HandOver(Gdiplus::Bitmap* picture) {
-  delete handOver_;
-  handOver_ = CopyArgb(picture);
-}
+void PenHistory::HandOver(Gdiplus::Bitmap* picture) { handOver_ = CopyArgb(picture); }
 
 void PenHistory::StrokeEnded(Gdiplus::Bitmap* strokeStart, Gdiplus::Bitmap* result, bool moved) {
   if (stack_.empty()) {
-    if (Gdiplus::Bitmap* start = CopyArgb(strokeStart)) stack_.push_back(start);
+    if (auto start = CopyArgb(strokeStart)) stack_.push_back(std::move(start));
   }
   if (moved) {
-    if (Gdiplus::Bitmap* painted = CopyArgb(result)) stack_.push_back(painted);
+    if (auto painted = CopyArgb(result)) stack_.push_back(std::move(painted));
   }
 }
 
 bool PenHistory::Undo() {
   if (stack_.size() < 2) return false;
-  delete stack_.back();
   stack_.pop_back();
-  HandOver(stack_.back());
+  HandOver(stack_.back().get());
   return true;
 }
 
 bool PenHistory::Reset() {
   if (stack_.empty()) return false;
-  HandOver(stack_.front());
-  for (Gdiplus::Bitmap* b : stack_) delete b;
+  HandOver(stack_.front().get());
   stack_.clear();
   return true;
 }
 
 void PenHistory::Clear() {
-  for (Gdiplus::Bitmap* b : stack_) delete b;
   stack_.clear();
-  delete handOver_;
-  handOver_ = nullptr;
+  handOver_.reset();
 }
 
-Gdiplus::Bitmap* PenHistory::TakeHandOver() {
-  Gdiplus::Bitmap* picture = handOver_;
-  handOver_ = nullptr;
-  return picture;
-}
+std::unique_ptr<Gdiplus::Bitmap> PenHistory::TakeHandOver() { return std::move(handOver_); }
 
 CRect ZoomPhotoToRegion(const PhotoRegion& region, SIZE photo, const CRect& target) {
   const int x = region.x, y = region.y, w = region.width, h = region.height;

@@ -2,6 +2,7 @@
 // the tabs page, where the areas of the dialog lie, and the colour pen's picture stack.
 #pragma once
 #include <list>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -74,9 +75,11 @@ class CataloguePages {
 // The colour pen's picture stack and hand-over slot (both the main frame's). The bottom entry is
 // the picture at opening, each further one the picture after a stroke that moved. Entries and
 // the hand-over picture are copies owned by the stack.
+using PictureStack = std::list<std::unique_ptr<Gdiplus::Bitmap>>;
+
 class PenHistory {
  public:
-  PenHistory(std::list<Gdiplus::Bitmap*>& stack, Gdiplus::Bitmap*& handOver) : stack_(stack), handOver_(handOver) {}
+  PenHistory(PictureStack& stack, std::unique_ptr<Gdiplus::Bitmap>& handOver) : stack_(stack), handOver_(handOver) {}
   // A stroke ended: the picture at opening goes in first when the stack is empty, then the
   // painted result when the stroke moved.
   void StrokeEnded(Gdiplus::Bitmap* strokeStart, Gdiplus::Bitmap* result, bool moved);
@@ -87,18 +90,18 @@ class PenHistory {
   bool Reset();
   // Releases every entry and the hand-over picture.
   void Clear();
-  // Takes the hand-over picture (the caller owns it), or null.
-  Gdiplus::Bitmap* TakeHandOver();
+  // Takes the hand-over picture, or null.
+  std::unique_ptr<Gdiplus::Bitmap> TakeHandOver();
   size_t size() const { return stack_.size(); }
 
  private:
   void HandOver(Gdiplus::Bitmap* picture);
-  std::list<Gdiplus::Bitmap*>& stack_;
-  Gdiplus::Bitmap*& handOver_;
+  PictureStack& stack_;
+  std::unique_ptr<Gdiplus::Bitmap>& handOver_;
 };
 
 // A 32-bit ARGB copy, or null without a bitmap.
-Gdiplus::Bitmap* CopyArgb(Gdiplus::Bitmap* bitmap);
+std::unique_ptr<Gdiplus::Bitmap> CopyArgb(Gdiplus::Bitmap* bitmap);
 bool SameSize(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b);
 
 // The rectangle in which a photo of the given size is drawn so that the region fills the target,

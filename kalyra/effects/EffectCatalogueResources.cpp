@@ -40,11 +40,9 @@ void RegisterEffectCatalogueTemplates() {
   }
 }
 
-Gdiplus::Bitmap* LoadOptionalImage(const CString& path) {
-  Gdiplus::Bitmap* image = Gdiplus::Bitmap::FromFile(path);
-  if (image && (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0 || image->GetHeight() == 0)) {
-    delete image;
+std::unique_ptr<Gdiplus::Bitmap> LoadOptionalImage(const CString& path) {
+  std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(path));
+  if (image && (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0 || image->GetHeight() == 0))
     return nullptr;
-  }
   return image;
 }

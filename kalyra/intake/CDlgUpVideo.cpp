@@ -20,13 +20,10 @@ void RegisterPickerTemplate() {
   platform::win::RegisterDialogTemplateOnce(static_cast<int>(kPickerTemplate), std::move(t));
 }
 
-Gdiplus::Bitmap* LoadPickerImage(const wchar_t* file) {
+std::unique_ptr<Gdiplus::Bitmap> LoadPickerImage(const wchar_t* file) {
   const CString path = AppFolderPath + L"\\SkinBag\\Default\\DialogCapture\\" + file;
-  auto* image = new Gdiplus::Bitmap(path.GetString());
-  if (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) {
-    delete image;
-    return nullptr;
-  }
+  auto image = std::make_unique<Gdiplus::Bitmap>(path.GetString());
+  if (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) return nullptr;
   return image;
 }
 
@@ -91,17 +88,12 @@ CDlgUpVideo::CDlgUpVideo(const ProgramContext& context, CWnd* parent)
   backdropImage = LoadPickerImage(L"UpShipinBk.png");
 }
 
-CDlgUpVideo::~CDlgUpVideo() {
-  FreeShots();
-  delete backdropImage;
-  delete checkImage;
-}
+CDlgUpVideo::~CDlgUpVideo() = default;
 
 void CDlgUpVideo::FreeShots() {
   for (int i = 0; i < kShots; ++i) {
-    delete shots[i];
-    delete cleanShots[i];
-    shots[i] = cleanShots[i] = nullptr;
+    shots[i].reset();
+    cleanShots[i].reset();
   }
 }
 
@@ -112,7 +104,6 @@ BOOL CDlgUpVideo::OnInitDialog() {
     const int x = (i % 2) * 320, y = (i / 2) * 240;
     cells[i] = CRect(x, y, x + 320, y + 240);
   }
-  delete checkImage;
   checkImage = LoadPickerImage(L"gou.png");
   FaceEngineInit();
   Render();
@@ -124,7 +115,7 @@ std::unique_ptr<Gdiplus::Bitmap> CDlgUpVideo::Compose() const {
   Gdiplus::Graphics g(picture.get());
   g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   if (backdropImage)
-    g.DrawImage(backdropImage, 0, 0, static_cast<INT>(backdropImage->GetWidth()),
+    g.DrawImage(backdropImage.get(), 0, 0, static_cast<INT>(backdropImage->GetWidth()),
                 static_cast<INT>(backdropImage->GetHeight()));
   if (state == 0) {
     const int w = backdropImage ? static_cast<int>(backdropImage->GetWidth()) : kPickerWidth;
@@ -136,13 +127,13 @@ std::unique_ptr<Gdiplus::Bitmap> CDlgUpVideo::Compose() const {
     for (int i = 0; i < kShots; ++i) {
       if (!shots[i]) continue;
       const CRect& c = cells[i];
-      g.DrawImage(shots[i], c.left, c.top, c.Width(), c.Height());
+      g.DrawImage(shots[i].get(), c.left, c.top, c.Width(), c.Height());
       if (c.PtInRect(hoverPoint) && context.pens.penOrange2)
         g.DrawRectangle(context.pens.penOrange2, c.left + 1, c.top + 1, c.Width() - 2, c.Height() - 2);
     }
     if (checkImage && selected >= 0 && selected < kShots) {
       const CRect& c = cells[selected];
-      g.DrawImage(checkImage, c.right - 85, c.bottom - 85, static_cast<INT>(checkImage->GetWidth()),
+      g.DrawImage(checkImage.get(), c.right - 85, c.bottom - 85, static_cast<INT>(checkImage->GetWidth()),
                   static_cast<INT>(checkImage->GetHeight()));
     }
   }
@@ -189,7 +180,7 @@ void CDlgUpVideo::Render() {
 
 void CDlgUpVideo::ProcessShot(int i) {
   if (i < 0 || i >= kShots || !shots[i]) return;
-  IplImage* colour = BitmapToIplImage(shots[i]);
+  IplImage* colour = BitmapToIplImage(shots[i].get());
   if (!colour) return;
   IplImage* small = cvCreateImage(cvSize(320, 240), 8, colour->nChannels);
   IplImage* grey = cvCreateImage(cvSize(320, 240), 8, 1);

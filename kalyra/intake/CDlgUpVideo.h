@@ -24,8 +24,8 @@ class CDlgUpVideo : public CDialog {
   CDlgUpVideo(const CDlgUpVideo&) = delete;
   CDlgUpVideo& operator=(const CDlgUpVideo&) = delete;
 
-  Gdiplus::Bitmap* shots[kShots] = {};       // owned: as displayed (outlines, or the last effect)
-  Gdiplus::Bitmap* cleanShots[kShots] = {};  // owned: untouched, the source of every effect
+  std::unique_ptr<Gdiplus::Bitmap> shots[kShots];       // as displayed (outlines, or the last effect)
+  std::unique_ptr<Gdiplus::Bitmap> cleanShots[kShots];  // untouched, the source of every effect
   CRect cells[kShots];
   int state = 0;      // 0 live outlines, -1 nothing over the video, 1 the four shots
   int selected = -1;  // chosen shot, -1 none
@@ -33,8 +33,7 @@ class CDlgUpVideo : public CDialog {
   LandmarkSet displayLandmarks;  // the outlines to draw, picker coordinates; -1 draws nothing there
   // Outside every cell until the pointer comes.
   CPoint hoverPoint{-1, -1}, lastPoint{-1, -1};
-  Gdiplus::Bitmap* backdropImage = nullptr;  // owned
-  Gdiplus::Bitmap* checkImage = nullptr;     // owned
+  std::unique_ptr<Gdiplus::Bitmap> backdropImage, checkImage;
   // The dialog's page switch, called with 2 when a shot is clicked.
   std::function<void(int page)> showPage;
   int renderCount = 0;

@@ -30,20 +30,17 @@ void RegisterTakePhotoTemplate() {
   platform::win::RegisterDialogTemplateOnce(static_cast<int>(kTakePhotoTemplate), std::move(t));
 }
 
-Gdiplus::Bitmap* LoadCaptureImage(const CString& file) {
+std::unique_ptr<Gdiplus::Bitmap> LoadCaptureImage(const CString& file) {
   const CString path = AppFolderPath + L"\\SkinBag\\Default\\DialogCapture\\" + file;
-  auto* image = new Gdiplus::Bitmap(path.GetString());
-  if (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) {
-    delete image;
-    return nullptr;
-  }
+  auto image = std::make_unique<Gdiplus::Bitmap>(path.GetString());
+  if (image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0) return nullptr;
   return image;
 }
 
-Gdiplus::Bitmap* ArgbCopy(Gdiplus::Bitmap* b) {
+std::unique_ptr<Gdiplus::Bitmap> ArgbCopy(Gdiplus::Bitmap* b) {
   if (!b || b->GetWidth() == 0 || b->GetHeight() == 0) return nullptr;
-  return b->Clone(Gdiplus::Rect(0, 0, static_cast<INT>(b->GetWidth()), static_cast<INT>(b->GetHeight())),
-                  PixelFormat32bppARGB);
+  const Gdiplus::Rect whole(0, 0, static_cast<INT>(b->GetWidth()), static_cast<INT>(b->GetHeight()));
+  return std::unique_ptr<Gdiplus::Bitmap>(b->Clone(whole, PixelFormat32bppARGB));
 }
 
 void DrawAt(Gdiplus::Graphics& g, Gdiplus::Bitmap* image, int x, int y) {
@@ -93,13 +90,10 @@ CPopOutPaiZhaoNew::~CPopOutPaiZhaoNew() {
 }
 
 void CPopOutPaiZhaoNew::FreeImages() {
-  for (Gdiplus::Bitmap** b : {&arrowOpen, &arrowClosed, &expandedImage, &expandedLine, &labelTab}) {
-    delete *b;
-    *b = nullptr;
-  }
-  for (Gdiplus::Bitmap*& b : stepImages) delete std::exchange(b, nullptr);
-  for (Gdiplus::Bitmap*& b : effectImages) delete std::exchange(b, nullptr);
-  for (Gdiplus::Bitmap*& b : ownedImages) delete std::exchange(b, nullptr);
+  for (auto* b : {&arrowOpen, &arrowClosed, &expandedImage, &expandedLine, &labelTab}) b->reset();
+  for (auto& b : stepImages) b.reset();
+  for (auto& b : effectImages) b.reset();
+  for (auto& b : ownedImages) b.reset();
 }
 
 void CPopOutPaiZhaoNew::LayoutControls() {
@@ -120,7 +114,10 @@ void CPopOutPaiZhaoNew::LayoutControls() {
     effectImages[j] = LoadCaptureImage(name);
   }
   int n = 0;
-  auto own = [&](const wchar_t* file) { return ownedImages[n++] = LoadCaptureImage(file); };
+  auto own = [&](const wchar_t* file) {
+    ownedImages[n] = LoadCaptureImage(file);
+    return ownedImages[n++].get();
+  };
   takeButton.normal = own(L"pz_btnpz_normal.png");
   takeButton.down = own(L"pz_btnpz_down.png");
   takeButton.hover = own(L"pz_btnpz_hover.png");
@@ -350,19 +347,19 @@ void CPopOutPaiZhaoNew::BurstTick() {
 
 void CPopOutPaiZhaoNew::LoadShots() {
   for (int i = 0; i < CDlgUpVideo::kShots; ++i) {
-    delete std::exchange(picker.shots[i], nullptr);
-    delete std::exchange(picker.cleanShots[i], nullptr);
+    picker.shots[i].reset();
+    picker.cleanShots[i].reset();
     Gdiplus::Bitmap file(SnapshotPath(shotNumber + i - 3).GetString());
     if (file.GetLastStatus() == Gdiplus::Ok && file.GetWidth() > 0) {
       picker.shots[i] = ArgbCopy(&file);
       picker.cleanShots[i] = ArgbCopy(&file);
     } else {
       // The copy's clean side comes from shot 0's clean side: a handed-on shot carries no outline.
-      picker.shots[i] = ArgbCopy(picker.shots[0]);
-      picker.cleanShots[i] = ArgbCopy(picker.cleanShots[0]);
+      picker.shots[i] = ArgbCopy(picker.shots[0].get());
+      picker.cleanShots[i] = ArgbCopy(picker.cleanShots[0].get());
     }
     picker.ProcessShot(i);
-    if (picker.shots[i]) picker.DrawLandmarkOutlines(picker.shots[i]);
+    if (picker.shots[i]) picker.DrawLandmarkOutlines(picker.shots[i].get());
   }
   effectApplied = false;
   SetAllLandmarks(picker.displayLandmarks, -1);
@@ -390,7 +387,7 @@ void CPopOutPaiZhaoNew::ToggleOutlines() {
 void CPopOutPaiZhaoNew::ApplyEffect(int j) {
   if (j < 0 || j >= 6) return;
   for (int i = 0; i < CDlgUpVideo::kShots; ++i)
-    if (picker.shots[i] && picker.cleanShots[i]) kEffects[j](picker.shots[i], picker.cleanShots[i]);
+    if (picker.shots[i] && picker.cleanShots[i]) kEffects[j](picker.shots[i].get(), picker.cleanShots[i].get());
   effectApplied = true;
   picker.Render();
 }
@@ -402,7 +399,7 @@ void CPopOutPaiZhaoNew::Choose() {
     return;
   }
   // Outlines belong to the display only: the shot handed on is the untouched one or its effect.
-  chosenShot.reset(ArgbCopy(effectApplied ? picker.shots[i] : picker.cleanShots[i]));
+  chosenShot = ArgbCopy((effectApplied ? picker.shots[i] : picker.cleanShots[i]).get());
   if (!chosenShot) {
     AfxMessageBox(texts[13], MB_OK);
     return;
@@ -501,13 +498,13 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutPaiZhaoNew::RenderStepPanel() const {
   for (int k = 0; k < 4; ++k) {
     const CRect& h = stepHeaders[k];
     if (k == page) {
-      if (expandedImage) g.DrawImage(expandedImage, h.left, h.bottom - 2, h.Width(), openHeight);
-      DrawAt(g, expandedLine, h.left - 1, h.bottom + openHeight - 10);
+      if (expandedImage) g.DrawImage(expandedImage.get(), h.left, h.bottom - 2, h.Width(), openHeight);
+      DrawAt(g, expandedLine.get(), h.left - 1, h.bottom + openHeight - 10);
     }
-    DrawIn(g, stepImages[k], h);
-    const int arrowX = h.right - SkinWidth(arrowClosed) - 8;
-    DrawAt(g, arrowClosed, arrowX, h.top);
-    if (k == page) DrawAt(g, arrowOpen, arrowX, h.top);
+    DrawIn(g, stepImages[k].get(), h);
+    const int arrowX = h.right - SkinWidth(arrowClosed.get()) - 8;
+    DrawAt(g, arrowClosed.get(), arrowX, h.top);
+    if (k == page) DrawAt(g, arrowOpen.get(), arrowX, h.top);
   }
   if (page == 0) {
     Text(g, texts[1], context.pens.font12, context.pens.brushBlack, 20, r.bottom + 2 - 120);
@@ -521,7 +518,7 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutPaiZhaoNew::RenderStepPanel() const {
     Text(g, texts[5], context.pens.font12, context.pens.brushBlack, 30, stepHeaders[1].bottom + 10);
   } else if (page == 2) {
     for (int j = 0; j < 6; ++j) {
-      DrawAt(g, effectImages[j], effectRects[j].left + 2, effectRects[j].top + 5);
+      DrawAt(g, effectImages[j].get(), effectRects[j].left + 2, effectRects[j].top + 5);
       Text(g, texts[6 + j], context.pens.font12, context.pens.brushBlack, effectRects[j].left + 6,
            effectRects[j].bottom - 10);
     }
@@ -555,12 +552,12 @@ std::unique_ptr<Gdiplus::Bitmap> CPopOutPaiZhaoNew::RenderBottomBar() const {
     }
     // The second tab sits between the buttons and the slider labels, which move right to make room
     // for it (at 60 pixels left of the sliders they would lie under it).
-    const int tabWidth = SkinWidth(labelTab);
-    DrawAt(g, labelTab, page2Buttons[0].rect.left - tabWidth - 4, page2Buttons[0].rect.top);
+    const int tabWidth = SkinWidth(labelTab.get());
+    DrawAt(g, labelTab.get(), page2Buttons[0].rect.left - tabWidth - 4, page2Buttons[0].rect.top);
     Text(g, texts[14], context.pens.font11, context.pens.brushWhite, page2Buttons[0].rect.left - tabWidth,
          page2Buttons[0].rect.top + 4);
     const int tabX = page2Reset.rect.right + 4;
-    DrawAt(g, labelTab, tabX, page2SliderRects[0].top);
+    DrawAt(g, labelTab.get(), tabX, page2SliderRects[0].top);
     Text(g, texts[15], context.pens.font11, context.pens.brushWhite, tabX + 4, page2SliderRects[0].top + 4);
     for (int i = 0; i < 2; ++i)
       Text(g, texts[16 + i], context.pens.font12, context.pens.brushBlack,
@@ -617,5 +614,5 @@ void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotH
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
   view->SetPhoto(shot.get());
-  doc->basePhoto.reset(ArgbCopy(shot.get()));
+  doc->basePhoto = ArgbCopy(shot.get());
 }

@@ -59,14 +59,10 @@ class CPopOutPaiZhaoNew : public COwnDrawDialog {
       lampButton, countdownMarks[5];
   CRect page2SliderRects[2];
   COwnDrawSliderCtrl sliders[5];  // 3006, 3005, 3004, 3007, 3008
-  Gdiplus::Bitmap* stepImages[4] = {};
-  Gdiplus::Bitmap* arrowOpen = nullptr;
-  Gdiplus::Bitmap* arrowClosed = nullptr;
-  Gdiplus::Bitmap* expandedImage = nullptr;
-  Gdiplus::Bitmap* expandedLine = nullptr;
-  Gdiplus::Bitmap* labelTab = nullptr;
-  Gdiplus::Bitmap* effectImages[6] = {};
-  Gdiplus::Bitmap* ownedImages[20] = {};  // every button image loaded here
+  std::unique_ptr<Gdiplus::Bitmap> stepImages[4];
+  std::unique_ptr<Gdiplus::Bitmap> arrowOpen, arrowClosed, expandedImage, expandedLine, labelTab;
+  std::unique_ptr<Gdiplus::Bitmap> effectImages[6];
+  std::unique_ptr<Gdiplus::Bitmap> ownedImages[20];  // every button image loaded here
   CString texts[18];                      // Tip01 .. Tip17 by number; [0] unused
   CString buttonTexts[4];                 // Btn01 .. Btn03, BtnReset
 

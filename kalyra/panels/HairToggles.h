@@ -9,7 +9,7 @@ inline constexpr int kHairToggleCount = 6;
 
 struct HairToggles {
   bool on[kHairToggleCount] = {};  // indexed by HairToggle
-  EditMode editMode = EditMode::Idle;  // 40 brush, 0 plain, 70 / 73 / 74 curve drag, add, delete
+  EditMode editMode = EditMode::Idle;  // 40 brush, 0 plain, 70 / 73 / 74 curve drag, add, remove
   int faceCurveEditing = 0;
   int showEditOverlay = 0;
   int erasing = 0;

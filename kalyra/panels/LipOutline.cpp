@@ -75,32 +75,32 @@ int LipRecordSlot(int lipMode, int useInnerOutline) {
   return useInnerOutline == 1 ? 1 : 0;
 }
 
-void LipRegions::Free() {
-  for (Gdiplus::Region** r : {&outer, &hit, &upper, &lower, &upperOutline, &lowerOutline}) {
-    delete *r;
-    *r = nullptr;
-  }
-}
+LipRegions::LipRegions() = default;
+LipRegions::~LipRegions() = default;
+LipRegions::LipRegions(LipRegions&&) noexcept = default;
+LipRegions& LipRegions::operator=(LipRegions&&) noexcept = default;
+
+void LipRegions::Free() { *this = LipRegions(); }
 
 bool LipRegions::Build(const std::vector<POINT>& o, const std::vector<POINT>& in, int penWidth) {
   if (o.size() != kLipOutlinePoints || in.size() != kLipOutlinePoints) return false;
-  Free();
-  outer = ClosedCurveRegion(o.data(), kLipOutlinePoints);
-  hit = ClosedCurveRegion(o.data(), kLipOutlinePoints);
+  outer.reset(ClosedCurveRegion(o.data(), kLipOutlinePoints));
+  hit.reset(ClosedCurveRegion(o.data(), kLipOutlinePoints));
   const POINT* upperOuter[5] = {&o[0], &o[1], &o[2], &o[3], &o[4]};
   const POINT* upperInner[5] = {&in[4], &in[3], &in[2], &in[1], &in[0]};
   const POINT* lowerInner[5] = {&in[4], &in[5], &in[6], &in[7], &in[0]};
   const POINT* lowerOuter[5] = {&o[0], &o[7], &o[6], &o[5], &o[4]};
   const auto up = LipFigure(upperOuter, upperInner);
   const auto down = LipFigure(lowerInner, lowerOuter);
-  upper = new Gdiplus::Region(up.get());
-  lower = new Gdiplus::Region(down.get());
-  upperOutline = WidenedPathRegion(*up, static_cast<float>(penWidth));
-  lowerOutline = WidenedPathRegion(*down, static_cast<float>(penWidth));
+  upper = std::make_unique<Gdiplus::Region>(up.get());
+  lower = std::make_unique<Gdiplus::Region>(down.get());
+  upperOutline.reset(WidenedPathRegion(*up, static_cast<float>(penWidth)));
+  lowerOutline.reset(WidenedPathRegion(*down, static_cast<float>(penWidth)));
   return true;
 }
 
 bool LipRegions::PaintAllowed(POINT p, bool useInnerOutline) const {
-  if (!useInnerOutline) return Holds(hit, p);
-  return (Holds(upper, p) && !Holds(upperOutline, p)) || (Holds(lower, p) && !Holds(lowerOutline, p));
+  if (!useInnerOutline) return Holds(hit.get(), p);
+  return (Holds(upper.get(), p) && !Holds(upperOutline.get(), p)) ||
+         (Holds(lower.get(), p) && !Holds(lowerOutline.get(), p));
 }

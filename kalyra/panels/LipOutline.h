@@ -3,6 +3,7 @@
 // the brush is held to.
 #pragma once
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Geometry.h"
@@ -30,21 +31,22 @@ int LipBlendModeFor(int lastTemplate, int flag);
 // opening left free, 2 the liner. Mode 0 colour, 1 liner, 2 lipstick.
 int LipRecordSlot(int lipMode, int useInnerOutline);
 
-// The regions of the lips built from the outer and inner outlines (8 points each). Owned.
+// The regions of the lips built from the outer and inner outlines (8 points each).
 struct LipRegions {
-  LipRegions() = default;
-  ~LipRegions() { Free(); }
-  LipRegions(const LipRegions&) = delete;
-  LipRegions& operator=(const LipRegions&) = delete;
+  // Out of line: the region type is complete only there.
+  LipRegions();
+  ~LipRegions();
+  LipRegions(LipRegions&&) noexcept;
+  LipRegions& operator=(LipRegions&&) noexcept;
 
-  Gdiplus::Region* outer = nullptr;         // the closed curve through the outer outline
-  Gdiplus::Region* hit = nullptr;           // the same, hit-tested by the view
-  Gdiplus::Region* upper = nullptr;         // between the outer and inner upper edges
-  Gdiplus::Region* lower = nullptr;         // between the inner and outer lower edges
-  Gdiplus::Region* upperOutline = nullptr;  // the upper lip's outline widened by the pen
-  Gdiplus::Region* lowerOutline = nullptr;
+  std::unique_ptr<Gdiplus::Region> outer;         // the closed curve through the outer outline
+  std::unique_ptr<Gdiplus::Region> hit;           // the same, hit-tested by the view
+  std::unique_ptr<Gdiplus::Region> upper;         // between the outer and inner upper edges
+  std::unique_ptr<Gdiplus::Region> lower;         // between the inner and outer lower edges
+  std::unique_ptr<Gdiplus::Region> upperOutline;  // the upper lip's outline widened by the pen
+  std::unique_ptr<Gdiplus::Region> lowerOutline;
 
-  // Rebuilt (the old regions freed); nothing changes unless both outlines have 8 points.
+  // Rebuilt; nothing changes unless both outlines have 8 points.
   bool Build(const std::vector<POINT>& outerPoints, const std::vector<POINT>& innerPoints, int penWidth);
   bool Built() const { return outer != nullptr; }
   void Free();

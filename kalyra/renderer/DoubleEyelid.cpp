@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "foundation/imaging/BSpline.h"
@@ -22,7 +23,9 @@ namespace {
 // The enlarged canvas is refused beyond this many pixels (a huge template on a tiny crease).
 constexpr double kMaxCanvasPixels = 64.0 * 1024 * 1024;
 
-Gdiplus::Bitmap* Transparent(int w, int h) { return new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB); }
+std::unique_ptr<Gdiplus::Bitmap> Transparent(int w, int h) {
+  return std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+}
 
 }  // namespace
 
@@ -33,7 +36,7 @@ BYTE CreaseAlpha(int grey, double s) {
   return static_cast<BYTE>(std::clamp(static_cast<int>((255 - v) * std::clamp(s, 0.0, 1.0)), 0, 255));
 }
 
-Gdiplus::Bitmap* CreaseMask(Gdiplus::Bitmap* templ, double s) {
+std::unique_ptr<Gdiplus::Bitmap> CreaseMask(Gdiplus::Bitmap* templ, double s) {
   PackedPixels p;
   if (!ReadPixels(templ, p)) return nullptr;
   for (size_t i = 0; i < p.Count(); ++i) {
@@ -42,7 +45,7 @@ Gdiplus::Bitmap* CreaseMask(Gdiplus::Bitmap* templ, double s) {
     q[3] = CreaseAlpha(grey, s);
     q[0] = q[1] = q[2] = 0;
   }
-  return NewBitmapFromPixels(p);
+  return std::unique_ptr<Gdiplus::Bitmap>(NewBitmapFromPixels(p));
 }
 
 int TakePoints(const POINT list[5], POINT out[5]) {
@@ -73,8 +76,8 @@ bool LayerRect(const POINT* points, int count, double thickness, int photoW, int
   return rect.right > rect.left && rect.bottom > rect.top;
 }
 
-Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, double thickness,
-                              Gdiplus::Bitmap* mask) {
+std::unique_ptr<Gdiplus::Bitmap> RenderCrease(const POINT* points, int count, const RECT& rect, double thickness,
+                                              Gdiplus::Bitmap* mask) {
   double span = 0;
   for (int i = 1; i < count; ++i)
     span += std::hypot(static_cast<double>(points[i].x - points[i - 1].x), static_cast<double>(points[i].y - points[i - 1].y));
@@ -92,8 +95,9 @@ Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, 
   for (int i = 0; i < count; ++i)
     moved[i] = Gdiplus::PointF(static_cast<Gdiplus::REAL>((points[i].x - rect.left) * k),
                                static_cast<Gdiplus::REAL>((points[i].y - rect.top) * k));
-  Gdiplus::PointF* curve = nullptr;
-  const int m = BSplineInterpolate(moved.data(), count, &curve);
+  Gdiplus::PointF* interpolated = nullptr;
+  const int m = BSplineInterpolate(moved.data(), count, &interpolated);
+  const std::unique_ptr<Gdiplus::PointF[]> curve(interpolated);
   std::vector<double> d(m > 1 ? m - 1 : 0);
   double total = 0;
   for (int i = 0; i + 1 < m; ++i) total += d[i] = PointDistance(curve[i], curve[i + 1]);
@@ -112,15 +116,11 @@ Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, 
       g.DrawImage(mask, corners, 3, srcX, 0, srcW, maskH, Gdiplus::UnitPixel);
     }
   }
-  delete[] curve;
-  Gdiplus::Bitmap* layer = ResampleBitmap(w, h, &canvas);
+  std::unique_ptr<Gdiplus::Bitmap> layer(ResampleBitmap(w, h, &canvas));
   if (!layer) return Transparent(w, h);
   // The slices' whole-pixel corners leave a stepped, hard rim; a crease is a shadow whose edges
   // fade, so the alpha is softened in proportion to the band.
-  if (Gdiplus::Bitmap* soft = GaussianBlurAlpha(layer, std::max(0.8, thickness / 10.0))) {
-    delete layer;
-    layer = soft;
-  }
+  if (Gdiplus::Bitmap* soft = GaussianBlurAlpha(layer.get(), std::max(0.8, thickness / 10.0))) layer.reset(soft);
   return layer;
 }
 
@@ -145,12 +145,11 @@ void RenderEyelidCrease(const EyelidSettings& settings, int which, Gdiplus::Bitm
     return;
   // The template is read at every render so that a changed skin shows at once.
   Gdiplus::Bitmap templ((programFolder + L"SkinBag\\Default\\x.bmp").c_str());
-  Gdiplus::Bitmap* mask = eyelid::CreaseMask(&templ, settings.eyelidStrength / 200.0);
-  Gdiplus::Bitmap* layer = eyelid::RenderCrease(points, n, rect, settings.eyelidThickness, mask);
-  delete mask;
+  const std::unique_ptr<Gdiplus::Bitmap> mask = eyelid::CreaseMask(&templ, settings.eyelidStrength / 200.0);
+  std::unique_ptr<Gdiplus::Bitmap> layer = eyelid::RenderCrease(points, n, rect, settings.eyelidThickness, mask.get());
   if (!layer) return;
-  eyelid::KeepOffEyes(layer, rect, controls);
-  ReplaceBitmap(crease.layer, layer);
-  ReplaceBitmap(crease.source, CloneWholeBitmap(layer));
+  eyelid::KeepOffEyes(layer.get(), rect, controls);
+  ReplaceBitmap(crease.source, CloneWholeBitmap(layer.get()));
+  crease.layer = std::move(layer);
   crease.layerRect = rect;
 }

@@ -18,7 +18,7 @@ namespace eyelid {
 // strength to none; darker greys give full strength, paler ones none.
 BYTE CreaseAlpha(int grey, double s);
 // A new bitmap of the template's size: black, alpha from each pixel's grey. Null without pixels.
-Gdiplus::Bitmap* CreaseMask(Gdiplus::Bitmap* templ, double s);
+std::unique_ptr<Gdiplus::Bitmap> CreaseMask(Gdiplus::Bitmap* templ, double s);
 // The entries of a five-point list up to the first with x = -1.
 int TakePoints(const POINT list[5], POINT out[5]);
 // The points' box (min x, min y - 10, max x, max y).
@@ -29,8 +29,8 @@ bool LayerRect(const POINT* points, int count, double thickness, int photoW, int
 // The crease layer of the rectangle's size, points in photo pixels, its edges softened by a blur
 // of thickness / 10 pixels (at least 0.8). A missing mask gives a
 // transparent layer; null when the points span less than a pixel.
-Gdiplus::Bitmap* RenderCrease(const POINT* points, int count, const RECT& rect, double thickness,
-                              Gdiplus::Bitmap* mask);
+std::unique_ptr<Gdiplus::Bitmap> RenderCrease(const POINT* points, int count, const RECT& rect, double thickness,
+                                              Gdiplus::Bitmap* mask);
 // The crease is a shadow on the lid, never over the eye: the layer at `rect` loses its alpha
 // inside both eye openings of the control points, with a smooth cut edge.
 void KeepOffEyes(Gdiplus::Bitmap* layer, const RECT& rect, const ControlPointSet& controls);

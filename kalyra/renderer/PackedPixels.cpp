@@ -1,6 +1,7 @@
 #include "kalyra/renderer/PackedPixels.h"
 
 #include <cstring>
+#include <memory>
 
 #include "foundation/imaging/BitmapLock.h"
 
@@ -31,12 +32,9 @@ bool WritePixels(Gdiplus::Bitmap* bitmap, const PackedPixels& pixels) {
 
 Gdiplus::Bitmap* NewBitmapFromPixels(const PackedPixels& pixels) {
   if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
-  auto* bitmap = new Gdiplus::Bitmap(pixels.width, pixels.height, PixelFormat32bppARGB);
-  if (!WritePixels(bitmap, pixels)) {
-    delete bitmap;
-    return nullptr;
-  }
-  return bitmap;
+  auto bitmap = std::make_unique<Gdiplus::Bitmap>(pixels.width, pixels.height, PixelFormat32bppARGB);
+  if (!WritePixels(bitmap.get(), pixels)) return nullptr;
+  return bitmap.release();
 }
 
 bool SameSize(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {

@@ -130,14 +130,14 @@ SessionResult RunScriptedSession(const std::filesystem::path& runtime, const std
   result.dialogResult = stage.RunCatalogue(
       catalogue,
       {
-          [&] { record(L"open", catalogue.resultBitmap); },
+          [&] { record(L"open", catalogue.resultBitmap.get()); },
           [&] {
             click(Stage::OnScreen(catalogue, l.tabRects[2].CenterPoint()));
-            record(L"tab", catalogue.resultBitmap);
+            record(L"tab", catalogue.resultBitmap.get());
           },
           [&] {
             click(Stage::OnScreen(catalogue, l.cellRects[3].CenterPoint()));
-            record(L"effect", catalogue.resultBitmap);
+            record(L"effect", catalogue.resultBitmap.get());
           },
           [&] {
             // A stroke across the cheek and back, in small moves.
@@ -146,14 +146,14 @@ SessionResult RunScriptedSession(const std::filesystem::path& runtime, const std
             desk.Press(from.x, from.y);
             for (int i = 1; i <= 30; ++i) desk.MoveTo(from.x + i * 6, from.y + (i < 15 ? i * 2 : (30 - i) * 2));
             desk.Release(from.x + 180, from.y);
-            record(L"stroke", catalogue.resultBitmap);
+            record(L"stroke", catalogue.resultBitmap.get());
           },
           [&] {
             click(Stage::Centre(catalogue.penPanel.undoButton));
-            record(L"undo", catalogue.resultBitmap);
+            record(L"undo", catalogue.resultBitmap.get());
           },
           [&] {
-            shown.reset(photofx::CopyArgb(catalogue.resultBitmap));
+            shown = photofx::CopyArgb(catalogue.resultBitmap.get());
             click(Stage::Centre(catalogue.okButton));
           },
       });

@@ -250,9 +250,9 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   EditPanels panels;
   bar.FillEditPanels(panels);
   EXPECT_EQ(panels.lipsTab, 1);
-  EXPECT_EQ(panels.lipsPaintRegion, lips.regions.hit);
-  EXPECT_EQ(panels.lipAreas[1], lips.regions.lower);
-  EXPECT_EQ(panels.lipEdges[0], lips.regions.upperOutline);
+  EXPECT_EQ(panels.lipsPaintRegion, lips.regions.hit.get());
+  EXPECT_EQ(panels.lipAreas[1], lips.regions.lower.get());
+  EXPECT_EQ(panels.lipEdges[0], lips.regions.upperOutline.get());
   ComposePanels compose;
   bar.FillComposePanels(compose);
   EXPECT_EQ(compose.lipsTab, 1);

@@ -111,7 +111,7 @@ class CatalogueWindow : public ::testing::Test {
   StrokeResult Stroke(CPoint from, CPoint to) {
     StrokeResult r;
     r.shownBefore = Preview();
-    r.before = PixelsOf(catalogue->resultBitmap);
+    r.before = PixelsOf(catalogue->resultBitmap.get());
     auto penPoint = [this]() -> std::optional<CPoint> {
       if (!catalogue->painting || !PaintCoreStroke()) return std::nullopt;
       const PointerCoords& c = PaintCoreStroke()->current;
@@ -125,7 +125,7 @@ class CatalogueWindow : public ::testing::Test {
     r.moved = penPoint();
     desk.Release(b.x, b.y);
     r.shownAfter = Preview();
-    r.after = PixelsOf(catalogue->resultBitmap);
+    r.after = PixelsOf(catalogue->resultBitmap.get());
     return r;
   }
   INT_PTR Run(std::function<void()> step) {

@@ -149,11 +149,11 @@ class PenStack : public ::testing::Test {
   static int Blue(Gdiplus::Bitmap* b) { return b ? PixelsOf(b)[0] : -1; }
   std::vector<int> Blues() const {
     std::vector<int> v;
-    for (Gdiplus::Bitmap* b : stack) v.push_back(Blue(b));
+    for (const auto& b : stack) v.push_back(Blue(b.get()));
     return v;
   }
-  std::list<Gdiplus::Bitmap*> stack;
-  Gdiplus::Bitmap* handOver = nullptr;
+  PictureStack stack;
+  std::unique_ptr<Gdiplus::Bitmap> handOver;
   PenHistory history{stack, handOver};
   std::unique_ptr<Gdiplus::Bitmap> start = Picture(1), painted = Picture(2), painted2 = Picture(3);
 };
@@ -180,7 +180,7 @@ TEST_F(PenStack, StrokesFillTheStackFromThePictureAtOpening) {
   // Entries are copies: changing the picture afterwards changes no entry.
   history.Clear();
   history.StrokeEnded(start.get(), painted.get(), true);
-  for (Gdiplus::Bitmap* b : stack) EXPECT_NE(b, painted.get());
+  for (const auto& b : stack) EXPECT_NE(b.get(), painted.get());
 }
 
 TEST_F(PenStack, UndoStopsAtTheFloorAndResetEmpties) {
@@ -189,10 +189,10 @@ TEST_F(PenStack, UndoStopsAtTheFloorAndResetEmpties) {
   ASSERT_EQ(Blues(), (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(history.Undo());
   EXPECT_EQ(Blues(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(Blue(handOver), 2);
+  EXPECT_EQ(Blue(handOver.get()), 2);
   EXPECT_TRUE(history.Undo());
   EXPECT_EQ(Blues(), (std::vector<int>{1}));
-  EXPECT_EQ(Blue(handOver), 1);
+  EXPECT_EQ(Blue(handOver.get()), 1);
   std::unique_ptr<Gdiplus::Bitmap> taken(history.TakeHandOver());
   EXPECT_EQ(Blue(taken.get()), 1);
   EXPECT_EQ(handOver, nullptr);
@@ -203,9 +203,9 @@ TEST_F(PenStack, UndoStopsAtTheFloorAndResetEmpties) {
   history.StrokeEnded(start.get(), painted2.get(), true);
   EXPECT_TRUE(history.Reset());
   EXPECT_TRUE(stack.empty());
-  EXPECT_EQ(Blue(handOver), 1);
+  EXPECT_EQ(Blue(handOver.get()), 1);
   EXPECT_FALSE(history.Reset()) << "a second reset does nothing";
-  EXPECT_EQ(Blue(handOver), 1);
+  EXPECT_EQ(Blue(handOver.get()), 1);
   // After a reset the next stroke starts from the picture at opening again.
   history.StrokeEnded(start.get(), painted.get(), true);
   EXPECT_EQ(Blues(), (std::vector<int>{1, 2}));

@@ -33,9 +33,9 @@ std::vector<BYTE> Pixels(Gdiplus::Bitmap* b) {
   return out;
 }
 
-Gdiplus::Bitmap* Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
-  auto* bitmap = new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB);
-  Gdiplus::Graphics(bitmap).Clear(Gdiplus::Color(255, r, g, b));
+std::unique_ptr<Gdiplus::Bitmap> Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
+  auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+  Gdiplus::Graphics(bitmap.get()).Clear(Gdiplus::Color(255, r, g, b));
   return bitmap;
 }
 
@@ -125,7 +125,7 @@ TEST_F(TakePhotoDialog, TwoBurstsNumberTheirFilesOnAndTheChosenShotIsCleanWithIt
     ASSERT_NE(dialog.picker.cleanShots[3], nullptr);
     std::unique_ptr<Gdiplus::Bitmap> reference(dialog.picker.cleanShots[3]->Clone(
         Gdiplus::Rect(0, 0, 640, 480), PixelFormat32bppARGB));
-    BrightenBitmap(reference.get(), dialog.picker.cleanShots[3]);
+    BrightenBitmap(reference.get(), dialog.picker.cleanShots[3].get());
     expected = Pixels(reference.get());
     ClickClient(dialog, dialog.chooseButton.rect.CenterPoint());
   });
@@ -148,7 +148,7 @@ TEST_F(TakePhotoDialog, WithoutAnEffectTheChosenShotIsTheUntouchedPicture) {
   desk.Script([&] {
     RunBurst();
     ClickClient(dialog.picker, CPoint(100, 100));
-    clean = Pixels(dialog.picker.cleanShots[0]);
+    clean = Pixels(dialog.picker.cleanShots[0].get());
     // The displayed shot may carry outlines; the handed-on one never does.
     ClickClient(dialog, dialog.chooseButton.rect.CenterPoint());
   });

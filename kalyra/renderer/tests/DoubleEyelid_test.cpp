@@ -85,7 +85,7 @@ TEST(CreaseRenderTest, TheBandHangsBelowTheCurve) {
 
   // Strength 0 gives a transparent layer of the rectangle's size.
   std::unique_ptr<Gdiplus::Bitmap> none(eyelid::CreaseMask(templ.get(), 0.0));
-  layer.reset(eyelid::RenderCrease(points, 2, rect, 10, none.get()));
+  layer = eyelid::RenderCrease(points, 2, rect, 10, none.get());
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->GetWidth(), 70u);
   EXPECT_EQ(CountAlpha(layer.get()), 0);
@@ -106,7 +106,7 @@ TEST(CreaseRenderTest, DegenerateInputIsSkippedNotDividedBy) {
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->GetWidth(), 40u);
   // No template at all: a transparent layer.
-  layer.reset(eyelid::RenderCrease(curve, 4, rect, 5, nullptr));
+  layer = eyelid::RenderCrease(curve, 4, rect, 5, nullptr);
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(CountAlpha(layer.get()), 0);
 }

@@ -91,14 +91,15 @@ TEST_F(LiveCatalogue, EffectsDoNotStackAndNameOnlyEntriesKeepThePicture) {
                                       EXPECT_EQ(catalogue.thumbnails.size(), 18u);
                                       Click(Screen(catalogue.layout.nextPageRect.CenterPoint()));
                                       ClickCell(5);  // entry 13: invert
-                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap), inverted);
+                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap.get()), inverted);
                                       ClickCell(5);
-                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap), inverted) << "not the photo again";
+                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap.get()), inverted)
+                                          << "not the photo again";
                                       ClickCell(0);  // entry 8: sepia
-                                      sepia = PixelsOf(catalogue.resultBitmap);
+                                      sepia = PixelsOf(catalogue.resultBitmap.get());
                                       Click(Screen(catalogue.layout.tabRects[1].CenterPoint()));
                                       ClickCell(2);  // a name without effect
-                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap), sepia);
+                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap.get()), sepia);
                                       EXPECT_EQ(catalogue.entryNames[2], L"聚光灯");
                                       EXPECT_EQ(StackSize(), 0u) << "effects push nothing";
                                     },
@@ -110,26 +111,26 @@ TEST_F(LiveCatalogue, StrokesUndoAndResetWalkTheStack) {
   std::vector<BYTE> atOpening, afterFirst;
   stage.RunCatalogue(catalogue, {
                                     [&] {
-                                      atOpening = PixelsOf(catalogue.resultBitmap);
+                                      atOpening = PixelsOf(catalogue.resultBitmap.get());
                                       Stroke(0);
                                       EXPECT_EQ(StackSize(), 1u) << "a press alone: the picture at opening";
                                       Reset();
-                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap), atOpening);
+                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap.get()), atOpening);
                                       EXPECT_EQ(StackSize(), 0u);
                                       Stroke(8);
                                       EXPECT_EQ(StackSize(), 2u) << "the first moving stroke";
-                                      afterFirst = PixelsOf(catalogue.resultBitmap);
+                                      afterFirst = PixelsOf(catalogue.resultBitmap.get());
                                       EXPECT_NE(afterFirst, atOpening) << "the stroke painted";
                                       Stroke(8);
                                       EXPECT_EQ(StackSize(), 3u);
                                       ClickCell(7);  // an effect drops the strokes from the preview
                                       Undo();
-                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap), afterFirst);
+                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap.get()), afterFirst);
                                       Undo();
-                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap), atOpening);
+                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap.get()), atOpening);
                                       Undo();
                                       EXPECT_EQ(StackSize(), 1u) << "the floor stays";
-                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap), atOpening);
+                                      EXPECT_EQ(PixelsOf(catalogue.resultBitmap.get()), atOpening);
                                     },
                                 });
 }
@@ -178,7 +179,7 @@ TEST_F(LiveCatalogue, CancelKeepsThePhotoAndReopeningAfterAPhotoChangeStartsEmpt
   Gdiplus::Bitmap small(300, 200, PixelFormat32bppARGB);
   Gdiplus::Graphics(&small).Clear(Gdiplus::Color(255, 90, 160, 200));
   stage.view->SetPhoto(&small);
-  stage.frame->editBitmap = photofx::CopyArgb(stage.frame->bitmapHistory.back());
+  stage.frame->editBitmap = photofx::CopyArgb(stage.frame->bitmapHistory.back().get());
   stage.RunCatalogue(catalogue, {[&] {
                        EXPECT_EQ(StackSize(), 0u);
                        EXPECT_EQ(stage.frame->editBitmap, nullptr);
@@ -203,10 +204,10 @@ TEST_F(LiveCatalogue, ThePenKeepsItsColourButNotItsSlidersAcrossOpenings) {
                        Click(Stage::OnScreen(pen, pen.swatchRects[2].CenterPoint()));
                        EXPECT_EQ(pen.penColor, 0x0000FFu) << "swatch 2 is red";
                        pen.sizeSlider.SetPos(6);
-                       before = PixelsOf(catalogue.resultBitmap);
+                       before = PixelsOf(catalogue.resultBitmap.get());
                        width = static_cast<int>(catalogue.resultBitmap->GetWidth());
                        Stroke(10);
-                       after = PixelsOf(catalogue.resultBitmap);
+                       after = PixelsOf(catalogue.resultBitmap.get());
                        // The close box hides the panel; the pen's tool row brings it back unchanged.
                        Click(Stage::OnScreen(pen, pen.closeRect.CenterPoint()));
                        EXPECT_FALSE(pen.IsWindowVisible());
