@@ -25,7 +25,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
     frame.barColor = nullptr;
     return false;
   }
-  frame.barLeft = &leftBar;
+  frame.barLeft = &leftBar.viewSide;
   RegisterRightBarTemplates();
   if (!rightBar.Create(&frame, kRightBarTemplate, CBRS_RIGHT | CBRS_FLYBY, kRightBarId)) return false;
   RegisterTopBarTemplate();
@@ -43,7 +43,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   leftBar.recordList = &rightBar.recordList;
   leftBar.bottomBar = &bottomBar;
   leftBar.presetSave = &presetSave;
-  if (frame.view) frame.view->panelLink = &leftBar;
+  if (frame.view) frame.view->panelLink = &leftBar.viewSide;
   // The full-makeup panel, once the left bar holds one, applies presets through the bars and
   // takes the preset worker's results.
   if (leftBar.presetPanel) {
@@ -62,7 +62,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
 }
 
 void BarServices::FrameLayoutChanged(CMainFrame& frame) {
-  if (!leftBar.m_hWnd || frame.barLeft != &leftBar) return;
+  if (!leftBar.m_hWnd || frame.barLeft != &leftBar.viewSide) return;
   CKalyraView* view = frame.view;
   const CRect before = view ? view->displayRect : CRect();
   leftBar.SelectFeatureTab(leftBar.currentFeature);
@@ -77,7 +77,7 @@ void BarServices::FrameMoving(CMainFrame& frame, const RECT& proposed) {
   frame.GetWindowRect(&now);
   bottomBar.GetWindowRect(&bottom);
   bottom.OffsetRect(proposed.left - now.left, proposed.top - now.top);
-  leftBar.PlaceColorBarAbove(colorBar, bottom);
+  leftBar.controllerHost.PlaceColorBarAbove(colorBar, bottom);
 }
 
 bool BarServices::RunSaveDialog() {

@@ -9,6 +9,7 @@
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/bars/LeftBarModel.h"
+#include "kalyra/bars/LeftBarPanels.h"
 #include "kalyra/panels/BlushDial.h"
 #include "kalyra/panels/CChildDlgSaiHong.h"
 #include "kalyra/renderer/BlushLayers.h"
@@ -32,7 +33,7 @@ void BlushController::BuildCheek(int side) {
     view->Document().BuildBlushCheek(side, panel_.colorMode, panel_.angleSlider.GetPos());
 }
 
-void BlushController::ApplyTemplate(int n) {
+void BlushController::ApplyBlushTemplate(int n) {
   CKalyraView* view = links_.view;
   if (!view) return;
   MakeupDocument& doc = view->Document();
@@ -91,7 +92,7 @@ void BlushController::ApplyTemplate(int n) {
   Redraw(*view);
 }
 
-void BlushController::EditShape(int k) {
+void BlushController::EditBlushShape(int k) {
   CKalyraView* view = links_.view;
   if (!view || !view->Document().HasBlush() || (k != 0 && k != 1)) return;
   MakeupDocument& doc = view->Document();
@@ -122,7 +123,7 @@ void BlushController::EditShape(int k) {
   panel_.OnPaint();
 }
 
-void BlushController::SetColorMode(BlushFill mode) {
+void BlushController::SetBlushColorMode(BlushFill mode) {
   ColorBarLink* colors = links_.colors;
   if (mode == BlushFill::Single || mode == BlushFill::Gradient) {
     const int button = mode == BlushFill::Gradient ? 1 : 0;
@@ -167,4 +168,17 @@ void BlushController::StoreEditPanels(const EditPanels& panels) {
 void BlushController::FillDragPanels(DragPanels& drag) const {
   drag.blushKind = panel_.colorMode == BlushFill::Single ? 1 : 0;
   if (host_.CurrentFeatureKind() == FeatureKind::Blush) drag.eraseMode = panel_.eraseMode;
+}
+
+void BlushController::PreparePanel(LeftBarPanels& panels, int paletteVariant, CWnd& bar) {
+  panel_.LoadThumbnails(MaterialFolderOf(L"Saihong"), 0);
+  if (!panel_.dialImage) SetBlushColorMode(BlushFill::Single);
+  // The toggle shows the view's flag, so its first press turns it on and shows so.
+  if (const CKalyraView* view = links_.view) panel_.ShowSymmetricLook(view->blushSymmetric);
+  panels.Show(kTabBlush);
+  if (panel_.currentTab == 2) {
+    if (ColorBarLink* colors = links_.colors) colors->SetPalette(kTabBlush, paletteVariant);
+    panel_.SelectTab(2);
+    if (bar.m_hWnd) bar.Invalidate(FALSE);
+  }
 }

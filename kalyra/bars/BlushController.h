@@ -8,6 +8,8 @@
 #include "platform/core/Geometry.h"
 
 class CChildDlgSaiHong;
+class CWnd;
+struct LeftBarPanels;
 struct EditPanels;
 struct DragPanels;
 
@@ -17,14 +19,19 @@ class BlushController {
       : links_(links), panel_(panel), host_(host) {}
 
   // Template n (0 to 10) on both cheeks, listed, named and selected at half strength.
-  void ApplyTemplate(int n);
+  void ApplyBlushTemplate(int n);
   // The panel's shape button k (0 or 1).
-  void EditShape(int k);
+  void EditBlushShape(int k);
   // The panel's colour mode, its dial and the number of colours the colour bar offers; a value
   // that is no fill changes nothing but the panel's repaint.
-  void SetColorMode(BlushFill mode);
+  void SetBlushColorMode(BlushFill mode);
   // One cheek layer made again from its points: 0 the left (the image's left), 1 the right.
   void BuildCheek(int side);
+  void BuildBlushLayerLeft() { BuildCheek(0); }
+  void BuildBlushLayerRight() { BuildCheek(1); }
+  // The tab's panel step: its folder, its first dial, shown among the bar's panels; its brush tab
+  // opened again with the palette variant (the bar repainted).
+  void PreparePanel(LeftBarPanels& panels, int paletteVariant, CWnd& bar);
   // The cheek points the view left after a drag, kept as the current template's shape.
   void KeepShape(const std::vector<POINT>& left, const std::vector<POINT>& right);
   // A new photo: every template's shape forgotten, the default angle from the new face.

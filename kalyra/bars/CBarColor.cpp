@@ -52,7 +52,7 @@ CBarColor::CBarColor(const ProgramContext& context) : context(context) {
 
 CBarColor::~CBarColor() = default;
 
-CBarLeft* CBarColor::Left() const { return leftBar ? leftBar : dynamic_cast<CBarLeft*>(GetLeftBar()); }
+CBarLeft* CBarColor::Left() const { return leftBar ? leftBar : LeftBarViewSide::BarOf(GetLeftBar()); }
 
 BOOL CBarColor::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
@@ -111,7 +111,7 @@ void CBarColor::Paint(OffscreenCanvas& canvas) {
   ComposePanels panels;
   if (CBarLeft* left = Left()) {
     feature = left->currentFeature;
-    left->FillComposePanels(panels);
+    left->viewSide.FillComposePanels(panels);
   }
   const bool slotNumbers = feature == kTabEyeShadow && panels.eyeShadowTab == 1;
   Gdiplus::SolidBrush numberBrush(Gdiplus::Color(255, 236, 236, 236));
@@ -232,7 +232,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
   CBarLeft* left = Left();
   if (!left) return true;
   ComposePanels panels;
-  left->FillComposePanels(panels);
+  left->viewSide.FillComposePanels(panels);
   auto factor = [](const MakeupLayer& layer) { return layer.strength / 100.0; };
   switch (left->currentFeature) {
     case kTabFoundation:
@@ -243,14 +243,14 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         left->foundation.ColorPowderArea(area);
         if (area != 0) {
           left->foundation.foundationRecordArea = area;
-          left->SelectFeatureRecord(1, factor(doc.powderLayer[area]));
+          left->controllerHost.SelectFeatureRecord(1, factor(doc.powderLayer[area]));
         }
       } else {
         if (!Usable(doc.foundationLayer)) return false;
         doc.SetFoundationColor(c);
         left->foundation.BuildFoundationLayer(0);
         left->foundation.foundationRecordArea = 0;
-        left->SelectFeatureRecord(1, factor(doc.foundationLayer));
+        left->controllerHost.SelectFeatureRecord(1, factor(doc.foundationLayer));
       }
       Recompose(view);
       return true;
@@ -259,7 +259,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       doc.SetLensColor(c);
       left->lenses.DrawPupilLenses(left->lenses.lensTemplate.get(), -1);
       left->lenses.BlendPupilLayers(left->panelSet.stylePanel.lensBlendMode);
-      left->SelectFeatureRecord(3, factor(doc.lensLayer[0]));
+      left->controllerHost.SelectFeatureRecord(3, factor(doc.lensLayer[0]));
       Recompose(view);
       return true;
     case kTabEyeShadow:
@@ -270,7 +270,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       }
       if (!Usable(doc.eyeShadowLayer[0])) return false;
       if (doc.RecolorEyeShadow(activeColor, c) == DocumentChange::None) return true;
-      left->SelectFeatureRecord(4, factor(doc.eyeShadowLayer[0]));
+      left->controllerHost.SelectFeatureRecord(4, factor(doc.eyeShadowLayer[0]));
       Recompose(view);
       return true;
     case kTabEyeliner:
@@ -282,7 +282,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         doc.RecolorEyeliner(c);
       else
         doc.RecolorLashes(c);
-      left->SelectFeatureRecord(left->currentFeature == kTabEyeliner ? 5 : 6, factor(pair[0]));
+      left->controllerHost.SelectFeatureRecord(left->currentFeature == kTabEyeliner ? 5 : 6, factor(pair[0]));
       Recompose(view);
       return true;
     }
@@ -290,7 +290,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       if (panels.browTab != 0) return true;  // drawn brows take the colour when drawn
       if (!Usable(doc.browLayer[0])) return false;
       doc.RecolorBrows(c);
-      left->SelectFeatureRecord(2, factor(doc.browLayer[0]));
+      left->controllerHost.SelectFeatureRecord(2, factor(doc.browLayer[0]));
       Recompose(view);
       return true;
     case kTabLips:
@@ -305,9 +305,9 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       doc.SetLipColor(c, left->lipMode);  // one colour for every lip mode, the liner's in the liner mode
       left->lips.RenderLips(left->lipMode);
       if (left->lipMode == LipMode::Color)
-        left->SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? doc.lipLayer2 : doc.lipLayer));
+        left->controllerHost.SelectFeatureRecord(7, factor(panels.lipsSecondOutline ? doc.lipLayer2 : doc.lipLayer));
       else if (left->lipMode == LipMode::Liner)
-        left->SelectFeatureRecord(7, factor(doc.lipLinerLayer));
+        left->controllerHost.SelectFeatureRecord(7, factor(doc.lipLinerLayer));
       Recompose(view);
       return true;
     case kTabBlush:
@@ -315,14 +315,14 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
         if (panels.blushTab == 2) left->panelSet.blushPanel.SetBrushColor(GetRValue(c), GetGValue(c), GetBValue(c));
         return true;
       }
-      left->SetBlushColorMode(left->panelSet.blushPanel.colorMode);
+      left->blush.SetBlushColorMode(left->panelSet.blushPanel.colorMode);
       if (!Usable(doc.blushLayer[0])) return false;
       // The blush always takes current colours 0 and 1, whichever is active.
       doc.SetBlushColors(CurrentColor(0), CurrentColor(1));
-      left->BuildBlushLayerLeft();
-      left->BuildBlushLayerRight();
+      left->blush.BuildBlushLayerLeft();
+      left->blush.BuildBlushLayerRight();
       doc.HalveBlush();
-      left->RefreshRecordStrength();
+      left->controllerHost.RefreshRecordStrength();
       Recompose(view);
       return true;
     case kTabHairDye: {

@@ -1,6 +1,5 @@
-// The left bar's side of the eye-shadow panel: preparing it when its tab opens, the colour bar as
-// the panel sees it, the custom outlines and paint regions the view's editing reads and moves,
-// and the colour bar's recolouring of the custom and brush tabs.
+// The colour bar as the eye-shadow panel sees it: its custom styles' colours, its slots, shown,
+// hidden or docked for the custom and brush tabs.
 #include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
@@ -38,7 +37,7 @@ void EyeShadowColorLink::ShowColorBar(bool show) {
     return;
   }
   // The custom and brush tabs show the bar whether or not a template layer exists.
-  bar_.ShowColorBarOverBottom(*bar);
+  bar_.controllerHost.ShowColorBarOverBottom(*bar);
 }
 
 void EyeShadowColorLink::OpenBrushColorBar() {
@@ -56,16 +55,3 @@ ShadowColor EyeShadowColorLink::FirstColor() const {
   const COLORREF c = bar->CurrentColor(0);
   return {GetRValue(c), GetGValue(c), GetBValue(c)};
 }
-
-// ---- The bar's steps ----------------------------------------------------------------------------
-
-void CBarLeft::PrepareEyeShadowPanel() {
-  panelSet.eyeShadowPanel.colorHost = &eyeShadowColors;
-  panelSet.eyeShadowPanel.SelectEyeShadowKind(0);
-  panelSet.eyeShadowPanel.SelectTab(panelSet.eyeShadowPanel.currentTab);
-  if (CKalyraView* view = kalyraView) panelSet.eyeShadowPanel.ShowSymmetricLook(view->eyesSymmetric);
-  panelSet.eyeShadowPanel.OnPaint();
-  panelSet.eyeShadowPanel.ComputeEyeShadowShape();
-}
-
-void CBarLeft::BuildEyeShadowLayers() { panelSet.eyeShadowPanel.BuildEyeShadowLayers(); }

@@ -40,7 +40,7 @@ CBarLeft::CBarLeft(const ProgramContext& context) : context(context) {
   // The panels reach the bar (and through it the view and the colour bar) from the start.
   CFeaturePanel* const panels[] = {&panelSet.stylePanel, &panelSet.eyelashPanel, &panelSet.eyelinerPanel, &panelSet.eyebrowPanel, &panelSet.eyeShadowPanel,
                                    &panelSet.lipsPanel,  &panelSet.eyelidPanel,  &panelSet.hairPanel,     &panelSet.blushPanel};
-  for (CFeaturePanel* panel : panels) panel->host = this;
+  for (CFeaturePanel* panel : panels) panel->host = &panelHost;
   // The outside updater takes over once the user was asked about unsaved makeup. The process ends
   // at once, without tearing down the windows and libraries that are still up.
   endProgram = [] {
@@ -129,7 +129,7 @@ BOOL CBarLeft::OnInitDialog() {
   for (int d = 0; d < 4; ++d)
     lensArrowButtons[d].SetImages(s.btn[arrowNumbers[d] - 1], s.btn_over[arrowNumbers[d] - 1]);
   shownPanel = kTabFullMakeup;
-  panelSet.Create(this, this, this);
+  panelSet.Create(this, &panelHost, &panelHost);
   panelSet.Place(tabColumnWidth, SIZE{clientSize.cx, clientSize.cy});
   return result;
 }
@@ -209,11 +209,11 @@ void CBarLeft::SelectFeatureTab(int t) {
   }
   ApplyTabButtons();
   const bool colorBarShown = colors && colors->Shown();
-  lastColorBarStep = ColorBarStepFor(t, colorBarShown, CurrentLayers());
+  lastColorBarStep = ColorBarStepFor(t, colorBarShown, controllerHost.CurrentLayers());
   if (colors) {
     if (lastColorBarStep == ColorBarStep::Hide) colors->ShowBar(false);
     if (lastColorBarStep == ColorBarStep::Refresh) colors->SetPalette(t, paletteVariant);
-    if (lastColorBarStep == ColorBarStep::Show) ShowColorBar();
+    if (lastColorBarStep == ColorBarStep::Show) controllerHost.ShowColorBar();
   }
   if (view && view->m_hWnd) view->Invalidate(FALSE);
   OnPaint();
@@ -270,47 +270,6 @@ void CBarLeft::LaunchUpdater() {
     return;
   }
   if (endProgram) endProgram();
-}
-
-// ---- What the view reads ------------------------------------------------------------------
-
-void CBarLeft::FillComposePanels(ComposePanels& panels) const {
-  panels.eyeShadowTab = panelSet.eyeShadowPanel.currentTab;
-  panels.lipsTab = panelSet.lipsPanel.currentTab;
-  if (brows.browPanel) {
-    panels.browTab = brows.browPanel->currentTab;
-    panels.browLift = brows.browPanel->growPixels;
-  }
-  panels.blushTab = panelSet.blushPanel.currentTab;
-}
-
-bool CBarLeft::ColorBarVisible() const {
-  const ColorBarLink* colors = colorBar;
-  return colors && colors->Shown();
-}
-
-void CBarLeft::ResetForNewPhoto() {
-  lenses.ResetOffsets();
-  // The layers the records point at are emptied with the new photo: a record left behind would
-  // list makeup that is gone, and a project saved from it would bring that makeup back.
-  if (recordList) recordList->ClearAllRecords();
-  if (brows.browPanel) {
-    brows.browPanel->leftBrowCovered = brows.browPanel->rightBrowCovered = 0;
-    // Kept brow points belong to the old face: template brows would land where its brows were.
-    brows.browPanel->leftBrowPoints.clear();
-    brows.browPanel->rightBrowPoints.clear();
-  }
-  // No panel shows a material as chosen that the new photo does not wear.
-  for (CFeaturePanel* panel : std::initializer_list<CFeaturePanel*>{
-           &panelSet.eyeShadowPanel, &panelSet.eyelinerPanel, &panelSet.eyelashPanel, brows.browPanel, &panelSet.lipsPanel, &panelSet.blushPanel})
-    if (panel) {
-      panel->grid.selectedSlot = -1;
-      if (panel->m_hWnd) panel->Invalidate(FALSE);
-    }
-  panelSet.lipsPanel.ForgetOutlines();
-  eyelid.ForgetPoints();
-  blush.ForgetForNewPhoto();
-  OnPaint();
 }
 
 // ---- Contour tools -------------------------------------------------------------------------

@@ -143,3 +143,12 @@ void EyeShadowController::StoreEditPanels(const EditPanels& panels) {
   p.rightDragIndex = panels.customPointIndex[1];
 }
 
+
+void EyeShadowController::PreparePanel(EyeShadowColorHost& colors) {
+  panel_.colorHost = &colors;
+  panel_.SelectEyeShadowKind(0);
+  panel_.SelectTab(panel_.currentTab);
+  if (CKalyraView* view = links_.view) panel_.ShowSymmetricLook(view->eyesSymmetric);
+  panel_.OnPaint();
+  panel_.ComputeEyeShadowShape();
+}

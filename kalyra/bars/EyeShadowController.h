@@ -6,6 +6,7 @@
 #include "platform/core/WinTypes.h"
 
 class CChildDlgYanYing;
+class EyeShadowColorHost;
 struct EditPanels;
 
 class EyeShadowController {
@@ -21,6 +22,9 @@ class EyeShadowController {
   void SelectColorSlot(int slot);
   // The colour bar's colour for the custom tab's selected slot or the brush tab's brush.
   void Recolor(BYTE red, BYTE green, BYTE blue);
+  // The tab's panel step: the colour bar as the panel sees it, its first kind, its open tab, the
+  // symmetric look and the custom shape.
+  void PreparePanel(EyeShadowColorHost& colors);
   void FillEditPanels(EditPanels& panels) const;
   void StoreEditPanels(const EditPanels& panels);
 

@@ -85,7 +85,7 @@ void ShowColorBarForTemplate(CBarLeft& bar, int variant) {
     colors->Repaint();
     return;
   }
-  bar.ShowColorBarOverBottom(*colors);
+  bar.controllerHost.ShowColorBarOverBottom(*colors);
   colors->SetPalette(bar.currentFeature, variant);
 }
 

@@ -46,7 +46,7 @@ void LeftBarProjectReplay::PrepareColours(int tab) {
 
 void LeftBarProjectReplay::ApplyBlushTemplate(int n) {
   PrepareColours(kTabBlush);
-  left_.ApplyBlushTemplate(n);
+  left_.blush.ApplyBlushTemplate(n);
 }
 
 void LeftBarProjectReplay::ApplyEyeShadowTemplateByName(const CString& path, const CString& number) {
@@ -126,7 +126,7 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   // A blush keeps its number of colours, one or the two of a gradient: in the other mode it is
   // made again in its own.
   if (kind == 7 && count > 0 && static_cast<int>(left_.panelSet.blushPanel.colorMode) != count) {
-    left_.SetBlushColorMode(static_cast<BlushFill>(count));
+    left_.blush.SetBlushColorMode(static_cast<BlushFill>(count));
     recolor = true;
   }
   if (view && kind == 8 && count > 0) {
@@ -152,6 +152,6 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
     for (int side = 0; side < 2; ++side)
       for (int k = 0; k < count; ++k) pair[side].colors[k] = look.colors[k];
   }
-  if (look.strength >= 0) left_.SelectFeatureRecord(place.code, look.strength / 100.0);
+  if (look.strength >= 0) left_.controllerHost.SelectFeatureRecord(place.code, look.strength / 100.0);
   left_.currentFeature = shown;
 }

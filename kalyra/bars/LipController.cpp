@@ -207,3 +207,16 @@ void LipController::FillDragPanels(DragPanels& drag) {
   drag.lipLists[1] = &panel_.innerLipPoints;
   if (host_.CurrentFeatureKind() == FeatureKind::Lips) drag.eraseMode = panel_.eraseMode;
 }
+
+void LipController::PreparePanel(CWnd& bar) {
+  LoadThumbnails();
+  for (COwnDrawSliderCtrl* s : {&panel_.pearlSlider, &panel_.pearlStrengthSlider}) {
+    if (!s->m_hWnd) continue;
+    s->ShowWindow(SW_SHOW);
+    s->RenderBitmap();
+  }
+  if (panel_.currentTab == 1) {
+    panel_.SelectTab(1);
+    if (bar.m_hWnd) bar.Invalidate(FALSE);
+  }
+}

@@ -7,6 +7,7 @@
 #include "platform/core/Geometry.h"
 
 class CChildDlgMouth;
+class CWnd;
 class CChildDlgFullMakeup;
 struct EditPanels;
 struct DragPanels;
@@ -31,6 +32,8 @@ class LipController {
   void SelectTemplate(int mode, int n);
   // Editing of the outer (0) or inner (1) outline on or off.
   void ToggleLipEditing(int button);
+  // The tab's panel step: its folder, its sliders, its brush tab opened again (the bar repainted).
+  void PreparePanel(CWnd& bar);
   // The lip mode's folder loaded into the lips panel.
   void LoadThumbnails();
   bool PaintRegionHas(POINT photoPoint) const;

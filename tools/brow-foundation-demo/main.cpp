@@ -44,7 +44,7 @@ struct Session {
   Session() {
     frame.view = &view;
     frame.barColor = &colorBar;
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     SetMainFrame(&frame);
     LinkBars(frame, bar, colorBar);
     bar.recordList = &records;
@@ -58,7 +58,7 @@ struct Session {
     view.SetPhoto(photo.get());
     view.faceRegion.reset(ClosedCurveRegion(view.landmarks.data(), 28));
     bar.panelSet.eyebrowPanel.view = &view;
-    bar.panelSet.eyebrowPanel.host = &bar;
+    bar.panelSet.eyebrowPanel.host = &bar.panelHost;
     // The foundation tab's default colours, as a visit of the tab sets them.
     view.foundationLayer.colors[0] = 0xBC9DC9;
     for (int a = 0; a < 8; ++a) view.powderLayer[a].colors[0] = view.powderLayer2[a].colors[0] = 0x90C4F0;

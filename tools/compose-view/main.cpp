@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   s.photoPath = argv[1];
   s.frame.view = &s.view;
   s.frame.barColor = &s.colorBar;
-  s.frame.barLeft = &s.bar;
+  s.frame.barLeft = &s.bar.viewSide;
   SetMainFrame(&s.frame);
 
   const std::wstring runtime = platform::Utf8ToWide(RENDER_MAKEUP_PROGRAM_FOLDER);

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   s.photoPath = argv[1];
   s.frame.view = &s.view;
   s.frame.barColor = &s.colorBar;
-  s.frame.barLeft = &s.bar;
+  s.frame.barLeft = &s.bar.viewSide;
   s.view.panelLink = &panels;
   SetMainFrame(&s.frame);
   CreateSkinResources();

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   CChildDlgRecord records{ToolContext()};
   frame.view = &view;
   frame.barColor = &colorBar;
-  frame.barLeft = &bar;
+  frame.barLeft = &bar.viewSide;
   bar.recordList = &records;
   colorBar.leftBar = &bar;
   records.history.clientHeight = 600;

@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
   CBarLeft bar{ToolContext()};
   frame.view = &view;
   frame.barColor = &colorBar;
-  frame.barLeft = &bar;
-  view.panelLink = &bar;
+  frame.barLeft = &bar.viewSide;
+  view.panelLink = &bar.viewSide;
   SetMainFrame(&frame);
   LinkBars(frame, bar, colorBar);
 

@@ -70,14 +70,14 @@ int main(int argc, char** argv) {
   }
   // The blush on both cheeks, single colour, at half strength as applied, listed in the history.
   bar.SelectFeatureTab(9);
-  bar.SetBlushColorMode(BlushFill::Single);
+  bar.blush.SetBlushColorMode(BlushFill::Single);
   POINT anchors[kMakeupAnchorCount];
   bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
   view->blushLayer[0].points = Cheek(anchors + anchor::kLeftCheek);
   view->blushLayer[1].points = Cheek(anchors + anchor::kRightCheek);
   for (MakeupLayer& cheek : view->blushLayer) cheek.colors[0] = colors.CurrentColor(0);
-  bar.BuildBlushLayerLeft();
-  bar.BuildBlushLayerRight();
+  bar.blush.BuildBlushLayerLeft();
+  bar.blush.BuildBlushLayerRight();
   view->blushLayer[0].name = L"左腮红";
   view->blushLayer[1].name = L"右腮红";
   for (MakeupLayer& cheek : view->blushLayer) {

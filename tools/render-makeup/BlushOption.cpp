@@ -47,7 +47,7 @@ bool Angle(MakeupSession& s, const std::string& value) {
 bool Blush(MakeupSession& s, const std::string& value) {
   int mode = 0;
   if (!ParseInt(value, 1, 2, mode)) return false;
-  s.bar.SetBlushColorMode(static_cast<BlushFill>(mode));  // the number of colours
+  s.bar.blush.SetBlushColorMode(static_cast<BlushFill>(mode));  // the number of colours
   POINT anchors[kMakeupAnchorCount];
   s.bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
   // Anchors 0-5 lie on the left cheek, 6-11 on the right one; the blush takes the apple of the
@@ -63,8 +63,8 @@ bool Blush(MakeupSession& s, const std::string& value) {
   };
   s.view.blushLayer[0].points = cheek(anchors + anchor::kLeftCheek);
   s.view.blushLayer[1].points = cheek(anchors + anchor::kRightCheek);
-  s.bar.BuildBlushLayerLeft();
-  s.bar.BuildBlushLayerRight();
+  s.bar.blush.BuildBlushLayerLeft();
+  s.bar.blush.BuildBlushLayerRight();
   ApplyStrength(s.view.blushLayer[0], g_strength);
   ApplyStrength(s.view.blushLayer[1], g_strength);
   s.AddOverlay(s.view.blushLayer[0]);

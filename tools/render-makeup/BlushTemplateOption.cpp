@@ -15,7 +15,7 @@ bool CheckTemplate(const std::string& value) {
 bool Apply(MakeupSession& s, const std::string& value, BlushFill fill) {
   int n = 0;
   if (!ParseInt(value, 0, 10, n)) return false;
-  s.bar.SetBlushColorMode(fill);
+  s.bar.blush.SetBlushColorMode(fill);
   if (fill == BlushFill::Gradient) {
     // Two palette colours as the colour bar would give them: rose into peach.
     for (MakeupLayer& cheek : s.view.blushLayer) {
@@ -23,7 +23,7 @@ bool Apply(MakeupSession& s, const std::string& value, BlushFill fill) {
       cheek.colors[1] = RGB(245, 165, 120);
     }
   }
-  s.bar.ApplyBlushTemplate(n);
+  s.bar.blush.ApplyBlushTemplate(n);
   for (MakeupLayer& cheek : s.view.blushLayer) {
     if (!cheek.image || !cheek.sourceImage) {
       std::fprintf(stderr, "render-makeup: blush template %d gave no blush\n", n);

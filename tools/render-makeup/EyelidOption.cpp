@@ -74,7 +74,7 @@ Gdiplus::Bitmap* DrawTemplate() {
 
 bool Eyelid(MakeupSession& s, const std::string& value) {
   static CChildDlgShuangYanPi panel(s.bar.context);
-  s.frame.barLeft = &s.bar;
+  s.frame.barLeft = &s.bar.viewSide;
   s.bar.eyelid.eyelidPanel = &panel;
   if (value == "auto") {
     AutoPoints(s.view.controlPoints, control::kLeftEye, panel.firstEyelidPoints);

@@ -56,7 +56,7 @@ bool Hair(MakeupSession& s, const std::string& file) {
     std::fprintf(stderr, "render-makeup: cannot read the strokes %s\n", file.c_str());
     return false;
   }
-  s.frame.barLeft = &s.bar;
+  s.frame.barLeft = &s.bar.viewSide;
   PaintCoreCreate();
   const std::uint8_t brushColour[3] = {230, 113, 149};
   PaintSetBrush(4.0, 0.2, brushColour);

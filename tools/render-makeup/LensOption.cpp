@@ -54,7 +54,7 @@ bool Lens(MakeupSession& s, const std::string& value) {
   s.view.lensLayer[1].image = std::move(right);
   // The lenses go over whatever earlier options did to the working photo.
   s.view.workPhotoCopy.reset(CloneWholeBitmap(s.view.workPhoto));
-  s.bar.ApplyPupilLayersToPhoto(g_mode, 3);
+  s.bar.lenses.ApplyPupilLayersToPhoto(g_mode, 3);
   return true;
 }
 

@@ -43,7 +43,7 @@ TEST_F(BlushControllerAlone, TemplateAsksTheBarForItsRecordsAndTheColourBarOnlyW
     colorBar.visible = c.shown;
     host.tab = c.tab;
     host.log.clear();
-    blush.ApplyTemplate(0);
+    blush.ApplyBlushTemplate(0);
     EXPECT_EQ(host.log, c.log) << c.colourBar << " " << static_cast<int>(c.tab) << " " << c.shown;
     for (const MakeupLayer& cheek : view.blushLayer) EXPECT_NE(cheek.image, nullptr);
     EXPECT_EQ(blush.blushAngleRight, 180 - blush.blushAngleLeft);
@@ -51,8 +51,8 @@ TEST_F(BlushControllerAlone, TemplateAsksTheBarForItsRecordsAndTheColourBarOnlyW
   // The links are read when a step runs: without a view nothing changes.
   viewLink = nullptr;
   host.log.clear();
-  blush.ApplyTemplate(2);
-  blush.EditShape(0);
+  blush.ApplyBlushTemplate(2);
+  blush.EditBlushShape(0);
   EXPECT_TRUE(host.log.empty());
   EXPECT_EQ(panel.currentTemplate, 0);
 }
@@ -72,7 +72,7 @@ TEST_F(BlushControllerAlone, ColourModeSetsThePanelAndTheColoursOffered) {
                         {static_cast<BlushFill>(3), BlushFill::Gradient, 2}};
   for (const Case& c : cases) {
     colorBar.activeColor = 1;
-    blush.SetColorMode(c.fill);
+    blush.SetBlushColorMode(c.fill);
     EXPECT_EQ(panel.colorMode, c.panelAfter) << static_cast<int>(c.fill);
     EXPECT_EQ(colorBar.colorCount, c.colours) << static_cast<int>(c.fill);
     // A single colour makes the first current colour the active one.
@@ -82,13 +82,13 @@ TEST_F(BlushControllerAlone, ColourModeSetsThePanelAndTheColoursOffered) {
 }
 
 TEST_F(BlushControllerAlone, TurningTemplateZeroRefreshesTheStrengthsAndPointButtonsDoNot) {
-  blush.ApplyTemplate(0);
+  blush.ApplyBlushTemplate(0);
   host.log.clear();
-  blush.EditShape(1);
+  blush.EditBlushShape(1);
   EXPECT_EQ(host.log, std::vector<std::string>{"refresh"});
-  blush.ApplyTemplate(3);
+  blush.ApplyBlushTemplate(3);
   host.log.clear();
-  blush.EditShape(0);
+  blush.EditBlushShape(0);
   EXPECT_EQ(view.editMode, EditMode::AddBlushPoint);
   EXPECT_TRUE(host.log.empty());
   // The erase toggle reaches a drag only on the blush tab.

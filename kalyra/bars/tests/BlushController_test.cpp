@@ -29,7 +29,7 @@ class BlushController : public RecordListFixture {
 };
 
 TEST_F(BlushController, FirstTemplateListsThePairAtHalfStrengthAndKeepsItsShape) {
-  bar.ApplyBlushTemplate(1);
+  bar.blush.ApplyBlushTemplate(1);
   const HistoryModel& h = records.history;
   ASSERT_EQ(h.visibleRecords.size(), 2u);
   EXPECT_EQ(h.visibleRecords[0], &view.blushLayer[1]);  // the right cheek above its left partner
@@ -59,25 +59,25 @@ TEST_F(BlushController, FirstTemplateListsThePairAtHalfStrengthAndKeepsItsShape)
   EXPECT_NEAR(mean(l, true), mean(r, true), 8);
   EXPECT_EQ(blushPanel.shapeButtons[0].text, CString(L"添加控制点"));
   // Again: new names, no new records.
-  bar.ApplyBlushTemplate(4);
+  bar.blush.ApplyBlushTemplate(4);
   EXPECT_EQ(h.visibleRecords.size(), 2u);
   EXPECT_EQ(view.blushLayer[1].name, CString(L"右脸腮红--模板4"));
 }
 
 TEST_F(BlushController, AdjustedShapeComesBackWithItsTemplate) {
-  bar.ApplyBlushTemplate(1);
+  bar.blush.ApplyBlushTemplate(1);
   std::vector<POINT> left = view.blushLayer[0].points, right = view.blushLayer[1].points;
   left[2].x += 9;
   left.push_back({left[0].x + 3, left[0].y + 30});  // a point added
-  bar.SetBlushShape(left, right);                     // the view's drag ends
-  bar.ApplyBlushTemplate(3);
+  bar.viewSide.SetBlushShape(left, right);                     // the view's drag ends
+  bar.blush.ApplyBlushTemplate(3);
   EXPECT_NE(view.blushLayer[0].points, left);
-  bar.ApplyBlushTemplate(1);
+  bar.blush.ApplyBlushTemplate(1);
   EXPECT_EQ(view.blushLayer[0].points, left);
   EXPECT_EQ(view.blushLayer[1].points, right);
   // Saved under the template applied last only; a new photo forgets every shape.
   EXPECT_EQ(blushPanel.savedShapes[3][0].size(), 5u);
-  bar.ResetForNewPhoto();
+  bar.viewSide.ResetForNewPhoto();
   for (const auto& pair : blushPanel.savedShapes) EXPECT_TRUE(pair[0].empty() && pair[1].empty());
   // ... and takes the gradient's default angle from the new face's outline points 0, 2 and 5.
   const auto& c = view.controlPoints;
@@ -86,7 +86,7 @@ TEST_F(BlushController, AdjustedShapeComesBackWithItsTemplate) {
 }
 
 TEST_F(BlushController, ShapeButtonsTurnTemplateZeroByFiveDegrees) {
-  bar.ApplyBlushTemplate(0);
+  bar.blush.ApplyBlushTemplate(0);
   EXPECT_EQ(blushPanel.shapeButtons[0].text, CString(L"腮红左旋转"));
   const int start = bar.blush.blushAngleLeft;
   EXPECT_EQ(bar.blush.blushAngleRight, 180 - start);
@@ -98,7 +98,7 @@ TEST_F(BlushController, ShapeButtonsTurnTemplateZeroByFiveDegrees) {
   };
   const Press presses[] = {{0, start + 5}, {0, start + 10}, {1, start + 5}, {1, start}, {1, start - 5}};
   for (const Press& p : presses) {
-    bar.EditBlushShape(p.button);
+    bar.blush.EditBlushShape(p.button);
     EXPECT_EQ(bar.blush.blushAngleLeft, p.angle);
     EXPECT_EQ(bar.blush.blushAngleRight, 180 - p.angle);
     EXPECT_EQ(view.blushLayer[0].points, BlushEllipsePoints(cp, centre, p.angle));
@@ -115,26 +115,26 @@ TEST_F(BlushController, OnlySingleColourIsHalvedByTheTemplateRotationAlways) {
   auto appliedAndFull = [this](auto apply) {
     apply();
     const int applied = MaxAlpha(view.blushLayer[0].sourceImage.get());
-    bar.BuildBlushLayerLeft();
+    bar.blush.BuildBlushLayerLeft();
     return std::pair{applied, MaxAlpha(view.blushLayer[0].sourceImage.get())};
   };
   blushPanel.colorMode = BlushFill::Gradient;
-  const auto gradient = appliedAndFull([this] { bar.ApplyBlushTemplate(0); });
+  const auto gradient = appliedAndFull([this] { bar.blush.ApplyBlushTemplate(0); });
   EXPECT_GT(gradient.second, 20);
   EXPECT_EQ(gradient.first, gradient.second);
   blushPanel.colorMode = BlushFill::Single;
-  const auto single = appliedAndFull([this] { bar.ApplyBlushTemplate(0); });
+  const auto single = appliedAndFull([this] { bar.blush.ApplyBlushTemplate(0); });
   EXPECT_GT(single.second, 20);
   EXPECT_NEAR(single.first, single.second / 2, 1);
   blushPanel.colorMode = BlushFill::Gradient;
-  const auto turned = appliedAndFull([this] { bar.EditBlushShape(0); });
+  const auto turned = appliedAndFull([this] { bar.blush.EditBlushShape(0); });
   EXPECT_NEAR(turned.first, turned.second / 2, 1);
 }
 
 TEST_F(BlushController, ShapeButtonsToggleThePointEditModes) {
-  bar.EditBlushShape(0);  // no blush yet: nothing
+  bar.blush.EditBlushShape(0);  // no blush yet: nothing
   EXPECT_EQ(view.editMode, EditMode::Idle);
-  bar.ApplyBlushTemplate(3);
+  bar.blush.ApplyBlushTemplate(3);
   PanelButton* b = blushPanel.shapeButtons;
   std::unique_ptr<Gdiplus::Bitmap> normal = MakeBitmap(2, 2, Px{0, 0, 0, 255}), over = MakeBitmap(2, 2, Px{9, 9, 9, 255});
   for (int i = 0; i < 2; ++i) b[i].SetImages(normal.get(), over.get());
@@ -145,7 +145,7 @@ TEST_F(BlushController, ShapeButtonsToggleThePointEditModes) {
   const Step steps[] = {{0, 25, {true, false}}, {0, 20, {false, false}}, {0, 25, {true, false}},
                         {1, 26, {false, true}}, {1, 20, {false, false}}};
   for (const Step& s : steps) {
-    bar.EditBlushShape(s.button);
+    bar.blush.EditBlushShape(s.button);
     EXPECT_EQ(static_cast<int>(view.editMode), s.mode);
     EXPECT_EQ(view.editHandlesShown, 1);
     EXPECT_EQ(b[0].currentImage == over.get(), s.highlighted[0]);
@@ -154,29 +154,29 @@ TEST_F(BlushController, ShapeButtonsToggleThePointEditModes) {
 }
 
 TEST_F(BlushController, WhatTheViewReadsOfTheBlush) {
-  bar.ApplyBlushTemplate(0);
+  bar.blush.ApplyBlushTemplate(0);
   EditPanels press;
-  bar.FillEditPanels(press);
+  bar.viewSide.FillEditPanels(press);
   EXPECT_EQ(press.blushAnchor[0].x, bar.blush.blushCenterLeft.x);
   EXPECT_EQ(press.blushAnchor[1].y, bar.blush.blushCenterRight.y);
   press.blushAnchor[0] = {11, 22};  // the view dragged the left cheek
-  bar.StoreEditPanels(press);
+  bar.viewSide.StoreEditPanels(press);
   EXPECT_EQ(bar.blush.blushCenterLeft.x, 11);
   EXPECT_EQ(bar.blush.blushCenterLeft.y, 22);
   for (int mode : {1, 2}) {
     blushPanel.colorMode = static_cast<BlushFill>(mode);
     DragPanels drag;
-    bar.FillDragPanels(drag);
+    bar.viewSide.FillDragPanels(drag);
     EXPECT_EQ(drag.blushKind, mode == 1 ? 1 : 0);  // a dragged single-colour cheek is halved again
   }
   BrushSliders sliders;
   blushPanel.brushSizeSlider.SetPos(8);
-  bar.FillBrushSliders(sliders);
+  bar.viewSide.FillBrushSliders(sliders);
   EXPECT_EQ(sliders.blush, 8);
   // A rebuild after a drag takes the moved points; the panel keeps them for the template.
   view.blushLayer[1].points[0].x += 6;
-  bar.RebuildBlushCheek(1);
-  bar.SetBlushShape(view.blushLayer[0].points, view.blushLayer[1].points);
+  bar.viewSide.RebuildBlushCheek(1);
+  bar.viewSide.SetBlushShape(view.blushLayer[0].points, view.blushLayer[1].points);
   EXPECT_EQ(blushPanel.savedShapes[0][1][0].x, view.blushLayer[1].points[0].x);
 }
 

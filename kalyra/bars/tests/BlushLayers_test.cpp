@@ -32,11 +32,11 @@ TEST_F(BlushTest, GradientAngleRule) {
   };
   const Case cases[] = {{0, true}, {30, true}, {90, false}};
   Cheeks();
-  bar.SetBlushColorMode(BlushFill::Gradient);
+  bar.blush.SetBlushColorMode(BlushFill::Gradient);
   for (const Case& c : cases) {
     blushPanel.angleSlider.SetPos(c.slider);
-    bar.BuildBlushLayerLeft();
-    bar.BuildBlushLayerRight();
+    bar.blush.BuildBlushLayerLeft();
+    bar.blush.BuildBlushLayerRight();
     const Px leftWest = PixelAt(Left().image.get(), 25, 45), leftEast = PixelAt(Right().image.get(), 75, 45);
     const Px rightWest = PixelAt(Right().image.get(), 25, 45);
     if (c.mirrored) {
@@ -119,8 +119,8 @@ TEST_F(SkinOnlyTest, FoundationPowderAndBlushStayOffTheHair) {
   view.blushLayer[0].points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
   view.blushLayer[0].colors[0] = RGB(230, 90, 120);
   view.blushLayer[0].strength = 70;
-  bar.SetBlushColorMode(BlushFill::Single);
-  bar.BuildBlushLayerLeft();
+  bar.blush.SetBlushColorMode(BlushFill::Single);
+  bar.blush.BuildBlushLayerLeft();
   {
     SCOPED_TRACE("blush");
     Check(view.blushLayer[0], view.blushLayer[0].rect.left, view.blushLayer[0].rect.top);

@@ -159,7 +159,7 @@ TEST_F(BrowController, ThePresetVariantLeavesShapeAndColourBarAlone) {
 }
 
 TEST_F(BrowController, APictureBrowOnASecondPhotoSitsOnTheSecondFace) {
-  view.panelLink = &bar;
+  view.panelLink = &bar.viewSide;
   bar.brows.ApplyEyebrowTemplate(1);
   ASSERT_NE(view.browLayer[0].image, nullptr);
   const RECT firstLeft = view.browLayer[0].rect;
@@ -182,7 +182,7 @@ TEST_F(BrowController, APictureBrowOnASecondPhotoSitsOnTheSecondFace) {
 }
 
 TEST_F(BrowController, ABrowPointDraggedAfterATemplateStaysForTheNextTemplate) {
-  view.panelLink = &bar;
+  view.panelLink = &bar.viewSide;
   view.displayRect = CRect(0, 0, 400, 520);
   view.zoomPercent = 100;
   bar.brows.ApplyEyebrowTemplate(1);

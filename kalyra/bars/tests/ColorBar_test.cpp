@@ -17,7 +17,7 @@ class ColorBarTest : public ViewFixture {
  protected:
   void SetUp() override {
     ViewFixture::SetUp();
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     colorBar.leftBar = &bar;
     colorBar.bottomBar = &bottom;
     bottom.recordList = &records;
@@ -204,7 +204,7 @@ TEST(BlushDial, SingleColourDiscAndGradientAtTheAngle) {
 TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
   colorBar.SetPalette(9, 0);
   blushPanel.angleSlider.SetPos(90);
-  bar.SetBlushColorMode(BlushFill::Gradient);
+  bar.blush.SetBlushColorMode(BlushFill::Gradient);
   EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Gradient);
   EXPECT_EQ(colorBar.colorCount, 2);
   ASSERT_NE(bar.panelSet.blushPanel.dialImage, nullptr);
@@ -214,12 +214,12 @@ TEST_F(ColorBarTest, BlushModeSetsTheDialAndTheColoursOffered) {
                                                              .get(),
                                                          25, 6));
   colorBar.activeColor = 1;
-  bar.SetBlushColorMode(BlushFill::Single);
+  bar.blush.SetBlushColorMode(BlushFill::Single);
   EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Single);
   EXPECT_EQ(colorBar.colorCount, 1);
   EXPECT_EQ(colorBar.activeColor, 0);
   EXPECT_EQ(PixelAt(bar.panelSet.blushPanel.dialImage.get(), 25, 44), PixelAt(bar.panelSet.blushPanel.dialImage.get(), 25, 6));
-  bar.SetBlushColorMode(static_cast<BlushFill>(5));  // not a fill
+  bar.blush.SetBlushColorMode(static_cast<BlushFill>(5));  // not a fill
   EXPECT_EQ(bar.panelSet.blushPanel.colorMode, BlushFill::Single);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ColorBarTest, TabSwitchesDockThePaletteOfTheFeatureWithALayer) {
   // Asked for on a tab whose feature has no layer, the bar hides.
   colorBar.ShowBar(true);
   bar.currentFeature = 8;
-  bar.ShowColorBar();
+  bar.controllerHost.ShowColorBar();
   EXPECT_FALSE(colorBar.visible);
 }
 

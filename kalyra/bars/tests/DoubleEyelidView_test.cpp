@@ -130,7 +130,7 @@ TEST_F(DoubleEyelidViewTest, TooFewOrCoincidingPointsLeaveTheCreaseAsItWas) {
 TEST_F(DoubleEyelidViewTest, TenClicksOnThePhotoPlaceThePanelsPointsAndRenderBothCreases) {
   for (int i = 0; i < kEyelidPointCount; ++i) panel.firstEyelidPoints[i] = panel.secondEyelidPoints[i] = {-1, -1};
   bar.currentFeature = kTabDoubleEyelid;
-  view.panelLink = &bar;
+  view.panelLink = &bar.viewSide;
   view.displayRect = CRect(0, 0, 200, 120);
   view.zoomPercent = 100;
   view.editMode = EditMode::Eyelid;

@@ -11,12 +11,12 @@ class EyeShadowBar : public ViewFixture {
  protected:
   void SetUp() override {
     ViewFixture::SetUp();
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
     view.clientSize.cx = 600;
     view.clientSize.cy = 600;
-    view.panelLink = &bar;
+    view.panelLink = &bar.viewSide;
   }
   // The custom tab open with a style chosen, the photo shown unscaled at the view's corner.
   void OpenCustomStyle(int style) {
@@ -40,7 +40,7 @@ TEST_F(EyeShadowBar, TheTabSwitchComputesTheOutlinesWithBlankLayers) {
   EXPECT_EQ(panel().leftShadowArea1[0].x, view.controlPoints[9].x);
   EXPECT_EQ(panel().rightShadowArea1[0].x, view.controlPoints[17].x);
   ComposePanels shown;
-  bar.FillComposePanels(shown);
+  bar.viewSide.FillComposePanels(shown);
   EXPECT_EQ(shown.eyeShadowTab, 0);
 }
 
@@ -67,10 +67,10 @@ TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLay
 
   // Lists the view hands back with another length are not taken.
   EditPanels edit;
-  bar.FillEditPanels(edit);
+  bar.viewSide.FillEditPanels(edit);
   edit.customPoints[0][0].resize(3);
   edit.customPoints[0][0][0] = {1, 1};
-  bar.StoreEditPanels(edit);
+  bar.viewSide.StoreEditPanels(edit);
   EXPECT_EQ(panel().leftShadowArea1[0].x, view.controlPoints[9].x);
 }
 

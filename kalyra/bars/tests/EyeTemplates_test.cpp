@@ -202,9 +202,9 @@ TEST_F(EyeTemplates, EyeShadowIndexTakesTheNumberOfThePanelShowingIt) {
   CChildDlgYanXian standIn{own.context};  // any feature panel registered for the eye-shadow tab
   standIn.grid.materialNumbers = {L"050101", L"050102"};
   bar.panelSet.panelWindows[kTabEyeShadow] = &standIn;
-  bar.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 1);
+  bar.panelHost.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 1);
   EXPECT_EQ(view.eyeShadowLayer[0].name, CString(L"左眼眼影--050102"));
-  bar.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 7);  // no such entry
+  bar.panelHost.ApplyTemplate(FeatureKind::EyeShadow, Path(L"Shangzhuang\\Yanying\\dan-01.jpg"), 7);  // no such entry
   EXPECT_EQ(view.eyeShadowLayer[0].name, CString(L"左眼眼影--"));
   bar.panelSet.panelWindows[kTabEyeShadow] = nullptr;
 }
@@ -234,10 +234,10 @@ TEST_F(EyeTemplates, EyelinerAndLashesStackTheirPicturesAndMirrorThem) {
     c.stack->layerCount = 2;
     CFeaturePanel& panel = c.feature == kTabEyeliner ? static_cast<CFeaturePanel&>(bar.panelSet.eyelinerPanel) : bar.panelSet.eyelashPanel;
     panel.grid.materialNumbers = {L"0x0107"};
-    bar.ApplyTemplate(static_cast<FeatureKind>(c.feature), Path(c.thumbnail),
+    bar.panelHost.ApplyTemplate(static_cast<FeatureKind>(c.feature), Path(c.thumbnail),
                       0);  // a click on the panel's first thumbnail
     EXPECT_EQ(c.pair[1].name.Right(6), CString(L"0x0107"));
-    bar.ApplyTemplate(static_cast<FeatureKind>(c.feature), Path(L"Shangzhuang\\Nothing\\none-l.jpg"),
+    bar.panelHost.ApplyTemplate(static_cast<FeatureKind>(c.feature), Path(L"Shangzhuang\\Nothing\\none-l.jpg"),
                       0);  // does not load: unchanged
     EXPECT_EQ(c.pair[1].name.Right(6), CString(L"0x0107"));
     if (c.feature == kTabEyeliner)
@@ -343,7 +343,7 @@ TEST_F(EyeTemplates, ABlendModeChangeRedrawsTheLensesWithoutTouchingThePhoto) {
   bar.currentFeature = kTabPupils;
   bar.lenses.ApplyPupilTemplateByName(Path(L"Shangzhuang\\Tongkong\\lens01.png"), L"040101");
   ASSERT_NE(view.lensLayer[0].image, nullptr);
-  bar.panelSet.stylePanel.host = &bar;
+  bar.panelSet.stylePanel.host = &bar.panelHost;
   bar.panelSet.stylePanel.OnSelchangeBlendMode(1);
   EXPECT_EQ(bar.panelSet.stylePanel.lensBlendMode, BlendMode::Color);
   EXPECT_EQ(AllPixels(view.workPhoto.get()), AllPixels(MakeBitmap(400, 520, kPhoto).get()));

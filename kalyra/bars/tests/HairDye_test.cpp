@@ -294,7 +294,7 @@ TEST_F(HairPanelTest, APaletteColourAfterEverythingWasErasedChangesNothing) {
 }
 
 TEST_F(HairPanelTest, TheLeftBarHandsTheViewTheEraserAndTheCurveEditingTillTheTabChanges) {
-  view.panelLink = &bar;
+  view.panelLink = &bar.viewSide;
   EXPECT_EQ(view.GatherEditPanels().protectCurveEditing, 1);
   EXPECT_EQ(view.GatherDragPanels().eraseMode, 0);
   panel().ClickToggle(HairToggle::Erase);

@@ -36,7 +36,7 @@ TEST_F(LeftBarRecords, FeatureStrengthGoesToThePairAndTheSelectionComesBack) {
   records.AddRecord(&view.eyeShadowLayer[1]);
   records.history.selectedRecord = 2;
   bar.currentFeature = 4;
-  bar.SelectFeatureRecord(4, 0.8);
+  bar.controllerHost.SelectFeatureRecord(4, 0.8);
   for (MakeupLayer& eye : view.eyeShadowLayer) {
     EXPECT_EQ(eye.strength, 80);
     EXPECT_EQ(PixelAt(eye.image.get(), 3, 2), (Px{10, 20, 30, 160}));
@@ -45,7 +45,7 @@ TEST_F(LeftBarRecords, FeatureStrengthGoesToThePairAndTheSelectionComesBack) {
   EXPECT_EQ(PixelAt(older.image.get(), 3, 2)[3], 200);
   EXPECT_EQ(records.history.selectedRecord, 2);
   // By name: the right record is selected and shown, the slider at its strength.
-  bar.SelectRecordByName(L"右眼影050103");
+  bar.controllerHost.SelectRecordByName(L"右眼影050103");
   EXPECT_EQ(records.history.selectedRecord, 0);
   EXPECT_EQ(records.history.rows[0].expanded, 1);
   EXPECT_EQ(records.strengthSlider.GetPos(), 80);
@@ -58,7 +58,7 @@ TEST_F(LeftBarRecords, APaletteClickKeepsTheRecordsStrength) {
   records.AddRecord(&view.eyelinerLayer[0]);
   records.AddRecord(&view.eyelinerLayer[1]);
   bar.currentFeature = 5;
-  bar.SelectFeatureRecord(5, 0.29);
+  bar.controllerHost.SelectFeatureRecord(5, 0.29);
   ASSERT_EQ(view.eyelinerLayer[0].strength, 29);
   colorBar.SetPalette(5, 0);
   colorBar.ApplyPaletteColor(3, 0);  // (67, 36, 0)
@@ -75,7 +75,7 @@ TEST_F(LeftBarRecords, BlushStrengthIsRefreshedFromTheFullMakeupTab) {
   records.AddRecord(&view.blushLayer[1]);
   for (MakeupLayer& cheek : view.blushLayer) cheek.strength = 50;
   bar.currentFeature = 0;
-  bar.RefreshBlushStrength();
+  bar.viewSide.RefreshBlushStrength();
   EXPECT_EQ(bar.currentFeature, 0);
   for (MakeupLayer& cheek : view.blushLayer) EXPECT_EQ(PixelAt(cheek.image.get(), 1, 1)[3], 100);
   EXPECT_EQ(records.history.selectedRecord, -1);
@@ -107,7 +107,7 @@ TEST_F(LeftBarRecords, BrowsAreRebuiltTheWayTheyWereMade) {
     view.browShape = c.browShape;
     browPanel.currentTab = 0;
     bar.brows.browPanel = &browPanel;
-    bar.RebuildEyebrowLayers();
+    bar.viewSide.RebuildEyebrowLayers();
     EXPECT_EQ(PixelAt(view.workPhoto.get(), 5, 5), (Px{90, 100, 110, 255})) << c.browShape;
     EXPECT_EQ(PixelAt(view.originalPhoto.get(), 5, 5), (Px{90, 100, 110, 255}));
     Gdiplus::Bitmap* left = view.browLayer[0].image.get();
@@ -178,7 +178,7 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
 
 TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
   view.beforePhoto = MakeBitmap(400, 520, Px{90, 100, 110, 255});
-  view.panelLink = &bar;
+  view.panelLink = &bar.viewSide;
   bar.panelSet.eyeShadowPanel.currentTab = 2;  // the painted sets are drawn on their brush tabs
   bar.panelSet.lipsPanel.currentTab = 1;
   bar.panelSet.blushPanel.currentTab = 2;

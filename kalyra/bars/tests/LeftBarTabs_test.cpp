@@ -18,7 +18,7 @@ class LeftBarTabs : public ViewFixture {
  protected:
   void SetUp() override {
     ViewFixture::SetUp();
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
     view.clientSize.cx = 600;
@@ -261,7 +261,7 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   brows.currentTab = 1;
   brows.growPixels = 3;
   bar.brows.browPanel = &brows;
-  view.panelLink = &bar;
+  view.panelLink = &bar.viewSide;
   bar.lenses.leftLensOffset = {4, -2};
   bar.lenses.rightLensOffset = {7, 7};
   bar.panelSet.eyelidPanel.firstEyelidPoints[0] = bar.panelSet.eyelidPanel.secondEyelidPoints[4] = {12, 9};
@@ -279,13 +279,13 @@ TEST_F(LeftBarTabs, ANewPhotoResetsTheLensOffsetsAndTheBrowsCoverage) {
   EXPECT_EQ(panels.browTab, 1);
   EXPECT_EQ(panels.browLift, 3);
   colorBar.visible = true;
-  EXPECT_TRUE(bar.ColorBarVisible());
+  EXPECT_TRUE(bar.viewSide.ColorBarVisible());
   view.panelLink = nullptr;
   bar.brows.browPanel = nullptr;
 }
 
 TEST_F(LeftBarTabs, ANewPhotoLeavesNoPanelShowingAChosenMaterial) {
-  view.panelLink = &bar;
+  view.panelLink = &bar.viewSide;
   CFeaturePanel* panels[] = {&bar.panelSet.eyeShadowPanel, &bar.panelSet.eyelinerPanel, &bar.panelSet.eyelashPanel,
                              &bar.panelSet.eyebrowPanel,   &bar.panelSet.lipsPanel,     &bar.panelSet.blushPanel};
   for (CFeaturePanel* panel : panels) panel->grid.selectedSlot = 2;

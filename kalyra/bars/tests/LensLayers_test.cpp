@@ -39,7 +39,7 @@ class LensTest : public ViewFixture {
 TEST_F(LensTest, ApplyStartsFromTheLensBasePhotoWhenThereIsOne) {
   GiveLenses(true, false);
   view.workPhotoCopy = MakeBitmap(200, 100, kWorked);
-  bar.ApplyPupilLayersToPhoto(BlendMode::Normal, 0);
+  bar.lenses.ApplyPupilLayersToPhoto(BlendMode::Normal, 0);
   EXPECT_EQ(PixelAt(view.workPhoto.get(), 50, 50), kWorked);
 }
 

@@ -39,7 +39,7 @@ class LipController : public RecordListFixture {
     colorBar.currentGreen[0] = 30;
     colorBar.currentBlue[0] = 70;
     bar.currentFeature = kTabLips;
-    lips.host = &bar;  // as the bar's panel set makes it
+    lips.host = &bar.panelHost;  // as the bar's panel set makes it
   }
   void TearDown() override {
     platform::SetProgramFolderForTesting(L"");
@@ -204,21 +204,21 @@ TEST_F(LipController, GlossAndPearlSlidersReachThePearlLayerAndTheOverlay) {
 TEST_F(LipController, OutlineButtonsToggleEditingAndSwitchTheRecordedLayer) {
   Press(0, 1);
   ASSERT_EQ(records.history.visibleRecords[0], &view.lipLayer);
-  bar.ToggleLipEditing(0);
+  bar.lips.ToggleLipEditing(0);
   EXPECT_EQ(lips.editingOutline, 1);
   EXPECT_EQ(view.editHandlesShown, 1);
   EXPECT_EQ(view.editMode, EditMode::Lips);
-  bar.ToggleLipEditing(0);
+  bar.lips.ToggleLipEditing(0);
   EXPECT_EQ(lips.editingOutline, 0) << "the same button twice: off again";
   EXPECT_EQ(view.editHandlesShown, 0);
 
-  bar.ToggleLipEditing(1);
+  bar.lips.ToggleLipEditing(1);
   EXPECT_EQ(lips.useInnerOutline, 1);
   EXPECT_EQ(lips.editingOutline, 1);
   EXPECT_NE(view.lipLayer2.image, nullptr) << "the open-mouth layer is rendered";
   EXPECT_EQ(records.history.visibleRecords[0], &view.lipLayer2);
   EXPECT_EQ(records.history.allRecords[0], &view.lipLayer2);
-  bar.ToggleLipEditing(0);
+  bar.lips.ToggleLipEditing(0);
   EXPECT_EQ(lips.useInnerOutline, 0);
   EXPECT_EQ(lips.editingOutline, 1) << "the other button switches layers and keeps editing";
   EXPECT_EQ(records.history.visibleRecords[0], &view.lipLayer);
@@ -245,21 +245,21 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   const POINT centre = MouthCentre();
   const POINT upperLip{centre.x, (view.controlPoints[control::kUpperLipMiddle].y + centre.y) / 2};
   const POINT below{centre.x, view.controlPoints[control::kLowerLipMiddle].y + 20};
-  EXPECT_TRUE(bar.LipsPaintRegionHas(upperLip));
-  EXPECT_FALSE(bar.LipsPaintRegionHas(below));
+  EXPECT_TRUE(bar.viewSide.LipsPaintRegionHas(upperLip));
+  EXPECT_FALSE(bar.viewSide.LipsPaintRegionHas(below));
   EditPanels panels;
-  bar.FillEditPanels(panels);
+  bar.viewSide.FillEditPanels(panels);
   EXPECT_EQ(panels.lipsTab, 1);
   EXPECT_EQ(panels.lipsPaintRegion, lips.regions.hit.get());
   EXPECT_EQ(panels.lipAreas[1], lips.regions.lower.get());
   EXPECT_EQ(panels.lipEdges[0], lips.regions.upperOutline.get());
   ComposePanels compose;
-  bar.FillComposePanels(compose);
+  bar.viewSide.FillComposePanels(compose);
   EXPECT_EQ(compose.lipsTab, 1);
   // A dragged outline point reaches the panel's lists through these.
   DragPanels drag;
   lips.eraseMode = 1;
-  bar.FillDragPanels(drag);
+  bar.viewSide.FillDragPanels(drag);
   EXPECT_EQ(drag.lipLists[0], &lips.outerLipPoints);
   EXPECT_EQ(drag.lipLists[1], &lips.innerLipPoints);
   EXPECT_EQ(drag.eraseMode, 1);

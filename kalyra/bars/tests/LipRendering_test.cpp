@@ -43,7 +43,7 @@ class LipRender : public ::testing::Test {
     bar_.colorBar = &colorBar_;
     bar_.kalyraView = &view_;
     bar_.mainFrame = &frame_;
-    frame_.barLeft = &bar_;
+    frame_.barLeft = &bar_.viewSide;
     SetMainFrame(&frame_);
     bar_.presetPanel = &preset_;
     PackedPixels p;

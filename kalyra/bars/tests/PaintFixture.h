@@ -23,7 +23,7 @@ class PaintTest : public ::testing::Test {
 
   void SetUp() override {
     frame.view = &view;
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     frame.barColor = &colors;
     view.colorBar = &colors;
     bar.colorBar = &colors;

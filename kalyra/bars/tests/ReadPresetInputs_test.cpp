@@ -20,7 +20,7 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   CChildDlgMeiMao brows{own.context};
   CChildDlgSaiHong& blush = bar.panelSet.blushPanel;
   frame.view = &view;
-  frame.barLeft = &bar;
+  frame.barLeft = &bar.viewSide;
   bar.brows.browPanel = &brows;
   view.controlPoints = face.controlPoints;
   view.keyPoints = face.keyPoints;

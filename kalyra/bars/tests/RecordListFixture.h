@@ -31,7 +31,7 @@ class RecordListFixture : public ViewFixture {
     saved_ = AppFolderPath;
     AppFolderPath = platform::ProgramPath(root_.string()) + L"\\";
     own.context.programFolder = AppFolderPath;
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     bar.recordList = &records;
     records.kalyraView = &view;
     colorBar.leftBar = &bar;

@@ -24,7 +24,7 @@ struct Portrait {
   Portrait() {
     frame.view = &view;
     frame.barColor = &colorBar;
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     SetMainFrame(&frame);
     LinkBars(frame, bar, colorBar);
     DefaultFace(kW / 400.0, view.landmarks, view.controlPoints);
@@ -34,7 +34,7 @@ struct Portrait {
     bar.foundation.foundationMode = FoundationMode::Liquid;
     bar.foundation.ApplyFoundationTemplate(2);
     bar.panelSet.eyebrowPanel.view = &view;
-    bar.panelSet.eyebrowPanel.host = &bar;
+    bar.panelSet.eyebrowPanel.host = &bar.panelHost;
   }
   ~Portrait() { SetMainFrame(nullptr); }
 };

@@ -102,13 +102,13 @@ BENCHMARK(BM_PowderArea)->DenseRange(1, 7)->ArgName("area")->Unit(benchmark::kMi
 
 void BM_Blush(benchmark::State& state) {
   Portrait p;
-  p.bar.SetBlushColorMode(static_cast<BlushFill>(state.range(1)));
+  p.bar.blush.SetBlushColorMode(static_cast<BlushFill>(state.range(1)));
   const bool right = state.range(0) == 1;
   for (auto _ : state) {
     if (right)
-      p.bar.BuildBlushLayerRight();
+      p.bar.blush.BuildBlushLayerRight();
     else
-      p.bar.BuildBlushLayerLeft();
+      p.bar.blush.BuildBlushLayerLeft();
   }
 }
 BENCHMARK(BM_Blush)->ArgsProduct({{0, 1}, {1, 2}})->ArgNames({"right", "mode"})->Unit(benchmark::kMillisecond);

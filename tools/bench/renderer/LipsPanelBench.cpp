@@ -15,11 +15,11 @@ namespace {
 struct GlossPortrait : lipbench::LipPortrait {
   CChildDlgRecord records{ToolContext()};
   GlossPortrait() : lipbench::LipPortrait("kalyra-lips-panel-bench", 5) {
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     bar.recordList = &records;
     records.history.clientHeight = 600;
     records.history.sliderHeight = 16;
-    lips.host = &bar;
+    lips.host = &bar.panelHost;
     const FaceModel face = DefaultFaceModel(720 / 400.0);
     view.landmarks = face.landmarks;
     view.controlPoints = face.controlPoints;

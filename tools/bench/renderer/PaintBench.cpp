@@ -58,7 +58,7 @@ struct HairSession {
   CBarColor colors{ToolContext()};
   HairSession() {
     frame.view = &view;
-    frame.barLeft = &bar;
+    frame.barLeft = &bar.viewSide;
     frame.barColor = &colors;
     SetMainFrame(&frame);
     LinkBars(frame, bar, colors);

@@ -56,7 +56,7 @@ TEST(LeftBarDemo, BlushTemplateThenGradientFromThePanel) {
   ASSERT_EQ(panel.currentTab, 1);
   ClickPanel(session, panel, panel.colorModeButtons[1].rect);
   EXPECT_EQ(panel.colorMode, BlushFill::Gradient);
-  EXPECT_EQ(bar.BlushMode(), BlushFill::Gradient);
+  EXPECT_EQ(bar.viewSide.BlushMode(), BlushFill::Gradient);
   ASSERT_NE(view.blushLayer[0].image, nullptr);
   EXPECT_TRUE(session.Shot(L"" LEFTBAR_DEMO_SHOTS L"/blush-gradient-tab.png"));
 }

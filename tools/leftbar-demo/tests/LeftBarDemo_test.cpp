@@ -94,7 +94,7 @@ TEST(LeftBarDemo, MovingTheWindowKeepsTheViewAndTakesTheColourBarAlong) {
   view.powderLayer[4].colors[0] = RGB(4, 5, 6);
   const EditMode editMode = view.editMode;
   const int handles = view.editHandlesShown;
-  bar.ShowColorBarOverBottom(*colors);
+  bar.controllerHost.ShowColorBarOverBottom(*colors);
   CRect colorsBefore, frameBefore;
   colors->GetWindowRect(&colorsBefore);
   session.Frame().GetWindowRect(&frameBefore);
