@@ -142,15 +142,22 @@ struct Box {
   }
 };
 
-std::uint32_t PixelAt(const BYTE* pixels, size_t index) {
-  std::uint32_t px;
-  std::memcpy(&px, pixels + index * 4, 4);
-  return px;
+// One element of C bytes (a whole pixel, or one byte of a plane) as a number.
+template <int C>
+std::uint32_t ElementAt(const BYTE* pixels, size_t index) {
+  if constexpr (C == 1) {
+    return pixels[index];
+  } else {
+    std::uint32_t px;
+    std::memcpy(&px, pixels + index * 4, 4);
+    return px;
+  }
 }
 
-// The smallest box holding every pixel that differs from `value`; empty when none does.
+// The smallest box holding every element that differs from `value`; empty when none does.
+template <int C>
 Box BoxOfOthers(const BYTE* pixels, int width, int height, std::uint32_t value) {
-  auto differs = [&](int x, int y) { return PixelAt(pixels, static_cast<size_t>(y) * width + x) != value; };
+  auto differs = [&](int x, int y) { return ElementAt<C>(pixels, static_cast<size_t>(y) * width + x) != value; };
   auto rowDiffers = [&](int y) {
     for (int x = 0; x < width; ++x)
       if (differs(x, y)) return true;
@@ -178,55 +185,66 @@ Box BoxOfOthers(const BYTE* pixels, int width, int height, std::uint32_t value) 
   return {left, top, right + 1, bottom + 1};
 }
 
+// The row of a (2r + 1)-square that is clipped like row y of a picture of `height` rows: row
+// min(y, r) near the top, r + 1 + (y - (height - r)) near the bottom, r between. So too columns.
+int SquareIndex(int y, int height, int r) { return y < r ? y : y >= height - r ? r + 1 + (y - (height - r)) : r; }
+
+// Every row of a blurred (2r + 1)-square of C-byte elements spread over `width` elements: what a
+// picture of the square's one value gives, row by row of the square.
+template <int C>
+std::vector<BYTE> SpreadSquareRows(const std::vector<BYTE>& blurredSquare, int width, int r) {
+  const int n = 2 * r + 1;
+  std::vector<BYTE> rows(static_cast<size_t>(n) * width * C);
+  for (int sy = 0; sy < n; ++sy) {
+    const BYTE* from = &blurredSquare[static_cast<size_t>(sy) * n * C];
+    BYTE* to = &rows[static_cast<size_t>(sy) * width * C];
+    std::memcpy(to, from, static_cast<size_t>(r) * C);
+    for (int x = r; x < width - r; ++x) std::memcpy(to + static_cast<size_t>(x) * C, from + static_cast<size_t>(r) * C, C);
+    std::memcpy(to + static_cast<size_t>(width - r) * C, from + static_cast<size_t>(r + 1) * C, static_cast<size_t>(r) * C);
+  }
+  return rows;
+}
+
 // The blur of a picture that has one value outside a small box, computed near the box only.
 // Away from the box by more than r a window sees that value alone, and the separable passes
 // give what they give the same value everywhere: a result that depends only on how the window
 // is clipped at the edges, which a (2r + 1)-square picture of the value has in every kind.
 // Within r of the box the result is the blur of the box grown by 2r, whose windows there reach
 // no edge of it but the picture's own. False (nothing written) where this saves little.
+// Elements are whole pixels (C = 4) or the bytes of one plane (C = 1).
+template <int C>
 bool BlurAroundBox(BYTE* destination, const BYTE* source, int width, int height, const double* K, int r) {
   if (r == 0) return false;
-  const std::uint32_t value = PixelAt(source, 0);
-  const Box box = BoxOfOthers(source, width, height, value);
+  const std::uint32_t value = ElementAt<C>(source, 0);
+  const Box box = BoxOfOthers<C>(source, width, height, value);
   const Box near = box.Grown(r, width, height), reach = box.Grown(2 * r, width, height);
   if (reach.area() * 2 > static_cast<long long>(width) * height) return false;
-  // Every kind of clipping in a square of the one value: row y of the picture is row
-  // min(y, r) of it near the top, r + 1 + (y - (height - r)) near the bottom, r between; so too
-  // the columns.
   const int n = 2 * r + 1;
-  std::vector<BYTE> square(static_cast<size_t>(n) * n * 4), blurredSquare(square.size());
-  for (size_t i = 0; i < static_cast<size_t>(n) * n; ++i) std::memcpy(&square[i * 4], &value, 4);
-  BlurPlane(blurredSquare.data(), square.data(), n, n, 4, K, r);
+  std::vector<BYTE> square(static_cast<size_t>(n) * n * C), blurredSquare(square.size());
+  for (size_t i = 0; i < static_cast<size_t>(n) * n; ++i) std::memcpy(&square[i * C], &value, C);
+  BlurPlane(blurredSquare.data(), square.data(), n, n, C, K, r);
   // The box and its reach, before the destination (which may be the source) is written.
   const int rw = reach.right - reach.left, rh = reach.bottom - reach.top;
-  std::vector<BYTE> part(static_cast<size_t>(rw) * rh * 4), blurredPart;
+  std::vector<BYTE> part(static_cast<size_t>(rw) * rh * C), blurredPart;
   if (!reach.empty()) {
     for (int y = 0; y < rh; ++y)
-      std::memcpy(&part[static_cast<size_t>(y) * rw * 4],
-                  source + (static_cast<size_t>(reach.top + y) * width + reach.left) * 4, static_cast<size_t>(rw) * 4);
+      std::memcpy(&part[static_cast<size_t>(y) * rw * C],
+                  source + (static_cast<size_t>(reach.top + y) * width + reach.left) * C, static_cast<size_t>(rw) * C);
     blurredPart.resize(part.size());
-    BlurPlane(blurredPart.data(), part.data(), rw, rh, 4, K, r);
+    BlurPlane(blurredPart.data(), part.data(), rw, rh, C, K, r);
   }
-  // Each row of the square spread over the picture's width.
-  std::vector<BYTE> rows(static_cast<size_t>(n) * width * 4);
-  for (int sy = 0; sy < n; ++sy) {
-    const BYTE* from = &blurredSquare[static_cast<size_t>(sy) * n * 4];
-    BYTE* to = &rows[static_cast<size_t>(sy) * width * 4];
-    std::memcpy(to, from, static_cast<size_t>(r) * 4);
-    for (int x = r; x < width - r; ++x) std::memcpy(to + static_cast<size_t>(x) * 4, from + static_cast<size_t>(r) * 4, 4);
-    std::memcpy(to + static_cast<size_t>(width - r) * 4, from + static_cast<size_t>(r + 1) * 4, static_cast<size_t>(r) * 4);
-  }
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  const std::vector<BYTE> rows = SpreadSquareRows<C>(blurredSquare, width, r);
+  const size_t rowBytes = static_cast<size_t>(width) * C;
   for (int y = 0; y < height; ++y) {
-    const int sy = y < r ? y : y >= height - r ? r + 1 + (y - (height - r)) : r;
+    const int sy = SquareIndex(y, height, r);
     BYTE* to = destination + static_cast<size_t>(y) * rowBytes;
     if (y >= near.top && y < near.bottom) {
-      const BYTE* from = &blurredPart[(static_cast<size_t>(y - reach.top) * rw + (near.left - reach.left)) * 4];
+      const BYTE* from = &blurredPart[(static_cast<size_t>(y - reach.top) * rw + (near.left - reach.left)) * C];
       const BYTE* plain = &rows[static_cast<size_t>(sy) * rowBytes];
-      std::memcpy(to, plain, static_cast<size_t>(near.left) * 4);
-      std::memcpy(to + static_cast<size_t>(near.left) * 4, from, static_cast<size_t>(near.right - near.left) * 4);
-      std::memcpy(to + static_cast<size_t>(near.right) * 4, plain + static_cast<size_t>(near.right) * 4,
-                  static_cast<size_t>(width - near.right) * 4);
+      std::memcpy(to, plain, static_cast<size_t>(near.left) * C);
+      std::memcpy(to + static_cast<size_t>(near.left) * C, from, static_cast<size_t>(near.right - near.left) * C);
+      std::memcpy(to + static_cast<size_t>(near.right) * C, plain + static_cast<size_t>(near.right) * C,
+                  static_cast<size_t>(width - near.right) * C);
     } else {
       std::memcpy(to, &rows[static_cast<size_t>(sy) * rowBytes], rowBytes);
     }
@@ -234,20 +252,6 @@ bool BlurAroundBox(BYTE* destination, const BYTE* source, int width, int height,
   return true;
 }
 
-}  // namespace
-
-void BlurPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma) {
-  if (width <= 0 || height <= 0) return;
-  int r = KernelRadius(sigma);
-  // Shrinking by one tap a side until 2r + 1 fits both sides ends here.
-  r = std::min(r, (std::min(width, height) - 1) / 2);
-  const std::vector<double> K = BuildKernel(sigma, r);
-  // Layers are mostly one value (a colour at alpha 0) around a small shape.
-  if (BlurAroundBox(destination, source, width, height, K.data(), r)) return;
-  BlurPlane(destination, source, width, height, 4, K.data(), r);
-}
-
-namespace {
 // Whole pixels as 32-bit words (alpha in the top byte) through local pointers, which the
 // compiler turns into vector loops.
 IMAGING_CLONES
@@ -269,7 +273,99 @@ void PutAlpha(BYTE* destination, const BYTE* source, const BYTE* __restrict alph
     std::memcpy(destination + p * 4, &px, 4);
   }
 }
+
+// Colour bytes of `colours` with the alpha of `alpha`, count pixels.
+IMAGING_CLONES
+void JoinAlpha(BYTE* __restrict destination, const BYTE* __restrict colours, const BYTE* __restrict alpha, size_t count) {
+  for (size_t p = 0; p < count; ++p) {
+    std::uint32_t px;
+    std::memcpy(&px, colours + p * 4, 4);
+    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha[p]) << 24;
+    std::memcpy(destination + p * 4, &px, 4);
+  }
+}
+
+// A picture of one colour whose alpha plane is read and taken out in one pass: false as soon as
+// a block of pixels has another colour.
+IMAGING_CLONES
+bool TakeAlphaOfOneColour(const BYTE* source, BYTE* __restrict alpha, size_t count) {
+  std::uint32_t first;
+  std::memcpy(&first, source, 4);
+  first &= 0x00FFFFFFu;
+  constexpr size_t kRun = 256;
+  for (size_t p0 = 0; p0 < count; p0 += kRun) {
+    const size_t p1 = std::min(count, p0 + kRun);
+    std::uint32_t other = 0;
+    for (size_t p = p0; p < p1; ++p) {
+      std::uint32_t px;
+      std::memcpy(&px, source + p * 4, 4);
+      other |= (px & 0x00FFFFFFu) ^ first;
+      alpha[p] = static_cast<BYTE>(px >> 24);
+    }
+    if (other) return false;
+  }
+  return true;
+}
+
+// Layers are mostly one colour at many alphas: the alpha plane is blurred alone (a quarter of the
+// work). False (nothing written) when the colours differ.
+bool BlurOneColour(BYTE* destination, const BYTE* source, int width, int height, double sigma) {
+  const size_t count = static_cast<size_t>(width) * height;
+  thread_local std::vector<BYTE> alpha, blurred;
+  if (alpha.size() < count) alpha.resize(count), blurred.resize(count);
+  if (!TakeAlphaOfOneColour(source, alpha.data(), count)) return false;
+  std::uint32_t colour;
+  std::memcpy(&colour, source, 4);
+  const OneColourBlur rows = BlurOneColourLayer(blurred.data(), alpha.data(), colour, width, height, sigma);
+  const size_t row = static_cast<size_t>(width);
+  for (int y = 0; y < height; ++y) JoinAlpha(destination + y * row * 4, rows.Row(y), blurred.data() + y * row, row);
+  return true;
+}
+
 }  // namespace
+
+namespace {
+// Shrinking by one tap a side until 2r + 1 fits both sides ends here.
+int FittedRadius(double sigma, int width, int height) {
+  return std::min(KernelRadius(sigma), (std::min(width, height) - 1) / 2);
+}
+}  // namespace
+
+const BYTE* OneColourBlur::Row(int y) const {
+  return &rows[static_cast<size_t>(SquareIndex(y, height, r)) * width * 4];
+}
+
+OneColourBlur BlurOneColourLayer(BYTE* blurredAlpha, const BYTE* alpha, std::uint32_t colour, int width, int height,
+                                 double sigma) {
+  OneColourBlur out;
+  if (width <= 0 || height <= 0) return out;
+  const int r = FittedRadius(sigma, width, height);
+  const std::vector<double> K = BuildKernel(sigma, r);
+  if (!BlurAroundBox<1>(blurredAlpha, alpha, width, height, K.data(), r))
+    BlurPlane(blurredAlpha, alpha, width, height, 1, K.data(), r);
+  // Each colour byte is the blur of one value, which depends only on how the window is clipped:
+  // a (2r + 1)-square of the colour has every kind.
+  const int n = 2 * r + 1;
+  std::vector<BYTE> square(static_cast<size_t>(n) * n * 4), blurredSquare(square.size());
+  for (size_t i = 0; i < static_cast<size_t>(n) * n; ++i) std::memcpy(&square[i * 4], &colour, 4);
+  BlurPlane(blurredSquare.data(), square.data(), n, n, 4, K.data(), r);
+  out.r = r;
+  out.width = width;
+  out.height = height;
+  out.rows = SpreadSquareRows<4>(blurredSquare, width, r);
+  return out;
+}
+
+void BlurPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma) {
+  if (width <= 0 || height <= 0) return;
+  const int r = FittedRadius(sigma, width, height);
+  const std::vector<double> K = BuildKernel(sigma, r);
+  // Layers are mostly one colour, and one value (the colour at alpha 0) around a small shape.
+  if (r > 0 && BlurOneColour(destination, source, width, height, sigma)) return;
+  if (BlurAroundBox<4>(destination, source, width, height, K.data(), r)) return;
+  BlurPlane(destination, source, width, height, 4, K.data(), r);
+}
+
 
 void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma) {
   if (width <= 0 || height <= 0) return;

@@ -2,6 +2,7 @@
 // r = ceil(3 sigma). Windows that leave the image are clipped and renormalised; every
 // conversion to a byte truncates.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -25,6 +26,17 @@ void BlurPixels(BYTE* destination, const BYTE* source, int width, int height, do
 // The alpha byte only; colour bytes are the source's. The kernel keeps its length and windows
 // are clipped at both ends when the image is narrower than the kernel.
 void BlurAlphaPixels(BYTE* destination, const BYTE* source, int width, int height, double sigma);
+
+// What BlurPixels gives a picture of one colour (bytes B, G, R, any alpha as a 32-bit word) at
+// the alphas of a byte plane: the blurred plane goes to blurredAlpha, and the colour bytes of
+// each row's pixels, which depend only on how each window is clipped, are kept for Row(y).
+struct OneColourBlur {
+  int r = 0, width = 0, height = 0;
+  std::vector<BYTE> rows;  // 2r + 1 rows of width pixels; their alpha bytes mean nothing
+  const BYTE* Row(int y) const;
+};
+OneColourBlur BlurOneColourLayer(BYTE* blurredAlpha, const BYTE* alpha, std::uint32_t colour, int width, int height,
+                                 double sigma);
 
 // One separable pass pair over `channels` interleaved bytes per pixel with the given kernel. The
 // AVX-512 passes run where platform::VectorUnitAllowed grants kAvx512Vbmi, the portable loops

@@ -1,10 +1,15 @@
 // The foundation component: powder areas and liquid foundation built on the face image. Every
 // shape is mapped into the image by the rendering's own scale and offset, so a thumbnail's
 // foundation lands on the thumbnail's face, and the liquid layer's origin is the rendering's own.
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/GaussianBlur.h"
+#include "foundation/imaging/ParallelRows.h"
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/FoundationLayer.h"
@@ -139,7 +144,36 @@ void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {
   L.rect = box;
 }
 
-void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) {
+namespace {
+
+// One row of the liquid layer: the colour bytes of the blurred colour's row, the alpha times
+// percent (truncated to a byte, as the strength slider scales it).
+IMAGING_CLONES
+void WriteLiquidRow(BYTE* __restrict to, const BYTE* __restrict colours, const BYTE* __restrict alpha, int count,
+                    int percent) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t px;
+    std::memcpy(&px, colours + 4 * x, 4);
+    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(static_cast<BYTE>(percent * alpha[x] / 100)) << 24;
+    std::memcpy(to + 4 * x, &px, 4);
+  }
+}
+
+IMAGING_CLONES
+void PutAlphaRow(BYTE* __restrict to, const BYTE* __restrict alpha, int count) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t px;
+    std::memcpy(&px, to + 4 * x, 4);
+    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha[x]) << 24;
+    std::memcpy(to + 4 * x, &px, 4);
+  }
+}
+
+// The liquid layer is one colour at the alphas of its span sets: it is filled, blurred and kept
+// to the skin as a plane of alpha bytes (the thread keeps the planes for the next rendering, as
+// the layer is photo-sized) and its pixels are written once. The image's alpha is scaled by
+// percent; the source image keeps the whole alpha.
+void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
   if (!L.image) return;
   const int w = static_cast<int>(L.image->GetWidth()), h = static_cast<int>(L.image->GetHeight());
   POINT anchors[kMakeupAnchorCount];
@@ -156,10 +190,46 @@ void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) {
   strong = Gdiplus::SpanSet::Combine(strong, skin, Gdiplus::CombineModeIntersect);
   middle = Gdiplus::SpanSet::Combine(middle, skin, Gdiplus::CombineModeIntersect);
   const LiquidAlphas alphas = LiquidAlphasOf(type);
+  const size_t count = static_cast<size_t>(w) * h;
+  thread_local std::vector<BYTE> alpha, blurred;
+  if (alpha.size() < count) alpha.resize(count), blurred.resize(count);
+  std::memset(alpha.data(), 0, count);
   // Later sets win: the first two anchor groups come first in the order that decides.
-  FillLayerSpans(L.image.get(), L.colors[0], {{&skin, alphas.face}, {&middle, alphas.middle}, {&strong, alphas.strong}});
-  if (Gdiplus::Bitmap* blurred = GaussianBlur(L.image.get(), 3.0 * run.frame.s)) ReplaceBitmap(L.image, blurred);
-  ConfineToSkin(L.image.get(), run.liquidOrigin.x, run.liquidOrigin.y, run.image, RunSkinModel(run),
-                kSkinEdgeSoftening * run.frame.s);
-  ReplaceBitmap(L.sourceImage, CloneWholeBitmap(L.image));
+  const std::pair<const Gdiplus::SpanSet*, BYTE> sets[] = {{&skin, alphas.face}, {&middle, alphas.middle}, {&strong, alphas.strong}};
+  for (const auto& [set, alphaOfSet] : sets) {
+    const BYTE value = alphaOfSet;
+    const int top = std::max(set->Top(), 0), bottom = std::min(set->Bottom(), h);
+    for (int y = top; y < bottom; ++y) {
+      BYTE* row = alpha.data() + static_cast<size_t>(y) * w;
+      set->ForEachRun(y, 0, w, [&](int x0, int x1) { std::memset(row + x0, value, static_cast<size_t>(x1 - x0)); });
+    }
+  }
+  const COLORREF c = L.colors[0];
+  const std::uint32_t colour = ((c >> 16) & 0xFFu) | (c & 0xFF00u) | (c & 0xFFu) << 16;
+  const gaussian::OneColourBlur rows =
+      gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, 3.0 * run.frame.s);
+  ConfineAlphaPlaneToSkin(blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y, run.image, RunSkinModel(run),
+                          kSkinEdgeSoftening * run.frame.s);
+  {
+    imaging::BitmapLock lock(L.image.get());
+    if (!lock.ok()) return;
+    for (int y = 0; y < h; ++y)
+      WriteLiquidRow(lock.bits() + static_cast<size_t>(y) * lock.stride(), rows.Row(y),
+                     blurred.data() + static_cast<size_t>(y) * w, w, percent);
+  }
+  if (percent == 100) {
+    ReplaceBitmap(L.sourceImage, CloneWholeBitmap(L.image));
+    return;
+  }
+  ReplaceBitmap(L.sourceImage, L.image->Clone(whole, PixelFormat32bppARGB, [&](INT y, BYTE* row) {
+    PutAlphaRow(row, blurred.data() + static_cast<size_t>(y) * w, w);
+  }));
+}
+
+}  // namespace
+
+void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& L, int type) { RenderLiquidLayer(run, L, type, 100); }
+
+void RenderPresetLiquidLayerScaled(PresetRun& run, MakeupLayer& L, int type, int percent) {
+  RenderLiquidLayer(run, L, type, percent);
 }

@@ -67,8 +67,7 @@ void RenderFoundation(int& liquidType, PresetRun& run, const PresetComponent& c)
     // The layer keeps the alphas of type 0 whatever its type, which only names it: a rendering
     // with the type's alphas would be drawn over whole, so it is rendered once, with type 0's.
     PlacePresetLiquidLayer(run, r.powder, r.powderSecond, liquid, liquidType);
-    RenderPresetLiquidLayer(run, liquid, 0);
-    if (liquid.image.get() && liquid.sourceImage.get()) CopyAlphaScaled(liquid.image.get(), liquid.sourceImage.get(), liquid.strength);
+    RenderPresetLiquidLayerScaled(run, liquid, 0, liquid.strength);
     return;
   }
   // The powder table has eight records per side.

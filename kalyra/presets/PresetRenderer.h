@@ -93,6 +93,8 @@ void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& liquidLayer);
 void PlacePresetLiquidLayer(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
                             MakeupLayer& liquidLayer, int type);
 void RenderPresetLiquidLayer(PresetRun& run, MakeupLayer& liquidLayer, int type);
+// The same with the image's alpha times percent / 100 (truncated to a byte), the source image's whole.
+void RenderPresetLiquidLayerScaled(PresetRun& run, MakeupLayer& liquidLayer, int type, int percent);
 // Mode 0 or 3 lip colour, 1 liner, 2 lipstick; texture 0 to 3.
 void RenderPresetLips(PresetRun& run, MakeupLayer& colorLayer, MakeupLayer& ringLayer, MakeupLayer& linerLayer,
                       int mode, int texture);

@@ -208,6 +208,12 @@ bool ClearBlock(const BYTE* p) {
   return ((any[0] | any[1] | any[2] | any[3]) >> 24) == 0;
 }
 
+bool ClearBytes(const BYTE* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v == 0;
+}
+
 AlphaBox AlphaBoxOf(const imaging::BitmapLock& lock, int width, int height) {
   AlphaBox box{width, height, 0, 0};
   for (int y = 0; y < height; ++y) {
@@ -219,6 +225,23 @@ AlphaBox AlphaBoxOf(const imaging::BitmapLock& lock, int width, int height) {
     int x1 = width;
     while (x1 - 16 > x0 && ClearBlock(row + 4 * (x1 - 16))) x1 -= 16;
     while (row[4 * (x1 - 1) + 3] == 0) --x1;
+    box = {std::min(box.left, x0), std::min(box.top, y), std::max(box.right, x1), y + 1};
+  }
+  return box.empty() ? AlphaBox{} : box;
+}
+
+// The same for a plane of alpha bytes.
+AlphaBox AlphaBoxOfPlane(const BYTE* alpha, int width, int height) {
+  AlphaBox box{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    const BYTE* row = alpha + static_cast<size_t>(y) * width;
+    int x0 = 0;
+    while (x0 + 8 <= width && ClearBytes(row + x0)) x0 += 8;
+    while (x0 < width && row[x0] == 0) ++x0;
+    if (x0 == width) continue;
+    int x1 = width;
+    while (x1 - 8 > x0 && ClearBytes(row + x1 - 8)) x1 -= 8;
+    while (row[x1 - 1] == 0) --x1;
     box = {std::min(box.left, x0), std::min(box.top, y), std::max(box.right, x1), y + 1};
   }
   return box.empty() ? AlphaBox{} : box;
@@ -283,6 +306,12 @@ void MaskAlphaRow(BYTE* __restrict pixels, const BYTE* __restrict mask, int coun
   }
 }
 
+// The same for bytes of an alpha plane.
+IMAGING_CLONES
+void MaskAlphaBytes(BYTE* __restrict alpha, const BYTE* __restrict mask, int count) {
+  for (int x = 0; x < count; ++x) alpha[x] = static_cast<BYTE>((alpha[x] * mask[x] + 127) / 255);
+}
+
 // The layer's alpha within `box` multiplied by the mask of `part` (which holds the box), in place.
 void ApplySkinMask(const imaging::BitmapLock& layer, const AlphaBox& box, const std::vector<BYTE>& mask,
                    const AlphaBox& part) {
@@ -330,6 +359,23 @@ void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* p
                    double soften) {
   if (!layer || !photo || !model.valid) return;
   ConfineAll({layer}, left, top, photo, model, soften);
+}
+
+void ConfineAlphaPlaneToSkin(BYTE* alpha, int width, int height, int left, int top, Gdiplus::Bitmap* photo,
+                             const SkinModel& model, double soften) {
+  if (!alpha || width <= 0 || height <= 0 || !photo || !model.valid) return;
+  const AlphaBox box = AlphaBoxOfPlane(alpha, width, height);
+  if (box.empty()) return;
+  const int reach = soften > 0 ? runlength::MakeCurve(soften).L : 0;
+  const AlphaBox part{std::max(0, box.left - reach), std::max(0, box.top - reach), std::min(width, box.right + reach),
+                      std::min(height, box.bottom + reach)};
+  const std::vector<BYTE> mask = SkinMaskUnder(part, left, top, photo, model, soften);
+  if (mask.empty()) return;
+  const int partWidth = part.right - part.left;
+  for (int y = box.top; y < box.bottom; ++y)
+    MaskAlphaBytes(alpha + static_cast<size_t>(y) * width + box.left,
+                   mask.data() + static_cast<size_t>(y - part.top) * partWidth + (box.left - part.left),
+                   box.right - box.left);
 }
 
 void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,

@@ -36,6 +36,9 @@ double SkinLikeness(const SkinModel& model, const unsigned char* bgr);
 // changes for a model that is not valid.
 void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                    double soften);
+// The same for a layer's alpha bytes alone, a plane of width x height bytes.
+void ConfineAlphaPlaneToSkin(unsigned char* alpha, int width, int height, int left, int top, Gdiplus::Bitmap* photo,
+                             const SkinModel& model, double soften);
 // The same for a layer's image and its source image (the strength slider's reference).
 void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                         double soften);

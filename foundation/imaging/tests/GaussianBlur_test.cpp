@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "foundation/imaging/GaussianBlurPasses.h"
 #include "foundation/imaging/tests/ImagingFixtures.h"
@@ -229,6 +230,60 @@ TEST(GaussianBlur, AShapeOnOneValueGivesTheWholeBlursBytes) {
                                  << " background alpha " << int(bg[3]) << " portable " << portable;
         gaussian::BlurPixels(src.data(), src.data(), c.w, c.h, c.sigma);
         ASSERT_EQ(src, expected) << c.w << "x" << c.h << " s" << c.sigma << " in place";
+      }
+  }
+}
+
+// A layer of one colour at many alphas has its alpha plane blurred alone and its colour bytes
+// filled in by kind of clipping: every alpha pattern (a small shape, alphas everywhere, none),
+// kernels shrunk to the picture, and the plane handed in by itself must give the whole blur's bytes.
+TEST(GaussianBlur, OneColourLayersGiveTheWholeBlursBytes) {
+  struct Case {
+    int w, h;
+    double sigma;
+    AlphaKind alpha;
+    int x0, y0, x1, y1;  // the alphas' box; the whole picture when empty
+  } cases[] = {
+      {120, 90, 3.0, AlphaKind::Patchy, 0, 0, 0, 0},    {97, 45, 5.0, AlphaKind::Random, 0, 0, 0, 0},
+      {20, 100, 8.0, AlphaKind::Random, 0, 0, 0, 0},    {120, 90, 2.0, AlphaKind::Patchy, 50, 40, 60, 48},
+      {120, 90, 2.0, AlphaKind::Patchy, 112, 82, 120, 90}, {5, 3, 0.7, AlphaKind::Random, 0, 0, 0, 0},
+      {1, 1, 3.0, AlphaKind::Random, 0, 0, 0, 0},       {300, 40, 1.5, AlphaKind::Opaque, 0, 0, 0, 0},
+      {64, 64, 0.8, AlphaKind::Patchy, 30, 30, 30, 30},
+  };
+  const std::uint8_t colours[][3] = {{0, 0, 0}, {200, 120, 30}, {255, 255, 255}};
+  int seed = 3;
+  for (bool portable : {false, true}) {
+    const platform::ScopedVectorCeiling ceiling(portable ? platform::VectorUnit::kPortable
+                                                         : platform::VectorUnit::kAvx512Vbmi);
+    for (const Case& c : cases)
+      for (const auto& colour : colours) {
+        Pixels src = Flat(c.w, c.h, colour[0], colour[1], colour[2], 0);
+        const Pixels alphas = MakePicture(c.w, c.h, ++seed, c.alpha);
+        const bool whole = c.x1 == c.x0 && c.x0 == 0;
+        std::vector<BYTE> plane(static_cast<size_t>(c.w) * c.h);
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x)
+            if (whole || (x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1))
+              plane[static_cast<size_t>(y) * c.w + x] = At(src, c.w, x, y)[3] = At(alphas, c.w, x, y)[3];
+        const Pixels expected = ReferenceBlur(src, c.w, c.h, c.sigma, false);
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " s" + std::to_string(c.sigma) +
+                                 " colour " + std::to_string(colour[0]) + " portable " + std::to_string(portable);
+        Pixels out(src.size());
+        gaussian::BlurPixels(out.data(), src.data(), c.w, c.h, c.sigma);
+        ASSERT_EQ(out, expected) << what;
+        out = src;
+        gaussian::BlurPixels(out.data(), out.data(), c.w, c.h, c.sigma);
+        ASSERT_EQ(out, expected) << what << " in place";
+        std::vector<BYTE> blurred(plane.size());
+        const std::uint32_t word = colour[0] | colour[1] << 8 | colour[2] << 16 | 0x5A000000u;
+        const gaussian::OneColourBlur rows =
+            gaussian::BlurOneColourLayer(blurred.data(), plane.data(), word, c.w, c.h, c.sigma);
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x) {
+            const BYTE* e = At(expected, c.w, x, y);
+            ASSERT_EQ(blurred[static_cast<size_t>(y) * c.w + x], e[3]) << what << " plane at " << x << "," << y;
+            ASSERT_EQ(0, std::memcmp(rows.Row(y) + 4 * x, e, 3)) << what << " colour at " << x << "," << y;
+          }
       }
   }
 }

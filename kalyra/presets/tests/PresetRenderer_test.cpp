@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/imaging/PixelOps.h"
 #include "foundation/imaging/Resample.h"
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/presets/PresetMaterials.h"
@@ -232,6 +233,29 @@ TEST_F(PresetRendering, LiquidFillFollowsTheTypeTable) {
       if (n > counts[commonest]) commonest = alpha;
     EXPECT_EQ(commonest, c.commonest);
     EXPECT_EQ(counts.rbegin()->first, c.highest);
+  }
+}
+
+// The full rendering scales the liquid layer's alpha by its strength as it writes it: the same
+// bytes as rendering it whole and scaling a copy of the source's alpha, the source kept whole.
+TEST_F(PresetRendering, LiquidLayerScaledAsItIsWrittenMatchesScalingAfterwards) {
+  for (int percent : {100, 60, 1, 0, 150}) {
+    SCOPED_TRACE(percent);
+    BitmapPtr photo = Photo();
+    PresetRun plain(inputs, photo.get(), 1.0, 0, 0), scaled(inputs, photo.get(), 1.0, 0, 0);
+    MakeupLayer& a = plain.records[PresetSlot::LiquidFoundation];
+    MakeupLayer& b = scaled.records[PresetSlot::LiquidFoundation];
+    a.colors[0] = b.colors[0] = RGB(214, 170, 140);
+    BuildPresetLiquidRegion(plain, a);
+    BuildPresetLiquidRegion(scaled, b);
+    RenderPresetLiquidLayer(plain, a, 1);
+    CopyAlphaScaled(a.image.get(), a.sourceImage.get(), percent);
+    RenderPresetLiquidLayerScaled(scaled, b, 1, percent);
+    PackedPixels pa, pb, sa, sb;
+    ASSERT_TRUE(ReadPixels(a.image.get(), pa) && ReadPixels(b.image.get(), pb));
+    ASSERT_TRUE(ReadPixels(a.sourceImage.get(), sa) && ReadPixels(b.sourceImage.get(), sb));
+    EXPECT_EQ(pa.bytes, pb.bytes);
+    EXPECT_EQ(sa.bytes, sb.bytes);
   }
 }
 

@@ -231,9 +231,15 @@ TEST(SkinMask, MaskAroundThePaintedPartIsTheWholeLayersMask) {
   for (const Case& c : cases) {
     Bmp layer = PatchLayer(c.w, c.h, {c.x0, c.y0, c.x1, c.y1}, ++seed);
     const std::vector<Px> expected = PlainlyConfined(layer.get(), c.left, c.top, photo.get(), model, c.soften);
+    // The layer's alphas alone, as a plane, get the same.
+    std::vector<BYTE> plane, expectedPlane;
+    for (const Px& px : AllPixels(layer.get())) plane.push_back(px[3]);
+    for (const Px& px : expected) expectedPlane.push_back(px[3]);
     ConfineToSkin(layer.get(), c.left, c.top, photo.get(), model, c.soften);
     ASSERT_EQ(AllPixels(layer.get()), expected) << c.w << "x" << c.h << " at " << c.left << "," << c.top << " box "
                                                 << c.x0 << "," << c.y0 << " soften " << c.soften;
+    ConfineAlphaPlaneToSkin(plane.data(), c.w, c.h, c.left, c.top, photo.get(), model, c.soften);
+    ASSERT_EQ(plane, expectedPlane) << c.w << "x" << c.h << " at " << c.left << "," << c.top << " plane";
   }
   // A layer and its source image painted in different places share one mask around both.
   MakeupLayer both;
