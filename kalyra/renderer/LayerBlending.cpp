@@ -106,9 +106,6 @@ inline void BlendNormalPixel(const BYTE* p, BYTE* q) {
 // Two pixels as doubles, channel by channel.
 BLEND_AVX512 inline __m512d TwoPixels(__m128i bytes) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(bytes)); }
 BLEND_AVX512 inline __m512d Pd8(__m256i v) { return _mm512_cvtepi32_pd(v); }
-BLEND_AVX512 inline __m256i Lo(__m512i v) { return _mm512_castsi512_si256(v); }
-BLEND_AVX512 inline __m256i Hi(__m512i v) { return _mm512_extracti64x4_epi64(v, 1); }
-BLEND_AVX512 inline __m512i Join(__m256i lo, __m256i hi) { return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1); }
 
 // Eight pixels: every lane does Mix's multiplications and addition in Mix's order, so the bytes
 // are Mix's (1 - a is the same double as the table's); the alpha lanes are worked too and then
@@ -144,51 +141,140 @@ BLEND_AVX512 inline void BlendNormal8(const BYTE* p, BYTE* q, bool keepAlpha) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_blendv_epi8(alpha, keepColour, colour));
 }
 
-// Sixteen pixels per step in whole numbers: with N = base (255 - alpha) + layer alpha, Mix's
-// exact value is N / 255, and its doubles truncate to the quotient whenever the division leaves
-// a remainder (the fraction is then at least 1 / 255, far beyond their error). Where it divides
-// exactly the doubles may fall just short, so a step with such a lane (alpha neither 0 nor 255)
-// is taken in Mix's doubles instead.
+// Mix(base, colour, alpha / 255) of 32 channel words in whole numbers: with N = base (255 -
+// alpha) + colour alpha, Mix's exact value is N / 255, and its doubles truncate to the quotient
+// whenever the division leaves a remainder (the fraction is then at least 1 / 255, far beyond
+// their error). Where it divides exactly with alpha neither 0 nor 255 they may fall one short.
+BLEND_AVX512 inline __m512i MixWords(__m512i base, __m512i colour, __m512i alpha) {
+  return _mm512_add_epi16(_mm512_mullo_epi16(base, _mm512_sub_epi16(_mm512_set1_epi16(255), alpha)),
+                          _mm512_mullo_epi16(colour, alpha));
+}
+
+// N / 255 truncated, for N up to 65535.
+BLEND_AVX512 inline __m512i Quotients(__m512i n) {
+  return _mm512_srli_epi16(_mm512_mulhi_epu16(n, _mm512_set1_epi16(static_cast<short>(32897))), 7);
+}
+
+// The words N that 255 divides, among `lanes`: 65279 is 255's inverse modulo 2^16, so the
+// product is N / 255 (at most 257) for them and above 257 for every other word.
+BLEND_AVX512 inline __mmask32 ExactWords(__mmask32 lanes, __m512i n) {
+  return _mm512_mask_cmple_epu16_mask(lanes, _mm512_mullo_epi16(n, _mm512_set1_epi16(static_cast<short>(65279))),
+                                      _mm512_set1_epi16(257));
+}
+
+// Bit a % 16 of word a / 16: under alpha a some byte mixed with itself (which divides exactly)
+// comes out one short in Mix's doubles; under the other alphas such lanes need no redoing.
+BLEND_AVX512 __m512i SelfMixShortfalls() {
+  static const std::vector<uint16_t> words = [] {
+    std::vector<uint16_t> w(32);
+    for (int a = 0; a < 256; ++a)
+      for (int v = 0; v < 256; ++v)
+        if (blend::Mix(v, v, a / 255.0) != v) w[a / 16] |= static_cast<uint16_t>(1u << (a % 16));
+    return w;
+  }();
+  __m512i v;
+  std::memcpy(&v, words.data(), sizeof v);
+  return v;
+}
+
+// Pixels whose mix Mix's own doubles decide, set aside for a block of up to 256 pixels and
+// redone at its end: the base pixels with their place in the block in the alpha byte, and the
+// colours with the layer's alpha there.
+struct MixRedo {
+  static constexpr int kBlock = 256;
+  alignas(64) uint32_t bases[kBlock + 16], colours[kBlock + 16];
+  int count = 0;
+};
+
+// The block's pixels set aside, eight at a time in Mix's doubles; each keeps the alpha it was
+// written with.
+BLEND_AVX512 void RedoMixes(BYTE* block, MixRedo& redo) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  for (int j = 0; j < redo.count; j += 8) {
+    const int n = std::min(8, redo.count - j);
+    const __mmask8 live = static_cast<__mmask8>((1u << n) - 1);
+    const __m256i q = _mm256_maskz_loadu_epi32(live, redo.bases + j);
+    const __m256i c = _mm256_maskz_loadu_epi32(live, redo.colours + j);
+    const __m512d a = _mm512_i32gather_pd(_mm256_srli_epi32(c, 24), kFactors.a, 8);
+    const __m512d rest = _mm512_sub_pd(_mm512_set1_pd(1.0), a);
+    __m256i mixed = _mm256_setzero_si256();
+    for (int channel = 0; channel < 3; ++channel) {
+      const __m256i qc = _mm256_and_si256(_mm256_srli_epi32(q, 8 * channel), byte);
+      const __m256i cc = _mm256_and_si256(_mm256_srli_epi32(c, 8 * channel), byte);
+      const __m256i m = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(Pd8(qc), rest), _mm512_mul_pd(Pd8(cc), a)));
+      mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(m, 8 * channel));
+    }
+    alignas(32) uint32_t pixels[8], places[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pixels), mixed);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(places), _mm256_srli_epi32(q, 24));
+    for (int k = 0; k < n; ++k) {
+      BYTE* to = block + 4 * static_cast<size_t>(places[k]);
+      uint32_t v;
+      std::memcpy(&v, to, 4);
+      v = (v & 0xFF000000u) | pixels[k];
+      std::memcpy(to, &v, 4);
+    }
+  }
+  redo.count = 0;
+}
+
+// Mix(base, colour, alpha / 255) of the blue, green and red of sixteen pixels, alpha from the
+// layer pixels p, in whole numbers; the alpha comes out as the base's. Blue and red go in one
+// vector of words, green and alpha in the other. The active pixels with a lane the doubles
+// may decide go to `redo`, with `place` (their places in the block, in the alpha bytes).
+BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask16 active, __m512i place,
+                                  __m512i selfShortfalls, MixRedo& redo) {
+  const __mmask64 alphaBytes = 0x8888888888888888ull;
+  const __m512i one = _mm512_set1_epi16(1), low = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i pa = _mm512_srli_epi32(p, 24), aw = _mm512_or_si512(pa, _mm512_slli_epi32(pa, 16));
+  const __m512i c = _mm512_mask_blend_epi8(alphaBytes, colour, q);
+  const __m512i cBR = _mm512_and_si512(c, low), cGA = _mm512_srli_epi16(c, 8);
+  const __m512i qBR = _mm512_and_si512(q, low), qGA = _mm512_srli_epi16(q, 8);
+  const __m512i nBR = MixWords(qBR, cBR, aw), nGA = MixWords(qGA, cGA, aw);
+  // Lanes to redo: exact, alpha 1-254, and not a byte mixed with itself under an alpha that
+  // always gives it back.
+  const __mmask32 partial = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(aw, one), _mm512_set1_epi16(254));
+  const __m512i shortfalls = _mm512_permutexvar_epi16(_mm512_srli_epi16(aw, 4), selfShortfalls);
+  const __mmask32 selfShort =
+      _mm512_test_epi16_mask(_mm512_srlv_epi16(shortfalls, _mm512_and_si512(aw, _mm512_set1_epi16(15))), one);
+  const __mmask32 redoBR = ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qBR, cBR)), nBR);
+  const __mmask32 redoGA =
+      ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qGA, cGA)) & 0x55555555u, nGA);
+  // Set aside without a branch: most steps of a photo have some.
+  const __m512i words = _mm512_movm_epi16(redoBR | redoGA);
+  const __mmask16 pixels = _mm512_mask_test_epi32_mask(active, words, words);
+  _mm512_storeu_si512(redo.bases + redo.count,
+                      _mm512_maskz_compress_epi32(pixels, _mm512_mask_blend_epi8(alphaBytes, q, place)));
+  _mm512_storeu_si512(redo.colours + redo.count,
+                      _mm512_maskz_compress_epi32(pixels, _mm512_mask_blend_epi8(alphaBytes, colour, p)));
+  redo.count += __builtin_popcount(pixels);
+  return _mm512_or_si512(Quotients(nBR), _mm512_slli_epi16(Quotients(nGA), 8));
+}
+
+// Places 0-15 in the alpha bytes, offset by `first`.
+BLEND_AVX512 inline __m512i Places(int first) {
+  return _mm512_slli_epi32(
+      _mm512_add_epi32(_mm512_set1_epi32(first), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
+      24);
+}
+
+// Normal mode, sixteen pixels per step by Mix16 (eight, then one, at the end of the row).
 BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __restrict base, int count,
                                        bool keepAlpha) {
-  // Each pixel's alpha word into its four words (bytes 6, 7 and 14, 15 of every 16).
-  const long long lowPixel = 0x0706070607060706LL, highPixel = 0x0F0E0F0E0F0E0F0ELL;
-  const __m512i alphaWords =
-      _mm512_setr_epi64(lowPixel, highPixel, lowPixel, highPixel, lowPixel, highPixel, lowPixel, highPixel);
-  const __m512i w255 = _mm512_set1_epi16(255), w32897 = _mm512_set1_epi16(static_cast<short>(32897));
-  const __mmask32 colourWords = 0x77777777u;
-  const __mmask64 colourBytes = 0x7777777777777777ull;
+  const __m512i alphaBits = _mm512_set1_epi32(-16777216), selfShortfalls = SelfMixShortfalls();
+  MixRedo redo;
   int i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const BYTE* p = layer + 4 * i;
-    BYTE* q = base + 4 * i;
-    const __m512i pb = _mm512_loadu_si512(p), qb = _mm512_loadu_si512(q);
-    __m512i mixed[2];
-    __mmask32 inexact = 0;
-    for (int h = 0; h < 2; ++h) {
-      const __m512i pw = _mm512_cvtepu8_epi16(h ? Hi(pb) : Lo(pb)), qw = _mm512_cvtepu8_epi16(h ? Hi(qb) : Lo(qb));
-      const __m512i a = _mm512_shuffle_epi8(pw, alphaWords), qa = _mm512_shuffle_epi8(qw, alphaWords);
-      const __m512i n = _mm512_add_epi16(_mm512_mullo_epi16(qw, _mm512_sub_epi16(w255, a)), _mm512_mullo_epi16(pw, a));
-      const __m512i quotient = _mm512_srli_epi16(_mm512_mulhi_epu16(n, w32897), 7);
-      const __mmask32 exact =
-          _mm512_cmpeq_epi16_mask(n, _mm512_sub_epi16(_mm512_slli_epi16(quotient, 8), quotient));
-      const __mmask32 partial = _mm512_test_epi16_mask(a, a) & _mm512_test_epi16_mask(qa, qa) &
-                                _mm512_cmpneq_epi16_mask(a, w255);
-      inexact |= exact & partial & colourWords;
-      mixed[h] = quotient;
+  while (i + 16 <= count) {
+    const int start = i, end = std::min(count & ~15, i + MixRedo::kBlock);
+    for (; i < end; i += 16) {
+      const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(base + 4 * i);
+      const __mmask16 active = _mm512_test_epi32_mask(p, alphaBits) & _mm512_test_epi32_mask(q, alphaBits);
+      // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
+      const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+      const __m512i mixed = Mix16(q, p, p, active, Places(i - start), selfShortfalls, redo);
+      _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
     }
-    if (inexact) {
-      BlendNormal8(p, q, keepAlpha);
-      BlendNormal8(p + 32, q + 32, keepAlpha);
-      continue;
-    }
-    const __m512i mix = Join(_mm512_cvtepi16_epi8(mixed[0]), _mm512_cvtepi16_epi8(mixed[1]));
-    const __mmask16 clear = static_cast<__mmask16>(_mm512_testn_epi32_mask(pb, _mm512_set1_epi32(-16777216)) |
-                                                   _mm512_testn_epi32_mask(qb, _mm512_set1_epi32(-16777216)));
-    // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
-    const __m512i keepColour = _mm512_mask_blend_epi32(clear, mix, qb);
-    const __m512i alpha = keepAlpha ? qb : _mm512_maskz_mov_epi32(static_cast<__mmask16>(~clear), qb);
-    _mm512_storeu_si512(q, _mm512_mask_blend_epi8(colourBytes, alpha, keepColour));
+    RedoMixes(base + 4 * start, redo);
   }
   for (; i + 8 <= count; i += 8) BlendNormal8(layer + 4 * i, base + 4 * i, keepAlpha);
   for (; i < count; ++i) {
@@ -274,17 +360,6 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
   return _mm512_mask_add_ps(q, _mm512_cmp_ps_mask(rest, den, _CMP_GE_OQ), q, one);
 }
 
-// blend::Mix of eight base and colour bytes, lane by lane in its order.
-BLEND_AVX512 inline __m256i MixChannel(__m256i baseChannel, __m256i colour, __m512d a, __m512d rest) {
-  return _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(Pd8(baseChannel), rest), _mm512_mul_pd(Pd8(colour), a)));
-}
-
-// The same for sixteen bytes, eight at a time.
-BLEND_AVX512 inline __m512i MixChannel16(__m512i baseChannel, __m512i colour, const __m512d a[2], const __m512d rest[2]) {
-  return Join(MixChannel(Lo(baseChannel), Lo(colour), a[0], rest[0]),
-              MixChannel(Hi(baseChannel), Hi(colour), a[1], rest[1]));
-}
-
 // Colour modes, sixteen pixels per step: the layer's hue and saturation and the base's
 // lightness by the integer HSL rules, back to RGB in whole numbers, then mixed or replaced.
 // Reads `source` and writes `out` (the same row, or one apart); with keepAlpha every pixel keeps
@@ -292,10 +367,16 @@ BLEND_AVX512 inline __m512i MixChannel16(__m512i baseChannel, __m512i colour, co
 BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
                                       bool keepAlpha) {
   const ColorTables& t = ColorModeTables();
+  const __m512i selfShortfalls = SelfMixShortfalls();
+  MixRedo redo;
   const __m512i byte = _mm512_set1_epi32(0xFF);
   const bool replace = mode == BlendMode::ColorReplace;
-  int i = 0;
+  int i = 0, start = 0, end = 0;
   for (; i + 16 <= count; i += 16) {
+    if (i == end) {
+      RedoMixes(out + 4 * start, redo);
+      start = i, end = std::min(count & ~15, i + MixRedo::kBlock);
+    }
     const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(source + 4 * i);
     const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
     const __mmask16 active = static_cast<__mmask16>(
@@ -360,21 +441,16 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
     const __m512i lanes = _mm512_set4_epi32(0x0F0C0C0C, 0x0B080808, 0x07040404, 0x03000000);
     const __m512i choice = _mm512_ternarylogic_epi32(places, _mm512_set1_epi32(0x00FFFFFF), lanes, 0xEA);
     __m512i blended = _mm512_shuffle_epi8(palette, choice);
-    if (!replace) {
-      // Mix(base, colour, alpha / 255): a and 1 - a, the doubles Mix takes.
-      const __m512i nb = _mm512_and_si512(blended, byte), ng = _mm512_and_si512(_mm512_srli_epi32(blended, 8), byte);
-      const __m512i nr = _mm512_and_si512(_mm512_srli_epi32(blended, 16), byte);
-      const __m512i qb = _mm512_and_si512(q, byte), qg = _mm512_and_si512(q8, byte), qr = _mm512_and_si512(q16, byte);
-      const __m512d fa[2] = {_mm512_i32gather_pd(Lo(pa), kFactors.a, 8), _mm512_i32gather_pd(Hi(pa), kFactors.a, 8)};
-      const __m512d rest[2] = {_mm512_sub_pd(_mm512_set1_pd(1.0), fa[0]), _mm512_sub_pd(_mm512_set1_pd(1.0), fa[1])};
-      blended = _mm512_or_si512(
-          _mm512_or_si512(MixChannel16(qb, nb, fa, rest), _mm512_slli_epi32(MixChannel16(qg, ng, fa, rest), 8)),
-          _mm512_or_si512(_mm512_slli_epi32(MixChannel16(qr, nr, fa, rest), 16), _mm512_slli_epi32(qa, 24)));
-    }
     // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
     const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-    _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
+    if (replace) {
+      _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
+      continue;
+    }
+    const __m512i mixed = Mix16(q, blended, p, active, Places(i - start), selfShortfalls, redo);
+    _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
   }
+  RedoMixes(out + 4 * start, redo);
   for (; i < count; ++i) {
     const BYTE alpha = source[4 * i + 3];
     std::memmove(out + 4 * i, source + 4 * i, 4);

@@ -183,6 +183,26 @@ TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytesForEveryLayerColour) {
     }
 }
 
+// The rows mix in whole numbers and leave to Mix's doubles the pixels where the division is
+// exact (where the doubles may fall one short): every base byte under every layer byte and
+// alpha, three pairs to a pixel, rows long enough for several blocks and a tail.
+TEST(LayerBlendingTest, NormalRowGivesMixForEveryBaseLayerAndAlpha) {
+  constexpr int kPairs = 256 * 256, kCount = (kPairs + 2) / 3;
+  std::vector<BYTE> layer(kCount * 4), base(kCount * 4), fast, slow;
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    for (int t = 0; t < kCount * 3; ++t) {
+      const int pair = t < kPairs ? t : 0, pixel = t / 3, channel = t % 3;
+      base[pixel * 4 + channel] = static_cast<BYTE>(pair >> 8);
+      layer[pixel * 4 + channel] = static_cast<BYTE>(pair);
+    }
+    for (int i = 0; i < kCount; ++i) base[i * 4 + 3] = 255, layer[i * 4 + 3] = static_cast<BYTE>(alpha);
+    fast = base, slow = base;
+    BlendRow(BlendMode::Normal, layer.data(), fast.data(), kCount);
+    for (int i = 0; i < kCount; ++i) blend::BlendPixel(BlendMode::Normal, &layer[i * 4], &slow[i * 4]);
+    ASSERT_EQ(fast, slow) << "alpha " << alpha;
+  }
+}
+
 // The colour modes read tables by the layer's hue and saturation and the base's lightness:
 // layer colours spread over the cube, each over bases of every lightness (grey and coloured).
 TEST(LayerBlendingTest, ColourModesGiveThePixelRuleBytesForEveryBaseLightness) {
