@@ -162,14 +162,14 @@ BLEND_AVX512 inline __mmask32 ExactWords(__mmask32 lanes, __m512i n) {
                                       _mm512_set1_epi16(257));
 }
 
-// Bit a % 16 of word a / 16: under alpha a some byte mixed with itself (which divides exactly)
+// Bit a / 32 of word a % 32: under alpha a some byte mixed with itself (which divides exactly)
 // comes out one short in Mix's doubles; under the other alphas such lanes need no redoing.
 BLEND_AVX512 __m512i SelfMixShortfalls() {
   static const std::vector<uint16_t> words = [] {
     std::vector<uint16_t> w(32);
     for (int a = 0; a < 256; ++a)
       for (int v = 0; v < 256; ++v)
-        if (blend::Mix(v, v, a / 255.0) != v) w[a / 16] |= static_cast<uint16_t>(1u << (a % 16));
+        if (blend::Mix(v, v, a / 255.0) != v) w[a % 32] |= static_cast<uint16_t>(1u << (a / 32));
     return w;
   }();
   __m512i v;
@@ -220,23 +220,24 @@ BLEND_AVX512 void RedoMixes(BYTE* block, MixRedo& redo) {
 
 // Mix(base, colour, alpha / 255) of the blue, green and red of sixteen pixels, alpha from the
 // layer pixels p, in whole numbers; the alpha comes out as the base's. Blue and red go in one
-// vector of words, green and alpha in the other. The active pixels with a lane the doubles
-// may decide go to `redo`, with `place` (their places in the block, in the alpha bytes).
+// vector of words, green and alpha in the other (colourHasBaseAlpha: the colour's alpha byte
+// is the base's already). The active pixels with a lane the doubles may decide go to `redo`,
+// with `place` (their places in the block, in the alpha bytes).
 BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask16 active, __m512i place,
-                                  __m512i selfShortfalls, MixRedo& redo) {
+                                  __m512i selfShortfalls, MixRedo& redo, bool colourHasBaseAlpha) {
   const __mmask64 alphaBytes = 0x8888888888888888ull;
   const __m512i one = _mm512_set1_epi16(1), low = _mm512_set1_epi32(0x00FF00FF);
   const __m512i pa = _mm512_srli_epi32(p, 24), aw = _mm512_or_si512(pa, _mm512_slli_epi32(pa, 16));
-  const __m512i c = _mm512_mask_blend_epi8(alphaBytes, colour, q);
+  const __m512i c = colourHasBaseAlpha ? colour : _mm512_mask_blend_epi8(alphaBytes, colour, q);
   const __m512i cBR = _mm512_and_si512(c, low), cGA = _mm512_srli_epi16(c, 8);
   const __m512i qBR = _mm512_and_si512(q, low), qGA = _mm512_srli_epi16(q, 8);
   const __m512i nBR = MixWords(qBR, cBR, aw), nGA = MixWords(qGA, cGA, aw);
   // Lanes to redo: exact, alpha 1-254, and not a byte mixed with itself under an alpha that
   // always gives it back.
   const __mmask32 partial = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(aw, one), _mm512_set1_epi16(254));
-  const __m512i shortfalls = _mm512_permutexvar_epi16(_mm512_srli_epi16(aw, 4), selfShortfalls);
-  const __mmask32 selfShort =
-      _mm512_test_epi16_mask(_mm512_srlv_epi16(shortfalls, _mm512_and_si512(aw, _mm512_set1_epi16(15))), one);
+  // (The permute reads the low five bits of each index.)
+  const __mmask32 selfShort = _mm512_test_epi16_mask(
+      _mm512_srlv_epi16(_mm512_permutexvar_epi16(aw, selfShortfalls), _mm512_srli_epi16(aw, 5)), one);
   const __mmask32 redoBR = ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qBR, cBR)), nBR);
   const __mmask32 redoGA =
       ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qGA, cGA)) & 0x55555555u, nGA);
@@ -271,7 +272,7 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
       const __mmask16 active = _mm512_test_epi32_mask(p, alphaBits) & _mm512_test_epi32_mask(q, alphaBits);
       // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-      const __m512i mixed = Mix16(q, p, p, active, Places(i - start), selfShortfalls, redo);
+      const __m512i mixed = Mix16(q, p, p, active, Places(i - start), selfShortfalls, redo, false);
       _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
     }
     RedoMixes(base + 4 * start, redo);
@@ -379,8 +380,8 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
     }
     const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(source + 4 * i);
     const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
-    const __mmask16 active = static_cast<__mmask16>(
-        ~(_mm512_cmpeq_epi32_mask(pa, _mm512_setzero_si512()) | _mm512_cmpeq_epi32_mask(qa, _mm512_setzero_si512())));
+    const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
+                             _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
     // The layer's hue and saturation (RgbToHslInt) from its max, min, sector and numerator.
     const __m512i b = _mm512_and_si512(p, byte), g = _mm512_and_si512(_mm512_srli_epi32(p, 8), byte);
     const __m512i r = _mm512_and_si512(_mm512_srli_epi32(p, 16), byte);
@@ -447,7 +448,7 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
       _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
       continue;
     }
-    const __m512i mixed = Mix16(q, blended, p, active, Places(i - start), selfShortfalls, redo);
+    const __m512i mixed = Mix16(q, blended, p, active, Places(i - start), selfShortfalls, redo, true);
     _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
   }
   RedoMixes(out + 4 * start, redo);
