@@ -78,11 +78,14 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
     return sum / static_cast<double>(columns.size());
   };
   double best = -1e9;
-  for (double shift = -0.12 * width; shift <= 0.08 * width; shift += 0.25) {
+  const double highest = -0.12 * width;
+  for (double shift = highest; shift <= 0.08 * width; shift += 0.25) {
     const double e = edge(shift);
     if (e > best) best = e, result.shift = shift;
   }
-  result.found = best >= kLeastEdge;
+  // Strongest at the top of the search, the edge grows on above it: a fold of the lid or the brow
+  // over points located high, not the lash line below them.
+  result.found = best >= kLeastEdge && result.shift != highest;
   return result;
 }
 

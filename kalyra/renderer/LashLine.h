@@ -24,7 +24,8 @@ UpperLid UpperLidOf(const POINT* opening, int count);
 // Where the photo's upper lash line lies against the lid: the shift (pixels, down positive)
 // that puts the lid curve on the edge from the dark lashes above to the brighter eye below, the
 // strongest such edge across the middle of the eye, searched from 0.12 of the eye's width above
-// the lid to 0.08 below; not found when no edge there is clear (a closed eye, dark glasses).
+// the lid to 0.08 below; not found when no edge there is clear (a closed eye, dark glasses) or
+// the strongest lies at the top of that reach (a lid fold above points located high).
 struct LashLine {
   bool found = false;
   double shift = 0.0;

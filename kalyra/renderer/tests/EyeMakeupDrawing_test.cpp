@@ -28,8 +28,9 @@ double Lid(const std::array<POINT, 8>& e, const int (&order)[5], int x) {
 }
 
 // Skin, a dark lash line three pixels high along the upper lid, the white between the lids and
-// a brown iris whose top the lid covers.
-std::unique_ptr<Gdiplus::Bitmap> EyePhoto() {
+// a brown iris whose top the lid covers; with `foldOver`, the dark fold of the lid from 15 to 23
+// pixels above the upper lid through those points, just beyond the lash line's search.
+std::unique_ptr<Gdiplus::Bitmap> EyePhoto(const std::array<POINT, 8>* foldOver = nullptr) {
   auto photo = MakeBitmap(kWidth, kHeight, kSkin);
   PackedPixels p;
   ReadPixels(photo.get(), p);
@@ -38,6 +39,10 @@ std::unique_ptr<Gdiplus::Bitmap> EyePhoto() {
     for (int y = 0; y < kHeight; ++y) {
       Px c = kSkin;
       if (y >= upper - 3 && y < upper) c = kLashes;
+      if (foldOver) {
+        const double fold = Lid(*foldOver, {0, 7, 6, 5, 4}, x);
+        if (y >= fold - 23 && y < fold - 15) c = kLashes;
+      }
       if (y >= upper && y < lower)
         c = (x - 100) * (x - 100) + (y - 60) * (y - 60) <= 13 * 13 ? kIris : kWhite;
       for (int k = 0; k < 4; ++k) p.At(x, y)[k] = static_cast<BYTE>(c[k]);
@@ -66,7 +71,8 @@ std::unique_ptr<Gdiplus::Bitmap> Drawn(const std::array<POINT, 8>& located, cons
 // A liner drawn along points that lie inside the eye goes onto the photo's lash line, one
 // reaching over the white beyond a corner placed short leaves the white, and a liner dipping
 // below the lash line over part of the eye (the iris too) leaves the eye there; a liner on the
-// lash line keeps what it covers.
+// lash line keeps what it covers. Points located above the photo's lid under a dark fold keep
+// the liner where they put it: lifted onto the fold, it would float over the lid.
 TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
   struct Case {
     const char* what;
@@ -74,35 +80,43 @@ TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
     int cornerIn;      // the located right corner this far inside the photo's
     std::vector<RECT> lines;  // the liner, its lower edge on the located lid
     double leastKept;  // of the liner's alpha drawn without a photo
+    bool fold;         // the photo has a lid fold above the located lid
+    double mostLift;   // pixels the liner may be moved up (its mean row; a case that fades most of it: no limit)
   } cases[] = {
-      {"points on the lash line", 0, 0, {{60, 42, 140, 46}}, 0.97},
-      {"upper lid located inside the eye", 4, 0, {{60, 46, 140, 50}}, 0.9},
-      {"right corner located short, the liner's end over the white", 0, 20, {{120, 48, 158, 58}}, 0.2},
-      {"upper lid located inside the eye, a dip over the iris", 4, 0, {{60, 46, 140, 50}, {90, 46, 110, 56}}, 0.7},
+      {"points on the lash line", 0, 0, {{60, 42, 140, 46}}, 0.97, false, 1},
+      {"upper lid located inside the eye", 4, 0, {{60, 46, 140, 50}}, 0.9, false, 5},
+      {"right corner located short, the liner's end over the white", 0, 20, {{120, 48, 158, 58}}, 0.2, false, 99},
+      {"upper lid located inside the eye, a dip over the iris", 4, 0, {{60, 46, 140, 50}, {90, 46, 110, 56}}, 0.7, false, 5},
+      {"upper lid located high under a fold", -4, 0, {{60, 38, 140, 42}}, 0.97, true, 1},
   };
-  auto photo = EyePhoto();
-  PackedPixels seen;
-  ReadPixels(photo.get(), seen);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::array<POINT, 8> located = kEye;
     for (int k : {5, 6, 7}) located[k].y += c.lidDown;
     located[4].x -= c.cornerIn;
+    auto photo = EyePhoto(c.fold ? &located : nullptr);
+    PackedPixels seen;
+    ReadPixels(photo.get(), seen);
     auto made = Drawn(located, c.lines, photo.get());
     auto plain = Drawn(located, c.lines, nullptr);
     PackedPixels m, d;
     ReadPixels(made.get(), m);
     ReadPixels(plain.get(), d);
     long kept = 0, drawn = 0;
+    double keptRows = 0, drawnRows = 0;
     int onEye = 0;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         kept += m.At(x, y)[3];
         drawn += d.At(x, y)[3];
+        keptRows += static_cast<double>(y) * m.At(x, y)[3];
+        drawnRows += static_cast<double>(y) * d.At(x, y)[3];
         if ((Same(seen.At(x, y), kWhite) || Same(seen.At(x, y), kIris)) && m.At(x, y)[3] > 24) ++onEye;
       }
     ASSERT_GT(drawn, 0);
     EXPECT_EQ(onEye, 0);
     EXPECT_GE(static_cast<double>(kept) / static_cast<double>(drawn), c.leastKept);
+    ASSERT_GT(kept, 0);
+    EXPECT_LE(drawnRows / static_cast<double>(drawn) - keptRows / static_cast<double>(kept), c.mostLift);
   }
 }
