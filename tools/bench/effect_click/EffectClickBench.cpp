@@ -22,19 +22,16 @@ void BM_Click(benchmark::State& state, photofx::CatalogueEntry entry) {
   catalogue.pages.SelectTab(entry.tab);
   catalogue.entryNames.resize(static_cast<size_t>(catalogue.pages.entryCount()));
   const auto pixels = effectbench::PhotoPixels();
-  auto original = effectbench::PhotoBitmap(pixels), result = effectbench::PhotoBitmap(pixels);
-  catalogue.originalBitmap = original.get();
-  catalogue.resultBitmap = result.get();
+  catalogue.originalBitmap = effectbench::PhotoBitmap(pixels);
+  catalogue.resultBitmap = effectbench::PhotoBitmap(pixels);
   const CRect preview = catalogue.layout.previewRect;
   catalogue.displayRect = photofx::ZoomPhotoToRegion({250, 300, 400, 450}, {kWidth, kHeight},
                                                      CRect(0, 0, preview.Width(), preview.Height()));
   for (auto _ : state) {
-    catalogue.ApplyPhotoEffect(entry.tab, entry.index, catalogue.resultBitmap, catalogue.originalBitmap);
+    catalogue.ApplyPhotoEffect(entry.tab, entry.index, catalogue.resultBitmap.get(), catalogue.originalBitmap.get());
     auto drawn = catalogue.RenderPreview();
     benchmark::DoNotOptimize(drawn.get());
   }
-  // The bitmaps are the benchmark's, not the dialog's.
-  catalogue.originalBitmap = catalogue.resultBitmap = nullptr;
 }
 
 const bool kRegistered = [] {
