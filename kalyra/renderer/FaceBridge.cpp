@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 LandmarkFrame LandmarkFrameFor(int width, int height) {
@@ -118,7 +119,8 @@ int PlainScan(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept) {
 // A head tilted beyond the plain scan: the detector scans the photo turned either way; the photo is
 // then turned upright about the face found, the face and its points are located there (Lankor is
 // trained on upright faces) and the points are turned back into the photo.
-int DetectTilted(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
+int DetectTilted(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count,
+                 POINT forehead[3]) {
   const int width = grey.width, height = grey.height;
   if (!lib->buildCascade || !lib->detectRotated) return -1;
   std::vector<std::max_align_t> cascade(VISOREL_FRONTAL_CASCADE_BYTES / sizeof(std::max_align_t) + 1);
@@ -155,11 +157,16 @@ int DetectTilted(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept, LAND
     const GreyPixels turned{upright.data(), width, height};
     if (PlainScan(lib, turned, face) != 1) continue;
     if (LocateIn(lib, turned, face, landmarks, count) != 0) return -1;
-    for (int i = 0; i < count; ++i) {
-      const double x = landmarks[i].x, y = landmarks[i].y;
-      landmarks[i].x = static_cast<int>(std::lround(back[0] * x + back[1] * y + back[2]));
-      landmarks[i].y = static_cast<int>(std::lround(back[3] * x + back[4] * y + back[5]));
-    }
+    auto turnBack = [&back](auto& px, auto& py) {
+      const double x = static_cast<double>(px), y = static_cast<double>(py);
+      px = static_cast<std::remove_reference_t<decltype(px)>>(std::lround(back[0] * x + back[1] * y + back[2]));
+      py = static_cast<std::remove_reference_t<decltype(py)>>(std::lround(back[3] * x + back[4] * y + back[5]));
+    };
+    for (int i = 0; i < count; ++i) turnBack(landmarks[i].x, landmarks[i].y);
+    // The forehead sits above the upright face, so it turns back with the points: taken from the
+    // photo's box it would stand above the box's middle, off the tilted head.
+    ForeheadPoints(face, forehead);
+    for (int k = 0; k < 3; ++k) turnBack(forehead[k].x, forehead[k].y);
     kept = box;
     return 0;
   }
@@ -168,7 +175,10 @@ int DetectTilted(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept, LAND
 
 }  // namespace
 
-int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count, TiltedScan tilted) {
+int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count, TiltedScan tilted,
+                      POINT* forehead) {
+  POINT unused[3];
+  if (!forehead) forehead = unused;
   const FaceLibraries* lib = FaceLibrariesInUse();
   if (!lib) return -1;
   const GreyPixels image{reinterpret_cast<const unsigned char*>(grey->imageData), grey->width, grey->height};
@@ -180,8 +190,11 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
   const bool small = plain == 1 && kept.width < kSmallFaceShare * std::min(image.width, image.height);
   if (tilted == TiltedScan::kAllowed && (plain == 0 || small)) {
     FACEINFO turned{};
-    if (DetectTilted(lib, image, turned, landmarks, count) == 0 && (plain == 0 || turned.width > kept.width)) {
+    POINT turnedForehead[3];
+    if (DetectTilted(lib, image, turned, landmarks, count, turnedForehead) == 0 &&
+        (plain == 0 || turned.width > kept.width)) {
       kept = turned;
+      std::copy(turnedForehead, turnedForehead + 3, forehead);
       return 0;
     }
   }
@@ -190,6 +203,7 @@ int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landma
     std::fprintf(stderr, "Please open a frontal face image!\n");
     return -1;
   }
+  ForeheadPoints(kept, forehead);
   return LocateIn(lib, image, kept, landmarks, count);
 }
 
@@ -202,14 +216,15 @@ int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4], Ti
   for (auto& r : records) r.x = r.y = -1;
   int count = 0;
   FACEINFO kept{};
-  if (DetectLargestFace(grey, kept, records, count, tilted) == -1) return -1;
+  POINT forehead[3] = {};
+  if (DetectLargestFace(grey, kept, records, count, tilted, forehead) == -1) return -1;
   if (count > kBridgeLandmarkCapacity) count = kBridgeLandmarkCapacity;
 
   faceRect[0] = kept.x;
   faceRect[1] = kept.y;
   faceRect[2] = kept.width;
   faceRect[3] = kept.height;
-  FillLandmarkSet(records, count, kept, out);
+  FillLandmarkSet(records, count, forehead, out);
   return 0;
 }
 
@@ -220,13 +235,24 @@ void KeepLargestFace(const FACEINFO* faces, int count, FACEINFO& kept) {
   }
 }
 
-void FillLandmarkSet(const LANDMARKINFO* records, int count, const FACEINFO& box, LandmarkSet& out) {
+void ForeheadPoints(const FACEINFO& box, POINT out[3]) {
   const int x = box.x, y = box.y, w = box.width, h = box.height;
-  const POINT forehead[3] = {{x + w - (w / 2) / 2, y}, {x + w / 2, y - h / 10}, {x + (w / 2) / 2, y}};
+  out[0] = {x + w - (w / 2) / 2, y};
+  out[1] = {x + w / 2, y - h / 10};
+  out[2] = {x + (w / 2) / 2, y};
+}
+
+void FillLandmarkSet(const LANDMARKINFO* records, int count, const FACEINFO& box, LandmarkSet& out) {
+  POINT forehead[3];
+  ForeheadPoints(box, forehead);
+  FillLandmarkSet(records, count, forehead, out);
+}
+
+void FillLandmarkSet(const LANDMARKINFO* records, int count, const POINT forehead[3], LandmarkSet& out) {
   // The forehead points follow the last outline point copied.
   int next = 0;
   for (int i = 0; i < 25 && i < count; ++i) out[next++] = POINT{records[i].x, records[i].y};
-  for (const POINT& p : forehead) out[next++] = p;
+  for (int k = 0; k < 3; ++k) out[next++] = forehead[k];
   struct Range { int from, to, into; } ranges[] = {{25, 32, 28}, {33, 40, 36}, {41, 48, 44},
                                                    {49, 56, 52}, {61, 73, 60}, {74, 85, 73}};
   for (const auto& r : ranges) {

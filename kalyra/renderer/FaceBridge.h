@@ -17,9 +17,10 @@ bool FaceEngineInit();
 // plain scan: when the plain scan finds no face, or only one small for the picture.
 enum class TiltedScan { kAllowed, kNever };
 
-// 0 on success (kept face and landmarks filled), -1 otherwise. The caller zeroes `kept` first.
+// 0 on success (kept face and landmarks filled, and the three forehead points when `forehead` is
+// given), -1 otherwise. The caller zeroes `kept` first.
 int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count,
-                      TiltedScan tilted = TiltedScan::kAllowed);
+                      TiltedScan tilted = TiltedScan::kAllowed, POINT* forehead = nullptr);
 // 0 on success; -1 when no face was found or the image was refused (outputs untouched then).
 // faceRect receives x, y, width, height of the kept face in pixels of the grey image.
 int LocateFacePoints(const IplImage* grey, LandmarkSet& landmarks, int faceRect[4],
@@ -48,5 +49,8 @@ LandmarkFrame LandmarkFrameFor(int width, int height);
 // The bridge's own rules, apart from the libraries:
 // of faces in library order, each taller or wider one replaces the kept one (equal faces keep the earlier);
 void KeepLargestFace(const FACEINFO* faces, int count, FACEINFO& kept);
-// library records below `count` into the LandmarkSet, with the three forehead points from the box.
+// library records below `count` into the LandmarkSet, with the three forehead points from the box
+// (right, top, left: above an upright face's box) or as given (a tilted head's, turned with it).
+void ForeheadPoints(const FACEINFO& box, POINT out[3]);
 void FillLandmarkSet(const LANDMARKINFO* records, int count, const FACEINFO& box, LandmarkSet& out);
+void FillLandmarkSet(const LANDMARKINFO* records, int count, const POINT forehead[3], LandmarkSet& out);

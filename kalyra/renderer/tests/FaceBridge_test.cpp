@@ -195,8 +195,9 @@ POINT EyeCentre(const LandmarkSet& set, int first) {
   return POINT{static_cast<int>(std::lround(x / 8)), static_cast<int>(std::lround(y / 8))};
 }
 
-// A head tilted beyond what the plain scan finds is found on a turned copy, and its eyes land where
-// the upright portrait's eyes go when it is turned the same way (with the trained model).
+// A head tilted beyond what the plain scan finds is found on a turned copy, and its eyes and
+// forehead points land where the upright portrait's go when it is turned the same way (with the
+// trained model).
 TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
   const std::string runtime = KALYRA_RUNTIME_DIR;
   const std::string photoPath = runtime + "/Default Pic/model-1.jpg";
@@ -230,6 +231,14 @@ TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
       // The face box holds the eye.
       EXPECT_GE(found[e].x, rect[0]);
       EXPECT_LE(found[e].x, rect[0] + rect[2]);
+    }
+    // The forehead points turn with the head too, as the upright portrait's: not above the middle
+    // of the photo's box around the tilted head.
+    for (int k = 25; k <= 27; ++k) {
+      const double x = m[0] * upright[k].x + m[1] * upright[k].y + m[2];
+      const double y = m[3] * upright[k].x + m[4] * upright[k].y + m[5];
+      const double off = std::hypot(set[k].x - x, set[k].y - y);
+      EXPECT_LT(off, 0.4 * eyeDistance) << "forehead point " << k;
     }
     cvReleaseImage(&turned);
   }
