@@ -272,7 +272,13 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
       stack.push_back(n[1] * w + n[0]);
     }
   }
+  // Rows with teeth within a row of them, and per row the columns where keep is not 0: the
+  // pixels beyond both have nothing to take or to mean.
+  std::vector<char> teethRow(static_cast<size_t>(h), 0);
   for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w && !teethRow[y]; ++x) teethRow[y] = teeth[static_cast<size_t>(y) * w + x];
+  for (int y = 0; y < h; ++y) {
+    if (!teethRow[y] && !(y > 0 && teethRow[y - 1]) && !(y + 1 < h && teethRow[y + 1])) continue;
     for (int x = 0; x < w; ++x) {
       bool near = false;
       for (int dy = -1; dy <= 1 && !near; ++dy)
@@ -282,9 +288,21 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
         }
       if (near) keep[static_cast<size_t>(y) * w + x] = 1.0;
     }
-  // A 3 x 3 mean, so single pixels neither keep nor lose the colour alone.
+  }
+  std::vector<int> keepFrom(static_cast<size_t>(h), w), keepTo(static_cast<size_t>(h), -1);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+    for (int x = 0; x < w; ++x)
+      if (keep[static_cast<size_t>(y) * w + x] != 0.0) {
+        keepFrom[y] = std::min(keepFrom[y], x);
+        keepTo[y] = x;
+      }
+  // A 3 x 3 mean, so single pixels neither keep nor lose the colour alone. Where the mean is 0 the
+  // alpha stays as it is.
+  for (int y = 0; y < h; ++y) {
+    int from = keepFrom[y], to = keepTo[y];
+    for (int sy : {y - 1, y + 1})
+      if (sy >= 0 && sy < h) from = std::min(from, keepFrom[sy]), to = std::max(to, keepTo[sy]);
+    for (int x = std::max(0, from - 1); x <= std::min(w - 1, to + 1); ++x) {
       double sum = 0;
       int n = 0;
       for (int dy = -1; dy <= 1; ++dy)
@@ -297,6 +315,7 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
       BYTE* q = layer.At(x, y);
       q[3] = static_cast<BYTE>(q[3] * (1.0 - sum / n) + 0.5);
     }
+  }
   WritePixels(piece, layer);
 }
 

@@ -253,6 +253,17 @@ AlphaBox Union(const AlphaBox& a, const AlphaBox& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// Likeness bytes by colour for one model.
+struct LikenessTable {
+  SkinModel model;
+  std::vector<std::uint32_t> keys;
+  std::vector<BYTE> values;
+  bool For(const SkinModel& m) const {
+    return !keys.empty() && model.valid == m.valid && std::memcmp(model.mean, m.mean, sizeof m.mean) == 0 &&
+           std::memcmp(model.inverse, m.inverse, sizeof m.inverse) == 0;
+  }
+};
+
 // The softened skin likeness of the photo under the part `part` of a layer at (left, top), one
 // byte a pixel; 0 off the photo. The softening reaches `reach` pixels: `part` holds the box where
 // the mask is wanted grown by that much (within the layer), so the mask there is the one of the
@@ -267,10 +278,17 @@ std::vector<BYTE> SkinMaskUnder(const AlphaBox& part, int left, int top, Gdiplus
     if (!p.ok()) return {};
     const int photoWidth = static_cast<int>(photo->GetWidth()), photoHeight = static_cast<int>(photo->GetHeight());
     // A photo repeats its colours (skin most of all): each colour's byte is kept in a small table
-    // by the colour, its key 1 above the colour so that 0 is empty.
+    // by the colour, its key 1 above the colour so that 0 is empty. The table serves every layer
+    // confined with the same model (a preset confines several), so it is kept by the thread.
     constexpr int kCacheBits = 16;
-    std::vector<std::uint32_t> keys(1u << kCacheBits, 0);
-    std::vector<BYTE> values(1u << kCacheBits);
+    thread_local LikenessTable table;
+    if (!table.For(model)) {
+      table.keys.assign(1u << kCacheBits, 0);
+      table.values.resize(1u << kCacheBits);
+      table.model = model;
+    }
+    std::uint32_t* const keys = table.keys.data();
+    BYTE* const values = table.values.data();
     const int x0 = std::max(0, -(left + part.left)), x1 = std::min(width, photoWidth - (left + part.left));
     for (int y = 0; y < height; ++y) {
       const int py = y + part.top + top;
