@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +25,33 @@
 #include "platform/gdiplus/Region.h"
 
 namespace {
+
+// A photo repeats its colours: a colour function of each pixel's B, G, R bytes is kept by the
+// colour in a small table, its key 1 above the colour so that 0 is empty.
+class ColourMemo {
+ public:
+  ColourMemo() : keys_(kSize, 0), values_(kSize) {}
+  // The three bytes at q become f's, which writes them for a colour not yet in the table.
+  template <class F>
+  void Apply(BYTE* q, F&& f) {
+    const std::uint32_t key = (q[0] | q[1] << 8 | q[2] << 16) + 1u;
+    const std::uint32_t slot = (key * 2654435761u) >> (32 - kBits);
+    if (keys_[slot] != key) {
+      f(q);
+      keys_[slot] = key;
+      values_[slot] = q[0] | q[1] << 8 | q[2] << 16;
+      return;
+    }
+    const std::uint32_t v = values_[slot];
+    q[0] = static_cast<BYTE>(v), q[1] = static_cast<BYTE>(v >> 8), q[2] = static_cast<BYTE>(v >> 16);
+  }
+
+ private:
+  static constexpr int kBits = 14;
+  static constexpr std::uint32_t kSize = 1u << kBits;
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint32_t> values_;
+};
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
@@ -94,19 +122,20 @@ void TurnToHueOf(Gdiplus::Bitmap* bitmap, const LipColor& c) {
   const RgbColor want{c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1.0};
   HslColor target;
   ColorizeFilter::RgbToHsl(&want, &target);
-  for (size_t i = 0; i < p.Count(); ++i) {
-    BYTE* q = &p.bytes[i * 4];
-    const RgbColor rgb{q[2] / 255.0, q[1] / 255.0, q[0] / 255.0, 1.0};
-    HslColor hsl;
-    ColorizeFilter::RgbToHsl(&rgb, &hsl);
-    if (hsl.hue < 0) continue;  // a grey has no hue to turn
-    hsl.hue = target.hue;
-    RgbColor out;
-    ColorizeFilter::HslToRgb(&hsl, &out);
-    q[2] = static_cast<BYTE>(std::lround(std::clamp(out.red, 0.0, 1.0) * 255.0));
-    q[1] = static_cast<BYTE>(std::lround(std::clamp(out.green, 0.0, 1.0) * 255.0));
-    q[0] = static_cast<BYTE>(std::lround(std::clamp(out.blue, 0.0, 1.0) * 255.0));
-  }
+  ColourMemo memo;
+  for (size_t i = 0; i < p.Count(); ++i)
+    memo.Apply(&p.bytes[i * 4], [&](BYTE* q) {
+      const RgbColor rgb{q[2] / 255.0, q[1] / 255.0, q[0] / 255.0, 1.0};
+      HslColor hsl;
+      ColorizeFilter::RgbToHsl(&rgb, &hsl);
+      if (hsl.hue < 0) return;  // a grey has no hue to turn
+      hsl.hue = target.hue;
+      RgbColor out;
+      ColorizeFilter::HslToRgb(&hsl, &out);
+      q[2] = static_cast<BYTE>(std::lround(std::clamp(out.red, 0.0, 1.0) * 255.0));
+      q[1] = static_cast<BYTE>(std::lround(std::clamp(out.green, 0.0, 1.0) * 255.0));
+      q[0] = static_cast<BYTE>(std::lround(std::clamp(out.blue, 0.0, 1.0) * 255.0));
+    });
   WritePixels(bitmap, p);
 }
 
@@ -140,8 +169,8 @@ void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
   PackedPixels p;
   if (!ReadPixels(bitmap, p) || high <= low) return;
   const double slope = 255.0 / (high - low);
-  for (size_t i = 0; i < p.Count(); ++i) {
-    BYTE* q = &p.bytes[i * 4];
+  ColourMemo memo;
+  for (size_t i = 0; i < p.Count(); ++i) memo.Apply(&p.bytes[i * 4], [&](BYTE* q) {
     const int top = std::max({q[0], q[1], q[2]}), bottom = std::min({q[0], q[1], q[2]});
     // The brightest channel takes the stretch, but keeps at least half its value (dark corners
     // keep their shape) and stays within 255; the darkest channel keeps at least half of what a
@@ -150,19 +179,19 @@ void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
     const double value = std::min(255.0, std::max(stretched, top / 2.0));
     if (top == bottom) {
       for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(value);
-      continue;
+      return;
     }
     const double floor = value * bottom / top / 2.0;
     if (top <= high && stretched >= top / 2.0 && (bottom - low) * slope >= floor) {
       // Nothing to hold back: each channel takes the plain stretch.
       for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>((q[c] - low) * 255.0 / (high - low));
-      continue;
+      return;
     }
     // The others keep their distances to the brightest at the stretch's slope, or at the smaller
     // slope that holds the darkest at its floor: the hue stays and no channel is cut off alone.
     const double spread = std::min(slope, (value - floor) / (top - bottom));
     for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::clamp(value - (top - q[c]) * spread, 0.0, 255.0));
-  }
+  });
   WritePixels(bitmap, p);
 }
 
@@ -176,6 +205,15 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   if (!under.ok()) return;
   const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
   auto photoAt = [&](int x, int y) { return under.At(x + rect.left, y + rect.top); };
+  // The lip area's box: every step below reads the area only, and teeth and what keeps the colour
+  // lie within it or a pixel around it.
+  struct {
+    int left, top, right, bottom;
+  } in{w, h, 0, 0};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (inside[static_cast<size_t>(y) * w + x])
+        in = {std::min(in.left, x), std::min(in.top, y), std::max(in.right, x + 1), y + 1};
   // Redness: how far red stands above green, of the brightest channel. Lips are red, teeth
   // white or yellowish, so this parts them where saturation does not (pale lips, yellow teeth).
   auto redness = [](const BYTE* c) {
@@ -185,16 +223,16 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   // What the lips look like: the upper quarter of the redness (teeth are the least red part),
   // and the brightness of the pixels that red.
   std::vector<double> reds;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
         if (const BYTE* c = photoAt(x, y)) reds.push_back(redness(c));
   if (reds.size() < 16) return;
   std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
   const double lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
   std::vector<int> values;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
         if (const BYTE* c = photoAt(x, y); c && redness(c) >= 0.6 * lipRed) values.push_back(std::max({c[0], c[1], c[2]}));
   if (values.empty()) return;
@@ -204,8 +242,8 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   // Teeth (and the white of a highlight): far less red than the lips and nearly as bright; or, in
   // a warm light that gives teeth some red, less red still by half and brighter than the lips.
   std::vector<double> keep(static_cast<size_t>(w) * h, 0.0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x) {
       const BYTE* c = photoAt(x, y);
       if (!c || !inside[static_cast<size_t>(y) * w + x]) continue;
       const double red = redness(c), value = std::max({c[0], c[1], c[2]});
@@ -224,8 +262,8 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   };
   std::vector<double> sats;
   std::vector<int> brightness;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
         if (const BYTE* c = photoAt(x, y)) {
           sats.push_back(saturation(c));
@@ -244,9 +282,9 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   std::vector<uint8_t> teeth(static_cast<size_t>(w) * h, 0);
   std::vector<int> stack;
   if (lipSat > 0.1)
-    for (int x = 0; x < w; ++x) {
+    for (int x = in.left; x < in.right; ++x) {
       int top = -1, bottom = -1;
-      for (int y = 0; y < h; ++y)
+      for (int y = in.top; y < in.bottom; ++y)
         if (inside[static_cast<size_t>(y) * w + x]) {
           if (top < 0) top = y;
           bottom = y;
@@ -274,12 +312,14 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   }
   // Rows with teeth within a row of them, and per row the columns where keep is not 0: the
   // pixels beyond both have nothing to take or to mean.
+  const int x0 = std::max(0, in.left - 1), x1 = std::min(w, in.right + 1);
+  const int y0 = std::max(0, in.top - 1), y1 = std::min(h, in.bottom + 1);
   std::vector<char> teethRow(static_cast<size_t>(h), 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w && !teethRow[y]; ++x) teethRow[y] = teeth[static_cast<size_t>(y) * w + x];
-  for (int y = 0; y < h; ++y) {
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right && !teethRow[y]; ++x) teethRow[y] = teeth[static_cast<size_t>(y) * w + x];
+  for (int y = y0; y < y1; ++y) {
     if (!teethRow[y] && !(y > 0 && teethRow[y - 1]) && !(y + 1 < h && teethRow[y + 1])) continue;
-    for (int x = 0; x < w; ++x) {
+    for (int x = x0; x < x1; ++x) {
       bool near = false;
       for (int dy = -1; dy <= 1 && !near; ++dy)
         for (int dx = -1; dx <= 1 && !near; ++dx) {
@@ -290,8 +330,8 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
     }
   }
   std::vector<int> keepFrom(static_cast<size_t>(h), w), keepTo(static_cast<size_t>(h), -1);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
       if (keep[static_cast<size_t>(y) * w + x] != 0.0) {
         keepFrom[y] = std::min(keepFrom[y], x);
         keepTo[y] = x;
