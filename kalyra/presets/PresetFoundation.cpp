@@ -105,6 +105,18 @@ void RenderPresetFoundation(PresetRun& run, MakeupLayer* A, MakeupLayer* M, Make
   }
 }
 
+void RenderPresetPowderComponent(PresetRun& run, MakeupLayer* A, MakeupLayer* M, MakeupLayer& L, int area) {
+  if (area < 1 || area >= kPowderAreaCount) {
+    RenderPresetFoundation(run, A, M, L, area, 1);
+    RenderPresetPowderArea(run, A, M, area);
+    return;
+  }
+  // Colouring fills the area's layers whole again, so the area is coloured once.
+  NameFoundationLayers(run, A, M);
+  BuildPresetPowderRegion(run, A, M, area);
+  RenderPresetPowderArea(run, A, M, area);
+}
+
 void BuildPresetPowderRegion(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int area) {
   if (area < 1 || area >= kPowderAreaCount) return;
   PlaceArea(run, A[area], area, false);

@@ -74,8 +74,7 @@ void RenderFoundation(int& liquidType, PresetRun& run, const PresetComponent& c)
   if (code >= kPowderAreaCount) return;
   r.powder[code].colors[0] = c.colors[0];
   r.powder[code].strength = c.strength;
-  RenderPresetFoundation(run, r.powder, r.powderSecond, liquid, code, 1);
-  RenderPresetPowderArea(run, r.powder, r.powderSecond, code);
+  RenderPresetPowderComponent(run, r.powder, r.powderSecond, liquid, code);
 }
 
 void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {

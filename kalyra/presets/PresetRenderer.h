@@ -85,6 +85,10 @@ void DrawPresetLayers(PresetRun& run);
 // Foundation and lip components. Mode 0 liquid (type 0 to 3), 1 powder (type = area 0 to 7).
 void RenderPresetFoundation(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
                             MakeupLayer& liquidLayer, int type, int mode);
+// A powder component: mode 1 of the area and then the area coloured, as RenderPresetFoundation
+// followed by RenderPresetPowderArea leave the layers.
+void RenderPresetPowderComponent(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers,
+                                 MakeupLayer& liquidLayer, int area);
 void BuildPresetPowderRegion(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers, int area);
 void RenderPresetPowderArea(PresetRun& run, MakeupLayer* areaLayers, MakeupLayer* mirrorAreaLayers, int area);
 void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& liquidLayer);

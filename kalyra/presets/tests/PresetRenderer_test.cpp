@@ -259,6 +259,37 @@ TEST_F(PresetRendering, LiquidLayerScaledAsItIsWrittenMatchesScalingAfterwards) 
   }
 }
 
+// A powder component colours its area once; it leaves every foundation record as building the
+// area and colouring it twice over did.
+TEST_F(PresetRendering, PowderComponentLeavesTheRecordsOfColouringTwice) {
+  auto pixels = [](const std::unique_ptr<Gdiplus::Bitmap>& b) {
+    PackedPixels p;
+    if (b) ReadPixels(b.get(), p);
+    return p.bytes;
+  };
+  for (int area = 0; area < kPowderAreaCount; ++area) {
+    SCOPED_TRACE(area);
+    BitmapPtr photo = Photo();
+    PresetRun twice(inputs, photo.get(), 1.0, 0, 0), once(inputs, photo.get(), 1.0, 0, 0);
+    for (PresetRun* run : {&twice, &once})
+      for (MakeupLayer* side : {run->records.powder, run->records.powderSecond})
+        for (int a = 0; a < kPowderAreaCount; ++a) side[a].colors[0] = RGB(200, 150 + a, 120), side[a].strength = 70;
+    PresetRecords& t = twice.records;
+    PresetRecords& o = once.records;
+    RenderPresetFoundation(twice, t.powder, t.powderSecond, t[PresetSlot::LiquidFoundation], area, 1);
+    RenderPresetPowderArea(twice, t.powder, t.powderSecond, area);
+    RenderPresetPowderComponent(once, o.powder, o.powderSecond, o[PresetSlot::LiquidFoundation], area);
+    for (int a = 0; a < kPowderAreaCount; ++a)
+      for (auto [x, y] : {std::pair{&t.powder[a], &o.powder[a]}, {&t.powderSecond[a], &o.powderSecond[a]}}) {
+        EXPECT_EQ(pixels(x->image), pixels(y->image)) << a;
+        EXPECT_EQ(pixels(x->sourceImage), pixels(y->sourceImage)) << a;
+        EXPECT_TRUE(x->rect.left == y->rect.left && x->rect.top == y->rect.top && x->rect.right == y->rect.right &&
+                    x->rect.bottom == y->rect.bottom) << a;
+        EXPECT_EQ(x->name, y->name) << a;
+      }
+  }
+}
+
 TEST_F(PresetRendering, ThumbnailFoundationSitsAtTheThumbnailsOwnOrigin) {
   // Alpha-weighted centre of a layer placed at (x, y) of its image.
   auto centre = [](Gdiplus::Bitmap* b, int x, int y) {
