@@ -35,6 +35,29 @@ constexpr int kAnchorGroups[6][2] = {
     {anchor::kForehead, anchor::kForeheadCount}, {anchor::kLeftEye, anchor::kEyeCount},
     {anchor::kRightEye, anchor::kEyeCount},      {anchor::kMouth, anchor::kMouthCount}};
 
+// One row of the liquid layer: the colour bytes of the blurred colour's row, the alpha times
+// percent (truncated to a byte, as the strength slider scales it).
+IMAGING_CLONES
+void WriteLiquidRow(BYTE* __restrict to, const BYTE* __restrict colours, const BYTE* __restrict alpha, int count,
+                    int percent) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t px;
+    std::memcpy(&px, colours + 4 * x, 4);
+    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(static_cast<BYTE>(percent * alpha[x] / 100)) << 24;
+    std::memcpy(to + 4 * x, &px, 4);
+  }
+}
+
+IMAGING_CLONES
+void PutAlphaRow(BYTE* __restrict to, const BYTE* __restrict alpha, int count) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t px;
+    std::memcpy(&px, to + 4 * x, 4);
+    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha[x]) << 24;
+    std::memcpy(to + 4 * x, &px, 4);
+  }
+}
+
 // An open curve's region is its figure closed by a straight line.
 Gdiplus::Region* AreaRegion(const std::vector<POINT>& points, bool open) {
   if (!open) return ClosedCurveRegion(points.data(), static_cast<int>(points.size()));
@@ -58,11 +81,26 @@ void PlaceArea(PresetRun& run, MakeupLayer& layer, int area, bool mirror) {
   layer.rect = layer.image ? box : RECT{0, 0, 0, 0};
 }
 
+// The area's colour at its strength inside its region, blurred. One colour at two alphas: filled
+// and blurred as a plane of alpha bytes and written into the image once.
 void ColorArea(MakeupLayer& layer, COLORREF color, double sigma) {
   if (!layer.image) return;
-  FillRegionAlpha(layer.image.get(), color, layer.visible == 1 ? layer.region.get() : nullptr, -layer.rect.left, -layer.rect.top,
-                  static_cast<BYTE>(layer.strength & 0xFF));
-  if (Gdiplus::Bitmap* blurred = GaussianBlur(layer.image.get(), sigma)) ReplaceBitmap(layer.image, blurred);
+  const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
+  if (w <= 0 || h <= 0) return;
+  const std::vector<uint8_t> inside = RegionInsideMask(layer.visible == 1 ? layer.region.get() : nullptr,
+                                                       -layer.rect.left, -layer.rect.top, w, h);
+  const BYTE strength = static_cast<BYTE>(layer.strength & 0xFF);
+  const size_t count = static_cast<size_t>(w) * h;
+  thread_local std::vector<BYTE> alpha, blurred;
+  if (alpha.size() < count) alpha.resize(count), blurred.resize(count);
+  for (size_t i = 0; i < count; ++i) alpha[i] = inside[i] ? strength : 0;
+  const std::uint32_t colour = ((color >> 16) & 0xFFu) | (color & 0xFF00u) | (color & 0xFFu) << 16;
+  const gaussian::OneColourBlur rows = gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, sigma);
+  imaging::BitmapLock lock(layer.image.get());
+  if (!lock.ok()) return;
+  for (int y = 0; y < h; ++y)
+    WriteLiquidRow(lock.bits() + static_cast<size_t>(y) * lock.stride(), rows.Row(y),
+                   blurred.data() + static_cast<size_t>(y) * w, w, 100);
 }
 
 }  // namespace
@@ -157,29 +195,6 @@ void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {
 }
 
 namespace {
-
-// One row of the liquid layer: the colour bytes of the blurred colour's row, the alpha times
-// percent (truncated to a byte, as the strength slider scales it).
-IMAGING_CLONES
-void WriteLiquidRow(BYTE* __restrict to, const BYTE* __restrict colours, const BYTE* __restrict alpha, int count,
-                    int percent) {
-  for (int x = 0; x < count; ++x) {
-    std::uint32_t px;
-    std::memcpy(&px, colours + 4 * x, 4);
-    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(static_cast<BYTE>(percent * alpha[x] / 100)) << 24;
-    std::memcpy(to + 4 * x, &px, 4);
-  }
-}
-
-IMAGING_CLONES
-void PutAlphaRow(BYTE* __restrict to, const BYTE* __restrict alpha, int count) {
-  for (int x = 0; x < count; ++x) {
-    std::uint32_t px;
-    std::memcpy(&px, to + 4 * x, 4);
-    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha[x]) << 24;
-    std::memcpy(to + 4 * x, &px, 4);
-  }
-}
 
 // The liquid layer is one colour at the alphas of its span sets: it is filled, blurred and kept
 // to the skin as a plane of alpha bytes (the thread keeps the planes for the next rendering, as

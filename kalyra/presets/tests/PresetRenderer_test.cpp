@@ -7,12 +7,15 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/PixelOps.h"
 #include "foundation/imaging/Resample.h"
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/presets/PresetMaterials.h"
+#include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/tests/PresetFixture.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
@@ -288,6 +291,50 @@ TEST_F(PresetRendering, PowderComponentLeavesTheRecordsOfColouringTwice) {
         EXPECT_EQ(x->name, y->name) << a;
       }
   }
+}
+
+// Colouring an area gives the bytes of filling its region with the colour at the strength,
+// blurring the whole layer and keeping it to the skin, for every area, shown or hidden, at full
+// size and on a thumbnail.
+TEST_F(PresetRendering, PowderAreaIsTheBlurredFillKeptToTheSkin) {
+  for (double scale : {1.0, 0.3})
+    for (int visible : {1, 0})
+      for (int area = 1; area < kPowderAreaCount; ++area) {
+        SCOPED_TRACE(std::to_string(area) + " visible " + std::to_string(visible) + " scale " + std::to_string(scale));
+        BitmapPtr photo = Photo();
+        PresetRun run(inputs, photo.get(), scale, 0, 0);
+        PresetRecords& r = run.records;
+        for (MakeupLayer* side : {r.powder, r.powderSecond})
+          side[area].colors[0] = RGB(210, 160, 120), side[area].strength = 80, side[area].visible = visible;
+        BuildPresetPowderRegion(run, r.powder, r.powderSecond, area);
+        const double sigma = (area == 1 || area == 4 || area == 5 ? 8.0 : 3.0) * scale;
+        std::vector<std::vector<BYTE>> expected;
+        for (MakeupLayer* l : {&r.powder[area], &r.powderSecond[area]}) {
+          if (!l->image || (l == &r.powderSecond[area] && area == 7)) {
+            expected.emplace_back();
+            continue;
+          }
+          MakeupLayer copy;
+          copy.image.reset(CloneWholeBitmap(l->image.get()));
+          copy.sourceImage.reset(CloneWholeBitmap(l->sourceImage.get()));
+          FillRegionAlpha(copy.image.get(), r.powder[area].colors[0], visible == 1 ? l->region.get() : nullptr,
+                          -l->rect.left, -l->rect.top, 80);
+          copy.image.reset(GaussianBlur(copy.image.get(), sigma));
+          ConfineLayerToSkin(copy, l->rect.left, l->rect.top, photo.get(), RunSkinModel(run),
+                             kSkinEdgeSoftening * scale);
+          PackedPixels p;
+          ASSERT_TRUE(ReadPixels(copy.image.get(), p));
+          expected.push_back(p.bytes);
+        }
+        RenderPresetPowderArea(run, r.powder, r.powderSecond, area);
+        for (int k = 0; k < 2; ++k) {
+          const MakeupLayer& l = k == 0 ? r.powder[area] : r.powderSecond[area];
+          if (expected[k].empty()) continue;
+          PackedPixels p;
+          ASSERT_TRUE(ReadPixels(l.image.get(), p));
+          EXPECT_EQ(p.bytes, expected[k]) << "layer " << k;
+        }
+      }
 }
 
 TEST_F(PresetRendering, ThumbnailFoundationSitsAtTheThumbnailsOwnOrigin) {
