@@ -85,7 +85,7 @@ bool BarServices::RunSaveDialog() {
   dialog.view = leftBar.kalyraView;
   const MakeupLayerList& newestFirst = rightBar.recordList.history.visibleRecords;
   dialog.records.assign(newestFirst.rbegin(), newestFirst.rend());
-  dialog.presetName = leftBar.presetName;
+  dialog.presetName = leftBar.window.presetName;
   dialog.blushFillMode = leftBar.panelSet.blushPanel.colorMode;
   return dialog.DoModal() == IDOK;
 }

@@ -19,6 +19,7 @@
 #include "kalyra/bars/LeftBarModel.h"
 #include "kalyra/bars/LeftBarPanels.h"
 #include "kalyra/bars/LeftBarSides.h"
+#include "kalyra/bars/LeftBarWindowState.h"
 #include "kalyra/bars/LipController.h"
 #include "kalyra/panels/CChildDlgFaXing.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
@@ -56,32 +57,11 @@ class CBarLeft : public CDialogBar {
   // The skin, the texts and the program folder the bar and the dialogs it opens paint and speak with.
   const ProgramContext& context;
 
-  // --- The bar as a window: the tab column, the sub-tabs, the foundation tab's contour tools, the
-  // pupil tab's lens controls and the three actions, all painted and hit-tested here.
-  CPoint mousePoint, lastMousePoint;
-  int tabColumnWidth = kTabColumnWidth;
-  struct {
-    int cx = 0, cy = 0;
-  } clientSize;
-  PanelButton tabButtons[kFeatureTabCount];
-  int tabExtraHeight = 0;
-  int paletteVariant = 0;
-  PanelButton actionButtons[3];
-  PanelButton contourButtons[4];  // show face curve, add point, delete point, refine edge
-  int faceCurveShown = 0;
-  PanelButton lensSideButtons[2];
-  PanelButton lensArrowButtons[4];  // left, up, right, down
-  COwnDrawSliderCtrl lensSizeSlider;
-  PanelButton foundationSubTabs[2];
-  PanelButton lipSubTabs[2];
-  CString presetName;
-  // The feature whose panel shows.
-  int shownPanel = kTabFullMakeup;
+  // --- The bar as a window: its controls, the pointer, its size and what the tabs set.
+  LeftBarWindowState window;
   // FeatureKind of the current tab (1 hair dye, 4 eye shadow, 8 lips, 9 blush pick the view's
   // painted set).
   int currentFeature = 0;
-  // What a tab switch did with the colour bar last (for the colour bar, which docks itself).
-  ColorBarStep lastColorBarStep = ColorBarStep::None;
 
   // --- Links set when the bars are made; each may stay null, and what needs it is skipped.
   // The main window's view the features build into.
@@ -118,7 +98,7 @@ class CBarLeft : public CDialogBar {
   EyeShadowController eyeShadow{BarLinks{kalyraView, colorBar, recordList, bottomBar}, panelSet.eyeShadowPanel,
                                 controllerHost};
   // Coloured lenses: the view's lensLayer, eye boxes from its control points.
-  LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.stylePanel, lensSizeSlider,
+  LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.stylePanel, window.lensSizeSlider,
                         controllerHost};
   // Eyeliner and eyelashes.
   LinerLashController linerLash{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.eyelinerPanel,
@@ -162,10 +142,6 @@ class CBarLeft : public CDialogBar {
   void ToggleAddPoint();
   void ToggleDeletePoint();
   void RefineFaceEdge();
-  // The foundation and powder colours as a visit to the foundation tab leaves them.
-  void ResetFoundationColors();
-  // Seeds the view's face curve from the face control points when it has none.
-  void SeedFaceCurve();
   // The whole bar as it is painted, client size (also what the window shows).
   void PaintBar(OffscreenCanvas& canvas);
   void DrawSubTabs(Gdiplus::Graphics& g);

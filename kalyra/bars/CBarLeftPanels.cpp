@@ -43,7 +43,7 @@ void CBarLeft::PreparePanel(int t) {
       panelSet.eyelidPanel.SelectTab(0);
       break;
     case kTabBlush:
-      blush.PreparePanel(panelSet, paletteVariant, *this);
+      blush.PreparePanel(panelSet, window.paletteVariant, *this);
       break;
     default:
       break;

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr COLORREF kDefaultFoundationColor = 0xBC9DC9;
-constexpr COLORREF kDefaultPowderColor = 0x90C4F0;
 constexpr int kLensSizeSliderId = 3003;
 
 void ShowLook(PanelButton& b, bool on) { b.currentImage = on ? b.highlightImage : b.normalImage; }
@@ -37,7 +35,7 @@ BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
 END_MESSAGE_MAP()
 
 CBarLeft::CBarLeft(const ProgramContext& context) : context(context) {
-  // The panels reach the bar (and through it the view and the colour bar) from the start.
+  // The panels reach the bar's panel host (and through it the view and the colour bar) from the start.
   CFeaturePanel* const panels[] = {&panelSet.stylePanel, &panelSet.eyelashPanel, &panelSet.eyelinerPanel, &panelSet.eyebrowPanel, &panelSet.eyeShadowPanel,
                                    &panelSet.lipsPanel,  &panelSet.eyelidPanel,  &panelSet.hairPanel,     &panelSet.blushPanel};
   for (CFeaturePanel* panel : panels) panel->host = &panelHost;
@@ -62,19 +60,19 @@ LeftBarSkinSizes CBarLeft::SkinSizes() const {
 }
 
 LeftBarLayout CBarLeft::Layout() const {
-  return LayOutLeftBar(clientSize.cx, clientSize.cy, currentFeature, tabExtraHeight, SkinSizes());
+  return LayOutLeftBar(window.clientSize.cx, window.clientSize.cy, currentFeature, window.tabExtraHeight, SkinSizes());
 }
 
 void CBarLeft::ApplyTabButtons() {
   const LeftBarLayout l = Layout();
-  for (int i = 0; i < kFeatureTabCount; ++i) tabButtons[i].rect = l.tabs[i];
+  for (int i = 0; i < kFeatureTabCount; ++i) window.tabButtons[i].rect = l.tabs[i];
 }
 
 BOOL CBarLeft::OnInitDialog() {
   const BOOL result = CDialogBar::OnInitDialog();
   const SkinImages& s = context.images;
   for (int i = 0; i < kFeatureTabCount; ++i) {
-    PanelButton& b = tabButtons[i];
+    PanelButton& b = window.tabButtons[i];
     b.highlightImage = s.pic_1_1;
     b.currentImage = nullptr;
     b.iconImage = s.left_tab[i];
@@ -85,24 +83,24 @@ BOOL CBarLeft::OnInitDialog() {
   const wchar_t* foundationKeys[2] = {L"KYBarLeftFenDiTabBtn01", L"KYBarLeftFenDiTabBtn03"};
   const wchar_t* lipKeys[2] = {L"KYBarLeftMouthTabBtn01", L"KYBarLeftMouthTabBtn02"};
   for (int q = 0; q < 2; ++q) {
-    for (PanelButton* b : {&foundationSubTabs[q], &lipSubTabs[q]}) {
+    for (PanelButton* b : {&window.foundationSubTabs[q], &window.lipSubTabs[q]}) {
       b->highlightImage = s.btn_bg6;
       b->currentImage = nullptr;
       b->iconImage = s.ico_dq;
     }
-    foundationSubTabs[q].text = context.Text(foundationKeys[q]);
-    lipSubTabs[q].text = context.Text(lipKeys[q]);
+    window.foundationSubTabs[q].text = context.Text(foundationKeys[q]);
+    window.lipSubTabs[q].text = context.Text(lipKeys[q]);
   }
   const wchar_t* contourTexts[4] = {L"显示脸部控制曲线", L"添加控制点", L"删除控制点", L"点我效果会更好哦"};
   for (int c = 0; c < 4; ++c) {
-    contourButtons[c].SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
-    contourButtons[c].text = contourTexts[c];
+    window.contourButtons[c].SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
+    window.contourButtons[c].text = contourTexts[c];
   }
-  contourButtons[0].currentImage = contourButtons[0].highlightImage;
+  window.contourButtons[0].currentImage = window.contourButtons[0].highlightImage;
   const wchar_t* actionKeys[3] = {L"KYBarLeftSaveBtn", L"KYBarLeftDeleteBtn", L"KYBarLeftUpdateBtn"};
   for (int j = 0; j < 3; ++j) {
-    actionButtons[j].SetImages(s.btn_bg5_n, s.btn_bg5_h);
-    actionButtons[j].text = context.Text(actionKeys[j]);
+    window.actionButtons[j].SetImages(s.btn_bg5_n, s.btn_bg5_h);
+    window.actionButtons[j].text = context.Text(actionKeys[j]);
   }
   CRect client;
   GetClientRect(&client);
@@ -110,49 +108,49 @@ BOOL CBarLeft::OnInitDialog() {
   slider.track = s.non2;
   slider.filled = s.non1;
   slider.thumb = s.non3;
-  slider.width = std::max<int>(client.Width() - tabColumnWidth - 60, 10);
+  slider.width = std::max<int>(client.Width() - window.tabColumnWidth - 60, 10);
   slider.height = SkinHeight(s.non3) + 2;
   slider.id = kLensSizeSliderId;
   slider.labelMode = 2;
   slider.minimum = 10;
   slider.maximum = 190;
   slider.position = 100;
-  CreatePanelSlider(lensSizeSlider, this, slider);
-  lensSizeSlider.ShowWindow(SW_SHOW);  // the first tab switch hides it
+  CreatePanelSlider(window.lensSizeSlider, this, slider);
+  window.lensSizeSlider.ShowWindow(SW_SHOW);  // the first tab switch hides it
   const wchar_t* sideKeys[2] = {L"KYBarLeftTongKongBtn01", L"KYBarLeftTongKongBtn02"};
   for (int k = 0; k < 2; ++k) {
-    lensSideButtons[k].SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
-    lensSideButtons[k].text = context.Text(sideKeys[k]);
+    window.lensSideButtons[k].SetImages(s.btn_dlg_bg, s.btn_dlg_bg_over1);
+    window.lensSideButtons[k].text = context.Text(sideKeys[k]);
   }
-  lensSideButtons[0].currentImage = lensSideButtons[0].highlightImage;
+  window.lensSideButtons[0].currentImage = window.lensSideButtons[0].highlightImage;
   const int arrowNumbers[4] = {4, 6, 5, 7};
   for (int d = 0; d < 4; ++d)
-    lensArrowButtons[d].SetImages(s.btn[arrowNumbers[d] - 1], s.btn_over[arrowNumbers[d] - 1]);
-  shownPanel = kTabFullMakeup;
+    window.lensArrowButtons[d].SetImages(s.btn[arrowNumbers[d] - 1], s.btn_over[arrowNumbers[d] - 1]);
+  window.shownPanel = kTabFullMakeup;
   panelSet.Create(this, &panelHost, &panelHost);
-  panelSet.Place(tabColumnWidth, SIZE{clientSize.cx, clientSize.cy});
+  panelSet.Place(window.tabColumnWidth, SIZE{window.clientSize.cx, window.clientSize.cy});
   return result;
 }
 
 void CBarLeft::OnSize(UINT type, int cx, int cy) {
   CDialogBar::OnSize(type, cx, cy);
-  clientSize.cx = cx;
-  clientSize.cy = cy;
+  window.clientSize.cx = cx;
+  window.clientSize.cy = cy;
   const LeftBarLayout l = Layout();
-  for (int i = 0; i < kFeatureTabCount; ++i) tabButtons[i].rect = l.tabs[i];
-  for (int j = 0; j < 3; ++j) actionButtons[j].rect = l.actions[j];
-  panelSet.Place(tabColumnWidth, SIZE{clientSize.cx, clientSize.cy});
-  if (lensSizeSlider.m_hWnd) {
-    lensSizeSlider.MoveWindow(l.lensSlider.left, l.lensSlider.top, l.lensSlider.Width(), l.lensSlider.Height());
-    lensSizeSlider.RenderBitmap();
+  for (int i = 0; i < kFeatureTabCount; ++i) window.tabButtons[i].rect = l.tabs[i];
+  for (int j = 0; j < 3; ++j) window.actionButtons[j].rect = l.actions[j];
+  panelSet.Place(window.tabColumnWidth, SIZE{window.clientSize.cx, window.clientSize.cy});
+  if (window.lensSizeSlider.m_hWnd) {
+    window.lensSizeSlider.MoveWindow(l.lensSlider.left, l.lensSlider.top, l.lensSlider.Width(), l.lensSlider.Height());
+    window.lensSizeSlider.RenderBitmap();
   }
-  for (int k = 0; k < 2; ++k) lensSideButtons[k].rect = l.lensSides[k];
-  for (int d = 0; d < 4; ++d) lensArrowButtons[d].rect = l.lensArrows[d];
+  for (int k = 0; k < 2; ++k) window.lensSideButtons[k].rect = l.lensSides[k];
+  for (int d = 0; d < 4; ++d) window.lensArrowButtons[d].rect = l.lensArrows[d];
   for (int q = 0; q < 2; ++q) {
-    foundationSubTabs[q].rect = l.foundationSubTabs[q];
-    lipSubTabs[q].rect = l.lipSubTabs[q];
+    window.foundationSubTabs[q].rect = l.foundationSubTabs[q];
+    window.lipSubTabs[q].rect = l.lipSubTabs[q];
   }
-  for (int c = 0; c < 4; ++c) contourButtons[c].rect = l.contour[c];
+  for (int c = 0; c < 4; ++c) window.contourButtons[c].rect = l.contour[c];
 }
 
 // ---- Tab switching -------------------------------------------------------------------------
@@ -163,7 +161,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   MakeupDocument* doc = DocumentOf(view);
   ColorBarLink* colors = colorBar;
   currentFeature = t;
-  if (lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_HIDE);
+  if (window.lensSizeSlider.m_hWnd) window.lensSizeSlider.ShowWindow(SW_HIDE);
   if (colors) colors->MarkSwatch(0);
   if (view && view->editMode >= EditMode::CustomEyeShadow && view->editMode <= EditMode::DragCustomRight &&
       t != kTabEyeShadow) {
@@ -173,7 +171,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   }
   const bool photo = view && doc->workPhoto;
   if (photo) view->displayRect = view->GetFeatureRect(static_cast<FeatureKind>(t));
-  faceCurveShown = 0;
+  window.faceCurveShown = 0;
   // The palette keeps the previous tab's variant until the tab's own steps set it.
   LeftBarSelections selections;
   selections.foundationMode = foundation.foundationMode;
@@ -181,39 +179,39 @@ void CBarLeft::SelectFeatureTab(int t) {
   selections.blushColorMode = panelSet.blushPanel.colorMode;
   selections.blushTab = panelSet.blushPanel.currentTab;
   if (view && doc->eyeShadowLayer[0].image) selections.eyeShadowParts = doc->eyeShadowLayer[0].partCount;
-  if (colors) colors->SetPalette(t, paletteVariant);
+  if (colors) colors->SetPalette(t, window.paletteVariant);
   const TabSettings settings = SettingsForTab(t, selections, SkinSizes());
-  tabExtraHeight = settings.extraHeight;
-  paletteVariant = settings.paletteVariant;
+  window.tabExtraHeight = settings.extraHeight;
+  window.paletteVariant = settings.paletteVariant;
   if (colors) colors->SetColorCount(settings.colorCount);
-  shownPanel = t;
+  window.shownPanel = t;
   PreparePanel(t);
   if (view && settings.view == TabViewReset::EditModeZero) {
     view->editMode = EditMode::Idle;
     view->editHandlesShown = 0;
   }
-  if (t == kTabPupils && lensSizeSlider.m_hWnd) lensSizeSlider.ShowWindow(SW_SHOW);
+  if (t == kTabPupils && window.lensSizeSlider.m_hWnd) window.lensSizeSlider.ShowWindow(SW_SHOW);
   if (t == kTabFoundation) {
-    if (view && photo && doc->contourPoints.empty()) SeedFaceCurve();
+    if (view && photo && doc->contourPoints.empty()) foundation.SeedFaceCurve();
     contour.EnterTab(photo);
-    ShowLook(contourButtons[0], contour.showCurveOn);
-    ShowLook(contourButtons[1], contour.addOn);
-    ShowLook(contourButtons[2], contour.deleteOn);
-    faceCurveShown = contour.faceCurveShown;
+    ShowLook(window.contourButtons[0], contour.showCurveOn);
+    ShowLook(window.contourButtons[1], contour.addOn);
+    ShowLook(window.contourButtons[2], contour.deleteOn);
+    window.faceCurveShown = contour.faceCurveShown;
     if (view) {
       view->editMode = contour.editMode;
       view->editHandlesShown = contour.showEditOverlay;
       // The foundation and powder colours go back to their defaults on every visit.
-      ResetFoundationColors();
+      foundation.ResetFoundationColors();
     }
   }
   ApplyTabButtons();
   const bool colorBarShown = colors && colors->Shown();
-  lastColorBarStep = ColorBarStepFor(t, colorBarShown, controllerHost.CurrentLayers());
+  window.lastColorBarStep = ColorBarStepFor(t, colorBarShown, controllerHost.CurrentLayers());
   if (colors) {
-    if (lastColorBarStep == ColorBarStep::Hide) colors->ShowBar(false);
-    if (lastColorBarStep == ColorBarStep::Refresh) colors->SetPalette(t, paletteVariant);
-    if (lastColorBarStep == ColorBarStep::Show) controllerHost.ShowColorBar();
+    if (window.lastColorBarStep == ColorBarStep::Hide) colors->ShowBar(false);
+    if (window.lastColorBarStep == ColorBarStep::Refresh) colors->SetPalette(t, window.paletteVariant);
+    if (window.lastColorBarStep == ColorBarStep::Show) controllerHost.ShowColorBar();
   }
   if (view && view->m_hWnd) view->Invalidate(FALSE);
   OnPaint();
@@ -222,11 +220,11 @@ void CBarLeft::SelectFeatureTab(int t) {
 void CBarLeft::SelectFoundationMode(int q) {
   if (q == static_cast<int>(foundation.foundationMode) || q < 0 || q > 1) return;
   foundation.foundationMode = static_cast<FoundationMode>(q);
-  paletteVariant = q;
+  window.paletteVariant = q;
   if (currentFeature == kTabFoundation) PreparePanel(kTabFoundation);
   if (ColorBarLink* colors = colorBar) {
     colors->MarkSwatch(0);
-    if (colors->Shown()) colors->SetPalette(currentFeature, paletteVariant);
+    if (colors->Shown()) colors->SetPalette(currentFeature, window.paletteVariant);
   }
   OnPaint();
 }
@@ -234,17 +232,17 @@ void CBarLeft::SelectFoundationMode(int q) {
 void CBarLeft::SelectLipMode(int m) {
   if (m == static_cast<int>(lipMode) || m < 0 || m > 2) return;
   lipMode = static_cast<LipMode>(m);
-  paletteVariant = m;
+  window.paletteVariant = m;
   lips.LoadThumbnails();
-  if (ColorBarLink* colors = colorBar; colors && colors->Shown()) colors->SetPalette(currentFeature, paletteVariant);
+  if (ColorBarLink* colors = colorBar; colors && colors->Shown()) colors->SetPalette(currentFeature, window.paletteVariant);
   OnPaint();
   panelSet.lipsPanel.OnPaint();
 }
 
 void CBarLeft::SelectLensSide(int side) {
   if (side != 0 && side != 1) return;
-  ShowLook(lensSideButtons[0], side == 0);
-  ShowLook(lensSideButtons[1], side == 1);
+  ShowLook(window.lensSideButtons[0], side == 0);
+  ShowLook(window.lensSideButtons[1], side == 1);
   lenses.lensSide = side + 1;
   OnPaint();
 }
@@ -274,24 +272,6 @@ void CBarLeft::LaunchUpdater() {
 
 // ---- Contour tools -------------------------------------------------------------------------
 
-void CBarLeft::ResetFoundationColors() {
-  CKalyraView* view = kalyraView;
-  MakeupDocument* doc = DocumentOf(view);
-  if (!view) return;
-  doc->foundationLayer.colors[0] = kDefaultFoundationColor;
-  for (int a = 0; a < 8; ++a) {
-    doc->powderLayer[a].colors[0] = kDefaultPowderColor;
-    doc->powderLayer2[a].colors[0] = kDefaultPowderColor;
-  }
-}
-
-void CBarLeft::SeedFaceCurve() {
-  CKalyraView* view = kalyraView;
-  MakeupDocument* doc = DocumentOf(view);
-  if (!view || !doc->workPhoto || !doc->contourPoints.empty()) return;
-  RebuildFaceContour(*view);
-}
-
 namespace {
 void TellView(const ContourTools& c, CKalyraView* view) {
   if (!view) return;
@@ -303,8 +283,8 @@ void TellView(const ContourTools& c, CKalyraView* view) {
 // After a contour tool changed: the add and delete buttons show it, the view takes its edit mode
 // and the bar repaints.
 void ShowPointEditing(CBarLeft& bar, CKalyraView* view) {
-  ShowLook(bar.contourButtons[1], bar.contour.addOn);
-  ShowLook(bar.contourButtons[2], bar.contour.deleteOn);
+  ShowLook(bar.window.contourButtons[1], bar.contour.addOn);
+  ShowLook(bar.window.contourButtons[2], bar.contour.deleteOn);
   TellView(bar.contour, view);
   bar.OnPaint();
 }
@@ -314,10 +294,10 @@ void CBarLeft::ToggleFaceCurve() {
   CKalyraView* view = kalyraView;
   MakeupDocument* doc = DocumentOf(view);
   const bool photo = view && doc->workPhoto;
-  if (photo) SeedFaceCurve();
+  if (photo) foundation.SeedFaceCurve();
   if (!contour.ToggleCurve(photo)) return;
-  ShowLook(contourButtons[0], contour.showCurveOn);
-  faceCurveShown = contour.faceCurveShown;
+  ShowLook(window.contourButtons[0], contour.showCurveOn);
+  window.faceCurveShown = contour.faceCurveShown;
   ShowPointEditing(*this, view);
 }
 
@@ -356,7 +336,7 @@ void CBarLeft::RefineFaceEdge() {
 
 void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
   Gdiplus::Graphics& g = canvas.Graphics();
-  const int W = clientSize.cx, H = clientSize.cy, T = tabColumnWidth;
+  const int W = window.clientSize.cx, H = window.clientSize.cy, T = window.tabColumnWidth;
   const SkinImages& s = context.images;
   // The panel's place: white with the grey border line, as the window shows it without a panel.
   if (context.pens.brushWhite) g.FillRectangle(context.pens.brushWhite, T - 1, 0, W - T + 1, H);
@@ -364,11 +344,11 @@ void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
   if (context.pens.penSilver1) g.DrawLine(context.pens.penSilver1, T - 2, 0, T - 2, H);
   if (context.pens.penWhite1) g.DrawLine(context.pens.penWhite1, T - 3, 0, T - 3, H);
   for (int i = 0; i < kFeatureTabCount; ++i) {
-    const PanelButton& b = tabButtons[i];
+    const PanelButton& b = window.tabButtons[i];
     if (i == currentFeature) {
-      if (tabExtraHeight)
+      if (window.tabExtraHeight)
         DrawSkin(g, b.highlightImage,
-                 CRect(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom + tabExtraHeight + 5));
+                 CRect(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom + window.tabExtraHeight + 5));
       else
         DrawSkin(g, s.pic_1, b.rect);
     }
@@ -380,7 +360,7 @@ void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
   for (int y : {SeparatorAboveTab3(l, currentFeature), SeparatorBelowTab6(l, currentFeature)})
     DrawSkin(g, s.left_vertical_list, CRect(-1, y, T, y + separatorHeight));
   for (int j = 0; j < 3; ++j) {
-    const PanelButton& b = actionButtons[j];
+    const PanelButton& b = window.actionButtons[j];
     SkinImage look = j == static_cast<int>(LeftBarAction::Update) && theApp.alreadyUpToDate ? b.highlightImage
                                                                                           : b.currentImage;
     DrawSkin(g, look, b.rect);
@@ -394,10 +374,10 @@ void CBarLeft::DrawSubTabs(Gdiplus::Graphics& g) {
   const PanelButton* tabs = nullptr;
   int chosen = 0;
   if (currentFeature == kTabFoundation) {
-    tabs = foundationSubTabs;
+    tabs = window.foundationSubTabs;
     chosen = static_cast<int>(foundation.foundationMode);
   } else if (currentFeature == kTabLips) {
-    tabs = lipSubTabs;
+    tabs = window.lipSubTabs;
     chosen = static_cast<int>(lipMode);
   } else {
     return;
@@ -413,7 +393,7 @@ void CBarLeft::DrawSubTabs(Gdiplus::Graphics& g) {
 }
 
 void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
-  const int W = clientSize.cx, H = clientSize.cy, T = tabColumnWidth;
+  const int W = window.clientSize.cx, H = window.clientSize.cy, T = window.tabColumnWidth;
   const SkinImages& s = context.images;
   if (context.pens.brushWhite) g.FillRectangle(context.pens.brushWhite, T - 1, kLowerAreaTop, W - T + 1, H - kLowerAreaTop);
   if (context.pens.penSilver1) g.DrawLine(context.pens.penSilver1, W - 1, kLowerAreaTop, W - 1, H);
@@ -421,21 +401,21 @@ void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
            CRect(T - 1, 425, W, 425 + std::max(SkinHeight(s.left_vertical_list), 1)));
   if (currentFeature == kTabFoundation) {
     for (int c = 0; c < 4; ++c) {
-      const PanelButton& b = contourButtons[c];
+      const PanelButton& b = window.contourButtons[c];
       DrawSkin(g, b.currentImage, b.rect);
       const int dx = c == 1 || c == 2 ? 1 : 16;
       DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + dx, b.rect.top + 4);
     }
   } else {
     const CRect slider = Layout().lensSlider;
-    if (lensSizeSlider.bitmap)
-      DrawSkinAt(g, lensSizeSlider.bitmap.get(), slider.left, slider.top);
+    if (window.lensSizeSlider.bitmap)
+      DrawSkinAt(g, window.lensSizeSlider.bitmap.get(), slider.left, slider.top);
     DrawCaption(g, L"尺 寸", context.pens.font11, context.pens.brushBlack, slider.left - 30, slider.top + 2);
-    for (const PanelButton& b : lensSideButtons) {
+    for (const PanelButton& b : window.lensSideButtons) {
       DrawSkin(g, b.currentImage, b.rect);
       DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + 8, b.rect.top + 5);
     }
-    for (const PanelButton& b : lensArrowButtons) DrawSkin(g, b.currentImage, b.rect);
+    for (const PanelButton& b : window.lensArrowButtons) DrawSkin(g, b.currentImage, b.rect);
   }
 }
 
@@ -444,10 +424,10 @@ void CBarLeft::OnPaint() {
   CRect client;
   GetClientRect(&client);
   ValidateRect(nullptr);  // the picture comes from the canvas below
-  clientSize.cx = client.Width();
-  clientSize.cy = client.Height();
+  window.clientSize.cx = client.Width();
+  window.clientSize.cy = client.Height();
   if (client.IsRectEmpty()) return;
-  OffscreenCanvas canvas(clientSize.cx, clientSize.cy, 244);
+  OffscreenCanvas canvas(window.clientSize.cx, window.clientSize.cy, 244);
   PaintBar(canvas);
   // The shown panel covers its place: only the tab column is copied, with the lower right part on
   // the foundation and pupil tabs (the grid panel there is 420 high); without a panel, everything.
@@ -456,74 +436,74 @@ void CBarLeft::OnPaint() {
     canvas.Copy(*this, client);
     return;
   }
-  canvas.Copy(*this, CRect(0, 0, std::min<int>(tabColumnWidth, client.right), client.bottom));
+  canvas.Copy(*this, CRect(0, 0, std::min<int>(window.tabColumnWidth, client.right), client.bottom));
   if (panel == &panelSet.stylePanel && client.bottom > 420)
-    canvas.Copy(*this, CRect(tabColumnWidth, 420, client.right, client.bottom));
+    canvas.Copy(*this, CRect(window.tabColumnWidth, 420, client.right, client.bottom));
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------
 
 void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
-  mousePoint = p;
+  window.mousePoint = p;
   if (CMainFrame* frame = mainFrame) HidePanelTip(&frame->tipWnd);
   CKalyraView* view = kalyraView;
   if (view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
   bool repaint = false;
-  for (const PanelButton& b : tabButtons) repaint |= CrossedBorder(b.rect, lastMousePoint, p);
+  for (const PanelButton& b : window.tabButtons) repaint |= CrossedBorder(b.rect, window.lastMousePoint, p);
   if (repaint) OnPaint();
-  if (FirstButtonAt(actionButtons, 3, p) >= 0) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
-  lastMousePoint = p;
+  if (FirstButtonAt(window.actionButtons, 3, p) >= 0) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+  window.lastMousePoint = p;
   CDialogBar::OnLButtonDown(flags, p);
 }
 
 void CBarLeft::OnMouseMove(UINT flags, CPoint p) {
-  mousePoint = p;
+  window.mousePoint = p;
   bool repaint = false, hand = false;
-  for (PanelButton& b : actionButtons) {
-    repaint |= TrackHover(b, lastMousePoint, p);
+  for (PanelButton& b : window.actionButtons) {
+    repaint |= TrackHover(b, window.lastMousePoint, p);
     hand |= b.Contains(p);
   }
   if (currentFeature == kTabFoundation) {
-    repaint |= TrackHover(contourButtons[3], lastMousePoint, p);
-    hand |= contourButtons[3].Contains(p);
+    repaint |= TrackHover(window.contourButtons[3], window.lastMousePoint, p);
+    hand |= window.contourButtons[3].Contains(p);
   }
   if (currentFeature == kTabPupils) {
-    for (const PanelButton& b : lensSideButtons) {
-      repaint |= CrossedBorder(b.rect, lastMousePoint, p);
+    for (const PanelButton& b : window.lensSideButtons) {
+      repaint |= CrossedBorder(b.rect, window.lastMousePoint, p);
       hand |= b.Contains(p);
     }
-    for (PanelButton& b : lensArrowButtons) {
-      repaint |= TrackHover(b, lastMousePoint, p);
+    for (PanelButton& b : window.lensArrowButtons) {
+      repaint |= TrackHover(b, window.lastMousePoint, p);
       hand |= b.Contains(p);
     }
   }
   if (hand) ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
   if (repaint) OnPaint();
-  lastMousePoint = p;
+  window.lastMousePoint = p;
   CDialogBar::OnMouseMove(flags, p);
 }
 
 void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
-  const int tab = FirstButtonAt(tabButtons, kFeatureTabCount, mousePoint);
+  const int tab = FirstButtonAt(window.tabButtons, kFeatureTabCount, window.mousePoint);
   if (tab >= 0) SelectFeatureTab(tab);
   if (currentFeature == kTabFoundation) {
-    const int q = FirstButtonAt(foundationSubTabs, 2, mousePoint);
+    const int q = FirstButtonAt(window.foundationSubTabs, 2, window.mousePoint);
     if (q >= 0) SelectFoundationMode(q);
     CKalyraView* view = kalyraView;
     MakeupDocument* doc = DocumentOf(view);
     // Without a photo the foundation tab's buttons below do nothing, the actions included.
     if (!view || !doc->workPhoto) return;
-    if (contourButtons[0].Contains(p)) ToggleFaceCurve();
-    if (faceCurveShown && contourButtons[1].Contains(p)) ToggleAddPoint();
-    if (faceCurveShown && contourButtons[2].Contains(p)) ToggleDeletePoint();
-    if (faceCurveShown && contourButtons[3].Contains(p)) RefineFaceEdge();
+    if (window.contourButtons[0].Contains(p)) ToggleFaceCurve();
+    if (window.faceCurveShown && window.contourButtons[1].Contains(p)) ToggleAddPoint();
+    if (window.faceCurveShown && window.contourButtons[2].Contains(p)) ToggleDeletePoint();
+    if (window.faceCurveShown && window.contourButtons[3].Contains(p)) RefineFaceEdge();
   }
   if (currentFeature == kTabLips) {
-    const int m = FirstButtonAt(lipSubTabs, 2, mousePoint);
+    const int m = FirstButtonAt(window.lipSubTabs, 2, window.mousePoint);
     if (m >= 0) SelectLipMode(m);
   }
   for (int j = 0; j < 3; ++j) {
-    if (!actionButtons[j].Contains(mousePoint)) continue;
+    if (!window.actionButtons[j].Contains(window.mousePoint)) continue;
     ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
     if (j == static_cast<int>(LeftBarAction::Manage)) {
       ShowPresetManager();
@@ -535,9 +515,9 @@ void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
   }
   if (currentFeature == kTabPupils) {
     for (int k = 0; k < 2; ++k)
-      if (lensSideButtons[k].Contains(p)) SelectLensSide(k);
+      if (window.lensSideButtons[k].Contains(p)) SelectLensSide(k);
     for (int d = 0; d < 4; ++d)
-      if (lensArrowButtons[d].Contains(p)) lenses.NudgeLens(d);
+      if (window.lensArrowButtons[d].Contains(p)) lenses.NudgeLens(d);
   }
   CDialogBar::OnLButtonUp(flags, p);
 }

@@ -2,6 +2,7 @@
 
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/DefaultModel.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/renderer/FoundationLayer.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kPowderAreas = 8;
 constexpr int kFoundationRecordCode = 1;
+constexpr COLORREF kDefaultFoundationColor = 0xBC9DC9;
+constexpr COLORREF kDefaultPowderColor = 0x90C4F0;
 
 // The name of each area's first slot, index = area (0 all areas, 1 to 7 one area).
 const char* const kAreaKeys[kPowderAreas] = {"KYBarLeftTip15", "KYBarLeftTip14", "KYBarLeftTip13", "KYBarLeftTip12",
@@ -140,4 +143,22 @@ void FoundationController::ApplyFoundationTemplate(int n) {
   if (records) records->OnPaint();
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(FALSE);
+}
+
+void FoundationController::ResetFoundationColors() {
+  CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view) return;
+  doc->foundationLayer.colors[0] = kDefaultFoundationColor;
+  for (int a = 0; a < kPowderAreas; ++a) {
+    doc->powderLayer[a].colors[0] = kDefaultPowderColor;
+    doc->powderLayer2[a].colors[0] = kDefaultPowderColor;
+  }
+}
+
+void FoundationController::SeedFaceCurve() {
+  CKalyraView* view = links_.view;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !doc->workPhoto || !doc->contourPoints.empty()) return;
+  RebuildFaceContour(*view);
 }

@@ -23,6 +23,10 @@ class FoundationController {
   // Areas 1 to 7; others do nothing.
   void BuildPowderAreaRegion(int area);
   void ColorPowderArea(int area);
+  // The foundation and powder colours as a visit to the foundation tab leaves them.
+  void ResetFoundationColors();
+  // Seeds the view's face curve from the face control points when it has none.
+  void SeedFaceCurve();
 
   FoundationMode foundationMode = FoundationMode::Liquid;
   // The powder area the last powder template chose.

@@ -102,5 +102,5 @@ void CBarLeft::SaveFullMakeup() {
   request.render = [panel](Gdiplus::Bitmap* image, int index, double scale, int dx, int dy, int full) {
     return panel->RenderPreset(image, index, scale, dx, dy, full);
   };
-  if (SaveFullMakeupPreset(request, presetName) == PresetSaveResult::Saved) SelectFeatureTab(kTabFullMakeup);
+  if (SaveFullMakeupPreset(request, window.presetName) == PresetSaveResult::Saved) SelectFeatureTab(kTabFullMakeup);
 }

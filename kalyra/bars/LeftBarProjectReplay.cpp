@@ -40,8 +40,8 @@ void LeftBarProjectReplay::ForgetStoredShapes() {
 // A click on a template comes after a click on its tab, which gives the colour bar that feature's
 // palette (the controllers colour new layers from it) and the foundation its default colours.
 void LeftBarProjectReplay::PrepareColours(int tab) {
-  colors_.SetPalette(tab, left_.paletteVariant);
-  if (tab == kTabFoundation) left_.ResetFoundationColors();
+  colors_.SetPalette(tab, left_.window.paletteVariant);
+  if (tab == kTabFoundation) left_.foundation.ResetFoundationColors();
 }
 
 void LeftBarProjectReplay::ApplyBlushTemplate(int n) {

@@ -361,10 +361,10 @@ void LeftBarControllerHost::ShowColorBar() {
     return;
   }
   ShowColorBarOverBottom(*colors);
-  colors->SetPalette(bar_.currentFeature, bar_.paletteVariant);
+  colors->SetPalette(bar_.currentFeature, bar_.window.paletteVariant);
 }
 
-void LeftBarControllerHost::ShowColorBarForTemplate() { ::ShowColorBarForTemplate(bar_, bar_.paletteVariant); }
+void LeftBarControllerHost::ShowColorBarForTemplate() { ::ShowColorBarForTemplate(bar_, bar_.window.paletteVariant); }
 
 void LeftBarControllerHost::ShowColorBarForLenses() { ::ShowColorBarForTemplate(bar_, 0); }
 
@@ -372,7 +372,7 @@ void LeftBarControllerHost::ShowColorBarIfHidden() {
   ColorBarLink* colors = bar_.colorBar;
   if (!colors || colors->Shown()) return;
   ShowColorBarOverBottom(*colors);
-  colors->SetPalette(bar_.currentFeature, bar_.paletteVariant);
+  colors->SetPalette(bar_.currentFeature, bar_.window.paletteVariant);
 }
 
 void LeftBarControllerHost::ShowColorBarOverBottom(ColorBarLink& colors) {

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   view.faceRegion.reset(ClosedCurveRegion(view.landmarks.data(), 28));
   view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
   view.workPhoto = std::move(photo);
-  bar.lensSizeSlider.SetRange(10, 190, FALSE);
-  bar.lensSizeSlider.SetPos(100);
+  bar.window.lensSizeSlider.SetRange(10, 190, FALSE);
+  bar.window.lensSizeSlider.SetPos(100);
 
   auto material = [](const wchar_t* folder, const std::string& name) {
     return AppFolderPath + L"Shangzhuang\\" + folder + CString(platform::Utf8ToWide(name).c_str());

@@ -88,16 +88,16 @@ std::vector<TabShot> RunTabSession(const std::filesystem::path& runtime, const s
     shots.push_back(s);
   };
   for (int tab = 0; tab < kFeatureTabCount; ++tab) {
-    session.Click(bar.tabButtons[tab].rect);
+    session.Click(bar.window.tabButtons[tab].rect);
     wchar_t name[16];
     swprintf(name, 16, L"tab-%02d", tab);
     take(tab, name);
   }
-  session.Click(bar.tabButtons[kTabLips].rect);
-  session.Click(bar.lipSubTabs[1].rect);
+  session.Click(bar.window.tabButtons[kTabLips].rect);
+  session.Click(bar.window.lipSubTabs[1].rect);
   take(kTabLips, L"lips-liner");
-  session.Click(bar.tabButtons[kTabFoundation].rect);
-  session.Click(bar.foundationSubTabs[1].rect);
+  session.Click(bar.window.tabButtons[kTabFoundation].rect);
+  session.Click(bar.window.foundationSubTabs[1].rect);
   take(kTabFoundation, L"foundation-powder");
   return shots;
 }

@@ -96,7 +96,7 @@ std::vector<Step> MakeSteps(BarServices& bars) {
   for (int tab = 0; tab < kFeatureTabCount; ++tab) {
     char name[32];
     std::snprintf(name, sizeof name, "tab-%02d", tab);
-    steps.push_back({name, [&bar, tab] { ClickAt(bar, bar.tabButtons[tab].rect.CenterPoint()); }});
+    steps.push_back({name, [&bar, tab] { ClickAt(bar, bar.window.tabButtons[tab].rect.CenterPoint()); }});
     if (tab == kTabFullMakeup) continue;
     // The first thumbnail of the panel's first page.
     std::snprintf(name, sizeof name, "tab-%02d-template", tab);
@@ -106,8 +106,8 @@ std::vector<Step> MakeSteps(BarServices& bars) {
                      }});
   }
   steps.push_back({"lips-liner", [&bar] {
-                     ClickAt(bar, bar.tabButtons[kTabLips].rect.CenterPoint());
-                     ClickAt(bar, bar.lipSubTabs[1].rect.CenterPoint());
+                     ClickAt(bar, bar.window.tabButtons[kTabLips].rect.CenterPoint());
+                     ClickAt(bar, bar.window.lipSubTabs[1].rect.CenterPoint());
                    }});
   steps.push_back({"color-bar", [&bars] {
                      bars.colorBar.SetPalette(kTabLips, 0);

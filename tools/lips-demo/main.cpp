@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   const auto demoFolder = std::filesystem::temp_directory_path() / ("kalyra_frame_demo_" + std::to_string(getpid()));
   std::error_code linked;
   std::filesystem::create_symlink(runtime / "Shangzhuang", demoFolder / "Shangzhuang", linked);
-  session.Click(bar.tabButtons[kTabLips].rect);
+  session.Click(bar.window.tabButtons[kTabLips].rect);
   std::printf("lips panel: %d materials, %d per page, window %d\n", lips.grid.Count(), lips.grid.thumbnailsPerPage, lips.m_hWnd != nullptr);
 
   auto clickThumbnail = [&](int slot) {
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     clickThumbnail(k);
     withAndWithoutGloss(colours[k]);
   }
-  session.Click(bar.lipSubTabs[1].rect);
+  session.Click(bar.window.lipSubTabs[1].rect);
   clickThumbnail(0);
   withAndWithoutGloss("liner");
   bar.SelectLipMode(2);
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   };
   clickButton(lips.outlineButtons[1].rect);
   clickButton(lips.outlineButtons[1].rect);
-  session.Click(bar.lipSubTabs[0].rect);
+  session.Click(bar.window.lipSubTabs[0].rect);
   clickThumbnail(1);
   withAndWithoutGloss("open-colour-normal");
   bar.SelectLipMode(2);

@@ -565,7 +565,7 @@ size_t Records(ProgramServices& s) { return s.rightBar.recordList.history.visibl
 // Selects a feature's tab with a click on it, then clicks item `slot` of its panel's grid.
 void ApplyFromPanel(Program& p, int tab, CFeaturePanel& panel, int slot, const char* what) {
   CBarLeft& bar = p.services.leftBar;
-  p.session.ClickIn(bar, bar.tabButtons[tab].rect.CenterPoint());
+  p.session.ClickIn(bar, bar.window.tabButtons[tab].rect.CenterPoint());
   p.session.Settle(600);
   const size_t before = Records(p.services);
   p.session.ClickIn(panel, panel.grid.thumbnailRects[slot].CenterPoint());
@@ -714,7 +714,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   // ---- Every feature from its own panel.
   ApplyFromPanel(p, kTabFoundation, bar.panelSet.stylePanel, 1, "foundation");
   {
-    s.ClickIn(bar, bar.foundationSubTabs[1].rect.CenterPoint());
+    s.ClickIn(bar, bar.window.foundationSubTabs[1].rect.CenterPoint());
     const size_t before = Records(bars);
     s.ClickIn(bar.panelSet.stylePanel, bar.panelSet.stylePanel.grid.thumbnailRects[2].CenterPoint());  // the cheek area
     s.Settle(600);
@@ -736,7 +736,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   ApplyFromPanel(p, kTabPupils, bar.panelSet.stylePanel, 1, "lenses");
   {
     // Double eyelid: the drawing switch, then five points along each upper lid.
-    s.ClickIn(bar, bar.tabButtons[kTabDoubleEyelid].rect.CenterPoint());
+    s.ClickIn(bar, bar.window.tabButtons[kTabDoubleEyelid].rect.CenterPoint());
     s.Settle(1200);
     CChildDlgShuangYanPi& eyelid = bar.panelSet.eyelidPanel;
     s.ClickIn(eyelid, eyelid.drawButton.rect.CenterPoint());
@@ -759,7 +759,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   }
   {
     // Hair dye: the dye brush over the crown in a palette colour, kept.
-    s.ClickIn(bar, bar.tabButtons[kTabHairDye].rect.CenterPoint());
+    s.ClickIn(bar, bar.window.tabButtons[kTabHairDye].rect.CenterPoint());
     s.Settle(1200);
     CChildDlgFaXing& hair = bar.panelSet.hairPanel;
     s.ClickIn(hair, hair.dyeBrushButton.rect.CenterPoint());
@@ -863,7 +863,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   }
   // ---- A built-in preset from the full-makeup panel.
   {
-    s.ClickIn(bar, bar.tabButtons[kTabFullMakeup].rect.CenterPoint());
+    s.ClickIn(bar, bar.window.tabButtons[kTabFullMakeup].rect.CenterPoint());
     s.Settle(3000);
     // The first preset's picture, away from its tip icon; a preset still rendering takes no click.
     CChildDlgFullMakeup& presets = bar.panelSet.fullMakeupPanel;
@@ -896,7 +896,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
         s.Shot("own-preset-saved-message");
         s.ClickItem(GetActiveWindow(), IDOK);
       });
-    s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Save)].rect.CenterPoint());
+    s.ClickIn(bar, bar.window.actionButtons[static_cast<int>(LeftBarAction::Save)].rect.CenterPoint());
     s.Settle(1500);
     Check(bar.panelSet.fullMakeupPanel.PresetCount() == before + 1, "own preset: saved into the browser");
     s.Shot("own-preset-saved");
@@ -916,7 +916,7 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
       s.ClickIn(*manager, manager->buttons[CPopOutManageMakeUp::Delete].rect.CenterPoint());
       s.ClickIn(*manager, manager->buttons[CPopOutManageMakeUp::Close].rect.CenterPoint());
     });
-    s.ClickIn(bar, bar.actionButtons[static_cast<int>(LeftBarAction::Manage)].rect.CenterPoint());
+    s.ClickIn(bar, bar.window.actionButtons[static_cast<int>(LeftBarAction::Manage)].rect.CenterPoint());
     s.Settle(1500);
     Check(bar.panelSet.fullMakeupPanel.PresetCount() == before, "own preset: deleted again");
     s.Shot("own-preset-deleted");

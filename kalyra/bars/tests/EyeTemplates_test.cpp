@@ -41,8 +41,8 @@ class EyeTemplates : public RecordListFixture {
                      600, std::filesystem::path("my-t-dan-") / "Yanying" / "Yanxian" / "Jiemaogao" / "Tongkong");
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, kPhoto);
-    bar.lensSizeSlider.SetRange(10, 190, FALSE);
-    bar.lensSizeSlider.SetPos(100);
+    bar.window.lensSizeSlider.SetRange(10, 190, FALSE);
+    bar.window.lensSizeSlider.SetPos(100);
   }
   // A picture written below the material library; `paint` may change it first.
   void Write(const std::string& relative, int w, int h, const Px& fill,

@@ -51,13 +51,13 @@ TEST_F(LeftBarTabs, EveryTabSetsItsStateFromTheTable) {
     colorBar.visible = false;
     bar.SelectFeatureTab(c.tab);
     EXPECT_EQ(bar.currentFeature, c.tab);
-    EXPECT_EQ(bar.shownPanel, c.tab);
+    EXPECT_EQ(bar.window.shownPanel, c.tab);
     EXPECT_EQ(static_cast<int>(view.editMode), c.editMode) << c.tab;
-    EXPECT_EQ(bar.paletteVariant, c.variant) << c.tab;
+    EXPECT_EQ(bar.window.paletteVariant, c.variant) << c.tab;
     EXPECT_EQ(colorBar.colorCount, c.colours) << c.tab;
     EXPECT_EQ(colorBar.visible, c.colorBarShown) << c.tab;
-    EXPECT_EQ(bar.faceCurveShown, c.shownCurve) << c.tab;
-    EXPECT_EQ(bar.tabExtraHeight != 0, c.tab == 2 || c.tab == 8) << c.tab;
+    EXPECT_EQ(bar.window.faceCurveShown, c.shownCurve) << c.tab;
+    EXPECT_EQ(bar.window.tabExtraHeight != 0, c.tab == 2 || c.tab == 8) << c.tab;
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(LeftBarTabs, WithoutAPhotoNothingIsSeededOrZoomed) {
   bar.SelectFeatureTab(2);
   EXPECT_TRUE(view.contourPoints.empty());
   EXPECT_EQ(view.editMode, EditMode::Idle);
-  EXPECT_EQ(bar.faceCurveShown, 0);
+  EXPECT_EQ(bar.window.faceCurveShown, 0);
   EXPECT_EQ(view.displayRect, CRect(1, 2, 3, 4));
   bar.ToggleFaceCurve();
   EXPECT_EQ(view.editMode, EditMode::Idle);
@@ -133,7 +133,7 @@ TEST_F(LeftBarTabs, ContourButtonsDriveTheViewsEditMode) {
     (bar.*s.press)();
     EXPECT_EQ(static_cast<int>(view.editMode), s.mode);
   }
-  EXPECT_TRUE(bar.contourButtons[0].currentImage == bar.contourButtons[0].highlightImage);
+  EXPECT_TRUE(bar.window.contourButtons[0].currentImage == bar.window.contourButtons[0].highlightImage);
 }
 
 TEST_F(LeftBarTabs, SubTabsChangeOnlyWhenAnotherIsChosen) {
@@ -143,13 +143,13 @@ TEST_F(LeftBarTabs, SubTabsChangeOnlyWhenAnotherIsChosen) {
   EXPECT_EQ(colorBar.markedSwatch, 4);
   bar.SelectFoundationMode(1);
   EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Powder);
-  EXPECT_EQ(bar.paletteVariant, 1);
+  EXPECT_EQ(bar.window.paletteVariant, 1);
   EXPECT_EQ(colorBar.markedSwatch, 0);
   bar.SelectFeatureTab(8);
   colorBar.markedSwatch = 2;
   bar.SelectLipMode(1);
   EXPECT_EQ(bar.lipMode, LipMode::Liner);
-  EXPECT_EQ(bar.paletteVariant, 1);
+  EXPECT_EQ(bar.window.paletteVariant, 1);
   EXPECT_EQ(colorBar.markedSwatch, 2);  // the lips keep the marked swatch
   bar.SelectLipMode(7);
   EXPECT_EQ(bar.lipMode, LipMode::Liner);

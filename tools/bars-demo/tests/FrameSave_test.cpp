@@ -39,7 +39,7 @@ TEST(FrameSave, TheSaveButtonWritesTheHistoryOldestFirst) {
   applied(view.eyeShadowLayer[0], L"左眼眼影--050103", L"dan-03-1.png");
   applied(view.eyeShadowLayer[1], L"右眼眼影--050103", L"dan-03-1-r.png");
   applied(view.lipLayer, L"唇部唇彩--模板3", L"");
-  bars.leftBar.presetName = L"晚宴妆";
+  bars.leftBar.window.presetName = L"晚宴妆";
   session.Desk().Script([&] {
     auto* dialog = dynamic_cast<CPopOutTipSave*>(CWnd::FromHandle(GetActiveWindow()));
     ASSERT_NE(dialog, nullptr);

@@ -80,7 +80,7 @@ void SetStrength(const wchar_t* text, int v) {
   ADD_FAILURE() << "no history row with that name";
 }
 
-void ClickTab(leftbardemo::BarSession& s, int tab) { s.Click(s.Bar().tabButtons[tab].rect); }
+void ClickTab(leftbardemo::BarSession& s, int tab) { s.Click(s.Bar().window.tabButtons[tab].rect); }
 
 // The makeup, put on as a user would: each feature's tab, a thumbnail of its panel, some
 // palette colours and history strengths changed.
@@ -113,10 +113,10 @@ void MakeUp(leftbardemo::BarSession& s, bool second) {
   // The liner first: a press on a liner template sets the lip colour's strength as well, which a
   // lip colour made before it would then show in its record but not in its picture. A project
   // keeps one colour for both, so the liner takes the lip colour.
-  s.Click(bar.lipSubTabs[1].rect);
+  s.Click(bar.window.lipSubTabs[1].rect);
   ClickThumbnail(s, bar.panelSet.lipsPanel, 1);
   ClickSwatch(s, 6);
-  s.Click(bar.lipSubTabs[0].rect);
+  s.Click(bar.window.lipSubTabs[0].rect);
   ClickThumbnail(s, bar.panelSet.lipsPanel, 3);
   ClickSwatch(s, 6);
   SetStrength(L"唇彩", 85);
@@ -134,7 +134,7 @@ void MakeUp(leftbardemo::BarSession& s, bool second) {
   ClickSwatch(s, 1);
 
   ClickTab(s, kTabFoundation);
-  s.Click(bar.foundationSubTabs[0].rect);
+  s.Click(bar.window.foundationSubTabs[0].rect);
   ClickThumbnail(s, bar.panelSet.stylePanel, 2);
   SetStrength(L"粉底", 60);
   ClickTab(s, kTabFullMakeup);
@@ -143,7 +143,7 @@ void MakeUp(leftbardemo::BarSession& s, bool second) {
 // A liner alone, in the colour its tab gives it.
 void LinerAlone(leftbardemo::BarSession& s) {
   ClickTab(s, kTabLips);
-  s.Click(s.Bar().lipSubTabs[1].rect);
+  s.Click(s.Bar().window.lipSubTabs[1].rect);
   ClickThumbnail(s, s.Bar().panelSet.lipsPanel, 2);
   ClickTab(s, kTabFullMakeup);
 }
@@ -326,7 +326,7 @@ TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
     ASSERT_TRUE(s.Ready());
     Prepare();
     ClickTab(s, kTabFoundation);
-    s.Click(s.Bar().foundationSubTabs[0].rect);
+    s.Click(s.Bar().window.foundationSubTabs[0].rect);
     ClickThumbnail(s, s.Bar().panelSet.stylePanel, 2);
     medium = foundation();
     ClickThumbnail(s, s.Bar().panelSet.stylePanel, 0);

@@ -25,7 +25,7 @@ TEST(SavePresetWindow, SaveButtonWritesTheFirstUserPreset) {
   ASSERT_TRUE(session.Ready());
   CKalyraView& view = *session.Frame().view;
   CBarLeft& left = session.Bar();
-  const CRect save = left.actionButtons[static_cast<int>(LeftBarAction::Save)].rect;
+  const CRect save = left.window.actionButtons[static_cast<int>(LeftBarAction::Save)].rect;
   int asked = 0;
   CString appended;
   bool gotThumbnail = false;
@@ -61,7 +61,7 @@ TEST(SavePresetWindow, SaveButtonWritesTheFirstUserPreset) {
   EXPECT_EQ(session.Messages()[1], theApp.GetLanguageText(L"KYBarLeftSaveBtnTip22").GetString());
   EXPECT_EQ(appended, L"晨光");
   EXPECT_TRUE(gotThumbnail);
-  EXPECT_EQ(left.presetName, L"晨光");
+  EXPECT_EQ(left.window.presetName, L"晨光");
   EXPECT_EQ(left.currentFeature, kTabFullMakeup);
   const CString file = PresetFilePath(0);
   EXPECT_EQ(PresetComponentCount(file), 1);

@@ -37,7 +37,7 @@ TEST(LeftBarDemo, BlushTemplateThenGradientFromThePanel) {
   std::filesystem::create_directory_symlink(std::filesystem::path(LEFTBAR_DEMO_RUNTIME) / "Shangzhuang",
                                             folder / "Shangzhuang", linked);
   ASSERT_FALSE(linked) << linked.message();
-  session.Click(bar.tabButtons[kTabBlush].rect);
+  session.Click(bar.window.tabButtons[kTabBlush].rect);
   ASSERT_EQ(bar.currentFeature, kTabBlush);
   CChildDlgSaiHong& panel = bar.panelSet.blushPanel;
   ASSERT_TRUE(panel.IsWindowVisible());

@@ -29,23 +29,23 @@ TEST(LeftBarDemo, ButtonsOfTheFoundationAndPupilTabsAndTheActions) {
   CKalyraView& view = *session.Frame().view;
   int ended = 0;
   bar.endProgram = [&] { ++ended; };
-  session.Click(bar.tabButtons[kTabFoundation].rect);
-  session.Click(bar.contourButtons[1].rect);  // add point
+  session.Click(bar.window.tabButtons[kTabFoundation].rect);
+  session.Click(bar.window.contourButtons[1].rect);  // add point
   EXPECT_EQ(view.editMode, EditMode::AddContourPoint);
-  session.Click(bar.contourButtons[0].rect);  // curve off
+  session.Click(bar.window.contourButtons[0].rect);  // curve off
   EXPECT_EQ(view.editMode, EditMode::Brush);
-  EXPECT_EQ(bar.faceCurveShown, 0);
-  session.Click(bar.contourButtons[2].rect);  // delete point: needs the curve
+  EXPECT_EQ(bar.window.faceCurveShown, 0);
+  session.Click(bar.window.contourButtons[2].rect);  // delete point: needs the curve
   EXPECT_EQ(view.editMode, EditMode::Brush);
-  session.Click(bar.tabButtons[kTabPupils].rect);
-  EXPECT_TRUE(bar.lensSizeSlider.IsWindowVisible());
-  session.Click(bar.lensSideButtons[1].rect);
+  session.Click(bar.window.tabButtons[kTabPupils].rect);
+  EXPECT_TRUE(bar.window.lensSizeSlider.IsWindowVisible());
+  session.Click(bar.window.lensSideButtons[1].rect);
   EXPECT_EQ(bar.lenses.lensSide, 2);
-  session.Click(bar.tabButtons[kTabEyebrows].rect);
-  EXPECT_FALSE(bar.lensSizeSlider.IsWindowVisible());
+  session.Click(bar.window.tabButtons[kTabEyebrows].rect);
+  EXPECT_FALSE(bar.window.lensSizeSlider.IsWindowVisible());
   theApp.alreadyUpToDate = 1;
   session.AnswerMessageBox(IDOK);
-  session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
+  session.Click(bar.window.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
   theApp.alreadyUpToDate = 0;
   ASSERT_EQ(session.Messages().size(), 1u);
   EXPECT_EQ(session.Messages()[0], L"软件已是最新版本！");
@@ -59,19 +59,19 @@ TEST(LeftBarDemo, WithoutAPhotoTheFoundationTabIgnoresTheActions) {
   CBarLeft& bar = session.Bar();
   int ended = 0;
   bar.endProgram = [&] { ++ended; };
-  session.Click(bar.tabButtons[kTabFoundation].rect);
+  session.Click(bar.window.tabButtons[kTabFoundation].rect);
   EXPECT_EQ(bar.currentFeature, kTabFoundation);
-  session.Click(bar.foundationSubTabs[1].rect);  // the sub-tabs still work
+  session.Click(bar.window.foundationSubTabs[1].rect);  // the sub-tabs still work
   EXPECT_EQ(bar.foundation.foundationMode, FoundationMode::Powder);
-  session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
+  session.Click(bar.window.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(session.Opened().empty());
   EXPECT_TRUE(session.Messages().empty());
   // On another tab the action works: the program folder holds no updater, which is said, and the
   // program stays.
-  session.Click(bar.tabButtons[kTabEyeliner].rect);
+  session.Click(bar.window.tabButtons[kTabEyeliner].rect);
   session.AnswerMessageBox(IDOK);
-  session.Click(bar.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
+  session.Click(bar.window.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(session.Opened().empty());
   ASSERT_EQ(session.Messages().size(), 1u);
@@ -85,7 +85,7 @@ TEST(LeftBarDemo, MovingTheWindowKeepsTheViewAndTakesTheColourBarAlong) {
   CKalyraView& view = *session.Frame().view;
   auto* colors = dynamic_cast<CBarColor*>(session.Frame().barColor);
   ASSERT_NE(colors, nullptr);
-  session.Click(bar.tabButtons[kTabFoundation].rect);
+  session.Click(bar.window.tabButtons[kTabFoundation].rect);
   ASSERT_EQ(bar.currentFeature, kTabFoundation);
   // The user's own zoom and pan, colours and edit handles.
   view.zoomPercent = 240;
