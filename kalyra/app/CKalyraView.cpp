@@ -51,7 +51,6 @@ CKalyraView::CKalyraView() {
 
 CKalyraView::~CKalyraView() {
   if (ownsBrushEngine_) PaintCoreDestroy();
-  delete makeupOverlay;
 }
 
 int CKalyraView::AddHairStroke() {
@@ -133,8 +132,8 @@ void CKalyraView::ComposeMakeupLayers() {
   ComposePanels panels = GatherComposePanels();
   panels.photo = workPhoto.get();
   const SIZE photo{static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight())};
-  const ComposedOverlay made =
-      ComposeOverlay(document_, photo, eyes, panels, clip, ComposedOverlay{makeupOverlay, makeupOverlayFull.get(), false, {}});
+  const ComposedOverlay reused{makeupOverlay.get(), makeupOverlayFull.get(), false, {}};
+  const ComposedOverlay made = ComposeOverlay(document_, photo, eyes, panels, clip, reused);
   ReplaceBitmap(makeupOverlay, made.overlay);
   ReplaceBitmap(makeupOverlayFull, made.overlayFull);
   overlayHasContent = made.hasContent ? 1 : 0;

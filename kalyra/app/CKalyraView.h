@@ -97,7 +97,7 @@ class CKalyraView : public CView, public ViewEditFields {
   decltype(MakeupDocument::lipShapeLayer)& lipShapeLayer = document_.lipShapeLayer;
   decltype(MakeupDocument::eyeShadowMaskLayer)& eyeShadowMaskLayer = document_.eyeShadowMaskLayer;
 
-  Gdiplus::Bitmap* makeupOverlay = nullptr;      // every visible layer composed at the overall opacity
+  std::unique_ptr<Gdiplus::Bitmap> makeupOverlay;      // every visible layer composed at the overall opacity
   std::unique_ptr<Gdiplus::Bitmap> makeupOverlayFull;  // the same at full opacity
   std::unique_ptr<Gdiplus::Bitmap> editOverlay;        // handles and outlines of the edit mode
   int overlayHasContent = 0;

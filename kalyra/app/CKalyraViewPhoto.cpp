@@ -38,8 +38,8 @@ Gdiplus::Bitmap* NewTransparent(int w, int h) { return new Gdiplus::Bitmap(w, h,
 // A painted set for a new photo: masks and layers transparent, photo copies fresh, strokes gone.
 void ResetPaintedSetForPhoto(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
   ResetPaintedLayerSet(set, workPhoto);
-  DeleteBitmapList(set.committedLayers);
-  DeleteBitmapList(set.committedCopies);
+  set.committedLayers.clear();
+  set.committedCopies.clear();
 }
 
 FeatureKind CurrentFeatureKind() {
@@ -215,7 +215,7 @@ ViewPicture CKalyraView::GatherViewPicture() {
   p.clientWidth = clientSize.cx;
   p.clientHeight = clientSize.cy;
   p.workPhoto = workPhoto.get();
-  p.makeupOverlay = makeupOverlay;
+  p.makeupOverlay = makeupOverlay.get();
   p.displayRect = displayRect;
   if (editHandlesShown == 1 && editMode != EditMode::WholePhoto) p.editOverlay = editOverlay.get();
   const FeatureKind kind = CurrentFeatureKind();
@@ -248,7 +248,7 @@ std::unique_ptr<Gdiplus::Bitmap> CKalyraView::PaintCompareBuffer(int x) {
   p.clientWidth = clientSize.cx;
   p.clientHeight = clientSize.cy;
   p.workPhoto = workPhoto.get();
-  p.makeupOverlay = makeupOverlay;
+  p.makeupOverlay = makeupOverlay.get();
   p.beforePhoto = basePhoto ? beforePhoto.get() : nullptr;
   p.displayRect = displayRect;
   p.handle = skinImages.before_after_handle;

@@ -416,7 +416,7 @@ SavePromptAnswer CMainFrame::FrameCloseFlow::RunSavePrompt() {
 bool CMainFrame::FrameCloseFlow::Save() { return frame_.RunSaveDialog(); }
 
 bool CMainFrame::MakeupMayGo() {
-  if (!view || !view->workPhoto || !OverlayHoldsMakeup(view->makeupOverlay)) return true;
+  if (!view || !view->workPhoto || !OverlayHoldsMakeup(view->makeupOverlay.get())) return true;
   CDlgBeSave prompt;
   prompt.DoModal();
   if (prompt.choice == 0) return false;

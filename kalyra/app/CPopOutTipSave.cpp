@@ -160,7 +160,7 @@ const char* CPopOutTipSave::ExportPhoto(const CString& target) {
 }
 
 void CPopOutTipSave::RenderSnapshot() {
-  snapshot.reset(view ? ::RenderSnapshot(view->workPhoto.get(), view->makeupOverlay) : nullptr);
+  snapshot.reset(view ? ::RenderSnapshot(view->workPhoto.get(), view->makeupOverlay.get()) : nullptr);
 }
 
 const char* CPopOutTipSave::WriteMakeupProject(const CString& target) {

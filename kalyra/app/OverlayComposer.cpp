@@ -35,10 +35,10 @@ bool DrawSlot(Gdiplus::Graphics& g, const MakeupLayer& layer) {
 // The strokes, then the layer, over the whole photo at the layer's size; false without a layer.
 bool DrawPainted(Gdiplus::Graphics& g, const PaintedLayerSet& set) {
   if (set.present != 1 || !set.layer) return false;
-  const INT w = Width(set.layer), h = Height(set.layer);
-  for (Gdiplus::Bitmap* b : set.committedLayers)
-    if (b) g.DrawImage(b, 0, 0, w, h);
-  g.DrawImage(set.layer, 0, 0, w, h);
+  const INT w = Width(set.layer.get()), h = Height(set.layer.get());
+  for (const auto& b : set.committedLayers)
+    if (b) g.DrawImage(b.get(), 0, 0, w, h);
+  g.DrawImage(set.layer.get(), 0, 0, w, h);
   return true;
 }
 

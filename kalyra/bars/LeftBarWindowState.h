@@ -19,7 +19,7 @@ struct LeftBarWindowState {
   int tabExtraHeight = 0;
   int paletteVariant = 0;
   PanelButton actionButtons[3];
-  PanelButton contourButtons[4];  // show face curve, add point, delete point, refine edge
+  PanelButton contourButtons[4];  // show face curve, add point, remove point, refine edge
   int faceCurveShown = 0;
   PanelButton lensSideButtons[2];
   PanelButton lensArrowButtons[4];  // left, up, right, down

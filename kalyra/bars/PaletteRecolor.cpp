@@ -36,7 +36,8 @@ int PaletteHueDegrees(int red, int green, int blue) {
 }
 
 bool RecolorHairDye(PaintedLayerSet& hair, std::unique_ptr<Gdiplus::Bitmap>& workPhoto, int smoothing, COLORREF color) {
-  if (!workPhoto || !painting::AllOfSize(workPhoto.get(), {hair.paintedMask, hair.sourceImage, hair.basePhoto}))
+  if (!workPhoto ||
+      !painting::AllOfSize(workPhoto.get(), {hair.paintedMask.get(), hair.sourceImage.get(), hair.basePhoto.get()}))
     return false;
   std::unique_ptr<Gdiplus::Bitmap> mask(CloneWholeBitmap(hair.paintedMask));
   painting::MaskBox box;
@@ -45,7 +46,7 @@ bool RecolorHairDye(PaintedLayerSet& hair, std::unique_ptr<Gdiplus::Bitmap>& wor
   if (box.minX > box.maxX || box.minY > box.maxY) return false;
   ReplaceBitmap(workPhoto, CloneWholeBitmap(hair.basePhoto));
   std::unique_ptr<Gdiplus::Bitmap> blurred(painting::BlurredBlock(mask.get(), box, smoothing));
-  std::unique_ptr<Gdiplus::Bitmap> tinted(HairDyeTint(hair.sourceImage, color));
+  std::unique_ptr<Gdiplus::Bitmap> tinted(HairDyeTint(hair.sourceImage.get(), color));
   if (!blurred || !tinted) return false;
   Gdiplus::Bitmap* tint =
       CopyBitmapBlock(tinted.get(), blurred.get(),

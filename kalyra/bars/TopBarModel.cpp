@@ -23,9 +23,9 @@ TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes) {
   return l;
 }
 
-bool ScaleShownOverlay(Gdiplus::Bitmap*& shown, const Gdiplus::Bitmap* full, int percent) {
+bool ScaleShownOverlay(std::unique_ptr<Gdiplus::Bitmap>& shown, const Gdiplus::Bitmap* full, int percent) {
   if (!full) return false;
   if (!shown || shown->GetWidth() != full->GetWidth() || shown->GetHeight() != full->GetHeight())
     ReplaceOwned(shown, CloneWholeBitmap(full));
-  return ApplyOverlayOpacity(shown, full, std::clamp(percent, 0, 100));
+  return ApplyOverlayOpacity(shown.get(), full, std::clamp(percent, 0, 100));
 }

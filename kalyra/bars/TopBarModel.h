@@ -1,6 +1,8 @@
 // The top bar apart from its window: its four tools, where the overall opacity slider and the tool
 // buttons lie, and what the slider does to the view's overlay.
 #pragma once
+#include <memory>
+
 #include "platform/core/Geometry.h"
 
 namespace Gdiplus {
@@ -29,4 +31,4 @@ TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes);
 
 // The shown overlay from the full-strength one at percent (0 to 100): alpha scaled, colours kept.
 // A missing or differently sized shown overlay is made anew. False without a full overlay.
-bool ScaleShownOverlay(Gdiplus::Bitmap*& shown, const Gdiplus::Bitmap* full, int percent);
+bool ScaleShownOverlay(std::unique_ptr<Gdiplus::Bitmap>& shown, const Gdiplus::Bitmap* full, int percent);

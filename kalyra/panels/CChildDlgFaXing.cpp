@@ -40,11 +40,6 @@ bool AnyAlpha(Gdiplus::Bitmap* b) {
   return false;
 }
 
-void FreeBitmaps(std::vector<Gdiplus::Bitmap*>& list) {
-  for (Gdiplus::Bitmap* b : list) delete b;
-  list.clear();
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)
@@ -161,7 +156,7 @@ void CChildDlgFaXing::SelectTab(int tab) {
     // Dye painted since the last visit becomes a kept layer; a fresh, empty layer begins.
     PaintedLayerSet& hair = doc->hairPaint;
     // A layer without dye is not kept (the tab may open many times without a stroke).
-    if (hair.present == 1 && !AnyAlpha(hair.layer)) hair.present = 0;
+    if (hair.present == 1 && !AnyAlpha(hair.layer.get())) hair.present = 0;
     PreparePaintedLayerSet(hair, doc->workPhoto.get());
     // Kept dye stays on the photo: the set is drawn while it holds kept layers; the new layer
     // counts as dye only after its first stroke.
@@ -201,7 +196,7 @@ void CChildDlgFaXing::SaveDye() {
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
   // Only dye painted since the tab opened (or since the last save) is kept.
-  if (!v || !doc->workPhoto || doc->hairPaint.present != 1 || !AnyAlpha(doc->hairPaint.layer)) return;
+  if (!v || !doc->workPhoto || doc->hairPaint.present != 1 || !AnyAlpha(doc->hairPaint.layer.get())) return;
   Host().ShowHistoryPane();
   PreparePaintedLayerSet(doc->hairPaint, doc->workPhoto.get());
   v->brushState = 1;
@@ -217,8 +212,8 @@ void CChildDlgFaXing::ClearDye() {
   if (!v || !doc->workPhoto || doc->hairPaint.present != 1) return;
   Host().ShowHistoryPane();
   PaintedLayerSet& hair = doc->hairPaint;
-  FreeBitmaps(hair.committedLayers);
-  FreeBitmaps(hair.committedCopies);
+  hair.committedLayers.clear();
+  hair.committedCopies.clear();
   ResetPaintedLayerSet(hair, doc->workPhoto.get());
   TakeBrushColor();
   hair.present = 0;

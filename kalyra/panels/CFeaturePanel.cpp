@@ -377,7 +377,7 @@ void CFeaturePanel::PlaceSlider(COwnDrawSliderCtrl& slider, int x, int y, int wi
 }
 
 void CFeaturePanel::FadePaintedLayers(PaintedLayerSet& set, double factor) {
-  auto fade = [factor](Gdiplus::Bitmap*& layer, const Gdiplus::Bitmap* copy) {
+  auto fade = [factor](std::unique_ptr<Gdiplus::Bitmap>& layer, const std::unique_ptr<Gdiplus::Bitmap>& copy) {
     Gdiplus::Bitmap* faded = CloneWholeBitmap(copy);
     if (!faded) return;
     CKalyraView::ScaleAlpha(faded, factor);

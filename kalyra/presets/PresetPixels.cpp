@@ -13,7 +13,6 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
-void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* value) { ReplaceOwned(slot, value); }
 void ReplaceRegion(std::unique_ptr<Gdiplus::Region>& slot, Gdiplus::Region* value) { ReplaceOwned(slot, value); }
 
 Gdiplus::Bitmap* NewLayerBitmap(int width, int height) {

@@ -13,7 +13,6 @@ class Region;
 }  // namespace Gdiplus
 
 // Frees what the slot held and takes the new value (ReplaceBitmap does the same for bitmaps).
-void ReplaceRegion(Gdiplus::Region*& slot, Gdiplus::Region* value);
 void ReplaceRegion(std::unique_ptr<Gdiplus::Region>& slot, Gdiplus::Region* value);
 // A new transparent 32-bit ARGB bitmap; null for a side below 1.
 Gdiplus::Bitmap* NewLayerBitmap(int width, int height);

@@ -41,17 +41,17 @@ using blend::kA;
 
 // The operations need the work photo and a set prepared for it.
 bool Prepared(Gdiplus::Bitmap* workPhoto, const PaintedLayerSet& s) {
-  return workPhoto && painting::AllOfSize(workPhoto, {s.paintedMask, s.layer, s.sourceImage, s.basePhoto,
-                                                      s.strokeCanvas});
+  return workPhoto && painting::AllOfSize(workPhoto, {s.paintedMask.get(), s.layer.get(), s.sourceImage.get(),
+                                                      s.basePhoto.get(), s.strokeCanvas.get()});
 }
 
 // The slot's bitmap when it already has the photo's size, else a new one put there; the caller
 // writes every pixel. Null when no bitmap can be made.
-Gdiplus::Bitmap* Reused(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* photo) {
-  if (!SameSize(slot, photo))
-    ReplaceBitmap(slot, new Gdiplus::Bitmap(static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
-                                            PixelFormat32bppARGB));
-  return SameSize(slot, photo) ? slot : nullptr;
+Gdiplus::Bitmap* Reused(std::unique_ptr<Gdiplus::Bitmap>& slot, Gdiplus::Bitmap* photo) {
+  if (!SameSize(slot.get(), photo))
+    slot = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
+                                             PixelFormat32bppARGB);
+  return SameSize(slot.get(), photo) ? slot.get() : nullptr;
 }
 
 // Every pixel of source copied into target, a bitmap of the same size.
@@ -472,16 +472,16 @@ bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, co
   Gdiplus::Bitmap* layer = tinted ? Reused(s.layer, workPhoto) : nullptr;
   Gdiplus::Bitmap* layerCopy = layer ? Reused(s.layerCopy, workPhoto) : nullptr;
   painting::MaskBox box;
-  if (layerCopy) box = CopyBinarised(s.paintedMask, mask);
+  if (layerCopy) box = CopyBinarised(s.paintedMask.get(), mask);
   if (!layerCopy || box.Empty()) {
     ResetPaintedLayerSet(s, workPhoto);
     return false;
   }
   const Box block = BlurBlockInPlace(mask, box, radius);
-  FollowHair(mask, s.paintedMask, s.sourceImage,
+  FollowHair(mask, s.paintedMask.get(), s.sourceImage.get(),
              block.Empty() ? Box{box.minX, box.minY, box.maxX + 1, box.maxY + 1} : block);
   // The layer and its copy are the dyed photo too: written in the same pass.
-  if (!DyeInto(s.sourceImage, mask, {tinted, layer, layerCopy}, rgb)) {
+  if (!DyeInto(s.sourceImage.get(), mask, {tinted, layer, layerCopy}, rgb)) {
     ResetPaintedLayerSet(s, workPhoto);
     return false;
   }
@@ -510,25 +510,25 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, Gdiplus::Regio
   if (!Prepared(workPhoto, s)) return 0;
   Gdiplus::Bitmap* mask = Reused(s.blurredMask, workPhoto);
   Box diff;
-  if (!mask || !WriteStrokeMask(workPhoto, s.strokeCanvas, mask, diff)) return 0;
-  CopyPixels(s.basePhoto, workPhoto);
-  if (diff.Empty() || !ClearFaceButHair(mask, faceRegion, diff, s.sourceImage)) return 0;
+  if (!mask || !WriteStrokeMask(workPhoto, s.strokeCanvas.get(), mask, diff)) return 0;
+  CopyPixels(s.basePhoto.get(), workPhoto);
+  if (diff.Empty() || !ClearFaceButHair(mask, faceRegion, diff, s.sourceImage.get())) return 0;
 
   Gdiplus::Bitmap* tinted = Reused(s.tintedLayer, workPhoto);
   Gdiplus::Bitmap* layerCopy = tinted ? Reused(s.layerCopy, workPhoto) : nullptr;
   if (!layerCopy) return 0;
   const MaskBox box = BoundInBox(mask, diff);
-  MergeStroke(mask, s.paintedMask, diff);
+  MergeStroke(mask, s.paintedMask.get(), diff);
   const Box block = BlurBlockInPlace(mask, box, radius);
   // The dyed stroke has alpha only in the blurred block and (for a radius of 0) the box itself.
   Box painted{box.minX, box.minY, box.maxX + 1, box.maxY + 1};
   if (!block.Empty())
     painted = {std::min(painted.x0, block.x0), std::min(painted.y0, block.y0), std::max(painted.x1, block.x1),
                std::max(painted.y1, block.y1)};
-  FollowHair(mask, s.paintedMask, s.sourceImage, painted);
-  if (!DyeInto(s.sourceImage, mask, {tinted}, rgb)) return 0;
-  ComposeOver(tinted, s.layer, painted);
-  CopyPixels(s.layer, layerCopy);
+  FollowHair(mask, s.paintedMask.get(), s.sourceImage.get(), painted);
+  if (!DyeInto(s.sourceImage.get(), mask, {tinted}, rgb)) return 0;
+  ComposeOver(tinted, s.layer.get(), painted);
+  CopyPixels(s.layer.get(), layerCopy);
   s.present = 1;
   return 1;
 }
@@ -536,15 +536,15 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, Gdiplus::Regio
 int EraseHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return 0;
   Box diff;
-  if (!FindStroke(workPhoto, s.strokeCanvas, diff)) return 0;
+  if (!FindStroke(workPhoto, s.strokeCanvas.get(), diff)) return 0;
   if (diff.Empty()) {
     // Nothing erased: the set keeps the stroke mask, the canvas without alpha.
     if (Gdiplus::Bitmap* mask = Reused(s.blurredMask, workPhoto))
-      WriteStrokeMask(workPhoto, s.strokeCanvas, mask, diff);
+      WriteStrokeMask(workPhoto, s.strokeCanvas.get(), mask, diff);
     return 0;
   }
   // The stroke mask itself is not kept: re-dyeing writes the blurred mask over it.
-  EraseStroke(workPhoto, s.strokeCanvas, s.paintedMask, diff);
+  EraseStroke(workPhoto, s.strokeCanvas.get(), s.paintedMask.get(), diff);
   // Re-dyeing sets the work photo back to the base photo.
   RecolorHair(s, workPhoto, radius, rgb);
   s.present = 1;
@@ -553,7 +553,7 @@ int EraseHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, 
 
 bool RecolorHair(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return false;
-  CopyPixels(s.basePhoto, workPhoto);
+  CopyPixels(s.basePhoto.get(), workPhoto);
   return RedyeInPlace(s, workPhoto, radius, rgb);
 }
 

@@ -126,23 +126,14 @@ void CopyMakeupLayerScaled(const MakeupLayer& s, MakeupLayer& d, double factor) 
   if (s.region2) ReplaceOwned(d.region2, CloneRegion(s.region2));
 }
 
-void DeleteBitmapList(BitmapList& list) {
-  for (Gdiplus::Bitmap* b : list) delete b;
-  list.clear();
-}
+void DeleteBitmapList(BitmapList& list) { list.clear(); }
 
 void CloneBitmapList(BitmapList source, BitmapList& target) {
   // Clones are made before the target is emptied, so a list cloned onto itself stays valid.
   BitmapList clones;
-  for (Gdiplus::Bitmap* b : source) clones.push_back(CloneWholeBitmap(b));
-  DeleteBitmapList(target);
+  for (const auto& b : source) clones.emplace_back(CloneWholeBitmap(b.get()));
   target = std::move(clones);
 }
 
-void ShareBitmapList(BitmapList source, BitmapList& target) {
-  // Bitmaps the source also holds survive, so sharing a list with itself frees nothing it still holds.
-  for (Gdiplus::Bitmap* b : target) {
-    if (std::find(source.begin(), source.end(), b) == source.end()) delete b;
-  }
-  target = std::move(source);
-}
+// The source is taken by value, so sharing a list with itself frees nothing it still holds.
+void ShareBitmapList(BitmapList source, BitmapList& target) { target = std::move(source); }

@@ -46,7 +46,9 @@ struct MakeupLayer {
   MakeupLayer& operator=(MakeupLayer&& other) noexcept;
 };
 
-using BitmapList = std::vector<Gdiplus::Bitmap*>;
+// Shared: a list filled by ShareBitmapList holds the same bitmaps as its source, and a bitmap
+// lives while either list holds it.
+using BitmapList = std::vector<std::shared_ptr<Gdiplus::Bitmap>>;
 using MakeupLayerList = std::vector<MakeupLayer*>;
 
 void InitMakeupLayer(MakeupLayer& layer);

@@ -20,15 +20,9 @@ Gdiplus::Bitmap* TransparentLike(Gdiplus::Bitmap* photo) {
 
 }  // namespace
 
-PaintedLayerSet::~PaintedLayerSet() {
-  for (Gdiplus::Bitmap* b : {blurredMask, paintedMask, tintedLayer, layer, layerCopy, sourceImage, basePhoto,
-                             strokeCanvas})
-    delete b;
-  for (Gdiplus::Bitmap* b : committedLayers) delete b;
-  for (Gdiplus::Bitmap* b : committedCopies) delete b;
-}
+PaintedLayerSet::PaintedLayerSet() = default;
+PaintedLayerSet::~PaintedLayerSet() = default;
 
-void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap) { ReplaceOwned(slot, bitmap); }
 void ReplaceBitmap(std::unique_ptr<Gdiplus::Bitmap>& slot, Gdiplus::Bitmap* bitmap) { ReplaceOwned(slot, bitmap); }
 
 void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
@@ -46,9 +40,8 @@ void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
 void PreparePaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
   if (!workPhoto) return;
   if (set.present && set.layer) {
-    set.committedLayers.push_back(set.layer);
-    set.committedCopies.push_back(CloneWholeBitmap(set.layer));
-    set.layer = nullptr;
+    set.committedCopies.emplace_back(CloneWholeBitmap(set.layer));
+    set.committedLayers.push_back(std::move(set.layer));
   }
   // The copy of the committed layer must not rescale the fresh one, so it starts transparent too.
   ResetPaintedLayerSet(set, workPhoto);
@@ -91,24 +84,21 @@ Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int rad
   const int blockW = std::min(w - left, box.maxX + radius - left);
   const int blockH = std::min(h - top, box.maxY + radius - top);
   if (blockW <= 0 || blockH <= 0) return CloneWholeBitmap(mask);
-  Gdiplus::Bitmap* block = mask->Clone(left, top, blockW, blockH, PixelFormat32bppARGB);
+  const std::unique_ptr<Gdiplus::Bitmap> block(mask->Clone(left, top, blockW, blockH, PixelFormat32bppARGB));
   if (!block) return CloneWholeBitmap(mask);
-  GaussianBlurBitmap(block, radius, radius);
+  GaussianBlurBitmap(block.get(), radius, radius);
   const BlockPlacement at{.targetX = left, .targetY = top, .width = blockW, .height = blockH};
-  Gdiplus::Bitmap* result = CopyBitmapBlock(block, mask, at, BlockCopyMode::ColorAlpha);
-  delete block;
+  Gdiplus::Bitmap* result = CopyBitmapBlock(block.get(), mask, at, BlockCopyMode::ColorAlpha);
   return result ? result : CloneWholeBitmap(mask);
 }
 
 Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]) {
   if (!source || !blurredMask) return nullptr;
-  Gdiplus::Bitmap* tinted = TintBitmapToColor(source, rgb[0], rgb[1], rgb[2]);
+  const std::unique_ptr<Gdiplus::Bitmap> tinted(TintBitmapToColor(source, rgb[0], rgb[1], rgb[2]));
   if (!tinted) return nullptr;
   const BlockPlacement whole{.width = static_cast<int>(blurredMask->GetWidth()),
                              .height = static_cast<int>(blurredMask->GetHeight())};
-  Gdiplus::Bitmap* layer = CopyBitmapBlock(tinted, blurredMask, whole, BlockCopyMode::Color);
-  delete tinted;
-  return layer;
+  return CopyBitmapBlock(tinted.get(), blurredMask, whole, BlockCopyMode::Color);
 }
 
 }  // namespace painting
@@ -146,52 +136,50 @@ Gdiplus::Bitmap* BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b, cons
 
 namespace painting {
 
-void StrokeLayers::Free() {
-  for (Gdiplus::Bitmap* b : {paintedMask, blurredMask, tintedLayer, layer}) delete b;
-  *this = {};
-}
+StrokeLayers::StrokeLayers() = default;
+StrokeLayers::StrokeLayers(StrokeLayers&&) noexcept = default;
+StrokeLayers& StrokeLayers::operator=(StrokeLayers&&) noexcept = default;
+StrokeLayers::~StrokeLayers() = default;
 
 StrokeLayers AddStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source,
                        Gdiplus::Bitmap* layer, int radius, const int rgb[3]) {
   StrokeLayers out;
   MaskBox box;
   if (!BinariseAndBound(strokeMask, box)) return out;
-  out.paintedMask = UnionMask(strokeMask, paintedMask);
-  out.blurredMask = BlurredBlock(strokeMask, box, radius);
-  out.tintedLayer = Dye(source, out.blurredMask, rgb);
-  out.layer = AlphaOverComposite(out.tintedLayer, layer);
-  if (!out.Complete()) out.Free();
+  out.paintedMask.reset(UnionMask(strokeMask, paintedMask));
+  out.blurredMask.reset(BlurredBlock(strokeMask, box, radius));
+  out.tintedLayer.reset(Dye(source, out.blurredMask.get(), rgb));
+  out.layer.reset(AlphaOverComposite(out.tintedLayer.get(), layer));
+  if (!out.Complete()) out = {};
   return out;
 }
 
 bool Redye(Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source, int radius, const int rgb[3], StrokeLayers& out) {
   out = {};
-  Gdiplus::Bitmap* working = CloneWholeBitmap(paintedMask);
+  const std::unique_ptr<Gdiplus::Bitmap> working(CloneWholeBitmap(paintedMask));
   MaskBox box;
-  if (!BinariseAndBound(working, box) || box.Empty()) {
-    delete working;
-    return false;
-  }
-  out.blurredMask = BlurredBlock(working, box, radius);
-  delete working;
-  out.tintedLayer = Dye(source, out.blurredMask, rgb);
-  out.layer = CloneWholeBitmap(out.tintedLayer);
+  if (!BinariseAndBound(working.get(), box) || box.Empty()) return false;
+  out.blurredMask.reset(BlurredBlock(working.get(), box, radius));
+  out.tintedLayer.reset(Dye(source, out.blurredMask.get(), rgb));
+  out.layer.reset(CloneWholeBitmap(out.tintedLayer.get()));
   if (out.blurredMask && out.tintedLayer && out.layer) return true;
-  out.Free();
+  out = {};
   return false;
 }
 
 // The result of a stroke stored into the feature's set, with the photo copies handed over.
-void Store(PaintedLayerSet& set, const painting::StrokeLayers& made, Gdiplus::Bitmap* paintedMask,
-           Gdiplus::Bitmap* strokeCanvas, Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* basePhoto) {
-  ReplaceBitmap(set.blurredMask, made.blurredMask);
-  ReplaceBitmap(set.strokeCanvas, strokeCanvas);
-  ReplaceBitmap(set.paintedMask, paintedMask);
-  ReplaceBitmap(set.tintedLayer, made.tintedLayer);
-  ReplaceBitmap(set.sourceImage, sourceImage);
-  ReplaceBitmap(set.layer, made.layer);
-  ReplaceBitmap(set.layerCopy, CloneWholeBitmap(made.layer));
-  ReplaceBitmap(set.basePhoto, basePhoto);
+void Store(PaintedLayerSet& set, StrokeLayers made, StrokeBuffers& copies) {
+  auto take = [](std::unique_ptr<Gdiplus::Bitmap>& slot, std::unique_ptr<Gdiplus::Bitmap>& value) {
+    if (value) slot = std::move(value);
+  };
+  set.layerCopy.reset(CloneWholeBitmap(made.layer.get()));
+  set.blurredMask = std::move(made.blurredMask);
+  take(set.strokeCanvas, copies.strokeCanvas);
+  take(set.paintedMask, made.paintedMask);
+  set.tintedLayer = std::move(made.tintedLayer);
+  take(set.sourceImage, copies.sourceImage);
+  set.layer = std::move(made.layer);
+  take(set.basePhoto, copies.basePhoto);
   set.present = 1;
 }
 

@@ -1,6 +1,6 @@
 // The record of one hand-painted feature (hair dye, painted eye shadow, blush, lips): the masks
 // found from brush strokes, the tinted layer they cut, and the photo copies a stroke is measured
-// against. The set owns every bitmap and frees each before replacing it.
+// against. The set owns every bitmap.
 #pragma once
 #include <initializer_list>
 #include <memory>
@@ -14,26 +14,27 @@ class Region;
 }  // namespace Gdiplus
 
 struct PaintedLayerSet {
-  Gdiplus::Bitmap* blurredMask = nullptr;  // the mask that last cut the tinted layer, soft-edged
-  Gdiplus::Bitmap* paintedMask = nullptr;  // alpha not 0 wherever something is painted
-  Gdiplus::Bitmap* tintedLayer = nullptr;  // sourceImage tinted, alpha from blurredMask
-  std::vector<Gdiplus::Bitmap*> committedLayers;  // layers of earlier preparations, drawn first
-  std::vector<Gdiplus::Bitmap*> committedCopies;  // their untouched copies, for the strength slider
-  Gdiplus::Bitmap* layer = nullptr;      // painted since the last preparation
-  Gdiplus::Bitmap* layerCopy = nullptr;  // untouched copy of layer, for the strength slider
-  Gdiplus::Bitmap* sourceImage = nullptr;  // the photo copy that is tinted
-  Gdiplus::Bitmap* basePhoto = nullptr;    // the photo without brush marks
-  Gdiplus::Bitmap* strokeCanvas = nullptr;  // the photo as it was before the stroke
-  int present = 0;                          // 1 when the compositor draws the set
+  using Owned = std::unique_ptr<Gdiplus::Bitmap>;
+  Owned blurredMask;  // the mask that last cut the tinted layer, soft-edged
+  Owned paintedMask;  // alpha not 0 wherever something is painted
+  Owned tintedLayer;  // sourceImage tinted, alpha from blurredMask
+  std::vector<Owned> committedLayers;  // layers of earlier preparations, drawn first
+  std::vector<Owned> committedCopies;  // their untouched copies, for the strength slider
+  Owned layer;         // painted since the last preparation
+  Owned layerCopy;     // untouched copy of layer, for the strength slider
+  Owned sourceImage;   // the photo copy that is tinted
+  Owned basePhoto;     // the photo without brush marks
+  Owned strokeCanvas;  // the photo as it was before the stroke
+  int present = 0;     // 1 when the compositor draws the set
 
-  PaintedLayerSet() = default;
+  // Out of line: the image type is complete only there.
+  PaintedLayerSet();
   ~PaintedLayerSet();
   PaintedLayerSet(const PaintedLayerSet&) = delete;
   PaintedLayerSet& operator=(const PaintedLayerSet&) = delete;
 };
 
-// Frees *slot and stores bitmap in it.
-void ReplaceBitmap(Gdiplus::Bitmap*& slot, Gdiplus::Bitmap* bitmap);
+// Stores bitmap in the slot, freeing what it held (unless it is the same bitmap).
 void ReplaceBitmap(std::unique_ptr<Gdiplus::Bitmap>& slot, Gdiplus::Bitmap* bitmap);
 
 // A painting panel opening its brush tool: a present set's layer (and a copy of it) moves to the
@@ -59,7 +60,7 @@ struct MaskBox {
 };
 
 // The pixels where the work photo differs from the stroke canvas (alpha 255 there, 0 elsewhere),
-// on a copy of the canvas; changed tells whether any pixel differs.
+// on a new copy of the canvas; changed tells whether any pixel differs.
 Gdiplus::Bitmap* StrokeMask(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* strokeCanvas, int& changed);
 // Every pixel with alpha gets alpha 255; returns the box of those pixels (false for no mask).
 bool BinariseAndBound(Gdiplus::Bitmap* mask, MaskBox& box);
@@ -69,14 +70,15 @@ Gdiplus::Bitmap* BlurredBlock(Gdiplus::Bitmap* mask, const MaskBox& box, int rad
 // A new layer: source tinted to red, green, blue, with the blurred mask's alpha.
 Gdiplus::Bitmap* Dye(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]);
 
-// New bitmaps made from a stroke; null members when a step failed.
+// New bitmaps made from a stroke; all null when a step failed.
 struct StrokeLayers {
-  Gdiplus::Bitmap* paintedMask = nullptr;
-  Gdiplus::Bitmap* blurredMask = nullptr;
-  Gdiplus::Bitmap* tintedLayer = nullptr;
-  Gdiplus::Bitmap* layer = nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> paintedMask, blurredMask, tintedLayer, layer;
   bool Complete() const { return paintedMask && blurredMask && tintedLayer && layer; }
-  void Free();
+
+  StrokeLayers();
+  StrokeLayers(StrokeLayers&&) noexcept;
+  StrokeLayers& operator=(StrokeLayers&&) noexcept;
+  ~StrokeLayers();
 };
 // A stroke added: the stroke mask binarised in place, joined to the painted mask, blurred, dyed
 // from source and composed over layer. The inputs stay the caller's.
@@ -85,10 +87,6 @@ StrokeLayers AddStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Bitmap* paintedMask
 // The whole painted mask re-dyed in one colour (paintedMask of the result is null: the caller
 // keeps its own). False, with nothing made, when the mask is empty.
 bool Redye(Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source, int radius, const int rgb[3], StrokeLayers& out);
-// Stores a stroke's result into the set (present = 1) with the mask and photo copies given; a
-// bitmap that is already the set's own stays.
-void Store(PaintedLayerSet& set, const StrokeLayers& made, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* strokeCanvas,
-           Gdiplus::Bitmap* sourceImage, Gdiplus::Bitmap* basePhoto);
 // Every bitmap present and of the photo's size.
 bool AllOfSize(Gdiplus::Bitmap* photo, std::initializer_list<Gdiplus::Bitmap*> bitmaps);
 
@@ -124,6 +122,10 @@ struct StrokeBuffers {
 };
 // Copies of every bitmap of the set (strokeMask stays null).
 StrokeBuffers CopyStrokeBuffers(const PaintedLayerSet& set);
+// Stores a stroke's result into the set (present = 1) and moves the copies' stroke canvas,
+// source image and base photo there; a null one (or a null painted mask in the result) leaves
+// the set's own.
+void Store(PaintedLayerSet& set, StrokeLayers made, StrokeBuffers& copies);
 
 // Painted eye shadow, blush and lips, on copies of the set's bitmaps; set is null when no painted
 // feature is current.

@@ -16,7 +16,9 @@ StrokeBuffers& StrokeBuffers::operator=(StrokeBuffers&&) noexcept = default;
 StrokeBuffers::~StrokeBuffers() = default;
 
 StrokeBuffers CopyStrokeBuffers(const PaintedLayerSet& set) {
-  auto copy = [](const Gdiplus::Bitmap* b) { return std::unique_ptr<Gdiplus::Bitmap>(CloneWholeBitmap(b)); };
+  auto copy = [](const std::unique_ptr<Gdiplus::Bitmap>& b) {
+    return std::unique_ptr<Gdiplus::Bitmap>(CloneWholeBitmap(b.get()));
+  };
   StrokeBuffers out;
   out.blurredMask = copy(set.blurredMask);
   out.strokeCanvas = copy(set.strokeCanvas);
@@ -45,7 +47,7 @@ int AddPaintedStroke(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& wor
   stroke.reset();
   // Nothing painted: the set keeps its own bitmaps and the copies go with the record.
   if (!made.Complete()) return 0;
-  Store(*set, made, made.paintedMask, b.strokeCanvas.release(), b.sourceImage.release(), b.basePhoto.release());
+  Store(*set, std::move(made), b);
   return 1;
 }
 
@@ -77,8 +79,8 @@ bool RetintPaintedLayer(PaintedLayerSet* set, std::unique_ptr<Gdiplus::Bitmap>& 
     if (set) ResetPaintedLayerSet(*set, workPhoto.get());
     return false;
   }
-  Store(*set, made, b.paintedMask.release(), b.strokeCanvas.release(), b.sourceImage.release(),
-        b.basePhoto.release());
+  made.paintedMask = std::move(b.paintedMask);
+  Store(*set, std::move(made), b);
   return true;
 }
 

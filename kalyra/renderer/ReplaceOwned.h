@@ -8,10 +8,3 @@ template <class T>
 void ReplaceOwned(std::unique_ptr<T>& slot, std::type_identity_t<T>* value) {
   if (slot.get() != value) slot.reset(value);
 }
-
-template <class T>
-void ReplaceOwned(T*& slot, std::type_identity_t<T>* value) {
-  if (slot == value) return;
-  delete slot;
-  slot = value;
-}

@@ -81,7 +81,7 @@ struct Session {
     {
       Gdiplus::Graphics g(&made);
       g.DrawImage(photo, 0, 0, w, h);
-      if (view.makeupOverlay) g.DrawImage(view.makeupOverlay, 0, 0, w, h);
+      if (view.makeupOverlay) g.DrawImage(view.makeupOverlay.get(), 0, 0, w, h);
     }
     // The face of the model photo lies in its middle; brows are shown closer.
     int left = w / 8, top = h / 8, cw = w * 3 / 4, ch = h * 5 / 8;

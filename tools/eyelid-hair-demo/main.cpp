@@ -66,7 +66,8 @@ bool SaveMadeUp(CKalyraView& view, const CRect& part, int scale, const std::wstr
     Gdiplus::Graphics g(&out);
     const INT w = static_cast<INT>(view.workPhoto->GetWidth()), h = static_cast<INT>(view.workPhoto->GetHeight());
     g.DrawImage(view.workPhoto.get(), -part.left * scale, -part.top * scale, w * scale, h * scale);
-    if (view.makeupOverlay) g.DrawImage(view.makeupOverlay, -part.left * scale, -part.top * scale, w * scale, h * scale);
+    if (view.makeupOverlay)
+      g.DrawImage(view.makeupOverlay.get(), -part.left * scale, -part.top * scale, w * scale, h * scale);
   }
   Gdiplus::CLSID png;
   return Gdiplus::FindEncoderByMime(L"image/png", &png) && out.Save(path.c_str(), &png) == Gdiplus::Ok;

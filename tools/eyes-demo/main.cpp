@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   {
     Gdiplus::Graphics g(out.get());
     g.DrawImage(view.workPhoto.get(), 0, 0, w, h);
-    if (view.makeupOverlay) g.DrawImage(view.makeupOverlay, 0, 0, w, h);
+    if (view.makeupOverlay) g.DrawImage(view.makeupOverlay.get(), 0, 0, w, h);
     std::unique_ptr<Gdiplus::Bitmap> made(CloneWholeBitmap(out.get()));
     g.DrawImage(made.get(), Gdiplus::Rect(0, h, cw, ch), x0, y0, x1 - x0, y1 - y0, Gdiplus::UnitPixel);
   }

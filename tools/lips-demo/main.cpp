@@ -52,7 +52,7 @@ bool SaveMouth(CKalyraView& v, const std::wstring& path) {
 // Overlay pixels of visible alpha more than 6 pixels outside the outer lip curve.
 int StrayPixels(CKalyraView& v) {
   PackedPixels p;
-  if (!ReadPixels(v.makeupOverlay, p)) return -1;
+  if (!ReadPixels(v.makeupOverlay.get(), p)) return -1;
   const POINT* mouth = &v.controlPoints[control::kMouth];
   std::unique_ptr<Gdiplus::Region> near(ClosedCurveRegion(mouth, 8));
   std::unique_ptr<Gdiplus::Region> band(ClosedCurveBandRegion(mouth, 8, 12.0f));

@@ -88,7 +88,7 @@ struct ProgramFolder {
 
 // The made-up photo as the view shows it: the photo with the makeup over it.
 std::unique_ptr<Gdiplus::Bitmap> MadeUp(CKalyraView& view) {
-  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto.get(), view.makeupOverlay));
+  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto.get(), view.makeupOverlay.get()));
 }
 
 // A fault of the program this session shows but that is not mended yet: said, not counted.

@@ -141,8 +141,8 @@ bool Hair(MakeupSession& s, const std::string& file) {
   for (FeatureKind kind : {FeatureKind::HairDye, FeatureKind::EyeShadow, FeatureKind::Blush, FeatureKind::Lips}) {
     const PaintedLayerSet& set = *s.view.Document().PaintedSetOf(kind);
     if (set.present != 1) continue;
-    for (Gdiplus::Bitmap* b : set.committedLayers) s.AddOverlay(b, whole);
-    s.AddOverlay(set.layer, whole);
+    for (const auto& b : set.committedLayers) s.AddOverlay(b.get(), whole);
+    s.AddOverlay(set.layer.get(), whole);
   }
   return true;
 }

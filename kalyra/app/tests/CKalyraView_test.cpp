@@ -106,13 +106,13 @@ class SetPhotoTest : public ::testing::Test {
     view.eyelidSource[1].reset(Layer());
     view.eyelidLayerVisible[0] = view.eyelidLayerVisible[1] = 1;
     for (PaintedLayerSet* set : {&view.hairPaint, &view.blushPaint, &view.eyeShadowPaint, &view.lipsPaint}) {
-      set->committedLayers.push_back(Layer());
-      set->committedCopies.push_back(Layer());
+      set->committedLayers.emplace_back(Layer());
+      set->committedCopies.emplace_back(Layer());
       ReplaceBitmap(set->layer, Layer());
       set->present = 1;
     }
-    eyeShadowLayerKept = view.eyeShadowPaint.layer;
-    lipsLayerKept = view.lipsPaint.layer;
+    eyeShadowLayerKept = view.eyeShadowPaint.layer.get();
+    lipsLayerKept = view.lipsPaint.layer.get();
     view.ComposeMakeupLayers();
     panels.resets = 0;
   }
@@ -150,7 +150,7 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
       {"the old work photo is gone", view.workPhoto.get() != oldWork || oldWork == nullptr},
       {"original photo is another copy", view.originalPhoto && view.originalPhoto != view.workPhoto &&
                                              AllPixels(view.originalPhoto.get()) == AllPixels(photo.get())},
-      {"makeup overlay transparent at the photo's size", transparent90x80(view.makeupOverlay)},
+      {"makeup overlay transparent at the photo's size", transparent90x80(view.makeupOverlay.get())},
       {"edit overlay transparent at the photo's size", transparent90x80(view.editOverlay.get())},
       {"full-opacity overlay waits for the next composition", view.makeupOverlayFull == nullptr},
       {"lens copy gone", view.workPhotoCopy == nullptr},
@@ -162,15 +162,15 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
            AllPixels(view.lipShapeLayer.sourceImage.get()) == AllPixels(view.lipShapeLayer.image.get())},
       {"hair strokes gone", view.hairPaint.committedLayers.empty() && view.hairPaint.committedCopies.empty()},
       {"hair set inactive with a transparent layer",
-       view.hairPaint.present == 0 && transparent90x80(view.hairPaint.layer)},
+       view.hairPaint.present == 0 && transparent90x80(view.hairPaint.layer.get())},
       {"hair set's photo copies are the new photo",
-       view.hairPaint.basePhoto && AllPixels(view.hairPaint.basePhoto) == AllPixels(photo.get())},
+       view.hairPaint.basePhoto && AllPixels(view.hairPaint.basePhoto.get()) == AllPixels(photo.get())},
       {"blush strokes gone, its active flag kept", view.blushPaint.committedLayers.empty() &&
                                                        view.blushPaint.present == 1 &&
-                                                       transparent90x80(view.blushPaint.layer)},
+                                                       transparent90x80(view.blushPaint.layer.get())},
       {"painted eye shadow kept",
-       view.eyeShadowPaint.layer == eyeShadowLayerKept && view.eyeShadowPaint.committedLayers.size() == 1},
-      {"painted lips kept", view.lipsPaint.layer == lipsLayerKept && view.lipsPaint.present == 1},
+       view.eyeShadowPaint.layer.get() == eyeShadowLayerKept && view.eyeShadowPaint.committedLayers.size() == 1},
+      {"painted lips kept", view.lipsPaint.layer.get() == lipsLayerKept && view.lipsPaint.present == 1},
       {"creases gone and hidden", !view.eyelidLayer[0] && !view.eyelidSource[1] && view.eyelidLayerVisible[0] == 0 &&
                                       view.eyelidLayerVisible[1] == 0},
       {"hair colour from the colour bar's active colour",
@@ -197,13 +197,13 @@ TEST_F(SetPhotoTest, TwiceWithTheSamePhotoLeavesNothingFromBefore) {
   ReplaceBitmap(view.lipShapeLayer.image, nullptr);
   view.ComposeMakeupLayers();
   EXPECT_EQ(view.overlayHasContent, 0);
-  EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);
-  EXPECT_EQ(view.eyeShadowPaint.layer, eyeShadowLayerKept);
+  EXPECT_EQ(CountAlpha(view.makeupOverlay.get()), 0);
+  EXPECT_EQ(view.eyeShadowPaint.layer.get(), eyeShadowLayerKept);
 }
 
 TEST_F(SetPhotoTest, AnEmptyOrMissingPhotoIsRefusedAndNothingIsLost) {
   Gdiplus::Bitmap* work = view.workPhoto.get();
-  Gdiplus::Bitmap* overlay = view.makeupOverlay;
+  Gdiplus::Bitmap* overlay = view.makeupOverlay.get();
   const CRect display = view.displayRect;
   const int zoom = view.zoomPercent;
   Gdiplus::Bitmap empty(0, 0, PixelFormat32bppARGB);
@@ -211,7 +211,7 @@ TEST_F(SetPhotoTest, AnEmptyOrMissingPhotoIsRefusedAndNothingIsLost) {
   for (Gdiplus::Bitmap* b : {static_cast<Gdiplus::Bitmap*>(nullptr), &empty, &flat}) {
     view.SetPhoto(b);
     EXPECT_EQ(view.workPhoto.get(), work);
-    EXPECT_EQ(view.makeupOverlay, overlay);
+    EXPECT_EQ(view.makeupOverlay.get(), overlay);
     EXPECT_NE(view.eyeShadowLayer[0].image, nullptr);
     EXPECT_EQ(view.displayRect, display);
     EXPECT_EQ(view.zoomPercent, zoom);

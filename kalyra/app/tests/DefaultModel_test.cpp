@@ -58,7 +58,7 @@ TEST_F(DefaultModel, TheViewGetsThePictureOnePixelSmallerWithTheTemplatePointsSc
   EXPECT_TRUE(problem.IsEmpty());
   for (Gdiplus::Bitmap* b :
        {view.workPhoto.get(), view.originalPhoto.get(), view.basePhoto.get(), view.loadedPhoto.get(),
-        view.beforePhoto.get(), view.presetPhoto.get(), view.makeupOverlay})
+        view.beforePhoto.get(), view.presetPhoto.get(), view.makeupOverlay.get()})
     EXPECT_EQ(SizeOf(b), std::make_pair(800, 1000));
   EXPECT_NE(view.workPhoto, view.basePhoto);  // the view works on its own copy
 

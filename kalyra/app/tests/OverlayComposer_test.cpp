@@ -261,7 +261,7 @@ TEST_F(ComposeTest, FaceClipCutsTheMakeupButNotTheHairDrawnAfterIt) {
   Put(slots.lipLayer, {0, 0, 255, 255}, RECT{0, 0, kW, kH});
   Bmp hair = MakeBitmap(kW, kH, {0, 0, 0, 0});
   SetPixelAt(hair.get(), 110, 5, {1, 2, 3, 200});
-  slots.hairPaint.layer = hair.release();
+  slots.hairPaint.layer = std::move(hair);
   slots.hairPaint.present = 1;
   Gdiplus::Region face(Gdiplus::Rect(20, 20, 40, 30));
   Owned clipped(Compose(FaceClip{&face, nullptr, false}));

@@ -150,8 +150,9 @@ class SaveDialog : public ::testing::Test {
     platform::SetProgramFolderForTesting(AppFolderPath.str());
     // A grey photo; red makeup at (4..32, 4..32); a green edit mark at (40..50, 8..18).
     view.workPhoto.reset(Solid(64, 48, Gdiplus::Color(255, 90, 90, 90)));
-    view.makeupOverlay = Solid(64, 48, Gdiplus::Color(0, 0, 0, 0));
-    Gdiplus::Graphics(view.makeupOverlay).FillRectangle(new_brush(Gdiplus::Color(255, 220, 20, 30)), 4, 4, 28, 28);
+    view.makeupOverlay.reset(Solid(64, 48, Gdiplus::Color(0, 0, 0, 0)));
+    Gdiplus::Graphics(view.makeupOverlay.get())
+        .FillRectangle(new_brush(Gdiplus::Color(255, 220, 20, 30)), 4, 4, 28, 28);
     view.editOverlay.reset(Solid(64, 48, Gdiplus::Color(0, 0, 0, 0)));
     Gdiplus::Graphics(view.editOverlay.get()).FillRectangle(new_brush(Gdiplus::Color(255, 0, 255, 0)), 40, 8, 10, 10);
   }

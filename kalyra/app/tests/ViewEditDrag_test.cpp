@@ -81,8 +81,8 @@ TEST_F(ViewEditDragTest, ReleaseAfterDeletingABlushPointRebuildsBothCheeks) {
 }
 
 TEST_F(ViewEditDragTest, ReleaseOnThePaletteButtonOpensTheColourBarOnTabsWithColours) {
-  if (!view.makeupOverlay) view.ComposeMakeupLayers();
-  ASSERT_NE(view.makeupOverlay, nullptr);
+  if (!view.makeupOverlay.get()) view.ComposeMakeupLayers();
+  ASSERT_NE(view.makeupOverlay.get(), nullptr);
   view.paletteButton.rect = CRect(300, 10, 372, 40);
   struct Case {
     int featureKind;

@@ -63,8 +63,8 @@ TEST_F(DoubleEyelidViewTest, RendersBothCreasesFromThePanel) {
   // The compositor shows a crease only while its eyelid is visible.
   view.eyelidLayerVisible[1] = 1;
   view.ComposeMakeupLayers();
-  EXPECT_EQ(PixelAt(view.makeupOverlay, 60, 47)[3], 0);
-  EXPECT_GT(PixelAt(view.makeupOverlay, 135, 52)[3], 0);
+  EXPECT_EQ(PixelAt(view.makeupOverlay.get(), 60, 47)[3], 0);
+  EXPECT_GT(PixelAt(view.makeupOverlay.get(), 135, 52)[3], 0);
 }
 
 TEST_F(DoubleEyelidViewTest, TheSelectorKeepsTheOtherCrease) {

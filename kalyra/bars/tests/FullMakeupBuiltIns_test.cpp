@@ -104,11 +104,11 @@ TEST_F(BuiltInPresets, EachPutsItsMakeupOnTheFaceWithItsHistoryRecords) {
     for (MakeupLayer* one : {l.lipColor, l.lipLiner, l.liquid})
       EXPECT_TRUE(!one->image || distinct.count(one));
     // The face with the overlay differs from the clean photo.
-    ASSERT_NE(view.makeupOverlay, nullptr);
+    ASSERT_NE(view.makeupOverlay.get(), nullptr);
     BitmapPtr after(CloneWholeBitmap(view.workPhoto));
     {
       Gdiplus::Graphics g(after.get());
-      g.DrawImage(view.makeupOverlay, 0, 0);
+      g.DrawImage(view.makeupOverlay.get(), 0, 0);
     }
     const int w = static_cast<int>(after->GetWidth()), h = static_cast<int>(after->GetHeight());
     int changed = 0;

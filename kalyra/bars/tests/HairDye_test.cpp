@@ -52,8 +52,8 @@ TEST_F(HairDyeTest, StrokeAcrossTheFaceEdgeAddsOnlyTheOutsidePart) {
   EXPECT_GT(inside[3], 200);
   EXPECT_GT(inside[2], inside[0]);
   EXPECT_EQ(PixelAt(hair().layer, 40, 30)[3], 0);
-  EXPECT_NE(view.makeupOverlay, nullptr);
-  EXPECT_EQ(PixelAt(view.makeupOverlay, 12, 4)[3], inside[3]);
+  EXPECT_NE(view.makeupOverlay.get(), nullptr);
+  EXPECT_EQ(PixelAt(view.makeupOverlay.get(), 12, 4)[3], inside[3]);
 }
 
 TEST_F(HairDyeTest, WithoutAFaceRegionNoHairIsAdded) {
@@ -93,9 +93,11 @@ TEST_F(HairDyeTest, ErasingEveryHairPixelResetsTheSet) {
   Stroke(0, 0, 14, 14);
   ASSERT_EQ(view.EraseHairStroke(), 1);
   EXPECT_TRUE(PhotoIsClean());
-  for (Gdiplus::Bitmap* b : {hair().layer, hair().layerCopy, hair().paintedMask, hair().blurredMask})
+  for (Gdiplus::Bitmap* b :
+       {hair().layer.get(), hair().layerCopy.get(), hair().paintedMask.get(), hair().blurredMask.get()})
     EXPECT_EQ(CountAlpha(b), 0);
-  for (Gdiplus::Bitmap* b : {hair().tintedLayer, hair().sourceImage, hair().basePhoto, hair().strokeCanvas})
+  for (Gdiplus::Bitmap* b :
+       {hair().tintedLayer.get(), hair().sourceImage.get(), hair().basePhoto.get(), hair().strokeCanvas.get()})
     for (const Px& p : AllPixels(b)) ASSERT_EQ(p, kPhoto);
   EXPECT_EQ(hair().present, 1);
 }
@@ -126,16 +128,16 @@ TEST_F(HairDyeTest, TheSmoothnessSliderRedyesOnlyPaintedHair) {
   panel.OnSliderSmoothness(nullptr, nullptr);
   EXPECT_EQ(view.paintMargin, 9);
   EXPECT_GT(CountAlpha(hair().layer), narrow);
-  EXPECT_EQ(Alphas(view.makeupOverlay), Alphas(hair().layer));
+  EXPECT_EQ(Alphas(view.makeupOverlay.get()), Alphas(hair().layer));
 }
 
 TEST_F(HairDyeTest, PreparingAgainCommitsThePaintedLayer) {
   Stroke(2, 2, 10, 10);
   ASSERT_EQ(view.AddHairStroke(), 1);
-  Gdiplus::Bitmap* painted = hair().layer;
+  Gdiplus::Bitmap* painted = hair().layer.get();
   PreparePaintedLayerSet(hair(), view.workPhoto.get());
   ASSERT_EQ(hair().committedLayers.size(), 1u);
-  EXPECT_EQ(hair().committedLayers[0], painted);
+  EXPECT_EQ(hair().committedLayers[0].get(), painted);
   EXPECT_EQ(Alphas(hair().committedCopies[0]), Alphas(painted));
   EXPECT_EQ(CountAlpha(hair().layer), 0);
   EXPECT_EQ(CountAlpha(hair().layerCopy), 0);
@@ -144,7 +146,7 @@ TEST_F(HairDyeTest, PreparingAgainCommitsThePaintedLayer) {
   // Erasing everything now leaves the committed layer alone.
   Stroke(0, 0, kW, kH);
   ASSERT_EQ(view.EraseHairStroke(), 1);
-  EXPECT_EQ(hair().committedLayers[0], painted);
+  EXPECT_EQ(hair().committedLayers[0].get(), painted);
   EXPECT_GT(CountAlpha(painted), 0);
 }
 
@@ -180,8 +182,8 @@ TEST_F(HairPanelTest, TransparencyScalesEveryLayerFromItsCopyUpToDoubleClampedAt
   panel().SaveDye();
   Dye(36, 2, 44, 10);
   ASSERT_EQ(hair().committedLayers.size(), 1u);
-  Gdiplus::Bitmap* keptCopy = hair().committedCopies[0];
-  Gdiplus::Bitmap* currentCopy = hair().layerCopy;
+  Gdiplus::Bitmap* keptCopy = hair().committedCopies[0].get();
+  Gdiplus::Bitmap* currentCopy = hair().layerCopy.get();
   ASSERT_GT(CountAlpha(keptCopy), 0);
   bool softEdge = false;  // some alpha between 0 and 255, so that doubling shows
   for (int a : Alphas(currentCopy)) softEdge |= a > 0 && a < 128;
@@ -201,9 +203,9 @@ TEST_F(HairPanelTest, TransparencyScalesEveryLayerFromItsCopyUpToDoubleClampedAt
 }
 
 TEST_F(HairPanelTest, TransparencyDoesNothingBeforeAnyDye) {
-  Gdiplus::Bitmap* layer = hair().layer;
+  Gdiplus::Bitmap* layer = hair().layer.get();
   SetTransparency(200);
-  EXPECT_EQ(hair().layer, layer);
+  EXPECT_EQ(hair().layer.get(), layer);
   EXPECT_EQ(view.editMode, EditMode::Contour) << "the tab's curve state stays";
 }
 
@@ -212,10 +214,10 @@ TEST_F(HairPanelTest, SaveKeepsOnlyNewDyeAndReopeningKeepsItOnThePhoto) {
   EXPECT_TRUE(hair().committedLayers.empty());
 
   Dye(2, 2, 10, 10);
-  Gdiplus::Bitmap* painted = hair().layer;
+  Gdiplus::Bitmap* painted = hair().layer.get();
   panel().SaveDye();
   ASSERT_EQ(hair().committedLayers.size(), 1u);
-  EXPECT_EQ(hair().committedLayers[0], painted);
+  EXPECT_EQ(hair().committedLayers[0].get(), painted);
   EXPECT_EQ(CountAlpha(hair().layer), 0);
   EXPECT_EQ(view.editMode, EditMode::Brush);
   panel().SaveDye();  // no stroke since: no empty layer is kept
@@ -225,7 +227,7 @@ TEST_F(HairPanelTest, SaveKeepsOnlyNewDyeAndReopeningKeepsItOnThePhoto) {
   panel().SelectTab(0);
   EXPECT_EQ(hair().committedLayers.size(), 1u);
   EXPECT_EQ(hair().present, 1);
-  EXPECT_EQ(Alphas(view.makeupOverlay), Alphas(painted));
+  EXPECT_EQ(Alphas(view.makeupOverlay.get()), Alphas(painted));
   EXPECT_TRUE(PhotoIsClean());
 }
 
@@ -241,9 +243,10 @@ TEST_F(HairPanelTest, ClearingRemovesKeptLayersToo) {
   EXPECT_TRUE(hair().committedLayers.empty());
   EXPECT_TRUE(hair().committedCopies.empty());
   EXPECT_EQ(hair().present, 0);
-  for (Gdiplus::Bitmap* b : {hair().layer, hair().layerCopy, hair().paintedMask, hair().blurredMask})
+  for (Gdiplus::Bitmap* b :
+       {hair().layer.get(), hair().layerCopy.get(), hair().paintedMask.get(), hair().blurredMask.get()})
     EXPECT_EQ(CountAlpha(b), 0);
-  EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);
+  EXPECT_EQ(CountAlpha(view.makeupOverlay.get()), 0);
   EXPECT_TRUE(PhotoIsClean());
   EXPECT_EQ(view.editMode, EditMode::Brush);
   EXPECT_EQ(panel().dyeBrushButton.currentImage, panel().dyeBrushButton.highlightImage);
@@ -251,7 +254,7 @@ TEST_F(HairPanelTest, ClearingRemovesKeptLayersToo) {
   // A clear without dye does nothing; a new stroke paints again.
   panel().ClearDye();
   Dye(2, 2, 10, 10);
-  EXPECT_GT(CountAlpha(view.makeupOverlay), 0);
+  EXPECT_GT(CountAlpha(view.makeupOverlay.get()), 0);
 }
 
 TEST_F(HairPanelTest, APaletteColourRedyesOnlyDyePaintedSinceTheTabOpened) {
@@ -259,10 +262,10 @@ TEST_F(HairPanelTest, APaletteColourRedyesOnlyDyePaintedSinceTheTabOpened) {
   colors.paletteGreen = {30, 40};
   colors.paletteBlue = {220, 40};
   // Just opened: the brush takes the colour, the hair set stays.
-  Gdiplus::Bitmap* layer = hair().layer;
+  Gdiplus::Bitmap* layer = hair().layer.get();
   colors.ApplyPaletteColor(0, 0);
   EXPECT_EQ(panel().brushColor[2], 220);
-  EXPECT_EQ(hair().layer, layer);
+  EXPECT_EQ(hair().layer.get(), layer);
 
   Dye(2, 2, 10, 10);
   Dye(36, 2, 44, 10);
@@ -271,7 +274,7 @@ TEST_F(HairPanelTest, APaletteColourRedyesOnlyDyePaintedSinceTheTabOpened) {
   EXPECT_GT(a[0], a[2]) << "blue over red";
   EXPECT_EQ(a, b) << "both strokes in the one colour";
   EXPECT_EQ(Alphas(hair().layer), Alphas(hair().layerCopy));
-  EXPECT_EQ(Alphas(view.makeupOverlay), Alphas(hair().layer));
+  EXPECT_EQ(Alphas(view.makeupOverlay.get()), Alphas(hair().layer));
   EXPECT_TRUE(PhotoIsClean());
 }
 
@@ -281,13 +284,13 @@ TEST_F(HairPanelTest, APaletteColourAfterEverythingWasErasedChangesNothing) {
   ASSERT_EQ(view.EraseHairStroke(), 1);  // the mask is empty, the set still counts as dyed
   ASSERT_EQ(hair().present, 1);
   ASSERT_EQ(view.brushState, 0);
-  Gdiplus::Bitmap* layer = hair().layer;
+  Gdiplus::Bitmap* layer = hair().layer.get();
   Gdiplus::Bitmap* photo = view.workPhoto.get();
   colors.paletteRed = {200};
   colors.paletteGreen = {40};
   colors.paletteBlue = {40};
   colors.ApplyPaletteColor(0, 0);
-  EXPECT_EQ(hair().layer, layer);
+  EXPECT_EQ(hair().layer.get(), layer);
   EXPECT_EQ(view.workPhoto.get(), photo);
   EXPECT_EQ(CountAlpha(hair().layer), 0);
   EXPECT_FALSE(RecolorHairDye(hair(), view.workPhoto, 40, RGB(200, 40, 40))) << "a wide blur of nothing";

@@ -137,7 +137,7 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   ReplaceBitmap(view.workPhoto, MakeBitmap(400, 520, baked).release());
   view.originalPhoto = MakeBitmap(400, 520, baked);
   view.workPhotoCopy = MakeBitmap(400, 520, baked);
-  view.makeupOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 200}).release();
+  view.makeupOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 200});
   view.makeupOverlayFull = MakeBitmap(400, 520, Px{9, 9, 9, 255});
   view.editOverlay = MakeBitmap(400, 520, Px{9, 9, 9, 255});
   browPanel.leftBrowCovered = browPanel.rightBrowCovered = 1;
@@ -167,9 +167,9 @@ TEST_F(LeftBarRecords, TheClearButtonTakesAllMakeupOffThePhoto) {
   }
   EXPECT_NE(view.workPhoto, view.beforePhoto);
   EXPECT_EQ(view.workPhotoCopy, nullptr) << "the lenses would bring the old photo back";
-  ASSERT_NE(view.makeupOverlay, nullptr);
+  ASSERT_NE(view.makeupOverlay.get(), nullptr);
   EXPECT_EQ(view.makeupOverlay->GetWidth(), 400u);
-  EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);
+  EXPECT_EQ(CountAlpha(view.makeupOverlay.get()), 0);
   EXPECT_EQ(CountAlpha(view.editOverlay.get()), 0);
   EXPECT_EQ(view.makeupOverlayFull, nullptr);
   EXPECT_EQ(browPanel.leftBrowCovered + browPanel.rightBrowCovered, 0) << "the photo's own brows are back";
@@ -204,8 +204,8 @@ TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
     if (c.set) {
       PaintedLayerSet& set = view.Document().*c.set;
       ReplaceBitmap(set.layer, strokeAt(400, 520, 50, 60));
-      set.committedLayers.push_back(strokeAt(400, 520, 150, 160));
-      set.committedCopies.push_back(strokeAt(400, 520, 150, 160));
+      set.committedLayers.emplace_back(strokeAt(400, 520, 150, 160));
+      set.committedCopies.emplace_back(strokeAt(400, 520, 150, 160));
       set.present = 1;
     } else {
       for (int i = 0; i < 2; ++i) {
@@ -219,16 +219,16 @@ TEST_F(LeftBarRecords, ClearedPaintAndCreasesStayGoneAtTheNextMakeupStep) {
       bar.panelSet.eyelidPanel.pointCount = 1;
     }
     view.ComposeMakeupLayers();
-    ASSERT_EQ(PixelAt(view.makeupOverlay, 55, 65)[3], 255) << "drawn before the clear";
-    ASSERT_EQ(PixelAt(view.makeupOverlay, 155, 165)[3], 255);
+    ASSERT_EQ(PixelAt(view.makeupOverlay.get(), 55, 65)[3], 255) << "drawn before the clear";
+    ASSERT_EQ(PixelAt(view.makeupOverlay.get(), 155, 165)[3], 255);
 
     records.ClearAllMakeup();
     Flat(view.foundationLayer, L"");  // the next step: a foundation in the corner
     view.foundationOrigin = POINT{300, 400};
     view.ComposeMakeupLayers();
-    EXPECT_GT(PixelAt(view.makeupOverlay, 302, 401)[3], 0) << "the new step is drawn";
-    EXPECT_EQ(PixelAt(view.makeupOverlay, 55, 65)[3], 0) << "the cleared stroke came back";
-    EXPECT_EQ(PixelAt(view.makeupOverlay, 155, 165)[3], 0) << "the earlier stroke came back";
+    EXPECT_GT(PixelAt(view.makeupOverlay.get(), 302, 401)[3], 0) << "the new step is drawn";
+    EXPECT_EQ(PixelAt(view.makeupOverlay.get(), 55, 65)[3], 0) << "the cleared stroke came back";
+    EXPECT_EQ(PixelAt(view.makeupOverlay.get(), 155, 165)[3], 0) << "the earlier stroke came back";
     // Kept points would draw the old creases again at the next drag of one of them.
     EXPECT_EQ(bar.panelSet.eyelidPanel.pointCount, 0);
     EXPECT_EQ(bar.panelSet.eyelidPanel.firstEyelidPoints[0].x, -1);

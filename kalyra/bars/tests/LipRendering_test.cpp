@@ -263,15 +263,15 @@ TEST_F(LipRender, PearlLayerFollowsTheGlossAndPearlSliders) {
   EXPECT_EQ(At(panel_.highlightImages[1].get(), lip, kLipCentre)[3], 0);
 
   const auto lipBefore = AllPixels(lip.image.get());
-  ASSERT_NE(view_.makeupOverlay, nullptr);
-  const Px glossy = PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y);
+  ASSERT_NE(view_.makeupOverlay.get(), nullptr);
+  const Px glossy = PixelAt(view_.makeupOverlay.get(), kLipCentre.x, kLipCentre.y);
   panel_.pearlStrengthSlider.SetPos(0);
   panel_.OnSliderPearlStrength(nullptr, nullptr);
   for (const Px& p : AllPixels(view_.lipHighlight.get())) ASSERT_EQ(p[3], 0);
   EXPECT_EQ(AllPixels(lip.image.get()), lipBefore);
   // The slider recomposes the overlay: the lip colour alone is left there.
-  EXPECT_NE(PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y), glossy);
-  EXPECT_EQ(PixelAt(view_.makeupOverlay, kLipCentre.x, kLipCentre.y), (Px{60, 40, 200, 70}));
+  EXPECT_NE(PixelAt(view_.makeupOverlay.get(), kLipCentre.x, kLipCentre.y), glossy);
+  EXPECT_EQ(PixelAt(view_.makeupOverlay.get(), kLipCentre.x, kLipCentre.y), (Px{60, 40, 200, 70}));
 }
 
 TEST_F(LipRender, LinerAndLipstickRendersLeaveTheGlossAsItWas) {

@@ -33,8 +33,8 @@ class PaintedLayersTest : public PaintTest {
     bool operator==(const Snapshot&) const = default;
   };
   static Snapshot Take(const PaintedLayerSet& s) {
-    Snapshot out{{s.blurredMask, s.paintedMask, s.tintedLayer, s.layer, s.layerCopy, s.sourceImage, s.basePhoto,
-                  s.strokeCanvas},
+    Snapshot out{{s.blurredMask.get(), s.paintedMask.get(), s.tintedLayer.get(), s.layer.get(), s.layerCopy.get(),
+                  s.sourceImage.get(), s.basePhoto.get(), s.strokeCanvas.get()},
                  {},
                  s.present};
     for (Gdiplus::Bitmap* b : out.pointers) out.pixels.push_back(AllPixels(b));
@@ -98,11 +98,12 @@ TEST_F(PaintedLayersTest, ErasingAllPaintResetsTheSetAndAgainAfterAReset) {
     Stroke(0, 0, 16, 16);
     ASSERT_EQ(Erase(), 1) << round;
     EXPECT_TRUE(PhotoIsClean());
-    for (Gdiplus::Bitmap* b : {s.layer, s.layerCopy, s.paintedMask, s.blurredMask}) EXPECT_EQ(CountAlpha(b), 0);
-    for (Gdiplus::Bitmap* b : {s.tintedLayer, s.sourceImage, s.basePhoto, s.strokeCanvas})
+    for (Gdiplus::Bitmap* b : {s.layer.get(), s.layerCopy.get(), s.paintedMask.get(), s.blurredMask.get()})
+      EXPECT_EQ(CountAlpha(b), 0);
+    for (Gdiplus::Bitmap* b : {s.tintedLayer.get(), s.sourceImage.get(), s.basePhoto.get(), s.strokeCanvas.get()})
       for (const Px& p : AllPixels(b)) ASSERT_EQ(p, kPhoto);
     EXPECT_EQ(s.present, 1);
-    EXPECT_EQ(CountAlpha(view.makeupOverlay), 0);  // the compositor draws nothing for it
+    EXPECT_EQ(CountAlpha(view.makeupOverlay.get()), 0);  // the compositor draws nothing for it
   }
 }
 

@@ -287,7 +287,7 @@ TEST(ReshapeApplyTest, ApplyCopiesTheThreePhotosOnly) {
   view.landmarks[5] = {12, 34};
   view.controlPoints[7] = {56, 78};
   view.lipLayer.strength = 40;
-  Gdiplus::Bitmap* overlay = view.makeupOverlay;
+  Gdiplus::Bitmap* overlay = view.makeupOverlay.get();
   Gdiplus::Bitmap* original = view.originalPhoto.get();
   const Pixels originalPixels = PixelsOf(original);
   Bmp reshaped = ToBitmap(imaging_test::MakePicture(9, 7, 2, imaging_test::AlphaKind::Opaque), 9, 7);
@@ -302,7 +302,7 @@ TEST(ReshapeApplyTest, ApplyCopiesTheThreePhotosOnly) {
   EXPECT_NE(view.basePhoto, view.beforePhoto);
   EXPECT_EQ(view.originalPhoto.get(), original);
   EXPECT_EQ(PixelsOf(view.originalPhoto.get()), originalPixels);
-  EXPECT_EQ(view.makeupOverlay, overlay);
+  EXPECT_EQ(view.makeupOverlay.get(), overlay);
   EXPECT_EQ(view.landmarks[5].x, 12);
   EXPECT_EQ(view.controlPoints[7].y, 78);
   EXPECT_EQ(view.lipLayer.strength, 40);

@@ -144,8 +144,8 @@ TEST_F(BlushPanelWindow, TransparencyRescalesEveryPaintedBlushFromItsCopy) {
   PaintedLayerSet& set = view.blushPaint;
   set.present = 1;
   for (int i = 0; i < 2; ++i) {
-    set.committedLayers.push_back(imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 10), 4, 4).release());
-    set.committedCopies.push_back(imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 200), 4, 4).release());
+    set.committedLayers.push_back(imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 10), 4, 4));
+    set.committedCopies.push_back(imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 200), 4, 4));
   }
   ReplaceBitmap(set.layer, imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 10), 4, 4).release());
   ReplaceBitmap(set.layerCopy, imaging_test::ToBitmap(imaging_test::Flat(4, 4, 200, 80, 90, 240), 4, 4).release());
@@ -154,7 +154,7 @@ TEST_F(BlushPanelWindow, TransparencyRescalesEveryPaintedBlushFromItsCopy) {
   panel.OnSliderTransparency(nullptr, &result);
   EXPECT_EQ(host.historyPaneCalls, 1);
   Gdiplus::Color c;
-  for (Gdiplus::Bitmap* b : set.committedLayers) {
+  for (const auto& b : set.committedLayers) {
     b->GetPixel(1, 1, &c);
     EXPECT_EQ(c.GetA(), 100);
   }

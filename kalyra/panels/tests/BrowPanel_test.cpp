@@ -182,7 +182,7 @@ TEST_F(BrowPanelWindow, BothTabsApplyFromTheirOwnGrids) {
   EXPECT_EQ(panel.drawnThumbnailRects[0], panel.grid.thumbnailRects[0]);
   EXPECT_EQ(panel.autoButton.rect, autoOnPictures);
   EXPECT_EQ(panel.symmetricButton.rect, toggleOnPictures);
-  EXPECT_NE(view.makeupOverlay, nullptr) << "opening the drawn brows composes the view";
+  EXPECT_NE(view.makeupOverlay.get(), nullptr) << "opening the drawn brows composes the view";
   ClickAt(panel.grid.InfoIconRect(0, SIZE{16, 16}).CenterPoint());
   EXPECT_EQ(host.tips.back(), CString(L"drawn one"));
   ClickAt(panel.grid.thumbnailRects[2].CenterPoint());

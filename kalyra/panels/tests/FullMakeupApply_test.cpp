@@ -40,13 +40,13 @@ TEST_F(FullMakeupApply, NoPhotoOrNoComponentsLeaveEverythingAlone) {
   panel.ApplyPreset(0);  // no photo yet
   GivePhoto();
   Deliver(0);
-  Gdiplus::Bitmap* overlay = view.makeupOverlay;
+  Gdiplus::Bitmap* overlay = view.makeupOverlay.get();
   view.editMode = EditMode::Lips;                                  // a mode the preset does not set
   for (int n : {1, 7, -1, kPresetCapacity}) panel.ApplyPreset(n);  // no components, no file, out of range
   EXPECT_EQ(history.records, std::vector<MakeupLayer*>{marker});
   EXPECT_EQ(history.clears, 0);
   EXPECT_EQ(view.editMode, EditMode::Lips);
-  EXPECT_EQ(view.makeupOverlay, overlay);
+  EXPECT_EQ(view.makeupOverlay.get(), overlay);
   EXPECT_EQ(view.blushLayer[0].image, nullptr);
 }
 
@@ -64,10 +64,10 @@ TEST_F(FullMakeupApply, AppliedPresetFillsTheLayersListsThemAndStartsTheSweep) {
   EXPECT_EQ(panel.useStoredColors, 0);
   EXPECT_EQ(history.colorBarHides, 1);
   // The overlay shows the blush where the stored record lies.
-  ASSERT_NE(view.makeupOverlay, nullptr);
+  ASSERT_NE(view.makeupOverlay.get(), nullptr);
   const RECT& r = view.blushLayer[0].rect;
-  EXPECT_GT(MaxAlpha(view.makeupOverlay), 0);
-  EXPECT_GT(AlphaAt(view.makeupOverlay, (r.left + r.right) / 2, (r.top + r.bottom) / 2), 0);
+  EXPECT_GT(MaxAlpha(view.makeupOverlay.get()), 0);
+  EXPECT_GT(AlphaAt(view.makeupOverlay.get(), (r.left + r.right) / 2, (r.top + r.bottom) / 2), 0);
 
   // The sweep: a thirtieth of the display's width a tick, from the left edge, until past it.
   view.sweepX = view.displayRect.left;

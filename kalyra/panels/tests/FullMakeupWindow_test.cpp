@@ -43,7 +43,7 @@ class RecordingHistory : public PresetApplyLink {
 BitmapPtr MadeUp(CKalyraView& view) {
   BitmapPtr out(CloneWholeBitmap(view.workPhoto));
   Gdiplus::Graphics g(out.get());
-  if (view.makeupOverlay) g.DrawImage(view.makeupOverlay, 0, 0);
+  if (view.makeupOverlay.get()) g.DrawImage(view.makeupOverlay.get(), 0, 0);
   return out;
 }
 
@@ -200,7 +200,7 @@ TEST_F(FullMakeupWindow, AClickOnEachBuiltInPresetPutsItOnTheFaceWithItsRecords)
     EXPECT_EQ(std::set<MakeupLayer*>(history.records.begin(), history.records.end()), filled);
     EXPECT_EQ(history.records.size(), filled.size());
     // The face changed where the makeup lies.
-    ASSERT_NE(view.makeupOverlay, nullptr);
+    ASSERT_NE(view.makeupOverlay.get(), nullptr);
     BitmapPtr after = MadeUp(view);
     int changed = 0;
     for (int y = 0; y < static_cast<int>(after->GetHeight()); y += 4)

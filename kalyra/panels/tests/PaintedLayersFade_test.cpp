@@ -8,10 +8,12 @@
 
 TEST(PaintedLayersFade, EachStepStartsFromTheCopiesAndALayerWithoutOneStays) {
   PaintedLayerSet set;
-  set.committedLayers = {MakeBitmap(2, 2, {10, 20, 30, 200}).release(), MakeBitmap(2, 2, {1, 2, 3, 100}).release()};
-  set.committedCopies = {CloneWholeBitmap(set.committedLayers[0]), nullptr};
-  set.layer = MakeBitmap(2, 2, {40, 50, 60, 120}).release();
-  set.layerCopy = CloneWholeBitmap(set.layer);
+  set.committedLayers.push_back(MakeBitmap(2, 2, {10, 20, 30, 200}));
+  set.committedLayers.push_back(MakeBitmap(2, 2, {1, 2, 3, 100}));
+  set.committedCopies.emplace_back(CloneWholeBitmap(set.committedLayers[0]));
+  set.committedCopies.emplace_back();
+  set.layer = MakeBitmap(2, 2, {40, 50, 60, 120});
+  set.layerCopy.reset(CloneWholeBitmap(set.layer));
   const struct {
     double factor;
     int committed, top;

@@ -24,49 +24,50 @@ namespace plain {
 
 using namespace painting;
 
-bool Recolor(PaintedLayerSet& s, Gdiplus::Bitmap*& work, int radius, const int rgb[3]) {
+using Owned = std::unique_ptr<Gdiplus::Bitmap>;
+
+bool Recolor(PaintedLayerSet& s, Owned& work, int radius, const int rgb[3]) {
   ReplaceBitmap(work, CloneWholeBitmap(s.basePhoto));
   StrokeLayers made;
-  std::unique_ptr<Gdiplus::Bitmap> working(CloneWholeBitmap(s.paintedMask));
+  Owned working(CloneWholeBitmap(s.paintedMask));
   MaskBox box;
   if (!BinariseAndBound(working.get(), box) || box.Empty()) {
-    ResetPaintedLayerSet(s, work);
+    ResetPaintedLayerSet(s, work.get());
     return false;
   }
-  made.blurredMask = BlurredBlock(working.get(), box, radius);
-  FollowPaintedHair(made.blurredMask, s.paintedMask, s.sourceImage);
-  made.tintedLayer = Dye(s.sourceImage, made.blurredMask, rgb);
-  made.layer = CloneWholeBitmap(made.tintedLayer);
-  Store(s, made, s.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
+  made.blurredMask.reset(BlurredBlock(working.get(), box, radius));
+  FollowPaintedHair(made.blurredMask.get(), s.paintedMask.get(), s.sourceImage.get());
+  made.tintedLayer.reset(Dye(s.sourceImage.get(), made.blurredMask.get(), rgb));
+  made.layer.reset(CloneWholeBitmap(made.tintedLayer));
+  StrokeBuffers keep;
+  Store(s, std::move(made), keep);
   return true;
 }
 
-int Add(PaintedLayerSet& s, Gdiplus::Bitmap*& work, Gdiplus::Region* face, int radius, const int rgb[3]) {
+int Add(PaintedLayerSet& s, Owned& work, Gdiplus::Region* face, int radius, const int rgb[3]) {
   int changed = 0;
-  ReplaceBitmap(s.blurredMask, StrokeMask(work, s.strokeCanvas, changed));
+  ReplaceBitmap(s.blurredMask, StrokeMask(work.get(), s.strokeCanvas.get(), changed));
   ReplaceBitmap(work, CloneWholeBitmap(s.basePhoto));
-  if (!changed || !KeepHairInFace(s.blurredMask, face, s.sourceImage)) return 0;
+  if (!changed || !KeepHairInFace(s.blurredMask.get(), face, s.sourceImage.get())) return 0;
   StrokeLayers made;
   MaskBox box;
-  if (!BinariseAndBound(s.blurredMask, box)) return 0;
-  made.paintedMask = UnionMask(s.blurredMask, s.paintedMask);
-  made.blurredMask = BlurredBlock(s.blurredMask, box, radius);
-  FollowPaintedHair(made.blurredMask, made.paintedMask, s.sourceImage);
-  made.tintedLayer = Dye(s.sourceImage, made.blurredMask, rgb);
-  made.layer = AlphaOverComposite(made.tintedLayer, s.layer);
-  if (!made.Complete()) {
-    made.Free();
-    return 0;
-  }
-  Store(s, made, made.paintedMask, s.strokeCanvas, s.sourceImage, s.basePhoto);
+  if (!BinariseAndBound(s.blurredMask.get(), box)) return 0;
+  made.paintedMask.reset(UnionMask(s.blurredMask.get(), s.paintedMask.get()));
+  made.blurredMask.reset(BlurredBlock(s.blurredMask.get(), box, radius));
+  FollowPaintedHair(made.blurredMask.get(), made.paintedMask.get(), s.sourceImage.get());
+  made.tintedLayer.reset(Dye(s.sourceImage.get(), made.blurredMask.get(), rgb));
+  made.layer.reset(AlphaOverComposite(made.tintedLayer.get(), s.layer.get()));
+  if (!made.Complete()) return 0;
+  StrokeBuffers keep;
+  Store(s, std::move(made), keep);
   return 1;
 }
 
-int Erase(PaintedLayerSet& s, Gdiplus::Bitmap*& work, int radius, const int rgb[3]) {
+int Erase(PaintedLayerSet& s, Owned& work, int radius, const int rgb[3]) {
   int changed = 0;
-  ReplaceBitmap(s.blurredMask, StrokeMask(work, s.strokeCanvas, changed));
+  ReplaceBitmap(s.blurredMask, StrokeMask(work.get(), s.strokeCanvas.get(), changed));
   if (!changed) return 0;
-  ReplaceBitmap(s.paintedMask, SubtractMask(s.blurredMask, s.paintedMask));
+  ReplaceBitmap(s.paintedMask, SubtractMask(s.blurredMask.get(), s.paintedMask.get()));
   Recolor(s, work, radius, rgb);
   s.present = 1;
   return 1;
@@ -84,12 +85,8 @@ std::unique_ptr<Gdiplus::Bitmap> Photo() {
 // One hair session run both ways side by side.
 struct Session {
   PaintedLayerSet set;
-  Gdiplus::Bitmap* work = nullptr;
-  Session() {
-    work = Photo().release();
-    PreparePaintedLayerSet(set, work);
-  }
-  ~Session() { delete work; }
+  std::unique_ptr<Gdiplus::Bitmap> work = Photo();
+  Session() { PreparePaintedLayerSet(set, work.get()); }
 };
 
 void Paint(Gdiplus::Bitmap* work, int x0, int y0, int x1, int y1) {
@@ -98,20 +95,15 @@ void Paint(Gdiplus::Bitmap* work, int x0, int y0, int x1, int y1) {
 }
 
 void ExpectSame(Session& fast, Session& slow, const std::string& step) {
-  const std::pair<Gdiplus::Bitmap*, Gdiplus::Bitmap*> pairs[] = {
-      {fast.work, slow.work},
-      {fast.set.blurredMask, slow.set.blurredMask},
-      {fast.set.paintedMask, slow.set.paintedMask},
-      {fast.set.tintedLayer, slow.set.tintedLayer},
-      {fast.set.layer, slow.set.layer},
-      {fast.set.layerCopy, slow.set.layerCopy},
-      {fast.set.sourceImage, slow.set.sourceImage},
-      {fast.set.basePhoto, slow.set.basePhoto},
-      {fast.set.strokeCanvas, slow.set.strokeCanvas},
-  };
+  using Slot = std::unique_ptr<Gdiplus::Bitmap> PaintedLayerSet::*;
+  const Slot slots[] = {&PaintedLayerSet::blurredMask, &PaintedLayerSet::paintedMask, &PaintedLayerSet::tintedLayer,
+                        &PaintedLayerSet::layer,       &PaintedLayerSet::layerCopy,   &PaintedLayerSet::sourceImage,
+                        &PaintedLayerSet::basePhoto,   &PaintedLayerSet::strokeCanvas};
+  std::vector<std::pair<Gdiplus::Bitmap*, Gdiplus::Bitmap*>> pairs = {{fast.work.get(), slow.work.get()}};
+  for (Slot slot : slots) pairs.emplace_back((fast.set.*slot).get(), (slow.set.*slot).get());
   const char* names[] = {"work photo", "blurred mask", "painted mask", "tinted layer", "layer",
                          "layer copy", "source",     "base photo",   "canvas"};
-  for (size_t i = 0; i < std::size(pairs); ++i)
+  for (size_t i = 0; i < pairs.size(); ++i)
     ASSERT_EQ(AllPixels(pairs[i].first), AllPixels(pairs[i].second)) << step << ": " << names[i];
   EXPECT_EQ(fast.set.present, slow.set.present) << step;
 }
@@ -140,11 +132,11 @@ TEST(HairStrokesTest, StrokesGiveTheBytesOfTheSharedSteps) {
   Session fast, slow;
   Gdiplus::Region face(Gdiplus::Rect(16, 10, 16, 20));
   for (const Step& st : steps) {
-    Paint(fast.work, st.x0, st.y0, st.x1, st.y1);
-    Paint(slow.work, st.x0, st.y0, st.x1, st.y1);
+    Paint(fast.work.get(), st.x0, st.y0, st.x1, st.y1);
+    Paint(slow.work.get(), st.x0, st.y0, st.x1, st.y1);
     const int* rgb = st.rgb.data();
-    const int a = st.erase ? painting::EraseHairStroke(fast.set, fast.work, st.radius, rgb)
-                           : painting::AddHairStroke(fast.set, fast.work, &face, st.radius, rgb);
+    const int a = st.erase ? painting::EraseHairStroke(fast.set, fast.work.get(), st.radius, rgb)
+                           : painting::AddHairStroke(fast.set, fast.work.get(), &face, st.radius, rgb);
     const int b = st.erase ? plain::Erase(slow.set, slow.work, st.radius, rgb)
                            : plain::Add(slow.set, slow.work, &face, st.radius, rgb);
     EXPECT_EQ(a, b) << st.name;
@@ -152,7 +144,7 @@ TEST(HairStrokesTest, StrokesGiveTheBytesOfTheSharedSteps) {
   }
   // Re-dyeing in another colour, then without any hair.
   const int rgb[3] = {10, 120, 240};
-  EXPECT_EQ(painting::RecolorHair(fast.set, fast.work, 7, rgb), plain::Recolor(slow.set, slow.work, 7, rgb));
+  EXPECT_EQ(painting::RecolorHair(fast.set, fast.work.get(), 7, rgb), plain::Recolor(slow.set, slow.work, 7, rgb));
   ExpectSame(fast, slow, "recolour");
 }
 
@@ -173,25 +165,24 @@ TEST(HairStrokesTest, DyeFollowsTheHairNotTheBrush) {
       SetPixelAt(photo.get(), x, y, hair ? hairPx : y < 20 ? wallPx : skinPx);
     }
   PaintedLayerSet set;
-  Gdiplus::Bitmap* work = photo.release();
+  Gdiplus::Bitmap* work = photo.get();
   PreparePaintedLayerSet(set, work);
   Paint(work, 0, 4, 36, 30);
   Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
   const int rgb[3] = {200, 40, 30};
   ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
-  EXPECT_GT(PixelAt(set.layer, 10, 10)[3], 200);  // hair
-  EXPECT_GT(PixelAt(set.layer, 26, 12)[3], 150);  // hair by the wall
-  EXPECT_LT(PixelAt(set.layer, 33, 10)[3], 30);   // the wall under the brush
-  EXPECT_LT(PixelAt(set.layer, 38, 10)[3], 30);   // the wall beside it, under the soft edge
-  EXPECT_GT(PixelAt(set.layer, 5, 25)[3], 150);   // the fringe over the forehead
-  EXPECT_EQ(PixelAt(set.layer, 24, 26)[3], 0);    // the forehead
+  EXPECT_GT(PixelAt(set.layer.get(), 10, 10)[3], 200);  // hair
+  EXPECT_GT(PixelAt(set.layer.get(), 26, 12)[3], 150);  // hair by the wall
+  EXPECT_LT(PixelAt(set.layer.get(), 33, 10)[3], 30);   // the wall under the brush
+  EXPECT_LT(PixelAt(set.layer.get(), 38, 10)[3], 30);   // the wall beside it, under the soft edge
+  EXPECT_GT(PixelAt(set.layer.get(), 5, 25)[3], 150);   // the fringe over the forehead
+  EXPECT_EQ(PixelAt(set.layer.get(), 24, 26)[3], 0);    // the forehead
   // Re-dyeing the whole mask keeps to the hair the same way.
   const int other[3] = {30, 60, 220};
   ASSERT_TRUE(painting::RecolorHair(set, work, 3, other));
-  EXPECT_GT(PixelAt(set.layer, 10, 10)[3], 200);
-  EXPECT_LT(PixelAt(set.layer, 33, 10)[3], 30);
-  EXPECT_GT(PixelAt(set.layer, 5, 25)[3], 150);
-  delete work;
+  EXPECT_GT(PixelAt(set.layer.get(), 10, 10)[3], 200);
+  EXPECT_LT(PixelAt(set.layer.get(), 33, 10)[3], 30);
+  EXPECT_GT(PixelAt(set.layer.get(), 5, 25)[3], 150);
 }
 
 }  // namespace

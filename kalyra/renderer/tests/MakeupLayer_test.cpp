@@ -97,8 +97,8 @@ TEST(MakeupLayerTest, ListsOfRecordsAndBitmaps) {
   EXPECT_TRUE(three.empty());
   EXPECT_EQ(a.strength + b.strength + c.strength, 300);
 
-  BitmapList source = {Solid(2, 2, 7)};
-  BitmapList target = {Solid(1, 1, 1), Solid(1, 1, 2)};
+  BitmapList source = {BitmapList::value_type(Solid(2, 2, 7))};
+  BitmapList target = {BitmapList::value_type(Solid(1, 1, 1)), BitmapList::value_type(Solid(1, 1, 2))};
   CloneBitmapList(source, target);
   ASSERT_EQ(target.size(), 1u);
   EXPECT_NE(target[0], source[0]);
@@ -109,6 +109,8 @@ TEST(MakeupLayerTest, ListsOfRecordsAndBitmaps) {
   ShareBitmapList(source, shared);
   EXPECT_EQ(shared[0], source[0]);
   ShareBitmapList(shared, shared);  // onto itself: frees nothing it still holds
+  EXPECT_EQ(shared[0]->GetWidth(), 2u);
+  DeleteBitmapList(source);  // emptying either list leaves the other's bitmaps alive
   EXPECT_EQ(shared[0]->GetWidth(), 2u);
   DeleteBitmapList(shared);
   DeleteBitmapList(target);

@@ -84,4 +84,29 @@ TEST(DiffAlphaMaskTest, MarksWherePixelsDiffer) {
   EXPECT_EQ(BuildDiffAlphaMask(a.get(), nullptr, {0, 0, 0, 0, 4, 3}, &changed, 1), nullptr);
 }
 
+// A re-tint whose photo copies could not be made keeps the set's own: the next stroke is still
+// measured against a canvas and painting goes on.
+TEST(PaintedLayerSetTest, PhotoCopiesThatCouldNotBeMadeLeaveTheSetsOwn) {
+  auto photo = MakeBitmap(12, 10, {90, 120, 160, 255});
+  std::unique_ptr<Gdiplus::Bitmap> work(CloneWholeBitmap(photo.get()));
+  PaintedLayerSet set;
+  PreparePaintedLayerSet(set, work.get());
+  for (int y = 2; y < 6; ++y)
+    for (int x = 2; x < 6; ++x) SetPixelAt(set.paintedMask.get(), x, y, {0, 0, 0, 255});
+  Gdiplus::Bitmap* const canvas = set.strokeCanvas.get();
+  Gdiplus::Bitmap* const base = set.basePhoto.get();
+  painting::StrokeBuffers copies = painting::CopyStrokeBuffers(set);
+  copies.strokeCanvas.reset();
+  copies.basePhoto.reset();
+  const int rgb[3] = {200, 40, 30};
+  ASSERT_TRUE(painting::RetintPaintedLayer(&set, work, 2, rgb, std::move(copies)));
+  EXPECT_EQ(set.strokeCanvas.get(), canvas);
+  EXPECT_EQ(set.basePhoto.get(), base);
+  EXPECT_GT(CountAlpha(set.layer), 0);
+
+  for (int x = 7; x < 10; ++x) SetPixelAt(work.get(), x, 7, {250, 10, 10, 255});
+  EXPECT_EQ(painting::AddPaintedStroke(&set, work, 2, rgb, painting::CopyStrokeBuffers(set)), 1);
+  EXPECT_EQ(PixelAt(set.paintedMask, 8, 7)[3], 255);
+}
+
 }  // namespace

@@ -59,3 +59,11 @@ inline int CountAlpha(Gdiplus::Bitmap* b) {
 
 // The copies the view's mouse-up handler hands over, in the order of the operation's arguments.
 inline Gdiplus::Bitmap* Copy(Gdiplus::Bitmap* b) { return CloneWholeBitmap(b); }
+
+// The same readings of a bitmap a record owns.
+using OwnedBitmap = std::unique_ptr<Gdiplus::Bitmap>;
+inline Px PixelAt(const OwnedBitmap& b, int x, int y) { return PixelAt(b.get(), x, y); }
+inline std::vector<Px> AllPixels(const OwnedBitmap& b) { return AllPixels(b.get()); }
+inline std::vector<int> Alphas(const OwnedBitmap& b) { return Alphas(b.get()); }
+inline int CountAlpha(const OwnedBitmap& b) { return CountAlpha(b.get()); }
+inline Gdiplus::Bitmap* Copy(const OwnedBitmap& b) { return CloneWholeBitmap(b.get()); }

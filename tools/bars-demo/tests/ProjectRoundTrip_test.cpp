@@ -193,7 +193,7 @@ std::string Describe(const std::vector<Row>& rows) {
 std::unique_ptr<Gdiplus::Bitmap> Composed() {
   CKalyraView& view = *GetKalyraView();
   view.ComposeMakeupLayers();
-  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto.get(), view.makeupOverlay));
+  return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto.get(), view.makeupOverlay.get()));
 }
 
 // Pixels that differ, and where the first one is.

@@ -43,7 +43,7 @@ void MoveOpacitySlider(int position) {
 // Whether every overlay pixel has the full overlay's colour and its alpha x percent / 100.
 bool OverlayAt(CKalyraView& view, int percent, int* visible) {
   PackedPixels shown, full;
-  if (!ReadPixels(view.makeupOverlay, shown) || !ReadPixels(view.makeupOverlayFull.get(), full)) return false;
+  if (!ReadPixels(view.makeupOverlay.get(), shown) || !ReadPixels(view.makeupOverlayFull.get(), full)) return false;
   if (shown.bytes.size() != full.bytes.size()) return false;
   *visible = 0;
   for (size_t i = 0; i < full.bytes.size(); i += 4) {
@@ -99,7 +99,7 @@ TEST(TopBarWindow, OpacityScalesTheComposedMakeupAndTheNextComposition) {
   EXPECT_TRUE(OverlayAt(view, 0, &visible));
   MoveOpacitySlider(100);
   PackedPixels shown, full;
-  ASSERT_TRUE(ReadPixels(view.makeupOverlay, shown) && ReadPixels(view.makeupOverlayFull.get(), full));
+  ASSERT_TRUE(ReadPixels(view.makeupOverlay.get(), shown) && ReadPixels(view.makeupOverlayFull.get(), full));
   EXPECT_EQ(shown.bytes, full.bytes);  // exactly as composed
   MoveOpacitySlider(40);
   view.ComposeMakeupLayers();

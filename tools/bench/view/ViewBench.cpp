@@ -89,8 +89,8 @@ struct Scene {
       Put(slots.powderLayer2[a], 210 + 40 * a, 310 + 50 * a, 200, 150, 0xF0C8B8);
     }
     // Hand-painted hair: a full-photo layer and one earlier stroke layer.
-    slots.hairPaint.layer = SoftLayer(kW, kH, 0x903020);
-    slots.hairPaint.committedLayers.push_back(SoftLayer(kW, kH, 0x802818));
+    slots.hairPaint.layer.reset(SoftLayer(kW, kH, 0x903020));
+    slots.hairPaint.committedLayers.emplace_back(SoftLayer(kW, kH, 0x802818));
     slots.hairPaint.present = 1;
     panels.opacity = 80;
     panels.lipsHighlight = 1;

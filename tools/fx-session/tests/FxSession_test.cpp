@@ -137,7 +137,7 @@ TEST_F(LiveCatalogue, StrokesUndoAndResetWalkTheStack) {
 
 TEST_F(LiveCatalogue, CommitMakesTheResultThePhotoAndClearsTheMakeup) {
   // Makeup on the face before: the composed overlay shows it.
-  Gdiplus::Graphics(stage.view->makeupOverlay).Clear(Gdiplus::Color(128, 200, 40, 60));
+  Gdiplus::Graphics(stage.view->makeupOverlay.get()).Clear(Gdiplus::Color(128, 200, 40, 60));
   const std::vector<BYTE> inverted = Inverted(stage.view->workPhoto.get());
   bool asked = false;
   const INT_PTR result = stage.RunCatalogue(catalogue, {
@@ -159,7 +159,7 @@ TEST_F(LiveCatalogue, CommitMakesTheResultThePhotoAndClearsTheMakeup) {
   EXPECT_EQ(PixelsOf(stage.view->workPhoto.get()), inverted);
   EXPECT_EQ(PixelsOf(stage.view->basePhoto.get()), inverted);
   EXPECT_EQ(PixelsOf(stage.view->beforePhoto.get()), inverted);
-  const std::vector<BYTE> overlay = PixelsOf(stage.view->makeupOverlay);
+  const std::vector<BYTE> overlay = PixelsOf(stage.view->makeupOverlay.get());
   EXPECT_EQ(std::count(overlay.begin(), overlay.end(), 0), static_cast<long>(overlay.size())) << "no makeup left";
   EXPECT_EQ(StackSize(), 0u) << "the pictures of the old photo are gone";
   EXPECT_EQ(stage.frame->editBitmap, nullptr);
