@@ -98,8 +98,8 @@ class CBarLeft : public CDialogBar {
   EyeShadowController eyeShadow{BarLinks{kalyraView, colorBar, recordList, bottomBar}, panelSet.eyeShadowPanel,
                                 controllerHost};
   // Coloured lenses: the view's lensLayer, eye boxes from its control points.
-  LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.stylePanel, window.lensSizeSlider,
-                        controllerHost};
+  LensController lenses{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.stylePanel,
+                        window.lensSizeSlider, controllerHost};
   // Eyeliner and eyelashes.
   LinerLashController linerLash{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, panelSet.eyelinerPanel,
                                 panelSet.eyelashPanel, controllerHost};
@@ -113,8 +113,8 @@ class CBarLeft : public CDialogBar {
                      controllerHost};
   // Brows: the view's browLayer. The eyebrow panel the brows read is the bar's own unless
   // replaced (brows.browPanel).
-  BrowController brows{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, &panelSet.eyebrowPanel, presetPanel,
-                       controllerHost};
+  BrowController brows{BarLinks{kalyraView, colorBar, recordList, bottomBar}, context, &panelSet.eyebrowPanel,
+                       presetPanel, controllerHost};
   // The double eyelid's and the hair dye's: what the view's editing exchanges with their panels.
   // The eyelid points go to eyelid.eyelidPanel, the bar's own unless replaced.
   EyelidController eyelid{&panelSet.eyelidPanel};

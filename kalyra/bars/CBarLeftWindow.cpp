@@ -234,7 +234,8 @@ void CBarLeft::SelectLipMode(int m) {
   lipMode = static_cast<LipMode>(m);
   window.paletteVariant = m;
   lips.LoadThumbnails();
-  if (ColorBarLink* colors = colorBar; colors && colors->Shown()) colors->SetPalette(currentFeature, window.paletteVariant);
+  if (ColorBarLink* colors = colorBar; colors && colors->Shown())
+    colors->SetPalette(currentFeature, window.paletteVariant);
   OnPaint();
   panelSet.lipsPanel.OnPaint();
 }

@@ -16,8 +16,12 @@ class LinerLashController {
 
   // The template at `path` (its pictures in the tab's layer folder), named with the material
   // number; a template whose first picture does not load changes nothing.
-  void ApplyEyelinerTemplateByName(const CString& path, const CString& materialNumber) { Apply(true, path, materialNumber); }
-  void ApplyEyelashTemplateByName(const CString& path, const CString& materialNumber) { Apply(false, path, materialNumber); }
+  void ApplyEyelinerTemplateByName(const CString& path, const CString& materialNumber) {
+    Apply(true, path, materialNumber);
+  }
+  void ApplyEyelashTemplateByName(const CString& path, const CString& materialNumber) {
+    Apply(false, path, materialNumber);
+  }
   // The same with the tab panel's material number `index`.
   void ApplyEyelinerTemplate(const CString& path, int index);
   void ApplyEyelashTemplate(const CString& path, int index);
