@@ -103,13 +103,7 @@ Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bi
 void CKalyraView::RenderDoubleEyelid() {
   const LeftBarLink* bar = GetLeftBar();
   const EyelidSettings* settings = bar ? bar->EyelidState() : nullptr;
-  if (!workPhoto || !settings) return;
-  const std::wstring folder = platform::ProgramFolder();
-  for (int which = 0; which < 2; ++which)
-    if (settings->editedEyelid == 0 || settings->editedEyelid == which + 1)
-      RenderEyelidCrease(
-          *settings, which, workPhoto.get(), folder, controlPoints,
-          {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which], paintMargin});
+  if (settings) document_.BuildEyelids(*settings, platform::ProgramFolder(), paintMargin);
 }
 
 ComposePanels CKalyraView::GatherComposePanels() const {

@@ -130,6 +130,71 @@ class CKalyraView : public CView, public ViewEditFields {
   ViewPanelLink* panelLink = nullptr;  // the panels' side; null: defaults
   const ColorBarLink* colorBar = nullptr;  // the brush and hair colours' source; null: black
 
+  // ---- The view's own state as the bars, panels and intake read and set it --------------------
+  EditMode CurrentEditMode() const { return editMode; }
+  void SetEditMode(EditMode mode) { editMode = mode; }
+  // The edit overlay's handles and outlines drawn (nonzero) or not.
+  void ShowEditHandles(int shown) { editHandlesShown = shown; }
+  // No edit mode and no handles.
+  void StopEditing() {
+    editMode = EditMode::Idle;
+    editHandlesShown = 0;
+  }
+  bool ShowsWholePhoto() const { return editMode == EditMode::WholePhoto; }
+  // The whole photo fitted into the client, made opaque; the edit mode and display rectangle are
+  // saved for RestoreSavedView. Nothing when it is shown already or without a photo.
+  void ShowWholePhoto();
+  // Ends the whole-photo view when it is on.
+  void LeaveWholePhoto() {
+    if (ShowsWholePhoto()) RestoreSavedView();
+  }
+  const CRect& DisplayRect() const { return displayRect; }
+  void SetDisplayRect(const CRect& rect) { displayRect = rect; }
+  int ZoomPercent() const { return zoomPercent; }
+  // The zoom taken and the display rectangle laid out for it about the face box.
+  void ZoomTo(int percent) {
+    zoomPercent = percent;
+    ZoomAtPoint(percent);
+  }
+  // The preset sweep line back at the display's left edge; each step moves it a thirtieth of the
+  // display (at least a pixel) and repaints, true once it passed the right edge.
+  void StartSweep() { sweepX = displayRect.left; }
+  bool StepSweep();
+  // Both overlays made empty at the work photo's size (nothing without a photo).
+  void ClearOverlays();
+  // The shown overlay from the full one at the overall opacity (0-100), leaving the whole-photo
+  // view first; false (nothing done) before the makeup was composed once.
+  bool ShowMakeupAtOpacity(int percent);
+  bool HasOverlayContent() const { return overlayHasContent != 0; }
+  // Composes once with the face clip softened by mask, and keeps the mask for later.
+  void ComposeThroughFaceMask(std::unique_ptr<Gdiplus::Bitmap> mask);
+  // A panel prepared its painted set for the brush; no stroke committed since.
+  void MarkBrushPrepared() { brushState = 1; }
+  bool BrushPrepared() const { return brushState != 0; }
+  int PaintMargin() const { return paintMargin; }
+  void SetPaintMargin(int radius) { paintMargin = radius; }
+  // The eye templates' rotation (eye 0 left, 1 right) and the geometry they are placed with.
+  void SetEyeAngle(int eye, double radians) { eyeAngle[eye] = radians; }
+  EyeGeometry CurrentEyes() const { return ComputeEyeGeometry(controlPoints.data(), eyePivot, eyeAngle); }
+  int BrowShape() const { return browShape; }
+  void SetBrowShape(int shape) { browShape = shape; }
+  // The double-eyelid panel's draw switch, and its points all unplaced.
+  void SetEyelidDrawing(int on) { eyelidDrawing = on; }
+  void ClearEyelidPoints() {
+    for (POINT& p : eyelidPoints) p = {-1, -1};
+  }
+  // The copy of the face contour a whole-contour drag took at its press.
+  void ForgetContourPress() { contourPointsAtPress.clear(); }
+  // The mirror switches: a held point mirrors into the other side only when the value is 1.
+  enum class MirrorPair { Eyes, Brows, Blush };
+  int Mirrored(MirrorPair pair) const {
+    return pair == MirrorPair::Eyes ? eyesSymmetric : pair == MirrorPair::Brows ? browsSymmetric : blushSymmetric;
+  }
+  void SetMirrored(MirrorPair pair, int on) { MirrorFlag(pair) = on; }
+  ViewPanelLink* PanelLink() const { return panelLink; }
+  void SetPanelLink(ViewPanelLink* link) { panelLink = link; }
+  void SetColorSource(const ColorBarLink* colors) { colorBar = colors; }
+
   // Makes a copy of photo (kept by the caller) the working photo and drops the per-photo state.
   // A null or empty photo is refused: the view keeps what it had. faceRect must be set first.
   void SetPhoto(Gdiplus::Bitmap* photo);
@@ -246,6 +311,9 @@ class CKalyraView : public CView, public ViewEditFields {
   // and the double-eyelid creases.
   void ResetPaintedMakeup();
 
+  int& MirrorFlag(MirrorPair pair) {
+    return pair == MirrorPair::Eyes ? eyesSymmetric : pair == MirrorPair::Brows ? browsSymmetric : blushSymmetric;
+  }
   bool ownsBrushEngine_ = false;  // the brush engine was made by this view's first update
   std::unique_ptr<Gdiplus::Bitmap> paletteImages[3];  // the palette button's normal, hover and down images
 

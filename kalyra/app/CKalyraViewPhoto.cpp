@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/imaging/BrushStroke.h"
+#include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/ViewPanelLink.h"
@@ -147,6 +148,49 @@ void CKalyraView::RestoreSavedView() {
   editMode = savedEditMode;
   displayRect = savedDisplayRect;
   if (m_hWnd) Invalidate(TRUE);
+}
+
+void CKalyraView::ShowWholePhoto() {
+  if (ShowsWholePhoto() || !workPhoto) return;
+  CRect client;
+  GetClientRect(&client);
+  savedEditMode = editMode;
+  savedDisplayRect = displayRect;
+  editMode = EditMode::WholePhoto;
+  SetOpaqueAlpha(workPhoto.get());
+  displayRect =
+      FitImageRect(client, static_cast<int>(workPhoto->GetWidth()), static_cast<int>(workPhoto->GetHeight()));
+  Invalidate(FALSE);
+}
+
+bool CKalyraView::StepSweep() {
+  // A display narrower than 30 pixels still moves the line on.
+  sweepX += std::max(1, static_cast<int>(displayRect.Width()) / 30);
+  editMode = EditMode::Sweep;
+  Invalidate(TRUE);
+  return sweepX > displayRect.right;
+}
+
+void CKalyraView::ClearOverlays() {
+  if (!workPhoto) return;
+  const INT w = static_cast<INT>(workPhoto->GetWidth()), h = static_cast<INT>(workPhoto->GetHeight());
+  ReplaceBitmap(makeupOverlay, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
+  editOverlay = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+}
+
+bool CKalyraView::ShowMakeupAtOpacity(int percent) {
+  if (!makeupOverlayFull) return false;
+  LeaveWholePhoto();
+  ScaleShownOverlay(makeupOverlay, makeupOverlayFull.get(), percent);
+  return true;
+}
+
+void CKalyraView::ComposeThroughFaceMask(std::unique_ptr<Gdiplus::Bitmap> mask) {
+  faceMask = std::move(mask);
+  useFaceMask = 1;
+  ComposeMakeupLayers();
+  if (m_hWnd) Invalidate(FALSE);
+  useFaceMask = 0;
 }
 
 void CKalyraView::ClipCursorToPhoto() {

@@ -9,6 +9,7 @@
 #include "foundation/imaging/MirrorMarker.h"
 #include "kalyra/renderer/EyeMakeupDrawing.h"
 #include "kalyra/renderer/MaskPrimitives.h"
+#include "kalyra/renderer/ReplaceOwned.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
@@ -232,4 +233,11 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, SIZE photo, const EyeGeometry
   out.overlay = overlay;
   out.hasContent = content;
   return out;
+}
+
+bool ScaleShownOverlay(std::unique_ptr<Gdiplus::Bitmap>& shown, const Gdiplus::Bitmap* full, int percent) {
+  if (!full) return false;
+  if (!shown || shown->GetWidth() != full->GetWidth() || shown->GetHeight() != full->GetHeight())
+    ReplaceOwned(shown, CloneWholeBitmap(full));
+  return ApplyOverlayOpacity(shown.get(), full, std::clamp(percent, 0, 100));
 }

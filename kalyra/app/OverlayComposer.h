@@ -3,6 +3,7 @@
 // the eye's angle, the result clipped to the face and scaled by the overall opacity.
 #pragma once
 #include <array>
+#include <memory>
 
 #include "kalyra/document/ViewSlots.h"
 #include "platform/core/Geometry.h"
@@ -70,3 +71,6 @@ ComposedOverlay ComposeOverlay(const ViewSlots& slots, SIZE photo, const EyeGeom
 void ClipAlphaToRegion(Gdiplus::Bitmap* overlay, const Gdiplus::Region* region);
 // overlay alpha = full alpha x percent / 100 (truncated), colours copied; false for differing sizes.
 bool ApplyOverlayOpacity(Gdiplus::Bitmap* overlay, const Gdiplus::Bitmap* full, int percent);
+// The shown overlay from the full-strength one at percent (0 to 100): alpha scaled, colours kept.
+// A missing or differently sized shown overlay is made anew. False without a full overlay.
+bool ScaleShownOverlay(std::unique_ptr<Gdiplus::Bitmap>& shown, const Gdiplus::Bitmap* full, int percent);

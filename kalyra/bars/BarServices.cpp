@@ -12,7 +12,7 @@ void LinkBars(CMainFrame& frame, CBarLeft& left, CBarColor& colors) {
   left.mainFrame = colors.mainFrame = &frame;
   left.kalyraView = colors.kalyraView = frame.view;
   left.colorBar = &colors;
-  if (frame.view) frame.view->colorBar = &colors;
+  if (frame.view) frame.view->SetColorSource(&colors);
 }
 
 bool BarServices::CreateBars(CMainFrame& frame) {
@@ -43,7 +43,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   leftBar.recordList = &rightBar.recordList;
   leftBar.bottomBar = &bottomBar;
   leftBar.presetSave = &presetSave;
-  if (frame.view) frame.view->panelLink = &leftBar.viewSide;
+  if (frame.view) frame.view->SetPanelLink(&leftBar.viewSide);
   // The full-makeup panel, once the left bar holds one, applies presets through the bars and
   // takes the preset worker's results.
   if (leftBar.presetPanel) {
@@ -64,7 +64,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
 void BarServices::FrameLayoutChanged(CMainFrame& frame) {
   if (!leftBar.m_hWnd || frame.barLeft != &leftBar.viewSide) return;
   CKalyraView* view = frame.view;
-  const CRect before = view ? view->displayRect : CRect();
+  const CRect before = view ? view->DisplayRect() : CRect();
   leftBar.SelectFeatureTab(leftBar.currentFeature);
   // The tab is chosen again, but the user's framing is kept through a resize.
   if (view) view->KeepFramingThroughLayout(before, static_cast<FeatureKind>(leftBar.currentFeature));

@@ -109,16 +109,16 @@ void BlushController::EditBlushShape(int k) {
     doc.HalveBlush();
     host_.RefreshRecordStrength();
     panel_.SetBlushShape(doc.blushLayer[0].points, doc.blushLayer[1].points, panel_.currentTemplate);
-    view->editMode = EditMode::Blush;
+    view->SetEditMode(EditMode::Blush);
     view->ComposeMakeupLayers();
   } else {
     const EditMode mode = k == 0 ? EditMode::AddBlushPoint : EditMode::DeleteBlushPoint;
-    const bool off = view->editMode == mode;
-    view->editMode = off ? EditMode::Blush : mode;
+    const bool off = view->CurrentEditMode() == mode;
+    view->SetEditMode(off ? EditMode::Blush : mode);
     for (int i = 0; i < 2; ++i)
       buttons[i].currentImage = !off && i == k ? buttons[i].highlightImage : buttons[i].normalImage;
   }
-  view->editHandlesShown = 1;
+  view->ShowEditHandles(1);
   Redraw(*view);
   panel_.OnPaint();
 }
@@ -174,7 +174,7 @@ void BlushController::PreparePanel(LeftBarPanels& panels, int paletteVariant, CW
   panel_.LoadThumbnails(MaterialFolderOf(L"Saihong"), 0);
   if (!panel_.dialImage) SetBlushColorMode(BlushFill::Single);
   // The toggle shows the view's flag, so its first press turns it on and shows so.
-  if (const CKalyraView* view = links_.view) panel_.ShowSymmetricLook(view->blushSymmetric);
+  if (const CKalyraView* view = links_.view) panel_.ShowSymmetricLook(view->Mirrored(CKalyraView::MirrorPair::Blush));
   panels.Show(kTabBlush);
   if (panel_.currentTab == 2) {
     if (ColorBarLink* colors = links_.colors) colors->SetPalette(kTabBlush, paletteVariant);

@@ -36,14 +36,14 @@ COLORREF BrowColor(const MakeupDocument& doc, const CChildDlgFullMakeup* presetP
 // The view's face and photos, for the template brows.
 BrowFace BrowFaceOf(CKalyraView& view) {
   MakeupDocument& doc = view.Document();
-  return {doc.landmarks, doc.controlPoints, view.browShape, doc.workPhoto.get(), doc.originalPhoto.get()};
+  return {doc.landmarks, doc.controlPoints, view.BrowShape(), doc.workPhoto.get(), doc.originalPhoto.get()};
 }
 
 }  // namespace
 
 void BrowController::BuildRegion(bool right) {
   if (CKalyraView* view = links_.view)
-    BuildBrowRegion(view->Document().browLayer[right ? 1 : 0], view->Document().landmarks, view->browShape, right);
+    BuildBrowRegion(view->Document().browLayer[right ? 1 : 0], view->Document().landmarks, view->BrowShape(), right);
 }
 
 void BrowController::Cover(bool right) {
@@ -77,7 +77,7 @@ bool BrowController::Lay(bool drawn, int number, const CString& label, const CSt
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return false;
   if (CBarBottom* bottom = links_.bottom) bottom->DiscardRedo();
-  if (fromThumbnail) view->browShape = number;
+  if (fromThumbnail) view->SetBrowShape(number);
   // The history list lists a slot only once it holds an image, so the pair is added after the
   // brows are made.
   const bool firstBrows = doc->browLayer[1].image == nullptr;
@@ -92,7 +92,7 @@ bool BrowController::Lay(bool drawn, int number, const CString& label, const CSt
     Cover(false);
     Cover(true);
     brows[0].colors[0] = brows[1].colors[0] = colour;
-    view->editHandlesShown = 0;
+    view->ShowEditHandles(0);
   } else {
     Draw(false);
     Draw(true);

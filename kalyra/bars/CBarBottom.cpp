@@ -112,9 +112,8 @@ void CBarBottom::DoAction(unsigned action) {
     case BottomBarAction::ZoomOut:
     case BottomBarAction::ZoomIn: {
       if (!view) return;
-      const int z = ZoomAfter(view->zoomPercent, a);
-      view->zoomPercent = z;
-      view->ZoomAtPoint(z);
+      const int z = ZoomAfter(view->ZoomPercent(), a);
+      view->ZoomTo(z);
       if (doc->workPhoto && zoomSlider.m_hWnd) {
         zoomSlider.SetPos(z);
         zoomSlider.RenderBitmap();
@@ -141,7 +140,7 @@ void CBarBottom::DoAction(unsigned action) {
   };
   switch (a) {
     case BottomBarAction::FrameFace:
-      view->displayRect = frameFace();
+      view->SetDisplayRect(frameFace());
       view->Invalidate(FALSE);
       break;
     case BottomBarAction::ResetPhoto:
@@ -154,23 +153,17 @@ void CBarBottom::DoAction(unsigned action) {
       view->Invalidate(FALSE);
       break;
     case BottomBarAction::CompareBeforeAfter:
-      if (view->editMode == EditMode::Compare) {
-        view->editMode = CompareToggle(view->editMode);
+      if (view->CurrentEditMode() == EditMode::Compare) {
+        view->SetEditMode(CompareToggle(view->CurrentEditMode()));
         view->Invalidate(FALSE);
       } else {
-        view->editMode = CompareToggle(view->editMode);
-        view->displayRect = frameFace();
+        view->SetEditMode(CompareToggle(view->CurrentEditMode()));
+        view->SetDisplayRect(frameFace());
         view->DrawCompareSplit(client.Width() / 2);
       }
       break;
     case BottomBarAction::PreviewWholePhoto:
-      if (view->editMode == EditMode::WholePhoto) break;
-      view->savedEditMode = view->editMode;
-      view->savedDisplayRect = view->displayRect;
-      view->editMode = EditMode::WholePhoto;
-      CKalyraView::SetOpaqueAlpha(doc->workPhoto.get());
-      view->displayRect = FitImageRect(client, pw, ph);
-      view->Invalidate(FALSE);
+      view->ShowWholePhoto();
       break;
     default:
       break;
@@ -181,16 +174,15 @@ void CBarBottom::OnZoomSlider(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
   CKalyraView* view = kalyraView;
   if (!view) return;
-  if (view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
-  view->zoomPercent = zoomSlider.GetPos();
-  view->ZoomAtPoint(view->zoomPercent);
+  view->LeaveWholePhoto();
+  view->ZoomTo(zoomSlider.GetPos());
 }
 
 void CBarBottom::OnLButtonDown(UINT flags, CPoint p) {
   if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) HidePanelTip(&frame->tipWnd);
   const int hit = FirstButtonAt(buttons, kBottomButtonCount, p);
   if (hit >= 0) SetCursor(LoadCursor(nullptr, IDC_HAND));
-  if (CKalyraView* view = kalyraView; view && view->editMode == EditMode::WholePhoto) {
+  if (CKalyraView* view = kalyraView; view && view->ShowsWholePhoto()) {
     if (hit >= 0 && PressIgnoredInWholePhoto(hit)) return;
     view->RestoreSavedView();
   }

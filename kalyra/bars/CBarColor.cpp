@@ -333,8 +333,8 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
       panel.brushColor[2] = GetBValue(c);
       PaintSetBrush(panel.brushSizeSlider.GetPos() / 3.0, 1.0, panel.brushColor);
       // Only dye painted since the tab opened is re-dyed; it always takes current colour 0.
-      if (view.brushState != 0 || doc.hairPaint.present != 1) return true;
-      if (RecolorHairDye(doc.hairPaint, doc.workPhoto, view.paintMargin, CurrentColor(0))) Recompose(view);
+      if (view.BrushPrepared() || doc.hairPaint.present != 1) return true;
+      if (RecolorHairDye(doc.hairPaint, doc.workPhoto, view.PaintMargin(), CurrentColor(0))) Recompose(view);
       return true;
     }
     default:

@@ -7,7 +7,7 @@
 // The tab's panel prepared and shown (the tab switch's panel step).
 void CBarLeft::PreparePanel(int t) {
   CKalyraView* view = kalyraView;
-  const int symmetric = view ? view->eyesSymmetric : 0;
+  const int symmetric = view ? view->Mirrored(CKalyraView::MirrorPair::Eyes) : 0;
   panelSet.eyelidPanel.StopAnimation();
   hair.StopCurveEditing();
   switch (t) {

@@ -163,14 +163,13 @@ void CBarLeft::SelectFeatureTab(int t) {
   currentFeature = t;
   if (window.lensSizeSlider.m_hWnd) window.lensSizeSlider.ShowWindow(SW_HIDE);
   if (colors) colors->MarkSwatch(0);
-  if (view && view->editMode >= EditMode::CustomEyeShadow && view->editMode <= EditMode::DragCustomRight &&
-      t != kTabEyeShadow) {
-    view->editMode = EditMode::Idle;
-    view->editHandlesShown = 0;
+  if (view && view->CurrentEditMode() >= EditMode::CustomEyeShadow &&
+      view->CurrentEditMode() <= EditMode::DragCustomRight && t != kTabEyeShadow) {
+    view->StopEditing();
     view->Invalidate(FALSE);
   }
   const bool photo = view && doc->workPhoto;
-  if (photo) view->displayRect = view->GetFeatureRect(static_cast<FeatureKind>(t));
+  if (photo) view->SetDisplayRect(view->GetFeatureRect(static_cast<FeatureKind>(t)));
   window.faceCurveShown = 0;
   // The palette keeps the previous tab's variant until the tab's own steps set it.
   LeftBarSelections selections;
@@ -186,10 +185,7 @@ void CBarLeft::SelectFeatureTab(int t) {
   if (colors) colors->SetColorCount(settings.colorCount);
   window.shownPanel = t;
   PreparePanel(t);
-  if (view && settings.view == TabViewReset::EditModeZero) {
-    view->editMode = EditMode::Idle;
-    view->editHandlesShown = 0;
-  }
+  if (view && settings.view == TabViewReset::EditModeZero) view->StopEditing();
   if (t == kTabPupils && window.lensSizeSlider.m_hWnd) window.lensSizeSlider.ShowWindow(SW_SHOW);
   if (t == kTabFoundation) {
     if (view && photo && doc->contourPoints.empty()) foundation.SeedFaceCurve();
@@ -199,8 +195,8 @@ void CBarLeft::SelectFeatureTab(int t) {
     ShowLook(window.contourButtons[2], contour.deleteOn);
     window.faceCurveShown = contour.faceCurveShown;
     if (view) {
-      view->editMode = contour.editMode;
-      view->editHandlesShown = contour.showEditOverlay;
+      view->SetEditMode(contour.editMode);
+      view->ShowEditHandles(contour.showEditOverlay);
       // The foundation and powder colours go back to their defaults on every visit.
       foundation.ResetFoundationColors();
     }
@@ -276,8 +272,8 @@ void CBarLeft::LaunchUpdater() {
 namespace {
 void TellView(const ContourTools& c, CKalyraView* view) {
   if (!view) return;
-  view->editMode = c.editMode;
-  view->editHandlesShown = c.showEditOverlay;
+  view->SetEditMode(c.editMode);
+  view->ShowEditHandles(c.showEditOverlay);
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
 
@@ -326,11 +322,7 @@ void CBarLeft::RefineFaceEdge() {
   if (!mask) return;
   MaskFromRegion(mask.get(), doc->faceRegion.get());
   GaussianBlurBitmap(mask.get(), 5.0, 5.0);
-  view->faceMask = std::move(mask);
-  view->useFaceMask = 1;
-  view->ComposeMakeupLayers();
-  if (view->m_hWnd) view->Invalidate(FALSE);
-  view->useFaceMask = 0;
+  view->ComposeThroughFaceMask(std::move(mask));
 }
 
 // ---- Painting ------------------------------------------------------------------------------
@@ -448,7 +440,7 @@ void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
   window.mousePoint = p;
   if (CMainFrame* frame = mainFrame) HidePanelTip(&frame->tipWnd);
   CKalyraView* view = kalyraView;
-  if (view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
+  if (view) view->LeaveWholePhoto();
   bool repaint = false;
   for (const PanelButton& b : window.tabButtons) repaint |= CrossedBorder(b.rect, window.lastMousePoint, p);
   if (repaint) OnPaint();

@@ -97,9 +97,7 @@ void CBarTop::OnPaint() {
 void CBarTop::ApplyOverallOpacity() {
   CKalyraView* view = kalyraView;
   // Nothing to scale before the view composed its makeup once.
-  if (!view || !view->makeupOverlayFull) return;
-  if (view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
-  ScaleShownOverlay(view->makeupOverlay, view->makeupOverlayFull.get(), opacitySlider.GetPos());
+  if (!view || !view->ShowMakeupAtOpacity(opacitySlider.GetPos())) return;
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
 
@@ -125,7 +123,7 @@ void CBarTop::OnLButtonDown(UINT flags, CPoint p) {
 
 void CBarTop::OnLButtonUp(UINT flags, CPoint p) {
   CKalyraView* view = kalyraView;
-  if (view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
+  if (view) view->LeaveWholePhoto();
   const int hit = FirstButtonAt(buttons, kTopBarToolCount, p);
   if (hit >= 0) RunTool(static_cast<TopBarTool>(hit));
   CDialogBar::OnLButtonUp(flags, p);

@@ -169,11 +169,8 @@ void CChildDlgRecord::DeleteRecord(int index) {
 void CChildDlgRecord::ApplyStrength(int v) {
   const std::vector<MakeupLayer*> targets = history.StrengthTargets();
   if (targets.empty()) return;  // nothing selected
-  if (CKalyraView* view = kalyraView; view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
-  for (MakeupLayer* layer : targets) {
-    layer->strength = v;
-    ApplyStrengthAlpha(layer->image.get(), layer->sourceImage.get(), v);
-  }
+  if (CKalyraView* view = kalyraView) view->LeaveWholePhoto();
+  for (MakeupLayer* layer : targets) MakeupDocument::SetLayerStrength(*layer, v);
   Recompose();
 }
 
@@ -184,7 +181,7 @@ void CChildDlgRecord::OnSliderStrength(NMHDR*, LRESULT* result) {
 
 void CChildDlgRecord::OnLButtonDown(UINT flags, CPoint) {
   const CPoint p = mousePoint;
-  if (CKalyraView* view = kalyraView; view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
+  if (CKalyraView* view = kalyraView) view->LeaveWholePhoto();
   if (clearButton.Contains(p)) {
     ShowHistoryPane();
     ClearAllMakeup();

@@ -88,7 +88,7 @@ void EyeShadowController::SelectColorSlot(int slot) {
   panel_.selectedColorSlot = slot;
   panel_.OnPaint();
   if (CKalyraView* view = links_.view) {
-    view->editHandlesShown = 1;
+    view->ShowEditHandles(1);
     view->DrawEditOverlay();
     if (view->m_hWnd) view->Invalidate(FALSE);
   }
@@ -148,7 +148,7 @@ void EyeShadowController::PreparePanel(EyeShadowColorHost& colors) {
   panel_.colorHost = &colors;
   panel_.SelectEyeShadowKind(0);
   panel_.SelectTab(panel_.currentTab);
-  if (CKalyraView* view = links_.view) panel_.ShowSymmetricLook(view->eyesSymmetric);
+  if (CKalyraView* view = links_.view) panel_.ShowSymmetricLook(view->Mirrored(CKalyraView::MirrorPair::Eyes));
   panel_.OnPaint();
   panel_.ComputeEyeShadowShape();
 }

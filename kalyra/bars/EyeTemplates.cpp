@@ -99,8 +99,7 @@ void AddNewRecords(CChildDlgRecord* list, MakeupLayer pair[2], bool leftNew, boo
 }
 
 EyeGeometry CurrentEyes(const CKalyraView& view) {
-  const MakeupDocument& doc = view.Document();
-  return ComputeEyeGeometry(doc.controlPoints.data(), view.eyePivot, view.eyeAngle);
+  return view.CurrentEyes();
 }
 
 void GiveEyeRegions(MakeupLayer pair[2], const ControlPointSet& cp) {

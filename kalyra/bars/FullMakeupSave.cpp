@@ -52,7 +52,7 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
     Tell(r, "KYBarLeftSaveBtnTip00");
     return PresetSaveResult::NoPhoto;
   }
-  if (r.view->overlayHasContent == 0) {
+  if (!r.view->HasOverlayContent()) {
     Tell(r, "KYBarLeftSaveBtnTip23");
     return PresetSaveResult::NoMakeup;
   }

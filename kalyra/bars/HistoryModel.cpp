@@ -64,28 +64,6 @@ bool IsSingleStep(const CString& name, const TextLookup& text) {
   return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return NameHas(name, text(k)); });
 }
 
-bool ApplyStrengthAlpha(Gdiplus::Bitmap* image, Gdiplus::Bitmap* source, int v) {
-  if (!image || !source || image->GetWidth() != source->GetWidth() || image->GetHeight() != source->GetHeight())
-    return false;
-  v = std::clamp(v, 0, 100);
-  const Gdiplus::Rect all(0, 0, static_cast<INT>(image->GetWidth()), static_cast<INT>(image->GetHeight()));
-  Gdiplus::BitmapData from{}, to{};
-  if (source->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &from) != Gdiplus::Ok) return false;
-  if (image->LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &to) !=
-      Gdiplus::Ok) {
-    source->UnlockBits(&from);
-    return false;
-  }
-  for (UINT y = 0; y < to.Height; ++y) {
-    const auto* s = static_cast<const BYTE*>(from.Scan0) + static_cast<std::ptrdiff_t>(y) * from.Stride;
-    auto* d = static_cast<BYTE*>(to.Scan0) + static_cast<std::ptrdiff_t>(y) * to.Stride;
-    for (UINT x = 0; x < to.Width; ++x) d[x * 4 + 3] = static_cast<BYTE>(StrengthAlpha(s[x * 4 + 3], v));
-  }
-  image->UnlockBits(&to);
-  source->UnlockBits(&from);
-  return true;
-}
-
 void HistoryModel::Repage(int reserved) {
   // A short window still shows one row per page.
   rowsPerPage = std::max(1, (clientHeight - reserved) / kRowHeight);

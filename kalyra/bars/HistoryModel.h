@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "kalyra/renderer/BitmapAlpha.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
@@ -42,11 +43,6 @@ FeatureSwitch FeatureSwitchFor(const CString& name, const TextLookup& text);
 // Whether a record is undone and redone alone (the single-step texts), else with its partner.
 bool IsSingleStep(const CString& name, const TextLookup& text);
 
-// The new alpha of a pixel at strength v (0..100) from its source alpha.
-inline int StrengthAlpha(int sourceAlpha, int v) { return sourceAlpha * v / 100; }
-// image alpha = source alpha x v / 100 over the image's size, colours untouched. False when either
-// bitmap is missing or they differ in size.
-bool ApplyStrengthAlpha(Gdiplus::Bitmap* image, Gdiplus::Bitmap* source, int v);
 
 class HistoryModel {
  public:

@@ -72,7 +72,7 @@ void LeftBarProjectReplay::ApplyEyebrowTemplateByName(int number, const CString&
   // the picture's place in the brow list.
   CKalyraView* view = left_.kalyraView;
   const int shape = mode == 1 ? number : left_.brows.browPanel ? left_.brows.browPanel->PictureIndex(label) : -1;
-  if (view && shape >= 0) view->browShape = shape;
+  if (view && shape >= 0) view->SetBrowShape(shape);
   left_.brows.ApplyEyebrowTemplateByName(number, label, fileName, mode);
 }
 void LeftBarProjectReplay::SelectLipTemplate(int lipMode, int n) { left_.lips.SelectTemplate(lipMode, n); }

@@ -154,7 +154,7 @@ void LipController::ToggleLipEditing(int button) {
   } else {
     panel.editingOutline = panel.editingOutline == 1 ? 0 : 1;
   }
-  view->editHandlesShown = panel.editingOutline;
+  view->ShowEditHandles(panel.editingOutline);
   panel.ShowOutlineLooks();
   if (panel.currentTab == 1) panel.BuildLipPaths();
 
@@ -176,7 +176,7 @@ void LipController::ToggleLipEditing(int button) {
       }
     }
   }
-  view->editMode = EditMode::Lips;
+  view->SetEditMode(EditMode::Lips);
   view->ComposeMakeupLayers();
   view->DrawEditOverlay();
   if (view->m_hWnd) view->Invalidate(FALSE);

@@ -2,13 +2,6 @@
 
 #include "kalyra/bars/ButtonRow.h"
 
-#include <algorithm>
-
-#include "kalyra/app/OverlayComposer.h"
-#include "kalyra/renderer/MakeupLayer.h"
-#include "kalyra/renderer/ReplaceOwned.h"
-#include "platform/gdiplus/Gdiplus.h"
-
 TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes) {
   TopBarLayout l;
   l.slider = CRect(CPoint(70, 4), CSize(sizes.track.cx + 50, sizes.thumbHeight + 2));
@@ -21,11 +14,4 @@ TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes) {
     l.buttons[i] = CRect(left, 3, left + row.width, 3 + h);
   }
   return l;
-}
-
-bool ScaleShownOverlay(std::unique_ptr<Gdiplus::Bitmap>& shown, const Gdiplus::Bitmap* full, int percent) {
-  if (!full) return false;
-  if (!shown || shown->GetWidth() != full->GetWidth() || shown->GetHeight() != full->GetHeight())
-    ReplaceOwned(shown, CloneWholeBitmap(full));
-  return ApplyOverlayOpacity(shown.get(), full, std::clamp(percent, 0, 100));
 }

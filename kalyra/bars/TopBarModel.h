@@ -1,5 +1,5 @@
 // The top bar apart from its window: its four tools, where the overall opacity slider and the tool
-// buttons lie, and what the slider does to the view's overlay.
+// buttons lie (the view scales its overlay by the slider: CKalyraView::ShowMakeupAtOpacity).
 #pragma once
 #include <memory>
 
@@ -29,6 +29,3 @@ struct TopBarLayout {
 // right-aligned 10 pixels apart, button 3 the rightmost.
 TopBarLayout LayOutTopBar(int cx, const TopBarSkinSizes& sizes);
 
-// The shown overlay from the full-strength one at percent (0 to 100): alpha scaled, colours kept.
-// A missing or differently sized shown overlay is made anew. False without a full overlay.
-bool ScaleShownOverlay(std::unique_ptr<Gdiplus::Bitmap>& shown, const Gdiplus::Bitmap* full, int percent);

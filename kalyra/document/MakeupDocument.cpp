@@ -1,5 +1,6 @@
 #include "kalyra/document/MakeupDocument.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -127,6 +128,48 @@ DocumentChange MakeupDocument::RedyeHair(const BrushPaint& paint) {
   return DocumentChange::HairPainting | DocumentChange::WorkPhoto;
 }
 
+namespace {
+
+// Whether any pixel of the bitmap shows.
+bool AnyAlpha(const Gdiplus::Bitmap* b) {
+  if (!b) return false;
+  const size_t n = static_cast<size_t>(b->GetWidth()) * b->GetHeight() * 4;
+  const BYTE* p = b->PixelBytes();
+  for (size_t i = 3; i < n; i += 4)
+    if (p[i]) return true;
+  return false;
+}
+
+}  // namespace
+
+DocumentChange MakeupDocument::OpenHairDye() {
+  if (!workPhoto) return DocumentChange::None;
+  PaintedLayerSet& hair = hairPaint;
+  // The tab may open many times without a stroke: a layer without dye is not kept.
+  if (hair.present == 1 && !AnyAlpha(hair.layer.get())) hair.present = 0;
+  PreparePaintedLayerSet(hair, workPhoto.get());
+  // Kept dye stays on the photo; the new layer counts as dye only after its first stroke.
+  hair.present = hair.committedLayers.empty() ? 0 : 1;
+  return DocumentChange::HairPainting;
+}
+
+DocumentChange MakeupDocument::KeepHairDye() {
+  if (!workPhoto || hairPaint.present != 1 || !AnyAlpha(hairPaint.layer.get())) return DocumentChange::None;
+  PreparePaintedLayerSet(hairPaint, workPhoto.get());
+  return DocumentChange::HairPainting;
+}
+
+DocumentChange MakeupDocument::ClearHairDye() {
+  if (!workPhoto || hairPaint.present != 1) return DocumentChange::None;
+  for (auto* list : {&hairPaint.committedLayers, &hairPaint.committedCopies}) {
+    for (auto& bitmap : *list) ReplaceBitmap(bitmap, nullptr);
+    list->clear();
+  }
+  ResetPaintedLayerSet(hairPaint, workPhoto.get());
+  hairPaint.present = 0;
+  return DocumentChange::HairPainting;
+}
+
 // ---- Blush --------------------------------------------------------------------------------------
 
 DocumentChange MakeupDocument::SetBlushPoints(const std::vector<POINT>& left, const std::vector<POINT>& right) {
@@ -171,6 +214,36 @@ DocumentChange MakeupDocument::NameBlush(const CString& left, const CString& rig
   blushLayer[1].name = right;
   for (MakeupLayer& cheek : blushLayer) cheek.link = 0;
   return DocumentChange::BlushLook;
+}
+
+// ---- Strength and visibility --------------------------------------------------------------------
+
+DocumentChange MakeupDocument::SetLayerStrength(MakeupLayer& slot, int percent) {
+  slot.strength = percent;
+  if (!slot.image) return DocumentChange::None;
+  ApplyStrengthAlpha(slot.image.get(), slot.sourceImage.get(), percent);
+  return DocumentChange::LayerStrength;
+}
+
+// ---- Double eyelid ------------------------------------------------------------------------------
+
+DocumentChange MakeupDocument::ShowEyelids(bool shown) {
+  eyelidLayerVisible[0] = eyelidLayerVisible[1] = shown ? 1 : 0;
+  return DocumentChange::Eyelids;
+}
+
+DocumentChange MakeupDocument::BuildEyelids(const EyelidSettings& settings, const std::wstring& programFolder,
+                                            int& paintMargin) {
+  if (!workPhoto) return DocumentChange::None;
+  DocumentChange change = DocumentChange::None;
+  for (int which = 0; which < 2; ++which) {
+    if (settings.editedEyelid != 0 && settings.editedEyelid != which + 1) continue;
+    const Gdiplus::Bitmap* before = eyelidLayer[which].get();
+    RenderEyelidCrease(settings, which, workPhoto.get(), programFolder, controlPoints,
+                       {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which], paintMargin});
+    if (eyelidLayer[which].get() != before) change = DocumentChange::Eyelids;
+  }
+  return change;
 }
 
 // ---- Colours of the template features -----------------------------------------------------------

@@ -4,9 +4,11 @@
 // keep its invariants and answer what they changed.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kalyra/document/ViewSlots.h"
+#include "kalyra/renderer/DoubleEyelid.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "kalyra/renderer/MakeupVocabulary.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
@@ -35,6 +37,8 @@ enum class DocumentChange : unsigned {
   BrowLook = 1u << 13,       // the brows' colour and images
   LipsLook = 1u << 14,       // the lips' (and liner's) colour, strength, style or which layers show
   LipsShape = 1u << 15,      // the lips' outlines
+  Eyelids = 1u << 16,        // the double-eyelid creases or whether they show
+  LayerStrength = 1u << 17,  // a layer slot's strength (its image's alpha)
 };
 constexpr DocumentChange operator|(DocumentChange a, DocumentChange b) {
   return static_cast<DocumentChange>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
@@ -111,6 +115,15 @@ class MakeupDocument : public ViewSlots {
   DocumentChange PaintHair(const BrushPaint& paint);
   DocumentChange EraseHair(const BrushPaint& paint);
   DocumentChange RedyeHair(const BrushPaint& paint);
+  // The hair tab opened: dye painted since the last visit becomes a kept layer (a layer without dye
+  // is not kept) and a fresh layer begins; the set is drawn while it holds kept layers. Nothing
+  // without a photo.
+  DocumentChange OpenHairDye();
+  // The dye painted since the tab opened (or since the last keep) becomes a kept layer; nothing
+  // when none was painted.
+  DocumentChange KeepHairDye();
+  // Every kept and new dye gone: the set is empty again over the work photo and not drawn.
+  DocumentChange ClearHairDye();
 
   // ---- Blush: two cheeks, [0] on the image's left ---------------------------------------------
   bool HasBlush() const { return blushLayer[0].image != nullptr; }
@@ -129,6 +142,20 @@ class MakeupDocument : public ViewSlots {
   DocumentChange SetBlushColors(COLORREF first, COLORREF second);
   // The cheeks' names in the history; a renamed cheek is linked to no record.
   DocumentChange NameBlush(const CString& left, const CString& right);
+
+  // ---- Strength of a layer slot (the history list's slider, for any feature) ----------------
+  // The slot keeps the strength and its image gets its source's alpha at that share (clamped to
+  // 0-100; an image without a matching source keeps its pixels). An empty slot only keeps the
+  // number: no change. Only the slot is read, so the history list's rows need no document.
+  static DocumentChange SetLayerStrength(MakeupLayer& slot, int percent);
+
+  // ---- Double eyelid: [0] the first crease, [1] the second ----------------------------------
+  // Both creases shown or hidden together.
+  DocumentChange ShowEyelids(bool shown);
+  // The creases the settings choose (editedEyelid 0 both, 1 or 2 that one) drawn again over the
+  // work photo from the crease template in the program folder; the crease size becomes
+  // paintMargin. A change only when a crease was made; nothing without a photo.
+  DocumentChange BuildEyelids(const EyelidSettings& settings, const std::wstring& programFolder, int& paintMargin);
 
   // ---- Colours of the template features --------------------------------------------------------
   // A colour goes only to a layer that is there: on an empty slot these change nothing and say so.

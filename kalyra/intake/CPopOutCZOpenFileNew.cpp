@@ -565,8 +565,8 @@ void CPopOutCZOpenFileNew::Finish() {
   RebuildFaceContour(*view);
   view->ComposeMakeupLayers();
   view->DrawEditOverlay();
-  view->editHandlesShown = 0;
-  view->editMode = EditMode::Idle;
+  view->ShowEditHandles(0);
+  view->SetEditMode(EditMode::Idle);
   if (hooks.selectFirstTabs) hooks.selectFirstTabs();
   if (hooks.setBlushAngle) hooks.setBlushAngle(BlushGradientAngle(controlPoints));
   if (hooks.clearPanelPointLists) hooks.clearPanelPointLists();

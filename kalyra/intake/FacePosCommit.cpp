@@ -62,14 +62,13 @@ void CommitFacePositionsToView(const FacePosModel& model, CKalyraView& view, CMa
     for (int eye = 0; eye < 2; ++eye)
       ReplaceOwned(doc.eyelinerLayer[eye].region,
                     ClosedCurveRegion(doc.controlPoints.data() + control::kLeftEye + 8 * eye, 8));
-  if (browsMoved && view.panelLink && (doc.browLayer[0].image || doc.browLayer[1].image))
-    view.panelLink->RebuildEyebrowLayers();
+  ViewPanelLink* panels = view.PanelLink();
+  if (browsMoved && panels && (doc.browLayer[0].image || doc.browLayer[1].image)) panels->RebuildEyebrowLayers();
 
   // The view returns to the bottom bar's zoom, which its slider holds within its range.
-  int zoom = view.zoomPercent, low = 0, high = 0;
-  if (view.panelLink && view.panelLink->ZoomSliderRange(low, high)) zoom = std::clamp(zoom, low, high);
-  view.zoomPercent = zoom;
-  view.ZoomAtPoint(zoom);
+  int zoom = view.ZoomPercent(), low = 0, high = 0;
+  if (panels && panels->ZoomSliderRange(low, high)) zoom = std::clamp(zoom, low, high);
+  view.ZoomTo(zoom);
   view.ComposeMakeupLayers();
   view.DrawEditOverlay();
   if (view.m_hWnd) view.Invalidate(TRUE);

@@ -153,7 +153,8 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
     doc.landmarks = project.landmarks;
     doc.controlPoints = cp;
     doc.keyPoints = {cp[9], cp[21], cp[44], cp[48], cp[52]};
-    view.eyeAngle[0] = view.eyeAngle[1] = 0.0;
+    view.SetEyeAngle(0, 0.0);
+    view.SetEyeAngle(1, 0.0);
     ReplaceOwned(doc.presetPhoto, CopyOf(doc.basePhoto.get()));
     if (replay) replay->SetBlushDefaultAngle(blushAngle);
   };
@@ -171,11 +172,11 @@ bool LoadMakeupProjectIntoView(const CString& file, const CString& appFolder, CK
   view.SetPhoto(doc.basePhoto.get());
 
   RebuildFaceContour(view);
-  view.contourPointsAtPress.clear();
+  view.ForgetContourPress();
   view.ComposeMakeupLayers();
   view.DrawEditOverlay();
-  view.editHandlesShown = 0;
-  view.editMode = EditMode::Idle;
+  view.ShowEditHandles(0);
+  view.SetEditMode(EditMode::Idle);
 
   if (replay) {
     replay->SelectStartTabs();

@@ -30,16 +30,6 @@ FeaturePanelTraits HairTraits() {
 
 const wchar_t kHint[] = L"提示：通过调整脸部控制\n曲线，可避免将颜色染到\n脸部区域!";
 
-// Whether any pixel of the bitmap shows.
-bool AnyAlpha(Gdiplus::Bitmap* b) {
-  if (!b) return false;
-  const size_t n = static_cast<size_t>(b->GetWidth()) * b->GetHeight() * 4;
-  const BYTE* p = b->PixelBytes();
-  for (size_t i = 3; i < n; i += 4)
-    if (p[i]) return true;
-  return false;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CChildDlgFaXing, CFeaturePanel)
@@ -128,8 +118,8 @@ void CChildDlgFaXing::ApplyToggles() {
   faceCurveEditing = toggles.faceCurveEditing;
   erasing = toggles.erasing;
   if (CKalyraView* v = View()) {
-    v->editMode = toggles.editMode;
-    v->editHandlesShown = toggles.showEditOverlay;
+    v->SetEditMode(toggles.editMode);
+    v->ShowEditHandles(toggles.showEditOverlay);
   }
 }
 
@@ -144,24 +134,17 @@ void CChildDlgFaXing::SelectTab(int tab) {
   for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
-  if (v) v->editMode = EditMode::Idle;
+  if (v) v->SetEditMode(EditMode::Idle);
   if (tab == 0) {
     LayoutTabButtons();
     for (COwnDrawSliderCtrl* s : {&transparencySlider, &brushSizeSlider, &smoothnessSlider}) ShowSlider(*s, true);
-    if (v) v->editMode = EditMode::Brush;
+    if (v) v->SetEditMode(EditMode::Brush);
   }
   TakeBrushColor();
   const bool photo = HasPhoto();
   if (photo) {
-    // Dye painted since the last visit becomes a kept layer; a fresh, empty layer begins.
-    PaintedLayerSet& hair = doc->hairPaint;
-    // A layer without dye is not kept (the tab may open many times without a stroke).
-    if (hair.present == 1 && !AnyAlpha(hair.layer.get())) hair.present = 0;
-    PreparePaintedLayerSet(hair, doc->workPhoto.get());
-    // Kept dye stays on the photo: the set is drawn while it holds kept layers; the new layer
-    // counts as dye only after its first stroke.
-    hair.present = hair.committedLayers.empty() ? 0 : 1;
-    v->brushState = 1;
+    doc->OpenHairDye();
+    v->MarkBrushPrepared();
     v->ComposeMakeupLayers();
     if (doc->contourPoints.empty()) RebuildFaceContour(*v);
     toggles.CurveState();
@@ -196,10 +179,9 @@ void CChildDlgFaXing::SaveDye() {
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
   // Only dye painted since the tab opened (or since the last save) is kept.
-  if (!v || !doc->workPhoto || doc->hairPaint.present != 1 || !AnyAlpha(doc->hairPaint.layer.get())) return;
+  if (!v || doc->KeepHairDye() == DocumentChange::None) return;
   Host().ShowHistoryPane();
-  PreparePaintedLayerSet(doc->hairPaint, doc->workPhoto.get());
-  v->brushState = 1;
+  v->MarkBrushPrepared();
   v->ComposeMakeupLayers();
   EnterBrushState();
   OnPaint();
@@ -209,14 +191,9 @@ void CChildDlgFaXing::SaveDye() {
 void CChildDlgFaXing::ClearDye() {
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
-  if (!v || !doc->workPhoto || doc->hairPaint.present != 1) return;
+  if (!v || doc->ClearHairDye() == DocumentChange::None) return;
   Host().ShowHistoryPane();
-  PaintedLayerSet& hair = doc->hairPaint;
-  hair.committedLayers.clear();
-  hair.committedCopies.clear();
-  ResetPaintedLayerSet(hair, doc->workPhoto.get());
   TakeBrushColor();
-  hair.present = 0;
   v->ComposeMakeupLayers();
   EnterBrushState();
   OnPaint();
@@ -234,11 +211,7 @@ void CChildDlgFaXing::RefineEdge() {
   if (!mask) return;
   MaskFromRegion(mask.get(), doc->faceRegion.get());
   GaussianBlurBitmap(mask.get(), 5.0, 5.0);
-  v->faceMask = std::move(mask);
-  v->useFaceMask = 1;
-  v->ComposeMakeupLayers();
-  InvalidateView();
-  v->useFaceMask = 0;
+  v->ComposeThroughFaceMask(std::move(mask));
 }
 
 // ---- Sliders -------------------------------------------------------------------------------
@@ -276,7 +249,7 @@ void CChildDlgFaXing::OnSliderSmoothness(NMHDR*, LRESULT* result) {
   if (!v || !doc->workPhoto || doc->hairPaint.present != 1) return;
   Host().ShowHistoryPane();
   TakeBrushColor();
-  v->paintMargin = smoothnessSlider.GetPos();
+  v->SetPaintMargin(smoothnessSlider.GetPos());
   v->RecolorHair();
   v->ComposeMakeupLayers();
   EnterBrushState();

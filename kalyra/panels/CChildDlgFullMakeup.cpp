@@ -261,7 +261,7 @@ bool CChildDlgFullMakeup::RemovePreset(int index) {
 }
 
 void CChildDlgFullMakeup::LeaveWholePhotoView() {
-  if (CKalyraView* view = GetKalyraView(); view && view->editMode == EditMode::WholePhoto) view->RestoreSavedView();
+  if (CKalyraView* view = GetKalyraView()) view->LeaveWholePhoto();
 }
 
 void CChildDlgFullMakeup::ShowPreviousPage() {
@@ -343,11 +343,7 @@ void CChildDlgFullMakeup::OnTimer(UINT_PTR id) {
       KillTimer(kSweepTimer);
       return;
     }
-    // A display narrower than 30 pixels still moves the line on.
-    view->sweepX += std::max(1, static_cast<int>(view->displayRect.Width()) / 30);
-    view->editMode = EditMode::Sweep;
-    view->Invalidate(TRUE);
-    if (view->sweepX > view->displayRect.right) KillTimer(kSweepTimer);
+    if (view->StepSweep()) KillTimer(kSweepTimer);
     return;
   }
   CDialog::OnTimer(id);
@@ -425,8 +421,8 @@ void CChildDlgFullMakeup::ApplyClickedPreset(int n) {
   CKalyraView* view = GetKalyraView();
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
-  doc->eyelidLayerVisible[0] = doc->eyelidLayerVisible[1] = 0;
-  view->sweepX = view->displayRect.left;
+  doc->ShowEyelids(false);
+  view->StartSweep();
   // Whatever earlier makeup changed in the photo itself (lenses, effects) goes.
   doc->StartWorkFrom(doc->basePhoto.get());
   ApplyPreset(n);
@@ -438,16 +434,14 @@ void CChildDlgFullMakeup::ApplyPreset(int n) {
   if (!view || !doc->workPhoto || n < 0 || n >= kPresetCapacity) return;
   const int total = PresetComponentCount(PresetFilePath(n));
   if (total <= 0) return;
-  view->editMode = EditMode::Sweep;
+  view->SetEditMode(EditMode::Sweep);
   // The sweep moves as fast as timers go.
   if (m_hWnd) SetTimer(kSweepTimer, 10);
   PresetApplyLink& bars = Bars();
   bars.ClearHistory();
   PresetApplyLayers layers = ViewPresetLayers(*view);
   ResetPresetLayers(layers);
-  const INT w = static_cast<INT>(doc->workPhoto->GetWidth()), h = static_cast<INT>(doc->workPhoto->GetHeight());
-  ReplaceBitmap(view->makeupOverlay, new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
-  view->editOverlay = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+  view->ClearOverlays();
   if (view->m_hWnd) view->Invalidate(TRUE);
   useStoredColors = 1;
   ApplyPresetComponents(n, total, presetLayers, layers, doc->controlPoints,

@@ -116,7 +116,7 @@ void CChildDlgMeiMao::SelectTab(int tab) {
   for (COwnDrawSliderCtrl* s : {&browWarpSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
-  if (v) v->editMode = EditMode::Idle;
+  if (v) v->SetEditMode(EditMode::Idle);
   if (tab == 0) {
     LoadThumbnails(AppFolderPath + L"\\Shangzhuang\\Meibi", 0);
     contentHeight = 410;

@@ -194,7 +194,7 @@ void CChildDlgMouth::SelectTab(int tab) {
   currentTab = tab;
   for (COwnDrawSliderCtrl* s : {&pearlSlider, &pearlStrengthSlider, &transparencySlider, &brushSizeSlider})
     ShowSlider(*s, false);
-  v->editMode = EditMode::Idle;
+  v->SetEditMode(EditMode::Idle);
   LipsPanelHost* lips = LipsHost();
   if (tab == 0) {
     contentHeight = 528;
@@ -209,11 +209,11 @@ void CChildDlgMouth::SelectTab(int tab) {
     LayoutTabButtons();
     ShowSlider(transparencySlider, true);
     ShowSlider(brushSizeSlider, true);
-    v->editMode = EditMode::Brush;
+    v->SetEditMode(EditMode::Brush);
     BuildLipPaths();
     // Strokes painted on an earlier visit stay as committed layers; a fresh layer takes the new ones.
     PreparePaintedLayerSet(doc->lipsPaint, doc->workPhoto.get());
-    v->brushState = 1;
+    v->MarkBrushPrepared();
     eraseMode = 0;
     v->DrawEditOverlay();
     if (lips) lips->ShowLipBrushColors();
@@ -332,8 +332,8 @@ void CChildDlgMouth::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
   if (v && doc->workPhoto) {
-    v->editMode = EditMode::Brush;
-    v->editHandlesShown = 0;
+    v->SetEditMode(EditMode::Brush);
+    v->ShowEditHandles(0);
     eraseMode = 0;
     v->DrawEditOverlay();
   }

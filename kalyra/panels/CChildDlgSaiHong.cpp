@@ -131,7 +131,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
   for (COwnDrawSliderCtrl* s : {&angleSlider, &brushSizeSlider, &transparencySlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
-  if (v) v->editMode = EditMode::Idle;
+  if (v) v->SetEditMode(EditMode::Idle);
   if (tab == 0) {
     contentHeight = 460;
     LayoutTabButtons();
@@ -148,7 +148,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     LayoutTabButtons();
     ShowSlider(brushSizeSlider, true);
     ShowSlider(transparencySlider, true);
-    if (v) v->editMode = EditMode::Brush;
+    if (v) v->SetEditMode(EditMode::Brush);
     BuildPaintRegion();
     if (blushHost) blushHost->SetColorBarCount(1);
     SetColorTo(brushColor, BarColor(Host().ColorBar(), 0));
@@ -156,7 +156,7 @@ void CChildDlgSaiHong::SelectTab(int tab) {
     if (v && doc->workPhoto) {
       // Earlier painting is kept as a finished layer; new strokes start on fresh canvases.
       v->Document().PreparePainting(FeatureKind::Blush);
-      v->brushState = 1;
+      v->MarkBrushPrepared();
       eraseMode = 0;
     }
     if (blushHost) blushHost->DockColorBarOverBottom();
@@ -266,7 +266,7 @@ void CChildDlgSaiHong::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
   if (v && doc->workPhoto) {
-    v->editMode = EditMode::Brush;
+    v->SetEditMode(EditMode::Brush);
     v->DrawEditOverlay();
   }
   OnPaint();
@@ -371,6 +371,6 @@ void CChildDlgSaiHong::OnLButtonUp(UINT flags, CPoint p) {
     }
     dialDragging = 0;
   } else if (v) {
-    v->editHandlesShown = 0;
+    v->ShowEditHandles(0);
   }
 }

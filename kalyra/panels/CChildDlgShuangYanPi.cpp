@@ -134,7 +134,7 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
   for (COwnDrawSliderCtrl* s : {&strengthSlider, &thicknessSlider, &sizeSlider}) ShowSlider(*s, false);
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
-  if (v) v->editMode = EditMode::Idle;
+  if (v) v->SetEditMode(EditMode::Idle);
   if (tab == 0) {
     StartAnimation();
     LayoutTabButtons();
@@ -145,8 +145,9 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
     drawButton.currentImage = drawButton.normalImage;
     editedEyelid = 0;
     if (v) {
-      v->editMode = EditMode::Idle;
-      v->editHandlesShown = v->eyelidDrawing = 0;
+      v->SetEditMode(EditMode::Idle);
+      v->ShowEditHandles(0);
+      v->SetEyelidDrawing(0);
     }
   }
   if (v && v->m_hWnd) v->Invalidate(FALSE);
@@ -160,8 +161,7 @@ void CChildDlgShuangYanPi::SelectTab(int tab) {
 void CChildDlgShuangYanPi::ClearPoints() {
   for (int i = 0; i < kEyelidPointCount; ++i) firstEyelidPoints[i] = secondEyelidPoints[i] = {-1, -1};
   pointCount = 0;
-  if (CKalyraView* v = View())
-    for (POINT& p : v->eyelidPoints) p = {-1, -1};
+  if (CKalyraView* v = View()) v->ClearEyelidPoints();
 }
 
 void CChildDlgShuangYanPi::ToggleDrawing() {
@@ -172,9 +172,10 @@ void CChildDlgShuangYanPi::ToggleDrawing() {
   drawingOn = drawingOn ? 0 : 1;
   drawButton.currentImage = drawingOn ? drawButton.highlightImage : drawButton.normalImage;
   // Off hides both creases until drawing is switched on again; the points stay.
-  v->editMode = drawingOn ? EditMode::Eyelid : EditMode::Idle;
-  v->editHandlesShown = v->eyelidDrawing = drawingOn;
-  doc->eyelidLayerVisible[0] = doc->eyelidLayerVisible[1] = drawingOn;
+  v->SetEditMode(drawingOn ? EditMode::Eyelid : EditMode::Idle);
+  v->ShowEditHandles(drawingOn);
+  v->SetEyelidDrawing(drawingOn);
+  doc->ShowEyelids(drawingOn != 0);
   v->DrawEditOverlay();
   if (v->m_hWnd) v->Invalidate(FALSE);
   OnPaint();

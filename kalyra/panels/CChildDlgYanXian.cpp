@@ -107,7 +107,7 @@ void CChildDlgYanXian::SelectTab(int tab) {
   for (COwnDrawSliderCtrl* s :
        {&leftAngleSlider, &rightAngleSlider, &strengthSlider, &transparencySlider, &brushSizeSlider})
     ShowSlider(*s, false);
-  if (CKalyraView* v = View()) v->editMode = EditMode::Idle;
+  if (CKalyraView* v = View()) v->SetEditMode(EditMode::Idle);
   if (tab == 0) {
     contentHeight = 540;
     LayoutTabButtons();

@@ -306,13 +306,13 @@ void CChildDlgYanYing::SelectTab(int t) {
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
   if (!v || !doc->workPhoto) return;
-  ShowSymmetricLook(v->eyesSymmetric);
+  ShowSymmetricLook(v->Mirrored(CKalyraView::MirrorPair::Eyes));
   currentTab = t;
   for (COwnDrawSliderCtrl* s :
        {&leftAngleSlider, &rightAngleSlider, &shapeSlider, &transparencySlider, &brushSizeSlider})
     ShowSlider(*s, false);
-  v->editMode = EditMode::Idle;
-  v->editHandlesShown = 0;
+  v->SetEditMode(EditMode::Idle);
+  v->ShowEditHandles(0);
   if (t == 0) {
     contentHeight = 500;
     LayoutTabButtons();
@@ -323,7 +323,7 @@ void CChildDlgYanYing::SelectTab(int t) {
     contentHeight = 500;
     LayoutTabButtons();
     ShowSlider(shapeSlider, true);
-    v->editMode = EditMode::CustomEyeShadow;
+    v->SetEditMode(EditMode::CustomEyeShadow);
     v->DrawEditOverlay();
     if (v->m_hWnd) v->Invalidate(FALSE);
     if (colorHost) colorHost->ShowColorBar(true);
@@ -332,7 +332,7 @@ void CChildDlgYanYing::SelectTab(int t) {
     LayoutTabButtons();
     ShowSlider(transparencySlider, true);
     ShowSlider(brushSizeSlider, true);
-    v->editMode = EditMode::Brush;
+    v->SetEditMode(EditMode::Brush);
     if (colorHost) colorHost->OpenBrushColorBar();
     MakePaintRegions();
     const ShadowColor first = colorHost ? colorHost->FirstColor() : ShadowColor{};
@@ -465,7 +465,7 @@ void CChildDlgYanYing::ChooseStyle(int k) {
   ComputeEyeShadowShape();
   BuildEyeShadowLayers();
   if (CKalyraView* v = View()) {
-    v->editHandlesShown = 0;
+    v->ShowEditHandles(0);
     v->DrawEditOverlay();
   }
   RebuildCustomEyeShadow();
@@ -477,7 +477,7 @@ void CChildDlgYanYing::ChooseColorSlot(int i) {
   if (colorHost) colorHost->SelectColorSlot(i);
   OnPaint();
   if (CKalyraView* v = View()) {
-    v->editHandlesShown = 1;
+    v->ShowEditHandles(1);
     v->DrawEditOverlay();
     if (v->m_hWnd) v->Invalidate(FALSE);
   }
@@ -524,7 +524,7 @@ void CChildDlgYanYing::OnSliderBrushSize(NMHDR*, LRESULT* result) {
   MakeupDocument* doc = Document();
   if (v && doc->workPhoto) {
     brushButtons[2].currentImage = brushButtons[2].normalImage;
-    v->editMode = EditMode::Brush;
+    v->SetEditMode(EditMode::Brush);
     v->DrawEditOverlay();
   }
   OnPaint();

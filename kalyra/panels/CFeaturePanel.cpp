@@ -73,7 +73,7 @@ MakeupDocument* CFeaturePanel::Document() const {
 
 void CFeaturePanel::LeaveWholePhotoView() {
   CKalyraView* v = View();
-  if (v && v->editMode == EditMode::WholePhoto) v->RestoreSavedView();
+  if (v) v->LeaveWholePhoto();
 }
 
 CString CFeaturePanel::Text(const CString& key) const { return context.Text(key); }
@@ -152,20 +152,21 @@ void CFeaturePanel::ShowPreviousPage() {
   if (grid.PreviousPage()) OnPaint();
 }
 
-int* CFeaturePanel::SymmetricFlagOfView() const {
-  CKalyraView* v = View();
-  if (!v) return nullptr;
-  switch (traits.symmetric) {
+namespace {
+// Which of the view's mirror switches a panel's button sets, if any.
+std::optional<CKalyraView::MirrorPair> MirrorPairOf(SymmetricFlag flag) {
+  switch (flag) {
     case SymmetricFlag::Eyes:
-      return &v->eyesSymmetric;
+      return CKalyraView::MirrorPair::Eyes;
     case SymmetricFlag::Brows:
-      return &v->browsSymmetric;
+      return CKalyraView::MirrorPair::Brows;
     case SymmetricFlag::Blush:
-      return &v->blushSymmetric;
+      return CKalyraView::MirrorPair::Blush;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
+}  // namespace
 
 void CFeaturePanel::ShowSymmetricLook(int flag) {
   symmetricButton.text = SymmetricText(traits.symmetric, flag == 1);
@@ -174,9 +175,11 @@ void CFeaturePanel::ShowSymmetricLook(int flag) {
 
 void CFeaturePanel::ToggleSymmetric() {
   Host().ShowHistoryPane();
-  int* flag = SymmetricFlagOfView();
-  const int now = flag && *flag == 1 ? 0 : 1;
-  if (flag) *flag = now;
+  CKalyraView* v = View();
+  const std::optional<CKalyraView::MirrorPair> pair = MirrorPairOf(traits.symmetric);
+  const bool held = v && pair;
+  const int now = held && v->Mirrored(*pair) == 1 ? 0 : 1;
+  if (held) v->SetMirrored(*pair, now);
   ShowSymmetricLook(now);
   OnPaint();
 }
@@ -396,8 +399,8 @@ void CFeaturePanel::FadePaintedTab(PaintedLayerSet MakeupDocument::*set, int per
   Host().ShowHistoryPane();
   FadePaintedLayers(doc->*set, percent / 100.0);
   v->ComposeMakeupLayers();
-  v->editMode = EditMode::Brush;
-  v->editHandlesShown = 0;
+  v->SetEditMode(EditMode::Brush);
+  v->ShowEditHandles(0);
   eraseMode = 0;
   v->DrawEditOverlay();
   OnPaint();

@@ -198,7 +198,6 @@ class CFeaturePanel : public CDialog {
   // again (eraseMode 0) over the composed view. Nothing without a photo or anything painted.
   void FadePaintedTab(PaintedLayerSet MakeupDocument::*set, int percent, int& eraseMode);
 
-  int* SymmetricFlagOfView() const;
   // The press that showed a tip does not also select on its release.
   bool tipShownByPress_ = false;
 

@@ -8,10 +8,10 @@
 void EyeAngleStep(CFeaturePanel& panel, MakeupLayer (MakeupDocument::*slots)[2], int eye, int position, bool history) {
   panel.LeaveWholePhotoView();
   CKalyraView* view = panel.View();
-  MakeupDocument* doc = DocumentOf(view);
+  MakeupDocument* doc = panel.Document();
   if (!view || !(doc->*slots)[eye].image) return;
   if (history) panel.Host().ShowHistoryPane();
-  view->eyeAngle[eye] = position * 3.1415926535 / 180;
+  view->SetEyeAngle(eye, position * 3.1415926535 / 180);
   view->ComposeMakeupLayers();
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
@@ -19,7 +19,7 @@ void EyeAngleStep(CFeaturePanel& panel, MakeupLayer (MakeupDocument::*slots)[2],
 void EyeStackStep(CFeaturePanel& panel, StackedPictures& stack, MakeupLayer (MakeupDocument::*slots)[2], int position) {
   panel.LeaveWholePhotoView();
   CKalyraView* view = panel.View();
-  MakeupDocument* doc = DocumentOf(view);
+  MakeupDocument* doc = panel.Document();
   if (!view || !doc->workPhoto || !stack.layerImages[0]) return;
   panel.Host().ShowHistoryPane();
   std::unique_ptr<Gdiplus::Bitmap> composite(stack.Compose(position));

@@ -348,4 +348,42 @@ TEST(ViewZoomMethodsTest, FeatureRectForLipsAndRefusalsWithoutAPhoto) {
   EXPECT_EQ(view.zoomPercent, zoom);
 }
 
+// Entering the whole-photo view twice must not save the whole-photo state over the one to return to.
+TEST(ViewWholePhotoTest, LeavingReturnsToTheModeAndRectangleBeforeTheFirstEntry) {
+  CKalyraView view;
+  view.ShowWholePhoto();  // no photo: nothing
+  EXPECT_FALSE(view.ShowsWholePhoto());
+  Bmp photo = MakeBitmap(8, 6, {10, 20, 30, 90});
+  view.workPhoto.reset(photo->Clone(0, 0, 8, 6, PixelFormat32bppARGB));
+  view.SetEditMode(EditMode::Lips);
+  view.SetDisplayRect(CRect(5, 6, 70, 80));
+  view.ShowWholePhoto();
+  view.ShowWholePhoto();
+  EXPECT_TRUE(view.ShowsWholePhoto());
+  EXPECT_EQ(Alphas(view.workPhoto.get()), std::vector<int>(48, 255));  // shown opaque
+  view.LeaveWholePhoto();
+  EXPECT_EQ(view.CurrentEditMode(), EditMode::Lips);
+  EXPECT_EQ(view.DisplayRect(), CRect(5, 6, 70, 80));
+  view.LeaveWholePhoto();  // not shown: nothing comes back twice
+  EXPECT_EQ(view.CurrentEditMode(), EditMode::Lips);
+}
+
+TEST(ViewSweepTest, TheLineCrossesEveryDisplayWidthInAboutThirtySteps) {
+  struct Case {
+    CRect display;
+    int steps;
+  };
+  for (const Case& c : {Case{CRect(100, 0, 400, 10), 31}, Case{CRect(100, 0, 110, 10), 11},
+                        Case{CRect(100, 0, 100, 10), 1}, Case{CRect(-50, 0, 10, 10), 31}}) {
+    SCOPED_TRACE(c.steps);
+    CKalyraView view;
+    view.SetDisplayRect(c.display);
+    view.StartSweep();
+    int steps = 1;
+    while (!view.StepSweep() && steps < 1000) ++steps;
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(view.CurrentEditMode(), EditMode::Sweep);
+  }
+}
+
 }  // namespace

@@ -171,4 +171,49 @@ TEST(MakeupDocumentLips, OutlinesAreTakenWholeOrNotAtAll) {
   }
 }
 
+// The history list's slider: the image's alpha always comes from the untouched source, so moving
+// the slider down and up again gives back the image it started from.
+TEST(MakeupDocumentStrength, TheImageTakesItsSourcesAlphaAtTheStrengthAndEmptySlotsOnlyKeepTheNumber) {
+  struct Case {
+    int percent;
+    int alpha;  // of the source's 128
+  };
+  MakeupLayer slot;
+  slot.image = LayerImage();
+  slot.sourceImage = LayerImage();
+  for (const Case& c : {Case{50, 64}, Case{0, 0}, Case{100, 128}, Case{130, 128}, Case{-5, 0}, Case{75, 96}}) {
+    SCOPED_TRACE(c.percent);
+    EXPECT_EQ(MakeupDocument::SetLayerStrength(slot, c.percent), DocumentChange::LayerStrength);
+    EXPECT_EQ(slot.strength, c.percent);
+    EXPECT_EQ(PixelAt(slot.image.get(), 4, 1), (Px{90, 90, 90, c.alpha}));
+    EXPECT_EQ(PixelAt(slot.image.get(), 1, 1)[3], 0);
+  }
+  // A source of another size leaves the pixels; an empty slot keeps the number and says nothing.
+  slot.sourceImage = MakeBitmap(2, 2, {0, 0, 0, 255});
+  EXPECT_EQ(MakeupDocument::SetLayerStrength(slot, 10), DocumentChange::LayerStrength);
+  EXPECT_EQ(PixelAt(slot.image.get(), 4, 1)[3], 96);
+  MakeupLayer empty;
+  EXPECT_EQ(MakeupDocument::SetLayerStrength(empty, 40), DocumentChange::None);
+  EXPECT_EQ(empty.strength, 40);
+}
+
+TEST(MakeupDocumentEyelids, BothCreasesShowAlikeAndNothingIsBuiltWithoutAPhotoOrPoints) {
+  MakeupDocument doc;
+  for (bool shown : {true, false}) {
+    EXPECT_EQ(doc.ShowEyelids(shown), DocumentChange::Eyelids);
+    EXPECT_EQ(doc.eyelidLayerVisible[0], shown ? 1 : 0);
+    EXPECT_EQ(doc.eyelidLayerVisible[1], shown ? 1 : 0);
+  }
+  EyelidSettings settings;
+  int margin = 7;
+  EXPECT_EQ(doc.BuildEyelids(settings, L"", margin), DocumentChange::None);
+  // A photo but no points: the creases stay as they were.
+  doc.workPhoto = MakeBitmap(40, 30, {120, 150, 200, 255});
+  doc.eyelidLayer[1] = LayerImage();
+  Gdiplus::Bitmap* const kept = doc.eyelidLayer[1].get();
+  EXPECT_EQ(doc.BuildEyelids(settings, L"", margin), DocumentChange::None);
+  EXPECT_EQ(doc.eyelidLayer[0].get(), nullptr);
+  EXPECT_EQ(doc.eyelidLayer[1].get(), kept);
+}
+
 }  // namespace

@@ -118,6 +118,40 @@ TEST(MakeupDocumentPainting, WhatChangesNothingSaysNothing) {
   EXPECT_EQ(doc.lipsPaint.present, 1);
 }
 
+// Opening the hair tab again and again without a stroke must not pile up empty kept layers, and
+// the dye is drawn exactly while some is kept or painted.
+TEST(MakeupDocumentHair, OnlyPaintedDyeIsKeptAndClearingLeavesNothingDrawn) {
+  MakeupDocument doc;
+  for (auto verb : {&MakeupDocument::OpenHairDye, &MakeupDocument::KeepHairDye, &MakeupDocument::ClearHairDye})
+    EXPECT_EQ((doc.*verb)(), DocumentChange::None);  // no photo
+  GivePhoto(doc, 24, 16);
+  PaintedLayerSet& hair = doc.hairPaint;
+  EXPECT_EQ(doc.OpenHairDye(), DocumentChange::HairPainting);
+  EXPECT_EQ(hair.present, 0);
+  EXPECT_EQ(AllPixels(hair.basePhoto), AllPixels(doc.workPhoto.get()));
+  EXPECT_EQ(doc.KeepHairDye(), DocumentChange::None);  // nothing painted
+
+  // What a stroke leaves: dye on the layer, the set drawn.
+  SetPixelAt(hair.layer.get(), 5, 5, {10, 20, 200, 180});
+  hair.present = 1;
+  EXPECT_EQ(doc.KeepHairDye(), DocumentChange::HairPainting);
+  EXPECT_EQ(hair.committedLayers.size(), 1u);
+  EXPECT_EQ(PixelAt(hair.committedLayers[0].get(), 5, 5)[3], 180);
+  for (int visit = 0; visit < 3; ++visit) {
+    EXPECT_EQ(doc.OpenHairDye(), DocumentChange::HairPainting);
+    EXPECT_EQ(hair.committedLayers.size(), 1u);
+    EXPECT_EQ(hair.present, 1);  // the kept dye stays on the photo
+  }
+
+  EXPECT_EQ(doc.ClearHairDye(), DocumentChange::HairPainting);
+  EXPECT_EQ(hair.present, 0);
+  EXPECT_TRUE(hair.committedLayers.empty());
+  EXPECT_TRUE(hair.committedCopies.empty());
+  EXPECT_EQ(CountAlpha(hair.layer.get()), 0);
+  EXPECT_EQ(AllPixels(hair.basePhoto), AllPixels(doc.workPhoto.get()));
+  EXPECT_EQ(doc.ClearHairDye(), DocumentChange::None);
+}
+
 class MakeupDocumentBlush : public ::testing::Test {
  protected:
   MakeupDocumentBlush() {
