@@ -30,6 +30,16 @@ DocumentChange MakeupDocument::RestoreWorkPhoto(const Gdiplus::Bitmap* photo) {
   return DocumentChange::WorkPhoto;
 }
 
+DocumentChange MakeupDocument::KeepNewPhoto(const Gdiplus::Bitmap* photo) {
+  std::unique_ptr<Gdiplus::Bitmap> base(CloneWholeBitmap(photo)), loaded(CloneWholeBitmap(photo)),
+      before(CloneWholeBitmap(photo));
+  if (!base || !loaded || !before) return DocumentChange::None;
+  basePhoto = std::move(base);
+  loadedPhoto = std::move(loaded);
+  beforePhoto = std::move(before);
+  return DocumentChange::KeptPhotos;
+}
+
 // ---- Hand-painted features ----------------------------------------------------------------------
 
 PaintedLayerSet* MakeupDocument::PaintedSetOf(FeatureKind featureKind) {
@@ -239,8 +249,9 @@ DocumentChange MakeupDocument::BuildEyelids(const EyelidSettings& settings, cons
   for (int which = 0; which < 2; ++which) {
     if (settings.editedEyelid != 0 && settings.editedEyelid != which + 1) continue;
     const Gdiplus::Bitmap* before = eyelidLayer[which].get();
-    RenderEyelidCrease(settings, which, workPhoto.get(), programFolder, controlPoints,
-                       {eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which], paintMargin});
+    const EyelidCrease crease{eyelidLayer[which], eyelidSource[which], eyelidLayerRect[which], eyelidRects[which],
+                              paintMargin};
+    RenderEyelidCrease(settings, which, workPhoto.get(), programFolder, controlPoints, crease);
     if (eyelidLayer[which].get() != before) change = DocumentChange::Eyelids;
   }
   return change;

@@ -39,6 +39,7 @@ enum class DocumentChange : unsigned {
   LipsShape = 1u << 15,      // the lips' outlines
   Eyelids = 1u << 16,        // the double-eyelid creases or whether they show
   LayerStrength = 1u << 17,  // a layer slot's strength (its image's alpha)
+  KeptPhotos = 1u << 18,     // the base, loaded and before photos
 };
 constexpr DocumentChange operator|(DocumentChange a, DocumentChange b) {
   return static_cast<DocumentChange>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
@@ -77,6 +78,10 @@ class MakeupDocument : public ViewSlots {
   // The work photo set back to a copy of `photo` (the original or the base photo, say); kept as it
   // was when there is no copy to take.
   DocumentChange RestoreWorkPhoto(const Gdiplus::Bitmap* photo);
+  // A new photo to make up, opened or taken: the base, loaded and before photos all become copies
+  // of it, every copy made before any is replaced (without a photo, or when a copy cannot be made,
+  // they stay as they were). The view's SetPhoto starts the work photo from it.
+  DocumentChange KeepNewPhoto(const Gdiplus::Bitmap* photo);
   // Grows with every change of the photo or its makeup (each composition counts as one): the
   // frame compares it with the value at the last successful save.
   unsigned makeupRevision = 0;

@@ -557,10 +557,8 @@ void CPopOutCZOpenFileNew::Finish() {
   else
     setUp();
 
-  doc->basePhoto.reset(CloneWholeBitmap(finished));
-  doc->loadedPhoto.reset(CloneWholeBitmap(finished));
+  doc->KeepNewPhoto(finished);
   ComputeFaceRect(&doc->controlPoints[0], W(finished), H(finished), doc->faceRect);
-  doc->beforePhoto.reset(CloneWholeBitmap(doc->basePhoto));
   view->SetPhoto(doc->basePhoto.get());
   RebuildFaceContour(*view);
   view->ComposeMakeupLayers();

@@ -614,5 +614,6 @@ void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotH
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
   view->SetPhoto(shot.get());
-  doc->basePhoto = ArgbCopy(shot.get());
+  // As an opened photo: the compare view and the bottom bar's reset show this shot, not the last.
+  doc->KeepNewPhoto(shot.get());
 }

@@ -46,6 +46,24 @@ TEST(MakeupDocumentPhotos, ANewStartCopiesThePhotoIntoTheWorkAndOriginalPhotos) 
   EXPECT_EQ(AllPixels(doc.workPhoto.get()), AllPixels(photo.get()));
 }
 
+TEST(MakeupDocumentPhotos, ANewPhotoIsKeptWholeAsTheBaseLoadedAndBeforePhotosOrNotAtAll) {
+  MakeupDocument doc;
+  const auto photo = MakeBitmap(6, 4, {10, 20, 30, 255});
+  EXPECT_EQ(doc.KeepNewPhoto(photo.get()), DocumentChange::KeptPhotos);
+  for (Gdiplus::Bitmap* b : {doc.basePhoto.get(), doc.loadedPhoto.get(), doc.beforePhoto.get()}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b, photo.get());
+    EXPECT_EQ(AllPixels(b), AllPixels(photo.get()));
+  }
+  EXPECT_NE(doc.basePhoto.get(), doc.beforePhoto.get());
+  Gdiplus::Bitmap* const base = doc.basePhoto.get();
+  const Gdiplus::Bitmap empty(0, 0, PixelFormat32bppARGB);
+  EXPECT_EQ(doc.KeepNewPhoto(nullptr), DocumentChange::None);
+  EXPECT_EQ(doc.KeepNewPhoto(&empty), DocumentChange::None);
+  EXPECT_EQ(doc.basePhoto.get(), base);
+  EXPECT_EQ(AllPixels(doc.beforePhoto.get()), AllPixels(photo.get()));
+}
+
 // A photo that cannot be copied (none, or one without pixels) must not cost the document its
 // work: before, restoring from it left the document without a work photo.
 TEST(MakeupDocumentPhotos, APhotoThatCannotBeCopiedLeavesThePhotosAsTheyWere) {

@@ -354,4 +354,23 @@ TEST_F(ShotPicker, CrossingACellBorderRendersOnceAndLiveClicksSelectNothing) {
   EXPECT_EQ(pages, 1);
 }
 
+// A taken photo replaces every photo the last one left, as an opened one does: before, the compare
+// view and the bottom bar's reset went on showing the previous photo.
+TEST_F(TakePhotoOpener, AShotLeavesNothingOfThePreviousPhoto) {
+  CMainFrame frame;
+  CKalyraView view;
+  frame.view = &view;
+  view.loadedPhoto.reset(new Gdiplus::Bitmap(30, 20, PixelFormat32bppARGB));
+  view.beforePhoto.reset(new Gdiplus::Bitmap(30, 20, PixelFormat32bppARGB));
+  SetMainFrame(&frame);
+  ChooseShot0();
+  RunTakePhoto(own.context, nullptr, nullptr);
+  SetMainFrame(nullptr);
+  ASSERT_NE(view.workPhoto, nullptr);
+  for (Gdiplus::Bitmap* kept : {view.basePhoto.get(), view.loadedPhoto.get(), view.beforePhoto.get()}) {
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Pixels(kept), Pixels(view.workPhoto.get()));
+  }
+}
+
 }  // namespace
