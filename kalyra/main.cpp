@@ -1,8 +1,9 @@
 // The program's entry: opens the display and runs the application object.
 #include <cstdio>
 
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/program/ProgramServices.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "platform/backend/gtk/Desktop.h"
 
 int main() {

@@ -23,12 +23,24 @@
 #include "platform/core/Time.h"
 #include "platform/win/Module.h"
 
-CKalyraApp theApp;
 CString AppFolderPath;
 SQLite::CADODatabase* globalDatabase = nullptr;
 
 namespace {
 constexpr UINT kDocumentTemplateId = 128;
+
+// Makes the main frame with the services the program handed the application object.
+class MainFrameTemplate : public CSingleDocTemplate {
+ public:
+  explicit MainFrameTemplate(FrameServices* services)
+      : CSingleDocTemplate(kDocumentTemplateId, RUNTIME_CLASS(CKalyraDoc), RUNTIME_CLASS(CMainFrame),
+                           RUNTIME_CLASS(CKalyraView)),
+        services_(services) {}
+  CObject* CreateFrameObject() override { return services_ ? new CMainFrame(*services_) : new CMainFrame; }
+
+ private:
+  FrameServices* services_;
+};
 }  // namespace
 
 CKalyraApp::CKalyraApp() : CWinApp(nullptr), databaseKey(ApplicationDatabaseKey()) {
@@ -94,9 +106,7 @@ BOOL CKalyraApp::InitInstance() {
   AfxEnableControlContainer();
   SetRegistryKey(L"应用程序向导生成的本地应用程序");
   LoadStdProfileSettings(4);
-  auto* docTemplate = new CSingleDocTemplate(kDocumentTemplateId, RUNTIME_CLASS(CKalyraDoc), RUNTIME_CLASS(CMainFrame),
-                                             RUNTIME_CLASS(CKalyraView));
-  AddDocTemplate(docTemplate);
+  AddDocTemplate(new MainFrameTemplate(frameServices));
   CCommandLineInfo commandLine;
   ParseCommandLine(commandLine);
   if (!ProcessShellCommand(commandLine)) return FALSE;
@@ -147,11 +157,11 @@ bool CKalyraApp::OpenSettingsDatabase() {
 }
 
 void CKalyraApp::LoadDefaultModel(FaceLandmarkObject& landmarkObject) {
-  const auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+  auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   CKalyraView* view = frame ? frame->view : nullptr;
   if (!view) return;
   CString problem;
-  if (!GiveViewDefaultModel(*view, landmarkObject, AppFolderPath, &problem))
+  if (!GiveViewDefaultModel(*view, frame, landmarkObject, AppFolderPath, &problem))
     startupProblems_ += problem + L"\n程序以空白视图继续。\n";
 }
 

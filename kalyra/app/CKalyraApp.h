@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kalyra/app/Edition.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/mfc/App.h"
 
@@ -40,13 +41,11 @@ class CKalyraApp : public CWinApp {
   CString version = L"1.0";
   int LanguageType = 0;  // 0 Simplified, 1 Traditional, 2 English: the section of the language file
   int sameDayStart = 0;
-  // Whether the installed edition is the newest (the left bar's Update action then only says so),
-  // and the key the outside updater is started with.
-  int alreadyUpToDate = 0;
-  CString appKey;
+  // Whether the installed edition is the newest and the updater's key; the left bar is handed it.
+  Edition edition;
   // Where the single-instance lock lives (empty: the user's runtime folder); tests point it elsewhere.
   std::string instanceLockFolder;
-  // What the main frame asks of the layers above it; set on theApp before the frame is made
+  // What the main frame asks of the layers above it; the program sets it before the frame is made
   // (null: nothing).
   FrameServices* frameServices = nullptr;
   // The context the program hands its windows; start-up gives it the program folder and the
@@ -59,7 +58,6 @@ class CKalyraApp : public CWinApp {
   CString startupProblems_;  // what went wrong on the way up, shown once when the window is up
 };
 
-extern CKalyraApp theApp;
 // The program folder with its trailing backslash; data paths append a suffix that starts with one.
 extern CString AppFolderPath;
 // The global database, open for the whole run once start-up opened it.

@@ -26,8 +26,7 @@ BrushPaint CurrentPaint(const ColorBarLink* bar, int radius) {
 
 // The left bar's current tab, whose painted set a stroke goes to (full makeup, which has none,
 // without a bar).
-FeatureKind CurrentPaintedFeature() {
-  const LeftBarLink* bar = GetLeftBar();
+FeatureKind CurrentPaintedFeature(const LeftBarLink* bar) {
   return bar ? bar->CurrentFeatureKind() : FeatureKind::FullMakeup;
 }
 
@@ -72,8 +71,8 @@ void CKalyraView::RecolorHair() {
 }
 
 int CKalyraView::AddPaintedStroke(painting::StrokeBuffers copies) {
-  if (document_.PaintStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
-      DocumentChange::None)
+  const FeatureKind feature = CurrentPaintedFeature(LeftBar());
+  if (document_.PaintStroke(feature, CurrentPaint(colorBar, paintMargin), std::move(copies)) == DocumentChange::None)
     return 0;
   brushState = 0;
   ComposeMakeupLayers();
@@ -81,8 +80,8 @@ int CKalyraView::AddPaintedStroke(painting::StrokeBuffers copies) {
 }
 
 int CKalyraView::ErasePaintedStroke(painting::StrokeBuffers copies) {
-  if (document_.EraseStroke(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) ==
-      DocumentChange::None)
+  const FeatureKind feature = CurrentPaintedFeature(LeftBar());
+  if (document_.EraseStroke(feature, CurrentPaint(colorBar, paintMargin), std::move(copies)) == DocumentChange::None)
     return 0;
   brushState = 0;
   ComposeMakeupLayers();
@@ -90,8 +89,8 @@ int CKalyraView::ErasePaintedStroke(painting::StrokeBuffers copies) {
 }
 
 void CKalyraView::RetintPaintedLayer(painting::StrokeBuffers copies) {
-  if (document_.RedyePainting(CurrentPaintedFeature(), CurrentPaint(colorBar, paintMargin), std::move(copies)) !=
-      DocumentChange::None)
+  const FeatureKind feature = CurrentPaintedFeature(LeftBar());
+  if (document_.RedyePainting(feature, CurrentPaint(colorBar, paintMargin), std::move(copies)) != DocumentChange::None)
     ComposeMakeupLayers();
 }
 
@@ -101,19 +100,19 @@ Gdiplus::Bitmap* CKalyraView::BuildDiffAlphaMask(Gdiplus::Bitmap* a, Gdiplus::Bi
 }
 
 void CKalyraView::RenderDoubleEyelid() {
-  const LeftBarLink* bar = GetLeftBar();
+  const LeftBarLink* bar = LeftBar();
   const EyelidSettings* settings = bar ? bar->EyelidState() : nullptr;
   if (settings) document_.BuildEyelids(*settings, platform::ProgramFolder(), paintMargin);
 }
 
 ComposePanels CKalyraView::GatherComposePanels() const {
   ComposePanels panels;
-  if (const LeftBarLink* bar = GetLeftBar())
+  if (const LeftBarLink* bar = LeftBar())
     if (const LipOptions* lips = bar->LipsState()) {
       panels.lipsSecondOutline = lips->useInnerOutline != 0 ? 1 : 0;
       panels.lipsHighlight = lips->pearlShown == 1 ? 1 : 0;
     }
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->services) panels.opacity = frame->services->OverallOpacity();
+  if (mainFrame && mainFrame->services) panels.opacity = mainFrame->services->OverallOpacity();
   if (panelLink) panelLink->FillComposePanels(panels);
   return panels;
 }

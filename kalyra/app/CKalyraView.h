@@ -29,6 +29,8 @@ class Region;
 
 class ViewPanelLink;
 class ColorBarLink;
+class CMainFrame;
+class LeftBarLink;
 
 class CKalyraView : public CView, public ViewEditFields {
   DECLARE_DYNCREATE(CKalyraView)
@@ -129,6 +131,8 @@ class CKalyraView : public CView, public ViewEditFields {
   SkinButton paletteButton;            // its three images are the view's: paletteImages
   ViewPanelLink* panelLink = nullptr;  // the panels' side; null: defaults
   const ColorBarLink* colorBar = nullptr;  // the brush and hair colours' source; null: black
+  // The frame the view shows in (its services, tip window and skin), set by the frame; null: none.
+  CMainFrame* mainFrame = nullptr;
 
   // ---- The view's own state as the bars, panels and intake read and set it --------------------
   EditMode CurrentEditMode() const { return editMode; }
@@ -296,6 +300,10 @@ class CKalyraView : public CView, public ViewEditFields {
   // The bars' and panels' state a press reads and changes, and the view's share of it.
   EditPanels GatherEditPanels() const;
   EditView EditViewState();
+  // The compare split's handle picture, from the frame's skin (null without a frame).
+  Gdiplus::Bitmap* SplitHandle() const;
+  // The frame's left bar (null without a frame or bar).
+  const LeftBarLink* LeftBar() const;
   EditOverlayInput GatherEditOverlay(const EditPanels& panels) const;
 
  private:

@@ -13,7 +13,7 @@
 
 EditPanels CKalyraView::GatherEditPanels() const {
   EditPanels panels;
-  if (const LeftBarLink* bar = GetLeftBar()) {
+  if (const LeftBarLink* bar = LeftBar()) {
     panels.featureKind = bar->CurrentFeatureKind();
     if (const LipOptions* lips = bar->LipsState()) panels.lipsSecondOutline = lips->useInnerOutline == 1 ? 1 : 0;
     if (const EyelidSettings* eyelid = bar->EyelidState()) {
@@ -30,7 +30,7 @@ EditPanels CKalyraView::GatherEditPanels() const {
 }
 
 EditView CKalyraView::EditViewState() {
-  const Gdiplus::Bitmap* handle = skinImages.before_after_handle;
+  const Gdiplus::Bitmap* handle = SplitHandle();
   const SIZE handleSize{handle ? static_cast<LONG>(handle->GetWidth()) : 0,
                         handle ? static_cast<LONG>(handle->GetHeight()) : 0};
   return EditView{editMode,     savedEditMode, editHandlesShown, panning,       splitPoint,
@@ -73,7 +73,7 @@ void CKalyraView::DrawEditOverlay() {
 }
 
 void CKalyraView::OnLButtonDown(UINT flags, CPoint point) {
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->tipWnd.GetSafeHwnd() && frame->tipWnd.IsWindowVisible())
+  if (CMainFrame* frame = mainFrame; frame && frame->tipWnd.GetSafeHwnd() && frame->tipWnd.IsWindowVisible())
     frame->tipWnd.ShowWindow(SW_HIDE);
   EditPanels panels = GatherEditPanels();
   EditView state = EditViewState();
@@ -135,7 +135,7 @@ class ViewDragActions : public DragActions {
     ::SetCursor(::LoadCursor(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCE(kPlacePointCursor)));
   }
   void HideColorBar() override {
-    if (CMainFrame* frame = GetMainFrame(); frame && frame->services) frame->services->HideColorBar();
+    if (CMainFrame* frame = v_.mainFrame; frame && frame->services) frame->services->HideColorBar();
   }
   void DrawSplit(int x) override {
     if (v_.m_hWnd) v_.DrawCompareSplit(x);

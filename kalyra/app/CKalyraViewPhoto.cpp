@@ -7,6 +7,7 @@
 #include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/app/ViewZoom.h"
 #include "kalyra/ui/SkinImages.h"
@@ -43,8 +44,7 @@ void ResetPaintedSetForPhoto(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
   set.committedCopies.clear();
 }
 
-FeatureKind CurrentFeatureKind() {
-  const LeftBarLink* bar = GetLeftBar();
+FeatureKind CurrentFeatureKind(const LeftBarLink* bar) {
   return bar ? bar->CurrentFeatureKind() : FeatureKind::FullMakeup;
 }
 
@@ -203,10 +203,16 @@ void CKalyraView::ClipCursorToPhoto() {
   ::ClipCursor(&onScreen);
 }
 
+Gdiplus::Bitmap* CKalyraView::SplitHandle() const {
+  return mainFrame && mainFrame->services ? mainFrame->services->Context().images.before_after_handle : nullptr;
+}
+
+const LeftBarLink* CKalyraView::LeftBar() const { return mainFrame ? mainFrame->barLeft : nullptr; }
+
 void CKalyraView::OnInitialUpdate() {
   CView::OnInitialUpdate();
   ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
-  if (CMainFrame* frame = GetMainFrame()) frame->view = this;
+  if (mainFrame) mainFrame->view = this;
   PaintCoreCreate();
   ownsBrushEngine_ = true;
   const std::uint8_t rgb[3] = {230, 113, 149};
@@ -262,7 +268,7 @@ ViewPicture CKalyraView::GatherViewPicture() {
   p.makeupOverlay = makeupOverlay.get();
   p.displayRect = displayRect;
   if (editHandlesShown == 1 && editMode != EditMode::WholePhoto) p.editOverlay = editOverlay.get();
-  const FeatureKind kind = CurrentFeatureKind();
+  const FeatureKind kind = CurrentFeatureKind(LeftBar());
   if (editMode == EditMode::Brush || editMode == EditMode::Stroke) {
     BrushSliders sliders;
     if (panelLink) {
@@ -295,7 +301,7 @@ std::unique_ptr<Gdiplus::Bitmap> CKalyraView::PaintCompareBuffer(int x) {
   p.makeupOverlay = makeupOverlay.get();
   p.beforePhoto = basePhoto ? beforePhoto.get() : nullptr;
   p.displayRect = displayRect;
-  p.handle = skinImages.before_after_handle;
+  p.handle = SplitHandle();
   return PaintCompareSplit(p, x);
 }
 

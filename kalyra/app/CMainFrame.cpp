@@ -45,9 +45,7 @@ void SetButtonFaces(SkinButton& b, SkinImage normal, SkinImage hover, SkinImage 
 }
 }  // namespace
 
-CMainFrame* GetMainFrame() { return g_mainFrame; }
 void SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
-CKalyraView* GetKalyraView() { return g_mainFrame ? g_mainFrame->view : nullptr; }
 LeftBarLink* GetLeftBar() { return g_mainFrame ? g_mainFrame->barLeft : nullptr; }
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -79,10 +77,12 @@ const ProgramContext& FrameServices::Context() {
   return none;
 }
 
-CMainFrame::CMainFrame() : ncPoint(kOutside), prevNcPoint(kOutside) {
+CMainFrame::CMainFrame() : CMainFrame(g_noServices) {}
+
+CMainFrame::CMainFrame(FrameServices& services)
+    : ncPoint(kOutside), prevNcPoint(kOutside), tipWnd(services.Context().images), services(&services) {
   RegisterFrameResources();
-  services = theApp.frameServices ? theApp.frameServices : &g_noServices;
-  const ProgramContext& context = services->Context();
+  const ProgramContext& context = services.Context();
   const SkinImages& s = context.images;
   SetButtonFaces(sysCloseButton, s.close_normal, s.close_hover, s.close_down);
   SetButtonFaces(sysRestoreButton, s.restore_normal, s.restore_hover, s.restore_down);
@@ -117,6 +117,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
   view = dynamic_cast<CKalyraView*>(GetActiveView());
+  if (view) view->mainFrame = this;
   SetMainFrame(this);
   const UINT stored = StartupThemeCommand(static_cast<int>(GetPrivateProfileInt(
       L"SkinColor", L"ColorType", 0, GetAppDirectory() + L"\\Kalyra.ini")));

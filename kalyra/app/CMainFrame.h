@@ -75,7 +75,10 @@ class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
 
  public:
+  // A frame alone: an empty skin, no texts, no bars.
   CMainFrame();
+  // A frame that paints with the services' context and asks them for what lies above it.
+  explicit CMainFrame(FrameServices& services);
   ~CMainFrame() override;
 
   std::list<std::unique_ptr<Gdiplus::Bitmap>> bitmapHistory;  // the colour pen's undo stack
@@ -89,7 +92,7 @@ class CMainFrame : public CFrameWnd {
   LeftBarLink* barLeft = nullptr;
   ColorBarLink* barColor = nullptr;
   CRect colorBarRect;
-  COwnDrawWnd tipWnd{skinImages};
+  COwnDrawWnd tipWnd;
   COwnDrawWndMask maskWnd;
   CString versionText;
   SkinButton sysCloseButton, sysRestoreButton, sysMinimizeButton, sysMaximizeButton;
@@ -187,11 +190,8 @@ class CMainFrame : public CFrameWnd {
   CaptionButton pressedButton_ = CaptionButton::None;
 };
 
-// The application's main window (null before it exists).
-CMainFrame* GetMainFrame();
+// Makes the frame the application's main window (null: none), whose left bar GetLeftBar gives.
 void SetMainFrame(CMainFrame* frame);
-// The view of the main window, or null.
-CKalyraView* GetKalyraView();
 // The left bar of the main window, or null.
 LeftBarLink* GetLeftBar();
 

@@ -36,13 +36,14 @@ void RebuildFaceContour(CKalyraView& view) {
   view.contourBand = std::make_unique<Gdiplus::Region>(&band);
 }
 
-bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject, const CString& appFolder,
-                          CString* problem) {
+bool GiveViewDefaultModel(CKalyraView& view, CMainFrame* frame, FaceLandmarkObject& landmarkObject,
+                          const CString& appFolder, CString* problem) {
   if (view.workPhoto) return true;
   std::unique_ptr<Gdiplus::Bitmap> model(LoadDefaultModelPicture(appFolder, problem));
   if (!model) return false;
   const int width = static_cast<int>(model->GetWidth()), height = static_cast<int>(model->GetHeight());
 
+  landmarkObject.targetView = &view;
   const auto setUp = [&] {
     landmarkObject.BuildDefaultLandmarkTemplate(landmarkObject.landmarks, 1.0);
     landmarkObject.ScaleLandmarks(width / 400.0);
@@ -50,7 +51,6 @@ bool GiveViewDefaultModel(CKalyraView& view, FaceLandmarkObject& landmarkObject,
     ReplaceOwned(view.presetPhoto, CopyOf(model.get()));
   };
   // The preset thumbnails follow the new photo.
-  CMainFrame* frame = GetMainFrame();
   if (frame && frame->view == &view)
     frame->HandOverNewPhoto(setUp);
   else

@@ -1,7 +1,6 @@
 #include "kalyra/app/FaceLandmarkObject.h"
 
 #include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/CMainFrame.h"
 
 FaceLandmarkObject::FaceLandmarkObject() { keyPoints.fill(kUnsetKeyPoint); }
 
@@ -13,7 +12,7 @@ LandmarkSet& FaceLandmarkObject::BuildDefaultLandmarkTemplate(LandmarkSet& set, 
 void FaceLandmarkObject::ScaleLandmarks(double factor) {
   KeyPointSet derived{};
   ScaleFaceModel(landmarks, controlPoints, derived, factor);
-  if (CKalyraView* view = GetKalyraView()) view->keyPoints = derived;
+  if (targetView) targetView->keyPoints = derived;
 }
 
 int FaceLandmarkObject::ResampleOutline(const POINT* in, int n, int m, POINT* out) {
@@ -21,7 +20,7 @@ int FaceLandmarkObject::ResampleOutline(const POINT* in, int n, int m, POINT* ou
 }
 
 void FaceLandmarkObject::DeriveLandmarksFromDetected() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = targetView;
   if (!view) return;
   view->landmarks = landmarks;
   view->controlPoints = controlPoints;
@@ -29,7 +28,7 @@ void FaceLandmarkObject::DeriveLandmarksFromDetected() {
 }
 
 void FaceLandmarkObject::DeriveLandmarksFromManual() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = targetView;
   if (!view) return;
   LandmarksFromControlPoints(controlPoints, view->landmarks);
   view->keyPoints = keyPoints;

@@ -3,6 +3,8 @@
 #pragma once
 #include "kalyra/renderer/LandmarkModel.h"
 
+class CKalyraView;
+
 class FaceLandmarkObject {
  public:
   FaceLandmarkObject();
@@ -14,6 +16,8 @@ class FaceLandmarkObject {
   int manualStep = 0;
   int placingKeyPoints = 0;
   int usedManualPositioning = 0;
+  // The view the derived points go to; its opener sets it (null: the points stay here).
+  CKalyraView* targetView = nullptr;
 
   LandmarkSet& BuildDefaultLandmarkTemplate(LandmarkSet& set, double divisor);
   void ScaleLandmarks(double factor);

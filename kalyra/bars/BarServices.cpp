@@ -12,6 +12,7 @@ void LinkBars(CMainFrame& frame, CBarLeft& left, CBarColor& colors) {
   left.mainFrame = colors.mainFrame = &frame;
   left.kalyraView = colors.kalyraView = frame.view;
   left.colorBar = &colors;
+  if (left.presetPanel) left.presetPanel->mainFrame = &frame;
   if (frame.view) frame.view->SetColorSource(&colors);
 }
 
@@ -41,6 +42,7 @@ bool BarServices::CreateBars(CMainFrame& frame) {
   colorBar.leftBar = &leftBar;
   colorBar.bottomBar = &bottomBar;
   leftBar.recordList = &rightBar.recordList;
+  rightBar.recordList.leftBar = &leftBar;
   leftBar.bottomBar = &bottomBar;
   leftBar.presetSave = &presetSave;
   if (frame.view) frame.view->SetPanelLink(&leftBar.viewSide);

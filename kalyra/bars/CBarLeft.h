@@ -48,6 +48,7 @@ class Region;
 
 class CBarColor;
 struct PresetSaveHooks;
+struct Edition;
 
 class CBarLeft : public CDialogBar {
  public:
@@ -136,6 +137,8 @@ class CBarLeft : public CDialogBar {
   // after the close's question about unsaved makeup; a missing updater is reported and nothing
   // ends.
   void LaunchUpdater();
+  // The installed edition (set by the program; null: one that may update).
+  const Edition* edition = nullptr;
   // The foundation tab's contour tools, as the buttons state them.
   ContourTools contour;
   void ToggleFaceCurve();

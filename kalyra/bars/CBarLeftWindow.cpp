@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/Edition.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/bars/CBarColor.h"
@@ -245,7 +246,7 @@ void CBarLeft::SelectLensSide(int side) {
 }
 
 void CBarLeft::LaunchUpdater() {
-  if (theApp.alreadyUpToDate) {
+  if (edition && edition->alreadyUpToDate) {
     AfxMessageBox(L"软件已是最新版本！", MB_OK);
     return;
   }
@@ -258,8 +259,9 @@ void CBarLeft::LaunchUpdater() {
   }
   // The program ends for the updater: unsaved makeup is asked about as at a close.
   if (CMainFrame* frame = mainFrame; frame && !frame->MayClose()) return;
-  const auto started = reinterpret_cast<INT_PTR>(
-      ::ShellExecute(nullptr, nullptr, path.GetString(), theApp.appKey.GetString(), nullptr, SW_SHOW));
+  const CString key = edition ? edition->appKey : CString();
+  const auto started =
+      reinterpret_cast<INT_PTR>(::ShellExecute(nullptr, nullptr, path.GetString(), key.GetString(), nullptr, SW_SHOW));
   if (started <= 32) {
     AfxMessageBox(L"升级程序无法启动！", MB_OK);
     return;
@@ -354,8 +356,8 @@ void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
     DrawSkin(g, s.left_vertical_list, CRect(-1, y, T, y + separatorHeight));
   for (int j = 0; j < 3; ++j) {
     const PanelButton& b = window.actionButtons[j];
-    SkinImage look = j == static_cast<int>(LeftBarAction::Update) && theApp.alreadyUpToDate ? b.highlightImage
-                                                                                          : b.currentImage;
+    const bool upToDate = edition && edition->alreadyUpToDate;
+    SkinImage look = j == static_cast<int>(LeftBarAction::Update) && upToDate ? b.highlightImage : b.currentImage;
     DrawSkin(g, look, b.rect);
     DrawCaption(g, b.text, context.pens.font12, context.pens.brushBlack, b.rect.left + 10, b.rect.top + 7);
   }

@@ -118,7 +118,7 @@ void CChildDlgRecord::ClearAllMakeup() {
   CKalyraView* view = kalyraView;
   if (!view) return;
   view->RemoveAllMakeup();
-  auto* left = LeftBarViewSide::BarOf(GetLeftBar());
+  CBarLeft* left = leftBar;
   if (!left) return;
   // The photo has its own brows again: the next automatic brows cover them anew.
   if (left->brows.browPanel) left->brows.browPanel->leftBrowCovered = left->brows.browPanel->rightBrowCovered = 0;
@@ -142,7 +142,7 @@ void CChildDlgRecord::SelectRecord(int index) {
     strengthSlider.SetPos(history.visibleRecords[history.selectedRecord]->strength);
     strengthSlider.RenderBitmap();
   }
-  if (auto* left = LeftBarViewSide::BarOf(GetLeftBar()); left && sw.tab >= 0) {
+  if (CBarLeft* left = leftBar; left && sw.tab >= 0) {
     if (sw.lipMode >= 0) left->lipMode = static_cast<LipMode>(sw.lipMode);
     left->SelectFeatureTab(sw.tab);
     if (sw.foundationMode >= 0) left->SelectFoundationMode(sw.foundationMode);

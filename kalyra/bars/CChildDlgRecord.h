@@ -15,6 +15,8 @@ inline constexpr int kStrengthSliderId = 3250;
 
 class CKalyraView;
 
+class CBarLeft;
+
 class CChildDlgRecord : public CDialog {
  public:
   explicit CChildDlgRecord(const ProgramContext& context);
@@ -24,6 +26,9 @@ class CChildDlgRecord : public CDialog {
   const ProgramContext& context;
   // The main window's view (null: none; what works on it is skipped). Set when the bars are made.
   CKalyraView* kalyraView = nullptr;
+  // The left bar a selected record switches to its tab and a clear resets (null: none). Set when
+  // the bars are made.
+  CBarLeft* leftBar = nullptr;
 
   struct {
     int cx = 0, cy = 0;

@@ -90,6 +90,7 @@ PresetSaveResult SaveFullMakeupPreset(const PresetSaveRequest& r, CString& name,
 void CBarLeft::SaveFullMakeup() {
   CMainFrame* frame = mainFrame;
   CChildDlgFullMakeup ownPanel(context);
+  ownPanel.mainFrame = frame;
   CChildDlgFullMakeup* panel = presetPanel ? presetPanel : &ownPanel;
   PresetSaveRequest request;
   request.view = kalyraView;

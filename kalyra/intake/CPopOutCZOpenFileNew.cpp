@@ -75,6 +75,11 @@ CPopOutCZOpenFileNew::CPopOutCZOpenFileNew(const ProgramContext& context, CWnd* 
 
 CPopOutCZOpenFileNew::~CPopOutCZOpenFileNew() = default;
 
+void CPopOutCZOpenFileNew::OpenOver(CMainFrame* frame) {
+  mainFrame = frame;
+  targetView = frame ? frame->view : nullptr;
+}
+
 void CPopOutCZOpenFileNew::DoDataExchange(CDataExchange* dx) { COwnDrawDialog::DoDataExchange(dx); }
 
 // ---- Start ------------------------------------------------------------------------------------
@@ -145,7 +150,7 @@ BOOL CPopOutCZOpenFileNew::OnInitDialog() {
   CenterWindow();
   allowDrag = 0;
   // At start-up the main window is not shown yet: nothing to mask.
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->GetSafeHwnd() && frame->IsWindowVisible()) {
+  if (CMainFrame* frame = mainFrame; frame && frame->GetSafeHwnd() && frame->IsWindowVisible()) {
     CRect window;
     GetWindowRect(&window);
     frame->ShowMaskAround(window);
@@ -529,7 +534,7 @@ void CPopOutCZOpenFileNew::ResetSmoothing() {
 }
 
 void CPopOutCZOpenFileNew::Finish() {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = targetView;
   MakeupDocument* doc = DocumentOf(view);
   Gdiplus::Bitmap* finished = smoothing.Photo();
   if (!view || !finished || !croppedPhoto) {
@@ -551,7 +556,7 @@ void CPopOutCZOpenFileNew::Finish() {
     doc->presetPhoto.reset(CloneWholeBitmap(croppedPhoto.get()));
   };
   // The preset worker is stopped before the points change and started on the new photo.
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = mainFrame;
   if (frame && frame->view == view)
     frame->HandOverNewPhoto(setUp);
   else

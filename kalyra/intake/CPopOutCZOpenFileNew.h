@@ -16,6 +16,7 @@
 #include "kalyra/ui/SkinButton.h"
 
 class CKalyraView;
+class CMainFrame;
 struct _IplImage;
 typedef struct _IplImage IplImage;
 
@@ -51,6 +52,11 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   ~CPopOutCZOpenFileNew() override;
 
   OpenPhotoHooks hooks;
+  // The frame the wizard opens over (masked around it) and whose view takes the finished photo
+  // and points (null: the wizard hands nothing over).
+  CMainFrame* mainFrame = nullptr;
+  // Sets mainFrame and the frame's view as the landmark object's target.
+  void OpenOver(CMainFrame* frame);
   // A photo to begin with (a camera shot): the wizard opens on the crop page with it.
   std::unique_ptr<Gdiplus::Bitmap> startPhoto;
 

@@ -97,13 +97,13 @@ BOOL CPopOutFacePos::OnInitDialog() {
   SetWindowPos(nullptr, 0, 0, 712, 606, SWP_NOMOVE | SWP_NOZORDER);
   CenterWindow();
   allowDrag = 0;
-  if (CMainFrame* frame = GetMainFrame()) {
+  if (CMainFrame* frame = mainFrame) {
     CRect window;
     GetWindowRect(&window);
     frame->ShowMaskAround(window);
   }
 
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = mainFrame ? mainFrame->view : nullptr;
   MakeupDocument* doc = DocumentOf(view);
   if (view && doc->workPhoto) {
     const INT w = static_cast<INT>(doc->workPhoto->GetWidth()), h = static_cast<INT>(doc->workPhoto->GetHeight());
@@ -286,7 +286,8 @@ void CPopOutFacePos::OnZoomSliderChanging(NMHDR*, LRESULT* result) {
 
 void CPopOutFacePos::CommitFacePositions() {
   // Without a photo there were no points to edit.
-  if (CKalyraView* view = GetKalyraView(); view && photoCopy) CommitFacePositionsToView(model, *view, GetMainFrame());
+  if (CKalyraView* view = mainFrame ? mainFrame->view : nullptr; view && photoCopy)
+    CommitFacePositionsToView(model, *view, mainFrame);
   EndDialog(IDOK);
 }
 

@@ -18,6 +18,8 @@ enum : UINT {
   ID_FACEPOS_CANCEL = 3206,
 };
 
+class CMainFrame;
+
 class CPopOutFacePos : public COwnDrawDialog {
   DECLARE_DYNAMIC(CPopOutFacePos)
 
@@ -25,6 +27,9 @@ class CPopOutFacePos : public COwnDrawDialog {
   explicit CPopOutFacePos(const ProgramContext& context, CWnd* parent = nullptr);
   ~CPopOutFacePos() override;
 
+  // The frame whose view's points are edited, masked around the dialog; its opener sets it
+  // (null: no photo, nothing to commit).
+  CMainFrame* mainFrame = nullptr;
   FacePosModel model;
   std::unique_ptr<Gdiplus::Bitmap> photoCopy;     // the view's untouched photo, at the working photo's size
   std::unique_ptr<Gdiplus::Bitmap> pointOverlay;  // the step's outlines and dots, photo pixels

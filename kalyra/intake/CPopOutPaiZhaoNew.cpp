@@ -199,7 +199,7 @@ BOOL CPopOutPaiZhaoNew::OnInitDialog() {
       }
     }
   }
-  if (CMainFrame* frame = GetMainFrame()) {
+  if (CMainFrame* frame = mainFrame) {
     CRect window;
     GetWindowRect(&window);
     frame->ShowMaskAround(window);
@@ -597,20 +597,20 @@ void CPopOutPaiZhaoNew::RepaintBottomBar() {
 
 // ---- The opener --------------------------------------------------------------------------------
 
-void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotHandOver& handOver) {
+void RunTakePhoto(const ProgramContext& context, CMainFrame* frame, const CameraShotHandOver& handOver) {
   std::unique_ptr<Gdiplus::Bitmap> shot;
   {
-    CPopOutPaiZhaoNew dialog(context, parent);
+    CPopOutPaiZhaoNew dialog(context, frame);
+    dialog.mainFrame = frame;
     if (dialog.DoModal() == IDOK) shot = std::move(dialog.chosenShot);
   }
-  CMainFrame* frame = GetMainFrame();
   if (frame && frame->maskWnd.m_hWnd) frame->maskWnd.ShowWindow(SW_HIDE);
   if (!shot) return;
   if (handOver) {
     handOver(std::move(shot));
     return;
   }
-  CKalyraView* view = frame ? frame->view : GetKalyraView();
+  CKalyraView* view = frame ? frame->view : nullptr;
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
   view->SetPhoto(shot.get());

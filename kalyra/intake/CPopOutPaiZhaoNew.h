@@ -21,6 +21,8 @@ inline constexpr int kTakePhotoPreview = 1006;
 inline constexpr int kSliderSaturation = 3004, kSliderContrast = 3005, kSliderBrightness = 3006,
                      kSliderPage2First = 3007, kSliderPage2Second = 3008;
 
+class CMainFrame;
+
 class CPopOutPaiZhaoNew : public COwnDrawDialog {
  public:
   explicit CPopOutPaiZhaoNew(const ProgramContext& context, CWnd* parent = nullptr);
@@ -28,6 +30,8 @@ class CPopOutPaiZhaoNew : public COwnDrawDialog {
   CPopOutPaiZhaoNew(const CPopOutPaiZhaoNew&) = delete;
   CPopOutPaiZhaoNew& operator=(const CPopOutPaiZhaoNew&) = delete;
 
+  // The frame the dialog opens over, masked around it (null: no mask).
+  CMainFrame* mainFrame = nullptr;
   CCaptureVideo capture;
   CDlgUpVideo picker{context};
   int openResult = kCaptureNoDevice;
@@ -109,9 +113,9 @@ class CPopOutPaiZhaoNew : public COwnDrawDialog {
   CBrush background_{RGB(236, 240, 241)};
 };
 
-// Opens the take-photo dialog over the main frame and, when a shot was chosen, hands it on: to
-// `handOver` (the open-photo path), or, when none is given, straight to the main frame's view
-// as its photo (its landmarks are then not the shot's). The mask of the main frame is hidden
-// after the dialog, as for every opener.
+// Opens the take-photo dialog over the frame and, when a shot was chosen, hands it on: to
+// `handOver` (the open-photo path), or, when none is given, straight to the frame's view as its
+// photo (its landmarks are then not the shot's). The frame's mask is hidden after the dialog, as
+// for every opener.
 using CameraShotHandOver = std::function<void(std::unique_ptr<Gdiplus::Bitmap> shot)>;
-void RunTakePhoto(const ProgramContext& context, CWnd* parent, const CameraShotHandOver& handOver);
+void RunTakePhoto(const ProgramContext& context, CMainFrame* frame, const CameraShotHandOver& handOver);

@@ -11,10 +11,11 @@
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/win/Dialog.h"
 
-PresetInputs ReadPresetInputs() {
+PresetInputs ReadPresetInputs(const CMainFrame* frame) {
   PresetInputs in;
   in.text = LanguageFileText;
-  if (const MakeupDocument* doc = DocumentOf(GetKalyraView())) {
+  if (!frame) return in;
+  if (const MakeupDocument* doc = DocumentOf(frame->view)) {
     in.face.cp = doc->controlPoints;
     in.face.lm = doc->landmarks;
     in.face.kp = doc->keyPoints;
@@ -24,7 +25,7 @@ PresetInputs ReadPresetInputs() {
       in.settings.photoHeight = static_cast<int>(photo->GetHeight());
     }
   }
-  if (const LeftBarLink* bar = GetLeftBar()) {
+  if (const LeftBarLink* bar = frame->barLeft) {
     in.settings.blushFillMode = bar->BlushMode();
     int angle = 0;
     if (bar->BlushAngle(angle)) in.settings.gradientAngle = angle;
@@ -111,9 +112,11 @@ CChildDlgFullMakeup::CChildDlgFullMakeup(const ProgramContext& context) : contex
 
 CChildDlgFullMakeup::~CChildDlgFullMakeup() = default;
 
+CKalyraView* CChildDlgFullMakeup::View() const { return mainFrame ? mainFrame->view : nullptr; }
+
 Gdiplus::Bitmap* CChildDlgFullMakeup::RenderPreset(Gdiplus::Bitmap* image, int index, double scale, int dx, int dy,
                                                    int full) {
-  const PresetInputs inputs = ReadPresetInputs();
+  const PresetInputs inputs = ReadPresetInputs(mainFrame);
   return RenderPresetWith(inputs, image, index, {scale, dx, dy}, full);
 }
 
@@ -261,7 +264,7 @@ bool CChildDlgFullMakeup::RemovePreset(int index) {
 }
 
 void CChildDlgFullMakeup::LeaveWholePhotoView() {
-  if (CKalyraView* view = GetKalyraView()) view->LeaveWholePhoto();
+  if (CKalyraView* view = View()) view->LeaveWholePhoto();
 }
 
 void CChildDlgFullMakeup::ShowPreviousPage() {
@@ -280,7 +283,7 @@ void CChildDlgFullMakeup::ShowNextPage() {
 
 std::unique_ptr<PresetRenderJob> CChildDlgFullMakeup::MakeRenderJob() {
   runStore_ = std::make_shared<RunStore>();
-  auto job = std::make_unique<RenderJob>(ReadPresetInputs(), runStore_);
+  auto job = std::make_unique<RenderJob>(ReadPresetInputs(mainFrame), runStore_);
   job->liquidType = liquidType;
   return job;
 }
@@ -326,7 +329,7 @@ void CChildDlgFullMakeup::FinishThumbnailRun(std::unique_ptr<PresetRenderJob> jo
 void CChildDlgFullMakeup::OnTimer(UINT_PTR id) {
   if (id == kLoadingTimer) {
     // A run that rendered nothing (no face to crop) delivers nothing: the animation stops with it.
-    const CMainFrame* frame = GetMainFrame();
+    const CMainFrame* frame = mainFrame;
     if (!browser.AnyPending() || (frame && frame->presetPanel == this && !frame->presetWorker.Running())) {
       KillTimer(kLoadingTimer);
       Repaint();
@@ -338,7 +341,7 @@ void CChildDlgFullMakeup::OnTimer(UINT_PTR id) {
     return;
   }
   if (id == kSweepTimer) {
-    CKalyraView* view = GetKalyraView();
+    CKalyraView* view = View();
     if (!view) {
       KillTimer(kSweepTimer);
       return;
@@ -361,7 +364,7 @@ void CChildDlgFullMakeup::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CChildDlgFullMakeup::OnLButtonDown(UINT flags, CPoint p) {
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->tipWnd.m_hWnd && ::IsWindowVisible(frame->tipWnd.m_hWnd))
+  if (CMainFrame* frame = mainFrame; frame && frame->tipWnd.m_hWnd && ::IsWindowVisible(frame->tipWnd.m_hWnd))
     frame->tipWnd.ShowWindow(SW_HIDE);
   LeaveWholePhotoView();
   for (const CRect& r : layout.slots)
@@ -370,7 +373,7 @@ void CChildDlgFullMakeup::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CChildDlgFullMakeup::ShowPresetTip(const PresetClick& click) {
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = mainFrame;
   if (!frame || !frame->tipWnd.m_hWnd) return;
   POINT at = browser.hoverPoint;
   ClientToScreen(&at);
@@ -418,7 +421,7 @@ void CChildDlgFullMakeup::OnLButtonUp(UINT flags, CPoint p) {
 
 void CChildDlgFullMakeup::ApplyClickedPreset(int n) {
   Bars().ShowHistoryPane();
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = View();
   MakeupDocument* doc = DocumentOf(view);
   if (!view) return;
   doc->ShowEyelids(false);
@@ -429,7 +432,7 @@ void CChildDlgFullMakeup::ApplyClickedPreset(int n) {
 }
 
 void CChildDlgFullMakeup::ApplyPreset(int n) {
-  CKalyraView* view = GetKalyraView();
+  CKalyraView* view = View();
   MakeupDocument* doc = DocumentOf(view);
   if (!view || !doc->workPhoto || n < 0 || n >= kPresetCapacity) return;
   const int total = PresetComponentCount(PresetFilePath(n));

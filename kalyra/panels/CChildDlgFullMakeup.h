@@ -22,6 +22,7 @@ inline constexpr UINT_PTR kLoadingTimer = 2;
 inline constexpr int kLoadingFrameLimit = 20;
 
 class CKalyraView;
+class CMainFrame;
 
 class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
  public:
@@ -73,6 +74,9 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   // What the bars do for the panel (history list, left bar, colour bar); set by the bars, null
   // while there are none.
   PresetApplyLink* barLink = nullptr;
+  // The frame the panel works in (its view, tip window and preset worker); set by the bars, null
+  // while there is none.
+  CMainFrame* mainFrame = nullptr;
 
   // Tab 0 all, 1 built-in, 2 user: lists the tab's presets, page 0; nothing while the worker has
   // thumbnails to deliver.
@@ -140,6 +144,7 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   void Repaint();
   void MarkTabs();
   void LeaveWholePhotoView();
+  CKalyraView* View() const;
   void ShowPresetTip(const PresetClick& click);
   // The store the running job renders into; each preset's records are copied out as it arrives.
   struct RunStore;
@@ -149,8 +154,9 @@ class CChildDlgFullMakeup : public CDialog, public PresetThumbnailPanel {
   DECLARE_MESSAGE_MAP()
 };
 
-// The face, settings and texts of the main window's view, left bar and panels now.
-PresetInputs ReadPresetInputs();
+// The face, settings and texts of the frame's view, left bar and panels now (no frame: the
+// defaults).
+PresetInputs ReadPresetInputs(const CMainFrame* frame);
 // The panel's dialog template (a child, not visible), registered once.
 void RegisterFullMakeupTemplate();
 // The preset layers of the view's slots.

@@ -1,6 +1,5 @@
 #include "kalyra/program/ProgramServices.h"
 
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/effects/CPopOutRecoFail.h"
 #include "kalyra/effects/CPopOutSuggestion.h"
@@ -9,9 +8,11 @@
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
 #include "kalyra/intake/MakeupProjectReader.h"
+#include "kalyra/program/ProgramApp.h"
 
 ProgramServices::ProgramServices(const ProgramContext& context)
     : BarServices(context), seasonColorTest(context), reshape(context), photoEffects(context), facePositions(context) {
+  leftBar.edition = &theApp.edition;
   presetSave.askName = [this](CString& name) {
     CPopoutSaveMakeupTip prompt(this->context);
     if (prompt.DoModal() != IDOK) return false;
@@ -31,7 +32,10 @@ ProgramServices::ProgramServices(const ProgramContext& context)
     photoEffects.mainFrame = leftBar.mainFrame;
     photoEffects.DoModal();
   };
-  tools[static_cast<int>(TopBarTool::FacePosition)] = [this] { facePositions.DoModal(); };
+  tools[static_cast<int>(TopBarTool::FacePosition)] = [this] {
+    facePositions.mainFrame = leftBar.mainFrame;
+    facePositions.DoModal();
+  };
 }
 
 void ProgramServices::RunSuggestion() {
@@ -51,12 +55,13 @@ std::optional<WebTipSettings> ProgramServices::DailyWebTipUpdate() {
 }
 
 void ProgramServices::RunTakePhoto() {
-  ::RunTakePhoto(context, AfxGetMainWnd(),
+  ::RunTakePhoto(context, leftBar.mainFrame,
                  [this](std::unique_ptr<Gdiplus::Bitmap> shot) { RunWizard(std::move(shot)); });
 }
 
 void ProgramServices::RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
   CPopOutCZOpenFileNew wizard(context);
+  wizard.OpenOver(leftBar.mainFrame);
   wizard.startPhoto = std::move(startPhoto);
   // A new photo: the first tabs, the blush's default angle, the panels' per-photo points.
   wizard.hooks.selectFirstTabs = [this] {
@@ -71,8 +76,8 @@ void ProgramServices::RunWizard(std::unique_ptr<Gdiplus::Bitmap> startPhoto) {
                           failed.exampleChosen};
   };
   wizard.hooks.loadMakeupProject = [this](const CString& path) {
-    if (CMainFrame* frame = GetMainFrame()) OpenMakeupProject(path, *frame, &projectReplay);
+    if (CMainFrame* frame = leftBar.mainFrame) OpenMakeupProject(path, *frame, &projectReplay);
   };
   wizard.DoModal();
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->maskWnd.GetSafeHwnd()) frame->maskWnd.ShowWindow(SW_HIDE);
+  if (CMainFrame* frame = leftBar.mainFrame; frame && frame->maskWnd.GetSafeHwnd()) frame->maskWnd.ShowWindow(SW_HIDE);
 }

@@ -6,8 +6,6 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 
-SkinImages& skinImages = *new SkinImages;
-
 namespace {
 
 // The file prefix + number + suffix.
@@ -309,9 +307,6 @@ void LoadDialogSkin(SkinImages& table, const CString& folder) { LoadSkinSlots(Di
 void LoadCrosshairImage(SkinImages& table, const CString& folder) {
   LoadSkinSlots(CrosshairSkinSlots(table), folder);
 }
-void LoadMainWndSkin(const CString& folder) { LoadMainWndSkin(skinImages, folder); }
-void LoadDialogSkin(const CString& folder) { LoadDialogSkin(skinImages, folder); }
-void LoadCrosshairImage(const CString& folder) { LoadCrosshairImage(skinImages, folder); }
 
 void RecolorThemeSlots(SkinImages& table, const CString& folder, int dR, int dG, int dB) {
   for (const SkinSlot& step : ThemeSkinSlots(table)) {

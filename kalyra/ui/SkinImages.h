@@ -73,9 +73,6 @@ struct SkinImages {
   void FreeAll();
 };
 
-// The one table of the program. It is never destroyed: windows may paint until the very end.
-extern SkinImages& skinImages;
-
 // One step of a loader, in loading order: what goes into which slot.
 struct SkinSlot {
   enum Kind {
@@ -97,10 +94,7 @@ std::vector<SkinSlot> CrosshairSkinSlots(SkinImages& table);
 // is missing or cannot be decoded is named on stderr; its slot gets what the step kind says.
 void LoadSkinSlots(const std::vector<SkinSlot>& steps, const CString& folder);
 
-// The start-up loaders on the program's table (and on any table, for tests and tools).
-void LoadMainWndSkin(const CString& folder);
-void LoadDialogSkin(const CString& folder);
-void LoadCrosshairImage(const CString& folder);
+// The start-up loaders on a table.
 void LoadMainWndSkin(SkinImages& table, const CString& folder);
 void LoadDialogSkin(SkinImages& table, const CString& folder);
 void LoadCrosshairImage(SkinImages& table, const CString& folder);

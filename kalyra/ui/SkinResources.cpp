@@ -4,22 +4,6 @@
 
 using Gdiplus::Color;
 
-SkinPens skinPens;
-Gdiplus::Font *&font8 = skinPens.font8, *&font11 = skinPens.font11, *&font12 = skinPens.font12,
-              *&font13 = skinPens.font13, *&font15 = skinPens.font15;
-Gdiplus::Pen *&penSilver1 = skinPens.penSilver1, *&penWhite1 = skinPens.penWhite1, *&penGrey1 = skinPens.penGrey1,
-             *&penOrange2 = skinPens.penOrange2, *&penBlack2 = skinPens.penBlack2, *&penShadow4 = skinPens.penShadow4,
-             *&penPink2 = skinPens.penPink2, *&penSky1 = skinPens.penSky1, *&penSky2 = skinPens.penSky2,
-             *&penAmber2 = skinPens.penAmber2;
-Gdiplus::SolidBrush *&brushBlack = skinPens.brushBlack, *&brushShade = skinPens.brushShade,
-                    *&brushWhite = skinPens.brushWhite, *&brushTeal = skinPens.brushTeal,
-                    *&brushPale = skinPens.brushPale, *&brushGrey = skinPens.brushGrey,
-                    *&brushMidGrey = skinPens.brushMidGrey, *&brushLime = skinPens.brushLime,
-                    *&brushRed = skinPens.brushRed, *&brushDarkGrey = skinPens.brushDarkGrey,
-                    *&brushAmber = skinPens.brushAmber;
-Gdiplus::StringFormat *&formatNear = skinPens.formatNear, *&formatCenter = skinPens.formatCenter,
-                      *&formatFar = skinPens.formatFar;
-
 Gdiplus::Font* MakeSkinFont(const wchar_t* family, float pixels) {
   Gdiplus::FontFamily wanted(family);
   const Gdiplus::FontFamily* use = wanted.IsAvailable() ? &wanted : Gdiplus::FontFamily::GenericSansSerif();
@@ -66,8 +50,6 @@ void CreateSkinPens(SkinPens& p) {
   p.formatCenter = MakeFormat(Gdiplus::StringAlignmentCenter);
   p.formatFar = MakeFormat(Gdiplus::StringAlignmentFar);
 }
-
-void CreateSkinResources() { CreateSkinPens(skinPens); }
 
 void FreeSkinPens(SkinPens& p) {
   for (Gdiplus::Font** f : {&p.font8, &p.font11, &p.font12, &p.font13, &p.font15}) {

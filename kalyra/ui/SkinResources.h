@@ -17,18 +17,6 @@ void CreateSkinPens(SkinPens& pens);
 // Deletes every entry and empties the set (tests and tools; the program's set lives for the whole run).
 void FreeSkinPens(SkinPens& pens);
 
-// The program's set, and its entries by their own names, for the windows not yet handed a context.
-extern SkinPens skinPens;
-extern Gdiplus::Font *&font8, *&font11, *&font12, *&font13, *&font15;
-extern Gdiplus::Pen *&penSilver1, *&penWhite1, *&penGrey1, *&penOrange2, *&penBlack2, *&penShadow4, *&penPink2,
-    *&penSky1, *&penSky2, *&penAmber2;
-extern Gdiplus::SolidBrush *&brushBlack, *&brushShade, *&brushWhite, *&brushTeal, *&brushPale, *&brushGrey,
-    *&brushMidGrey, *&brushLime, *&brushRed, *&brushDarkGrey, *&brushAmber;
-extern Gdiplus::StringFormat *&formatNear, *&formatCenter, *&formatFar;
-
-// Creates the program's set once.
-void CreateSkinResources();
-
 // A font of the family at a pixel size, in the generic sans-serif family when the family is not
 // installed.
 Gdiplus::Font* MakeSkinFont(const wchar_t* family, float pixels);

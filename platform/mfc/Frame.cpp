@@ -216,7 +216,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR, BOOL makeVisible) {
     m_pOnlyDoc = dynamic_cast<CDocument*>(m_pDocClass->CreateObject());
     if (!m_pOnlyDoc) return nullptr;
     m_pOnlyDoc->m_pDocTemplate = this;
-    CObject* made = m_pFrameClass->CreateObject();
+    CObject* made = CreateFrameObject();
     auto* frame = dynamic_cast<CFrameWnd*>(made);
     if (!frame) {
       delete made;

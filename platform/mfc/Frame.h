@@ -122,6 +122,9 @@ class CDocTemplate : public CCmdTarget {
   CDocTemplate(UINT resourceId, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
                const CRuntimeClass* viewClass);
   virtual CDocument* OpenDocumentFile(LPCTSTR path, BOOL makeVisible = TRUE) = 0;
+  // The frame the document opens in; a template whose frame needs more than a default
+  // construction makes it itself.
+  virtual CObject* CreateFrameObject() { return m_pFrameClass->CreateObject(); }
   UINT m_nIDResource;
   const CRuntimeClass* m_pDocClass;
   const CRuntimeClass* m_pFrameClass;

@@ -57,5 +57,20 @@ fail|kalyra/ui/A.cpp|  g.DrawString(page, -1, pens.font12, box, formatCenter, pe
 pass|kalyra/bars/A.cpp|  g.DrawString(page, -1, pens.font12, box, pens.formatCenter, pens.brushTeal);
 fail|kalyra/app/A.cpp|      p.brushPen = penOrange2;
 fail|kalyra/app/A.cpp|  const Gdiplus::Pen* pink_ = penPink2 ? penPink2 : &ownPink_;
+fail|kalyra/bars/A.cpp|  if (theApp.alreadyUpToDate) return;
+fail|kalyra/app/A.h|extern CKalyraApp theApp;
+pass|kalyra/program/A.cpp|  leftBar.edition = &theApp.edition;
+pass|kalyra/main.cpp|  theApp.frameServices = &bars;
+pass|kalyra/bars/A.cpp|  if (edition && edition->alreadyUpToDate) return;
+fail|kalyra/app/A.cpp|  if (CKalyraView* view = GetKalyraView()) view->Invalidate();
+fail|kalyra/intake/A.cpp|  CMainFrame* frame = GetMainFrame ();
+pass|kalyra/panels/A.cpp|  CMainFrame* frame = mainFrame;
+pass|kalyra/program/A.cpp|  if (CMainFrame* frame = GetMainFrame()) frame->Invalidate();
+fail|kalyra/app/A.cpp|  p.handle = skinImages.before_after_handle;
+fail|kalyra/ui/A.cpp|SkinImages& skinImages = *new SkinImages;
+fail|kalyra/app/tests/A_test.cpp|  const ProgramContext context{skinImages, skinPens};
+pass|kalyra/app/A.cpp|  p.handle = context.images.before_after_handle;
+pass|kalyra/app/A.cpp|  void LoadInto(SkinImages& ownSkinImages);
+pass|kalyra/program/A.cpp|SkinImages& skinImages = *new SkinImages;
 CASES
 exit $((failures > 0))

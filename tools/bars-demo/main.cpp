@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "FrameDemo.h"
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/bars/BarPainting.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/ui/SkinButton.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -181,11 +182,12 @@ int main(int argc, char** argv) {
       in.clearButton = &shot.clear;
       PaintHistoryList(list.Graphics(), Context(), shot.model, in);
       canvas.Graphics().DrawImage(&list.Bitmap(), r.left, r.top, r.Width(), r.Height());
-      if (brushWhite) canvas.Graphics().FillRectangle(brushWhite, layout.indexPane.left, layout.indexPane.top,
-                                                      layout.indexPane.Width(), layout.indexPane.Height());
-    } else if (brushWhite) {
+      if (Gdiplus::SolidBrush* white = Context().pens.brushWhite)
+        canvas.Graphics().FillRectangle(white, layout.indexPane.left, layout.indexPane.top, layout.indexPane.Width(),
+                                        layout.indexPane.Height());
+    } else if (Gdiplus::SolidBrush* white = Context().pens.brushWhite) {
       const CRect& r = layout.consultantPane;
-      canvas.Graphics().FillRectangle(brushWhite, r.left, r.top, r.Width(), r.Height());
+      canvas.Graphics().FillRectangle(white, r.left, r.top, r.Width(), r.Height());
     }
     const std::wstring path = prefix + (pane == 0 ? L"-right-history.png" : L"-right-consultant.png");
     report(Save(canvas, path), path);

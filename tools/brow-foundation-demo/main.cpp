@@ -19,6 +19,7 @@
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/bars/CChildDlgRecord.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/testing/ImageFiles.h"
@@ -34,7 +35,7 @@
 namespace {
 
 struct Session {
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
@@ -43,11 +44,13 @@ struct Session {
 
   Session() {
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barColor = &colorBar;
     frame.barLeft = &bar.viewSide;
     SetMainFrame(&frame);
     LinkBars(frame, bar, colorBar);
     bar.recordList = &records;
+    records.leftBar = &bar;
     colorBar.leftBar = &bar;
     records.history.clientHeight = 2000;
     records.history.sliderHeight = 16;

@@ -1,3 +1,4 @@
+#include "kalyra/program/ProgramSkin.h"
 #include "tools/common/ToolFace.h"
 
 #include <opencv2/core/core_c.h>
@@ -11,6 +12,7 @@
 
 #include "foundation/imaging/BitmapConversions.h"
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/FrameServices.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/renderer/FaceBridge.h"
 #include "kalyra/testing/ImageFiles.h"
@@ -102,6 +104,15 @@ ProgramContext& ToolContext() {
   static ProgramContext context{skinImages, skinPens};
   context.programFolder = AppFolderPath;
   return context;
+}
+
+FrameServices& ToolFrameServices() {
+  class Services : public FrameServices {
+   public:
+    const ProgramContext& Context() override { return ToolContext(); }
+  };
+  static Services services;
+  return services;
 }
 
 bool WantsHelp(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 
 class CPopOutCZOpenFileNew;
+class FrameServices;
 struct ProgramContext;
 
 // Starts the face libraries with the "lankor.dat" of `folder` (they read it from the working
@@ -32,6 +33,9 @@ void LoadProgramSkins(const std::string& programFolder);
 // The context the tools hand the program's windows: the program's skin tables, which a tool loads
 // as the program does, and the program folder AppFolderPath names at the call.
 ProgramContext& ToolContext();
+// Services for a tool's frame: nothing above the frame, and ToolContext() as its context, so that
+// the frame and its view paint with the skin the tool loaded.
+FrameServices& ToolFrameServices();
 // Whether the command line asks for usage ("--help" or "-h" as the only argument).
 bool WantsHelp(int argc, char** argv);
 // True when the path names a JPEG file (".jpg" or ".jpeg", any case); tools write JPEG then, else PNG.

@@ -20,6 +20,7 @@
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/presets/PresetMaterials.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/ui/SkinImages.h"
 #include "platform/core/CodePage.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   MakeupSession s;
   s.photoPath = argv[1];
   s.frame.view = &s.view;
+  s.view.mainFrame = &s.frame;
   s.frame.barColor = &s.colorBar;
   s.frame.barLeft = &s.bar.viewSide;
   SetMainFrame(&s.frame);
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && !ParseInt(argv[3], 0, w, split)) return 2;
 
   CPopOutCZOpenFileNew wizard{ToolContext()};
+
+  wizard.OpenOver(&s.frame);
   // No face found: the default face model goes on, as the program does after a cancelled search.
   SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "compose-view", argv[1], true);
   ComputeFaceRect(&s.view.controlPoints[0], w, h, s.view.faceRect);

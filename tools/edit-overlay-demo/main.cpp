@@ -17,6 +17,7 @@
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/app/ViewPanelLink.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
   DemoPanels panels;
   s.photoPath = argv[1];
   s.frame.view = &s.view;
+  s.view.mainFrame = &s.frame;
   s.frame.barColor = &s.colorBar;
   s.frame.barLeft = &s.bar.viewSide;
   s.view.panelLink = &panels;
@@ -166,6 +168,7 @@ int main(int argc, char** argv) {
   if (!photo || !FitPhotoHeight(photo)) return 1;
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
   CPopOutCZOpenFileNew wizard{ToolContext()};
+  wizard.OpenOver(&s.frame);
   // No face found: the default face model goes on, as the program does after a cancelled search.
   SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "edit-overlay-demo", argv[1], true);
   ComputeFaceRect(&s.view.controlPoints[0], w, h, s.view.faceRect);

@@ -10,7 +10,7 @@
 
 #include "LeftBarDemo.h"
 #include "foundation/imaging/BrushStroke.h"
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "platform/core/CodePage.h"

@@ -32,15 +32,17 @@ int main(int argc, char** argv) {
   const std::string lashes = argc == 7 ? argv[5] : "jiemao02-l.jpg";
   const std::string lensFile = argc == 7 ? argv[6] : "lens12.png";
 
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   CBarLeft bar{ToolContext()};
   CBarColor colorBar{ToolContext()};
   CChildDlgRecord records{ToolContext()};
   frame.view = &view;
+  view.mainFrame = &frame;
   frame.barColor = &colorBar;
   frame.barLeft = &bar.viewSide;
   bar.recordList = &records;
+  records.leftBar = &bar;
   colorBar.leftBar = &bar;
   records.history.clientHeight = 600;
   records.history.sliderHeight = 16;
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Gdiplus::Bitmap> photo(LoadArgbBitmap(argv[1]));
   if (!photo || !FitPhotoHeight(photo)) return 1;
   CPopOutCZOpenFileNew wizard{ToolContext()};
+  wizard.OpenOver(&frame);
   if (!SetUpFaceModel(wizard, photo.get(), EYES_DEMO_PROGRAM_FOLDER, "eyes-demo", argv[1], false)) return 1;
   view.faceRegion.reset(ClosedCurveRegion(view.landmarks.data(), 28));
   view.originalPhoto.reset(CloneWholeBitmap(photo.get()));

@@ -19,6 +19,7 @@
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/bars/BarServices.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/testing/ImageFiles.h"
 #include "kalyra/ui/SkinImages.h"
@@ -107,11 +108,12 @@ int main(int argc, char** argv) {
     return WantsHelp(argc, argv) ? 0 : 2;
   }
   const std::string outDir = argv[2];
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
   frame.view = &view;
+  view.mainFrame = &frame;
   frame.barColor = &colorBar;
   frame.barLeft = &bar.viewSide;
   view.panelLink = &bar.viewSide;
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
   }
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
   CPopOutCZOpenFileNew wizard{ToolContext()};
+  wizard.OpenOver(&frame);
   if (!SetUpFaceModel(wizard, photo.get(), EYESHADOW_DEMO_PROGRAM_FOLDER, "eyeshadow-demo", argv[1], true)) return 1;
   view.clientSize.cx = w;
   view.clientSize.cy = h;

@@ -71,10 +71,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "face-model: the face libraries did not start (model %s)\n", model.c_str());
 
   CKalyraView view;
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   frame.view = &view;
+  view.mainFrame = &frame;
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard{ToolContext()};
+  wizard.OpenOver(&frame);
   int rect[4] = {};
   if (!LocateLandmarks(photo.get(), wizard.landmarks, rect)) {
     std::fprintf(stderr, "face-model: no face found\n");

@@ -19,6 +19,7 @@
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/intake/CPopOutFacePos.h"
 #include "kalyra/intake/FacePosOverlay.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
@@ -41,11 +42,13 @@ int main(int argc, char** argv) {
   if (const int code = OpenDemoPhoto(argc, argv, "facepos-demo", photo); code >= 0) return code;
   const std::filesystem::path outDir = argv[2];
 
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   frame.view = &view;
+  view.mainFrame = &frame;
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard{ToolContext()};
+  wizard.OpenOver(&frame);
   SetUpFaceModel(wizard, photo.get(), FACEPOS_DEMO_PROGRAM_FOLDER, "facepos-demo", argv[1], true);
   const int w = static_cast<int>(photo->GetWidth()), h = static_cast<int>(photo->GetHeight());
   view.basePhoto.reset(photo->Clone(0, 0, w, h, PixelFormat32bppARGB));
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
   after.SelectStep(4);
   after.mousePoint = POINT{-100, -100};
   Gdiplus::Bitmap overlay(w, h, PixelFormat32bppARGB);
-  DrawFacePosOverlay(overlay, after, penPink2);
+  DrawFacePosOverlay(overlay, after, ToolContext().pens.penPink2);
   Gdiplus::Bitmap picture(w, h, PixelFormat32bppARGB);
   {
     Gdiplus::Graphics g(&picture);

@@ -24,7 +24,6 @@ void RunTicks(DisplayRun& run, TIMERPROC tick) {
 
 int CloseDisplayRun(DisplayRun& run, const char* tool, const char* success) {
   if (IsWindow(run.frame->m_hWnd)) DestroyWindow(run.frame->m_hWnd);
-  theApp.frameServices = nullptr;
   for (const std::string& shot : run.shots) std::printf("wrote %s\n", shot.c_str());
   std::printf("%s on the display: %s\n", tool, run.failure.empty() ? success : run.failure.c_str());
   return run.failure.empty() ? 0 : 1;

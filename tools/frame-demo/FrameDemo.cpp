@@ -5,6 +5,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CDlgTipSaveas.h"
 #include "kalyra/app/FrameResources.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
@@ -66,8 +67,7 @@ CMainFrame* MakeDemoFrame(DemoServices& services) {
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
-  theApp.frameServices = &services;
-  auto* frame = new CMainFrame;
+  auto* frame = new CMainFrame(services);
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(CKalyraView);
   if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context)) return nullptr;
@@ -122,7 +122,6 @@ SessionResult RunScriptedSession(const std::filesystem::path& runtime, const std
   frame->SendMessage(WM_CLOSE);
   result.stayedOpen = IsWindow(main) != FALSE;
   if (IsWindow(main)) DestroyWindow(main);
-  theApp.frameServices = nullptr;
   return result;
 }
 

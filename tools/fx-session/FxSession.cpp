@@ -9,6 +9,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/app/FaceLandmarkObject.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/core/Path.h"
@@ -47,7 +48,7 @@ Stage::Stage(const std::filesystem::path& runtime) : folder(runtime) {
   if (view) {
     FaceLandmarkObject landmarks;
     CString problem;
-    GiveViewDefaultModel(*view, landmarks, AppFolderPath, &problem);
+    GiveViewDefaultModel(*view, frame, landmarks, AppFolderPath, &problem);
   }
   frame->ShowWindow(SW_SHOWNORMAL);
   frame->UpdateWindow();

@@ -1,9 +1,10 @@
 #include "LeftBarDemo.h"
 
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/app/StartupRules.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -31,8 +32,9 @@ CMainFrame* MakeBarFrame(BarServices& bars, std::unique_ptr<CKalyraDoc>& documen
   CreateSkinResources();
   LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+  // The demos and their tests reach the bars through the application object.
   theApp.frameServices = &bars;
-  auto* frame = new CMainFrame;
+  auto* frame = new CMainFrame(bars);
   CCreateContext context;
   context.m_pNewViewClass = RUNTIME_CLASS(CKalyraView);
   // The view draws only with a document, as the program's document template gives it.

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "LeftBarDemo.h"
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/ui/SkinImages.h"
 #include "platform/core/CodePage.h"

@@ -84,10 +84,11 @@ std::vector<PanelShot> RunPanelShots(const std::filesystem::path& runtime, const
   const CString savedFolder = AppFolderPath;
   const CString program = CString(platform::ProgramPath(runtime.string()).c_str());
   AppFolderPath = program + L"\\";
-  CreateSkinResources();
-  LoadMainWndSkin(AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
-  LoadDialogSkin(AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
-  const ProgramContext context{skinImages, skinPens, AppFolderPath};
+  OwnProgramContext own(AppFolderPath);
+  CreateSkinPens(own.pens);
+  LoadMainWndSkin(own.images, AppFolderPath + L"\\SkinBag\\Default\\MainWnd\\");
+  LoadDialogSkin(own.images, AppFolderPath + L"\\SkinBag\\Default\\DialogSkin\\");
+  const ProgramContext& context = own.context;
   {
     Session s;
     s.photo.reset(Gdiplus::Bitmap::FromFile(AppFolderPath + L"\\Default Pic\\model-default.jpg"));
@@ -122,7 +123,6 @@ std::vector<PanelShot> RunPanelShots(const std::filesystem::path& runtime, const
       shots.push_back(Shoot(s, style, kStylePanelTemplate, 190, 420, library + g.folder, g.name, prefix));
     }
   }
-  skinImages.FreeAll();
   AppFolderPath = savedFolder;
   return shots;
 }

@@ -17,6 +17,7 @@
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/effects/CPopOutSeasonColorTest.h"
 #include "kalyra/effects/CPopoutDlgZRWebTip.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
@@ -88,11 +89,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "popout-demo: cannot read %s\n", argv[2]);
       return 1;
     }
-    CMainFrame frame;
+    CMainFrame frame{ToolFrameServices()};
     CKalyraView view;
     frame.view = &view;
+    view.mainFrame = &frame;
     SetMainFrame(&frame);
     CPopOutCZOpenFileNew wizard{ToolContext()};
+    wizard.OpenOver(&frame);
     SetUpFaceModel(wizard, photo.get(), POPOUT_DEMO_PROGRAM_FOLDER, "popout-demo", argv[2], true);
     view.SetPhoto(photo.get());
     view.eyeShadowLayer[0].image.reset(LoadArgbBitmap(std::string(POPOUT_DEMO_PROGRAM_FOLDER) + "/Shangzhuang/Yanying/png/dan-01-1.png"));

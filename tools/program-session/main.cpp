@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/CPopOutTipSave.h"
@@ -37,6 +37,7 @@
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
 #include "kalyra/panels/CPopOutManageMakeUp.h"
 #include "kalyra/program/ProgramServices.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/LandmarkModel.h"
 #include "platform/backend/gtk/Desktop.h"
 #include "platform/backend/gtk/GtkDesktop.h"
@@ -552,7 +553,7 @@ struct Program {
     theApp.context = nullptr;
     platform::SetProgramFolderForTesting(L"");
   }
-  CMainFrame* Frame() { return GetMainFrame(); }
+  CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
   ProgramFolder folder;
   Session session;

@@ -64,6 +64,7 @@ bool DrawTemplate(MakeupSession& s) {
 bool Brows(MakeupSession& s, const std::string& value) {
   s.bar.brows.browPanel = &BrowPanel();
   s.bar.presetPanel = &PresetPanel();
+  PresetPanel().mainFrame = &s.frame;
   if (value == "computed") {
     BrowPanel().currentTab = 1;
     g_template.clear();

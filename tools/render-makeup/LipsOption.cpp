@@ -63,6 +63,7 @@ bool Lips(MakeupSession& s, const std::string& value) {
   platform::SetProgramFolderForTesting(platform::Utf8ToWide(g_highlights + "/"));
   CChildDlgMouth& g_panel = s.bar.panelSet.lipsPanel;
   s.bar.presetPanel = &PresetPanel();
+  PresetPanel().mainFrame = &s.frame;
   s.colorBar.activeColor = 0;
   s.colorBar.currentRed[0] = g_colour[0];
   s.colorBar.currentGreen[0] = g_colour[1];

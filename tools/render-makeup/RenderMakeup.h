@@ -33,7 +33,7 @@ struct MakeupSession {
   MakeupSession(const MakeupSession&) = delete;
   MakeupSession& operator=(const MakeupSession&) = delete;
 
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;  // workPhoto, originalPhoto, faceRegion and the face model are set
   CBarLeft bar{ToolContext()};
   CBarColor colorBar{ToolContext()};

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   MakeupSession s;
   s.photoPath = argv[1];
   s.frame.view = &s.view;
+  s.view.mainFrame = &s.frame;
   s.frame.barColor = &s.colorBar;
   SetMainFrame(&s.frame);
 
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
   if (!FitPhotoHeight(photo)) return 1;
 
   CPopOutCZOpenFileNew wizard{ToolContext()};
+
+  wizard.OpenOver(&s.frame);
   if (!SetUpFaceModel(wizard, photo.get(), RENDER_MAKEUP_PROGRAM_FOLDER, "render-makeup", argv[1], defaultFace)) return 1;
   // The photo loaders' face region stands in as the area inside the face outline and forehead.
   s.view.faceRegion.reset(ClosedCurveRegion(s.view.landmarks.data(), 28));

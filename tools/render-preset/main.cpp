@@ -129,14 +129,17 @@ int main(int argc, char** argv) {
   if (!FitPhotoHeight(photo)) return 1;
 
   CKalyraView view;
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   frame.view = &view;
+  view.mainFrame = &frame;
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard{ToolContext()};
+  wizard.OpenOver(&frame);
   if (!SetUpFaceModel(wizard, photo.get(), RENDER_PRESET_PROGRAM_FOLDER, "render-preset", args[0], defaultFace)) return 1;
   view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
 
   CChildDlgFullMakeup panel{ToolContext()};
+  panel.mainFrame = &frame;
   FaceCrop crop = CropFace(photo.get(), view.landmarks);
   if (!crop.image) {
     std::fprintf(stderr, "render-preset: the face is too small for a thumbnail\n");

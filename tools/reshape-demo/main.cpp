@@ -20,6 +20,7 @@
 #include "kalyra/app/StartupRules.h"
 #include "kalyra/effects/CPopOutReshape.h"
 #include "kalyra/effects/ReshapeModel.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/ui/SkinImages.h"
 #include "platform/backend/headless/HeadlessDesktop.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
@@ -73,7 +74,7 @@ bool PanelShot(CKalyraView& view, int slider, const std::filesystem::path& path)
   platform::headless::HeadlessDesktop desk(1280, 800, 40);
   LoadProgramSkins(RESHAPE_DEMO_PROGRAM_FOLDER);
   CPopOutReshape panel{ToolContext()};
-  panel.mainFrame = GetMainFrame();
+  panel.mainFrame = view.mainFrame;
   bool saved = false;
   desk.Script([&] {
     COwnDrawSliderCtrl& s = panel.sliders[slider];
@@ -106,11 +107,13 @@ int main(int argc, char** argv) {
   if (const int code = OpenDemoPhoto(argc, argv, "reshape-demo", photo); code >= 0) return code;
   const std::filesystem::path outDir = argv[2];
 
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   frame.view = &view;
+  view.mainFrame = &frame;
   SetMainFrame(&frame);
   CPopOutCZOpenFileNew wizard{ToolContext()};
+  wizard.OpenOver(&frame);
   // No face found: the default face model goes on, as the program does after a cancelled search.
   SetUpFaceModel(wizard, photo.get(), RESHAPE_DEMO_PROGRAM_FOLDER, "reshape-demo", argv[1], true);
 

@@ -34,7 +34,7 @@ bool Near(COLORREF a, Gdiplus::Color b) {
 // Pixels of the caption strip, between the title and the close button, that show the middle caption
 // piece (stretched sideways only, so each row has the colour of the piece's row).
 int CaptionSkinPixels(const platform::headless::Image& screen, HWND dlg, int* counted) {
-  const SkinImage piece = skinImages.pop_top_m;
+  const SkinImage piece = DemoSkin().pop_top_m;
   RECT w{};
   GetWindowRect(dlg, &w);
   int n = 0;
@@ -99,7 +99,7 @@ int RunOnDisplay(const std::wstring& programFolder, const std::string& screensho
     return 77;
   }
   LoadDemoSkins(programFolder);
-  if (!skinImages.pop_top_m || skinImages.pop_top_m->GetWidth() == 0) {
+  if (!DemoSkin().pop_top_m || DemoSkin().pop_top_m->GetWidth() == 0) {
     std::fprintf(stderr, "skin-demo: the dialog skin did not load\n");
     return 1;
   }
@@ -107,7 +107,7 @@ int RunOnDisplay(const std::wstring& programFolder, const std::string& screensho
   const SIZE screenSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   CDemoMainWnd mainWnd;
   mainWnd.CreateMain(CRect(0, 0, screenSize.cx, screenSize.cy - 40));
-  COwnDrawWnd tip{skinImages};
+  COwnDrawWnd tip{DemoSkin()};
   COwnDrawWndMask mask;
   tip.CreatePopup(&mainWnd, 10, 10, 102030);
   mask.CreatePopup(&mainWnd, 10, 10, 102031);

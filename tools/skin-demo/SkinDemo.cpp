@@ -8,12 +8,22 @@ namespace skindemo {
 
 COLORREF BackgroundAt(int x, int y) { return ((x + y) / 12) % 2 ? RGB(250, 214, 226) : RGB(206, 232, 246); }
 
+SkinImages& DemoSkin() {
+  static SkinImages& images = *new SkinImages;
+  return images;
+}
+
+SkinPens& DemoPens() {
+  static SkinPens& pens = *new SkinPens;
+  return pens;
+}
+
 void LoadDemoSkins(const std::wstring& folder) {
-  CreateSkinResources();
-  if (skinImages.pop_top_m) return;
-  LoadMainWndSkin(CString(folder + L"\\SkinBag\\Default\\MainWnd\\"));
-  LoadDialogSkin(CString(folder + L"\\SkinBag\\Default\\DialogSkin\\"));
-  LoadCrosshairImage(CString(folder + L"\\Res Folder\\"));
+  CreateSkinPens(DemoPens());
+  if (DemoSkin().pop_top_m) return;
+  LoadMainWndSkin(DemoSkin(), CString(folder + L"\\SkinBag\\Default\\MainWnd\\"));
+  LoadDialogSkin(DemoSkin(), CString(folder + L"\\SkinBag\\Default\\DialogSkin\\"));
+  LoadCrosshairImage(DemoSkin(), CString(folder + L"\\Res Folder\\"));
 }
 
 void RegisterSkinDemoTemplate() {
@@ -72,7 +82,7 @@ END_MESSAGE_MAP()
 namespace {
 // The demo's dialogs paint with the skin tables LoadDemoSkins fills.
 const ProgramContext& DemoContext() {
-  static const ProgramContext context{skinImages, skinPens};
+  static const ProgramContext context{DemoSkin(), DemoPens()};
   return context;
 }
 }  // namespace
@@ -91,7 +101,7 @@ void CSkinDemoDialog::DoDataExchange(CDataExchange* dx) {
 BOOL CSkinDemoDialog::OnInitDialog() {
   COwnDrawDialog::OnInitDialog();
   caption = L"妆容预览";
-  const SkinImages& s = skinImages;
+  const SkinImages& s = DemoSkin();
   original.SetImages(s.pz_btnyt_normal, s.pz_btnyt_hover, s.pz_btnyt_down);
   done.SetImages(s.wc_btn_normal1, s.wc_btn_over1, s.wc_btn_down1);
   cancelLook.SetImages(s.qx_btn_normal1, s.qx_btn_over1, s.qx_btn_down1);
@@ -164,7 +174,7 @@ SessionResult RunScriptedSession(const std::wstring& programFolder, const std::w
   SessionResult result;
   CDemoMainWnd mainWnd;
   mainWnd.CreateMain(CRect(0, 0, 1000, 600));
-  COwnDrawWnd tip{skinImages};
+  COwnDrawWnd tip{DemoSkin()};
   COwnDrawWndMask mask;
   tip.CreatePopup(&mainWnd, 10, 10, 102030);
   mask.CreatePopup(&mainWnd, 10, 10, 102031);

@@ -8,6 +8,7 @@
 #include "kalyra/ui/COwnDrawSliderCtrl.h"
 #include "kalyra/ui/COwnDrawTabCtrl.h"
 #include "kalyra/ui/COwnDrawWnd.h"
+#include "kalyra/ui/SkinResources.h"
 #include "kalyra/ui/TransEdit.h"
 
 namespace skindemo {
@@ -21,6 +22,9 @@ COLORREF BackgroundAt(int x, int y);
 
 // Creates the skin resources and loads the skins of a program folder (ending in a backslash).
 void LoadDemoSkins(const std::wstring& programFolder);
+// The demo's skin tables, loaded by LoadDemoSkins as the program loads its own; never destroyed.
+SkinImages& DemoSkin();
+SkinPens& DemoPens();
 void RegisterSkinDemoTemplate();
 
 // The main window the dialog pops up over: a pattern of coloured tiles, so that the mask's dimming

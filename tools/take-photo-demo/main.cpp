@@ -23,6 +23,7 @@
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/intake/CPopOutPaiZhaoNew.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/testing/ImageFiles.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"

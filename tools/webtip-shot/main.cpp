@@ -12,6 +12,7 @@
 
 #include "kalyra/app/CKalyraApp.h"
 #include "kalyra/effects/CPopoutDlgZRWebTip.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
 #include "platform/backend/gtk/Desktop.h"

@@ -20,6 +20,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/ui/SkinImages.h"
 #include "kalyra/ui/SkinResources.h"
@@ -246,11 +247,13 @@ int main(int argc, char** argv) {
     const fs::path photo = folder / "Default Pic" / (std::string(name) + ".jpg");
     const fs::path dir = out / (std::string(name) + (byHand ? "-by-hand" : "") + (onDisplay ? "-display" : ""));
     fs::create_directories(dir);
-    CMainFrame frame;
+    CMainFrame frame{ToolFrameServices()};
     CKalyraView view;
     frame.view = &view;
+    view.mainFrame = &frame;
     SetMainFrame(&frame);
     CPopOutCZOpenFileNew wizard{ToolContext()};
+    wizard.OpenOver(&frame);
     if (byHand) wizard.hooks.locateFace = [](const IplImage*, LandmarkSet&, int*) { return -1; };
     Session session(wizard, photo, dir, display.get(), desk.get());
     if (onDisplay) {

@@ -89,7 +89,7 @@ class SetPhotoTest : public ::testing::Test {
   void SetUp() override {
     frame.barColor = &colorBar;
     view.colorBar = &colorBar;
-    SetMainFrame(&frame);
+    view.mainFrame = &frame;
     view.panelLink = &panels;
     view.clientSize.cx = 800;
     view.clientSize.cy = 600;
@@ -116,7 +116,6 @@ class SetPhotoTest : public ::testing::Test {
     view.ComposeMakeupLayers();
     panels.resets = 0;
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 
   std::vector<MakeupLayer*> AllSlots() {
     std::vector<MakeupLayer*> all = {

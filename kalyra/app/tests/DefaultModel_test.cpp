@@ -16,16 +16,13 @@
 
 namespace {
 
-// A program folder with (or without) a default model picture, and a view that is the main
-// frame's view, as the landmark routines expect.
+// A program folder with (or without) a default model picture, and a view in a frame.
 class DefaultModel : public ::testing::Test {
  protected:
   void SetUp() override {
     frame.view = &view;
-    SetMainFrame(&frame);
     std::filesystem::create_directories(folder.path() / "Default Pic");
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 
  public:
   CString AppFolder() const { return CString(folder.Program("").c_str()); }
@@ -54,7 +51,7 @@ class DefaultModel : public ::testing::Test {
 TEST_F(DefaultModel, TheViewGetsThePictureOnePixelSmallerWithTheTemplatePointsScaledToIt) {
   WritePicture(801, 1001);
   CString problem;
-  ASSERT_TRUE(GiveViewDefaultModel(view, landmarkObject, AppFolder(), &problem));
+  ASSERT_TRUE(GiveViewDefaultModel(view, &frame, landmarkObject, AppFolder(), &problem));
   EXPECT_TRUE(problem.IsEmpty());
   for (Gdiplus::Bitmap* b :
        {view.workPhoto.get(), view.originalPhoto.get(), view.basePhoto.get(), view.loadedPhoto.get(),
@@ -102,7 +99,7 @@ TEST_F(DefaultModel, AViewThatHasAPhotoKeepsIt) {
   view.SetPhoto(&own);
   Gdiplus::Bitmap* before = view.workPhoto.get();
   CString problem;
-  EXPECT_TRUE(GiveViewDefaultModel(view, landmarkObject, AppFolder(), &problem));
+  EXPECT_TRUE(GiveViewDefaultModel(view, &frame, landmarkObject, AppFolder(), &problem));
   EXPECT_EQ(view.workPhoto.get(), before);
   EXPECT_EQ(view.basePhoto.get(), nullptr);
   EXPECT_EQ(view.faceRegion, nullptr);
@@ -126,7 +123,7 @@ TEST_F(DefaultModel, AnUnusablePictureLeavesTheViewEmptyWithOneMessage) {
     std::filesystem::remove(Picture());
     c.make(*this);
     CString problem;
-    EXPECT_FALSE(GiveViewDefaultModel(view, landmarkObject, AppFolder(), &problem)) << c.what;
+    EXPECT_FALSE(GiveViewDefaultModel(view, &frame, landmarkObject, AppFolder(), &problem)) << c.what;
     EXPECT_NE(problem.str().find(L"model-default.jpg"), std::wstring::npos) << c.what;
     EXPECT_EQ(view.workPhoto, nullptr) << c.what;
     EXPECT_EQ(view.basePhoto, nullptr) << c.what;

@@ -58,7 +58,6 @@ class MainFrameWindow : public ::testing::Test {
     platform::SetProgramFolderForTesting(platform::ProgramPath(root.string()) + L"\\");
     savedAppFolder = AppFolderPath;
     AppFolderPath = CString((platform::ProgramPath(root.string()) + L"\\").c_str());
-    theApp.frameServices = &services;
     services.own.context.programFolder = AppFolderPath;
     // The skin's sizes; each system button face in a colour of its own.
     SkinImages& s = skin;
@@ -80,14 +79,13 @@ class MainFrameWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (frame && IsWindow(main)) DestroyWindow(main);
-    theApp.frameServices = nullptr;
     AppFolderPath = savedAppFolder;
     platform::SetProgramFolderForTesting(L"");
     std::filesystem::remove_all(root);
   }
 
   void Make() {
-    frame = new CMainFrame;
+    frame = new CMainFrame(services);
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CKalyraView);
     ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, &context));
@@ -259,6 +257,19 @@ TEST_F(MainFrameWindow, AReleaseOnCloseAfterAPressElsewhereDoesNotClose) {
   desk.Press(close.x - 300, close.y + 300);
   desk.Release(close.x, close.y);
   EXPECT_TRUE(IsWindow(main));
+}
+
+// Nothing is looked up: the tip window, the view and its compare handle take the skin of the
+// services the frame was made with, and the view knows the frame it shows in.
+TEST_F(MainFrameWindow, TheFrameItsTipAndItsViewUseTheServicesTheFrameWasMadeWith) {
+  skin.btn_dlg_bg = Solid(40, 20, 10, 20, 30);
+  skin.before_after_handle = Solid(12, 30, 30, 20, 10);
+  Make();
+  EXPECT_EQ(frame->services, &services);
+  EXPECT_EQ(frame->tipWnd.linkButton.normal, skin.btn_dlg_bg);
+  ASSERT_NE(frame->view, nullptr);
+  EXPECT_EQ(frame->view->mainFrame, frame);
+  EXPECT_EQ(frame->view->SplitHandle(), skin.before_after_handle);
 }
 
 // At least 1140 wide, and as tall as the panels' lowest tools need (the caption's 90 and the

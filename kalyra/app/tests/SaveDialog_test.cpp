@@ -397,7 +397,6 @@ TEST(SaveDialogPicture, ItShowsTheSkinnedDialogAndItsFormatList) {
   platform::headless::ScriptedDialogs dialogs;
   const CString saved = AppFolderPath;
   AppFolderPath = P(runtime) + L"\\";
-  CreateSkinResources();
   OwnProgramContext own(AppFolderPath);
   LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
   LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");

@@ -58,7 +58,9 @@ class Startup : public ::testing::Test {
     EXPECT_NE(GetProp(main, kInstanceName), nullptr);
     desktop.Pump();
     shot = desktop.Window(main);
-    view = GetKalyraView();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    view = frame->view;
     ASSERT_NE(view, nullptr);
     photo = view->workPhoto ? std::make_pair(static_cast<int>(view->workPhoto->GetWidth()),
                                              static_cast<int>(view->workPhoto->GetHeight()))
@@ -66,7 +68,7 @@ class Startup : public ::testing::Test {
     SendMessage(main, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(main));
     EXPECT_EQ(app.Run(), 0);
-    EXPECT_EQ(GetMainFrame(), nullptr);
+    EXPECT_EQ(GetLeftBar(), nullptr);  // the closed frame is no longer the main window
   }
 
   int ColoursIn(const platform::headless::Image& image) const {

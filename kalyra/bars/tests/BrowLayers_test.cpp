@@ -22,14 +22,15 @@ class Brows : public ::testing::Test {
  protected:
   void SetUp() override {
     frame_.view = &view_;
+    view_.mainFrame = &frame_;
     frame_.barColor = &colorBar_;
     view_.colorBar = &colorBar_;
     bar_.colorBar = &colorBar_;
     bar_.kalyraView = &view_;
     bar_.mainFrame = &frame_;
-    SetMainFrame(&frame_);
     bar_.brows.browPanel = &panel_;
     bar_.presetPanel = &preset_;
+    preset_.mainFrame = &frame_;
     colorBar_.activeColor = 2;
     colorBar_.currentRed[2] = 90;
     colorBar_.currentGreen[2] = 60;
@@ -39,7 +40,6 @@ class Brows : public ::testing::Test {
     view_.workPhoto = PhotoWithBrows();
     view_.originalPhoto = PhotoWithBrows();
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 
   void PlaceBrows(int leftX, int leftY, int rightX, int rightY) {
     ::PlaceBrows(view_.landmarks, view_.controlPoints, leftX, leftY, rightX, rightY);

@@ -12,6 +12,7 @@ class EyeShadowBar : public ViewFixture {
   void SetUp() override {
     ViewFixture::SetUp();
     frame.barLeft = &bar.viewSide;
+    colorBar.leftBar = &bar;
     UseDefaultFace(1.0);
     view.workPhoto = MakeBitmap(400, 520, Px{120, 140, 170, 255});
     view.clientSize.cx = 600;

@@ -15,6 +15,7 @@ class ViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barColor = &colorBar;
     view.colorBar = &colorBar;
     bar.colorBar = &colorBar;
@@ -22,9 +23,7 @@ class ViewFixture : public ::testing::Test {
     bar.mainFrame = &frame;
     colorBar.mainFrame = &frame;
     colorBar.kalyraView = &view;
-    SetMainFrame(&frame);
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 
   // The default template's face at `scale` times its 400-pixel-wide size.
   void UseDefaultFace(double scale) { DefaultFace(scale, view.landmarks, view.controlPoints); }

@@ -42,19 +42,19 @@ class BuiltInPresets : public ::testing::Test {
                     view.faceRect);
     view.SetPhoto(photo.get());
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barColor = &colorBar;
     view.colorBar = &colorBar;
     left.colorBar = &colorBar;
     left.kalyraView = &view;
     left.mainFrame = &frame;
-    SetMainFrame(&frame);
     left.presetPanel = &panel;
     panel.barLink = &link;
+    panel.mainFrame = &frame;
   }
   void TearDown() override {
     // The left bar keeps the last lens template; its destructor does not free it.
     left.lenses.lensTemplate.reset();
-    SetMainFrame(nullptr);
     platform::SetProgramFolderForTesting(L"");
     AppFolderPath = savedFolder;
   }

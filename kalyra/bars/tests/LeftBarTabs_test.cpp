@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kalyra/app/CKalyraApp.h"
+#include "kalyra/app/Edition.h"
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/app/FrameServices.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -207,7 +208,9 @@ TEST_F(LeftBarTabs, TheUpdaterEndsTheProgramOnlyWhenItStartsAndTheUserLetsItGo) 
   for (const Case& c : cases) {
     std::filesystem::remove(folder.path() / "DaroZodoroRureri.exe");
     if (c.updaterPresent) std::ofstream(folder.path() / "DaroZodoroRureri.exe") << "updater";
-    theApp.alreadyUpToDate = c.upToDate ? 1 : 0;
+    Edition edition;
+    edition.alreadyUpToDate = c.upToDate ? 1 : 0;
+    bar.edition = &edition;
     frame.services = c.unsaved ? &unsaved : ownServices;
     shell.opened.clear();
     shell.starts = c.starts;
@@ -234,7 +237,7 @@ TEST_F(LeftBarTabs, TheUpdaterEndsTheProgramOnlyWhenItStartsAndTheUserLetsItGo) 
     }
   }
   frame.services = ownServices;
-  theApp.alreadyUpToDate = 0;
+  bar.edition = nullptr;
   AfxSetMessageBoxProvider(nullptr);
   AfxSetCommonDialogProvider(nullptr);
   platform::SetProgramFolderForTesting(L"");

@@ -38,14 +38,16 @@ class LipRender : public ::testing::Test {
  protected:
   void SetUp() override {
     frame_.view = &view_;
+    view_.mainFrame = &frame_;
     frame_.barColor = &colorBar_;
     view_.colorBar = &colorBar_;
     bar_.colorBar = &colorBar_;
     bar_.kalyraView = &view_;
     bar_.mainFrame = &frame_;
     frame_.barLeft = &bar_.viewSide;
-    SetMainFrame(&frame_);
+    colorBar_.leftBar = &bar_;
     bar_.presetPanel = &preset_;
+    preset_.mainFrame = &frame_;
     PackedPixels p;
     p.width = 200;
     p.height = 160;
@@ -70,7 +72,6 @@ class LipRender : public ::testing::Test {
     platform::SetProgramFolderForTesting(platform::Utf8ToWide(root_.string() + "/"));
   }
   void TearDown() override {
-    SetMainFrame(nullptr);
     platform::SetProgramFolderForTesting(L"");
     fs::remove_all(root_);
   }

@@ -23,6 +23,7 @@ class PaintTest : public ::testing::Test {
 
   void SetUp() override {
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barLeft = &bar.viewSide;
     frame.barColor = &colors;
     view.colorBar = &colors;
@@ -31,11 +32,10 @@ class PaintTest : public ::testing::Test {
     bar.mainFrame = &frame;
     colors.mainFrame = &frame;
     colors.kalyraView = &view;
-    SetMainFrame(&frame);
+    colors.leftBar = &bar;
     view.workPhoto = MakeBitmap(kW, kH, kPhoto);
     view.paintMargin = 3;
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 
   void SetColour(BYTE r, BYTE g, BYTE b) {
     colors.currentRed[0] = r;

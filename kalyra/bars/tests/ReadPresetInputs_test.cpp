@@ -32,9 +32,7 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   lips.colorStyle = 2;
   blush.angleSlider.SetPos(135);
   blush.colorMode = BlushFill::Gradient;
-  SetMainFrame(&frame);
-  const PresetInputs read = ReadPresetInputs();
-  SetMainFrame(nullptr);
+  const PresetInputs read = ReadPresetInputs(&frame);
   EXPECT_EQ(read.face.cp[13].x, face.controlPoints[13].x);
   EXPECT_EQ(read.face.kp[4].y, face.keyPoints[4].y);
   EXPECT_EQ(read.face.lm[40].x, face.landmarks[40].x);
@@ -47,8 +45,8 @@ TEST(ReadPresetInputsTest, InputsAreCopiedFromTheViewAndThePanels) {
   EXPECT_EQ(read.settings.gradientAngle, 135);
   EXPECT_EQ(read.settings.blushFillMode, BlushFill::Gradient);
   EXPECT_EQ(read.settings.lensSizePosition, 100);
-  // Without a main window the defaults stand.
-  const PresetInputs none = ReadPresetInputs();
+  // Without a frame the defaults stand.
+  const PresetInputs none = ReadPresetInputs(nullptr);
   EXPECT_EQ(none.settings.blushFillMode, BlushFill::Single);
   EXPECT_EQ(none.settings.photoWidth, 0);
 }

@@ -33,6 +33,7 @@ class RecordListFixture : public ViewFixture {
     own.context.programFolder = AppFolderPath;
     frame.barLeft = &bar.viewSide;
     bar.recordList = &records;
+    records.leftBar = &bar;
     records.kalyraView = &view;
     colorBar.leftBar = &bar;
     records.history.clientHeight = listHeight;

@@ -200,7 +200,6 @@ TEST_F(CatalogueWindow, EachToolNameIsDrawnWholeInItsRow) {
     ~Folder() { AppFolderPath = saved; }
   } folder;
   AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
-  CreateSkinResources();
   own.context.programFolder = AppFolderPath;
   CreateSkinPens(own.pens);
   Open(900, 1200, CRect(300, 300, 600, 660));

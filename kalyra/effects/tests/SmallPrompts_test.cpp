@@ -32,7 +32,6 @@ class SmallPrompts : public ::testing::Test {
     savedFolder = AppFolderPath;
     AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
     own.context.programFolder = AppFolderPath;
-    CreateSkinResources();
     CreateSkinPens(own.pens);
     LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
     LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");

@@ -79,7 +79,7 @@ class OpenPhotoWizard : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     frame.view = &view;
-    SetMainFrame(&frame);
+    wizard.OpenOver(&frame);
     wizard.LayOut(834, 510);
     wizard.ShowPage();
     wizard.hooks.locateFace = [this](const IplImage* grey, LandmarkSet& landmarks, int*) {
@@ -93,7 +93,6 @@ class OpenPhotoWizard : public ::testing::Test {
   void TearDown() override {
     frame.presetWorker.Stop();
     frame.presetPanel = nullptr;
-    SetMainFrame(nullptr);
     std::error_code e;
     fs::remove_all(dir_, e);
   }
@@ -211,7 +210,6 @@ TEST_F(OpenPhotoWizard, TheStepHintsStayInsideTheOpenStep) {
     ~Folder() { AppFolderPath = saved; }
   } folder;
   AppFolderPath = CString((platform::ProgramPath(runtime.string()) + L"\\").c_str());
-  CreateSkinResources();
   own.context.programFolder = AppFolderPath;
   CreateSkinPens(own.pens);
   ASSERT_FALSE(own.context.Text(L"KYPopOutCZOpenTip02").IsEmpty());

@@ -63,10 +63,9 @@ class HandAdjustment : public ::testing::Test {
     view.contourPoints.assign(face.controlPoints.begin(), face.controlPoints.begin() + 9);
     for (int i = 0; i < 3; ++i) view.contourPoints.push_back(POINT{150 + i, 400});
     frame.view = &view;
-    SetMainFrame(&frame);
+    dialog.mainFrame = &frame;
   }
   void TearDown() override {
-    SetMainFrame(nullptr);
     own.images.FreeAll();
   }
   POINT Screen(POINT client) const {

@@ -284,10 +284,8 @@ TEST_F(TakePhotoOpener, WithoutAHandOverTheShotBecomesTheViewPhoto) {
   CMainFrame frame;
   CKalyraView view;
   frame.view = &view;
-  SetMainFrame(&frame);
   ChooseShot0();
-  RunTakePhoto(own.context, nullptr, nullptr);
-  SetMainFrame(nullptr);
+  RunTakePhoto(own.context, &frame, nullptr);
   ASSERT_NE(view.workPhoto, nullptr);
   ASSERT_NE(view.basePhoto, nullptr);
   EXPECT_EQ(view.basePhoto->GetWidth(), 640u);

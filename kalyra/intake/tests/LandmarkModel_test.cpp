@@ -13,7 +13,7 @@ namespace {
 bool Eq(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 #define EXPECT_PT(p, X, Y) EXPECT_TRUE(Eq((p), POINT{X, Y})) << #p " = (" << (p).x << "," << (p).y << ")"
 
-// A main frame with a view, as the wizard reaches it.
+// A wizard that hands its points to a frame's view.
 class FaceModelTest : public ::testing::Test {
  protected:
   CKalyraView view;
@@ -22,9 +22,8 @@ class FaceModelTest : public ::testing::Test {
   CPopOutCZOpenFileNew wizard{own.context};
   void SetUp() override {
     frame.view = &view;
-    SetMainFrame(&frame);
+    wizard.OpenOver(&frame);
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 };
 
 TEST_F(FaceModelTest, DefaultTemplateAndDivisor) {

@@ -89,7 +89,6 @@ class ProjectReader : public ::testing::Test {
  protected:
   void SetUp() override {
     frame.view = &view;
-    SetMainFrame(&frame);
     std::filesystem::create_directories(folder.path() / "tmpProFile");
     replay.appFolder = Narrow(AppFolder());
     face = DefaultFaceModel(1.0);
@@ -98,7 +97,6 @@ class ProjectReader : public ::testing::Test {
     for (int i = 0; i < kControlPointCount; ++i) face.controlPoints[i].x += i % 3;
     WritePhoto("tmpProFile/tmp0.jpg", 400, 500, 90);
   }
-  void TearDown() override { SetMainFrame(nullptr); }
 
   CString AppFolder() const { return CString(folder.Program("").c_str()); }
   void WritePhoto(const std::string& name, int w, int h, int green) {

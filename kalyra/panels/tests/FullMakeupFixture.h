@@ -42,12 +42,8 @@ class FullMakeupPanelTest : public PresetFixture {
     view.controlPoints = face.controlPoints;
     view.keyPoints = face.keyPoints;
     frame.view = &view;
-    SetMainFrame(&frame);
     panel.barLink = &history;
-  }
-  void TearDown() override {
-    SetMainFrame(nullptr);
-    PresetFixture::TearDown();
+    panel.mainFrame = &frame;
   }
 
   CMainFrame frame;

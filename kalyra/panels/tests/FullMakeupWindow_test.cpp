@@ -60,7 +60,6 @@ class FullMakeupWindow : public ::testing::Test {
     savedFolder = AppFolderPath;
     AppFolderPath = CString(folder.c_str());
     own.context.programFolder = AppFolderPath;
-    CreateSkinResources();
     CreateSkinPens(own.pens);
     LoadMainWndSkin(own.images, AppFolderPath + L"SkinBag\\Default\\MainWnd\\");
     LoadDialogSkin(own.images, AppFolderPath + L"SkinBag\\Default\\DialogSkin\\");
@@ -76,7 +75,6 @@ class FullMakeupWindow : public ::testing::Test {
     view.SetPhoto(photo.get());
     view.displayRect = CRect(0, 0, 600, 700);
     frame.view = &view;
-    SetMainFrame(&frame);
 
     platform::win::RegisterPopupTemplate(kHostTemplate, 200, 400);
     RegisterFullMakeupTemplate();
@@ -86,6 +84,7 @@ class FullMakeupWindow : public ::testing::Test {
     panel.MoveWindow(0, 0, 300, 680);
     panel.ShowWindow(SW_SHOW);
     panel.barLink = &history;
+    panel.mainFrame = &frame;
     frame.presetPanel = &panel;
     desk.Pump();
   }
@@ -95,7 +94,6 @@ class FullMakeupWindow : public ::testing::Test {
     frame.presetPanel = nullptr;
     if (panel.m_hWnd) panel.DestroyWindow();
     if (host.m_hWnd) host.DestroyWindow();
-    SetMainFrame(nullptr);
     own.images.FreeAll();
     platform::SetProgramFolderForTesting(L"");
     AppFolderPath = savedFolder;

@@ -36,6 +36,7 @@ class CTestFrame : public CFrameWnd {
 
  public:
   CDialogBar left, top;
+  int handedIn = 0;  // what a template that makes its frame itself gave it
 
  protected:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override {
@@ -60,6 +61,25 @@ IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
   ON_WM_CREATE()
 END_MESSAGE_MAP()
+
+// Makes its frame itself and hands it a value (none: it makes no frame).
+class HandingTemplate : public CSingleDocTemplate {
+ public:
+  HandingTemplate(int value, bool make)
+      : CSingleDocTemplate(128, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame), RUNTIME_CLASS(CTestView)),
+        value_(value),
+        make_(make) {}
+  CObject* CreateFrameObject() override {
+    if (!make_) return nullptr;
+    auto* frame = new CTestFrame;
+    frame->handedIn = value_;
+    return frame;
+  }
+
+ private:
+  int value_;
+  bool make_;
+};
 
 class CTestApp : public CWinApp {
  public:
@@ -124,4 +144,37 @@ TEST(FrameDocView, TheTemplateMakesFrameBarsAndViewAndTheLoopEndsWithTheFrame) {
   EXPECT_EQ(g_initialUpdates, 1);
   EXPECT_GE(g_draws, 1);
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
+TEST(FrameDocView, ATemplateThatMakesItsFrameOpensTheDocumentInThatFrameOrNotAtAll) {
+  HeadlessDesktop desk(800, 600);
+  platform::win::DialogTemplate bar;
+  bar.style = WS_CHILD;
+  bar.cx = 100;
+  bar.cy = 50;
+  platform::win::RegisterDialogTemplate(static_cast<int>(kLeftBar), bar);
+  platform::win::RegisterDialogTemplate(static_cast<int>(kTopBar), bar);
+  for (const bool make : {true, false}) {
+    SCOPED_TRACE(make ? "made" : "none");
+    class App : public CWinApp {
+     public:
+      explicit App(bool make) : template_(new HandingTemplate(42, make)) {}
+      BOOL InitInstance() override {
+        AddDocTemplate(template_);
+        CCommandLineInfo info;
+        opened = ProcessShellCommand(info) != FALSE;
+        return FALSE;
+      }
+      HandingTemplate* template_;
+      bool opened = false;
+    } app(make);
+    AfxWinMain();
+    EXPECT_EQ(app.opened, make);
+    auto* frame = dynamic_cast<CTestFrame*>(app.m_pMainWnd);
+    EXPECT_EQ(frame != nullptr, make);
+    if (frame) {
+      EXPECT_EQ(frame->handedIn, 42);
+      frame->DestroyWindow();
+    }
+  }
 }

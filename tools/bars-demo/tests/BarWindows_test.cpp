@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LeftBarDemo.h"
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BarServices.h"
 #include "platform/gdiplus/Gdiplus.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "LeftBarDemo.h"
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CPopOutTipSave.h"
 #include "kalyra/bars/BarServices.h"

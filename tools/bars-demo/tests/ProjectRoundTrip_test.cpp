@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "LeftBarDemo.h"
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CPopOutTipSave.h"
 #include "kalyra/app/PhotoSaving.h"
@@ -191,7 +191,7 @@ std::string Describe(const std::vector<Row>& rows) {
 
 // The photo with the makeup, as the view shows and the photo export writes it.
 std::unique_ptr<Gdiplus::Bitmap> Composed() {
-  CKalyraView& view = *GetKalyraView();
+  CKalyraView& view = *Bars().leftBar.mainFrame->view;
   view.ComposeMakeupLayers();
   return std::unique_ptr<Gdiplus::Bitmap>(RenderSnapshot(view.workPhoto.get(), view.makeupOverlay.get()));
 }
@@ -286,7 +286,7 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
     ASSERT_TRUE(s.Ready());
     Prepare();
     PutBack();
-    OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), *GetMainFrame(), &Bars().projectReplay);
+    OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), s.Frame(), &Bars().projectReplay);
     EXPECT_TRUE(s.Messages().empty());
     opened = History();
     openedPhoto = Composed();
@@ -301,7 +301,7 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
     PutBack();
     CString problem;
     ASSERT_TRUE(LoadMakeupProjectIntoView(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), AppFolderPath,
-                                          *GetKalyraView(), &s.Frame(), nullptr, problem))
+                                          *s.Frame().view, &s.Frame(), nullptr, problem))
         << platform::WideToUtf8(problem.str());
     variant.makeUp(s);
     reference = History();
@@ -340,7 +340,7 @@ TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
   ASSERT_TRUE(s.Ready());
   Prepare();
   PutBack();
-  OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), *GetMainFrame(), &Bars().projectReplay);
+  OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), s.Frame(), &Bars().projectReplay);
   EXPECT_EQ(foundation(), medium);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LeftBarDemo.h"
-#include "kalyra/app/CKalyraApp.h"
+#include "kalyra/program/ProgramApp.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BarServices.h"
 #include "kalyra/renderer/PackedPixels.h"

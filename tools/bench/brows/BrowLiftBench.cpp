@@ -17,12 +17,13 @@ namespace {
 constexpr int kW = 675, kH = 900;
 
 struct Portrait {
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
   Portrait() {
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barColor = &colorBar;
     frame.barLeft = &bar.viewSide;
     SetMainFrame(&frame);

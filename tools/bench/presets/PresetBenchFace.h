@@ -20,20 +20,22 @@ struct Face {
   Face() {
     platform::SetProgramFolderForTesting(platform::ProgramPath(BENCH_PROGRAM_FOLDER "/"));
     frame.view = &view;
+    view.mainFrame = &frame;
     SetMainFrame(&frame);
     CPopOutCZOpenFileNew wizard{ToolContext()};
+    wizard.OpenOver(&frame);
     wizard.landmarks = kDefaultLandmarkTemplate;
     wizard.ScaleLandmarks(900 / 400.0);
     wizard.DeriveLandmarksFromDetected();
     photo.reset(SkinPattern(900, 1200));
     view.originalPhoto.reset(CloneWholeBitmap(photo.get()));
-    inputs = ReadPresetInputs();
+    inputs = ReadPresetInputs(&frame);
     SetMainFrame(nullptr);
   }
   bool HasPresets() const { return PresetComponentCount(PresetFilePath(0)) > 0; }
 
   CKalyraView view;
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   std::unique_ptr<Gdiplus::Bitmap> photo;
   PresetInputs inputs;
 };

@@ -59,12 +59,13 @@ BENCHMARK(BM_SourceOverDraw)->Name("Draw/blend-whole-photo")->DenseRange(0, 3)->
 
 // A view with the default face model on a 720 x 900 portrait.
 struct Portrait {
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
   Portrait() {
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barColor = &colorBar;
     SetMainFrame(&frame);
     LinkBars(frame, bar, colorBar);

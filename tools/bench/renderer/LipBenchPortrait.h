@@ -44,7 +44,7 @@ inline void WriteHighlights(const std::filesystem::path& folder, int rowStep) {
 
 // The face is the benchmark's to set: some want its key points, some not.
 struct LipPortrait {
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   CBarColor colorBar{ToolContext()};
   CBarLeft bar{ToolContext()};
@@ -54,6 +54,7 @@ struct LipPortrait {
   LipPortrait(const std::string& folderName, int highlightRowStep)
       : folder(std::filesystem::temp_directory_path() / folderName) {
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barColor = &colorBar;
     SetMainFrame(&frame);
     LinkBars(frame, bar, colorBar);

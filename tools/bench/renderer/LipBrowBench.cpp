@@ -16,6 +16,7 @@ struct LipPortrait : lipbench::LipPortrait {
   LipPortrait() : lipbench::LipPortrait("kalyra-lip-bench", 3) {
     bar.brows.browPanel = &brows;
     bar.presetPanel = &preset;
+    preset.mainFrame = &frame;
     DefaultFace(720 / 400.0, view.landmarks, view.controlPoints);
     // The outer lip: corners 73 and 79 of the mouth landmarks, three points of each edge between.
     for (int i : {73, 75, 76, 77, 79, 81, 82, 83}) view.lipLayer.points.push_back(view.landmarks[i]);

@@ -17,6 +17,7 @@ struct GlossPortrait : lipbench::LipPortrait {
   GlossPortrait() : lipbench::LipPortrait("kalyra-lips-panel-bench", 5) {
     frame.barLeft = &bar.viewSide;
     bar.recordList = &records;
+    records.leftBar = &bar;
     records.history.clientHeight = 600;
     records.history.sliderHeight = 16;
     lips.host = &bar.panelHost;

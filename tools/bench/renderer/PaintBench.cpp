@@ -52,12 +52,13 @@ void Mark(Gdiplus::Bitmap* photo, int x0, int y0, int x1, int y1) {
 }
 
 struct HairSession {
-  CMainFrame frame;
+  CMainFrame frame{ToolFrameServices()};
   CKalyraView view;
   CBarLeft bar{ToolContext()};
   CBarColor colors{ToolContext()};
   HairSession() {
     frame.view = &view;
+    view.mainFrame = &frame;
     frame.barLeft = &bar.viewSide;
     frame.barColor = &colors;
     SetMainFrame(&frame);

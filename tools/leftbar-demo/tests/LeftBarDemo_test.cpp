@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include "LeftBarDemo.h"
-#include "kalyra/app/CKalyraApp.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/Edition.h"
 #include "kalyra/bars/CBarColor.h"
 
 TEST(LeftBarDemo, EveryTabClickedSwitchesAndIsPhotographed) {
@@ -43,10 +43,12 @@ TEST(LeftBarDemo, ButtonsOfTheFoundationAndPupilTabsAndTheActions) {
   EXPECT_EQ(bar.lenses.lensSide, 2);
   session.Click(bar.window.tabButtons[kTabEyebrows].rect);
   EXPECT_FALSE(bar.window.lensSizeSlider.IsWindowVisible());
-  theApp.alreadyUpToDate = 1;
+  Edition upToDate;
+  upToDate.alreadyUpToDate = 1;
+  bar.edition = &upToDate;
   session.AnswerMessageBox(IDOK);
   session.Click(bar.window.actionButtons[static_cast<int>(LeftBarAction::Update)].rect);
-  theApp.alreadyUpToDate = 0;
+  bar.edition = nullptr;
   ASSERT_EQ(session.Messages().size(), 1u);
   EXPECT_EQ(session.Messages()[0], L"软件已是最新版本！");
   EXPECT_TRUE(session.Opened().empty());

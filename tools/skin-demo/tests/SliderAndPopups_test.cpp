@@ -10,6 +10,8 @@
 
 namespace {
 
+using skindemo::DemoSkin;
+
 constexpr int kSliderId = 501;
 
 // A plain top-level window painted in one colour that records its slider's notifications.
@@ -48,7 +50,7 @@ class LiveSlider : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 60, nullptr,
                               nullptr));
-    slider.SetImages(skinImages.non2, skinImages.non1, skinImages.non3, nullptr, nullptr);
+    slider.SetImages(DemoSkin().non2, DemoSkin().non1, DemoSkin().non3, nullptr, nullptr);
     ASSERT_TRUE(slider.CreateSlider(&host, SIZE{200, 20}, kSliderId, 1, 2, 0));
     slider.SetRange(0, 100, FALSE);
     slider.SetPos(50);
@@ -200,7 +202,7 @@ TEST(SliderCreation, FailsWithoutTrackOrThumb) {
   CHostWnd host;
   ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60, nullptr, nullptr));
   COwnDrawSliderCtrl noThumb;
-  noThumb.SetImages(skinImages.non2, skinImages.non1, nullptr, nullptr, nullptr);
+  noThumb.SetImages(DemoSkin().non2, DemoSkin().non1, nullptr, nullptr, nullptr);
   EXPECT_FALSE(noThumb.CreateSlider(&host, SIZE{200, 20}, 1, 1, 0, 0));
   EXPECT_EQ(noThumb.m_hWnd, nullptr);
   noThumb.SetPos(7);  // no window: nothing to paint, nothing breaks
@@ -214,7 +216,7 @@ TEST(Popups, TheMaskDimsAllButItsHoleAndTheTipIsOpaqueButForItsKeyColour) {
   CHostWnd main;
   ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 560, nullptr, nullptr));
   COwnDrawWndMask mask;
-  COwnDrawWnd tip{skinImages};
+  COwnDrawWnd tip{DemoSkin()};
   ASSERT_TRUE(tip.CreatePopup(&main, 10, 10, 102030));
   ASSERT_TRUE(mask.CreatePopup(&main, 10, 10, 102031));
   mask.SetHoleRect(CRect(100, 100, 300, 250));
@@ -253,7 +255,7 @@ TEST(Popups, TheMaskDimsAllButItsHoleAndTheTipIsOpaqueButForItsKeyColour) {
 TEST(Popups, TheLinkOpensThePageOnlyOnceOneIsSet) {
   platform::headless::HeadlessDesktop desk(800, 600);
   DemoSkins skins;
-  COwnDrawWnd tip{skinImages};
+  COwnDrawWnd tip{DemoSkin()};
   ASSERT_TRUE(tip.CreatePopup(nullptr, 10, 10, 102030));
   std::vector<std::wstring> opened;
   tip.openDetailPage = [&](const CString& title, const CString& page) { opened.push_back(title.str() + L"|" + page.str()); };
@@ -294,7 +296,7 @@ TEST(SliderBitmap, KeepBitmapLeavesTheOldPictureUntilTheOwnerRendersIt) {
   ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60, nullptr, nullptr));
   for (int keep : {0, 1}) {
     COwnDrawSliderCtrl s;
-    s.SetImages(skinImages.non2, skinImages.non1, skinImages.non3, nullptr, nullptr);
+    s.SetImages(DemoSkin().non2, DemoSkin().non1, DemoSkin().non3, nullptr, nullptr);
     ASSERT_TRUE(s.CreateSlider(&host, SIZE{200, 20}, kSliderId, 1, 0, keep));
     s.SetRange(0, 100, FALSE);
     s.SetPos(0);

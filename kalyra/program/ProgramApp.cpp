@@ -1,0 +1,3 @@
+#include "kalyra/program/ProgramApp.h"
+
+CKalyraApp theApp;
