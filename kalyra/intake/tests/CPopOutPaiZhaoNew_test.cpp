@@ -360,10 +360,8 @@ TEST_F(TakePhotoOpener, AShotLeavesNothingOfThePreviousPhoto) {
   frame.view = &view;
   view.loadedPhoto.reset(new Gdiplus::Bitmap(30, 20, PixelFormat32bppARGB));
   view.beforePhoto.reset(new Gdiplus::Bitmap(30, 20, PixelFormat32bppARGB));
-  SetMainFrame(&frame);
   ChooseShot0();
-  RunTakePhoto(own.context, nullptr, nullptr);
-  SetMainFrame(nullptr);
+  RunTakePhoto(own.context, &frame, nullptr);
   ASSERT_NE(view.workPhoto, nullptr);
   for (Gdiplus::Bitmap* kept : {view.basePhoto.get(), view.loadedPhoto.get(), view.beforePhoto.get()}) {
     ASSERT_NE(kept, nullptr);
