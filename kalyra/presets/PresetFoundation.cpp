@@ -235,7 +235,7 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
   const std::uint32_t colour = ((c >> 16) & 0xFFu) | (c & 0xFF00u) | (c & 0xFFu) << 16;
   const gaussian::OneColourBlur rows =
       gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, 3.0 * run.frame.s);
-  ConfineAlphaPlaneToSkin(blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y, run.image, RunSkinModel(run),
+  ConfineAlphaPlaneToSkin({blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y}, run.image, RunSkinModel(run),
                           kSkinEdgeSoftening * run.frame.s);
   {
     imaging::BitmapLock lock(L.image.get());

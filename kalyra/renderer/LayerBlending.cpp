@@ -184,6 +184,7 @@ struct MixRedo {
   static constexpr int kBlock = 256;
   alignas(64) uint32_t bases[kBlock + 16], colours[kBlock + 16];
   int count = 0;
+  __m512i selfShortfalls;  // SelfMixShortfalls(), which Mix16 reads
 };
 
 // The block's pixels set aside, eight at a time in Mix's doubles; each keeps the alpha it was
@@ -223,8 +224,9 @@ BLEND_AVX512 void RedoMixes(BYTE* block, MixRedo& redo) {
 // vector of words, green and alpha in the other (colourHasBaseAlpha: the colour's alpha byte
 // is the base's already). The active pixels with a lane the doubles may decide go to `redo`,
 // with `place` (their places in the block, in the alpha bytes).
+template <bool colourHasBaseAlpha>
 BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask16 active, __m512i place,
-                                  __m512i selfShortfalls, MixRedo& redo, bool colourHasBaseAlpha) {
+                                  MixRedo& redo) {
   const __mmask64 alphaBytes = 0x8888888888888888ull;
   const __m512i one = _mm512_set1_epi16(1), low = _mm512_set1_epi32(0x00FF00FF);
   const __m512i pa = _mm512_srli_epi32(p, 24), aw = _mm512_or_si512(pa, _mm512_slli_epi32(pa, 16));
@@ -237,7 +239,7 @@ BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask1
   const __mmask32 partial = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(aw, one), _mm512_set1_epi16(254));
   // (The permute reads the low five bits of each index.)
   const __mmask32 selfShort = _mm512_test_epi16_mask(
-      _mm512_srlv_epi16(_mm512_permutexvar_epi16(aw, selfShortfalls), _mm512_srli_epi16(aw, 5)), one);
+      _mm512_srlv_epi16(_mm512_permutexvar_epi16(aw, redo.selfShortfalls), _mm512_srli_epi16(aw, 5)), one);
   const __mmask32 redoBR = ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qBR, cBR)), nBR);
   const __mmask32 redoGA =
       ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qGA, cGA)) & 0x55555555u, nGA);
@@ -262,8 +264,9 @@ BLEND_AVX512 inline __m512i Places(int first) {
 // Normal mode, sixteen pixels per step by Mix16 (eight, then one, at the end of the row).
 BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __restrict base, int count,
                                        bool keepAlpha) {
-  const __m512i alphaBits = _mm512_set1_epi32(-16777216), selfShortfalls = SelfMixShortfalls();
+  const __m512i alphaBits = _mm512_set1_epi32(-16777216);
   MixRedo redo;
+  redo.selfShortfalls = SelfMixShortfalls();
   int i = 0;
   while (i + 16 <= count) {
     const int start = i, end = std::min(count & ~15, i + MixRedo::kBlock);
@@ -272,7 +275,7 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
       const __mmask16 active = _mm512_test_epi32_mask(p, alphaBits) & _mm512_test_epi32_mask(q, alphaBits);
       // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-      const __m512i mixed = Mix16(q, p, p, active, Places(i - start), selfShortfalls, redo, false);
+      const __m512i mixed = Mix16<false>(q, p, p, active, Places(i - start), redo);
       _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
     }
     RedoMixes(base + 4 * start, redo);
@@ -368,8 +371,8 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
 BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
                                       bool keepAlpha) {
   const ColorTables& t = ColorModeTables();
-  const __m512i selfShortfalls = SelfMixShortfalls();
   MixRedo redo;
+  redo.selfShortfalls = SelfMixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
   const bool replace = mode == BlendMode::ColorReplace;
   int i = 0, start = 0, end = 0;
@@ -448,7 +451,7 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
       _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
       continue;
     }
-    const __m512i mixed = Mix16(q, blended, p, active, Places(i - start), selfShortfalls, redo, true);
+    const __m512i mixed = Mix16<true>(q, blended, p, active, Places(i - start), redo);
     _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
   }
   RedoMixes(out + 4 * start, redo);

@@ -379,8 +379,9 @@ void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* p
   ConfineAll({layer}, left, top, photo, model, soften);
 }
 
-void ConfineAlphaPlaneToSkin(BYTE* alpha, int width, int height, int left, int top, Gdiplus::Bitmap* photo,
-                             const SkinModel& model, double soften) {
+void ConfineAlphaPlaneToSkin(const AlphaPlane& plane, Gdiplus::Bitmap* photo, const SkinModel& model, double soften) {
+  BYTE* const alpha = plane.alpha;
+  const int width = plane.width, height = plane.height, left = plane.left, top = plane.top;
   if (!alpha || width <= 0 || height <= 0 || !photo || !model.valid) return;
   const AlphaBox box = AlphaBoxOfPlane(alpha, width, height);
   if (box.empty()) return;

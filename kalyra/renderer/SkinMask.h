@@ -36,9 +36,14 @@ double SkinLikeness(const SkinModel& model, const unsigned char* bgr);
 // changes for a model that is not valid.
 void ConfineToSkin(Gdiplus::Bitmap* layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                    double soften);
-// The same for a layer's alpha bytes alone, a plane of width x height bytes.
-void ConfineAlphaPlaneToSkin(unsigned char* alpha, int width, int height, int left, int top, Gdiplus::Bitmap* photo,
-                             const SkinModel& model, double soften);
+// A layer's alpha bytes alone: width x height bytes, their first at (left, top) of the photo.
+struct AlphaPlane {
+  unsigned char* alpha = nullptr;
+  int width = 0, height = 0;
+  int left = 0, top = 0;
+};
+// The same for an alpha plane.
+void ConfineAlphaPlaneToSkin(const AlphaPlane& plane, Gdiplus::Bitmap* photo, const SkinModel& model, double soften);
 // The same for a layer's image and its source image (the strength slider's reference).
 void ConfineLayerToSkin(MakeupLayer& layer, int left, int top, Gdiplus::Bitmap* photo, const SkinModel& model,
                         double soften);

@@ -238,7 +238,7 @@ TEST(SkinMask, MaskAroundThePaintedPartIsTheWholeLayersMask) {
     ConfineToSkin(layer.get(), c.left, c.top, photo.get(), model, c.soften);
     ASSERT_EQ(AllPixels(layer.get()), expected) << c.w << "x" << c.h << " at " << c.left << "," << c.top << " box "
                                                 << c.x0 << "," << c.y0 << " soften " << c.soften;
-    ConfineAlphaPlaneToSkin(plane.data(), c.w, c.h, c.left, c.top, photo.get(), model, c.soften);
+    ConfineAlphaPlaneToSkin({plane.data(), c.w, c.h, c.left, c.top}, photo.get(), model, c.soften);
     ASSERT_EQ(plane, expectedPlane) << c.w << "x" << c.h << " at " << c.left << "," << c.top << " plane";
   }
   // A layer and its source image painted in different places share one mask around both.
