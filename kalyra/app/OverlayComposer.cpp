@@ -182,7 +182,7 @@ ComposedOverlay ComposeOverlay(const ViewSlots& s, SIZE photo, const EyeGeometry
       if (Shown(lashes))
         lines.push_back({lashes.image.get(), EyeTemplatePoints(eyes, i, Width(lashes.image.get()), Height(lashes.image.get()))});
       if (shadows.empty() && lines.empty()) continue;
-      mark(DrawEyeMakeup(g, shadows, lines, eyes.opening[i], 8, {panels.photo, photoWidth, photoHeight}));
+      mark(DrawEyeMakeup(g, shadows, lines, eyes.opening[i], 8, {panels.photo, photoWidth, photoHeight, eyes.opening[1 - i]}));
     }
     if (panels.browTab == 0 || panels.browTab == 1)
       for (int i = 0; i < 2; ++i) {

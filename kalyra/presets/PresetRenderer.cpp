@@ -209,7 +209,8 @@ void DrawPresetLayers(PresetRun& run) {
     boxCorners(r[i == 0 ? PresetSlot::EyelashLeft : PresetSlot::EyelashRight], box, 0, lines);
     if (shadows.empty() && lines.empty()) continue;
     DrawEyeMakeup(g, shadows, lines, &run.sp[i == 0 ? control::kLeftEye : control::kRightEye],
-                  control::kGroupPointCount, {run.under, run.imageWidth, run.imageHeight});
+                  control::kGroupPointCount,
+                  {run.under, run.imageWidth, run.imageHeight, &run.sp[i == 0 ? control::kRightEye : control::kLeftEye]});
   }
   if (set.browTab == 0 || set.browTab == 1) {
     const double b = set.browGrowPixels * s;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LashLine.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -187,6 +188,8 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
     }
   const bool photoUnder =
       photo && static_cast<int>(photo->GetWidth()) == width && static_cast<int>(photo->GetHeight()) == height;
+  if (photoUnder && canvas.otherOpening && openingCount == 8 && BehindDarkGlasses(photo, opening, canvas.otherOpening))
+    return false;
   const UpperLid lid = UpperLidOf(opening, openingCount);
   const bool onLashLine = photoUnder && lid.valid && !lines.empty();
   // Room above for the lines lifted onto the lash line.

@@ -29,6 +29,7 @@ struct EyeCanvas {
   const Gdiplus::Bitmap* photo = nullptr;
   int width = 0;
   int height = 0;
+  const POINT* otherOpening = nullptr;  // the other eye's eight points, when known
 };
 
 // Draws the pieces of one eye onto g, whose picture is the canvas: shadows first, then lines
@@ -36,7 +37,8 @@ struct EyeCanvas {
 // canvas's photo the shadow's alpha fades where the photo is much darker than the lid, so that
 // the lashes stay dark; the lines are lifted onto the upper lash line the photo shows where the
 // lid's points or the lines lie below it, and fade over what the photo shows as the white of the
-// eye. A null photo leaves the pieces as drawn. Pieces that collapse to a line are skipped. True
+// eye. With the other eye's points too, nothing is drawn where both eyes lie behind dark glasses.
+// A null photo leaves the pieces as drawn. Pieces that collapse to a line are skipped. True
 // when a piece was drawn.
 bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,
                    const POINT* opening, int openingCount, const EyeCanvas& canvas);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -294,4 +295,85 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
   cache[cacheNext] = {key, d};
   cacheNext = (cacheNext + 1) % cache.size();
   return d;
+}
+
+namespace {
+
+// Against the face's skin beside the glasses: the band from lid to below the eye darker than
+// this share, its bright tenth less than this share above its dark tenth, and the opening's
+// brightest tenth (an eye's white) darker than this share.
+constexpr double kGlassesDarkerThan = 0.45, kGlassesFlatterThan = 0.3, kGlassesWhiteUnder = 0.6;
+
+struct Lights {
+  const BYTE* bytes;
+  int width, height;
+  double At(int x, int y) const {
+    const BYTE* q = bytes + (static_cast<size_t>(y) * width + x) * 4;
+    return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
+  }
+  // The lights at quantile q of a box clipped to the picture; -1 when none of it lies there.
+  double Box(double x0, double y0, double x1, double y1, double q) const {
+    std::vector<double> v;
+    for (int y = std::max(0, static_cast<int>(std::ceil(y0))); y <= std::min(height - 1, static_cast<int>(y1)); ++y)
+      for (int x = std::max(0, static_cast<int>(std::ceil(x0))); x <= std::min(width - 1, static_cast<int>(x1)); ++x)
+        v.push_back(At(x, y));
+    return Quantile(v, q);
+  }
+  static double Quantile(std::vector<double>& v, double q) {
+    if (v.empty()) return -1.0;
+    const auto at = v.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+  }
+};
+
+}  // namespace
+
+bool BehindDarkGlasses(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
+  if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return false;
+  const double distance = EyeDistance(firstEye, secondEye);
+  for (const POINT* eye : {firstEye, secondEye}) {
+    const IrisDisc iris = FindIrisInPhoto(photo, eye, distance);
+    if (iris.found && !iris.faint) return false;
+  }
+  // The nose lies between the image's left eye's right corner and the other's left one.
+  const bool inOrder = firstEye[0].x + firstEye[4].x <= secondEye[0].x + secondEye[4].x;
+  const POINT* left = inOrder ? firstEye : secondEye;
+  const POINT* right = inOrder ? secondEye : firstEye;
+  const Lights l{photo->PixelBytes(), static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight())};
+  auto width = [](const POINT* e) { return std::hypot(e[4].x - e[0].x, e[4].y - e[0].y); };
+  auto middleY = [](const POINT* e) {
+    double y = 0;
+    for (int i = 0; i < 8; ++i) y += e[i].y / 8.0;
+    return y;
+  };
+  // The skin: the nose between the lenses, or the cheeks below them, whichever is brighter (a
+  // frame's bridge or large lenses darken one of them).
+  const double gap = right[0].x - left[4].x, across = 0.5 * (width(left) + width(right));
+  const double noseY = 0.5 * (left[4].y + right[0].y);
+  double skin = gap > 0 ? l.Box(left[4].x + 0.3 * gap, noseY - 0.3 * across, right[0].x - 0.3 * gap, noseY + 0.2 * across, 0.5)
+                        : -1.0;
+  for (const POINT* e : {left, right}) {
+    const double w = width(e), y = middleY(e);
+    skin = std::max(skin, l.Box(e[0].x, y + 0.8 * w, e[4].x, y + 1.1 * w, 0.5));
+  }
+  if (skin < 16) return false;
+  for (const POINT* e : {left, right}) {
+    const double w = width(e), y = middleY(e);
+    if (w < 6) return false;
+    std::vector<double> band;
+    for (int yy = std::max(0, static_cast<int>(std::ceil(y - 0.4 * w))); yy <= std::min(l.height - 1, static_cast<int>(y + 0.3 * w)); ++yy)
+      for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
+        band.push_back(l.At(x, yy));
+    const double dark = Lights::Quantile(band, 0.1), middle = Lights::Quantile(band, 0.5), bright = Lights::Quantile(band, 0.9);
+    if (middle < 0 || middle > kGlassesDarkerThan * skin || bright - dark > kGlassesFlatterThan * skin) return false;
+    double ox[8], oy[8];
+    for (int i = 0; i < 8; ++i) ox[i] = e[i].x, oy[i] = e[i].y;
+    std::vector<double> opening;
+    for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(l.height, static_cast<int>(y + w)); ++yy)
+      for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
+        if (InPolygon(ox, oy, 8, x, yy)) opening.push_back(l.At(x, yy));
+    if (Lights::Quantile(opening, 0.9) > kGlassesWhiteUnder * skin) return false;
+  }
+  return true;
 }

@@ -40,3 +40,9 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
 // The distance between the middles of the two eyes' eight control points (9..16 and 17..24 of
 // a control point set, passed as the first point of each).
 double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]);
+
+// Both eyes behind dark glasses: neither shows an iris, and the band from each eye's lid to
+// below it is dark and flat against the face's skin beside the glasses (the nose between the
+// eyes, the cheeks below them), with nothing as bright as an eye's white in its opening. A
+// closed eye shows no iris either, but its lid is skin. Eye paint is left off such glasses.
+bool BehindDarkGlasses(const Gdiplus::Bitmap* photo, const POINT leftEye[8], const POINT rightEye[8]);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -118,5 +119,92 @@ TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
     EXPECT_GE(static_cast<double>(kept) / static_cast<double>(drawn), c.leastKept);
     ASSERT_GT(kept, 0);
     EXPECT_LE(drawnRows / static_cast<double>(drawn) - keptRows / static_cast<double>(kept), c.mostLift);
+  }
+}
+
+namespace {
+
+// Two eyes 60 pixels wide on a face 320 x 200, as the photo shows them.
+constexpr int kFaceWidth = 320, kFaceHeight = 200;
+std::array<POINT, 8> EyeAt(int left) {
+  return {{{left, 90}, {left + 15, 98}, {left + 30, 101}, {left + 45, 98}, {left + 60, 90}, {left + 45, 81},
+           {left + 30, 80}, {left + 15, 81}}};
+}
+const std::array<POINT, 8> kFaceEyes[2] = {EyeAt(70), EyeAt(190)};
+
+enum class Eyes { Open, Shaded, Closed, DarkGlasses, TintedGlasses };
+
+// Skin, and per eye: open (white, a dark iris, a lash line), open in a deep shade (the lid and
+// the skin round the eye dark, the white dim), closed (a lash line along a lid of skin), or
+// behind a dark lens of glasses reaching over lid and cheek (flat, or a tint through which a
+// faint eye shows).
+std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
+  auto photo = MakeBitmap(kFaceWidth, kFaceHeight, kSkin);
+  PackedPixels p;
+  ReadPixels(photo.get(), p);
+  auto put = [&](int x, int y, const Px& c) {
+    for (int k = 0; k < 4; ++k) p.At(x, y)[k] = static_cast<BYTE>(c[k]);
+  };
+  for (const auto& eye : kFaceEyes) {
+    const int cx = eye[2].x, cy = 90;
+    for (int y = 0; y < kFaceHeight; ++y)
+      for (int x = eye[0].x - 15; x <= eye[4].x + 15; ++x) {
+        const double upper = x < eye[0].x || x > eye[4].x ? 1e9 : Lid(eye, {0, 7, 6, 5, 4}, x);
+        const double lower = x < eye[0].x || x > eye[4].x ? -1e9 : Lid(eye, {0, 1, 2, 3, 4}, x);
+        const bool iris = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 9 * 9;
+        const bool lens = (x - cx) * (x - cx) / (45.0 * 45.0) + (y - cy) * (y - cy) / (28.0 * 28.0) <= 1.0;
+        switch (kind) {
+          case Eyes::Open:
+          case Eyes::Shaded:
+            if (kind == Eyes::Shaded && std::abs(y - cy) <= 25) put(x, y, {40, 50, 70, 255});
+            if (y >= upper - 3 && y < upper) put(x, y, kLashes);
+            if (y >= upper && y < lower) put(x, y, iris ? Px{20, 25, 35, 255} : kind == Eyes::Open ? kWhite : Px{130, 130, 130, 255});
+            break;
+          case Eyes::Closed:
+            if (y >= lower - 3 && y < lower) put(x, y, kLashes);
+            break;
+          case Eyes::DarkGlasses:
+          case Eyes::TintedGlasses:
+            if (lens) put(x, y, kind == Eyes::TintedGlasses && y >= upper && y < lower ? Px{40, 38, 45, 255} : Px{30, 28, 34, 255});
+            if (lens && kind == Eyes::TintedGlasses && iris && y >= upper && y < lower) put(x, y, {26, 24, 30, 255});
+            break;
+        }
+      }
+  }
+  WritePixels(photo.get(), p);
+  return photo;
+}
+
+}  // namespace
+
+// Where the photo shows dark lenses of glasses instead of eyes, no eye makeup is drawn on them;
+// open eyes, eyes in a deep shade and closed eyes keep theirs.
+TEST(EyeMakeupDrawing, NoPaintOnDarkGlasses) {
+  const struct {
+    const char* what;
+    Eyes eyes;
+    bool painted;
+  } cases[] = {
+      {"open eyes", Eyes::Open, true},
+      {"open eyes in a deep shade", Eyes::Shaded, true},
+      {"closed eyes", Eyes::Closed, true},
+      {"dark glasses", Eyes::DarkGlasses, false},
+      {"tinted glasses showing a faint eye", Eyes::TintedGlasses, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto photo = FacePhoto(c.eyes);
+    auto out = MakeBitmap(kFaceWidth, kFaceHeight, {0, 0, 0, 0});
+    auto shadow = MakeBitmap(60, 30, {150, 60, 160, 200});
+    auto liner = MakeBitmap(60, 4, {20, 20, 20, 255});
+    for (int i = 0; i < 2; ++i) {
+      const auto& eye = kFaceEyes[i];
+      const std::vector<EyePiece> shadows{{shadow.get(), RectCorners(RECT{eye[0].x, 50, eye[4].x, 80})}};
+      const std::vector<EyePiece> lines{{liner.get(), RectCorners(RECT{eye[0].x, 77, eye[4].x, 81})}};
+      Gdiplus::Graphics g(out.get());
+      EXPECT_EQ(DrawEyeMakeup(g, shadows, lines, eye.data(), 8, {photo.get(), kFaceWidth, kFaceHeight, kFaceEyes[1 - i].data()}),
+                c.painted);
+    }
+    EXPECT_EQ(CountAlpha(out.get()) > 600, c.painted) << CountAlpha(out.get());
   }
 }
