@@ -1,4 +1,4 @@
-// --eyelid POINTS: double-eyelid creases. POINTS is "auto" (a crease a little above each upper lid
+// --eyelid POINTS: double-eyelid creases. POINTS is "auto" (a crease above each upper lash line
 // of the face model) or up to five x,y points of the first crease, then optionally '/' and up to
 // five of the second, in photo pixels after the tool's 900-pixel fit: "300,410 330,400 360,408/...".
 // The crease template is --eyelid-template FILE, else the skin's SkinBag/Default/x.bmp of the
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
+#include "kalyra/renderer/LashLine.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/core/Path.h"
 #include "tools/common/ToolImages.h"
@@ -27,16 +28,20 @@ bool Template(MakeupSession&, const std::string& value) {
   return true;
 }
 
-// A crease a few pixels above an eye's upper lid: corners and upper-lid control points, left to right.
-void AutoPoints(const ControlPointSet& cp, int firstControl, POINT out[kEyelidPointCount]) {
+// A crease where a lid folds, a fifth of the eye's width above its upper lash line (the one the
+// photo shows, when found; the lid's points often lie a little inside the eye): corners and
+// upper-lid control points, left to right.
+void AutoPoints(const ControlPointSet& cp, int firstControl, const Gdiplus::Bitmap* photo, POINT out[kEyelidPointCount]) {
   using namespace control;
   const int order[kEyelidPointCount] = {kEyeLeftCorner, kEyeUpperLid + 1, kEyeUpperLid, kEyeUpperLid - 1,
                                         kEyeRightCorner};
   for (int i = 0; i < kEyelidPointCount; ++i) out[i] = cp[firstControl + order[i]];
   std::sort(out, out + kEyelidPointCount, [](const POINT& a, const POINT& b) { return a.x < b.x; });
-  const int lift = std::max(3, static_cast<int>((out[4].x - out[0].x) / 5));
+  const LashLine lash = FindLashLine(photo, UpperLidOf(&cp[firstControl], kGroupPointCount));
+  const int down = lash.found ? static_cast<int>(std::lround(lash.shift)) : 0;
+  const int lift = std::max(3, static_cast<int>(std::lround(0.3 * (out[4].x - out[0].x))));
   // The corners rise half as much: a smooth arc, not a line kinked down at both ends.
-  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y -= (i == 0 || i == 4) ? lift / 2 : lift;
+  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y += down - ((i == 0 || i == 4) ? lift / 2 : lift);
 }
 
 bool ParsePoints(const std::string& text, POINT out[kEyelidPointCount]) {
@@ -77,8 +82,8 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
   s.frame.barLeft = &s.bar.viewSide;
   s.bar.eyelid.eyelidPanel = &panel;
   if (value == "auto") {
-    AutoPoints(s.view.controlPoints, control::kLeftEye, panel.firstEyelidPoints);
-    AutoPoints(s.view.controlPoints, control::kRightEye, panel.secondEyelidPoints);
+    AutoPoints(s.view.controlPoints, control::kLeftEye, s.view.workPhoto.get(), panel.firstEyelidPoints);
+    AutoPoints(s.view.controlPoints, control::kRightEye, s.view.workPhoto.get(), panel.secondEyelidPoints);
   } else {
     const size_t slash = value.find('/');
     if (!ParsePoints(value.substr(0, slash), panel.firstEyelidPoints) ||
