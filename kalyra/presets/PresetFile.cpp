@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Path.h"
@@ -11,15 +13,71 @@
 
 namespace {
 
-int ReadInt(const CString& section, const wchar_t* key, const CString& file) {
-  return static_cast<int>(GetPrivateProfileInt(section.GetString(), key, 0, file.GetString()));
-}
+// One component section, read with one file lookup instead of one per key: its keys as the per-key
+// reads find them (names without regard to case, the first line of a name wins, a value in
+// matching quotes without them).
+class SectionValues {
+ public:
+  SectionValues(const CString& section, const CString& file) {
+    std::vector<wchar_t> lines(4096);
+    for (;;) {
+      const DWORD used = GetPrivateProfileSection(section.GetString(), lines.data(), static_cast<DWORD>(lines.size()),
+                                                  file.GetString());
+      if (used + 2 < lines.size() || lines.size() >= (1u << 24)) break;
+      lines.assign(lines.size() * 4, 0);
+    }
+    for (const wchar_t* line = lines.data(); *line; line += std::wcslen(line) + 1) {
+      const std::wstring_view text(line);
+      const size_t eq = text.find(L'=');
+      if (text[0] == L';' || text[0] == L'[' || eq == std::wstring_view::npos) continue;
+      std::wstring key = ToLowerWide(Trimmed(text.substr(0, eq)));
+      std::wstring_view value = Trimmed(text.substr(eq + 1));
+      if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+      keys_.emplace(std::move(key), std::wstring(value));
+    }
+  }
 
-CString ReadText(const CString& section, const wchar_t* key, const CString& file) {
-  wchar_t buffer[kPresetTextSize] = {};
-  GetPrivateProfileString(section.GetString(), key, L"", buffer, kPresetTextSize, file.GetString());
-  return CString(buffer);
-}
+  // The value cut to what a buffer of `size` characters holds; null for a missing key.
+  const std::wstring* Find(const wchar_t* key) const {
+    const auto it = keys_.find(ToLowerWide(std::wstring_view(key)));
+    return it == keys_.end() ? nullptr : &it->second;
+  }
+
+  int Int(const wchar_t* key) const {
+    const std::wstring* value = Find(key);
+    if (!value) return 0;
+    // As GetPrivateProfileInt reads it: the first 63 characters, blanks, a sign, decimal digits.
+    const std::wstring text = value->substr(0, 63);
+    const wchar_t* p = text.c_str();
+    while (*p == L' ' || *p == L'\t') ++p;
+    bool negative = false;
+    if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
+    long long v = 0;
+    while (*p >= L'0' && *p <= L'9') {
+      v = v * 10 + (*p++ - L'0');
+      if (v > 0xFFFFFFFFLL) v = 0xFFFFFFFFLL;
+    }
+    return static_cast<int>(static_cast<UINT>(negative ? -v : v));
+  }
+
+  CString Text(const wchar_t* key) const {
+    const std::wstring* value = Find(key);
+    if (!value) return CString();
+    // A buffer of kPresetTextSize characters, read up to its first zero.
+    return CString(value->substr(0, kPresetTextSize - 1).c_str());
+  }
+
+ private:
+  static std::wstring_view Trimmed(std::wstring_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == L' ' || s[b] == L'\t')) ++b;
+    while (e > b && (s[e - 1] == L' ' || s[e - 1] == L'\t' || s[e - 1] == L'\r')) --e;
+    return s.substr(b, e - b);
+  }
+
+  std::map<std::wstring, std::wstring> keys_;
+};
 
 bool NumberIsText(int kind) { return kind == 0 || kind == 1 || kind == 2 || kind == 6; }
 
@@ -62,7 +120,7 @@ CString PresetFilePath(int index) {
 }
 
 int PresetComponentCount(const CString& file) {
-  const int total = ReadInt(CString(L"TotalNum"), L"totalnum", file);
+  const int total = static_cast<int>(GetPrivateProfileInt(L"TotalNum", L"totalnum", 0, file.GetString()));
   if (total <= 0) return 0;
   return std::min(total, ComponentSectionLimit(file));
 }
@@ -70,28 +128,28 @@ int PresetComponentCount(const CString& file) {
 PresetComponent ReadPresetComponent(const CString& file, int k) {
   wchar_t name[32];
   std::swprintf(name, 32, L"CZ_%d", k);
-  const CString section(name);
+  const SectionValues section(CString(name), file);
   PresetComponent c;
-  c.kind = ReadInt(section, L"CZSTYLE", file);
+  c.kind = section.Int(L"CZSTYLE");
   if (NumberIsText(c.kind)) {
-    c.numberText = ReadText(section, L"CZNUM", file);
+    c.numberText = section.Text(L"CZNUM");
   } else {
-    c.number = ReadInt(section, L"CZNUM", file);
+    c.number = section.Int(L"CZNUM");
     // Applying a brow component names its template by the text when it is long enough.
-    if (c.kind == static_cast<int>(PresetComponentKind::Eyebrows)) c.numberText = ReadText(section, L"CZNUM", file);
+    if (c.kind == static_cast<int>(PresetComponentKind::Eyebrows)) c.numberText = section.Text(L"CZNUM");
   }
-  c.materialName = MaterialFileName(ReadText(section, L"CZNAME", file));
-  c.colorCount = std::clamp(ReadInt(section, L"color_num", file), 0, 3);
+  c.materialName = MaterialFileName(section.Text(L"CZNAME"));
+  c.colorCount = std::clamp(section.Int(L"color_num"), 0, 3);
   for (int j = 0; j < 3; ++j) {
     COLORREF color = 0;
     for (int channel = 0; channel < 3; ++channel) {
       wchar_t key[16];
       std::swprintf(key, 16, L"color%d_%d", channel, j);
-      color |= static_cast<COLORREF>(std::clamp(ReadInt(section, key, file), 0, 255)) << (8 * channel);
+      color |= static_cast<COLORREF>(std::clamp(section.Int(key), 0, 255)) << (8 * channel);
     }
     c.colors[j] = color;
   }
-  c.strength = std::clamp(ReadInt(section, L"colorA", file), 0, 100);
-  c.recolor = ReadInt(section, L"Bcolor_change", file);
+  c.strength = std::clamp(section.Int(L"colorA"), 0, 100);
+  c.recolor = section.Int(L"Bcolor_change");
   return c;
 }

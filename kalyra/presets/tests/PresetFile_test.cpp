@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/core/Profile.h"
 
 namespace {
 
@@ -88,6 +92,58 @@ TEST_F(PresetFileReading, MaterialNamesThatLeaveTheirFolderReadAsEmpty) {
   for (const Case& c : cases) {
     const CString file = Write(std::string("[CZ_0]\nCZSTYLE=0\nCZNAME=") + c.name + "\n");
     EXPECT_EQ(std::wstring(ReadPresetComponent(file, 0).materialName.GetString()), c.read) << c.name;
+  }
+}
+
+// The component is read section by section; every key must read as the file's own per-key lookup
+// gives it (case, the first of two lines, quotes, blanks, comments, trailing text, long values).
+TEST_F(PresetFileReading, AComponentReadsAsItsKeysReadOneByOne) {
+  const std::string longText(600, 'n');
+  const char* const sections[] = {
+      "[CZ_0]\nczstyle=4\nCZNUM = 12abc\ncolor0_0=\"200\"\nCOLOR1_0='7'\ncolor2_0=\"5\ncolorA=+42\n",
+      "[cz_0]\nCZSTYLE=7\nCZSTYLE=4\n; CZNUM=9\n[not a header\nCZNUM\n  CZNUM\t=\t -3 \r\ncolorA=  77  x\n",
+      "[CZ_0]\nCZSTYLE=0\nCZNUM=\"\"\nCZNAME= 'yy-d-01.png' \ncolor_num=2junk\ncolor0_1=0x20\nBcolor_change=-0\n",
+      "[CZ_0]\nCZSTYLE=3\nCZNUM=01234567\ncolorA=                                                                 55\n",
+      "[CZ_0]\nCZSTYLE=1\nCZNUM=",
+      "[CZ_0]\n=5\nCZSTYLE=6\nCZNAME=a=b.png\n[CZ_1]\nCZSTYLE=4\n[CZ_0]\nCZSTYLE=2\n",
+      "[Other]\nCZSTYLE=4\n",
+  };
+  for (const char* text : sections) {
+    const CString file = Write(std::string(text) + "\n[CZ_2]\nCZSTYLE=6\nCZNUM=" + longText + "\nCZNAME=" + longText + "\n");
+    for (int k : {0, 2}) {
+      const PresetComponent c = ReadPresetComponent(file, k);
+      wchar_t section[16];
+      std::swprintf(section, 16, L"CZ_%d", k);
+      auto number = [&](const wchar_t* key) {
+        return static_cast<int>(GetPrivateProfileInt(section, key, 0, file.GetString()));
+      };
+      auto words = [&](const wchar_t* key) {
+        wchar_t buffer[kPresetTextSize] = {};
+        GetPrivateProfileString(section, key, L"", buffer, kPresetTextSize, file.GetString());
+        return std::wstring(buffer);
+      };
+      SCOPED_TRACE(std::string(text) + " component " + std::to_string(k));
+      EXPECT_EQ(c.kind, number(L"CZSTYLE"));
+      if (c.kind == 0 || c.kind == 1 || c.kind == 2 || c.kind == 6) {
+        EXPECT_EQ(std::wstring(c.numberText.GetString()), words(L"CZNUM"));
+      } else {
+        EXPECT_EQ(c.number, number(L"CZNUM"));
+      }
+      const std::wstring name = words(L"CZNAME");
+      if (name.find_first_of(L"\\/:") == std::wstring::npos && name.find(L"..") == std::wstring::npos) {
+        EXPECT_EQ(std::wstring(c.materialName.GetString()), name);
+      }
+      EXPECT_EQ(c.colorCount, std::clamp(number(L"color_num"), 0, 3));
+      for (int j = 0; j < 3; ++j)
+        for (int channel = 0; channel < 3; ++channel) {
+          wchar_t key[16];
+          std::swprintf(key, 16, L"color%d_%d", channel, j);
+          EXPECT_EQ((c.colors[j] >> (8 * channel)) & 0xFFu, static_cast<COLORREF>(std::clamp(number(key), 0, 255)))
+              << channel << " " << j;
+        }
+      EXPECT_EQ(c.strength, std::clamp(number(L"colorA"), 0, 100));
+      EXPECT_EQ(c.recolor, number(L"Bcolor_change"));
+    }
   }
 }
 
