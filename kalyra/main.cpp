@@ -14,7 +14,7 @@ int main() {
   }
   // The application object is built before main; the class library's entry runs it.
   if (AfxGetApp() != &theApp) return 1;
-  static ProgramContext context{skinImages, skinPens};
+  static ProgramContext context{skinImages, skinPens, CString()};
   theApp.context = &context;
   static ProgramServices bars(context);
   theApp.frameServices = &bars;

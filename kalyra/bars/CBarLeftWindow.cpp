@@ -12,7 +12,6 @@
 #include "kalyra/bars/CBarLeft.h"
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/ui/SkinResources.h"
-#include "foundation/imaging/RunLengthBlur.h"
 #include "foundation/util/TextConversions.h"
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
@@ -318,13 +317,8 @@ void CBarLeft::RefineFaceEdge() {
   CKalyraView* view = kalyraView;
   MakeupDocument* doc = DocumentOf(view);
   if (!view || !contour.CanRefine(doc->workPhoto != nullptr) || !doc->faceRegion) return;
-  Gdiplus::Bitmap* photo = doc->workPhoto.get();
-  std::unique_ptr<Gdiplus::Bitmap> mask(photo->Clone(
-      0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB));
-  if (!mask) return;
-  MaskFromRegion(mask.get(), doc->faceRegion.get());
-  GaussianBlurBitmap(mask.get(), 5.0, 5.0);
-  view->ComposeThroughFaceMask(std::move(mask));
+  std::unique_ptr<Gdiplus::Bitmap> mask(SoftFaceMask(doc->workPhoto.get(), doc->faceRegion.get()));
+  if (mask) view->ComposeThroughFaceMask(std::move(mask));
 }
 
 // ---- Painting ------------------------------------------------------------------------------

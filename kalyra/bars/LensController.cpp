@@ -143,7 +143,8 @@ void LensController::FollowSizeSlider() {
 }
 
 void LensController::LoadTemplate(const CString& path) {
-  lensTemplate.reset(Gdiplus::Bitmap::FromFile(path.GetString()));
+  // A preset whose lens file is missing or broken keeps the picture the lenses are redrawn from.
+  if (std::unique_ptr<Gdiplus::Bitmap> lens{LoadTemplatePicture(path)}) lensTemplate = std::move(lens);
 }
 
 void LensController::ResetOffsets() {

@@ -48,7 +48,7 @@ class LensController {
   void Redraw(BlendMode mode, const char* key, bool pairBefore);
   // The lens size slider moved: redrawn in the panel's mode and shown.
   void FollowSizeSlider();
-  // The kept picture replaced by the one at `path` (null when it does not load).
+  // The kept picture replaced by the one at `path`; one that does not load leaves it.
   void LoadTemplate(const CString& path);
   // A new photo: both lenses back at their starting offsets.
   void ResetOffsets();

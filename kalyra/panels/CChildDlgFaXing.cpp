@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/imaging/BrushStroke.h"
-#include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/DefaultModel.h"
@@ -205,13 +204,8 @@ void CChildDlgFaXing::RefineEdge() {
   MakeupDocument* doc = Document();
   if (!v || !doc->workPhoto || faceCurveEditing != 1 || !doc->faceRegion) return;
   Host().ShowHistoryPane();
-  Gdiplus::Bitmap* photo = doc->workPhoto.get();
-  std::unique_ptr<Gdiplus::Bitmap> mask(
-      photo->Clone(0, 0, static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()), PixelFormat32bppARGB));
-  if (!mask) return;
-  MaskFromRegion(mask.get(), doc->faceRegion.get());
-  GaussianBlurBitmap(mask.get(), 5.0, 5.0);
-  v->ComposeThroughFaceMask(std::move(mask));
+  std::unique_ptr<Gdiplus::Bitmap> mask(SoftFaceMask(doc->workPhoto.get(), doc->faceRegion.get()));
+  if (mask) v->ComposeThroughFaceMask(std::move(mask));
 }
 
 // ---- Sliders -------------------------------------------------------------------------------

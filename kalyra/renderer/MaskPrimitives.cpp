@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/BlendModes.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -51,6 +52,15 @@ bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
   });
   WritePixels(bitmap, p);
   return any;
+}
+
+Gdiplus::Bitmap* SoftFaceMask(const Gdiplus::Bitmap* photo, Gdiplus::Region* face) {
+  if (!face) return nullptr;
+  std::unique_ptr<Gdiplus::Bitmap> mask(CloneWholeBitmap(photo));
+  if (!mask) return nullptr;
+  MaskFromRegion(mask.get(), face);
+  GaussianBlurBitmap(mask.get(), 5.0, 5.0);
+  return mask.release();
 }
 
 bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {

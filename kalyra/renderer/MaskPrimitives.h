@@ -14,6 +14,9 @@ class Region;
 bool MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer);
 // Alpha 255 inside the region, 0 elsewhere; true when any pixel is inside.
 bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
+// The photo's copy whose alpha is the face region softened across its edge: what the refined
+// face edge lets the makeup through. Null without a photo or region.
+Gdiplus::Bitmap* SoftFaceMask(const Gdiplus::Bitmap* photo, Gdiplus::Region* face);
 // Alpha 0 inside the region; true when something outside it is still visible.
 bool ClearAlphaInRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region);
 // A copy of the layer, transparent wherever the mask has any alpha.

@@ -24,7 +24,7 @@ CString Text(const char* key) { return theApp.GetLanguageText(CString(platform::
 
 // The program's skin tables, loaded by the frame demo's start-up.
 const ProgramContext& Context() {
-  static const ProgramContext context{skinImages, skinPens};
+  static const ProgramContext context{skinImages, skinPens, CString()};
   return context;
 }
 

@@ -101,7 +101,7 @@ void LoadProgramSkins(const std::string& programFolder) {
 }
 
 ProgramContext& ToolContext() {
-  static ProgramContext context{skinImages, skinPens};
+  static ProgramContext context{skinImages, skinPens, CString()};
   context.programFolder = AppFolderPath;
   return context;
 }

@@ -252,7 +252,7 @@ class Session {
   // next step of the loop the click starts).
   template <class T>
   void ModalOf(std::function<void(T&)> act) {
-    Modal([this, act = std::move(act)] {
+    Modal([act = std::move(act)] {
       if (auto* dialog = dynamic_cast<T*>(CWnd::FromHandle(GetActiveWindow()))) act(*dialog);
     });
     if (display_)
@@ -557,7 +557,7 @@ struct Program {
 
   ProgramFolder folder;
   Session session;
-  ProgramContext context{skinImages, skinPens};
+  ProgramContext context{skinImages, skinPens, CString()};
   ProgramServices services;
 };
 

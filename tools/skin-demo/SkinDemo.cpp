@@ -82,7 +82,7 @@ END_MESSAGE_MAP()
 namespace {
 // The demo's dialogs paint with the skin tables LoadDemoSkins fills.
 const ProgramContext& DemoContext() {
-  static const ProgramContext context{DemoSkin(), DemoPens()};
+  static const ProgramContext context{DemoSkin(), DemoPens(), CString()};
   return context;
 }
 }  // namespace

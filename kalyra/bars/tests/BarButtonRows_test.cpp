@@ -62,9 +62,10 @@ TEST(BarButtonRows, BottomBarLabelledButtonsRightAlignedWhenTheyFitElseClearOfTh
     const BottomBarLayout l = LayOutBottomBar(cx, BottomSizes());
     EXPECT_EQ(l.buttons[2], CRect(268, 5, 293, 27));
     ExpectRowClear(l.buttons + 3, kBottomButtonCount - 3, l.buttons[2], cx, 80);
-    if (cx - 5 * 90 >= l.buttons[2].right + 6)
+    if (cx - 5 * 90 >= l.buttons[2].right + 6) {
       for (int i = 3; i < kBottomButtonCount; ++i)
         EXPECT_EQ(l.buttons[i], CRect(cx - (8 - i) * 90, 5, cx - (8 - i) * 90 + 80, 29)) << cx << " " << i;
+    }
   }
 }
 

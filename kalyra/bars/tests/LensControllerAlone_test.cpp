@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,21 @@ TEST_F(LensControllerAlone, APictureThatLoadsIsDrawnOnBothEyesAndOneThatDoesNotC
   lenses.ApplyPupilTemplateByName(Lens("lens07.png"), L"");
   EXPECT_EQ(view.lensLayer[0].materialName, CString(L"lens07.png"));
   EXPECT_EQ(view.lensLayer[1].name.Right(4), CString(L"0407"));
+}
+
+TEST_F(LensControllerAlone, ALensFileThatDoesNotLoadKeepsThePictureTheLensesAreRedrawnFrom) {
+  {
+    std::ofstream(folder / "Shangzhuang/Tongkong/broken.png", std::ios::binary) << "\x89PNG\r\n not a picture";
+    std::ofstream(folder / "Shangzhuang/Tongkong/empty.png", std::ios::binary);
+  }
+  lenses.LoadTemplate(Lens("lens07.png"));
+  Gdiplus::Bitmap* kept = lenses.lensTemplate.get();
+  ASSERT_NE(kept, nullptr);
+  for (const char* name : {"missing.png", "broken.png", "empty.png"}) {
+    lenses.LoadTemplate(Lens(name));
+    ASSERT_EQ(lenses.lensTemplate.get(), kept) << name;
+    EXPECT_EQ(kept->GetWidth(), 60u) << name;
+  }
 }
 
 TEST_F(LensControllerAlone, NudgesMoveTheChosenLensOnlyOnceThereAreLenses) {

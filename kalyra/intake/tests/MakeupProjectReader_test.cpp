@@ -304,8 +304,9 @@ TEST_F(ProjectReader, HostileFilesAreRefusedWithAMessageAndChangeNothing) {
     EXPECT_FALSE(Load(c.file)) << c.what;
     EXPECT_FALSE(problem.IsEmpty()) << c.what;
     // A photo's path is shown as the file manager shows it.
-    if (std::string(c.what).find("photo") != std::string::npos)
+    if (std::string(c.what).find("photo") != std::string::npos) {
       EXPECT_EQ(Narrow(problem).find('\\'), std::string::npos) << c.what << ": " << Narrow(problem);
+    }
     EXPECT_TRUE(replay.calls.empty()) << c.what;
     EXPECT_EQ(view.workPhoto.get(), photo) << c.what;
     EXPECT_EQ(view.controlPoints, points) << c.what;

@@ -458,7 +458,9 @@ TEST_F(PresetRendering, EyeShadowPartsAreRecolouredAndMirrored) {
     for (int x = 0; x < 71; x += 5) {
       for (int c = 0; c < 3; ++c) ASSERT_EQ(l.At(x, y)[c], r.At(70 - x, y)[c]);
       const int a = l.At(x, y)[3], b = r.At(70 - x, y)[3];
-      if (a != b) ASSERT_LT(std::min(a, b), 127) << x << "," << y;
+      if (a != b) {
+        ASSERT_LT(std::min(a, b), 127) << x << "," << y;
+      }
     }
 }
 

@@ -80,6 +80,32 @@ TEST(MaskPrimitivesTest, MaskFollowsThePointTestOfACurvedRegion) {
   for (const Px& p : AllPixels(b.get())) EXPECT_EQ(p[3], 255);
 }
 
+// The refined face edge: opaque well inside the face, clear well outside, a ramp across the edge;
+// the photo's colours and the photo itself stay.
+TEST(MaskPrimitivesTest, SoftFaceMaskRampsAcrossTheFaceEdge) {
+  Bmp photo = MakeBitmap(40, 30, {10, 20, 30, 255});
+  Gdiplus::Region face(Gdiplus::Rect(10, 5, 20, 20));
+  Bmp mask(SoftFaceMask(photo.get(), &face));
+  ASSERT_TRUE(mask);
+  ASSERT_EQ(mask->GetWidth(), 40u);
+  ASSERT_EQ(mask->GetHeight(), 30u);
+  EXPECT_EQ(PixelAt(mask.get(), 20, 15), (Px{10, 20, 30, 255}));
+  EXPECT_EQ(PixelAt(mask.get(), 1, 15), (Px{10, 20, 30, 0}));
+  int previous = -1;
+  for (int x = 2; x <= 18; ++x) {
+    const int a = PixelAt(mask.get(), x, 15)[3];
+    EXPECT_GE(a, previous) << x;
+    previous = a;
+  }
+  const int atEdge = PixelAt(mask.get(), 10, 15)[3];
+  EXPECT_GT(atEdge, 0);
+  EXPECT_LT(atEdge, 255);
+  for (const Px& p : AllPixels(photo.get())) ASSERT_EQ(p, (Px{10, 20, 30, 255}));
+
+  EXPECT_EQ(SoftFaceMask(photo.get(), nullptr), nullptr);
+  EXPECT_EQ(SoftFaceMask(nullptr, &face), nullptr);
+}
+
 TEST(MaskPrimitivesTest, SubtractAndUnionMasks) {
   struct Case {
     int maskAlpha, layerAlpha, subtracted, united;

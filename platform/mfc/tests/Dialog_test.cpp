@@ -305,7 +305,7 @@ TEST_F(Framework, TypedChineseReachesTheEditWithChangeNotifications) {
 }
 
 TEST_F(Framework, APopupMenuReturnsTheChosenCommand) {
-  AfxRegisterMenu(159, {{L"皮肤", 0, {{L"海宝蓝", 32780}, {L"枫叶红", 32781}, {L"", 0}, {L"默认皮肤", 32787}}}});
+  AfxRegisterMenu(159, {{L"皮肤", 0, {{L"海宝蓝", 32780, {}}, {L"枫叶红", 32781, {}}, {L"", 0, {}}, {L"默认皮肤", 32787, {}}}}});
   CTestDialog dlg;
   ASSERT_TRUE(dlg.Create(kMain));
   dlg.ShowWindow(SW_SHOW);
