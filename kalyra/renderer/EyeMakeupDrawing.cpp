@@ -165,10 +165,20 @@ void KeepAboveLashLine(Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, 
 
 std::array<POINT, 3> RectCorners(const RECT& r) { return {POINT{r.left, r.top}, POINT{r.right, r.top}, POINT{r.left, r.bottom}}; }
 
-bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,
+bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& drawnLines,
                    const POINT* opening, int openingCount, const EyeCanvas& canvas) {
   const Gdiplus::Bitmap* photo = canvas.photo;
   const int width = canvas.width, height = canvas.height;
+  const bool photoUnder =
+      photo && static_cast<int>(photo->GetWidth()) == width && static_cast<int>(photo->GetHeight()) == height;
+  // Nothing on dark glasses; on closed lids the shadow only: the lines follow an open eye's lash
+  // line, and the lid shows none to put them on.
+  const EyesHidden hidden = photoUnder && canvas.otherOpening && openingCount == 8
+                                ? HiddenEyes(photo, opening, canvas.otherOpening)
+                                : EyesHidden::No;
+  if (hidden == EyesHidden::DarkGlasses) return false;
+  static const std::vector<EyePiece> kNoLines;
+  const std::vector<EyePiece>& lines = hidden == EyesHidden::ClosedLids ? kNoLines : drawnLines;
   LONG left = width, top = height, right = 0, bottom = 0;
   bool any = false;
   for (const std::vector<EyePiece>* list : {&shadows, &lines})
@@ -186,10 +196,6 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
         bottom = std::max<LONG>(bottom, p.y + 2);
       }
     }
-  const bool photoUnder =
-      photo && static_cast<int>(photo->GetWidth()) == width && static_cast<int>(photo->GetHeight()) == height;
-  if (photoUnder && canvas.otherOpening && openingCount == 8 && BehindDarkGlasses(photo, opening, canvas.otherOpening))
-    return false;
   const UpperLid lid = UpperLidOf(opening, openingCount);
   const bool onLashLine = photoUnder && lid.valid && !lines.empty();
   // Room above for the lines lifted onto the lash line.

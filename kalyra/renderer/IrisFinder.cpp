@@ -303,6 +303,9 @@ namespace {
 // this share, its bright tenth less than this share above its dark tenth, and the opening's
 // brightest tenth (an eye's white) darker than this share.
 constexpr double kGlassesDarkerThan = 0.45, kGlassesFlatterThan = 0.3, kGlassesWhiteUnder = 0.6;
+// A closed lid is skin: the band round each eye stays brighter than this share of the skin
+// beside it, where an open eye in a shade or a blurred one without an iris seen is darker.
+constexpr double kLidsLighterThan = 0.65;
 
 struct Lights {
   const BYTE* bytes;
@@ -329,13 +332,14 @@ struct Lights {
 
 }  // namespace
 
-bool BehindDarkGlasses(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
-  if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return false;
+EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
+  if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return EyesHidden::No;
   const double distance = EyeDistance(firstEye, secondEye);
-  for (const POINT* eye : {firstEye, secondEye}) {
-    const IrisDisc iris = FindIrisInPhoto(photo, eye, distance);
-    if (iris.found && !iris.faint) return false;
-  }
+  const IrisDisc irises[2] = {FindIrisInPhoto(photo, firstEye, distance), FindIrisInPhoto(photo, secondEye, distance)};
+  for (const IrisDisc& iris : irises)
+    if (iris.found && !iris.faint) return EyesHidden::No;
+  // Closed lids as the lenses take them: one eye shows only a faint disc, the other not even that.
+  const bool lidsShut = irises[0].hidden || irises[1].hidden;
   // The nose lies between the image's left eye's right corner and the other's left one.
   const bool inOrder = firstEye[0].x + firstEye[4].x <= secondEye[0].x + secondEye[4].x;
   const POINT* left = inOrder ? firstEye : secondEye;
@@ -357,23 +361,26 @@ bool BehindDarkGlasses(const Gdiplus::Bitmap* photo, const POINT firstEye[8], co
     const double w = width(e), y = middleY(e);
     skin = std::max(skin, l.Box(e[0].x, y + 0.8 * w, e[4].x, y + 1.1 * w, 0.5));
   }
-  if (skin < 16) return false;
+  if (skin < 16) return EyesHidden::No;
+  bool glasses = true, lids = lidsShut;
   for (const POINT* e : {left, right}) {
     const double w = width(e), y = middleY(e);
-    if (w < 6) return false;
+    if (w < 6) return EyesHidden::No;
     std::vector<double> band;
     for (int yy = std::max(0, static_cast<int>(std::ceil(y - 0.4 * w))); yy <= std::min(l.height - 1, static_cast<int>(y + 0.3 * w)); ++yy)
       for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
         band.push_back(l.At(x, yy));
     const double dark = Lights::Quantile(band, 0.1), middle = Lights::Quantile(band, 0.5), bright = Lights::Quantile(band, 0.9);
-    if (middle < 0 || middle > kGlassesDarkerThan * skin || bright - dark > kGlassesFlatterThan * skin) return false;
+    if (middle < kLidsLighterThan * skin) lids = false;
+    if (middle < 0 || middle > kGlassesDarkerThan * skin || bright - dark > kGlassesFlatterThan * skin) glasses = false;
+    if (!glasses) continue;
     double ox[8], oy[8];
     for (int i = 0; i < 8; ++i) ox[i] = e[i].x, oy[i] = e[i].y;
     std::vector<double> opening;
     for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(l.height, static_cast<int>(y + w)); ++yy)
       for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
         if (InPolygon(ox, oy, 8, x, yy)) opening.push_back(l.At(x, yy));
-    if (Lights::Quantile(opening, 0.9) > kGlassesWhiteUnder * skin) return false;
+    if (Lights::Quantile(opening, 0.9) > kGlassesWhiteUnder * skin) glasses = false;
   }
-  return true;
+  return glasses ? EyesHidden::DarkGlasses : lids ? EyesHidden::ClosedLids : EyesHidden::No;
 }

@@ -41,8 +41,11 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
 // a control point set, passed as the first point of each).
 double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]);
 
-// Both eyes behind dark glasses: neither shows an iris, and the band from each eye's lid to
-// below it is dark and flat against the face's skin beside the glasses (the nose between the
-// eyes, the cheeks below them), with nothing as bright as an eye's white in its opening. A
-// closed eye shows no iris either, but its lid is skin. Eye paint is left off such glasses.
-bool BehindDarkGlasses(const Gdiplus::Bitmap* photo, const POINT leftEye[8], const POINT rightEye[8]);
+// Whether the photo shows the eyes at all. Neither eye shows an iris seen, and either the band
+// from each eye's lid to below it is dark and flat against the face's skin beside the glasses
+// (the nose between the eyes, the cheeks below them) with nothing as bright as an eye's white in
+// its opening (dark glasses), or one eye shows no disc at all, the other at most a faint one, and
+// both bands are of the skin's brightness (closed lids). An open eye in a shade or a blurred one
+// is neither.
+enum class EyesHidden { No, ClosedLids, DarkGlasses };
+EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]);

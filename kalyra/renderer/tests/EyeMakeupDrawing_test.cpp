@@ -135,7 +135,7 @@ const std::array<POINT, 8> kFaceEyes[2] = {EyeAt(70), EyeAt(190)};
 enum class Eyes { Open, Shaded, Closed, DarkGlasses, TintedGlasses };
 
 // Skin, and per eye: open (white, a dark iris, a lash line), open in a deep shade (the lid and
-// the skin round the eye dark, the white dim), closed (a lash line along a lid of skin), or
+// the skin round the eye dark, the white dim), closed (lid skin with a lash line across), or
 // behind a dark lens of glasses reaching over lid and cheek (flat, or a tint through which a
 // faint eye shows).
 std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
@@ -161,7 +161,7 @@ std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
             if (y >= upper && y < lower) put(x, y, iris ? Px{20, 25, 35, 255} : kind == Eyes::Open ? kWhite : Px{130, 130, 130, 255});
             break;
           case Eyes::Closed:
-            if (y >= lower - 3 && y < lower) put(x, y, kLashes);
+            if (y >= upper && y < lower && std::abs(y - 92) < 1) put(x, y, {70, 85, 110, 255});
             break;
           case Eyes::DarkGlasses:
           case Eyes::TintedGlasses:
@@ -177,34 +177,42 @@ std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
 
 }  // namespace
 
-// Where the photo shows dark lenses of glasses instead of eyes, no eye makeup is drawn on them;
-// open eyes, eyes in a deep shade and closed eyes keep theirs.
-TEST(EyeMakeupDrawing, NoPaintOnDarkGlasses) {
+// Where the photo shows dark lenses of glasses instead of eyes, no eye makeup is drawn on them,
+// and closed lids keep their shadow without the lines an open eye's lash line carries; open eyes
+// and eyes in a deep shade keep all of it.
+TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
   const struct {
     const char* what;
     Eyes eyes;
-    bool painted;
+    bool shadow, lines;  // drawn
   } cases[] = {
-      {"open eyes", Eyes::Open, true},
-      {"open eyes in a deep shade", Eyes::Shaded, true},
-      {"closed eyes", Eyes::Closed, true},
-      {"dark glasses", Eyes::DarkGlasses, false},
-      {"tinted glasses showing a faint eye", Eyes::TintedGlasses, false},
+      {"open eyes", Eyes::Open, true, true},
+      {"open eyes in a deep shade", Eyes::Shaded, true, true},
+      {"closed eyes", Eyes::Closed, true, false},
+      {"dark glasses", Eyes::DarkGlasses, false, false},
+      {"tinted glasses showing a faint eye", Eyes::TintedGlasses, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto photo = FacePhoto(c.eyes);
-    auto out = MakeBitmap(kFaceWidth, kFaceHeight, {0, 0, 0, 0});
     auto shadow = MakeBitmap(60, 30, {150, 60, 160, 200});
     auto liner = MakeBitmap(60, 4, {20, 20, 20, 255});
-    for (int i = 0; i < 2; ++i) {
-      const auto& eye = kFaceEyes[i];
-      const std::vector<EyePiece> shadows{{shadow.get(), RectCorners(RECT{eye[0].x, 50, eye[4].x, 80})}};
-      const std::vector<EyePiece> lines{{liner.get(), RectCorners(RECT{eye[0].x, 77, eye[4].x, 81})}};
-      Gdiplus::Graphics g(out.get());
-      EXPECT_EQ(DrawEyeMakeup(g, shadows, lines, eye.data(), 8, {photo.get(), kFaceWidth, kFaceHeight, kFaceEyes[1 - i].data()}),
-                c.painted);
+    for (bool lines : {false, true}) {
+      auto out = MakeBitmap(kFaceWidth, kFaceHeight, {0, 0, 0, 0});
+      for (int i = 0; i < 2; ++i) {
+        const auto& eye = kFaceEyes[i];
+        std::vector<EyePiece> pieces;
+        if (lines)
+          pieces.push_back({liner.get(), RectCorners(RECT{eye[0].x, 77, eye[4].x, 81})});
+        else
+          pieces.push_back({shadow.get(), RectCorners(RECT{eye[0].x, 50, eye[4].x, 80})});
+        Gdiplus::Graphics g(out.get());
+        const EyeCanvas canvas{photo.get(), kFaceWidth, kFaceHeight, kFaceEyes[1 - i].data()};
+        const bool drawn = lines ? DrawEyeMakeup(g, {}, pieces, eye.data(), 8, canvas)
+                                 : DrawEyeMakeup(g, pieces, {}, eye.data(), 8, canvas);
+        EXPECT_EQ(drawn, lines ? c.lines : c.shadow) << (lines ? "lines" : "shadow");
+      }
+      EXPECT_EQ(CountAlpha(out.get()) > 200, lines ? c.lines : c.shadow) << (lines ? "lines " : "shadow ") << CountAlpha(out.get());
     }
-    EXPECT_EQ(CountAlpha(out.get()) > 600, c.painted) << CountAlpha(out.get());
   }
 }
