@@ -431,7 +431,12 @@ void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bo
   AddLipCurves(outer, lip.points);
   ReplaceOwned(lip.region, new Gdiplus::Region(&outer));
   ReplaceOwned(lip.region2, WidenedPathRegion(outer, 8.0f));
-  ReplaceOwned(liner.region, WidenedPathRegion(outer, 3.0f));
+  // The liner lies on the lip side of the outline: centred on it, the line and its soft edge
+  // would reach past the lips onto the skin.
+  Gdiplus::Region* band = WidenedPathRegion(outer, 6.0f);
+  const Gdiplus::Region area(&outer);
+  band->Intersect(&area);
+  ReplaceOwned(liner.region, band);
   if (openMouth) {
     Gdiplus::GraphicsPath inner;
     AddLipCurves(inner, open.points);

@@ -65,8 +65,8 @@ struct LipColor {
 };
 
 // The lip shape from the points of the outer outline (lip) and of the opening (open): the lip area
-// and its 8-pixel edge band on lip, the 3-pixel liner band on liner and, for an open mouth, the
-// lip area without the opening on open. The regions these held are deleted.
+// and its 8-pixel edge band on lip, the 3-pixel liner band just inside the outline on liner and,
+// for an open mouth, the lip area without the opening on open. The regions these held are deleted.
 void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bool openMouth);
 // The box of the first eight points.
 LipBox LipBoxOf(const std::vector<POINT>& points);

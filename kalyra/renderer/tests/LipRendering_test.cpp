@@ -372,6 +372,33 @@ TEST(LipLayers, PointDragRedrawsTheLinerWithTheColour) {
   EXPECT_EQ(lip.rect.left, LipColorBlock(LipBoxOf(moved), 240, 200).left) << "the colour follows as before";
 }
 
+// The liner is a visible line on the lip's edge that stays off the skin around the lips: strong
+// just inside the outline, faint a little outside it, along the top, the bottom and the corner.
+TEST(LipLayers, LinerLiesOnTheLipSideOfTheOutline) {
+  Bmp photo = MakeBitmap(240, 200, {70, 80, 170, 255});
+  MakeupLayer lip, open, liner;
+  std::unique_ptr<Gdiplus::Bitmap> highlight;
+  std::unique_ptr<Gdiplus::Bitmap> stack;
+  lip.points = kOuter;
+  LipOptions options;
+  LipRenderSettings settings;
+  settings.kind = LipKind::Liner;
+  settings.selectedColor = 20 | 30 << 8 | 160 << 16;
+  RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+  ASSERT_NE(liner.image, nullptr);
+  auto alpha = [&](int x, int y) { return PixelAt(liner.image.get(), x - liner.rect.left, y - liner.rect.top)[3]; };
+  struct Case {
+    const char* where;
+    POINT onLip, offLip;  // 1.5 pixels inside the outline and 3 outside it
+  };
+  const Case cases[] = {{"top", {100, 74}, {100, 68}}, {"bottom", {100, 93}, {100, 98}}, {"corner", {63, 80}, {57, 80}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    EXPECT_GT(alpha(c.onLip.x, c.onLip.y), 110);
+    EXPECT_LT(alpha(c.offLip.x, c.offLip.y), 12);
+  }
+}
+
 TEST(RegionMask, SpansAgreeWithThePointTest) {
   std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
   const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
