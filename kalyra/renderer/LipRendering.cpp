@@ -359,6 +359,107 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   WritePixels(piece, layer);
 }
 
+void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
+                           const Gdiplus::Region* lipArea, int grow) {
+  if (!piece || !photo || !lipArea) return;
+  const int w = static_cast<int>(piece->GetWidth()), h = static_cast<int>(piece->GetHeight());
+  PackedPixels layer;
+  if (!ReadPixels(piece, layer)) return;
+  const PhotoUnder under(photo, rect.left, rect.top, w, h);
+  if (!under.ok()) return;
+  const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
+  int top = h, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (inside[static_cast<size_t>(y) * w + x]) top = std::min(top, y), bottom = y;
+  if (bottom < 0) return;
+  auto redness = [](const BYTE* c) {
+    const int hi = std::max({c[0], c[1], c[2]});
+    return hi == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / hi;
+  };
+  // The skin: a ring around the lip area a third of the lips' height wide (rows, then columns).
+  const int reach = std::max(2, (bottom - top + 1) / 3);
+  std::vector<uint8_t> rows(inside.size(), 0), near(inside.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0, last = -1 - reach; x < w + reach; ++x) {
+      if (x < w && inside[static_cast<size_t>(y) * w + x]) last = x;
+      const int at = x - reach;
+      if (at >= 0 && at < w && (last >= at - reach)) rows[static_cast<size_t>(y) * w + at] = 1;
+    }
+  for (int x = 0; x < w; ++x)
+    for (int y = 0, last = -1 - reach; y < h + reach; ++y) {
+      if (y < h && rows[static_cast<size_t>(y) * w + x]) last = y;
+      const int at = y - reach;
+      if (at >= 0 && at < h && last >= at - reach) near[static_cast<size_t>(at) * w + x] = 1;
+    }
+  std::vector<double> lipReds, skinReds;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      if (!near[i]) continue;
+      const BYTE* c = under.At(x + rect.left, y + rect.top);
+      if (!c) continue;
+      (inside[i] ? lipReds : skinReds).push_back(redness(c));
+    }
+  if (lipReds.size() < 16 || skinReds.size() < 16) return;
+  // The lips are the reddest part of their area (teeth, the opening and skin caught at the edge
+  // are less red): their upper quarter is the lips' own colour; the skin is the ring's middle.
+  auto quantile = [](std::vector<double>& v, double q) {
+    const auto at = v.begin() + static_cast<ptrdiff_t>(static_cast<double>(v.size() - 1) * q);
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+  };
+  const double lipRed = quantile(lipReds, 0.75), skinRed = quantile(skinReds, 0.5);
+  const double gap = lipRed - skinRed;
+  // Lips no redder than the skin's own upper quarter (the colour of the skin, or a photo whose
+  // redness varies as much everywhere) give nothing to tell them apart by.
+  if (gap < 0.05 || lipRed - quantile(skinReds, 0.75) < 0.02) return;
+  // Lip coloured from a tenth of the way from the skin's redness to the lips', fully from three
+  // tenths: pale parts of the lips keep their colour, skin and a moustache lose it.
+  const double from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
+  std::vector<float> likeness(inside.size(), 0.0f);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (const BYTE* c = under.At(x + rect.left, y + rect.top))
+        likeness[static_cast<size_t>(y) * w + x] = static_cast<float>(std::clamp((redness(c) - from) / (to - from), 0.0, 1.0));
+  // The largest likeness within grow pixels (rows, then columns): a line on the lip's edge keeps
+  // what lies beside the lip.
+  if (grow > 0) {
+    std::vector<float> rowMax(likeness.size(), 0.0f);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float m = 0;
+        for (int sx = std::max(0, x - grow); sx <= std::min(w - 1, x + grow); ++sx)
+          m = std::max(m, likeness[static_cast<size_t>(y) * w + sx]);
+        rowMax[static_cast<size_t>(y) * w + x] = m;
+      }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float m = 0;
+        for (int sy = std::max(0, y - grow); sy <= std::min(h - 1, y + grow); ++sy)
+          m = std::max(m, rowMax[static_cast<size_t>(sy) * w + x]);
+        likeness[static_cast<size_t>(y) * w + x] = m;
+      }
+  }
+  // A 3 x 3 mean: single pixels neither keep nor lose the colour alone.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      BYTE* q = layer.At(x, y);
+      if (q[3] == 0) continue;
+      double sum = 0;
+      int n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+          sum += likeness[static_cast<size_t>(sy) * w + sx];
+          ++n;
+        }
+      q[3] = static_cast<BYTE>(q[3] * sum / n + 0.5);
+    }
+  WritePixels(piece, layer);
+}
+
 LipBox LipBoxOf(const std::vector<POINT>& points) {
   LipBox b{points[0].x, points[0].y, points[0].x, points[0].y};
   for (int i = 1; i < 8; ++i) {
@@ -489,6 +590,9 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     FillColor(flat.get(), c, 200, &inside);
     if (lipsPanel) ReplaceOwned(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
     ReplaceOwned(liner.image, GaussianBlur(flat.get(), 1.5));
+    // The liner is drawn where the lips lie within 3 pixels of it: along the lip's edge, not on
+    // the skin where the located outline strays from the lips.
+    KeepColourOnLipPixels(liner.image.get(), photo, r, lip.region.get(), 3);
     liner.rect = r;
   };
   if (kind == LipKind::Color || kind == LipKind::ColorAndLiner) {
@@ -519,6 +623,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     BitmapPtr flat = std::move(target.image);
     target.image.reset(GaussianBlur(flat.get(), 3.0));
     KeepTeethUncoloured(target.image.get(), photo, r, target.region.get());
+    KeepColourOnLipPixels(target.image.get(), photo, r, lip.region.get(), 0);
   }
 
   // Texture of the lip colour layer (mouth closed) or of the open-mouth layer.
@@ -538,6 +643,7 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
       GaussianBlurBitmap(mask.get(), feather, feather);
       MultiplyAlphaByMask(mask.get(), piece);
       KeepTeethUncoloured(piece, photo, layer.rect, layer.region.get());
+      KeepColourOnLipPixels(piece, photo, layer.rect, lip.region.get(), 0);
       ReplaceOwned(layer.image, piece);
       ReplaceOwned(layer.sourceImage, CloneWholeBitmap(piece));
     } else if (style == -1) {

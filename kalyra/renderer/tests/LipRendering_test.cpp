@@ -399,6 +399,65 @@ TEST(LipLayers, LinerLiesOnTheLipSideOfTheOutline) {
   }
 }
 
+// Lips located too high: the outline's upper half lies on a moustache (or on the skin above the
+// lips). Lip colour and liner stay on the lips' own pixels; lips that look like the skin keep the
+// colour where the outline puts it.
+TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
+  // Located lips from y 58 to 120; the lips lie from y 88 down, the moustache above them.
+  const std::vector<POINT> located = {{50, 90}, {85, 58}, {120, 60}, {155, 58}, {190, 90}, {155, 118}, {120, 120}, {85, 118}};
+  auto photoOf = [](bool redLips) {
+    PackedPixels pixels;
+    pixels.width = 240;
+    pixels.height = 200;
+    pixels.bytes.resize(pixels.Count() * 4);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const bool lips = y >= 88 && y <= 124 && x > 45 && x < 195, moustache = y >= 50 && y < 86 && x > 35 && x < 205;
+        const Px v = !redLips ? Px{150, 175, 215, 255}
+                     : lips   ? Px{80 + x % 10, 70, 180 + y % 20, 255}
+                     : moustache ? Px{70, 80, 95, 255}
+                                 : Px{150, 175, 215, 255};
+        for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
+      }
+    return Bmp(NewBitmapFromPixels(pixels));
+  };
+  struct Case {
+    const char* name;
+    int kind, style;
+  };
+  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3},
+                        {"lipstick", 2, 0}, {"liner", 1, 0}};
+  for (bool redLips : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (redLips ? ", red lips under a moustache" : ", lips like the skin"));
+      Bmp photo = photoOf(redLips);
+      MakeupLayer lip, open, liner;
+      std::unique_ptr<Gdiplus::Bitmap> highlight;
+      std::unique_ptr<Gdiplus::Bitmap> stack;
+      lip.points = located;
+      lip.strength = 200;
+      LipOptions options;
+      options.colorStyle = options.activeColorStyle = c.style;
+      LipRenderSettings settings;
+      settings.kind = static_cast<LipKind>(c.kind);
+      settings.selectedColor = 190 | 45 << 8 | 75 << 16;
+      RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+      const MakeupLayer& drawn = c.kind == 1 ? liner : lip;
+      ASSERT_NE(drawn.image, nullptr);
+      auto alpha = [&](POINT p) { return PixelAt(drawn.image.get(), p.x - drawn.rect.left, p.y - drawn.rect.top)[3]; };
+      // The liner just inside the outline, the colour well inside it.
+      const std::vector<POINT> high = c.kind == 1 ? std::vector<POINT>{{120, 62}} : std::vector<POINT>{{120, 70}, {95, 72}};
+      const std::vector<POINT> onLips = c.kind == 1 ? std::vector<POINT>{{120, 118}} : std::vector<POINT>{{120, 104}, {90, 100}};
+      for (POINT p : onLips) EXPECT_GT(alpha(p), c.kind == 1 ? 100 : 40) << "no paint on the lips at " << p.x << "," << p.y;
+      for (POINT p : high) {
+        if (redLips)
+          EXPECT_LT(alpha(p), 8) << "paint on the moustache at " << p.x << "," << p.y;
+        else
+          EXPECT_GT(alpha(p), c.kind == 1 ? 100 : 40) << "no paint where the outline puts it at " << p.x << "," << p.y;
+      }
+    }
+}
+
 TEST(RegionMask, SpansAgreeWithThePointTest) {
   std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
   const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
