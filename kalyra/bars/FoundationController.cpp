@@ -6,6 +6,7 @@
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CChildDlgRecord.h"
 #include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/SkinDepth.h"
 #include "kalyra/renderer/SkinMask.h"
 #include "kalyra/ui/ProgramContext.h"
 
@@ -62,8 +63,12 @@ void FoundationController::ColorPowderArea(int area) {
   const COLORREF second = bar ? bar->CurrentColor(bar->ActiveColor()) : doc->powderLayer[area].colors[0];
   ::ColorPowderArea(doc->powderLayer[area], doc->powderLayer2[area], second, area);
   const SkinModel skin = SampleSkinModel(doc->workPhoto.get(), doc->controlPoints);
-  for (MakeupLayer* layer : {&doc->powderLayer[area], &doc->powderLayer2[area]})
+  for (MakeupLayer* layer : {&doc->powderLayer[area], &doc->powderLayer2[area]}) {
+    SoftenLayerEdges(*layer, kPowderEdgeSoftening);
     ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, doc->workPhoto.get(), skin, kSkinEdgeSoftening);
+    KeepLayerSkinDepth(*layer, layer->rect.left, layer->rect.top, doc->workPhoto.get(), kSkinEdgeSoftening,
+                       DepthHue::Skin);
+  }
 }
 
 void FoundationController::ApplyFoundationTemplate(int n) {

@@ -17,6 +17,7 @@
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/SkinDepth.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
@@ -169,8 +170,12 @@ void RenderPresetPowderArea(PresetRun& run, MakeupLayer* A, MakeupLayer* M, int 
   ColorArea(A[area], A[area].colors[0], sigma);
   if (area != 7) ColorArea(M[area], A[area].colors[0], sigma);
   const SkinModel skin = RunSkinModel(run);
-  for (MakeupLayer* layer : {&A[area], &M[area]})
+  for (MakeupLayer* layer : {&A[area], &M[area]}) {
+    SoftenLayerEdges(*layer, kPowderEdgeSoftening * run.frame.s);
     ConfineLayerToSkin(*layer, layer->rect.left, layer->rect.top, run.image, skin, kSkinEdgeSoftening * run.frame.s);
+    KeepLayerSkinDepth(*layer, layer->rect.left, layer->rect.top, run.image, kSkinEdgeSoftening * run.frame.s,
+                       DepthHue::Skin);
+  }
 }
 
 void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {

@@ -8,6 +8,7 @@
 #include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LashLine.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/SkinDepth.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
@@ -47,6 +48,9 @@ void FadeOverDarkLashes(Gdiplus::Bitmap* shadow, POINT origin, const Gdiplus::Bi
       q[3] = static_cast<BYTE>(q[3] * t * t * (3 - 2 * t) + 0.5);
     }
 }
+
+// How far the lid's brightness is averaged for the shadow's colour, as a share of the eye's width.
+constexpr double kShadowSkinReach = 0.15;
 
 // The most the lines are lifted, as a share of the eye's width.
 constexpr double kMostLift = 0.15;
@@ -218,7 +222,11 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
     }
   };
   draw(shadows, eye.get());
-  if (photoUnder && !shadows.empty()) FadeOverDarkLashes(eye.get(), POINT{left, top}, photo);
+  if (photoUnder && !shadows.empty()) {
+    FadeOverDarkLashes(eye.get(), POINT{left, top}, photo);
+    KeepSkinDepth(eye.get(), static_cast<int>(left), static_cast<int>(top), photo, kShadowSkinReach * lid.Width(),
+                  DepthHue::Own);
+  }
   // Eyeliner and lashes reaching below the lash line the photo shows are lifted onto it.
   if (onLashLine) {
     const LashLine lash = FindLashLine(photo, lid);

@@ -128,3 +128,60 @@ TEST_F(SkinOnlyTest, FoundationPowderAndBlushStayOffTheHair) {
 }
 
 }  // namespace
+
+namespace {
+
+// Powder on the default face over a photo of one even skin.
+class PowderDepthTest : public ViewFixture {
+ protected:
+  void Photo(const Px& skin) {
+    UseDefaultFace(1.0);
+    view.workPhoto.reset(MakeBitmap(400, 500, skin).release());
+  }
+  void TearDown() override {
+    view.workPhoto = nullptr;
+    ViewFixture::TearDown();
+  }
+};
+
+double LumaOf(const Px& p) { return 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2]; }
+
+}  // namespace
+
+// A light powder under the eye lifts dark skin only a little (not to a pale patch) and its edge
+// falls off over several pixels; on light skin it keeps the chosen colour.
+TEST_F(PowderDepthTest, PowderKeepsTheDepthOfDarkSkinAndFallsOffSoftly) {
+  struct Case {
+    const char* name;
+    Px skin;
+    double mostLift;  // luma levels over the skin where the powder is strongest
+  };
+  const Case cases[] = {{"dark skin", {45, 65, 105, 255}, 20}, {"light skin", {170, 195, 235, 255}, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Photo(c.skin);
+    MakeupLayer& layer = view.powderLayer[2];
+    layer.colors[0] = RGB(236, 205, 180);
+    layer.strength = 120;
+    bar.foundation.BuildPowderAreaRegion(2);
+    bar.foundation.ColorPowderArea(2);
+    ASSERT_NE(layer.image, nullptr);
+    const std::vector<Px> pixels = AllPixels(layer.image.get());
+    const int w = static_cast<int>(layer.image->GetWidth());
+    const auto strongest = std::max_element(pixels.begin(), pixels.end(), [](const Px& a, const Px& b) { return a[3] < b[3]; });
+    ASSERT_GT((*strongest)[3], 100);
+    const Px& p = *strongest;
+    const double lift = p[3] / 255.0 * (LumaOf(p) - LumaOf(c.skin));
+    EXPECT_LE(lift, c.mostLift);
+    if (c.mostLift == 255)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], (Px{180, 205, 236})[k], 3);
+    // Along the strongest pixel's row the paint rises from a tenth to nine tenths of its
+    // strongest over many pixels, not in a hard edge.
+    const size_t row = static_cast<size_t>(strongest - pixels.begin()) / w * w;
+    int tenth = 0, most = 0;
+    while (tenth < w && pixels[row + tenth][3] * 10 < p[3]) ++tenth;
+    most = tenth;
+    while (most < w && pixels[row + most][3] * 10 < p[3] * 9) ++most;
+    EXPECT_GE(most - tenth, 10);  // 8 for the blur of the fill alone
+  }
+}

@@ -20,6 +20,7 @@
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/SkinDepth.h"
 #include "kalyra/testing/PaintedEyes.h"
 #include "platform/gdiplus/Region.h"
 
@@ -320,8 +321,11 @@ TEST_F(PresetRendering, PowderAreaIsTheBlurredFillKeptToTheSkin) {
           FillRegionAlpha(copy.image.get(), r.powder[area].colors[0], visible == 1 ? l->region.get() : nullptr,
                           -l->rect.left, -l->rect.top, 80);
           copy.image.reset(GaussianBlur(copy.image.get(), sigma));
+          SoftenLayerEdges(copy, kPowderEdgeSoftening * scale);
           ConfineLayerToSkin(copy, l->rect.left, l->rect.top, photo.get(), RunSkinModel(run),
                              kSkinEdgeSoftening * scale);
+          KeepLayerSkinDepth(copy, l->rect.left, l->rect.top, photo.get(), kSkinEdgeSoftening * scale,
+                             DepthHue::Skin);
           PackedPixels p;
           ASSERT_TRUE(ReadPixels(copy.image.get(), p));
           expected.push_back(p.bytes);

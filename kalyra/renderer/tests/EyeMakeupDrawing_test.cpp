@@ -216,3 +216,32 @@ TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
     }
   }
 }
+
+// A pale shadow lifts a dark lid only a little above its own brightness (no chalky patch) and
+// keeps its hue there; on a light lid it keeps its colour.
+TEST(EyeMakeupDrawing, PaleShadowKeepsTheDepthOfADarkLid) {
+  struct Case {
+    const char* name;
+    Px lid;
+    double mostLift;  // luma levels at the shadow's full alpha
+  };
+  const Px lilac{225, 190, 205, 255};
+  const double lilacLuma = 0.114 * lilac[0] + 0.587 * lilac[1] + 0.299 * lilac[2];
+  const Case cases[] = {{"dark lid", {40, 55, 85, 255}, 30}, {"light lid", {170, 195, 235, 255}, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto photo = MakeBitmap(kWidth, kHeight, c.lid);
+    auto out = MakeBitmap(kWidth, kHeight, {0, 0, 0, 0});
+    auto shadow = MakeBitmap(120, 30, lilac);
+    Gdiplus::Graphics g(out.get());
+    ASSERT_TRUE(DrawEyeMakeup(g, {{shadow.get(), RectCorners(RECT{40, 15, 160, 45})}}, {}, kEye.data(), 8,
+                              {photo.get(), kWidth, kHeight}));
+    const Px got = PixelAt(out.get(), 100, 28);
+    ASSERT_GT(got[3], 200);
+    const double luma = 0.114 * got[0] + 0.587 * got[1] + 0.299 * got[2];
+    const double lidLuma = 0.114 * c.lid[0] + 0.587 * c.lid[1] + 0.299 * c.lid[2];
+    EXPECT_LE(luma - lidLuma, c.mostLift);
+    if (c.mostLift == 255) EXPECT_NEAR(luma, lilacLuma, 1.5);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k] / luma, lilac[k] / lilacLuma, 0.03) << k;
+  }
+}

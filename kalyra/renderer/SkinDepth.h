@@ -1,0 +1,35 @@
+// Light makeup over darker skin: a colour much lighter than the skin under it lifts that skin to
+// a flat, greyish patch. The layer's colour is darkened to at most a little lighter than the skin
+// it lies on, so powder and eye shadow keep the skin's depth on dark skin and stay as they are on
+// light skin.
+#pragma once
+
+namespace Gdiplus {
+class Bitmap;
+}  // namespace Gdiplus
+struct MakeupLayer;
+
+// The lightest a layer colour may be over skin of the given brightness (0 to 255, luma).
+double LightestOverSkin(double skinBrightness);
+
+// What the colour of a darkened pixel keeps: its own hue (eye shadow, whose colour is the point),
+// or, as far as it was darkened, the hue of the skin under it (powder, meant to match the skin).
+enum class DepthHue { Own, Skin };
+
+// Darkens each pixel of a layer placed at (left, top) on the photo whose luma is above what
+// LightestOverSkin allows for the photo under it, its colour averaged over `reach` pixels (0: the
+// pixel's own). Alpha is kept; off the photo nothing changes.
+void KeepSkinDepth(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                   DepthHue hue);
+// The same for a layer's image and its source image.
+void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                        DepthHue hue);
+// How far (in pixels) powder's edges fall off.
+constexpr double kPowderEdgeSoftening = 20.0;
+
+// Lets a layer's edges fall off softly over about `reach` pixels: each alpha becomes its blurred
+// value squared over the layer's strongest alpha, so the middle keeps its alpha and the paint
+// spreads only faintly beyond its edge. A thin area's fall-off is shortened to keep its middle.
+void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach);
+// The same for a layer's image and its source image.
+void SoftenLayerEdges(MakeupLayer& layer, double reach);
