@@ -118,7 +118,7 @@ void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach) {
   if (reach <= 0) return;
   runlength::BlurAlphaPlane(alpha.data(), w, h, reach, reach);
   for (size_t i = 0; i < alpha.size(); ++i)
-    pixels[i * 4 + 3] = static_cast<BYTE>(std::min((alpha[i] * alpha[i] + strongest / 2) / strongest, strongest));
+    pixels[i * 4 + 3] = static_cast<BYTE>(std::min<int>((alpha[i] * alpha[i] + strongest / 2) / strongest, pixels[i * 4 + 3]));
 }
 
 void SoftenLayerEdges(MakeupLayer& layer, double reach) {

@@ -28,8 +28,9 @@ void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bi
 constexpr double kPowderEdgeSoftening = 20.0;
 
 // Lets a layer's edges fall off softly over about `reach` pixels: each alpha becomes its blurred
-// value squared over the layer's strongest alpha, so the middle keeps its alpha and the paint
-// spreads only faintly beyond its edge. A thin area's fall-off is shortened to keep its middle.
+// value squared over the layer's strongest alpha where that is less, so the middle keeps its
+// alpha and nothing spreads beyond the paint. A thin area's fall-off is shortened to keep its
+// middle.
 void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach);
 // The same for a layer's image and its source image.
 void SoftenLayerEdges(MakeupLayer& layer, double reach);

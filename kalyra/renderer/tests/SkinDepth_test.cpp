@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "foundation/imaging/GaussianBlur.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {
@@ -73,28 +76,33 @@ TEST(SkinDepth, OnlyPaintOverThePhotoChanges) {
   EXPECT_EQ(PixelAt(layer.get(), 15, 5), (Px{200, 200, 200, 100}));  // beyond its right edge
 }
 
-// Softened edges fall off over several pixels and spread only faintly beyond the paint, not far;
-// the middle of a wide patch and of a thin band keeps its alpha.
+// Softened edges of a fill blurred a little (as powder is) fall off over several pixels and never
+// spread beyond it: no alpha grows. The middle of a wide patch and of a thin band keeps its alpha.
 TEST(SkinDepth, SoftenedEdgesFallOffSlowly) {
   struct Case {
     const char* name;
     RECT paint;
     int steepest;  // the largest step between neighbouring alphas across the left edge
   };
-  const Case cases[] = {{"wide patch", {20, 20, 140, 140}, 15}, {"thin band", {20, 73, 140, 87}, 60}};
+  const Case cases[] = {{"wide patch", {20, 20, 140, 140}, 12}, {"thin band", {20, 73, 140, 87}, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto layer = MakeBitmap(160, 160, {180, 205, 236, 0});
+    auto fill = MakeBitmap(160, 160, {180, 205, 236, 0});
     for (int y = c.paint.top; y < c.paint.bottom; ++y)
-      for (int x = c.paint.left; x < c.paint.right; ++x) SetPixelAt(layer.get(), x, y, {180, 205, 236, 120});
+      for (int x = c.paint.left; x < c.paint.right; ++x) SetPixelAt(fill.get(), x, y, {180, 205, 236, 120});
+    std::unique_ptr<Gdiplus::Bitmap> layer(GaussianBlur(fill.get(), 3.0));
+    const std::vector<int> before = Alphas(layer.get());
+    int steepestBefore = 0;
+    for (int x = 0; x < 80; ++x)
+      steepestBefore = std::max(steepestBefore, std::abs(PixelAt(layer.get(), x + 1, 80)[3] - PixelAt(layer.get(), x, 80)[3]));
+    const int middle = PixelAt(layer.get(), 80, 80)[3];
     SoftenLayerEdges(layer.get(), 16.0);
-    EXPECT_GE(PixelAt(layer.get(), 80, 80)[3], 117);
-    EXPECT_LE(PixelAt(layer.get(), 19, 80)[3], 30);
-    EXPECT_LE(PixelAt(layer.get(), 15, 80)[3], 6);
-    EXPECT_EQ(PixelAt(layer.get(), 80, 157)[3], 0);
+    EXPECT_GE(PixelAt(layer.get(), 80, 80)[3], middle * 95 / 100);
+    const std::vector<int> after = Alphas(layer.get());
+    for (size_t i = 0; i < after.size(); ++i) ASSERT_LE(after[i], before[i]) << i;
     int steepest = 0;
     for (int x = 0; x < 80; ++x)
       steepest = std::max(steepest, std::abs(PixelAt(layer.get(), x + 1, 80)[3] - PixelAt(layer.get(), x, 80)[3]));
-    EXPECT_LE(steepest, c.steepest);  // was one step of 120
+    EXPECT_LE(steepest, c.steepest) << "blurred fill alone: " << steepestBefore;
   }
 }
