@@ -8,6 +8,7 @@
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Pen.h"
 #include "platform/gdiplus/Region.h"
+#include "platform/gdiplus/SpanSet.h"
 
 std::vector<uint8_t> RegionInsideMask(const Gdiplus::Region* region, int dx, int dy, int w, int h) {
   std::vector<uint8_t> inside(static_cast<size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0), 0);
@@ -74,18 +75,35 @@ void CutByOpening(Gdiplus::Bitmap* image, const RECT& rect, const POINT* opening
     fine[i] = POINT{static_cast<LONG>((opening[i].x - rect.left) * static_cast<long long>(w) * kFine / (rect.right - rect.left)),
                     static_cast<LONG>((opening[i].y - rect.top) * static_cast<long long>(h) * kFine / (rect.bottom - rect.top))};
   std::unique_ptr<Gdiplus::Region> region(ClosedCurveRegion(fine.data(), count));
-  const std::vector<uint8_t> inside = RegionInsideMask(region.get(), 0, 0, w * kFine, h * kFine);
+  const int fineWidth = w * kFine;
+  const Gdiplus::SpanSet spans = region->GetSpans(Gdiplus::Rect(0, 0, fineWidth, h * kFine));
   PackedPixels p;
   if (!ReadPixels(image, p)) return;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int covered = 0;
-      for (int fy = 0; fy < kFine; ++fy)
-        for (int fx = 0; fx < kFine; ++fx)
-          covered += inside[static_cast<size_t>(y * kFine + fy) * w * kFine + x * kFine + fx] ? 1 : 0;
-      BYTE* q = p.At(x, y);
-      q[3] = static_cast<BYTE>(q[3] * (keepInside ? covered : kFine * kFine - covered) / (kFine * kFine));
+  // Each pixel's share is counted from the fine runs that cross it, without a fine mask.
+  std::vector<int> covered(static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    std::fill(covered.begin(), covered.end(), 0);
+    for (int fy = y * kFine; fy < (y + 1) * kFine; ++fy) {
+      int done = 0;
+      spans.ForEachRun(fy, 0, fineWidth, [&](int x0, int x1) {
+        x0 = std::max(x0, done);
+        if (x1 <= x0) return;
+        done = x1;
+        const int first = x0 / kFine, last = (x1 - 1) / kFine;
+        if (first == last) {
+          covered[first] += x1 - x0;
+          return;
+        }
+        covered[first] += (first + 1) * kFine - x0;
+        for (int x = first + 1; x < last; ++x) covered[x] += kFine;
+        covered[last] += x1 - last * kFine;
+      });
     }
+    for (int x = 0; x < w; ++x) {
+      BYTE* q = p.At(x, y);
+      q[3] = static_cast<BYTE>(q[3] * (keepInside ? covered[x] : kFine * kFine - covered[x]) / (kFine * kFine));
+    }
+  }
   WritePixels(image, p);
 }
 

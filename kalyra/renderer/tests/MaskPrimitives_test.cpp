@@ -1,4 +1,5 @@
 #include "kalyra/renderer/MaskPrimitives.h"
+#include "kalyra/renderer/RegionMask.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,52 @@ TEST(MaskPrimitivesTest, RegionMasksAgreeWithThePointTest) {
     }
   EXPECT_GT(inside, 300);
   EXPECT_LT(inside, 1100);
+}
+
+// Cutting by an eye opening weighs each pixel's alpha by the share of its 8 x 8 fine cells that
+// the opening, drawn on the fine grid, covers (kept) or leaves (cleared): a pixel crossed by an
+// edge, a sliver inside one pixel, runs starting and ending inside pixels, an opening wider than
+// the picture.
+TEST(MaskPrimitivesTest, OpeningCoverWeighsEachPixelByItsFineCellsInside) {
+  const RECT rect{100, 100, 153, 121};  // 23 x 9 picture pixels over 53 x 21 photo pixels
+  const int w = 23, h = 9, fine = 8;
+  struct Case {
+    std::vector<POINT> opening;
+    bool edgesInside;  // some pixel partly covered
+  };
+  const std::vector<Case> cases = {
+      {{{108, 104}, {121, 101}, {133, 105}, {131, 117}, {119, 119}, {109, 115}}, true},
+      {{{120, 108}, {123, 108}, {122, 111}}, true},
+      {{{90, 95}, {170, 97}, {160, 130}, {95, 125}}, false},
+      {{{101, 103}, {152, 102}, {140, 119}, {104, 118}, {127, 110}}, true},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const std::vector<POINT>& opening = cases[k].opening;
+    std::vector<POINT> cells;
+    for (const POINT& q : opening)
+      cells.push_back({static_cast<LONG>((q.x - rect.left) * static_cast<long long>(w) * fine / (rect.right - rect.left)),
+                       static_cast<LONG>((q.y - rect.top) * static_cast<long long>(h) * fine / (rect.bottom - rect.top))});
+    std::unique_ptr<Gdiplus::Region> region(ClosedCurveRegion(cells.data(), static_cast<int>(cells.size())));
+    const std::vector<uint8_t> inside = RegionInsideMask(region.get(), 0, 0, w * fine, h * fine);
+    for (bool keep : {false, true}) {
+      Bmp picture = MakeBitmap(w, h, {10, 20, 30, 255});
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) SetPixelAt(picture.get(), x, y, Px{10, 20, 30, static_cast<uint8_t>(155 + 4 * x)});
+      (keep ? KeepOpeningCover : ClearOpeningCover)(picture.get(), rect, opening.data(), static_cast<int>(opening.size()));
+      int partly = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          int covered = 0;
+          for (int fy = 0; fy < fine; ++fy)
+            for (int fx = 0; fx < fine; ++fx) covered += inside[static_cast<size_t>(y * fine + fy) * w * fine + x * fine + fx];
+          partly += covered > 0 && covered < fine * fine;
+          const int share = keep ? covered : fine * fine - covered;
+          ASSERT_EQ(PixelAt(picture.get(), x, y)[3], (155 + 4 * x) * share / (fine * fine))
+              << "opening " << k << (keep ? " kept" : " cleared") << " at " << x << "," << y;
+        }
+      EXPECT_EQ(partly > 0, cases[k].edgesInside) << "opening " << k;
+    }
+  }
 }
 
 }  // namespace
