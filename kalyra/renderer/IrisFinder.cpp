@@ -269,7 +269,8 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
   for (int i = 0; i < 8; ++i) local[i] = POINT{eye[i].x - x0, eye[i].y - y0};
   // Every lens redraw (a slider drag, a nudge) searches the same eye again: the last few
   // searches are kept by what they read, the grey around the eye and the points, so a changed
-  // photo or a moved point searches anew.
+  // photo or a moved point searches anew. A rendering with lenses searches five times (each lens,
+  // then both eyes before each eye's makeup, on the painted picture), so eight are kept.
   std::uint64_t key = 1469598103934665603ull;
   auto mix = [&key](std::uint64_t v) {
     for (int b = 0; b < 8; ++b) key = (key ^ ((v >> (8 * b)) & 0xFF)) * 1099511628211ull;
@@ -282,7 +283,7 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
   std::memcpy(&distanceBits, &eyeDistance, sizeof distanceBits);
   mix(distanceBits);
   static std::mutex cacheLock;
-  static std::array<std::pair<std::uint64_t, IrisDisc>, 4> cache{};
+  static std::array<std::pair<std::uint64_t, IrisDisc>, 8> cache{};
   static size_t cacheNext = 0;
   {
     std::lock_guard<std::mutex> hold(cacheLock);
