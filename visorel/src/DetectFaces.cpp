@@ -40,6 +40,10 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
   };
 
   std::vector<CvPoint> found;
+  // The sum image is the scan's own: it is split for the window sizes scanned two pixels apart
+  // and joined again before any other.
+  ColumnSplit columns(sum->data.i, sum->cols, sum->rows, sum->step / 4);
+  const bool splits = passes == 2 && EightWideScanAvailable() && !cascade->has_tilted_features;
   for (double factor = 1.0; std::min(W - 10, H - 10) > orig.width * factor; factor *= scaleFactor) {
     const double ystep = std::max(2.0, factor);
     const CvSize window = cvSize(cvRound(orig.width * factor), cvRound(orig.height * factor));
@@ -49,11 +53,14 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
     cvSetImagesForHaarClassifierCascade(cascade, sum, sqsum, tilted, factor);
     if (cv1::GetErrStatus() < 0) break;
     found.clear();
-    if (passes == 2 && ScanScaleEightWide(cascade, {ystep, stopRows, stopColumns, scaleFactor == 1.1}, knob, found)) {
+    columns.Apply(splits && ystep == 2.0);
+    const std::ptrdiff_t odd = splits && ystep == 2.0 ? columns.oddColumns() : 0;
+    if (passes == 2 && ScanScaleEightWide(cascade, {ystep, stopRows, stopColumns, scaleFactor == 1.1, odd}, knob, found)) {
       if (scaleFactor == 1.1) nestThreshold = 1;
       for (const CvPoint& p : found) record(p.x, p.y, window);
       continue;
     }
+    columns.Apply(false);
     cvSetZero(mask);
 
     for (int pass = 0; pass < passes; ++pass) {

@@ -43,6 +43,7 @@ struct Scale {
   const double* sq = nullptr;
   std::ptrdiff_t sumStep = 0, sqStep = 0;
   std::int32_t p[4] = {}, pq[4] = {};  // the variance window's corners
+  bool split = false;  // the sum image's rows hold their even columns, then their odd ones
   double inv = 0;
   std::vector<Stump> stumps;
   std::vector<Stage> stages;
@@ -94,6 +95,29 @@ bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, Scale& s) {
   return true;
 }
 
+// Moves every corner into a sum image whose rows hold their even columns, then their odd ones
+// from `odd` on: the corner dy rows down and dx columns right of a window at an even column.
+void ReadSplit(std::ptrdiff_t odd, Scale& s) {
+  const double inverse = 1.0 / static_cast<double>(s.sumStep);
+  const auto move = [&](std::int32_t& o) {
+    // dx is below the step: a corner is inside its window, and the window inside the image.
+    std::ptrdiff_t dy = static_cast<std::ptrdiff_t>(o * inverse), dx = o - dy * s.sumStep;
+    if (dx < 0) {
+      dy -= 1;
+      dx += s.sumStep;
+    } else if (dx >= s.sumStep) {
+      dy += 1;
+      dx -= s.sumStep;
+    }
+    o = static_cast<std::int32_t>(dy * s.sumStep + (dx & 1 ? odd : 0) + dx / 2);
+  };
+  s.split = true;
+  for (std::int32_t& o : s.p) move(o);
+  for (Stump& f : s.stumps)
+    for (int k = 0; k < (f.third ? 3 : 2); ++k)
+      for (std::int32_t& o : f.rect[k]) move(o);
+}
+
 // The even lanes of lo then hi: the windows two pixels apart out of sixteen neighbours.
 VISOREL_AVX2 inline __m256i Evens(__m256i lo, __m256i hi) {
   const __m256i perm = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
@@ -102,10 +126,11 @@ VISOREL_AVX2 inline __m256i Evens(__m256i lo, __m256i hi) {
 
 VISOREL_AVX2 inline __m256i Load8(const int* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-// How the eight windows' corners are read: kEvens, windows two pixels apart from x0 (two loads a
+// How the eight windows' corners are read: kHalves, windows two pixels apart from x0 (an even
+// column) in a split sum image (one load a corner); kEvens, the same in the sum image (two loads a
 // corner); kSpread2 .. kSpread4, windows within 16 .. 32 integers from x0 (two to four loads a
 // corner, then one permute a vector); kApart, one by one at x[k].
-enum Reach { kApart = 0, kEvens = 1, kSpread2 = 2, kSpread3 = 3, kSpread4 = 4 };
+enum Reach { kApart = 0, kEvens = 1, kSpread2 = 2, kSpread3 = 3, kSpread4 = 4, kHalves = 5 };
 
 // Where a spread block's lanes are: lane k in vector in[k] of the loads, at its element at[k].
 struct Spread {
@@ -119,7 +144,14 @@ struct Spread {
 // the processors measured.
 template <int kReach>
 VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int x0, const int* x, const Spread* sp) {
-  if constexpr (kReach >= kSpread2) {
+  if constexpr (kReach == kHalves) {
+    // Eight neighbouring even columns of the split image. Past the row's last window the lanes
+    // read the next columns' windows, which the caller ignores; the reads stay inside the image
+    // as a window's corners are above its last row.
+    const int* p = row + x0 / 2;
+    const __m256i v = _mm256_sub_epi32(_mm256_sub_epi32(Load8(p + o[0]), Load8(p + o[1])), Load8(p + o[2]));
+    return _mm256_add_epi32(v, Load8(p + o[3]));
+  } else if constexpr (kReach >= kSpread2) {
     // The corner sums of every integer in reach, then each lane picked from its vector: the
     // same wrapping sums as lane by lane. Reads run up to seven integers past the last lane's
     // corner, which stays inside the sum image: a window's corners are above its last row.
@@ -145,21 +177,18 @@ VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int 
     // the vector: building the vector corner by corner instead queues four times as many
     // inserts on the one port that does them. The empty asm keeps the compiler from turning
     // the sums back into per-corner vectors.
-    std::uint64_t pair[4];
-    for (int k = 0; k < 4; ++k) {
-      const int* a = row + x[2 * k];
-      const int* b = row + x[2 * k + 1];
-      const std::uint32_t lo = static_cast<std::uint32_t>(a[o[0]]) - static_cast<std::uint32_t>(a[o[1]]) -
-                               static_cast<std::uint32_t>(a[o[2]]) + static_cast<std::uint32_t>(a[o[3]]);
-      const std::uint32_t hi = static_cast<std::uint32_t>(b[o[0]]) - static_cast<std::uint32_t>(b[o[1]]) -
-                               static_cast<std::uint32_t>(b[o[2]]) + static_cast<std::uint32_t>(b[o[3]]);
-      pair[k] = static_cast<std::uint64_t>(hi) << 32 | lo;
-      asm("" : "+r"(pair[k]));
-    }
-    const __m128i low = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(pair[0])),
-                                         static_cast<long long>(pair[1]), 1);
-    const __m128i high = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(pair[2])),
-                                          static_cast<long long>(pair[3]), 1);
+    const auto lane = [row, o](int x) {
+      const int* a = row + x;
+      return static_cast<std::uint32_t>(a[o[0]]) - static_cast<std::uint32_t>(a[o[1]]) -
+             static_cast<std::uint32_t>(a[o[2]]) + static_cast<std::uint32_t>(a[o[3]]);
+    };
+    std::uint64_t p0 = static_cast<std::uint64_t>(lane(x[1])) << 32 | lane(x[0]);
+    std::uint64_t p1 = static_cast<std::uint64_t>(lane(x[3])) << 32 | lane(x[2]);
+    std::uint64_t p2 = static_cast<std::uint64_t>(lane(x[5])) << 32 | lane(x[4]);
+    std::uint64_t p3 = static_cast<std::uint64_t>(lane(x[7])) << 32 | lane(x[6]);
+    asm("" : "+r"(p0), "+r"(p1), "+r"(p2), "+r"(p3));
+    const __m128i low = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(p0)), static_cast<long long>(p1), 1);
+    const __m128i high = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(p2)), static_cast<long long>(p3), 1);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   }
 }
@@ -192,7 +221,7 @@ template <int kReach>
 VISOREL_AVX2 inline void Norms8(const Scale& s, const int* sumRow, const double* sqRow, int x0, const int* x,
                                 const Spread* sp, __m256d& lo, __m256d& hi) {
   const __m256i m = RectSum8<kReach>(sumRow, s.p, x0, x, sp);
-  constexpr bool kContiguous = kReach == kEvens;
+  constexpr bool kContiguous = kReach == kEvens || kReach == kHalves;
   const __m256d inv = _mm256_set1_pd(s.inv);
   const __m256d meanLo = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(m)), inv);
   const __m256d meanHi = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1)), inv);
@@ -316,7 +345,9 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
   for (int b = 0; b < blocks; ++b) {
     const int* x = xs.data() + 8 * b;
     const int span = x[7] - x[0];
-    if (g.ystep == 2.0 && 8 * b + 8 <= n) {
+    if (s.split) {
+      reach[b] = kHalves;
+    } else if (g.ystep == 2.0 && 8 * b + 8 <= n) {
       reach[b] = kEvens;
     } else if (span < 32) {
       reach[b] = span / 8 + 1 < kSpread2 ? kSpread2 : span / 8 + 1;
@@ -342,6 +373,7 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
       int m0, m1;
       const int* x = xs.data() + c0;
       switch (reach[b]) {
+        case kHalves: Stages01<kHalves>(s, sumRow, sqRow, x[0], nullptr, nullptr, lo, hi, m0, m1); break;
         case kEvens: Stages01<kEvens>(s, sumRow, sqRow, x[0], nullptr, nullptr, lo, hi, m0, m1); break;
         case kSpread2: Stages01<kSpread2>(s, sumRow, sqRow, x[0], x, &spread[b], lo, hi, m0, m1); break;
         case kSpread3: Stages01<kSpread3>(s, sumRow, sqRow, x[0], x, &spread[b], lo, hi, m0, m1); break;
@@ -363,7 +395,7 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
       if (!(pass0[c >> 3] & bit)) {
         c += step;
       } else if (pass1[c >> 3] & bit) {
-        second.push(rowOffset + xs[c], norms[c], cvPoint(xs[c], y));
+        second.push(rowOffset + (s.split ? xs[c] / 2 : xs[c]), norms[c], cvPoint(xs[c], y));
         c += step;
       } else {
         c += 1;
@@ -383,6 +415,23 @@ bool Avx2() {
 #endif
 
 }  // namespace
+
+void ColumnSplit::Apply(bool split) {
+  if (split == split_) return;
+  split_ = split;
+  std::vector<int> row(static_cast<std::size_t>(cols_));
+  const std::ptrdiff_t odd = oddColumns();
+  for (int y = 0; y < rows_; ++y) {
+    int* r = sum_ + y * step_;
+    std::copy(r, r + cols_, row.begin());
+    for (int x = 0; x < cols_; ++x) {
+      if (split)
+        r[(x & 1 ? odd : 0) + x / 2] = row[x];
+      else
+        r[x] = row[(x & 1 ? odd : 0) + x / 2];
+    }
+  }
+}
 
 void SetEightWideScan(bool on) { g_enabled = on; }
 
@@ -405,6 +454,10 @@ bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGr
     return false;
   Scale s;
   if (!ReadScale(cascade, knob, s)) return false;
+  if (grid.oddColumns) {
+    if (grid.ystep != 2.0) return false;
+    ReadSplit(grid.oddColumns, s);
+  }
   ScanRows(s, grid, hits);
   return true;
 #else

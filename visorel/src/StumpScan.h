@@ -3,6 +3,7 @@
 // without tilted features (the built-in ones). It finds exactly the windows the window-by-window
 // scan finds, in the same order: every value is computed with the same operations in the same
 // precision, only several windows at once.
+#include <cstddef>
 #include <vector>
 
 #include "visorel/src/HidCascade.h"
@@ -14,6 +15,24 @@ struct ScaleGrid {
   int stopRows;      // row indices 0 .. stopRows - 1
   int stopColumns;   // column indices 0 .. stopColumns - 1
   bool everyColumn;  // the first pass takes every column, not every other one after a stage-0 rejection
+  // When not 0, the sum image is split (see ColumnSplit) with its odd columns from here on; for
+  // windows two pixels apart only.
+  std::ptrdiff_t oddColumns = 0;
+};
+
+// Rearranges each row of a sum image as its even columns, then its odd ones, and back. Split,
+// eight windows two pixels apart have their corners in eight neighbouring integers.
+class ColumnSplit {
+ public:
+  ColumnSplit(int* sum, int cols, int rows, std::ptrdiff_t step) : sum_(sum), cols_(cols), rows_(rows), step_(step) {}
+  void Apply(bool split);
+  std::ptrdiff_t oddColumns() const { return (cols_ + 1) / 2; }
+
+ private:
+  int* sum_;
+  int cols_, rows_;
+  std::ptrdiff_t step_;
+  bool split_ = false;
 };
 
 // For a cascade with images attached at this window size: appends the top-left corners of the
