@@ -579,8 +579,15 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     lipsPanel->pearlShown = 1;
     ReplaceOwned(slots.highlight, nullptr);
     LoadLipHighlights(lipsPanel->highlightImages, settings.programFolder, Width(block), Height(block));
-    CutLipHighlights(lipsPanel->highlightImages, (openMouth ? open.region : lip.region).get(),
-                     openMouth ? nullptr : liner.region.get(), block, openMouth);
+    Gdiplus::Region* area = (openMouth ? open.region : lip.region).get();
+    CutLipHighlights(lipsPanel->highlightImages, area, openMouth ? nullptr : liner.region.get(), block, openMouth);
+    // The gloss stays off what the colour stays off: the teeth and what is not lip coloured.
+    BitmapPtr keep(NewTransparent(Width(block), Height(block)));
+    FillColor(keep.get(), LipColor{255, 255, 255}, 255, nullptr);
+    KeepTeethUncoloured(keep.get(), photo, block, area);
+    KeepColourOnLipPixels(keep.get(), photo, block, lip.region.get(), 0);
+    for (auto& image : lipsPanel->highlightImages)
+      if (image) MultiplyAlphaByMask(keep.get(), image.get());
   };
   // The liner band in c, over its paint block.
   auto drawLiner = [&](const LipColor& c) {

@@ -228,6 +228,11 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
   const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
   const POINT teeth[] = {{120, 100}, {85, 90}, {155, 110}, {120, 84}};
   const POINT lips[] = {{120, 58}, {120, 143}, {60, 100}};
+  // Highlight files all over the block: the gloss keeps off the teeth as the colour does.
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("lips-teeth-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(WriteLipHighlights(folder, 30, 20, [](int) { return Px{255, 255, 255, 200}; }));
   for (int light : {0, 1, 2, 3})
   for (const Case& c : cases) {
     const bool pale = light == 1, warm = light == 2, shaded = light == 3;
@@ -244,12 +249,20 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
     LipRenderSettings settings;
     settings.kind = static_cast<LipKind>(c.kind);
     settings.selectedColor = 190 | 45 << 8 | 75 << 16;
+    settings.glossPosition = 100;
+    settings.pearlStrength = 100;
+    settings.programFolder = platform::Utf8ToWide(folder.string() + "/");
     RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
     ASSERT_NE(lip.image, nullptr);
     auto at = [&](POINT p) { return PixelAt(lip.image.get(), p.x - lip.rect.left, p.y - lip.rect.top); };
     for (POINT p : teeth) EXPECT_EQ(at(p)[3], 0) << "colour on the teeth at " << p.x << "," << p.y;
     for (POINT p : lips) EXPECT_GT(at(p)[3], 40) << "no colour on the lips at " << p.x << "," << p.y;
+    ASSERT_NE(highlight, nullptr);
+    auto gloss = [&](POINT p) { return PixelAt(highlight.get(), p.x - lip.rect.left, p.y - lip.rect.top)[3]; };
+    for (POINT p : teeth) EXPECT_EQ(gloss(p), 0) << "gloss on the teeth at " << p.x << "," << p.y;
+    EXPECT_GT(gloss(lips[0]), 0) << "no gloss on the lips";
   }
+  std::filesystem::remove_all(folder);
 }
 
 // On a large photo the lip colour's edge is as soft, for the mouth's size, as on a small one: the
