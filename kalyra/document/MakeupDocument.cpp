@@ -7,6 +7,7 @@
 #include "kalyra/document/LayerRecolor.h"
 #include "kalyra/renderer/BitmapAlpha.h"
 #include "kalyra/renderer/BlushLayers.h"
+#include "kalyra/renderer/SkinDepth.h"
 #include "kalyra/renderer/SkinMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
@@ -199,6 +200,10 @@ DocumentChange MakeupDocument::BuildBlushCheek(int side, BlushFill fill, int ang
   if (!BuildBlushLayer(layer, side == 1, fill, angle, workPhoto.get(), faceRegion.get())) return DocumentChange::None;
   ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, workPhoto.get(),
                      SampleSkinModel(workPhoto.get(), controlPoints), kSkinEdgeSoftening);
+  // A flush of colour: no pale patch on dark skin, no painted disc on light skin.
+  KeepLayerSkinDepth(layer, layer.rect.left, layer.rect.top, workPhoto.get(), kSkinEdgeSoftening, DepthHue::Own);
+  LimitLayerSkinDifference(layer, layer.rect.left, layer.rect.top, workPhoto.get(), kSkinEdgeSoftening,
+                           kMostBlushDifference);
   return DocumentChange::BlushLayers;
 }
 

@@ -17,6 +17,7 @@
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "kalyra/renderer/SkinDepth.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/Region.h"
 
@@ -122,6 +123,9 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
     }
   }
   ConfineToSkin(F.image.get(), F.rect.left, F.rect.top, run.image, RunSkinModel(run), kSkinEdgeSoftening * run.frame.s);
+  KeepSkinDepth(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s, DepthHue::Own);
+  LimitSkinDifference(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s,
+                      kMostBlushDifference);
   ReplaceBitmap(F.sourceImage, CloneWholeBitmap(F.image));
 }
 

@@ -38,38 +38,55 @@ Box PaintedBox(const BYTE* pixels, int w, Box within, int grow) {
 
 double LightestOverSkin(double skinBrightness) { return 1.25 * skinBrightness + 12.0; }
 
+namespace {
+
+// The skin's colour under the painted part of a layer at (left, top), averaged over `reach`
+// pixels, one plane a channel (B, G, R); empty when nothing is painted over the photo.
+struct SkinUnder {
+  Box part{0, 0, 0, 0};
+  std::vector<BYTE> planes[3];
+  int width = 0;
+  const BYTE* At(int c, int x, int y) const { return &planes[c][static_cast<size_t>(y - part.top) * width + x - part.left]; }
+};
+
+SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach) {
+  SkinUnder under;
+  const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
+  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
+  const Box over{std::max(0, -left), std::max(0, -top), std::min(w, pw - left), std::min(h, ph - top)};
+  if (over.empty()) return under;
+  const int grow = reach > 0 ? runlength::MakeCurve(reach).L : 0;
+  under.part = PaintedBox(layer->PixelBytes(), w, over, grow);
+  if (under.part.empty()) return under;
+  const int cw = under.part.right - under.part.left, ch = under.part.bottom - under.part.top;
+  under.width = cw;
+  for (std::vector<BYTE>& plane : under.planes) plane.resize(static_cast<size_t>(cw) * ch);
+  const BYTE* pixels = photo->PixelBytes();
+  for (int y = 0; y < ch; ++y) {
+    const BYTE* from = pixels + (static_cast<size_t>(y + under.part.top + top) * pw + under.part.left + left) * 4;
+    for (int x = 0; x < cw; ++x)
+      for (int c = 0; c < 3; ++c) under.planes[c][static_cast<size_t>(y) * cw + x] = from[4 * x + c];
+  }
+  if (reach > 0)
+    for (std::vector<BYTE>& plane : under.planes) runlength::BlurAlphaPlane(plane.data(), cw, ch, reach, reach);
+  return under;
+}
+
+}  // namespace
+
 void KeepSkinDepth(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                    DepthHue hue) {
   if (!layer || !photo || layer == photo) return;
-  const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
-  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
+  const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
+  if (skin.part.empty()) return;
+  const int w = static_cast<int>(layer->GetWidth());
   BYTE* const out = layer->PixelBytes();
-  // The painted part of the layer over the photo, and as far around it as the averaging reaches.
-  const Box over{std::max(0, -left), std::max(0, -top), std::min(w, pw - left), std::min(h, ph - top)};
-  if (over.empty()) return;
-  const int grow = reach > 0 ? runlength::MakeCurve(reach).L : 0;
-  const Box part = PaintedBox(out, w, over, grow);
-  if (part.empty()) return;
-  const int cw = part.right - part.left, ch = part.bottom - part.top;
-  // The skin's colour under the part, one plane a channel.
-  std::vector<BYTE> skin[3];
-  for (std::vector<BYTE>& plane : skin) plane.resize(static_cast<size_t>(cw) * ch);
-  const BYTE* pixels = photo->PixelBytes();
-  for (int y = 0; y < ch; ++y) {
-    const BYTE* from = pixels + (static_cast<size_t>(y + part.top + top) * pw + part.left + left) * 4;
-    for (int x = 0; x < cw; ++x)
-      for (int c = 0; c < 3; ++c) skin[c][static_cast<size_t>(y) * cw + x] = from[4 * x + c];
-  }
-  if (reach > 0)
-    for (std::vector<BYTE>& plane : skin) runlength::BlurAlphaPlane(plane.data(), cw, ch, reach, reach);
-  for (int y = 0; y < ch; ++y) {
-    BYTE* row = out + (static_cast<size_t>(y + part.top) * w + part.left) * 4;
-    for (int x = 0; x < cw; ++x) {
-      BYTE* q = row + 4 * x;
+  for (int y = skin.part.top; y < skin.part.bottom; ++y) {
+    for (int x = skin.part.left; x < skin.part.right; ++x) {
+      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
       if (q[3] == 0) continue;
-      const size_t i = static_cast<size_t>(y) * cw + x;
-      const double s[3] = {static_cast<double>(skin[0][i]), static_cast<double>(skin[1][i]),
-                           static_cast<double>(skin[2][i])};
+      const double s[3] = {static_cast<double>(*skin.At(0, x, y)), static_cast<double>(*skin.At(1, x, y)),
+                           static_cast<double>(*skin.At(2, x, y))};
       const double l = Luma(q[0], q[1], q[2]), most = LightestOverSkin(Luma(s[0], s[1], s[2]));
       if (l <= most) continue;
       const double scale = most / l;
@@ -83,6 +100,30 @@ void KeepSkinDepth(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bit
       }
     }
   }
+}
+
+void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                         double most) {
+  if (!layer || !photo || layer == photo || !(most > 0)) return;
+  const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
+  if (skin.part.empty()) return;
+  const int w = static_cast<int>(layer->GetWidth());
+  BYTE* const out = layer->PixelBytes();
+  for (int y = skin.part.top; y < skin.part.bottom; ++y)
+    for (int x = skin.part.left; x < skin.part.right; ++x) {
+      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
+      if (q[3] == 0) continue;
+      double difference = 0;
+      for (int c = 0; c < 3; ++c) difference += std::abs(q[c] - *skin.At(c, x, y));
+      difference /= 3;
+      if (difference > most) q[3] = static_cast<BYTE>(q[3] * most / difference + 0.5);
+    }
+}
+
+void LimitLayerSkinDifference(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                              double most) {
+  LimitSkinDifference(layer.image.get(), left, top, photo, reach, most);
+  LimitSkinDifference(layer.sourceImage.get(), left, top, photo, reach, most);
 }
 
 void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,

@@ -24,6 +24,19 @@ void KeepSkinDepth(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bit
 // The same for a layer's image and its source image.
 void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                         DepthHue hue);
+// Blush: the most a pixel's colour may differ from the skin under it (the mean of its three
+// channels' differences, in levels), so that a saturated blush on light skin is a flush, not a
+// painted disc; a colour nearer the skin keeps its alpha.
+constexpr double kMostBlushDifference = 60.0;
+// Scales the alpha of each pixel of a layer at (left, top) whose colour differs from the skin
+// under it (averaged over `reach` pixels) by more than `most`, to what that difference would give
+// at `most`. Colours stay; off the photo nothing changes.
+void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                         double most);
+// The same for a layer's image and its source image.
+void LimitLayerSkinDifference(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                              double most);
+
 // How far (in pixels) powder's edges fall off.
 constexpr double kPowderEdgeSoftening = 20.0;
 

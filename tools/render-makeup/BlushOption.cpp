@@ -1,7 +1,8 @@
 // --blush MODE (1 single colour, 2 two-colour gradient): blush on both cheeks, each outlined by
-// its cheek's six makeup anchors. --blush-angle sets the blush panel's gradient-angle slider
-// (0 to 360) and --blush-strength the history list's strength in percent (default 35) for the
-// blush that follows.
+// its cheek's six makeup anchors, as the program makes a new blush: one colour halved, the
+// gradient in the colour bar's first two blush colours. --blush-angle sets the blush panel's
+// gradient-angle slider (0 to 360) and --blush-strength the history list's strength in percent
+// (default 50, what the program gives a new blush) for the blush that follows.
 #include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-int g_strength = 35;
+int g_strength = 50;
 
 bool Strength(MakeupSession&, const std::string& value) { return ParseInt(value, 0, 100, g_strength); }
 bool CheckStrength(const std::string& value) {
@@ -63,8 +64,18 @@ bool Blush(MakeupSession& s, const std::string& value) {
   };
   s.view.blushLayer[0].points = cheek(anchors + anchor::kLeftCheek);
   s.view.blushLayer[1].points = cheek(anchors + anchor::kRightCheek);
+  if (mode == 2)
+    for (MakeupLayer& cheek : s.view.blushLayer) {
+      cheek.colors[0] = RGB(244, 111, 110);
+      cheek.colors[1] = RGB(214, 146, 161);
+    }
   s.bar.blush.BuildBlushLayerLeft();
   s.bar.blush.BuildBlushLayerRight();
+  if (mode == 1)
+    for (MakeupLayer& cheek : s.view.blushLayer) {
+      CKalyraView::ScaleAlpha(cheek.image.get(), 0.5);
+      CKalyraView::ScaleAlpha(cheek.sourceImage.get(), 0.5);
+    }
   ApplyStrength(s.view.blushLayer[0], g_strength);
   ApplyStrength(s.view.blushLayer[1], g_strength);
   s.AddOverlay(s.view.blushLayer[0]);
@@ -74,7 +85,7 @@ bool Blush(MakeupSession& s, const std::string& value) {
 
 const RegisterMakeupOption kAngle{
     {"--blush-angle", "DEGREES", "gradient angle of the blush (0 to 360)", Angle, true, CheckAngle}};
-const RegisterMakeupOption kStrength{{"--blush-strength", "PERCENT", "history strength of the blush (default 35)",
+const RegisterMakeupOption kStrength{{"--blush-strength", "PERCENT", "history strength of the blush (default 50)",
                                       Strength, true, CheckStrength}};
 const RegisterMakeupOption kBlush{
     {"--blush", "MODE", "blush on both cheeks: 1 single colour, 2 gradient", Blush, false, CheckMode}};

@@ -6,6 +6,7 @@
 
 #include "kalyra/bars/tests/FaceFixture.h"
 #include "kalyra/renderer/MakeupAnchors.h"
+#include "kalyra/renderer/SkinDepth.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {
@@ -183,5 +184,49 @@ TEST_F(PowderDepthTest, PowderKeepsTheDepthOfDarkSkinAndFallsOffSoftly) {
     most = tenth;
     while (most < w && pixels[row + most][3] * 10 < p[3] * 9) ++most;
     EXPECT_GE(most - tenth, 10);  // 8 for the blur of the fill alone
+  }
+}
+
+// Blush on a cheek of even skin, at full strength: a saturated single colour on light skin is a
+// flush (each pixel at most a little more than kMostBlushDifference from the skin once laid on),
+// still plainly visible; a pale gradient on dark skin lifts it no more than a lighter shade of
+// that skin would.
+TEST_F(PowderDepthTest, BlushIsAFlushOnLightSkinAndKeepsTheDepthOfDarkSkin) {
+  struct Case {
+    const char* name;
+    Px skin;
+    BlushFill fill;
+    COLORREF first, second;
+    double mostChange, leastChange;  // mean levels of the three channels, where the blush is strongest
+    double mostLift;                 // luma levels
+  };
+  const Case cases[] = {
+      {"rose on light skin", {170, 195, 235, 255}, BlushFill::Single, RGB(214, 146, 161), 0, kMostBlushDifference + 2, 20,
+       255},
+      {"pale gradient on dark skin", {45, 65, 105, 255}, BlushFill::Gradient, RGB(253, 237, 219), RGB(250, 220, 210), 255, 0,
+       LightestOverSkin(LumaOf({45, 65, 105, 255})) - LumaOf({45, 65, 105, 255})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Photo(c.skin);
+    POINT anchors[kMakeupAnchorCount];
+    bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+    MakeupLayer& cheek = view.blushLayer[0];
+    cheek.points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
+    cheek.colors[0] = c.first;
+    cheek.colors[1] = c.second;
+    cheek.strength = 100;
+    bar.blush.SetBlushColorMode(c.fill);
+    bar.blush.BuildBlushLayerLeft();
+    ASSERT_NE(cheek.image, nullptr);
+    double change = 0, lift = 0;
+    for (const Px& p : AllPixels(cheek.image.get())) {
+      const double a = p[3] / 255.0;
+      change = std::max(change, a * (std::abs(p[0] - c.skin[0]) + std::abs(p[1] - c.skin[1]) + std::abs(p[2] - c.skin[2])) / 3);
+      lift = std::max(lift, a * (LumaOf(p) - LumaOf(c.skin)));
+    }
+    EXPECT_LE(change, c.mostChange);
+    EXPECT_GE(change, c.leastChange);
+    EXPECT_LE(lift, c.mostLift);
   }
 }
