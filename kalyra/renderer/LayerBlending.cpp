@@ -368,20 +368,21 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
 // lightness by the integer HSL rules, back to RGB in whole numbers, then mixed or replaced.
 // Reads `source` and writes `out` (the same row, or one apart); with keepAlpha every pixel keeps
 // the source's alpha.
-BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
-                                      bool keepAlpha) {
+// The row's last pixels go through the same step, the missing ones masked off (read as clear).
+template <bool replace, bool keepAlpha>
+BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYTE* out, int count) {
   const ColorTables& t = ColorModeTables();
   MixRedo redo;
   redo.selfShortfalls = SelfMixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
-  const bool replace = mode == BlendMode::ColorReplace;
-  int i = 0, start = 0, end = 0;
-  for (; i + 16 <= count; i += 16) {
-    if (i == end) {
+  int start = 0;
+  for (int i = 0; i < count; i += 16) {
+    if (i - start == MixRedo::kBlock) {
       RedoMixes(out + 4 * start, redo);
-      start = i, end = std::min(count & ~15, i + MixRedo::kBlock);
+      start = i;
     }
-    const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(source + 4 * i);
+    const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+    const __m512i p = _mm512_maskz_loadu_epi32(live, layer + 4 * i), q = _mm512_maskz_loadu_epi32(live, source + 4 * i);
     const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
     const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
                              _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
@@ -448,19 +449,23 @@ BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const B
     // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
     const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
     if (replace) {
-      _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
+      _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, blended));
       continue;
     }
     const __m512i mixed = Mix16<true>(q, blended, p, active, Places(i - start), redo);
-    _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
+    _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, mixed));
   }
   RedoMixes(out + 4 * start, redo);
-  for (; i < count; ++i) {
-    const BYTE alpha = source[4 * i + 3];
-    std::memmove(out + 4 * i, source + 4 * i, 4);
-    blend::BlendPixel(mode, layer + 4 * i, out + 4 * i);
-    if (keepAlpha) out[4 * i + 3] = alpha;
+}
+
+BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
+                                      bool keepAlpha) {
+  if (mode == BlendMode::ColorReplace) {
+    if (keepAlpha) return BlendColorRowAvx512<true, true>(layer, source, out, count);
+    return BlendColorRowAvx512<true, false>(layer, source, out, count);
   }
+  if (keepAlpha) return BlendColorRowAvx512<false, true>(layer, source, out, count);
+  BlendColorRowAvx512<false, false>(layer, source, out, count);
 }
 
 // Soft light, sixteen pixels per step: the table read by gathering, the alpha rules by masks.
