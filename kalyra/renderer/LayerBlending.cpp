@@ -367,95 +367,119 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
 // Colour modes, sixteen pixels per step: the layer's hue and saturation and the base's
 // lightness by the integer HSL rules, back to RGB in whole numbers, then mixed or replaced.
 // Reads `source` and writes `out` (the same row, or one apart); with keepAlpha every pixel keeps
-// the source's alpha.
-// The row's last pixels go through the same step, the missing ones masked off (read as clear).
+// the source's alpha. The row's last pixels go through the same steps, the missing ones masked
+// off (read as clear). A block of pixels is taken in three passes (the layer's hue and
+// saturation, the colour, the mix): one step's long chain of dependent operations would leave
+// the processor waiting, short loops of independent steps keep it busy.
 template <bool replace, bool keepAlpha>
 BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYTE* out, int count) {
   const ColorTables& t = ColorModeTables();
   MixRedo redo;
   redo.selfShortfalls = SelfMixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
-  int start = 0;
-  for (int i = 0; i < count; i += 16) {
-    if (i - start == MixRedo::kBlock) {
-      RedoMixes(out + 4 * start, redo);
-      start = i;
-    }
-    const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
-    const __m512i p = _mm512_maskz_loadu_epi32(live, layer + 4 * i), q = _mm512_maskz_loadu_epi32(live, source + 4 * i);
-    const __m512i pa = _mm512_srli_epi32(p, 24), qa = _mm512_srli_epi32(q, 24);
-    const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
-                             _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
+  alignas(64) uint32_t hues[MixRedo::kBlock], saturations[MixRedo::kBlock], colours[MixRedo::kBlock];
+  __mmask16 actives[MixRedo::kBlock / 16];
+  auto liveLanes = [](int left) {
+    return left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+  };
+  for (int start = 0; start < count; start += MixRedo::kBlock) {
+    const int end = std::min(count, start + MixRedo::kBlock);
     // The layer's hue and saturation (RgbToHslInt) from its max, min, sector and numerator.
-    const __m512i b = _mm512_and_si512(p, byte), g = _mm512_and_si512(_mm512_srli_epi32(p, 8), byte);
-    const __m512i r = _mm512_and_si512(_mm512_srli_epi32(p, 16), byte);
-    const __m512i max = _mm512_max_epi32(r, _mm512_max_epi32(g, b)), min = _mm512_min_epi32(r, _mm512_min_epi32(g, b));
-    const __mmask16 rMax = _mm512_cmpeq_epi32_mask(r, max);
-    const __mmask16 gMax = static_cast<__mmask16>(~rMax & _mm512_cmpeq_epi32_mask(g, max));
-    const __m512i delta = _mm512_sub_epi32(max, min);
-    // m: the numerator plus 2 delta for green, 4 delta for blue; below 0 (red), 6 delta more.
-    __m512i m = _mm512_add_epi32(_mm512_sub_epi32(r, g), _mm512_slli_epi32(delta, 2));
-    m = _mm512_mask_blend_epi32(gMax, m, _mm512_add_epi32(_mm512_sub_epi32(b, r), _mm512_slli_epi32(delta, 1)));
-    m = _mm512_mask_blend_epi32(rMax, m, _mm512_sub_epi32(g, b));
-    m = _mm512_mask_add_epi32(m, _mm512_cmplt_epi32_mask(m, _mm512_setzero_si512()), m,
-                              _mm512_add_epi32(_mm512_slli_epi32(delta, 2), _mm512_slli_epi32(delta, 1)));
-    // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
-    const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(delta);
-    const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(m), _mm512_set1_ps(85.0f), deltaF);
-    const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
-    const __m512 hueQ = _mm512_roundscale_ps(_mm512_div_ps(hueTop, hueDen), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    const __mmask16 hueExact =
-        _mm512_cmp_ps_mask(_mm512_fnmadd_ps(hueQ, hueDen, hueTop), _mm512_setzero_ps(), _CMP_EQ_OQ);
-    const __m512i sum = _mm512_add_epi32(max, min);
-    const __m512i s = _mm512_mask_sub_epi32(sum, _mm512_cmpge_epi32_mask(sum, _mm512_set1_epi32(256)),
-                                            _mm512_set1_epi32(511), sum);
-    const __m512 sF = _mm512_cvtepi32_ps(s);
-    const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
-    const __m512i sat = _mm512_cvttps_epi32(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)));
-    const __m512i hue2 = _mm512_slli_epi32(_mm512_cvttps_epi32(hueQ), 1);
-    const __m512i placeIndex = _mm512_mask_add_epi32(hue2, hueExact, hue2, _mm512_set1_epi32(1));
-    const __m512i places = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), active, placeIndex,
-                                                       reinterpret_cast<const int*>(t.places), 4);
-    // The base's lightness: (max + min) / 2 rounded half up, in the low byte of each pixel.
-    const __m512i q8 = _mm512_srli_epi32(q, 8), q16 = _mm512_srli_epi32(q, 16);
-    const __m512i light = _mm512_and_si512(
-        _mm512_avg_epu8(_mm512_max_epu8(q, _mm512_max_epu8(q8, q16)), _mm512_min_epu8(q, _mm512_min_epu8(q8, q16))),
-        byte);
-    // Back to RGB (HslToRgbInt) in floats, every value a whole number below 2^24: Mn is
-    // l (s + 255) below lightness 128, else 255 (l + s) - l s; A = 510 l - Mn.
-    const __m512 lF = _mm512_cvtepi32_ps(light), satF = _mm512_cvtepi32_ps(sat);
-    const __m512 w255 = _mm512_set1_ps(255.0f);
-    const __m512 mn = _mm512_mask_blend_ps(_mm512_cmplt_epi32_mask(light, _mm512_set1_epi32(128)),
-                                           _mm512_fnmadd_ps(lF, satF, _mm512_mul_ps(_mm512_add_ps(lF, satF), w255)),
-                                           _mm512_mul_ps(lF, _mm512_add_ps(satF, w255)));
-    const __m512 a = _mm512_fmsub_ps(lF, _mm512_set1_ps(510.0f), mn);
-    // The top and the bottom are Mn / 255 and A / 255 rounded half up: (x + 127.5) / 255 lies
-    // at least 0.5 / 255 from a whole number, far beyond the error of one multiply-add.
-    const __m512 by255 = _mm512_set1_ps(1.0f / 255.0f), half = _mm512_set1_ps(127.5f / 255.0f);
-    const __m512i top = _mm512_cvttps_epi32(_mm512_fmadd_ps(mn, by255, half));
-    const __m512i bottom = _mm512_cvttps_epi32(_mm512_fmadd_ps(a, by255, half));
-    // The ramp at place c2 (byte 3): (85 A + 10837 + c2 (Mn - A)) / 21675, truncated.
-    const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(places, 24)), _mm512_sub_ps(mn, a),
-                                     _mm512_fmadd_ps(a, _mm512_set1_ps(85.0f), _mm512_set1_ps(10837.0f)));
-    const __m512i ramp = _mm512_cvttps_epi32(Quotient(k, _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
-    // Each pixel's top, bottom, ramp and alpha as bytes 0..3, shuffled into place by its hue's
-    // choices (each byte's number plus the pixel's place in its 16-byte lane).
-    const __m512i alpha = replace && !keepAlpha ? _mm512_min_epi32(pa, qa) : qa;
-    const __m512i palette = _mm512_ternarylogic_epi32(_mm512_or_si512(top, _mm512_slli_epi32(bottom, 8)),
-                                                      _mm512_slli_epi32(ramp, 16), _mm512_slli_epi32(alpha, 24), 0xFE);
-    const __m512i lanes = _mm512_set4_epi32(0x0F0C0C0C, 0x0B080808, 0x07040404, 0x03000000);
-    const __m512i choice = _mm512_ternarylogic_epi32(places, _mm512_set1_epi32(0x00FFFFFF), lanes, 0xEA);
-    __m512i blended = _mm512_shuffle_epi8(palette, choice);
-    // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
-    const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-    if (replace) {
-      _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, blended));
-      continue;
+    for (int i = start; i < end; i += 16) {
+      const __m512i p = _mm512_maskz_loadu_epi32(liveLanes(end - i), layer + 4 * i);
+      const __m512i b = _mm512_and_si512(p, byte), g = _mm512_and_si512(_mm512_srli_epi32(p, 8), byte);
+      const __m512i r = _mm512_and_si512(_mm512_srli_epi32(p, 16), byte);
+      const __m512i max = _mm512_max_epi32(r, _mm512_max_epi32(g, b)), min = _mm512_min_epi32(r, _mm512_min_epi32(g, b));
+      const __mmask16 rMax = _mm512_cmpeq_epi32_mask(r, max);
+      const __mmask16 gMax = static_cast<__mmask16>(~rMax & _mm512_cmpeq_epi32_mask(g, max));
+      const __m512i delta = _mm512_sub_epi32(max, min);
+      // m: the numerator plus 2 delta for green, 4 delta for blue; below 0 (red), 6 delta more.
+      __m512i m = _mm512_add_epi32(_mm512_sub_epi32(r, g), _mm512_slli_epi32(delta, 2));
+      m = _mm512_mask_blend_epi32(gMax, m, _mm512_add_epi32(_mm512_sub_epi32(b, r), _mm512_slli_epi32(delta, 1)));
+      m = _mm512_mask_blend_epi32(rMax, m, _mm512_sub_epi32(g, b));
+      m = _mm512_mask_add_epi32(m, _mm512_cmplt_epi32_mask(m, _mm512_setzero_si512()), m,
+                                _mm512_add_epi32(_mm512_slli_epi32(delta, 2), _mm512_slli_epi32(delta, 1)));
+      // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
+      const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(delta);
+      const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(m), _mm512_set1_ps(85.0f), deltaF);
+      const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
+      const __m512 hueQ =
+          _mm512_roundscale_ps(_mm512_div_ps(hueTop, hueDen), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+      const __mmask16 hueExact =
+          _mm512_cmp_ps_mask(_mm512_fnmadd_ps(hueQ, hueDen, hueTop), _mm512_setzero_ps(), _CMP_EQ_OQ);
+      const __m512i sum = _mm512_add_epi32(max, min);
+      const __m512i s = _mm512_mask_sub_epi32(sum, _mm512_cmpge_epi32_mask(sum, _mm512_set1_epi32(256)),
+                                              _mm512_set1_epi32(511), sum);
+      const __m512 sF = _mm512_cvtepi32_ps(s);
+      const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
+      const __m512i sat = _mm512_cvttps_epi32(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)));
+      const __m512i hue2 = _mm512_slli_epi32(_mm512_cvttps_epi32(hueQ), 1);
+      const __m512i placeIndex = _mm512_mask_add_epi32(hue2, hueExact, hue2, _mm512_set1_epi32(1));
+      // (Every index is below 512, also for the missing pixels.)
+      _mm512_store_si512(hues + (i - start), _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
+      _mm512_store_si512(saturations + (i - start), sat);
     }
-    const __m512i mixed = Mix16<true>(q, blended, p, active, Places(i - start), redo);
-    _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, mixed));
+    // The colour: the layer's hue and saturation with the base's lightness.
+    for (int i = start; i < end; i += 16) {
+      const __mmask16 live = liveLanes(end - i);
+      const __m512i p = _mm512_maskz_loadu_epi32(live, layer + 4 * i), q = _mm512_maskz_loadu_epi32(live, source + 4 * i);
+      const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
+                               _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
+      const __m512i qa = _mm512_srli_epi32(q, 24);
+      const __m512i places = _mm512_load_si512(hues + (i - start)), sat = _mm512_load_si512(saturations + (i - start));
+      // The base's lightness: (max + min) / 2 rounded half up, in the low byte of each pixel.
+      const __m512i q8 = _mm512_srli_epi32(q, 8), q16 = _mm512_srli_epi32(q, 16);
+      const __m512i light = _mm512_and_si512(
+          _mm512_avg_epu8(_mm512_max_epu8(q, _mm512_max_epu8(q8, q16)), _mm512_min_epu8(q, _mm512_min_epu8(q8, q16))),
+          byte);
+      // Back to RGB (HslToRgbInt) in floats, every value a whole number below 2^24: Mn is
+      // l (s + 255) below lightness 128, else 255 (l + s) - l s; A = 510 l - Mn.
+      const __m512 lF = _mm512_cvtepi32_ps(light), satF = _mm512_cvtepi32_ps(sat);
+      const __m512 w255 = _mm512_set1_ps(255.0f);
+      const __m512 mn = _mm512_mask_blend_ps(_mm512_cmplt_epi32_mask(light, _mm512_set1_epi32(128)),
+                                             _mm512_fnmadd_ps(lF, satF, _mm512_mul_ps(_mm512_add_ps(lF, satF), w255)),
+                                             _mm512_mul_ps(lF, _mm512_add_ps(satF, w255)));
+      const __m512 a = _mm512_fmsub_ps(lF, _mm512_set1_ps(510.0f), mn);
+      // The top and the bottom are Mn / 255 and A / 255 rounded half up: (x + 127.5) / 255 lies
+      // at least 0.5 / 255 from a whole number, far beyond the error of one multiply-add.
+      const __m512 by255 = _mm512_set1_ps(1.0f / 255.0f), half = _mm512_set1_ps(127.5f / 255.0f);
+      const __m512i top = _mm512_cvttps_epi32(_mm512_fmadd_ps(mn, by255, half));
+      const __m512i bottom = _mm512_cvttps_epi32(_mm512_fmadd_ps(a, by255, half));
+      // The ramp at place c2 (byte 3): (85 A + 10837 + c2 (Mn - A)) / 21675, truncated.
+      const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(places, 24)), _mm512_sub_ps(mn, a),
+                                       _mm512_fmadd_ps(a, _mm512_set1_ps(85.0f), _mm512_set1_ps(10837.0f)));
+      const __m512i ramp =
+          _mm512_cvttps_epi32(Quotient(k, _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
+      // Each pixel's top, bottom, ramp and alpha as bytes 0..3, shuffled into place by its hue's
+      // choices (each byte's number plus the pixel's place in its 16-byte lane).
+      __m512i alpha = qa;
+      if (replace && !keepAlpha) alpha = _mm512_min_epi32(_mm512_srli_epi32(p, 24), qa);
+      const __m512i palette = _mm512_ternarylogic_epi32(_mm512_or_si512(top, _mm512_slli_epi32(bottom, 8)),
+                                                        _mm512_slli_epi32(ramp, 16), _mm512_slli_epi32(alpha, 24), 0xFE);
+      const __m512i lanes = _mm512_set4_epi32(0x0F0C0C0C, 0x0B080808, 0x07040404, 0x03000000);
+      const __m512i choice = _mm512_ternarylogic_epi32(places, _mm512_set1_epi32(0x00FFFFFF), lanes, 0xEA);
+      const __m512i blended = _mm512_shuffle_epi8(palette, choice);
+      if (replace) {
+        // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
+        const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+        _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, blended));
+      } else {
+        _mm512_store_si512(colours + (i - start), blended);
+        actives[(i - start) / 16] = active;
+      }
+    }
+    if (replace) continue;
+    // The mix, by the layer's alpha.
+    for (int i = start; i < end; i += 16) {
+      const __mmask16 live = liveLanes(end - i), active = actives[(i - start) / 16];
+      const __m512i p = _mm512_maskz_loadu_epi32(live, layer + 4 * i), q = _mm512_maskz_loadu_epi32(live, source + 4 * i);
+      const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
+      const __m512i mixed =
+          Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, active, Places(i - start), redo);
+      _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, mixed));
+    }
+    RedoMixes(out + 4 * start, redo);
   }
-  RedoMixes(out + 4 * start, redo);
 }
 
 BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
