@@ -254,6 +254,16 @@ BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask1
   return _mm512_or_si512(Quotients(nBR), _mm512_slli_epi16(Quotients(nGA), 8));
 }
 
+// Sixteen pixels, or the first of them that `live` marks and zeros (plain loads and stores where
+// all are there: the masked forms take an extra operation).
+BLEND_AVX512 inline __m512i LoadPixels(__mmask16 live, const BYTE* from) {
+  return live == 0xFFFF ? _mm512_loadu_si512(from) : _mm512_maskz_loadu_epi32(live, from);
+}
+BLEND_AVX512 inline void StorePixels(__mmask16 live, BYTE* to, __m512i v) {
+  if (live == 0xFFFF) _mm512_storeu_si512(to, v);
+  else _mm512_mask_storeu_epi32(to, live, v);
+}
+
 // Places 0-15 in the alpha bytes, offset by `first`.
 BLEND_AVX512 inline __m512i Places(int first) {
   return _mm512_slli_epi32(
@@ -386,7 +396,7 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     const int end = std::min(count, start + MixRedo::kBlock);
     // The layer's hue and saturation (RgbToHslInt) from its max, min, sector and numerator.
     for (int i = start; i < end; i += 16) {
-      const __m512i p = _mm512_maskz_loadu_epi32(liveLanes(end - i), layer + 4 * i);
+      const __m512i p = LoadPixels(liveLanes(end - i), layer + 4 * i);
       const __m512i b = _mm512_and_si512(p, byte), g = _mm512_and_si512(_mm512_srli_epi32(p, 8), byte);
       const __m512i r = _mm512_and_si512(_mm512_srli_epi32(p, 16), byte);
       const __m512i max = _mm512_max_epi32(r, _mm512_max_epi32(g, b)), min = _mm512_min_epi32(r, _mm512_min_epi32(g, b));
@@ -422,7 +432,7 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     // The colour: the layer's hue and saturation with the base's lightness.
     for (int i = start; i < end; i += 16) {
       const __mmask16 live = liveLanes(end - i);
-      const __m512i p = _mm512_maskz_loadu_epi32(live, layer + 4 * i), q = _mm512_maskz_loadu_epi32(live, source + 4 * i);
+      const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
       const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
                                _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
       const __m512i qa = _mm512_srli_epi32(q, 24);
@@ -462,7 +472,7 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       if (replace) {
         // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
         const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-        _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, blended));
+        StorePixels(live, out + 4 * i, _mm512_mask_blend_epi32(active, cleared, blended));
       } else {
         _mm512_store_si512(colours + (i - start), blended);
         actives[(i - start) / 16] = active;
@@ -472,11 +482,11 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     // The mix, by the layer's alpha.
     for (int i = start; i < end; i += 16) {
       const __mmask16 live = liveLanes(end - i), active = actives[(i - start) / 16];
-      const __m512i p = _mm512_maskz_loadu_epi32(live, layer + 4 * i), q = _mm512_maskz_loadu_epi32(live, source + 4 * i);
+      const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
       const __m512i mixed =
           Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, active, Places(i - start), redo);
-      _mm512_mask_storeu_epi32(out + 4 * i, live, _mm512_mask_blend_epi32(active, cleared, mixed));
+      StorePixels(live, out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
     }
     RedoMixes(out + 4 * start, redo);
   }
