@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/Resample.h"
 #include "kalyra/renderer/FoundationLayer.h"
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
@@ -124,7 +126,12 @@ std::unique_ptr<Gdiplus::Bitmap> RenderCrease(const POINT* points, int count, co
   return layer;
 }
 
-void KeepOffEyes(Gdiplus::Bitmap* layer, const RECT& rect, const ControlPointSet& controls) {
+void KeepOffEyes(Gdiplus::Bitmap* layer, const RECT& rect, const ControlPointSet& controls, const Gdiplus::Bitmap* photo) {
+  if (photo && layer &&
+      HiddenEyes(photo, &controls[control::kLeftEye], &controls[control::kRightEye]) == EyesHidden::DarkGlasses) {
+    std::memset(layer->PixelBytes(), 0, static_cast<size_t>(layer->GetWidth()) * layer->GetHeight() * 4);
+    return;
+  }
   for (int first : {control::kLeftEye, control::kRightEye})
     ClearOpeningCover(layer, rect, &controls[first], control::kGroupPointCount);
 }
@@ -148,7 +155,7 @@ void RenderEyelidCrease(const EyelidSettings& settings, int which, Gdiplus::Bitm
   const std::unique_ptr<Gdiplus::Bitmap> mask = eyelid::CreaseMask(&templ, settings.eyelidStrength / 200.0);
   std::unique_ptr<Gdiplus::Bitmap> layer = eyelid::RenderCrease(points, n, rect, settings.eyelidThickness, mask.get());
   if (!layer) return;
-  eyelid::KeepOffEyes(layer.get(), rect, controls);
+  eyelid::KeepOffEyes(layer.get(), rect, controls, photo);
   ReplaceBitmap(crease.source, CloneWholeBitmap(layer.get()));
   crease.layer = std::move(layer);
   crease.layerRect = rect;

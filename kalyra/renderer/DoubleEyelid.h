@@ -32,8 +32,10 @@ bool LayerRect(const POINT* points, int count, double thickness, int photoW, int
 std::unique_ptr<Gdiplus::Bitmap> RenderCrease(const POINT* points, int count, const RECT& rect, double thickness,
                                               Gdiplus::Bitmap* mask);
 // The crease is a shadow on the lid, never over the eye: the layer at `rect` loses its alpha
-// inside both eye openings of the control points, with a smooth cut edge.
-void KeepOffEyes(Gdiplus::Bitmap* layer, const RECT& rect, const ControlPointSet& controls);
+// inside both eye openings of the control points, with a smooth cut edge, and all of it where
+// the photo, when given, shows dark glasses instead of the eyes and their lids.
+void KeepOffEyes(Gdiplus::Bitmap* layer, const RECT& rect, const ControlPointSet& controls,
+                 const Gdiplus::Bitmap* photo = nullptr);
 
 }  // namespace eyelid
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kalyra/renderer/tests/PixelFixtures.h"
+#include "kalyra/renderer/tests/TwoEyeFaces.h"
 
 namespace {
 
@@ -138,6 +139,29 @@ TEST(CreaseRenderTest, TheEyeOpeningStaysClear) {
       partial += a > 0 && a < 255 ? 1 : 0;
     }
   EXPECT_GT(partial, 5);
+}
+
+// On dark glasses no crease shows: the photo shows lenses there, not lids; open eyes keep it.
+TEST(CreaseRenderTest, NoCreaseOnDarkGlasses) {
+  using namespace two_eyes;
+  const struct {
+    Eyes eyes;
+    bool kept;
+  } cases[] = {{Eyes::Open, true}, {Eyes::Closed, true}, {Eyes::DarkGlasses, false}, {Eyes::TintedGlasses, false}};
+  ControlPointSet controls{};
+  for (int i = 0; i < control::kGroupPointCount; ++i) {
+    controls[control::kLeftEye + i] = kFaceEyes[0][i];
+    controls[control::kRightEye + i] = kFaceEyes[1][i];
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.eyes));
+    auto photo = FacePhoto(c.eyes);
+    // A crease band over the first eye's lid, above its opening.
+    const RECT rect{70, 60, 130, 76};
+    auto layer = MakeBitmap(60, 16, {0, 0, 0, 200});
+    eyelid::KeepOffEyes(layer.get(), rect, controls, photo.get());
+    EXPECT_EQ(CountAlpha(layer.get()), c.kept ? 60 * 16 : 0);
+  }
 }
 
 }  // namespace
