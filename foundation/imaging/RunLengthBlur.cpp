@@ -114,24 +114,77 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Sixtee
   return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
+// The rows are read from column `from` on (acc and n count from there).
 __attribute__((target("avx512f,avx512bw"))) void SumRowsAvx512(const BYTE* const* rows, const int* weights,
-                                                               int taps, int bias, int* acc, int n) {
+                                                               int taps, int bias, int* acc, int n, int from = 0) {
   int x = 0;
   for (; x + 16 <= n; x += 16) {
     __m512i sum = _mm512_set1_epi32(bias);
     int t = 0;
     for (; t + 2 <= taps; t += 2) {
-      const __m512i pair = _mm512_or_si512(SixteenBytes(rows[t] + x), _mm512_slli_epi32(SixteenBytes(rows[t + 1] + x), 16));
+      const __m512i pair = _mm512_or_si512(SixteenBytes(rows[t] + from + x),
+                                           _mm512_slli_epi32(SixteenBytes(rows[t + 1] + from + x), 16));
       sum = _mm512_add_epi32(sum, _mm512_madd_epi16(pair, _mm512_set1_epi32(weights[t] | weights[t + 1] << 16)));
     }
-    if (t < taps) sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(SixteenBytes(rows[t] + x), _mm512_set1_epi32(weights[t])));
+    if (t < taps)
+      sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(SixteenBytes(rows[t] + from + x), _mm512_set1_epi32(weights[t])));
     _mm512_storeu_si512(acc + x, sum);
   }
   for (; x < n; ++x) {
     int sum = bias;
-    for (int t = 0; t < taps; ++t) sum += weights[t] * rows[t][x];
+    for (int t = 0; t < taps; ++t) sum += weights[t] * rows[t][from + x];
     acc[x] = sum;
   }
+}
+
+// A curve's taps are even around its middle one: weights[m - k] == weights[m + k], m = taps / 2.
+// Each pair of rows is added first (two bytes fit a word), and two such sums share a multiply-add
+// of word pairs: four taps an instruction, thirty-two pixels a step, the same whole numbers.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i ThirtyTwoWords(const BYTE* p) {
+  return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+// A row, the sum of two rows or nothing, thirty-two words from x.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Term(const BYTE* a, const BYTE* b, int x) {
+  if (!a) return _mm512_setzero_si512();
+  const __m512i words = ThirtyTwoWords(a + x);
+  return b ? _mm512_add_epi16(words, ThirtyTwoWords(b + x)) : words;
+}
+
+__attribute__((target("avx512f,avx512bw"))) void SumEvenRowsAvx512(const BYTE* const* rows, const int* weights,
+                                                                   int taps, int bias, int* acc, int n) {
+  // Terms: a row or the sum of two rows, with one weight.
+  const int middle = taps / 2;
+  const BYTE* first[kDirectReach + 3];
+  const BYTE* second[kDirectReach + 3];
+  int weight[kDirectReach + 3];
+  int terms = 0;
+  auto add = [&](const BYTE* a, const BYTE* b, int w) {
+    if (w == 0) return;
+    first[terms] = a, second[terms] = b, weight[terms] = w;
+    ++terms;
+  };
+  add(rows[middle], nullptr, weights[middle]);
+  add(rows[0], nullptr, weights[0]);
+  for (int k = 1; k < middle; ++k) add(rows[middle - k], rows[middle + k], weights[middle + k]);
+  // An odd count gets a last term of no rows and weight 0.
+  if (terms % 2 == 1) first[terms] = nullptr, second[terms] = nullptr, weight[terms] = 0;
+  // Unpacking works within 128-bit lanes: `low` gets pixels 8j..8j+3 of lane j, `high` 8j+4..8j+7.
+  const __m512i firstHalf = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+  const __m512i secondHalf = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  int x = 0;
+  for (; x + 32 <= n; x += 32) {
+    __m512i low = _mm512_set1_epi32(bias), high = low;
+    for (int j = 0; j < terms; j += 2) {
+      const __m512i a = Term(first[j], second[j], x), b = Term(first[j + 1], second[j + 1], x);
+      const __m512i w = _mm512_set1_epi32(weight[j] | weight[j + 1] << 16);
+      low = _mm512_add_epi32(low, _mm512_madd_epi16(_mm512_unpacklo_epi16(a, b), w));
+      high = _mm512_add_epi32(high, _mm512_madd_epi16(_mm512_unpackhi_epi16(a, b), w));
+    }
+    _mm512_storeu_si512(acc + x, _mm512_permutex2var_epi64(low, firstHalf, high));
+    _mm512_storeu_si512(acc + x + 16, _mm512_permutex2var_epi64(low, secondHalf, high));
+  }
+  if (x < n) SumRowsAvx512(rows, weights, taps, bias, acc + x, n - x, x);
 }
 #endif
 
@@ -139,8 +192,15 @@ __attribute__((target("avx512f,avx512bw"))) void SumRowsAvx512(const BYTE* const
 void SumRowsFastest(const BYTE* const* rows, const int* weights, int taps, int bias, int* acc, int n) {
 #if PLATFORM_X86_VECTORS
   if (platform::VectorUnitAllowed(platform::VectorUnit::kAvx512) &&
-      std::all_of(weights, weights + taps, [](int w) { return w >= 0 && w <= 32767; }))
+      std::all_of(weights, weights + taps, [](int w) { return w >= 0 && w <= 32767; })) {
+    // Two bytes' sum times a weight must fit a signed word pair's product.
+    const int middle = taps / 2;
+    bool even = taps % 2 == 0 && taps <= 2 * kDirectReach &&
+                std::all_of(weights, weights + taps, [](int w) { return w <= 255; });
+    for (int k = 1; even && k < middle; ++k) even = weights[middle - k] == weights[middle + k];
+    if (even) return SumEvenRowsAvx512(rows, weights, taps, bias, acc, n);
     return SumRowsAvx512(rows, weights, taps, bias, acc, n);
+  }
 #endif
   SumRows(rows, weights, taps, bias, acc, n);
 }
