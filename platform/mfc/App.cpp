@@ -292,7 +292,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect) 
 namespace {
 class CMessageBoxDialog : public CDialog {
  public:
-  CMessageBoxDialog(HWND owner, bool hasCancel, UINT type) : owner_(owner), hasCancel_(hasCancel), type_(type) {
+  CMessageBoxDialog(HWND owner, bool hasCancel, UINT type) : hasCancel_(hasCancel), type_(type) {
     m_pParentWnd = owner ? CWnd::FromHandle(owner) : nullptr;
   }
   void OnCancel() override {
@@ -313,7 +313,6 @@ class CMessageBoxDialog : public CDialog {
   }
 
  private:
-  HWND owner_;
   bool hasCancel_;
   UINT type_;
 };

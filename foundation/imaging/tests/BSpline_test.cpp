@@ -58,7 +58,8 @@ TEST(CMatrixTest, BoundsSizesAndCopies) {
   CMatrix c(m);
   m.Set(1, 2, 7);
   EXPECT_EQ(c.Get(1, 2), 5);
-  c = c;
+  const CMatrix& self = c;
+  c = self;
   EXPECT_EQ(c.Get(1, 2), 5);
   EXPECT_EQ(c.Resize(-1, 2), 0);
   EXPECT_EQ(c.Resize(4, 1), 1);
