@@ -1,4 +1,6 @@
 // The lip components: the lip outline's regions, the fill of a lip mode and the lip texture.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "foundation/imaging/GaussianBlur.h"
@@ -71,6 +73,8 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
       BitmapPtr flat(NewLayerBitmap(Width(block), Height(block)));
       FillRegionAlpha(flat.get(), C.colors[0], N.region.get(), -block.left, -block.top, 200);
       ReplaceBitmap(N.image, GaussianBlur(flat.get(), 1.5 * s));
+      // As the lips panel's liner: along the lip's edge, not on the teeth or the skin.
+      KeepColourOnLipPixels(N.image.get(), image, block, C.region.get(), std::max(1, static_cast<int>(std::lround(3 * s))));
       N.rect = block;
     } else {
       ReplaceBitmap(C.image, NewLayerBitmap(Width(block), Height(block)));

@@ -365,41 +365,46 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   const int w = static_cast<int>(piece->GetWidth()), h = static_cast<int>(piece->GetHeight());
   PackedPixels layer;
   if (!ReadPixels(piece, layer)) return;
-  const PhotoUnder under(photo, rect.left, rect.top, w, h);
-  if (!under.ok()) return;
   const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
-  int top = h, bottom = -1;
+  int left = w, right = -1, top = h, bottom = -1;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (inside[static_cast<size_t>(y) * w + x]) top = std::min(top, y), bottom = y;
+      if (inside[static_cast<size_t>(y) * w + x])
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
   if (bottom < 0) return;
+  // The skin: a ring around the lip area a third of the lips' height wide. Only the lips, the ring
+  // and what a line grown from them reaches are looked at; the piece keeps no colour beyond.
+  const int reach = std::max(2, (bottom - top + 1) / 3), margin = reach + grow + 1;
+  const int x0 = std::max(0, left - margin), x1 = std::min(w, right + 1 + margin);
+  const int y0 = std::max(0, top - margin), y1 = std::min(h, bottom + 1 + margin);
+  const PhotoUnder under(photo, rect.left + x0, rect.top + y0, x1 - x0, y1 - y0);
+  if (!under.ok()) return;
+  auto index = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
   auto redness = [](const BYTE* c) {
     const int hi = std::max({c[0], c[1], c[2]});
     return hi == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / hi;
   };
-  // The skin: a ring around the lip area a third of the lips' height wide (rows, then columns).
-  const int reach = std::max(2, (bottom - top + 1) / 3);
+  // The ring (rows, then columns).
   std::vector<uint8_t> rows(inside.size(), 0), near(inside.size(), 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0, last = -1 - reach; x < w + reach; ++x) {
-      if (x < w && inside[static_cast<size_t>(y) * w + x]) last = x;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0, last = x0 - 1 - reach; x < x1 + reach; ++x) {
+      if (x < x1 && inside[index(x, y)]) last = x;
       const int at = x - reach;
-      if (at >= 0 && at < w && (last >= at - reach)) rows[static_cast<size_t>(y) * w + at] = 1;
+      if (at >= x0 && at < x1 && last >= at - reach) rows[index(at, y)] = 1;
     }
-  for (int x = 0; x < w; ++x)
-    for (int y = 0, last = -1 - reach; y < h + reach; ++y) {
-      if (y < h && rows[static_cast<size_t>(y) * w + x]) last = y;
+  for (int x = x0; x < x1; ++x)
+    for (int y = y0, last = y0 - 1 - reach; y < y1 + reach; ++y) {
+      if (y < y1 && rows[index(x, y)]) last = y;
       const int at = y - reach;
-      if (at >= 0 && at < h && last >= at - reach) near[static_cast<size_t>(at) * w + x] = 1;
+      if (at >= y0 && at < y1 && last >= at - reach) near[index(x, at)] = 1;
     }
   std::vector<double> lipReds, skinReds;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(y) * w + x;
-      if (!near[i]) continue;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      if (!near[index(x, y)]) continue;
       const BYTE* c = under.At(x + rect.left, y + rect.top);
       if (!c) continue;
-      (inside[i] ? lipReds : skinReds).push_back(redness(c));
+      (inside[index(x, y)] ? lipReds : skinReds).push_back(redness(c));
     }
   if (lipReds.size() < 16 || skinReds.size() < 16) return;
   // The lips are the reddest part of their area (teeth, the opening and skin caught at the edge
@@ -418,27 +423,25 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // tenths: pale parts of the lips keep their colour, skin and a moustache lose it.
   const double from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
   std::vector<float> likeness(inside.size(), 0.0f);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
       if (const BYTE* c = under.At(x + rect.left, y + rect.top))
-        likeness[static_cast<size_t>(y) * w + x] = static_cast<float>(std::clamp((redness(c) - from) / (to - from), 0.0, 1.0));
+        likeness[index(x, y)] = static_cast<float>(std::clamp((redness(c) - from) / (to - from), 0.0, 1.0));
   // The largest likeness within grow pixels (rows, then columns): a line on the lip's edge keeps
   // what lies beside the lip.
   if (grow > 0) {
     std::vector<float> rowMax(likeness.size(), 0.0f);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
         float m = 0;
-        for (int sx = std::max(0, x - grow); sx <= std::min(w - 1, x + grow); ++sx)
-          m = std::max(m, likeness[static_cast<size_t>(y) * w + sx]);
-        rowMax[static_cast<size_t>(y) * w + x] = m;
+        for (int sx = std::max(x0, x - grow); sx <= std::min(x1 - 1, x + grow); ++sx) m = std::max(m, likeness[index(sx, y)]);
+        rowMax[index(x, y)] = m;
       }
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
         float m = 0;
-        for (int sy = std::max(0, y - grow); sy <= std::min(h - 1, y + grow); ++sy)
-          m = std::max(m, rowMax[static_cast<size_t>(sy) * w + x]);
-        likeness[static_cast<size_t>(y) * w + x] = m;
+        for (int sy = std::max(y0, y - grow); sy <= std::min(y1 - 1, y + grow); ++sy) m = std::max(m, rowMax[index(x, sy)]);
+        likeness[index(x, y)] = m;
       }
   }
   // A 3 x 3 mean: single pixels neither keep nor lose the colour alone.
@@ -446,13 +449,17 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     for (int x = 0; x < w; ++x) {
       BYTE* q = layer.At(x, y);
       if (q[3] == 0) continue;
+      if (x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1) {
+        q[3] = 0;
+        continue;
+      }
       double sum = 0;
       int n = 0;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int sx = x + dx, sy = y + dy;
           if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-          sum += likeness[static_cast<size_t>(sy) * w + sx];
+          sum += likeness[index(sx, sy)];
           ++n;
         }
       q[3] = static_cast<BYTE>(q[3] * sum / n + 0.5);

@@ -921,6 +921,38 @@ TEST_F(PresetRendering, LipLinerUsesTheLipColourRecordsColour) {
   EXPECT_EQ(panel.presetLayers.Record(PresetSlot::LipColor, 14)->image, nullptr);
 }
 
+// Lips located too high, their upper line on a moustache: the liner stays on the lips' edge.
+TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
+  WritePreset(14, {Component(5, L"0", 100, 10, 200, 30)});
+  BitmapPtr grey = Photo();
+  const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);  // the frame keeps photo points
+  // Red lips below the corners' line (half an ellipse through the corners, reaching 2 pixels
+  // below the outline), a grey-brown moustache above it, skin elsewhere.
+  const int corners = (at[0].y + at[4].y) / 2;
+  const double cx = (at[0].x + at[4].x) / 2.0, rx = (at[4].x - at[0].x) / 2.0, ry = at[6].y + 2 - corners;
+  PackedPixels p;
+  ReadPixels(grey.get(), p);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const bool across = x > at[0].x - 10 && x < at[4].x + 10;
+      const double ex = (x - cx) / rx, ey = (y - corners) / ry;
+      const bool lips = y >= corners && ex * ex + ey * ey <= 1, moustache = across && y < corners && y > at[2].y - 30;
+      const std::array<BYTE, 3> bgr = lips ? std::array<BYTE, 3>{80, 70, 180}
+                                      : moustache ? std::array<BYTE, 3>{70, 80, 95}
+                                                  : std::array<BYTE, 3>{150, 175, 215};
+      std::copy(bgr.begin(), bgr.end(), p.At(x, y));
+    }
+  BitmapPtr photo(NewBitmapFromPixels(p));
+  delete panel.RenderPresetWith(inputs, photo.get(), 14, {1.0, 0, 0}, 1);
+  const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
+  ASSERT_NE(line->image, nullptr);
+  PackedPixels drawn;
+  ASSERT_TRUE(ReadPixels(line->image.get(), drawn));
+  auto alpha = [&](POINT q) { return static_cast<int>(drawn.At(q.x - line->rect.left, q.y - line->rect.top)[3]); };
+  EXPECT_LT(alpha(POINT{at[2].x, at[2].y + 2}), 8) << "on the moustache";
+  EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 2}), 100) << "on the lips' lower edge";
+}
+
 }  // namespace
 
 namespace {
