@@ -412,6 +412,31 @@ bool Avx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+// A row's even and odd columns apart, sixteen at a time; returns the columns done.
+VISOREL_AVX2 int SplitRow(const int* src, int cols, int* even, int* odd) {
+  const __m256i perm = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  int x = 0;
+  for (; x + 16 <= cols; x += 16) {
+    const __m256i a = _mm256_permutevar8x32_epi32(Load8(src + x), perm);
+    const __m256i b = _mm256_permutevar8x32_epi32(Load8(src + x + 8), perm);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + x / 2), _mm256_permute2x128_si256(a, b, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + x / 2), _mm256_permute2x128_si256(a, b, 0x31));
+  }
+  return x;
+}
+
+// The reverse of SplitRow.
+VISOREL_AVX2 int JoinRow(const int* even, const int* odd, int cols, int* dst) {
+  int x = 0;
+  for (; x + 16 <= cols; x += 16) {
+    const __m256i e = Load8(even + x / 2), o = Load8(odd + x / 2);
+    const __m256i lo = _mm256_unpacklo_epi32(e, o), hi = _mm256_unpackhi_epi32(e, o);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return x;
+}
 #endif
 
 }  // namespace
@@ -424,7 +449,11 @@ void ColumnSplit::Apply(bool split) {
   for (int y = 0; y < rows_; ++y) {
     int* r = sum_ + y * step_;
     std::copy(r, r + cols_, row.begin());
-    for (int x = 0; x < cols_; ++x) {
+    int x = 0;
+#if VISOREL_EIGHT_WIDE
+    if (Avx2()) x = split ? SplitRow(row.data(), cols_, r, r + odd) : JoinRow(row.data(), row.data() + odd, cols_, r);
+#endif
+    for (; x < cols_; ++x) {
       if (split)
         r[(x & 1 ? odd : 0) + x / 2] = row[x];
       else
