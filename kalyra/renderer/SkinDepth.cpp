@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/imaging/RunLengthBlur.h"
@@ -19,16 +21,31 @@ struct Box {
   bool empty() const { return right <= left || bottom <= top; }
 };
 
+// True when none of the 8 pixels from p has alpha.
+bool ClearPixels(const BYTE* p) {
+  std::uint64_t v[4];
+  std::memcpy(v, p, sizeof v);
+  return ((v[0] | v[1] | v[2] | v[3]) & 0xFF000000FF000000ull) == 0;
+}
+
 Box PaintedBox(const BYTE* pixels, int w, Box within, int grow) {
   Box box{within.right, within.bottom, within.left, within.top};
-  for (int y = within.top; y < within.bottom; ++y)
-    for (int x = within.left; x < within.right; ++x)
-      if (pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] != 0) {
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x + 1);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y + 1);
-      }
+  // Most rows of a layer are clear: each row is searched from both ends for its first and last
+  // painted pixel.
+  for (int y = within.top; y < within.bottom; ++y) {
+    const BYTE* alpha = pixels + static_cast<size_t>(y) * w * 4 + 3;
+    int x0 = within.left;
+    while (x0 + 8 <= within.right && ClearPixels(alpha - 3 + 4 * x0)) x0 += 8;
+    while (x0 < within.right && alpha[4 * x0] == 0) ++x0;
+    if (x0 == within.right) continue;
+    int x1 = within.right;
+    while (x1 - 8 > x0 && ClearPixels(alpha - 3 + 4 * (x1 - 8))) x1 -= 8;
+    while (alpha[4 * (x1 - 1)] == 0) --x1;
+    box.left = std::min(box.left, x0);
+    box.right = std::max(box.right, x1);
+    box.top = std::min(box.top, y);
+    box.bottom = y + 1;
+  }
   if (box.empty()) return box;
   return {std::max(within.left, box.left - grow), std::max(within.top, box.top - grow),
           std::min(within.right, box.right + grow), std::min(within.bottom, box.bottom + grow)};
@@ -41,15 +58,45 @@ double LightestOverSkin(double skinBrightness) { return 1.25 * skinBrightness + 
 namespace {
 
 // The skin's colour under the painted part of a layer at (left, top), averaged over `reach`
-// pixels, one plane a channel (B, G, R); empty when nothing is painted over the photo.
+// pixels. The averaging is done on cells of a few pixels (a third of the reach wide), one plane
+// a channel (B, G, R), and read back between cells: a face-sized layer costs little.
 struct SkinUnder {
   Box part{0, 0, 0, 0};
+  int cell = 1, columns = 0, rows = 0;
   std::vector<BYTE> planes[3];
-  int width = 0;
-  const BYTE* At(int c, int x, int y) const { return &planes[c][static_cast<size_t>(y - part.top) * width + x - part.left]; }
+  // Per pixel column of the part: its two cells and the weight of the second.
+  std::vector<int> x0, x1;
+  std::vector<float> tx;
+  std::vector<float> lightestNear;  // per cell
+  // The lightest colour the pixel (x, y) of the layer may keep for certain.
+  float LightestNear(int x, int y) const {
+    const int k = std::min((x - part.left) / cell, columns - 1), j = std::min((y - part.top) / cell, rows - 1);
+    return lightestNear[static_cast<size_t>(j) * columns + k];
+  }
+  // The averaged skin along row y of the layer (inside `part`), B, G, R a pixel from part.left.
+  void Row(int y, std::vector<float>& out, std::vector<float>& between) const {
+    const float fy = std::clamp((y - part.top + 0.5f) / cell - 0.5f, 0.0f, rows - 1.0f);
+    const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, rows - 1);
+    const float ty = fy - y0;
+    between.resize(static_cast<size_t>(columns) * 3);
+    for (int c = 0; c < 3; ++c) {
+      const BYTE* a = planes[c].data() + static_cast<size_t>(y0) * columns;
+      const BYTE* b = planes[c].data() + static_cast<size_t>(y1) * columns;
+      for (int k = 0; k < columns; ++k) between[static_cast<size_t>(k) * 3 + c] = a[k] + ty * (b[k] - a[k]);
+    }
+    const int width = part.right - part.left;
+    out.resize(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) {
+      const float* a = &between[static_cast<size_t>(x0[x]) * 3];
+      const float* b = &between[static_cast<size_t>(x1[x]) * 3];
+      for (int c = 0; c < 3; ++c) out[static_cast<size_t>(x) * 3 + c] = a[c] + tx[x] * (b[c] - a[c]);
+    }
+  }
 };
 
-SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach) {
+// `other`, when given, is a layer of the same size whose painted part counts too.
+SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                         const Gdiplus::Bitmap* other = nullptr) {
   SkinUnder under;
   const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
   const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
@@ -57,19 +104,130 @@ SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const 
   if (over.empty()) return under;
   const int grow = reach > 0 ? runlength::MakeCurve(reach).L : 0;
   under.part = PaintedBox(layer->PixelBytes(), w, over, grow);
+  if (other) {
+    const Box more = PaintedBox(other->PixelBytes(), w, over, grow);
+    if (under.part.empty()) under.part = more;
+    else if (!more.empty())
+      under.part = {std::min(under.part.left, more.left), std::min(under.part.top, more.top),
+                    std::max(under.part.right, more.right), std::max(under.part.bottom, more.bottom)};
+  }
   if (under.part.empty()) return under;
   const int cw = under.part.right - under.part.left, ch = under.part.bottom - under.part.top;
-  under.width = cw;
-  for (std::vector<BYTE>& plane : under.planes) plane.resize(static_cast<size_t>(cw) * ch);
+  const int cell = std::max(2, static_cast<int>(reach / 3));
+  under.cell = cell;
+  under.columns = (cw + cell - 1) / cell;
+  under.rows = (ch + cell - 1) / cell;
+  std::vector<int> sums[3];
+  for (std::vector<int>& sum : sums) sum.assign(static_cast<size_t>(under.columns) * under.rows, 0);
+  std::vector<int> counts(static_cast<size_t>(under.columns) * under.rows, 0);
   const BYTE* pixels = photo->PixelBytes();
   for (int y = 0; y < ch; ++y) {
     const BYTE* from = pixels + (static_cast<size_t>(y + under.part.top + top) * pw + under.part.left + left) * 4;
-    for (int x = 0; x < cw; ++x)
-      for (int c = 0; c < 3; ++c) under.planes[c][static_cast<size_t>(y) * cw + x] = from[4 * x + c];
+    const size_t row = static_cast<size_t>(y / cell) * under.columns;
+    for (int k = 0; k < under.columns; ++k) {
+      const int end = std::min(cw, (k + 1) * cell);
+      int b = 0, g = 0, r = 0;
+      for (int x = k * cell; x < end; ++x) {
+        b += from[4 * x];
+        g += from[4 * x + 1];
+        r += from[4 * x + 2];
+      }
+      sums[0][row + k] += b;
+      sums[1][row + k] += g;
+      sums[2][row + k] += r;
+      counts[row + k] += end - k * cell;
+    }
   }
-  if (reach > 0)
-    for (std::vector<BYTE>& plane : under.planes) runlength::BlurAlphaPlane(plane.data(), cw, ch, reach, reach);
+  for (int c = 0; c < 3; ++c) {
+    under.planes[c].resize(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i)
+      under.planes[c][i] = static_cast<BYTE>((sums[c][i] + counts[i] / 2) / counts[i]);
+    if (reach > 0)
+      runlength::BlurAlphaPlane(under.planes[c].data(), under.columns, under.rows, reach / cell, reach / cell);
+  }
+  // Per cell, the lightest colour any pixel near it may keep untouched: the skin there is no
+  // darker than the darkest of the cell and the cells round it.
+  const int cols = under.columns;
+  std::vector<float> luma(counts.size()), across(counts.size());
+  for (size_t i = 0; i < luma.size(); ++i)
+    luma[i] = static_cast<float>(Luma(under.planes[0][i], under.planes[1][i], under.planes[2][i]));
+  for (int j = 0; j < under.rows; ++j)
+    for (int k = 0; k < cols; ++k) {
+      const float* l = &luma[static_cast<size_t>(j) * cols];
+      across[static_cast<size_t>(j) * cols + k] = std::min({l[std::max(k - 1, 0)], l[k], l[std::min(k + 1, cols - 1)]});
+    }
+  under.lightestNear.resize(counts.size());
+  for (int j = 0; j < under.rows; ++j)
+    for (int k = 0; k < cols; ++k) {
+      const float darkest = std::min({across[static_cast<size_t>(std::max(j - 1, 0)) * cols + k],
+                                      across[static_cast<size_t>(j) * cols + k],
+                                      across[static_cast<size_t>(std::min(j + 1, under.rows - 1)) * cols + k]});
+      under.lightestNear[static_cast<size_t>(j) * cols + k] = static_cast<float>(LightestOverSkin(darkest));
+    }
+  under.x0.resize(static_cast<size_t>(cw));
+  under.x1.resize(static_cast<size_t>(cw));
+  under.tx.resize(static_cast<size_t>(cw));
+  for (int x = 0; x < cw; ++x) {
+    const float fx = std::clamp((x + 0.5f) / cell - 0.5f, 0.0f, under.columns - 1.0f);
+    under.x0[x] = static_cast<int>(fx);
+    under.x1[x] = std::min(under.x0[x] + 1, under.columns - 1);
+    under.tx[x] = fx - under.x0[x];
+  }
   return under;
+}
+
+}  // namespace
+
+namespace {
+
+void DarkenOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, DepthHue hue) {
+  const int w = static_cast<int>(layer->GetWidth());
+  BYTE* const out = layer->PixelBytes();
+  std::vector<float> row, between;
+  for (int y = skin.part.top; y < skin.part.bottom; ++y) {
+    bool read = false;
+    for (int x = skin.part.left; x < skin.part.right; ++x) {
+      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
+      if (q[3] == 0) continue;
+      const float l = static_cast<float>(Luma(q[0], q[1], q[2]));
+      if (l <= skin.LightestNear(x, y)) continue;
+      if (!read) skin.Row(y, row, between), read = true;
+      const float* s = &row[static_cast<size_t>(x - skin.part.left) * 3];
+      const float skinLuma = std::max(static_cast<float>(Luma(s[0], s[1], s[2])), 1.0f);
+      const float most = static_cast<float>(LightestOverSkin(skinLuma));
+      if (l <= most) continue;
+      const float scale = most / l;
+      for (int c = 0; c < 3; ++c) {
+        // Each channel as a share of the luma, taken towards the skin's by as much as the colour
+        // is darkened when the hue follows the skin.
+        float share = q[c] / l;
+        if (hue == DepthHue::Skin) share = s[c] / skinLuma + scale * (share - s[c] / skinLuma);
+        q[c] = static_cast<BYTE>(std::clamp(share * most + 0.5f, 0.0f, 255.0f));
+      }
+    }
+  }
+}
+
+void LimitOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, double most) {
+  const int w = static_cast<int>(layer->GetWidth());
+  BYTE* const out = layer->PixelBytes();
+  const float limit = static_cast<float>(most);
+  std::vector<float> row, between;
+  for (int y = skin.part.top; y < skin.part.bottom; ++y) {
+    bool read = false;
+    for (int x = skin.part.left; x < skin.part.right; ++x) {
+      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
+      if (q[3] == 0) continue;
+      if (!read) skin.Row(y, row, between), read = true;
+      const float* s = &row[static_cast<size_t>(x - skin.part.left) * 3];
+      const float difference = (std::abs(q[0] - s[0]) + std::abs(q[1] - s[1]) + std::abs(q[2] - s[2])) / 3;
+      if (difference > limit) q[3] = static_cast<BYTE>(q[3] * limit / difference + 0.5f);
+    }
+  }
+}
+
+bool SameSize(const Gdiplus::Bitmap* a, const Gdiplus::Bitmap* b) {
+  return a && b && a != b && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
 }
 
 }  // namespace
@@ -78,58 +236,42 @@ void KeepSkinDepth(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bit
                    DepthHue hue) {
   if (!layer || !photo || layer == photo) return;
   const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
-  if (skin.part.empty()) return;
-  const int w = static_cast<int>(layer->GetWidth());
-  BYTE* const out = layer->PixelBytes();
-  for (int y = skin.part.top; y < skin.part.bottom; ++y) {
-    for (int x = skin.part.left; x < skin.part.right; ++x) {
-      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
-      if (q[3] == 0) continue;
-      const double s[3] = {static_cast<double>(*skin.At(0, x, y)), static_cast<double>(*skin.At(1, x, y)),
-                           static_cast<double>(*skin.At(2, x, y))};
-      const double l = Luma(q[0], q[1], q[2]), most = LightestOverSkin(Luma(s[0], s[1], s[2]));
-      if (l <= most) continue;
-      const double scale = most / l;
-      const double skinLuma = std::max(Luma(s[0], s[1], s[2]), 1.0);
-      for (int c = 0; c < 3; ++c) {
-        // Each channel as a share of the luma, taken towards the skin's by as much as the colour
-        // is darkened when the hue follows the skin.
-        double share = q[c] / l;
-        if (hue == DepthHue::Skin) share = s[c] / skinLuma + scale * (share - s[c] / skinLuma);
-        q[c] = static_cast<BYTE>(std::clamp(share * most + 0.5, 0.0, 255.0));
-      }
-    }
-  }
+  if (!skin.part.empty()) DarkenOver(layer, skin, hue);
 }
 
 void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                          double most) {
   if (!layer || !photo || layer == photo || !(most > 0)) return;
   const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
-  if (skin.part.empty()) return;
-  const int w = static_cast<int>(layer->GetWidth());
-  BYTE* const out = layer->PixelBytes();
-  for (int y = skin.part.top; y < skin.part.bottom; ++y)
-    for (int x = skin.part.left; x < skin.part.right; ++x) {
-      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
-      if (q[3] == 0) continue;
-      double difference = 0;
-      for (int c = 0; c < 3; ++c) difference += std::abs(q[c] - *skin.At(c, x, y));
-      difference /= 3;
-      if (difference > most) q[3] = static_cast<BYTE>(q[3] * most / difference + 0.5);
-    }
+  if (!skin.part.empty()) LimitOver(layer, skin, most);
 }
 
+// The image and the source image of a layer usually have one size: the skin under them is
+// averaged once.
 void LimitLayerSkinDifference(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                               double most) {
-  LimitSkinDifference(layer.image.get(), left, top, photo, reach, most);
-  LimitSkinDifference(layer.sourceImage.get(), left, top, photo, reach, most);
+  if (!SameSize(layer.image.get(), layer.sourceImage.get()) || !photo || !(most > 0)) {
+    LimitSkinDifference(layer.image.get(), left, top, photo, reach, most);
+    LimitSkinDifference(layer.sourceImage.get(), left, top, photo, reach, most);
+    return;
+  }
+  const SkinUnder skin = SkinUnderLayer(layer.image.get(), left, top, photo, reach, layer.sourceImage.get());
+  if (skin.part.empty()) return;
+  LimitOver(layer.image.get(), skin, most);
+  LimitOver(layer.sourceImage.get(), skin, most);
 }
 
 void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                         DepthHue hue) {
-  KeepSkinDepth(layer.image.get(), left, top, photo, reach, hue);
-  KeepSkinDepth(layer.sourceImage.get(), left, top, photo, reach, hue);
+  if (!SameSize(layer.image.get(), layer.sourceImage.get()) || !photo) {
+    KeepSkinDepth(layer.image.get(), left, top, photo, reach, hue);
+    KeepSkinDepth(layer.sourceImage.get(), left, top, photo, reach, hue);
+    return;
+  }
+  const SkinUnder skin = SkinUnderLayer(layer.image.get(), left, top, photo, reach, layer.sourceImage.get());
+  if (skin.part.empty()) return;
+  DarkenOver(layer.image.get(), skin, hue);
+  DarkenOver(layer.sourceImage.get(), skin, hue);
 }
 
 void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach) {
@@ -137,19 +279,25 @@ void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach) {
   const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
   if (w <= 0 || h <= 0) return;
   BYTE* const pixels = layer->PixelBytes();
-  std::vector<BYTE> alpha(static_cast<size_t>(w) * h);
+  // Only the painted part and as far round it as the blur reaches.
+  const Box part = PaintedBox(pixels, w, Box{0, 0, w, h}, runlength::MakeCurve(reach).L);
+  if (part.empty()) return;
+  const int pw = part.right - part.left, ph = part.bottom - part.top;
+  auto pixel = [&](int x, int y) { return pixels + (static_cast<size_t>(y + part.top) * w + x + part.left) * 4; };
+  std::vector<BYTE> alpha(static_cast<size_t>(pw) * ph);
   int strongest = 0;
-  for (size_t i = 0; i < alpha.size(); ++i) strongest = std::max<int>(strongest, alpha[i] = pixels[i * 4 + 3]);
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x) strongest = std::max<int>(strongest, alpha[static_cast<size_t>(y) * pw + x] = pixel(x, y)[3]);
   if (strongest == 0) return;
   // A thin area (a band under the eye) would lose its middle: the fall-off reaches at most a
   // third of its thickness, twice the area painted at half the strongest alpha or more over the
   // length of its edge (a band's thickness, a disc's radius).
   size_t painted = 0, edge = 0;
   auto strong = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < w && y < h && 2 * alpha[static_cast<size_t>(y) * w + x] >= strongest;
+    return x >= 0 && y >= 0 && x < pw && y < ph && 2 * alpha[static_cast<size_t>(y) * pw + x] >= strongest;
   };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x)
       if (strong(x, y)) {
         ++painted;
         edge += !strong(x - 1, y) || !strong(x + 1, y) || !strong(x, y - 1) || !strong(x, y + 1);
@@ -157,9 +305,13 @@ void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach) {
   if (edge == 0) return;
   reach = std::min(reach, 2.0 * static_cast<double>(painted) / static_cast<double>(edge) / 3.0);
   if (reach <= 0) return;
-  runlength::BlurAlphaPlane(alpha.data(), w, h, reach, reach);
-  for (size_t i = 0; i < alpha.size(); ++i)
-    pixels[i * 4 + 3] = static_cast<BYTE>(std::min<int>((alpha[i] * alpha[i] + strongest / 2) / strongest, pixels[i * 4 + 3]));
+  runlength::BlurAlphaPlane(alpha.data(), pw, ph, reach, reach);
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x) {
+      const int blurred = alpha[static_cast<size_t>(y) * pw + x];
+      BYTE& a = pixel(x, y)[3];
+      a = static_cast<BYTE>(std::min<int>((blurred * blurred + strongest / 2) / strongest, a));
+    }
 }
 
 void SoftenLayerEdges(MakeupLayer& layer, double reach) {
