@@ -312,7 +312,8 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
 // alike; here they are exact: whole numbers below 2^24 in floats, divided with correct rounding
 // or by a reciprocal estimate mended by the remainder.
 struct ColorTables {
-  // Per hue quotient q and exactness e, at 2q + e: Places of the hue it lands on.
+  // Per hue quotient q, at 2q when it divides exactly and at 2q + 1 when not: Places of the hue
+  // it lands on.
   uint32_t places[512];
 
   // c2 of a (whole-number) hue as HslValueInt places it.
@@ -353,7 +354,7 @@ struct ColorTables {
           int m = 2 * sector * delta + num;
           if (m < 0) m += 6 * delta;
           const int top = 85 * m + delta;
-          places[2 * (top / (2 * delta)) + (top % (2 * delta) == 0)] = Places(r);
+          places[2 * (top / (2 * delta)) + (top % (2 * delta) != 0)] = Places(r);
         }
   }
 };
@@ -413,18 +414,19 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(delta);
       const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(m), _mm512_set1_ps(85.0f), deltaF);
       const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
-      const __m512 hueQ =
-          _mm512_roundscale_ps(_mm512_div_ps(hueTop, hueDen), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-      const __mmask16 hueExact =
-          _mm512_cmp_ps_mask(_mm512_fnmadd_ps(hueQ, hueDen, hueTop), _mm512_setzero_ps(), _CMP_EQ_OQ);
+      // The table's index, the quotient's floor plus its ceiling: the correctly rounded quotient
+      // is the whole number itself where it divides exactly, and else lies within 2^-16 of a
+      // quotient at least 1 / 510 from whole numbers.
+      const __m512 hue = _mm512_div_ps(hueTop, hueDen);
+      const __m512i placeIndex = _mm512_cvttps_epi32(
+          _mm512_add_ps(_mm512_roundscale_ps(hue, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
+                        _mm512_roundscale_ps(hue, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
       const __m512i sum = _mm512_add_epi32(max, min);
       const __m512i s = _mm512_mask_sub_epi32(sum, _mm512_cmpge_epi32_mask(sum, _mm512_set1_epi32(256)),
                                               _mm512_set1_epi32(511), sum);
       const __m512 sF = _mm512_cvtepi32_ps(s);
       const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
       const __m512i sat = _mm512_cvttps_epi32(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)));
-      const __m512i hue2 = _mm512_slli_epi32(_mm512_cvttps_epi32(hueQ), 1);
-      const __m512i placeIndex = _mm512_mask_add_epi32(hue2, hueExact, hue2, _mm512_set1_epi32(1));
       // (Every index is below 512, also for the missing pixels.)
       _mm512_store_si512(hues + (i - start), _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
       _mm512_store_si512(saturations + (i - start), sat);
@@ -480,12 +482,13 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     }
     if (replace) continue;
     // The mix, by the layer's alpha.
-    for (int i = start; i < end; i += 16) {
+    __m512i place = Places(0);
+    for (int i = start; i < end; i += 16, place = _mm512_add_epi32(place, _mm512_set1_epi32(16 << 24))) {
       const __mmask16 live = liveLanes(end - i), active = actives[(i - start) / 16];
       const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
       const __m512i mixed =
-          Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, active, Places(i - start), redo);
+          Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, active, place, redo);
       StorePixels(live, out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
     }
     RedoMixes(out + 4 * start, redo);
