@@ -233,8 +233,21 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void Avx512Rows(
 struct OpaquePlanes {
   int padded = 0;
   int pw = 0;  // a multiple of 32 plus both paddings
-  std::unique_ptr<WORD[]> value[3];  // every word written once: the padding, then the picture
+  WORD* value[3] = {};  // every word written once: the padding, then the picture
 };
+
+// The planes' words, kept by each thread from one picture to the next: a new buffer of this size
+// each time would come as fresh pages from the system, each one faulted in and cleared.
+WORD* PlaneWords(size_t count) {
+  thread_local std::unique_ptr<WORD[]> words;
+  thread_local size_t capacity = 0;
+  if (count > capacity) {
+    words.reset();
+    words.reset(new WORD[count]);
+    capacity = count;
+  }
+  return words.get();
+}
 
 constexpr WORD kNeverKept = 0x8000;
 
@@ -315,9 +328,10 @@ bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
   pl.pw = (width + 31) / 32 * 32 + 2 * reach;
   const size_t ph = static_cast<size_t>(height) + 2 * reach;
   const size_t pw = static_cast<size_t>(pl.pw), padding = static_cast<size_t>(reach);
+  WORD* words = PlaneWords(3 * ph * pw);
   for (int c = 0; c < 3; ++c) {
-    pl.value[c].reset(new WORD[ph * pw]);
-    WORD* plane = pl.value[c].get();
+    pl.value[c] = words + c * ph * pw;
+    WORD* plane = pl.value[c];
     std::fill_n(plane, padding * pw + padding, kNeverKept);
     for (int y = 0; y < height; ++y) {
       // This row's right padding and the next row's left one.
@@ -328,8 +342,8 @@ bool OpaquePass(const BYTE* source, BYTE* destination, int width, int height,
   }
   for (int y = 0; y < height; ++y) {
     const size_t at = (y + padding) * pw + padding;
-    SplitChannels(source + static_cast<size_t>(y) * width * 4, width, pl.value[0].get() + at, pl.value[1].get() + at,
-                  pl.value[2].get() + at);
+    SplitChannels(source + static_cast<size_t>(y) * width * 4, width, pl.value[0] + at, pl.value[1] + at,
+                  pl.value[2] + at);
   }
   const double side = 2.0 * reach + 1;
   // The fused rows only under the widest ceiling, so that a lower one still runs the plain rows.

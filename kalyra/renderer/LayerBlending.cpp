@@ -208,13 +208,9 @@ BLEND_AVX512 void RedoMixes(BYTE* block, MixRedo& redo) {
     alignas(32) uint32_t pixels[8], places[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(pixels), mixed);
     _mm256_store_si256(reinterpret_cast<__m256i*>(places), _mm256_srli_epi32(q, 24));
-    for (int k = 0; k < n; ++k) {
-      BYTE* to = block + 4 * static_cast<size_t>(places[k]);
-      uint32_t v;
-      std::memcpy(&v, to, 4);
-      v = (v & 0xFF000000u) | pixels[k];
-      std::memcpy(to, &v, 4);
-    }
+    // Three bytes each: the alpha stays.
+    for (int k = 0; k < n; ++k)
+      _mm_mask_storeu_epi8(block + 4 * static_cast<size_t>(places[k]), 0x7, _mm_cvtsi32_si128(static_cast<int>(pixels[k])));
   }
   redo.count = 0;
 }
