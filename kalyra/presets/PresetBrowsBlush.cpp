@@ -123,9 +123,8 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
     }
   }
   ConfineToSkin(F.image.get(), F.rect.left, F.rect.top, run.image, RunSkinModel(run), kSkinEdgeSoftening * run.frame.s);
-  KeepSkinDepth(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s, DepthHue::Own);
-  LimitSkinDifference(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s,
-                      kMostBlushDifference);
+  KeepSkinDepthAndDifference(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s,
+                             DepthHue::Own, kMostBlushDifference);
   ReplaceBitmap(F.sourceImage, CloneWholeBitmap(F.image));
 }
 

@@ -246,6 +246,16 @@ void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplu
   if (!skin.part.empty()) LimitOver(layer, skin, most);
 }
 
+void KeepSkinDepthAndDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                                DepthHue hue, double most) {
+  if (!layer || !photo || layer == photo) return;
+  // Darkening changes no alpha, so the limit sees the same painted part and the same skin.
+  const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
+  if (skin.part.empty()) return;
+  DarkenOver(layer, skin, hue);
+  if (most > 0) LimitOver(layer, skin, most);
+}
+
 // The image and the source image of a layer usually have one size: the skin under them is
 // averaged once.
 void LimitLayerSkinDifference(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
@@ -279,39 +289,62 @@ void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach) {
   const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
   if (w <= 0 || h <= 0) return;
   BYTE* const pixels = layer->PixelBytes();
-  // Only the painted part and as far round it as the blur reaches.
-  const Box part = PaintedBox(pixels, w, Box{0, 0, w, h}, runlength::MakeCurve(reach).L);
-  if (part.empty()) return;
-  const int pw = part.right - part.left, ph = part.bottom - part.top;
-  auto pixel = [&](int x, int y) { return pixels + (static_cast<size_t>(y + part.top) * w + x + part.left) * 4; };
-  std::vector<BYTE> alpha(static_cast<size_t>(pw) * ph);
+  // Outside the painted box every alpha is 0 and stays so: only the box is worked on.
+  const Box box = PaintedBox(pixels, w, Box{0, 0, w, h}, 0);
+  if (box.empty()) return;
+  const int bw = box.right - box.left, bh = box.bottom - box.top;
   int strongest = 0;
-  for (int y = 0; y < ph; ++y)
-    for (int x = 0; x < pw; ++x) strongest = std::max<int>(strongest, alpha[static_cast<size_t>(y) * pw + x] = pixel(x, y)[3]);
-  if (strongest == 0) return;
+  for (int y = box.top; y < box.bottom; ++y) {
+    const BYTE* row = pixels + (static_cast<size_t>(y) * w + box.left) * 4;
+    for (int x = 0; x < bw; ++x) strongest = std::max<int>(strongest, row[4 * x + 3]);
+  }
   // A thin area (a band under the eye) would lose its middle: the fall-off reaches at most a
   // third of its thickness, twice the area painted at half the strongest alpha or more over the
-  // length of its edge (a band's thickness, a disc's radius).
+  // length of its edge (a band's thickness, a disc's radius). Strong pixels lie in the box; the
+  // marks have a clear border, as outside the layer nothing is strong.
+  const size_t markWidth = static_cast<size_t>(bw) + 2;
+  std::vector<BYTE> strong(markWidth * (bh + 2), 0);
+  for (int y = 0; y < bh; ++y) {
+    const BYTE* row = pixels + (static_cast<size_t>(y + box.top) * w + box.left) * 4;
+    BYTE* mark = strong.data() + (y + 1) * markWidth + 1;
+    for (int x = 0; x < bw; ++x) mark[x] = 2 * row[4 * x + 3] >= strongest;
+  }
   size_t painted = 0, edge = 0;
-  auto strong = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < pw && y < ph && 2 * alpha[static_cast<size_t>(y) * pw + x] >= strongest;
-  };
-  for (int y = 0; y < ph; ++y)
-    for (int x = 0; x < pw; ++x)
-      if (strong(x, y)) {
-        ++painted;
-        edge += !strong(x - 1, y) || !strong(x + 1, y) || !strong(x, y - 1) || !strong(x, y + 1);
-      }
+  for (int y = 1; y <= bh; ++y) {
+    const BYTE* up = strong.data() + (y - 1) * markWidth + 1;
+    const BYTE* mark = up + markWidth;
+    const BYTE* down = mark + markWidth;
+    int rowPainted = 0, rowEdge = 0;
+    for (int x = 0; x < bw; ++x) {
+      rowPainted += mark[x];
+      rowEdge += mark[x] & (1 ^ (mark[x - 1] & mark[x + 1] & up[x] & down[x]));
+    }
+    painted += static_cast<size_t>(rowPainted);
+    edge += static_cast<size_t>(rowEdge);
+  }
   if (edge == 0) return;
   reach = std::min(reach, 2.0 * static_cast<double>(painted) / static_cast<double>(edge) / 3.0);
   if (reach <= 0) return;
+  // The box's alphas blurred need only one clear pixel around it: the blur takes a line's end
+  // value beyond its end, and every line outside the box is clear.
+  const Box part{std::max(0, box.left - 1), std::max(0, box.top - 1), std::min(w, box.right + 1),
+                 std::min(h, box.bottom + 1)};
+  const int pw = part.right - part.left, ph = part.bottom - part.top;
+  std::vector<BYTE> alpha(static_cast<size_t>(pw) * ph);
+  for (int y = 0; y < ph; ++y) {
+    const BYTE* row = pixels + (static_cast<size_t>(y + part.top) * w + part.left) * 4;
+    BYTE* to = alpha.data() + static_cast<size_t>(y) * pw;
+    for (int x = 0; x < pw; ++x) to[x] = row[4 * x + 3];
+  }
   runlength::BlurAlphaPlane(alpha.data(), pw, ph, reach, reach);
-  for (int y = 0; y < ph; ++y)
-    for (int x = 0; x < pw; ++x) {
-      const int blurred = alpha[static_cast<size_t>(y) * pw + x];
-      BYTE& a = pixel(x, y)[3];
-      a = static_cast<BYTE>(std::min<int>((blurred * blurred + strongest / 2) / strongest, a));
+  for (int y = box.top; y < box.bottom; ++y) {
+    BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
+    const BYTE* blurred = alpha.data() + static_cast<size_t>(y - part.top) * pw;
+    for (int x = box.left; x < box.right; ++x) {
+      const int b = blurred[x - part.left];
+      row[4 * x + 3] = static_cast<BYTE>(std::min<int>((b * b + strongest / 2) / strongest, row[4 * x + 3]));
     }
+  }
 }
 
 void SoftenLayerEdges(MakeupLayer& layer, double reach) {

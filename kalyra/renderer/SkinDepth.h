@@ -33,6 +33,9 @@ constexpr double kMostBlushDifference = 60.0;
 // at `most`. Colours stay; off the photo nothing changes.
 void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                          double most);
+// KeepSkinDepth followed by LimitSkinDifference, the skin under the layer averaged once.
+void KeepSkinDepthAndDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                                DepthHue hue, double most);
 // The same for a layer's image and its source image.
 void LimitLayerSkinDifference(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                               double most);

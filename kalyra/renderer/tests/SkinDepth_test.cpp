@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/imaging/GaussianBlur.h"
+#include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 
 namespace {
@@ -104,5 +105,92 @@ TEST(SkinDepth, SoftenedEdgesFallOffSlowly) {
     for (int x = 0; x < 80; ++x)
       steepest = std::max(steepest, std::abs(PixelAt(layer.get(), x + 1, 80)[3] - PixelAt(layer.get(), x, 80)[3]));
     EXPECT_LE(steepest, c.steepest) << "blurred fill alone: " << steepestBefore;
+  }
+}
+
+// Only the paint and what the fall-off reaches around it are worked on: the alphas must be those
+// of the whole layer softened at once (its alpha blurred as one plane, the fall-off shortened for
+// thin paint), with paint in the middle, on each border, in a corner, two patches far apart, one
+// pixel, and a noisy patch.
+TEST(SkinDepth, SoftenedEdgesAreThoseOfTheWholeLayer) {
+  struct Case {
+    const char* name;
+    std::vector<RECT> paint;
+    double reach;
+  };
+  const Case cases[] = {
+      {"middle", {{40, 30, 70, 50}}, 16.0},
+      {"left and top borders", {{0, 0, 25, 18}}, 16.0},
+      {"right and bottom borders", {{80, 55, 110, 70}}, 6.0},
+      {"two patches", {{3, 5, 12, 14}, {90, 50, 104, 66}}, 20.0},
+      {"one pixel", {{60, 40, 61, 41}}, 16.0},
+      {"thin band", {{10, 33, 100, 36}}, 16.0},
+  };
+  const int w = 110, h = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto layer = MakeBitmap(w, h, {30, 60, 90, 0});
+    unsigned seed = 7;
+    for (const RECT& r : c.paint)
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          seed = seed * 1103515245u + 12345u;
+          SetPixelAt(layer.get(), x, y, {30, 60, 90, static_cast<uint8_t>(150 + ((seed >> 16) & 63))});
+        }
+    // The whole layer at once.
+    std::vector<BYTE> alpha(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) alpha[static_cast<size_t>(y) * w + x] = PixelAt(layer.get(), x, y)[3];
+    const int strongest = *std::max_element(alpha.begin(), alpha.end());
+    auto strong = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < w && y < h && 2 * alpha[static_cast<size_t>(y) * w + x] >= strongest;
+    };
+    double painted = 0, edge = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (strong(x, y)) {
+          ++painted;
+          edge += !strong(x - 1, y) || !strong(x + 1, y) || !strong(x, y - 1) || !strong(x, y + 1);
+        }
+    const double reach = std::min(c.reach, 2.0 * painted / edge / 3.0);
+    std::vector<BYTE> blurred = alpha;
+    runlength::BlurAlphaPlane(blurred.data(), w, h, reach, reach);
+    SoftenLayerEdges(layer.get(), c.reach);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const size_t i = static_cast<size_t>(y) * w + x;
+        ASSERT_EQ(PixelAt(layer.get(), x, y)[3], std::min<int>((blurred[i] * blurred[i] + strongest / 2) / strongest, alpha[i]))
+            << x << "," << y;
+      }
+  }
+}
+
+// Darkening and then limiting the difference with the skin averaged once gives what the two steps
+// give one after the other, for a layer inside the photo, one reaching past its corner, and one
+// whose colours stay within the limit.
+TEST(SkinDepth, DepthAndDifferenceTogetherAreBothInTurn) {
+  struct Case {
+    const char* name;
+    int left, top;
+    double most;
+  };
+  const Case cases[] = {{"inside", 12, 9, 60.0}, {"past the corner", -6, 25, 60.0}, {"no limit", 12, 9, 0.0}};
+  auto photo = MakeBitmap(60, 45, {0, 0, 0, 255});
+  for (int y = 0; y < 45; ++y)
+    for (int x = 0; x < 60; ++x)
+      SetPixelAt(photo.get(), x, y, {static_cast<uint8_t>(30 + x), static_cast<uint8_t>(50 + 2 * y), static_cast<uint8_t>(90 + x + y), 255});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto layer = MakeBitmap(30, 24, {0, 0, 0, 0});
+    for (int y = 3; y < 21; ++y)
+      for (int x = 4; x < 27; ++x)
+        SetPixelAt(layer.get(), x, y, {static_cast<uint8_t>(120 + 4 * x), 230, static_cast<uint8_t>(200 - 3 * y), static_cast<uint8_t>(40 + 9 * y)});
+    auto steps = MakeBitmap(30, 24, {0, 0, 0, 0});
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 30; ++x) SetPixelAt(steps.get(), x, y, PixelAt(layer.get(), x, y));
+    KeepSkinDepth(steps.get(), c.left, c.top, photo.get(), 4.0, DepthHue::Own);
+    LimitSkinDifference(steps.get(), c.left, c.top, photo.get(), 4.0, c.most);
+    KeepSkinDepthAndDifference(layer.get(), c.left, c.top, photo.get(), 4.0, DepthHue::Own, c.most);
+    EXPECT_EQ(AllPixels(layer.get()), AllPixels(steps.get()));
   }
 }
