@@ -69,7 +69,7 @@ struct SkinUnder {
   std::vector<float> tx;
   std::vector<float> lightestNear;  // per cell
   // The lightest colour the pixel (x, y) of the layer may keep for certain.
-  float LightestNear(int x, int y) const {
+  const float& LightestNear(int x, int y) const {
     const int k = std::min((x - part.left) / cell, columns - 1), j = std::min((y - part.top) / cell, rows - 1);
     return lightestNear[static_cast<size_t>(j) * columns + k];
   }
@@ -186,11 +186,22 @@ void DarkenOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, DepthHue hue) {
   std::vector<float> row, between;
   for (int y = skin.part.top; y < skin.part.bottom; ++y) {
     bool read = false;
+    // A layer is mostly of one colour: a pixel of the colour and cell of the one before it that
+    // was passed over is passed over too.
+    std::uint32_t passedColour = 0xFFFFFFFFu;
+    const float* passedCell = nullptr;
     for (int x = skin.part.left; x < skin.part.right; ++x) {
       BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
       if (q[3] == 0) continue;
+      const std::uint32_t colour = q[0] | q[1] << 8 | q[2] << 16;
+      const float* cell = &skin.LightestNear(x, y);
+      if (colour == passedColour && cell == passedCell) continue;
       const float l = static_cast<float>(Luma(q[0], q[1], q[2]));
-      if (l <= skin.LightestNear(x, y)) continue;
+      if (l <= *cell) {
+        passedColour = colour;
+        passedCell = cell;
+        continue;
+      }
       if (!read) skin.Row(y, row, between), read = true;
       const float* s = &row[static_cast<size_t>(x - skin.part.left) * 3];
       const float skinLuma = std::max(static_cast<float>(Luma(s[0], s[1], s[2])), 1.0f);
