@@ -205,12 +205,12 @@ BLEND_AVX512 void RedoMixes(BYTE* block, MixRedo& redo) {
       const __m256i m = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(Pd8(qc), rest), _mm512_mul_pd(Pd8(cc), a)));
       mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(m, 8 * channel));
     }
-    alignas(32) uint32_t pixels[8], places[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pixels), mixed);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(places), _mm256_srli_epi32(q, 24));
-    // Three bytes each: the alpha stays.
-    for (int k = 0; k < n; ++k)
-      _mm_mask_storeu_epi8(block + 4 * static_cast<size_t>(places[k]), 0x7, _mm_cvtsi32_si128(static_cast<int>(pixels[k])));
+    // Written back with their alpha bytes as they are, by gathering and scattering (the
+    // places are distinct).
+    const __m256i places = _mm256_srli_epi32(q, 24);
+    const __m256i old = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), live, places, block, 4);
+    _mm256_mask_i32scatter_epi32(block, live, places,
+                                 _mm256_or_si256(_mm256_and_si256(old, _mm256_set1_epi32(-16777216)), mixed), 4);
   }
   redo.count = 0;
 }
@@ -225,7 +225,10 @@ BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask1
                                   MixRedo& redo) {
   const __mmask64 alphaBytes = 0x8888888888888888ull;
   const __m512i one = _mm512_set1_epi16(1), low = _mm512_set1_epi32(0x00FF00FF);
-  const __m512i pa = _mm512_srli_epi32(p, 24), aw = _mm512_or_si512(pa, _mm512_slli_epi32(pa, 16));
+  // The layer's alpha in both words of each pixel, by one byte shuffle.
+  const __m512i aw = _mm512_shuffle_epi8(
+      p, _mm512_set4_epi32(static_cast<int>(0x800F800Fu), static_cast<int>(0x800B800Bu), static_cast<int>(0x80078007u),
+                           static_cast<int>(0x80038003u)));
   const __m512i c = colourHasBaseAlpha ? colour : _mm512_mask_blend_epi8(alphaBytes, colour, q);
   const __m512i cBR = _mm512_and_si512(c, low), cGA = _mm512_srli_epi16(c, 8);
   const __m512i qBR = _mm512_and_si512(q, low), qGA = _mm512_srli_epi16(q, 8);
