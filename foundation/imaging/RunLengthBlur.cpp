@@ -114,25 +114,22 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Sixtee
   return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// The rows are read from column `from` on (acc and n count from there).
 __attribute__((target("avx512f,avx512bw"))) void SumRowsAvx512(const BYTE* const* rows, const int* weights,
-                                                               int taps, int bias, int* acc, int n, int from = 0) {
+                                                               int taps, int bias, int* acc, int n) {
   int x = 0;
   for (; x + 16 <= n; x += 16) {
     __m512i sum = _mm512_set1_epi32(bias);
     int t = 0;
     for (; t + 2 <= taps; t += 2) {
-      const __m512i pair = _mm512_or_si512(SixteenBytes(rows[t] + from + x),
-                                           _mm512_slli_epi32(SixteenBytes(rows[t + 1] + from + x), 16));
+      const __m512i pair = _mm512_or_si512(SixteenBytes(rows[t] + x), _mm512_slli_epi32(SixteenBytes(rows[t + 1] + x), 16));
       sum = _mm512_add_epi32(sum, _mm512_madd_epi16(pair, _mm512_set1_epi32(weights[t] | weights[t + 1] << 16)));
     }
-    if (t < taps)
-      sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(SixteenBytes(rows[t] + from + x), _mm512_set1_epi32(weights[t])));
+    if (t < taps) sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(SixteenBytes(rows[t] + x), _mm512_set1_epi32(weights[t])));
     _mm512_storeu_si512(acc + x, sum);
   }
   for (; x < n; ++x) {
     int sum = bias;
-    for (int t = 0; t < taps; ++t) sum += weights[t] * rows[t][from + x];
+    for (int t = 0; t < taps; ++t) sum += weights[t] * rows[t][x];
     acc[x] = sum;
   }
 }
@@ -144,11 +141,24 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Thirty
   return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
+// Up to thirty-two bytes (those the mask keeps; the rest read as 0 and are not touched) as words.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i FewWords(const BYTE* p, __mmask64 keep) {
+  return _mm512_cvtepu8_epi16(_mm512_castsi512_si256(_mm512_maskz_loadu_epi8(keep, p)));
+}
+
 // A row, the sum of two rows or nothing, thirty-two words from x.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Term(const BYTE* a, const BYTE* b, int x) {
   if (!a) return _mm512_setzero_si512();
   const __m512i words = ThirtyTwoWords(a + x);
   return b ? _mm512_add_epi16(words, ThirtyTwoWords(b + x)) : words;
+}
+
+// The same for the first `keep` bytes only.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i FewTerm(const BYTE* a, const BYTE* b, int x,
+                                                                                  __mmask64 keep) {
+  if (!a) return _mm512_setzero_si512();
+  const __m512i words = FewWords(a + x, keep);
+  return b ? _mm512_add_epi16(words, FewWords(b + x, keep)) : words;
 }
 
 __attribute__((target("avx512f,avx512bw"))) void SumEvenRowsAvx512(const BYTE* const* rows, const int* weights,
@@ -184,7 +194,23 @@ __attribute__((target("avx512f,avx512bw"))) void SumEvenRowsAvx512(const BYTE* c
     _mm512_storeu_si512(acc + x, _mm512_permutex2var_epi64(low, firstHalf, high));
     _mm512_storeu_si512(acc + x + 16, _mm512_permutex2var_epi64(low, secondHalf, high));
   }
-  if (x < n) SumRowsAvx512(rows, weights, taps, bias, acc + x, n - x, x);
+  if (x < n) {
+    // The last pixels, fewer than thirty-two, with masked loads and stores.
+    const int k = n - x;
+    const __mmask64 keep = (__mmask64{1} << k) - 1;
+    __m512i low = _mm512_set1_epi32(bias), high = low;
+    for (int j = 0; j < terms; j += 2) {
+      const __m512i a = FewTerm(first[j], second[j], x, keep), b = FewTerm(first[j + 1], second[j + 1], x, keep);
+      const __m512i w = _mm512_set1_epi32(weight[j] | weight[j + 1] << 16);
+      low = _mm512_add_epi32(low, _mm512_madd_epi16(_mm512_unpacklo_epi16(a, b), w));
+      high = _mm512_add_epi32(high, _mm512_madd_epi16(_mm512_unpackhi_epi16(a, b), w));
+    }
+    _mm512_mask_storeu_epi32(acc + x, static_cast<__mmask16>(k >= 16 ? 0xFFFF : (1u << k) - 1),
+                             _mm512_permutex2var_epi64(low, firstHalf, high));
+    if (k > 16)
+      _mm512_mask_storeu_epi32(acc + x + 16, static_cast<__mmask16>((1u << (k - 16)) - 1),
+                               _mm512_permutex2var_epi64(low, secondHalf, high));
+  }
 }
 #endif
 
