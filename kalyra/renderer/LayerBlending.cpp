@@ -387,7 +387,8 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
   MixRedo redo;
   redo.selfShortfalls = SelfMixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
-  alignas(64) uint32_t hues[MixRedo::kBlock], saturations[MixRedo::kBlock], colours[MixRedo::kBlock];
+  alignas(64) uint32_t hues[MixRedo::kBlock], colours[MixRedo::kBlock];
+  alignas(64) float saturations[MixRedo::kBlock], rests[MixRedo::kBlock];  // s and 255 - s
   __mmask16 actives[MixRedo::kBlock / 16];
   auto liveLanes = [](int left) {
     return left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
@@ -425,10 +426,12 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
                                               _mm512_set1_epi32(511), sum);
       const __m512 sF = _mm512_cvtepi32_ps(s);
       const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
-      const __m512i sat = _mm512_cvttps_epi32(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)));
+      const __m512 sat = _mm512_roundscale_ps(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)),
+                                              _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
       // (Every index is below 512, also for the missing pixels.)
       _mm512_store_si512(hues + (i - start), _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
-      _mm512_store_si512(saturations + (i - start), sat);
+      _mm512_store_ps(saturations + (i - start), sat);
+      _mm512_store_ps(rests + (i - start), _mm512_sub_ps(_mm512_set1_ps(255.0f), sat));
     }
     // The colour: the layer's hue and saturation with the base's lightness.
     for (int i = start; i < end; i += 16) {
@@ -437,19 +440,19 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
                                _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
       const __m512i qa = _mm512_srli_epi32(q, 24);
-      const __m512i places = _mm512_load_si512(hues + (i - start)), sat = _mm512_load_si512(saturations + (i - start));
+      const __m512i places = _mm512_load_si512(hues + (i - start));
       // The base's lightness: (max + min) / 2 rounded half up, in the low byte of each pixel.
       const __m512i q8 = _mm512_srli_epi32(q, 8), q16 = _mm512_srli_epi32(q, 16);
       const __m512i light = _mm512_and_si512(
           _mm512_avg_epu8(_mm512_max_epu8(q, _mm512_max_epu8(q8, q16)), _mm512_min_epu8(q, _mm512_min_epu8(q8, q16))),
           byte);
       // Back to RGB (HslToRgbInt) in floats, every value a whole number below 2^24: Mn is
-      // l (s + 255) below lightness 128, else 255 (l + s) - l s; A = 510 l - Mn.
-      const __m512 lF = _mm512_cvtepi32_ps(light), satF = _mm512_cvtepi32_ps(sat);
-      const __m512 w255 = _mm512_set1_ps(255.0f);
-      const __m512 mn = _mm512_mask_blend_ps(_mm512_cmplt_epi32_mask(light, _mm512_set1_epi32(128)),
-                                             _mm512_fnmadd_ps(lF, satF, _mm512_mul_ps(_mm512_add_ps(lF, satF), w255)),
-                                             _mm512_mul_ps(lF, _mm512_add_ps(satF, w255)));
+      // l (s + 255) below lightness 128, else 255 (l + s) - l s, that is l (255 - s) + s min(2 l,
+      // 255); A = 510 l - Mn.
+      const __m512 lF = _mm512_cvtepi32_ps(light);
+      const __m512 mn = _mm512_fmadd_ps(
+          lF, _mm512_load_ps(rests + (i - start)),
+          _mm512_mul_ps(_mm512_load_ps(saturations + (i - start)), _mm512_min_ps(_mm512_add_ps(lF, lF), _mm512_set1_ps(255.0f))));
       const __m512 a = _mm512_fmsub_ps(lF, _mm512_set1_ps(510.0f), mn);
       // The top and the bottom are Mn / 255 and A / 255 rounded half up: (x + 127.5) / 255 lies
       // at least 0.5 / 255 from a whole number, far beyond the error of one multiply-add.
