@@ -14,7 +14,17 @@
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "platform/core/VectorUnits.h"
 #include "platform/gdiplus/Gdiplus.h"
+
+#if PLATFORM_X86_VECTORS
+#if !defined(__clang__)
+// GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -264,6 +274,24 @@ struct LikenessTable {
   }
 };
 
+constexpr int kCacheBits = 16;
+
+#if PLATFORM_X86_VECTORS
+// Sixteen pixels' kept likeness bytes, looked up at once; the returned lanes were not kept (their
+// bytes are left 0). The values table has three bytes beyond its end, as each lane reads four.
+__attribute__((target("avx512f"))) __mmask16 KeptLikenessSixteen(const BYTE* bgra, const std::uint32_t* keys,
+                                                                 const BYTE* values, BYTE* to) {
+  const __m512i px = _mm512_loadu_si512(bgra);
+  const __m512i key = _mm512_add_epi32(_mm512_and_si512(px, _mm512_set1_epi32(0xFFFFFF)), _mm512_set1_epi32(1));
+  const __m512i slot =
+      _mm512_srli_epi32(_mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(2654435761u))), 32 - kCacheBits);
+  const __mmask16 kept = _mm512_cmpeq_epi32_mask(_mm512_i32gather_epi32(slot, keys, 4), key);
+  const __m512i bytes = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kept, slot, values, 1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm512_cvtepi32_epi8(bytes));
+  return static_cast<__mmask16>(~kept);
+}
+#endif
+
 // The softened skin likeness of the photo under the part `part` of a layer at (left, top), one
 // byte a pixel; 0 off the photo. The softening reaches `reach` pixels: `part` holds the box where
 // the mask is wanted grown by that much (within the layer), so the mask there is the one of the
@@ -280,31 +308,45 @@ std::vector<BYTE> SkinMaskUnder(const AlphaBox& part, int left, int top, Gdiplus
     // A photo repeats its colours (skin most of all): each colour's byte is kept in a small table
     // by the colour, its key 1 above the colour so that 0 is empty. The table serves every layer
     // confined with the same model (a preset confines several), so it is kept by the thread.
-    constexpr int kCacheBits = 16;
     thread_local LikenessTable table;
     if (!table.For(model)) {
       table.keys.assign(1u << kCacheBits, 0);
-      table.values.resize(1u << kCacheBits);
+      table.values.resize((1u << kCacheBits) + 3);
       table.model = model;
     }
     std::uint32_t* const keys = table.keys.data();
     BYTE* const values = table.values.data();
+    auto likeness = [&](const BYTE* bgr) {
+      const std::uint32_t key = (bgr[0] | bgr[1] << 8 | bgr[2] << 16) + 1u;
+      const std::uint32_t slot = (key * 2654435761u) >> (32 - kCacheBits);
+      if (keys[slot] != key) {
+        keys[slot] = key;
+        values[slot] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, bgr)));
+      }
+      return values[slot];
+    };
+#if PLATFORM_X86_VECTORS
+    const bool sixteen = platform::VectorUnitAllowed(platform::VectorUnit::kAvx512);
+#endif
     const int x0 = std::max(0, -(left + part.left)), x1 = std::min(width, photoWidth - (left + part.left));
     for (int y = 0; y < height; ++y) {
       const int py = y + part.top + top;
       if (py < 0 || py >= photoHeight) continue;
-      const BYTE* from = p.bits() + static_cast<ptrdiff_t>(py) * p.stride();
+      const BYTE* row = p.bits() + static_cast<ptrdiff_t>(py) * p.stride();
+      // Pixel x of the part, which lies on the photo.
+      auto from = [&](int x) { return row + 4 * static_cast<ptrdiff_t>(x + part.left + left); };
       BYTE* to = &mask[static_cast<size_t>(y) * width];
-      for (int x = x0; x < x1; ++x) {
-        const BYTE* bgr = from + 4 * static_cast<ptrdiff_t>(x + part.left + left);
-        const std::uint32_t key = (bgr[0] | bgr[1] << 8 | bgr[2] << 16) + 1u;
-        const std::uint32_t slot = (key * 2654435761u) >> (32 - kCacheBits);
-        if (keys[slot] != key) {
-          keys[slot] = key;
-          values[slot] = static_cast<BYTE>(std::lround(255 * SkinLikeness(model, bgr)));
-        }
-        to[x] = values[slot];
-      }
+      int x = x0;
+#if PLATFORM_X86_VECTORS
+      // Most colours are kept already: sixteen are looked up at once and the others one by one.
+      if (sixteen)
+        for (; x + 16 <= x1; x += 16)
+          for (unsigned missed = KeptLikenessSixteen(from(x), keys, values, to + x); missed; missed &= missed - 1) {
+            const int lane = __builtin_ctz(missed);
+            to[x + lane] = likeness(from(x + lane));
+          }
+#endif
+      for (; x < x1; ++x) to[x] = likeness(from(x));
     }
   }
   if (soften > 0) runlength::BlurAlphaPlane(mask.data(), width, height, soften, soften);

@@ -13,6 +13,7 @@
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
+#include "platform/core/VectorUnits.h"
 
 namespace {
 
@@ -142,15 +143,30 @@ TEST(SkinMask, EveryColourGetsTheDefinitionsLikeness) {
     p.bytes[i * 4 + 3] = 255;
   }
   Bmp colours(NewBitmapFromPixels(p));
-  Bmp layer = MakeBitmap(256, 256, {0, 0, 0, 255});
-  ConfineToSkin(layer.get(), 0, 0, colours.get(), model, 0.0);
-  PackedPixels out;
-  ASSERT_TRUE(ReadPixels(layer.get(), out));
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      const BYTE* c = p.At(x, y);
-      ASSERT_EQ(out.At(x, y)[3], std::lround(255 * LikenessByDefinition(model, c[0], c[1], c[2]))) << x << " " << y;
-    }
+  // Looked up a pixel at a time and sixteen at a time, each from an empty table: another model
+  // in between empties it.
+  SkinModel other = model;
+  other.mean[0] += 1e-9;
+  for (auto unit : {platform::VectorUnit::kPortable, platform::VectorUnit::kAvx512Vbmi}) {
+    const platform::ScopedVectorCeiling ceiling(unit);
+    Bmp dot = MakeBitmap(1, 1, {0, 0, 0, 255});
+    ConfineToSkin(dot.get(), 0, 0, colours.get(), other, 0.0);
+    // Shifted by 5 so that the sixteen-pixel steps start off the row's start, with a clear band.
+    Bmp layer = MakeBitmap(256, 256, {0, 0, 0, 255});
+    ConfineToSkin(layer.get(), -5, 0, colours.get(), model, 0.0);
+    PackedPixels out;
+    ASSERT_TRUE(ReadPixels(layer.get(), out));
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        if (x < 5) {
+          ASSERT_EQ(out.At(x, y)[3], 0) << x << " " << y;
+          continue;
+        }
+        const BYTE* c = p.At(x - 5, y);
+        ASSERT_EQ(out.At(x, y)[3], std::lround(255 * LikenessByDefinition(model, c[0], c[1], c[2])))
+            << x << " " << y << " unit " << static_cast<int>(unit);
+      }
+  }
 }
 
 // The plain mask: the likeness under every pixel of the layer (0 off the photo), softened over
