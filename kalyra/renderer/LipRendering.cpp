@@ -398,35 +398,71 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
       const int at = y - reach;
       if (at >= y0 && at < y1 && last >= at - reach) near[index(x, at)] = 1;
     }
-  std::vector<double> lipReds, skinReds;
+  // The upper and the lower lip are told from the skin each by its own colour (a lower lip in the
+  // light is often far paler than the upper one): a pixel belongs to the upper one above the
+  // middle of the area's column (the nearest column beside the area). A line along the edge
+  // (grow) is told by both lips as one, so a pale lip keeps its edge line only near lip colour.
+  std::vector<int> middle(static_cast<size_t>(w), 0);
+  for (int x = left; x <= right; ++x) {
+    int from = -1, to = -1;
+    for (int y = top; y <= bottom; ++y)
+      if (inside[index(x, y)]) {
+        if (from < 0) from = y;
+        to = y;
+      }
+    middle[x] = from < 0 ? (x > left ? middle[x - 1] : (top + bottom) / 2) : (from + to) / 2;
+  }
+  auto lower = [&](int x, int y) { return grow == 0 && y > middle[std::clamp(x, left, right)]; };
+  std::vector<double> lipReds[2], skinReds;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       if (!near[index(x, y)]) continue;
       const BYTE* c = under.At(x + rect.left, y + rect.top);
       if (!c) continue;
-      (inside[index(x, y)] ? lipReds : skinReds).push_back(redness(c));
+      (inside[index(x, y)] ? lipReds[lower(x, y)] : skinReds).push_back(redness(c));
     }
-  if (lipReds.size() < 16 || skinReds.size() < 16) return;
-  // The lips are the reddest part of their area (teeth, the opening and skin caught at the edge
-  // are less red): their upper quarter is the lips' own colour; the skin is the ring's middle.
+  if (skinReds.size() < 16) return;
   auto quantile = [](std::vector<double>& v, double q) {
     const auto at = v.begin() + static_cast<ptrdiff_t>(static_cast<double>(v.size() - 1) * q);
     std::nth_element(v.begin(), at, v.end());
     return *at;
   };
-  const double lipRed = quantile(lipReds, 0.75), skinRed = quantile(skinReds, 0.5);
-  const double gap = lipRed - skinRed;
-  // Lips no redder than the skin's own upper quarter (the colour of the skin, or a photo whose
-  // redness varies as much everywhere) give nothing to tell them apart by.
-  if (gap < 0.05 || lipRed - quantile(skinReds, 0.75) < 0.02) return;
-  // Lip coloured from a tenth of the way from the skin's redness to the lips', fully from three
-  // tenths: pale parts of the lips keep their colour, skin and a moustache lose it.
-  const double from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
+  const double skinRed = quantile(skinReds, 0.5), skinHigh = quantile(skinReds, 0.75);
+  // Per lip: the lips are the reddest part of their area (teeth, the opening and skin caught at
+  // the edge are less red), so the upper quarter is the lip's own colour; the skin is the ring's
+  // middle. Lip coloured from a tenth of the way from the skin's redness to the lip's, fully from
+  // three tenths: pale parts of the lip keep their colour, skin and a moustache lose it. A lip no
+  // redder than the skin's own upper quarter gives nothing to tell it apart by: redder than the
+  // skin's middle it is a pale lip and keeps the piece as it is; else the outline lies on skin or
+  // a moustache there, which both lips' colour tells apart. The skin's upper quarter is the test
+  // because a photo whose redness varies as much everywhere tells nothing apart.
+  auto lipModel = [&](std::vector<double>& reds, double& from, double& to) {
+    const double lipRed = reds.size() >= 16 ? quantile(reds, 0.75) : skinRed, gap = lipRed - skinRed;
+    from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
+    return gap >= 0.05 && lipRed - skinHigh >= 0.02 ? 1 : lipRed > skinRed ? 0 : -1;
+  };
+  std::vector<double> bothReds(lipReds[0]);
+  bothReds.insert(bothReds.end(), lipReds[1].begin(), lipReds[1].end());
+  double bothFrom, bothTo;
+  const bool both = lipModel(bothReds, bothFrom, bothTo) == 1;
+  double from[2], to[2];
+  bool confined[2];
+  for (int k = 0; k < 2; ++k) {
+    const int own = lipModel(lipReds[k], from[k], to[k]);
+    confined[k] = own == 1 || (own < 0 && both);
+    if (own < 0) from[k] = bothFrom, to[k] = bothTo;
+  }
+  if (!confined[0] && !confined[1]) return;
   std::vector<float> likeness(inside.size(), 0.0f);
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (const BYTE* c = under.At(x + rect.left, y + rect.top))
-        likeness[index(x, y)] = static_cast<float>(std::clamp((redness(c) - from) / (to - from), 0.0, 1.0));
+    for (int x = x0; x < x1; ++x) {
+      const int k = lower(x, y);
+      if (!confined[k]) {
+        likeness[index(x, y)] = 1.0f;
+      } else if (const BYTE* c = under.At(x + rect.left, y + rect.top)) {
+        likeness[index(x, y)] = static_cast<float>(std::clamp((redness(c) - from[k]) / (to[k] - from[k]), 0.0, 1.0));
+      }
+    }
   // The largest likeness within grow pixels (rows, then columns): a line on the lip's edge keeps
   // what lies beside the lip.
   if (grow > 0) {

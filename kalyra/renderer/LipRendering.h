@@ -94,8 +94,9 @@ void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high);
 void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
                          const Gdiplus::Region* lipArea);
 // Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo is not lip
-// coloured: less red than the lips' own pixels inside lipArea, by how far towards the skin's
-// redness around it it lies; with grow, by the most lip-like pixel within grow pixels. Where the
+// coloured: less red than each lip's own pixels inside lipArea (without grow; with it both lips'),
+// by how far towards the skin's redness around it it lies; with grow, by the most lip-like pixel
+// within grow pixels. Where the
 // located lip line strays onto the skin or a moustache, or the teeth show, the colour stays on the
 // lips. Lips no redder than the skin keep the piece as it is.
 void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,

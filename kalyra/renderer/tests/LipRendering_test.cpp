@@ -471,6 +471,62 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
     }
 }
 
+// A lower lip in the light, far paler than the upper lip and a little redder than the warm skin,
+// is a lip all the same: it keeps its colour.
+TEST(LipLayers, PaleLowerLipKeepsItsColour) {
+  // The pale lips, and the same lips the colour of the skin, whose colour is left as it is.
+  auto photoOf = [](bool pale) {
+    PackedPixels pixels;
+    pixels.width = 240;
+    pixels.height = 200;
+    pixels.bytes.resize(pixels.Count() * 4);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const double ex = (x - 100) / 42.0, upper = (y - 81) / 13.0, lower = (y - 81) / 16.0;
+        const Px v = !pale ? Px{140, 161, 215, 255}
+                     : y < 81 && ex * ex + upper * upper <= 1   ? Px{80 + x % 10, 70, 180 + y % 20, 255}
+                     : y >= 81 && ex * ex + lower * lower <= 1 ? Px{121, 122, 185, 255}
+                                                                : Px{140, 161, 215, 255};
+        for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
+      }
+    return Bmp(NewBitmapFromPixels(pixels));
+  };
+  struct Case {
+    const char* name;
+    int kind, style;
+  };
+  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto render = [&](bool pale) {
+      Bmp photo = photoOf(pale);
+      MakeupLayer lip, open, liner;
+      std::unique_ptr<Gdiplus::Bitmap> highlight;
+      std::unique_ptr<Gdiplus::Bitmap> stack;
+      lip.points = kOuter;
+      lip.strength = 200;
+      LipOptions options;
+      options.colorStyle = options.activeColorStyle = c.style;
+      LipRenderSettings settings;
+      settings.kind = static_cast<LipKind>(c.kind);
+      settings.selectedColor = 190 | 45 << 8 | 75 << 16;
+      RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+      std::vector<int> alphas;
+      if (lip.image)
+        for (POINT p : {POINT{100, 88}, POINT{85, 86}, POINT{115, 87}})
+          alphas.push_back(PixelAt(lip.image.get(), p.x - lip.rect.left, p.y - lip.rect.top)[3]);
+      return alphas;
+    };
+    const std::vector<int> pale = render(true), plain = render(false);
+    ASSERT_EQ(pale.size(), 3u);
+    ASSERT_EQ(plain.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_GT(plain[i], 20);
+      EXPECT_GE(pale[i], plain[i] * 0.9) << "the lower lip loses its colour at point " << i;
+    }
+  }
+}
+
 TEST(RegionMask, SpansAgreeWithThePointTest) {
   std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
   const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
