@@ -49,16 +49,6 @@ void WriteLiquidRow(BYTE* __restrict to, const BYTE* __restrict colours, const B
   }
 }
 
-IMAGING_CLONES
-void PutAlphaRow(BYTE* __restrict to, const BYTE* __restrict alpha, int count) {
-  for (int x = 0; x < count; ++x) {
-    std::uint32_t px;
-    std::memcpy(&px, to + 4 * x, 4);
-    px = (px & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha[x]) << 24;
-    std::memcpy(to + 4 * x, &px, 4);
-  }
-}
-
 // An open curve's region is its figure closed by a straight line.
 Gdiplus::Region* AreaRegion(const std::vector<POINT>& points, bool open) {
   if (!open) return ClosedCurveRegion(points.data(), static_cast<int>(points.size()));
@@ -242,19 +232,13 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
       gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, 3.0 * run.frame.s);
   ConfineAlphaPlaneToSkin({blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y}, run.image, RunSkinModel(run),
                           kSkinEdgeSoftening * run.frame.s);
-  {
-    imaging::BitmapLock lock(L.image.get());
-    if (!lock.ok()) return;
-    for (int y = 0; y < h; ++y)
-      WriteLiquidRow(lock.bits() + static_cast<size_t>(y) * lock.stride(), rows.Row(y),
-                     blurred.data() + static_cast<size_t>(y) * w, w, percent);
-  }
-  if (percent == 100) {
-    ReplaceBitmap(L.sourceImage, CloneWholeBitmap(L.image));
-    return;
-  }
+  // The source image is made as the image's rows are written, each row of both while it is in
+  // the cache: the colours, and the alpha whole in the source, scaled in the image.
+  BYTE* const image = L.image->PixelBytes();
   ReplaceBitmap(L.sourceImage, L.image->Clone(whole, PixelFormat32bppARGB, [&](INT y, BYTE* row) {
-    PutAlphaRow(row, blurred.data() + static_cast<size_t>(y) * w, w);
+    const BYTE* alpha = blurred.data() + static_cast<size_t>(y) * w;
+    WriteLiquidRow(image + static_cast<size_t>(y) * w * 4, rows.Row(y), alpha, w, percent);
+    WriteLiquidRow(row, rows.Row(y), alpha, w, 100);
   }));
 }
 
