@@ -363,6 +363,19 @@ const ColorTables& ColorModeTables() {
   return tables;
 }
 
+// One channel of thirty-two pixels as words: the byte at `shift` of p0's and p1's pixels, each
+// 128-bit lane holding four of p0's and then four of p1's.
+BLEND_AVX512 inline __m512i ChannelWords(__m512i p0, __m512i p1, int shift) {
+  const __m512i byte = _mm512_set1_epi32(0xFF);
+  return _mm512_packus_epi32(_mm512_and_si512(_mm512_srli_epi32(p0, shift), byte),
+                             _mm512_and_si512(_mm512_srli_epi32(p1, shift), byte));
+}
+
+// Back to sixteen whole numbers of 32 bits (not negative words): p0's pixels (h 0) or p1's (h 1).
+BLEND_AVX512 inline __m512i HalfOfWords(__m512i v, int h) {
+  return h ? _mm512_unpackhi_epi16(v, _mm512_setzero_si512()) : _mm512_unpacklo_epi16(v, _mm512_setzero_si512());
+}
+
 // N / D truncated, for whole numbers 0 <= N < 2^24 and 1 <= D < 2^15, as floats: a reciprocal
 // estimate within 2^-14 puts the quotient's floor at most one off, and the exact remainder
 // mends it.
@@ -395,43 +408,49 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
   };
   for (int start = 0; start < count; start += MixRedo::kBlock) {
     const int end = std::min(count, start + MixRedo::kBlock);
-    // The layer's hue and saturation (RgbToHslInt) from its max, min, sector and numerator.
-    for (int i = start; i < end; i += 16) {
-      const __m512i p = LoadPixels(liveLanes(end - i), layer + 4 * i);
-      const __m512i b = _mm512_and_si512(p, byte), g = _mm512_and_si512(_mm512_srli_epi32(p, 8), byte);
-      const __m512i r = _mm512_and_si512(_mm512_srli_epi32(p, 16), byte);
-      const __m512i max = _mm512_max_epi32(r, _mm512_max_epi32(g, b)), min = _mm512_min_epi32(r, _mm512_min_epi32(g, b));
-      const __mmask16 rMax = _mm512_cmpeq_epi32_mask(r, max);
-      const __mmask16 gMax = static_cast<__mmask16>(~rMax & _mm512_cmpeq_epi32_mask(g, max));
-      const __m512i delta = _mm512_sub_epi32(max, min);
+    // The layer's hue and saturation (RgbToHslInt) from its max, min, sector and numerator:
+    // thirty-two pixels a step as words (each 128-bit lane holds four pixels of either half),
+    // then the divisions on each half's sixteen.
+    for (int i = start; i < end; i += 32) {
+      const __m512i p0 = LoadPixels(liveLanes(end - i), layer + 4 * i);
+      const __m512i p1 = LoadPixels(end - i > 16 ? liveLanes(end - i - 16) : __mmask16(0), layer + 4 * (i + 16));
+      const __m512i b = ChannelWords(p0, p1, 0), g = ChannelWords(p0, p1, 8), r = ChannelWords(p0, p1, 16);
+      const __m512i max = _mm512_max_epu16(r, _mm512_max_epu16(g, b)), min = _mm512_min_epu16(r, _mm512_min_epu16(g, b));
+      const __mmask32 rMax = _mm512_cmpeq_epi16_mask(r, max);
+      const __mmask32 gMax = ~rMax & _mm512_cmpeq_epi16_mask(g, max);
+      const __m512i delta = _mm512_sub_epi16(max, min);
+      const __m512i delta2 = _mm512_add_epi16(delta, delta), delta4 = _mm512_add_epi16(delta2, delta2);
       // m: the numerator plus 2 delta for green, 4 delta for blue; below 0 (red), 6 delta more.
-      __m512i m = _mm512_add_epi32(_mm512_sub_epi32(r, g), _mm512_slli_epi32(delta, 2));
-      m = _mm512_mask_blend_epi32(gMax, m, _mm512_add_epi32(_mm512_sub_epi32(b, r), _mm512_slli_epi32(delta, 1)));
-      m = _mm512_mask_blend_epi32(rMax, m, _mm512_sub_epi32(g, b));
-      m = _mm512_mask_add_epi32(m, _mm512_cmplt_epi32_mask(m, _mm512_setzero_si512()), m,
-                                _mm512_add_epi32(_mm512_slli_epi32(delta, 2), _mm512_slli_epi32(delta, 1)));
-      // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
-      const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(delta);
-      const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(m), _mm512_set1_ps(85.0f), deltaF);
-      const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
-      // The table's index, the quotient's floor plus its ceiling: the correctly rounded quotient
-      // is the whole number itself where it divides exactly, and else lies within 2^-16 of a
-      // quotient at least 1 / 510 from whole numbers.
-      const __m512 hue = _mm512_div_ps(hueTop, hueDen);
-      const __m512i placeIndex = _mm512_cvttps_epi32(
-          _mm512_add_ps(_mm512_roundscale_ps(hue, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
-                        _mm512_roundscale_ps(hue, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
-      const __m512i sum = _mm512_add_epi32(max, min);
-      const __m512i s = _mm512_mask_sub_epi32(sum, _mm512_cmpge_epi32_mask(sum, _mm512_set1_epi32(256)),
-                                              _mm512_set1_epi32(511), sum);
-      const __m512 sF = _mm512_cvtepi32_ps(s);
-      const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
-      const __m512 sat = _mm512_roundscale_ps(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)),
-                                              _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-      // (Every index is below 512, also for the missing pixels.)
-      _mm512_store_si512(hues + (i - start), _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
-      _mm512_store_ps(saturations + (i - start), sat);
-      _mm512_store_ps(rests + (i - start), _mm512_sub_ps(_mm512_set1_ps(255.0f), sat));
+      __m512i m = _mm512_add_epi16(_mm512_sub_epi16(r, g), delta4);
+      m = _mm512_mask_blend_epi16(gMax, m, _mm512_add_epi16(_mm512_sub_epi16(b, r), delta2));
+      m = _mm512_mask_blend_epi16(rMax, m, _mm512_sub_epi16(g, b));
+      m = _mm512_mask_add_epi16(m, _mm512_cmplt_epi16_mask(m, _mm512_setzero_si512()), m,
+                                _mm512_add_epi16(delta4, delta2));
+      const __m512i sum = _mm512_add_epi16(max, min);
+      const __m512i s = _mm512_mask_sub_epi16(sum, _mm512_cmpge_epu16_mask(sum, _mm512_set1_epi16(256)),
+                                              _mm512_set1_epi16(511), sum);
+      for (int h = 0; h < 2; ++h) {
+        // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
+        const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(HalfOfWords(delta, h));
+        const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(HalfOfWords(m, h)), _mm512_set1_ps(85.0f), deltaF);
+        const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
+        // The table's index, the quotient's floor plus its ceiling: the correctly rounded
+        // quotient is the whole number itself where it divides exactly, and else lies within
+        // 2^-16 of a quotient at least 1 / 510 from whole numbers.
+        const __m512 hue = _mm512_div_ps(hueTop, hueDen);
+        const __m512i placeIndex = _mm512_cvttps_epi32(
+            _mm512_add_ps(_mm512_roundscale_ps(hue, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
+                          _mm512_roundscale_ps(hue, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
+        const __m512 sF = _mm512_cvtepi32_ps(HalfOfWords(s, h));
+        const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
+        const __m512 sat = _mm512_roundscale_ps(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)),
+                                                _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        // (Every index is below 512, also for the missing pixels.)
+        const int at = i - start + 16 * h;
+        _mm512_store_si512(hues + at, _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
+        _mm512_store_ps(saturations + at, sat);
+        _mm512_store_ps(rests + at, _mm512_sub_ps(_mm512_set1_ps(255.0f), sat));
+      }
     }
     // The colour: the layer's hue and saturation with the base's lightness.
     for (int i = start; i < end; i += 16) {
