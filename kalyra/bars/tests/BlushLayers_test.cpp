@@ -174,8 +174,9 @@ TEST_F(PowderDepthTest, PowderKeepsTheDepthOfDarkSkinAndFallsOffSoftly) {
     const Px& p = *strongest;
     const double lift = p[3] / 255.0 * (LumaOf(p) - LumaOf(c.skin));
     EXPECT_LE(lift, c.mostLift);
-    if (c.mostLift == 255)
+    if (c.mostLift == 255) {
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], (Px{180, 205, 236})[k], 3);
+    }
     // Along the strongest pixel's row the paint rises from a tenth to nine tenths of its
     // strongest over many pixels, not in a hard edge.
     const size_t row = static_cast<size_t>(strongest - pixels.begin()) / w * w;

@@ -189,7 +189,9 @@ TEST(EyeMakeupDrawing, PaleShadowKeepsTheDepthOfADarkLid) {
     const double luma = 0.114 * got[0] + 0.587 * got[1] + 0.299 * got[2];
     const double lidLuma = 0.114 * c.lid[0] + 0.587 * c.lid[1] + 0.299 * c.lid[2];
     EXPECT_LE(luma - lidLuma, c.mostLift);
-    if (c.mostLift == 255) EXPECT_NEAR(luma, lilacLuma, 1.5);
+    if (c.mostLift == 255) {
+      EXPECT_NEAR(luma, lilacLuma, 1.5);
+    }
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k] / luma, lilac[k] / lilacLuma, 0.03) << k;
   }
 }
