@@ -10,6 +10,7 @@
 
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
+#include "platform/core/ProfileNumber.h"
 
 namespace {
 
@@ -47,18 +48,8 @@ class SectionValues {
   int Int(const wchar_t* key) const {
     const std::wstring* value = Find(key);
     if (!value) return 0;
-    // As GetPrivateProfileInt reads it: the first 63 characters, blanks, a sign, decimal digits.
-    const std::wstring text = value->substr(0, 63);
-    const wchar_t* p = text.c_str();
-    while (*p == L' ' || *p == L'\t') ++p;
-    bool negative = false;
-    if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
-    long long v = 0;
-    while (*p >= L'0' && *p <= L'9') {
-      v = v * 10 + (*p++ - L'0');
-      if (v > 0xFFFFFFFFLL) v = 0xFFFFFFFFLL;
-    }
-    return static_cast<int>(static_cast<UINT>(negative ? -v : v));
+    // As GetPrivateProfileInt reads it: the first 63 characters.
+    return static_cast<int>(ProfileNumber(value->substr(0, 63).c_str()));
   }
 
   CString Text(const wchar_t* key) const {

@@ -163,6 +163,24 @@ void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& 
   WritePixels(piece, p);
 }
 
+// A plane's values over the 3 x 3 cells round (x, y) that lie in the picture: their sum and count.
+struct CellSum {
+  double sum = 0;
+  int n = 0;
+};
+template <class T>
+CellSum SumAround(const std::vector<T>& plane, int w, int h, int x, int y) {
+  CellSum s;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int sx = x + dx, sy = y + dy;
+      if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+      s.sum += plane[static_cast<size_t>(sy) * w + sx];
+      ++s.n;
+    }
+  return s;
+}
+
 }  // namespace
 
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
@@ -343,17 +361,9 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
     for (int sy : {y - 1, y + 1})
       if (sy >= 0 && sy < h) from = std::min(from, keepFrom[sy]), to = std::max(to, keepTo[sy]);
     for (int x = std::max(0, from - 1); x <= std::min(w - 1, to + 1); ++x) {
-      double sum = 0;
-      int n = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int sx = x + dx, sy = y + dy;
-          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-          sum += keep[static_cast<size_t>(sy) * w + sx];
-          ++n;
-        }
+      const CellSum s = SumAround(keep, w, h, x, y);
       BYTE* q = layer.At(x, y);
-      q[3] = static_cast<BYTE>(q[3] * (1.0 - sum / n) + 0.5);
+      q[3] = static_cast<BYTE>(q[3] * (1.0 - s.sum / s.n) + 0.5);
     }
   }
   WritePixels(piece, layer);
@@ -489,16 +499,8 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
         q[3] = 0;
         continue;
       }
-      double sum = 0;
-      int n = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int sx = x + dx, sy = y + dy;
-          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-          sum += likeness[index(sx, sy)];
-          ++n;
-        }
-      q[3] = static_cast<BYTE>(q[3] * sum / n + 0.5);
+      const CellSum s = SumAround(likeness, w, h, x, y);
+      q[3] = static_cast<BYTE>(q[3] * s.sum / s.n + 0.5);
     }
   WritePixels(piece, layer);
 }

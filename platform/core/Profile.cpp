@@ -1,4 +1,5 @@
 #include "platform/core/Profile.h"
+#include "platform/core/ProfileNumber.h"
 
 #include <time.h>
 
@@ -504,7 +505,11 @@ UINT GetPrivateProfileInt(LPCWSTR section, LPCWSTR key, int defaultValue, LPCWST
   std::wstring buf(64, L'\0');
   GetPrivateProfileString(section, key, kMissing, buf.data(), static_cast<DWORD>(buf.size()), fileName);
   if (std::wcscmp(buf.c_str(), kMissing) == 0) return static_cast<UINT>(defaultValue);
-  const wchar_t* p = buf.c_str();
+  return ProfileNumber(buf.c_str());
+}
+
+UINT ProfileNumber(const wchar_t* text) {
+  const wchar_t* p = text;
   while (*p == L' ' || *p == L'\t') ++p;
   bool negative = false;
   if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
