@@ -412,6 +412,24 @@ TEST(LipLayers, LinerLiesOnTheLipSideOfTheOutline) {
   }
 }
 
+// One rendering of the lip layers at full strength in the raspberry colour: the slots it fills.
+struct LipRun {
+  MakeupLayer lip, open, liner;
+  std::unique_ptr<Gdiplus::Bitmap> highlight, stack;
+  LipOptions options;
+  LipRenderSettings settings;
+  LipRun(const std::vector<POINT>& outer, int kind, int style) {
+    lip.points = outer;
+    lip.strength = 200;
+    options.colorStyle = options.activeColorStyle = style;
+    settings.kind = static_cast<LipKind>(kind);
+    settings.selectedColor = 190 | 45 << 8 | 75 << 16;
+  }
+  void Render(Gdiplus::Bitmap* photo) {
+    RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo, &options, settings);
+  }
+};
+
 // Lips located too high: the outline's upper half lies on a moustache (or on the skin above the
 // lips). Lip colour and liner stay on the lips' own pixels; lips that look like the skin keep the
 // colour where the outline puts it.
@@ -444,18 +462,9 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (redLips ? ", red lips under a moustache" : ", lips like the skin"));
       Bmp photo = photoOf(redLips);
-      MakeupLayer lip, open, liner;
-      std::unique_ptr<Gdiplus::Bitmap> highlight;
-      std::unique_ptr<Gdiplus::Bitmap> stack;
-      lip.points = located;
-      lip.strength = 200;
-      LipOptions options;
-      options.colorStyle = options.activeColorStyle = c.style;
-      LipRenderSettings settings;
-      settings.kind = static_cast<LipKind>(c.kind);
-      settings.selectedColor = 190 | 45 << 8 | 75 << 16;
-      RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
-      const MakeupLayer& drawn = c.kind == 1 ? liner : lip;
+      LipRun run(located, c.kind, c.style);
+      run.Render(photo.get());
+      const MakeupLayer& drawn = c.kind == 1 ? run.liner : run.lip;
       ASSERT_NE(drawn.image, nullptr);
       auto alpha = [&](POINT p) { return PixelAt(drawn.image.get(), p.x - drawn.rect.left, p.y - drawn.rect.top)[3]; };
       // The liner just inside the outline, the colour well inside it.
@@ -500,17 +509,9 @@ TEST(LipLayers, PaleLowerLipKeepsItsColour) {
     SCOPED_TRACE(c.name);
     auto render = [&](bool pale) {
       Bmp photo = photoOf(pale);
-      MakeupLayer lip, open, liner;
-      std::unique_ptr<Gdiplus::Bitmap> highlight;
-      std::unique_ptr<Gdiplus::Bitmap> stack;
-      lip.points = kOuter;
-      lip.strength = 200;
-      LipOptions options;
-      options.colorStyle = options.activeColorStyle = c.style;
-      LipRenderSettings settings;
-      settings.kind = static_cast<LipKind>(c.kind);
-      settings.selectedColor = 190 | 45 << 8 | 75 << 16;
-      RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
+      LipRun run(kOuter, c.kind, c.style);
+      run.Render(photo.get());
+      const MakeupLayer& lip = run.lip;
       std::vector<int> alphas;
       if (lip.image)
         for (POINT p : {POINT{100, 88}, POINT{85, 86}, POINT{115, 87}})
