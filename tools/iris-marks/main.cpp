@@ -342,7 +342,7 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
   }
   const std::string scratch = (fs::temp_directory_path() / ("iris-marks-" + std::to_string(getpid()) + ".png")).string();
   Stats finder, lens, centroid, lensRadius, finderRadius, found, finderDx, finderDy, markedRadius, markedByWidth;
-  int unlocated = 0;
+  int unlocated = 0, facesScored = 0;
   std::string sceneName;
   Scene scene;
   for (const Mark& m : ReadMarks(marksPath)) {
@@ -354,6 +354,7 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
       sceneName = m.name;
       scene = located ? Located(f, scratch) : Annotated(f);
       if (!scene.ok && located) ++unlocated;
+      if (scene.ok) ++facesScored;
     }
     if (!scene.ok) continue;
     const double iod = scene.iod;
@@ -383,7 +384,7 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
   fs::remove(scratch);
   if (located) std::printf("eye points located by the program (%d faces not located, left out)\n", unlocated);
   else std::printf("eye points as annotated\n");
-  std::printf("%zu marked eyes; iris found in %.1f %%\n", finder.v.size(), 100 * found.Mean());
+  std::printf("%zu marked eyes of %d faces; iris found in %.1f %%\n", finder.v.size(), facesScored, 100 * found.Mean());
   std::printf("centre error / IOD          mean   median  p90    over 0.03\n");
   auto row = [](const char* what, const Stats& s) {
     std::printf("  %-24s %.4f %.4f %.4f %5.1f %%\n", what, s.Mean(), s.Quantile(0.5), s.Quantile(0.9), 100 * s.ShareAbove(0.03));
