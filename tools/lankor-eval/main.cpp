@@ -1,4 +1,4 @@
-// lankor-eval FACES MODEL [all]
+// lankor-eval FACES MODEL [all] [keys=MASK]
 // lankor-eval table ROWS...
 //
 // Locates the 103 landmarks of every held-out face of FACES (lankor-annotate's face files, split as
@@ -9,7 +9,9 @@
 // often the location fell back to the mean shape on the eyes; and the processor time of one
 // location. With LANKOR_EVAL_ROWS set, each face's result is also appended to that file, one line
 // a face; "table" reads such files (for instance one per held-out source) and prints the same
-// tallies over all of them.
+// tallies over all of them. keys=MASK (five of 0 and 1: eye L, eye R, nose, mouth L, mouth R) fits
+// the shape from the true key points the mask names and the detectors' others, which shows what
+// better detectors would bring; the key point errors stay the detectors'.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -162,11 +164,21 @@ std::string SetOf(const Face& f) { return f.IsVideo() ? "video" : "photos"; }
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "table") return Table(argc, argv);
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: lankor-eval FACES MODEL [all]\n       lankor-eval table ROWS...\n");
+  bool everyFace = false;
+  std::string keyMask(lankor::kKeyPointCount, '0');
+  bool usage = argc < 3;
+  for (int a = 3; a < argc && !usage; ++a) {
+    const std::string arg = argv[a];
+    if (arg == "all") everyFace = true;
+    else if (arg.rfind("keys=", 0) == 0 && arg.size() == 5 + keyMask.size() &&
+             arg.find_first_not_of("01", 5) == std::string::npos)
+      keyMask = arg.substr(5);
+    else usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: lankor-eval FACES MODEL [all] [keys=MASK]\n       lankor-eval table ROWS...\n");
     return 2;
   }
-  const bool everyFace = argc == 4 && std::string(argv[3]) == "all";
   std::vector<Face> faces = ReadFaces(argv[1]);
   SplitForRun(faces);
 
@@ -241,6 +253,19 @@ int main(int argc, char** argv) {
       for (int i = 0; i < lankor::kPointCount; ++i)
         fellBack = fellBack && shape.Point(i).x == located[i].x && shape.Point(i).y == located[i].y;
 
+      if (keyMask.find('1') != std::string::npos) {
+        // The fit from the true key points where the mask says so, to show what better detectors
+        // would give.
+        auto given = keys;
+        for (int k = 0; k < lankor::kKeyPointCount; ++k)
+          if (keyMask[static_cast<size_t>(k)] == '1')
+            given[k] = {static_cast<int>(truth[kKeyTruth[k]].x), static_cast<int>(truth[kKeyTruth[k]].y), 10.0};
+        engine.FitShapeToKeyPoints(portrait.data, portrait.cols, portrait.rows, face, given);
+        for (int i = 0; i < lankor::kPointCount; ++i) {
+          points[i].x = static_cast<int>(shape.Point(i).x);
+          points[i].y = static_cast<int>(shape.Point(i).y);
+        }
+      }
       Result r;
       r.set = pose.set ? pose.set : SetOf(f);
       r.source = SourceOf(f, perSource[f.source]);

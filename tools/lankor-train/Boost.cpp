@@ -77,12 +77,17 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
   std::normal_distribution<double> gauss(0.0, 1.0);
   const int W = st.windowWidth, H = st.windowHeight;
   const double d = st.referenceDistance;
-  const bool nose = st.section == 1;
-  // The point each side's window is centred on; the right side is searched mirrored.
-  auto targetOf = [&](const Face& f, bool right) {
-    if (st.section == 0) return EyelidCentroid(f.p68, !right);
-    if (nose) return f.p68[30];
-    return f.p68[right ? 54 : 48];
+  auto targetOf = [&](const Face& f, bool right) { return DetectorTarget(f.p68, st.section, right); };
+  // A share of the jittered positives comes from the face turned out of the picture's plane; only
+  // the area round the window is turned, as the whole portrait would cost most of the training.
+  auto turnNow = [&] { return st.turnShare > 0 && (uni(rng) + 1.0) / 2.0 < st.turnShare; };
+  auto turnAround = [&](cv::Mat& portrait, const Layout& layout, double degrees, Pt centre, double size) {
+    const int reach = static_cast<int>(size * 1.2) + 4;
+    cv::Mat whole;
+    Layout turned;
+    TurnFace(portrait, layout, degrees, whole, turned,
+             cv::Rect(static_cast<int>(centre.x) - reach, static_cast<int>(centre.y) - reach, 2 * reach, 2 * reach));
+    portrait = whole;
   };
   static const char* const kNames[3] = {"eye", "nose", "mouth"};
   const std::vector<FeatureRecord> pool = FeaturePool(W, H, st.poolSize, rng);
@@ -108,16 +113,28 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
     const int copies = f.IsVideo() ? st.videoCopies : st.photoCopies;
     for (int side = 0; side < 2; ++side) {
       const Pt target = targetOf(f, side == 1);
+      // The same point in the 103-point layout, which the turn moves.
+      const int point = DetectorTargetPoint(st.section, side == 1);
       for (int c = 0; c < copies; ++c) {
         if (c > 0 && st.augment) {
           const double angle = std::clamp(gauss(rng) * st.angleSpread, -15.0, 15.0);
           const double zoom = std::exp(gauss(rng) * st.box.scale);
           const cv::Mat m = PortraitTransform(f.box, angle, zoom, gauss(rng) * st.box.x, gauss(rng) * st.box.y);
           cv::Mat portrait = MakePortrait(grey, m);
-          Degrade(portrait, rng);
           // The window stays upright, as the scan's are; only the face turns.
           const double piod = iod * std::hypot(m.at<double>(0, 0), m.at<double>(0, 1));
           Pt centre = Apply(m, target);
+          if (turnNow()) {
+            const double degrees = uni(rng) * st.maxTurn;
+            Layout layout;
+            for (int i = 0; i < kLayoutCount; ++i) layout[i] = Apply(m, f.p103[i]);
+            const Layout turned = TurnedLayout(layout, degrees);
+            const Pt moved = turned[point], was = layout[point];
+            centre.x += moved.x - was.x;
+            centre.y += moved.y - was.y;
+            turnAround(portrait, layout, degrees, centre, W * piod / d);
+          }
+          Degrade(portrait, rng);
           centre.x += uni(rng) * 0.03 * piod;
           centre.y += uni(rng) * 0.03 * piod;
           const double size = W * piod / d * (1.0 + uni(rng) * 0.08);
@@ -128,6 +145,25 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
         }
         Pt centre = target;
         double size = W * iod / d, angle = 0.0;
+        if (c > 0 && turnNow()) {
+          // Cut from the portrait with the face turned, jittered as the plain copies are.
+          const cv::Mat m = PortraitTransform(f.box);
+          const double degrees = uni(rng) * st.maxTurn, piod = iod * m.at<double>(0, 0);
+          Layout layout;
+          for (int i = 0; i < kLayoutCount; ++i) layout[i] = Apply(m, f.p103[i]);
+          const Layout turned = TurnedLayout(layout, degrees);
+          centre = Apply(m, target);
+          centre.x += turned[point].x - layout[point].x + uni(rng) * 0.03 * piod;
+          centre.y += turned[point].y - layout[point].y + uni(rng) * 0.03 * piod;
+          const double wsize = W * piod / d * (1.0 + uni(rng) * 0.08);
+          cv::Mat portrait = MakePortrait(grey, m);
+          turnAround(portrait, layout, degrees, centre, wsize);
+          cv::Mat win = CutWindow(portrait, centre, wsize, W, H, uni(rng) * 5.0, side == 1);
+          win.convertTo(win, CV_8U, 1.0 + uni(rng) * 0.2, uni(rng) * 15.0);
+          std::vector<float> v;
+          if (FeatureValues(win, pool, v)) positives.push_back(std::move(v));
+          continue;
+        }
         if (c > 0) {
           centre.x += uni(rng) * 0.03 * iod;
           centre.y += uni(rng) * 0.03 * iod;

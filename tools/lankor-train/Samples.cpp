@@ -117,7 +117,8 @@ struct NoseBump {
 
 }  // namespace
 
-void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape) {
+void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape,
+              cv::Rect area) {
   const double dx = shape[97].x - shape[96].x, dy = shape[97].y - shape[96].y, iod = std::hypot(dx, dy);
   const double ex = iod > 0 ? dx / iod : 1.0, ey = iod > 0 ? dy / iod : 0.0;
   const double cx = (shape[0].x + shape[24].x) / 2, cy = (shape[0].y + shape[24].y) / 2;
@@ -135,19 +136,52 @@ void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat&
     const double du = turned(shape[i]) - shift - across(shape[i]);
     outShape[i] = {shape[i].x + du * ex, shape[i].y + du * ey};
   }
-  cv::Mat mapX(grey.size(), CV_32F), mapY(grey.size(), CV_32F);
-  for (int y = 0; y < grey.rows; ++y)
-    for (int x = 0; x < grey.cols; ++x) {
-      const Pt p{static_cast<double>(x), static_cast<double>(y)};
+  if (grey.empty()) return;
+  const cv::Rect all(0, 0, grey.cols, grey.rows);
+  area = area.empty() ? all : area & all;
+  if (area.empty()) {
+    out = grey.clone();
+    return;
+  }
+  cv::Mat mapX(area.size(), CV_32F), mapY(area.size(), CV_32F);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const Pt p{static_cast<double>(x + area.x), static_cast<double>(y + area.y)};
       const double u = across(p), v = down(p);
       // Rows the nose does not reach take the plain cylinder.
       const bool flat = nose(nose.u0, v) < 0.05;
       const double du =
           SourceOffsetOfTurned(u + shift, r, t, flat ? std::function<double(double)>() : [&](double s) { return nose(s, v); }) - u;
-      mapX.at<float>(y, x) = static_cast<float>(x + du * ex);
-      mapY.at<float>(y, x) = static_cast<float>(y + du * ey);
+      mapX.at<float>(y, x) = static_cast<float>(p.x + du * ex);
+      mapY.at<float>(y, x) = static_cast<float>(p.y + du * ey);
     }
-  cv::remap(grey, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  if (area == all) {
+    cv::remap(grey, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return;
+  }
+  cv::Mat part;
+  cv::remap(grey, part, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  out = grey.clone();
+  part.copyTo(out(area));
+}
+
+Layout TurnedLayout(const Layout& shape, double degrees) {
+  cv::Mat none;
+  Layout out;
+  TurnFace(cv::Mat(), shape, degrees, none, out);
+  return out;
+}
+
+Pt DetectorTarget(const Annotation& a, int section, bool right) {
+  if (section == 0) return EyelidCentroid(a, !right);
+  if (section == 1) return a[30];
+  return a[right ? 54 : 48];
+}
+
+int DetectorTargetPoint(int section, bool right) {
+  if (section == 0) return right ? 97 : 96;
+  if (section == 1) return 102;
+  return right ? 80 : 74;
 }
 
 Pt EyelidCentroid(const Annotation& a, bool left) {

@@ -33,7 +33,11 @@ void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d = {});
 // silhouette, where an annotator puts the far outline, and the side of the head beyond the near
 // temple comes into view. The picture then moves across so that the eyes' midpoint stays in
 // place, as a face box found on the turned face's inner features would keep it.
-void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape);
+// With `area` given, only the pixels inside it are turned; the rest of `out` is `grey` as it was.
+// An empty `grey` turns the points alone.
+void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape,
+              cv::Rect area = {});
+Layout TurnedLayout(const Layout& shape, double degrees);
 // Where a point `u` from the cylinder's axis (radius `r`), standing `depth` out of its surface,
 // lands after a turn of `radians`; and which source offset a pixel at `u` after the turn shows,
 // `depth` giving the surface's height over the cylinder at each source offset.
@@ -41,6 +45,11 @@ double TurnedOffset(double u, double r, double radians, double depth = 0.0);
 double SourceOffsetOfTurned(double u, double r, double radians, const std::function<double(double)>& depth = {});
 
 Pt EyelidCentroid(const Annotation& a, bool left);
+// The point a detector of `section` (0 eye, 1 nose tip, 2 mouth corner) is trained on, on the
+// image's left side or its right (which the detector sees mirrored); and that point's number in
+// the 103-point layout, which the turned training copies move.
+Pt DetectorTarget(const Annotation& a, int section, bool right);
+int DetectorTargetPoint(int section, bool right);
 Pt Mirror(Pt p, int width);
 
 lankor::SectionModel ToSection(const lankor::DetectorBlockData& block);

@@ -122,6 +122,13 @@ int main(int argc, char** argv) {
     // Eye windows cut from degraded portraits taught the eye detector to answer on the lower rim
     // of spectacles; the eye trains on the faces as they are.
     s.augment = AugmentedRecipe() && s.section != 0;
+    if (s.augment && TurnedRecipe() && s.section == 2) {
+      // Half the jittered mouth-corner copies also turned out of the picture by up to 30 degrees:
+      // held out by source that placed turned faces better (with the turned shape copies), photos
+      // worse.
+      s.turnShare = 0.5;
+      s.maxTurn = 30.0;
+    }
     s.box = MeasureBoxSpread(faces);
     if (s.augment)
       std::printf("box spread on %d photo faces: eye midpoint x %.4f, y %.4f box widths; scale %.4f\n", s.box.faces,

@@ -110,6 +110,9 @@ struct BoostSettings {
   // `angleSpread` degrees, at most 15), the box moved and scaled by the measured spread, degraded.
   bool augment = false;
   double angleSpread = 7.0;
+  // A share of those portraits also turned out of the picture's plane (TurnFace) by up to
+  // `maxTurn` degrees either way, the window following its point.
+  double turnShare = 0.0, maxTurn = 0.0;
   BoxSpread box;
   unsigned seed = 1;
   int threads = 1;

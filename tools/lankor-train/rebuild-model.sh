@@ -9,7 +9,7 @@
 # by hand after a look at the numbers and the sample portraits. LANKOR_RECIPE=plain rebuilds with
 # the recipe of the earlier model (25 modes, no degraded copies, the first three sources), the
 # default "augmented" with the recipe in settings.txt; LANKOR_RECIPE=turned adds the turned and
-# tilted shape copies of settings-turned.txt.
+# tilted shape copies and turned mouth-corner copies of settings-turned.txt.
 set -euo pipefail
 work=$(realpath -m "$1")
 build=$(realpath "$2")  # the steps below run in WORKDIR

@@ -157,23 +157,27 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
     }
   }
   keyPoints_ = ChooseKeyPoints(tables_);
+  FitShapeToKeyPoints(copy.data(), width, height, face, keyPoints_);
+}
 
+void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, int height, const FACEINFO& face,
+                                          const std::array<KeyPoint, kKeyPointCount>& keys) {
   ActiveShapeModel& shape = *shape_;
-  shape.SetImage(copy.data(), width, height);
-  shape.InitShape(keyPoints_[0].x, keyPoints_[0].y, keyPoints_[1].x, keyPoints_[1].y);
-  FitToKeyPoints(shape, keyPoints_, kKeyPointFitRounds);
+  shape.SetImage(gray, width, height);
+  shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
+  FitToKeyPoints(shape, keys, kKeyPointFitRounds);
   iterations_ = 0;
   for (int n = 0; n < 20; ++n) {
     ++iterations_;
     shape.SearchProfiles(n);
-    ImposeKeyPoints(shape, keyPoints_);
+    ImposeKeyPoints(shape, keys);
     if (shape.FitShape()) break;
   }
   auto inside = [&](int p) {
     const int px = Trunc(shape.Point(p).x), py = Trunc(shape.Point(p).y);
     return face.x <= px && px <= face.x + face.width && face.y <= py && py <= face.y + face.height;
   };
-  if (!inside(96) || !inside(97)) shape.InitShape(keyPoints_[0].x, keyPoints_[0].y, keyPoints_[1].x, keyPoints_[1].y);
+  if (!inside(96) || !inside(97)) shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
 }
 
 int LandmarkLibrary::GetLandmarks(LANDMARKINFO* landmarks, int& count) {

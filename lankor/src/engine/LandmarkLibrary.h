@@ -76,6 +76,10 @@ class LandmarkLibrary {
 
   // The location itself, for an image and face already checked.
   void Locate(const unsigned char* gray, int width, int height, const FACEINFO& face);
+  // Its second half: the shape fitted to the image from these key points (the detectors' when
+  // Locate calls it).
+  void FitShapeToKeyPoints(const unsigned char* gray, int width, int height, const FACEINFO& face,
+                           const std::array<KeyPoint, kKeyPointCount>& keys);
 
  private:
   std::array<PointDetector, kSlotCount> detectors_;

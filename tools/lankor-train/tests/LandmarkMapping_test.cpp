@@ -1,4 +1,5 @@
 #include "tools/lankor-train/LandmarkMapping.h"
+#include "tools/lankor-train/Samples.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,29 @@ TEST(LandmarkMappingTest, DirectCopiesAndDerivedPoints) {
     EXPECT_LT(l[i].y, l[67].y);
   }
   for (int i = 70; i <= 73; ++i) EXPECT_GT(l[i].x, l[102].x);
+}
+
+// Each detector trains on a point of the image's left side and the mirrored one of its right; the
+// turned copies move the window by that point of the layout.
+TEST(LandmarkMappingTest, DetectorTargetsAreTheirLayoutPointsOnBothSides) {
+  const Annotation a = SyntheticFace(4);
+  const Layout l = MapToLayout(a);
+  const Annotation m = Mirror68(a, 400);
+  for (int section = 0; section < 3; ++section)
+    for (bool right : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "section " << section << (right ? " right" : " left"));
+      const Pt t = DetectorTarget(a, section, right);
+      const int k = DetectorTargetPoint(section, right);
+      EXPECT_NEAR(l[k].x, t.x, 1e-9);
+      EXPECT_NEAR(l[k].y, t.y, 1e-9);
+      if (right) EXPECT_GT(t.x, l[102].x - 1);
+      else EXPECT_LT(t.x, l[102].x + 1);
+      // The mirrored search sees the other side's point of the mirrored face.
+      const Pt other = DetectorTarget(m, section, !right);
+      EXPECT_NEAR(other.x, 399 - t.x, 1e-9);
+      EXPECT_NEAR(other.y, t.y, 1e-9);
+      EXPECT_EQ(MirrorPermutation()[k], DetectorTargetPoint(section, !right));
+    }
 }
 
 TEST(LandmarkMappingTest, ArcLengthResampling) {

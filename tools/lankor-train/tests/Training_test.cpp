@@ -352,6 +352,75 @@ TEST(TurnedFaces, PictureMapIsTheInverseOfThePointMapAndHasNoSeams) {
   }
 }
 
+// A textured picture with dark dots on some points of the layout.
+cv::Mat DottedPicture(const Layout& l) {
+  cv::Mat grey(420, 400, CV_8U);
+  for (int y = 0; y < grey.rows; ++y)
+    for (int x = 0; x < grey.cols; ++x) grey.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(120 + (x * 7 + y * 3) % 100);
+  for (int i : {96, 97, 74, 80, 102})
+    cv::circle(grey, cv::Point(cvRound(l[i].x), cvRound(l[i].y)), 3, cv::Scalar(0), -1);
+  return grey;
+}
+
+TEST(TurnedFaces, AnAreaTurnsAsInTheWholePictureAndNothingElseMoves) {
+  const Layout frontal = FrontalLayout();
+  const cv::Mat grey = DottedPicture(frontal);
+  for (double degrees : {20.0, -25.0}) {
+    SCOPED_TRACE(degrees);
+    cv::Mat whole, part;
+    Layout wholePoints{}, partPoints{};
+    TurnFace(grey, frontal, degrees, whole, wholePoints);
+    const cv::Rect area(150, 200, 60, 50);
+    TurnFace(grey, frontal, degrees, part, partPoints, area);
+    ASSERT_EQ(part.size(), grey.size());
+    EXPECT_EQ(cv::norm(part(area), whole(area), cv::NORM_INF), 0.0);
+    cv::Mat rest = part.clone();
+    grey(area).copyTo(rest(area));
+    EXPECT_EQ(cv::norm(rest, grey, cv::NORM_INF), 0.0);
+    // The points turn whole, with or without a picture.
+    const Layout alone = TurnedLayout(frontal, degrees);
+    for (int i = 0; i < kLayoutCount; ++i) {
+      EXPECT_EQ(partPoints[i].x, wholePoints[i].x) << i;
+      EXPECT_EQ(alone[i].x, wholePoints[i].x) << i;
+      EXPECT_EQ(alone[i].y, wholePoints[i].y) << i;
+    }
+  }
+  // An area reaching past the picture is cut to it; one wholly outside leaves the picture as it was.
+  cv::Mat whole, part;
+  Layout points{};
+  TurnFace(grey, frontal, 20.0, whole, points);
+  TurnFace(grey, frontal, 20.0, part, points, cv::Rect(380, 400, 50, 50));
+  const cv::Rect inside(380, 400, 20, 20);
+  EXPECT_EQ(cv::norm(part(inside), whole(inside), cv::NORM_INF), 0.0);
+  TurnFace(grey, frontal, 20.0, part, points, cv::Rect(500, 500, 10, 10));
+  ASSERT_EQ(part.size(), grey.size());
+  EXPECT_EQ(cv::norm(part, grey, cv::NORM_INF), 0.0);
+}
+
+// The detectors learn the image's right side mirrored: a face turned one way, mirrored, must be the
+// mirrored face turned the other way, or the two sides learn different turns.
+TEST(TurnedFaces, MirroredFaceTurnedTheOtherWayIsTheTurnedFaceMirrored) {
+  const Layout frontal = FrontalLayout();
+  const cv::Mat grey = DottedPicture(frontal);
+  cv::Mat mirroredGrey;
+  cv::flip(grey, mirroredGrey, 1);
+  const Layout mirrored = MirrorLayout(frontal, grey.cols);
+  for (double degrees : {15.0, -25.0}) {
+    SCOPED_TRACE(degrees);
+    cv::Mat out, mirroredOut;
+    Layout points{}, mirroredPoints{};
+    TurnFace(grey, frontal, degrees, out, points);
+    TurnFace(mirroredGrey, mirrored, -degrees, mirroredOut, mirroredPoints);
+    const Layout back = MirrorLayout(mirroredPoints, grey.cols);
+    for (int i = 0; i < kLayoutCount; ++i) {
+      EXPECT_NEAR(back[i].x, points[i].x, 1e-6) << i;
+      EXPECT_NEAR(back[i].y, points[i].y, 1e-6) << i;
+    }
+    cv::flip(mirroredOut, mirroredOut, 1);
+    EXPECT_LE(cv::norm(mirroredOut, out, cv::NORM_INF), 1.0);
+  }
+}
+
 // A random symmetric positive definite 12 x 12 matrix and a profile-like row.
 cv::Mat RandomSpd(std::mt19937& rng, double spread) {
   std::normal_distribution<double> g(0.0, spread);
