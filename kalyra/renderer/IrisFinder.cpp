@@ -329,6 +329,24 @@ struct Lights {
     std::nth_element(v.begin(), at, v.end());
     return *at;
   }
+  // Rising quantiles of one set: each is picked from the part above the one before, which the
+  // partition left holding every larger value.
+  template <size_t N>
+  static std::array<double, N> Quantiles(std::vector<double>& v, const double (&q)[N]) {
+    std::array<double, N> out;
+    out.fill(-1.0);
+    if (v.empty()) return out;
+    auto from = v.begin();
+    for (size_t i = 0; i < N; ++i) {
+      const auto at = v.begin() + static_cast<std::ptrdiff_t>(q[i] * static_cast<double>(v.size() - 1));
+      if (at >= from) {
+        std::nth_element(from, at, v.end());
+        from = at + 1;
+      }
+      out[i] = *at;
+    }
+    return out;
+  }
 };
 
 }  // namespace
@@ -371,7 +389,7 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
     for (int yy = std::max(0, static_cast<int>(std::ceil(y - 0.4 * w))); yy <= std::min(l.height - 1, static_cast<int>(y + 0.3 * w)); ++yy)
       for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
         band.push_back(l.At(x, yy));
-    const double dark = Lights::Quantile(band, 0.1), middle = Lights::Quantile(band, 0.5), bright = Lights::Quantile(band, 0.9);
+    const auto [dark, middle, bright] = Lights::Quantiles(band, {0.1, 0.5, 0.9});
     if (middle < kLidsLighterThan * skin) lids = false;
     if (middle < 0 || middle > kGlassesDarkerThan * skin || bright - dark > kGlassesFlatterThan * skin) glasses = false;
     if (!glasses) continue;

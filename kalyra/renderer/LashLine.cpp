@@ -62,23 +62,52 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
   if (!photo || !lid.valid) return result;
   const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
                              static_cast<int>(photo->GetHeight())};
-  const int pw = photoColumns.pw;
+  const int pw = photoColumns.pw, ph = photoColumns.ph;
   const double width = lid.Width();
   std::vector<int> columns;
   for (int x = static_cast<int>(std::ceil(lid.p[0].x + 0.15 * width)); x <= lid.p[0].x + 0.85 * width; ++x)
     if (x >= 0 && x < pw) columns.push_back(x);
   if (columns.size() < 8) return result;
+  const double highest = -0.12 * width;
+  // The search reads each column's lights over and over at a few rows round the lid: they are
+  // worked out once, column by column, with the rows the reads can clamp to.
+  const size_t n = columns.size();
+  std::vector<double> lidAt(n);
+  int top = ph - 1, bottom = 0;
+  for (size_t i = 0; i < n; ++i) {
+    lidAt[i] = lid.At(columns[i]);
+    top = std::min(top, static_cast<int>(std::floor(lidAt[i] + highest)) - 3);
+    bottom = std::max(bottom, static_cast<int>(std::floor(lidAt[i] + 0.08 * width)) + 4);
+  }
+  top = std::clamp(top, 0, ph - 1);
+  bottom = std::clamp(bottom, top, ph - 1);
+  const int rows = bottom - top + 1;
+  std::vector<double> lights(n * static_cast<size_t>(rows));
+  for (size_t i = 0; i < n; ++i)
+    for (int y = top; y <= bottom; ++y) {
+      const BYTE* q = photoColumns.in + (static_cast<size_t>(y) * pw + columns[i]) * 4;
+      lights[i * rows + (y - top)] = 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
+    }
+  // Columns::Light and Edge on the kept lights; rows outside them are read from the photo.
+  auto light = [&](size_t i, double y) {
+    const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, ph - 1), y1 = std::min(y0 + 1, ph - 1);
+    if (y0 < top || y1 > bottom) return photoColumns.Light(columns[i], y);
+    const double t = std::clamp(y - y0, 0.0, 1.0);
+    const double* c = lights.data() + i * rows - top;
+    return c[y0] * (1 - t) + c[y1] * t;
+  };
   auto edge = [&](double shift) {
     double sum = 0;
-    for (int x : columns) {
-      const double e = photoColumns.Edge(x, lid.At(x) + shift);
-      if (e < -1e8) return -1e9;
-      sum += e;
+    for (size_t i = 0; i < n; ++i) {
+      const double y = lidAt[i] + shift;
+      if (y < 2 || y > ph - 3) return -1e9;
+      const double below = 0.5 * (light(i, y + 0.5) + light(i, y + 1.5));
+      const double above = 0.5 * (light(i, y - 0.5) + light(i, y - 1.5));
+      sum += std::clamp(below - above, -40.0, 40.0);
     }
-    return sum / static_cast<double>(columns.size());
+    return sum / static_cast<double>(n);
   };
   double best = -1e9;
-  const double highest = -0.12 * width;
   for (double shift = highest; shift <= 0.08 * width; shift += 0.25) {
     const double e = edge(shift);
     if (e > best) best = e, result.shift = shift;
