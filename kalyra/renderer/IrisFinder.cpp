@@ -20,7 +20,9 @@ constexpr double kEyeWidth = 40.0;
 // Iris radius range as shares of the eye's width (corner to corner). Real irises are about 0.2;
 // the range allows for corners placed too wide or too narrow.
 constexpr double kMinRadius = 0.14, kMaxRadius = 0.27;
-constexpr double kMinRadiusByDistance = 0.065, kMaxRadiusByDistance = 0.115;
+// By the distance between the eyes: hand-marked irises lie between 0.069 and 0.100 of it (10th
+// and 90th percentiles); a larger disc takes in the shade of the lids round a small iris.
+constexpr double kMinRadiusByDistance = 0.065, kMaxRadiusByDistance = 0.10;
 constexpr int kAngles = 48;
 // Grey levels of rim contrast plus darkness below which no disc counts as an iris.
 constexpr double kLeastScore = 8.0;
@@ -33,6 +35,11 @@ constexpr double kLeastSeenShareOfOpening = 0.25;
 // A disc seen that scores less than this times the least seen is faint: an iris in a dim or
 // blurred eye, or the lash line of a closed lid scoring a little more than most.
 constexpr double kClearOverSeen = 1.5;
+// Two irises found lie as far across their eyes as this allows (shares of the eye's width, the
+// left eye's iris this much less far than the right's) or one of them is taken for a dark corner;
+// that eye is searched again this far either side of the other's, and the disc found there taken
+// if it keeps this share of the first one's score.
+constexpr double kAcrossLeftMinusRight = -0.08, kGazeAgreement = 0.25, kSearchBeside = 0.15, kLeastKeptScore = 0.5;
 
 struct Crop {
   int w = 0, h = 0;
@@ -85,7 +92,7 @@ void RemoveHighlights(Crop& c) {
 
 }  // namespace
 
-IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance) {
+IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, IrisSpan span) {
   IrisDisc result;
   if (!g.pixels || g.width <= 1 || g.height <= 1) return result;
   const double ex = eye[4].x - eye[0].x, ey = eye[4].y - eye[0].y;
@@ -202,10 +209,16 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance) {
     const double hi = std::min(rMax, kMaxRadiusByDistance * eyeDistance * c.scale);
     if (lo <= hi) rMin = lo, rMax = hi;
   }
+  // The span across the eye, from its left corner (crop pixels).
+  const double ax = px[0], ay = py[0], dx = px[4] - ax, dy = py[4] - ay, length2 = dx * dx + dy * dy;
+  auto inSpan = [&](double x, double y) {
+    const double t = ((x - ax) * dx + (y - ay) * dy) / length2;
+    return t >= span.from && t <= span.to;
+  };
   double best = -1e9, bestX = 0, bestY = 0, bestR = 0;
   for (int cy = 0; cy < c.h; ++cy)
     for (int cx = 0; cx < c.w; ++cx) {
-      if (!c.inside[static_cast<size_t>(cy) * c.w + cx]) continue;
+      if (!c.inside[static_cast<size_t>(cy) * c.w + cx] || !inSpan(cx, cy)) continue;
       for (double r = rMin; r <= rMax; r += 0.5) {
         const double v = score(cx, cy, r);
         if (v > best) best = v, bestX = cx, bestY = cy, bestR = r;
@@ -220,6 +233,7 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance) {
         if (v > best) best = v, bestX = x0 + dx, bestY = y0 + dy, bestR = r0 + dr;
       }
   if (best < kLeastScore) return result;
+  result.score = best;
   if (best < kLeastSeenScore || best < kLeastSeenShareOfOpening * openingMean) {
     result.hidden = true;
     return result;
@@ -240,7 +254,7 @@ double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]) {
   return std::hypot(rx - lx, ry - ly) / 8.0;
 }
 
-IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance) {
+IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance, IrisSpan span) {
   if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0) return {};
   // Read where they lie (straight BGRA rows), so a photo others only read needs no lock.
   const struct {
@@ -282,6 +296,10 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
   std::uint64_t distanceBits;
   std::memcpy(&distanceBits, &eyeDistance, sizeof distanceBits);
   mix(distanceBits);
+  for (double bound : {span.from, span.to}) {
+    std::memcpy(&distanceBits, &bound, sizeof distanceBits);
+    mix(distanceBits);
+  }
   static std::mutex cacheLock;
   static std::array<std::pair<std::uint64_t, IrisDisc>, 8> cache{};
   static size_t cacheNext = 0;
@@ -290,12 +308,36 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
     for (const auto& [k, disc] : cache)
       if (k == key && k != 0) return disc;
   }
-  IrisDisc d = FindIris(GreyView{grey.data(), w, h, w}, local, eyeDistance);
+  IrisDisc d = FindIris(GreyView{grey.data(), w, h, w}, local, eyeDistance, span);
   if (d.found) d.x += x0, d.y += y0;
   std::lock_guard<std::mutex> hold(cacheLock);
   cache[cacheNext] = {key, d};
   cacheNext = (cacheNext + 1) % cache.size();
   return d;
+}
+
+double AcrossEye(const POINT eye[8], double x, double y) {
+  const double dx = eye[4].x - eye[0].x, dy = eye[4].y - eye[0].y, length2 = dx * dx + dy * dy;
+  return length2 > 0 ? ((x - eye[0].x) * dx + (y - eye[0].y) * dy) / length2 : 0.5;
+}
+
+std::array<IrisDisc, 2> FindIrisPair(const Gdiplus::Bitmap* photo, const POINT leftEye[8], const POINT rightEye[8],
+                                     double eyeDistance) {
+  const POINT* eyes[2] = {leftEye, rightEye};
+  std::array<IrisDisc, 2> pair{FindIrisInPhoto(photo, leftEye, eyeDistance),
+                               FindIrisInPhoto(photo, rightEye, eyeDistance)};
+  if (!pair[0].found || !pair[1].found) return pair;
+  const double across[2] = {AcrossEye(leftEye, pair[0].x, pair[0].y), AcrossEye(rightEye, pair[1].x, pair[1].y)};
+  // The left eye's iris lies a little further left across its eye than the right's does (its
+  // outer corner is the further from the iris), by this share on the hand-marked faces.
+  if (std::fabs(across[0] - across[1] - kAcrossLeftMinusRight) <= kGazeAgreement) return pair;
+  // The weaker disc is the one taken for a corner.
+  const int k = pair[0].score <= pair[1].score ? 0 : 1;
+  const double where = across[1 - k] + (k == 0 ? kAcrossLeftMinusRight : -kAcrossLeftMinusRight);
+  const IrisDisc again =
+      FindIrisInPhoto(photo, eyes[k], eyeDistance, IrisSpan{where - kSearchBeside, where + kSearchBeside});
+  if (again.found && (!again.faint || pair[k].faint) && again.score >= kLeastKeptScore * pair[k].score) pair[k] = again;
+  return pair;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the eye's points on its lids and corners, but the iris can sit anywhere between them (a glance
 // aside, a turned head), so lenses placed from the corners alone miss it.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/core/Geometry.h"
@@ -16,6 +17,13 @@ struct IrisDisc {
   bool faint = false;       // found, but clearer by little than a hidden one
   double x = 0.0, y = 0.0;  // centre, photo pixels
   double radius = 0.0;      // photo pixels
+  double score = 0.0;       // rim contrast plus darkness of the disc found (grey levels)
+};
+
+// Where across the eye the iris's centre is sought: shares of the way from the eye's left corner
+// (0) to its right one (1). The whole opening by default.
+struct IrisSpan {
+  double from = -1e9, to = 1e9;
 };
 
 // A grey picture the finder reads: width x height bytes, rows `stride` bytes apart.
@@ -30,12 +38,23 @@ struct GreyView {
 // 0.065 and 0.115 of that, which varies less from face to face. Not found when the eye has no
 // width, lies off the picture or shows no dark disc with a brighter white around it; hidden when
 // its best disc is too faint for an iris seen.
-IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance = 0.0);
+IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance = 0.0, IrisSpan span = {});
 
 // The same on a 32bpp photo; only the pixels around the eye are read. The last few results are
 // kept by what the search reads (the grey around the eye, the points, the distance), so that
 // searching the same eye of the same photo again costs only that grey copy.
-IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0);
+IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0,
+                         IrisSpan span = {});
+
+// The share of the way from the eye's left corner to its right one at which a point lies.
+double AcrossEye(const POINT eye[8], double x, double y);
+
+// Both eyes' irises, the image's left eye first. Both eyes look the same way, so their irises
+// lie about as far across each eye; where the two found do not (a dark corner of lashes or shade
+// taken for one eye's iris), the eye that loses least of its score is searched again beside where
+// the other's iris lies, and the pair is taken that way when that eye still shows a clear disc.
+std::array<IrisDisc, 2> FindIrisPair(const Gdiplus::Bitmap* photo, const POINT leftEye[8], const POINT rightEye[8],
+                                     double eyeDistance);
 
 // The distance between the middles of the two eyes' eight control points (9..16 and 17..24 of
 // a control point set, passed as the first point of each).

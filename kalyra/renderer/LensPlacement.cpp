@@ -1,6 +1,7 @@
 #include "kalyra/renderer/LensPlacement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -144,8 +145,14 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
   fit.radiusX = fit.radiusY = LensRadius(sliderPosition);
   if (!photo || !eye.points) return fit;
   IrisDisc iris = FindIrisInPhoto(photo, eye.points, eye.eyeDistance);
-  if (iris.found && iris.faint && eye.otherPoints && FindIrisInPhoto(photo, eye.otherPoints, eye.eyeDistance).hidden)
-    iris = IrisDisc{.found = false, .hidden = true};
+  if (eye.otherPoints) {
+    const int self = eye.which == 0 ? 0 : 1;
+    const POINT* left = self == 0 ? eye.points : eye.otherPoints;
+    const POINT* right = self == 0 ? eye.otherPoints : eye.points;
+    const std::array<IrisDisc, 2> pair = FindIrisPair(photo, left, right, eye.eyeDistance);
+    iris = pair[self];
+    if (iris.found && iris.faint && pair[1 - self].hidden) iris = IrisDisc{.found = false, .hidden = true};
+  }
   fit.irisHidden = iris.hidden;
   if (!iris.found) return fit;
   const double ux = eye.box.unitX, uy = eye.box.unitY;

@@ -19,7 +19,8 @@
 //     "EYE X Y R" per eye that was not dropped; makeup-measure score takes them for the irises.
 //   iris-marks score FACES MARKS [located]
 //     Against the marks (dropped ones left out), per eye and in eye distances (IOD, between the
-//     eyelid centroids): the iris centre of the program's finder from the annotated eye points,
+//     eyelid centroids): the iris centre of the program's finder (both eyes searched together, as
+//     the lens placement does) from the annotated eye points,
 //     the default lens centre of the eye template from the same points, and the eyelid centroid;
 //     and the lens radius either way against the marked radius. With "located" the eye points are
 //     the program's own: each face is cut out as a portrait (2 x 2.2 face boxes, the box 300
@@ -359,7 +360,9 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
     if (!scene.ok) continue;
     const double iod = scene.iod;
     const POINT* e = &scene.cp[m.eye == 0 ? 9 : 17];
-    const IrisDisc d = FindIrisInPhoto(scene.photo.get(), e, EyeDistance(&scene.cp[9], &scene.cp[17]));
+    // Both eyes searched together, as the lens placement searches them.
+    const IrisDisc d =
+        FindIrisPair(scene.photo.get(), &scene.cp[9], &scene.cp[17], EyeDistance(&scene.cp[9], &scene.cp[17]))[m.eye];
     found.Add(d.found ? 1 : 0);
     const cv::Point2d truth(scene.scale * m.x + scene.tx, scene.scale * m.y + scene.ty);
     const double r = m.r * scene.scale;
@@ -396,7 +399,7 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
   std::printf("marked radius / IOD %.4f (p10 %.4f, p90 %.4f); / eye width %.4f (p10 %.4f, p90 %.4f)\n",
               markedRadius.Mean(), markedRadius.Quantile(0.1), markedRadius.Quantile(0.9), markedByWidth.Mean(),
               markedByWidth.Quantile(0.1), markedByWidth.Quantile(0.9));
-  std::printf("radius / marked radius       mean   median  p10    p90   (the lens is 0.85 of the found one)\n");
+  std::printf("radius / marked radius       mean   median  p10    p90   (the lens is 0.8 of the found one)\n");
   std::printf("  %-24s %.3f  %.3f  %.3f  %.3f\n", "found iris", finderRadius.Mean(), finderRadius.Quantile(0.5),
               finderRadius.Quantile(0.1), finderRadius.Quantile(0.9));
   std::printf("  %-24s %.3f  %.3f  %.3f  %.3f\n", "default lens (size 100)", lensRadius.Mean(), lensRadius.Quantile(0.5),

@@ -170,3 +170,39 @@ TEST(LensPlacement, ALensStaysBelowTheLashLineThePhotoShows) {
     EXPECT_EQ(onLashes, 0);
   }
 }
+
+// Both eyes look to the image's left, one with a paler iris and the shade of its lashes filling
+// its far corner: alone, that corner is its darkest round shape, but the other eye shows where
+// the eyes look, and the lens sits on the pale iris.
+TEST(LensPlacement, ADarkCornerIsNoIrisWhereTheOtherEyeLooksAside) {
+  const FaceModel face = DefaultFaceModel(2.0);
+  const ControlPointSet& cp = face.controlPoints;
+  const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
+  const int radius = eyeWidth / 5;
+  for (int shaded = 0; shaded < 2; ++shaded) {
+    SCOPED_TRACE(shaded);
+    auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
+    const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::ImageLeft, eyeWidth / 5, radius);
+    const POINT* e = &cp[shaded == 0 ? control::kLeftEye : control::kRightEye];
+    {
+      PackedPixels p;
+      ASSERT_TRUE(ReadPixels(photo.get(), p));
+      for (int y = e[6].y - radius; y <= e[2].y + radius; ++y)
+        for (int x = e[0].x; x <= e[4].x; ++x) {
+          BYTE* q = p.At(x, y);
+          if (q[0] == 50) q[0] = q[1] = q[2] = 115;
+          if (q[0] == 225 && x > e[4].x - eyeWidth / 5) q[0] = q[1] = q[2] = 70;
+        }
+      ASSERT_TRUE(WritePixels(photo.get(), p));
+    }
+    ASSERT_GT(std::fabs(FindIrisInPhoto(photo.get(), e, EyeDistance(&cp[control::kLeftEye], &cp[control::kRightEye])).x -
+                        iris[shaded].x),
+              radius)
+        << "the corner is the eye's darkest disc alone";
+    for (int which = 0; which < 2; ++which) {
+      const LensFit fit = LensOnIris(photo.get(), LensEyeOf(cp, which), kNewPhotoLensOffset[which], 100);
+      ASSERT_TRUE(fit.onIris) << which;
+      EXPECT_LT(std::hypot(fit.iris.x - iris[which].x, fit.iris.y - iris[which].y), radius / 3.0) << which;
+    }
+  }
+}
