@@ -190,46 +190,96 @@ SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, 
   return SampleColourModel(pixels);
 }
 
-// Inside the face only the stroke's hair is kept (a fringe over the forehead): pixels whose colour
-// is near that of what the stroke covers outside the face and nearer to it than to the face's own
-// skin; the rest of the face is cleared (ClearAlphaInRegion). Over the box only (the mask is clear
-// outside it); true when something is still painted.
-bool ClearFaceButHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box, Gdiplus::Bitmap* source) {
+// How far beyond the face (a share of its half width or height) the hair that frames it lies: the
+// colours there, with the hair painted before, are the hair's.
+constexpr double kHairBand = 0.25;
+
+// A stroke keeps only the hair it covers. Outside the face, colours nearer the face's own skin
+// than the hair framing the face (a bald scalp) are cleared; inside it only hair hanging over it
+// (a fringe) stays. Over the box only (the mask
+// is clear outside it); true when something is still painted.
+bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box, Gdiplus::Bitmap* source,
+                    Gdiplus::Bitmap* painted) {
   if (!face) return false;
   LockedPixels m(mask), src(source);
   if (!m.ok() || !src.ok() || src.width != m.width || src.height != m.height) return false;
+  std::unique_ptr<LockedPixels> before;
+  if (painted) {
+    before = std::make_unique<LockedPixels>(painted);
+    if (!before->ok() || before->width != m.width || before->height != m.height) before.reset();
+  }
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
   const std::vector<uint8_t> inside = RegionInsideMask(face, -box.x0, -box.y0, bw, bh);
   auto in = [&](int x, int y) { return inside[static_cast<size_t>(y - box.y0) * bw + (x - box.x0)] != 0; };
-  const SkinModel hair = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
+
+  // The face's skin: the face area not under the stroke.
+  const std::vector<uint8_t> whole = RegionInsideMask(face, 0, 0, m.width, m.height);
   SkinModel skin;
-  if (hair.valid) {
-    // The face's skin: the face area not under the stroke.
-    const std::vector<uint8_t> whole = RegionInsideMask(face, 0, 0, m.width, m.height);
+  int fx0 = m.width, fy0 = m.height, fx1 = -1, fy1 = -1;
+  {
     std::vector<const unsigned char*> pixels;
     size_t count = 0;
-    for (uint8_t v : whole) count += v;
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x)
+        if (whole[static_cast<size_t>(y) * m.width + x]) {
+          ++count;
+          fx0 = std::min(fx0, x), fx1 = std::max(fx1, x), fy0 = std::min(fy0, y), fy1 = std::max(fy1, y);
+        }
     const size_t step = std::max<size_t>(1, count / kModelSamples);
     size_t k = 0;
-    for (int y = 0; y < m.height; ++y)
-      for (int x = 0; x < m.width; ++x) {
+    for (int y = fy0; y <= fy1; ++y)
+      for (int x = fx0; x <= fx1; ++x) {
         if (!whole[static_cast<size_t>(y) * m.width + x] || k++ % step != 0) continue;
         if (m.At(x, y)[kA] != 0 && x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) continue;
         pixels.push_back(src.At(x, y));
       }
     skin = SampleColourModel(pixels);
   }
+  // Reach beyond the face, in its half sizes: 1 on the face's bounding ellipse.
+  const double cx = (fx0 + fx1) / 2.0, cy = (fy0 + fy1) / 2.0;
+  const double ax = std::max(1.0, (fx1 - fx0) / 2.0), ay = std::max(1.0, (fy1 - fy0) / 2.0);
+  auto reach = [&](int x, int y) { return std::hypot((x - cx) / ax, (y - cy) / ay); };
+  auto skinLike = [&](const BYTE* p) { return skin.valid && ColourDistance(skin, p) <= kSkinApart; };
+
+  // The hair: what was painted before and what the stroke covers just beyond the face, skin left
+  // out.
+  std::vector<const unsigned char*> framing;
+  if (before)
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x)
+        if (before->At(x, y)[kA] != 0) framing.push_back(src.At(x, y));
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x)
+      if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)) && reach(x, y) <= 1.0 + kHairBand)
+        framing.push_back(src.At(x, y));
+  if (framing.size() > kModelSamples) {
+    const size_t step = (framing.size() + kModelSamples - 1) / kModelSamples;
+    size_t n = 0;
+    for (size_t i = 0; i < framing.size(); i += step) framing[n++] = framing[i];
+    framing.resize(n);
+  }
+  // The framing hair tells the scalp and forehead skin apart; a fringe inside the face is told by
+  // the colours the stroke covers outside it.
+  const SkinModel hair = SampleColourModel(framing);
+  const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
+
   bool any = false;
   for (int y = box.y0; y < box.y1; ++y) {
     BYTE* row = m.At(0, y);
     const BYTE* sr = src.At(0, y);
     for (int x = box.x0; x < box.x1; ++x) {
       BYTE& a = row[4 * x + kA];
-      if (a != 0 && in(x, y)) {
-        const double d = ColourDistance(hair, sr + 4 * x), fromSkin = ColourDistance(skin, sr + 4 * x);
-        const bool fringe = hair.valid && skin.valid && d < kHairNear && fromSkin > kSkinApart && d < fromSkin;
-        if (!fringe) a = 0;
+      if (a == 0) continue;
+      const BYTE* p = sr + 4 * x;
+      const double fromSkin = ColourDistance(skin, p);
+      bool keep;
+      if (in(x, y)) {
+        const double d = ColourDistance(covered, p);
+        keep = covered.valid && skin.valid && d < kHairNear && fromSkin > kSkinApart && d < fromSkin;
+      } else {
+        keep = !skin.valid || (hair.valid ? ColourDistance(hair, p) < fromSkin : fromSkin > kSkinApart);
       }
+      if (!keep) a = 0;
       any = any || a != 0;
     }
   }
@@ -493,10 +543,11 @@ bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, co
 
 namespace painting {
 
-bool KeepHairInFace(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source) {
+bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source,
+                      Gdiplus::Bitmap* paintedMask) {
   if (!strokeMask) return false;
   const Box whole{0, 0, static_cast<int>(strokeMask->GetWidth()), static_cast<int>(strokeMask->GetHeight())};
-  return ClearFaceButHair(strokeMask, faceRegion, whole, source);
+  return KeepStrokeHair(strokeMask, faceRegion, whole, source, paintedMask);
 }
 
 void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source) {
@@ -512,7 +563,7 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, Gdiplus::Regio
   Box diff;
   if (!mask || !WriteStrokeMask(workPhoto, s.strokeCanvas.get(), mask, diff)) return 0;
   CopyPixels(s.basePhoto.get(), workPhoto);
-  if (diff.Empty() || !ClearFaceButHair(mask, faceRegion, diff, s.sourceImage.get())) return 0;
+  if (diff.Empty() || !KeepStrokeHair(mask, faceRegion, diff, s.sourceImage.get(), s.paintedMask.get())) return 0;
 
   Gdiplus::Bitmap* tinted = Reused(s.tintedLayer, workPhoto);
   Gdiplus::Bitmap* layerCopy = tinted ? Reused(s.layerCopy, workPhoto) : nullptr;

@@ -102,11 +102,12 @@ int EraseHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius
 // The whole hair mask re-dyed; true when the layers were rebuilt (an empty mask resets the set).
 bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]);
 // The hair steps, each over whole bitmaps of the photo's size (the stroke operations do the same
-// over the stroke's box). Inside the face region a stroke mask keeps only the hair it covers (a
-// fringe): colours near those it covers outside the face and well apart from the face's skin;
-// true when anything stays painted. A blurred mask keeps its alpha where the source's colour is
-// near the colours under the painted mask and no nearer to those of the rim the blur spread onto.
-bool KeepHairInFace(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source);
+// over the stroke's box). A stroke mask keeps only the hair it covers: outside the face region not
+// the colours nearer the face's skin than the hair framing the face or painted before (a bald
+// scalp); inside it only hair hanging over it (a fringe); true when anything stays painted. A
+// blurred mask keeps its alpha where the source's colour is near the colours under the painted mask and no nearer to those of the rim the blur spread onto.
+bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source,
+                      Gdiplus::Bitmap* paintedMask);
 void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source);
 
 // Copies of a painted set's bitmaps that a stroke operation works on: it moves into the set what

@@ -48,7 +48,7 @@ int Add(PaintedLayerSet& s, Owned& work, Gdiplus::Region* face, int radius, cons
   int changed = 0;
   ReplaceBitmap(s.blurredMask, StrokeMask(work.get(), s.strokeCanvas.get(), changed));
   ReplaceBitmap(work, CloneWholeBitmap(s.basePhoto));
-  if (!changed || !KeepHairInFace(s.blurredMask.get(), face, s.sourceImage.get())) return 0;
+  if (!changed || !KeepHairOfStroke(s.blurredMask.get(), face, s.sourceImage.get(), s.paintedMask.get())) return 0;
   StrokeLayers made;
   MaskBox box;
   if (!BinariseAndBound(s.blurredMask.get(), box)) return 0;
@@ -186,3 +186,30 @@ TEST(HairStrokesTest, DyeFollowsTheHairNotTheBrush) {
 }
 
 }  // namespace
+
+// A stroke across a bald crown leaves the scalp (the face's own skin, above the face region)
+// undyed while the hair at the sides it also crosses is dyed.
+TEST(HairStrokesTest, BaldScalpUnderAStrokeStaysUndyed) {
+  constexpr int w = 60, h = 40;
+  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int grain = (x * 7 + y * 13) % 11 - 5;
+      const bool hair = y < 20 && (x < 12 || x >= 48);
+      const Px hairPx{60 + grain, 75 + grain, 95 + 2 * grain, 255};
+      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+      SetPixelAt(photo.get(), x, y, hair ? hairPx : skinPx);
+    }
+  PaintedLayerSet set;
+  Gdiplus::Bitmap* work = photo.get();
+  PreparePaintedLayerSet(set, work);
+  Paint(work, 0, 2, w, 18);
+  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+  const int rgb[3] = {200, 40, 30};
+  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  for (const int x : {5, 54}) EXPECT_GT(PixelAt(set.layer.get(), x, 10)[3], 150) << x;  // hair at the sides
+  for (const int x : {20, 30, 40}) EXPECT_LT(PixelAt(set.layer.get(), x, 10)[3], 30) << x;  // the scalp
+  ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
+  EXPECT_LT(PixelAt(set.layer.get(), 30, 10)[3], 30);
+  EXPECT_GT(PixelAt(set.layer.get(), 5, 10)[3], 150);
+}
