@@ -195,7 +195,8 @@ SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, 
 constexpr double kHairBand = 0.25;
 
 // A stroke keeps only the hair it covers. Outside the face, colours nearer the face's own skin
-// than the hair framing the face (a bald scalp) are cleared; inside it only hair hanging over it
+// than the hair framing the face (a bald scalp) are cleared, unless the stroke covers nothing
+// else; inside it only hair hanging over it
 // (a fringe) stays. Over the box only (the mask
 // is clear outside it); true when something is still painted.
 bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box, Gdiplus::Bitmap* source,
@@ -242,16 +243,17 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   auto skinLike = [&](const BYTE* p) { return skin.valid && ColourDistance(skin, p) <= kSkinApart; };
 
   // The hair: what was painted before and what the stroke covers just beyond the face, skin left
-  // out.
-  std::vector<const unsigned char*> framing;
+  // out; failing that, whatever else it covers that is not skin.
+  std::vector<const unsigned char*> framing, beyond;
   if (before)
     for (int y = 0; y < m.height; ++y)
       for (int x = 0; x < m.width; ++x)
         if (before->At(x, y)[kA] != 0) framing.push_back(src.At(x, y));
   for (int y = box.y0; y < box.y1; ++y)
     for (int x = box.x0; x < box.x1; ++x)
-      if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)) && reach(x, y) <= 1.0 + kHairBand)
-        framing.push_back(src.At(x, y));
+      if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)))
+        (reach(x, y) <= 1.0 + kHairBand ? framing : beyond).push_back(src.At(x, y));
+  if (framing.size() < 20) framing.insert(framing.end(), beyond.begin(), beyond.end());
   if (framing.size() > kModelSamples) {
     const size_t step = (framing.size() + kModelSamples - 1) / kModelSamples;
     size_t n = 0;
@@ -277,7 +279,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         const double d = ColourDistance(covered, p);
         keep = covered.valid && skin.valid && d < kHairNear && fromSkin > kSkinApart && d < fromSkin;
       } else {
-        keep = !skin.valid || (hair.valid ? ColourDistance(hair, p) < fromSkin : fromSkin > kSkinApart);
+        // A stroke over nothing but skin colours cannot tell hair from skin: it keeps them.
+        keep = !skin.valid || !hair.valid || ColourDistance(hair, p) < fromSkin;
       }
       if (!keep) a = 0;
       any = any || a != 0;
@@ -447,8 +450,11 @@ __attribute__((target("avx512f"))) void DyeAvx512(const DyeTables& t, const BYTE
 }
 #endif
 
-// Dye in place: each target gets the source tinted to the colour (TintBitmapToColor) with the
-// mask's alpha.
+// Tones below this luminance are lifted before they are dyed, black by this many levels.
+constexpr double kDarkHairTones = 128.0, kDarkHairLift = 28.0;
+
+// Dye in place: each target gets the source tinted to the colour (TintBitmapToColor, dark tones
+// lifted so that dark hair shows the colour) with the mask's alpha.
 bool DyeInto(Gdiplus::Bitmap* source, Gdiplus::Bitmap* mask, std::initializer_list<Gdiplus::Bitmap*> targets,
              const int rgb[3]) {
   std::unique_ptr<Gdiplus::Bitmap> greyTinted;
@@ -467,10 +473,14 @@ bool DyeInto(Gdiplus::Bitmap* source, Gdiplus::Bitmap* mask, std::initializer_li
   params.saturation = 50;
   filter.CalculateTables(&params);
   DyeTables tables{params.lumRed, params.lumGreen, params.lumBlue, {}};
-  for (int lum = 0; lum < 256; ++lum)
-    tables.packed[lum] = static_cast<uint32_t>(static_cast<BYTE>(params.finalBlue[lum])) |
-                         static_cast<uint32_t>(static_cast<BYTE>(params.finalGreen[lum])) << 8 |
-                         static_cast<uint32_t>(static_cast<BYTE>(params.finalRed[lum])) << 16;
+  for (int lum = 0; lum < 256; ++lum) {
+    // Dye shows on dark hair only as a sheen: dark tones take the colour of slightly lighter ones.
+    const double shade = std::max(0.0, 1.0 - lum / kDarkHairTones);
+    const int l = std::min(255, lum + static_cast<int>(std::lround(kDarkHairLift * shade * shade)));
+    tables.packed[lum] = static_cast<uint32_t>(static_cast<BYTE>(params.finalBlue[l])) |
+                         static_cast<uint32_t>(static_cast<BYTE>(params.finalGreen[l])) << 8 |
+                         static_cast<uint32_t>(static_cast<BYTE>(params.finalRed[l])) << 16;
+  }
 
   LockedPixels s(greyTinted ? greyTinted.get() : source), m(mask);
   if (!s.ok() || !m.ok()) return false;
@@ -548,6 +558,14 @@ bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, 
   if (!strokeMask) return false;
   const Box whole{0, 0, static_cast<int>(strokeMask->GetWidth()), static_cast<int>(strokeMask->GetHeight())};
   return KeepStrokeHair(strokeMask, faceRegion, whole, source, paintedMask);
+}
+
+Gdiplus::Bitmap* DyeHair(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]) {
+  if (!source || !SameSize(source, blurredMask)) return nullptr;
+  auto out = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(source->GetWidth()),
+                                               static_cast<INT>(source->GetHeight()), PixelFormat32bppARGB);
+  if (!SameSize(out.get(), source) || !DyeInto(source, blurredMask, {out.get()}, rgb)) return nullptr;
+  return out.release();
 }
 
 void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source) {

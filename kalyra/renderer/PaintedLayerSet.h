@@ -109,6 +109,8 @@ bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, c
 bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source,
                       Gdiplus::Bitmap* paintedMask);
 void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source);
+// Dye for hair: as Dye, with dark tones lifted a little so that dark hair shows the colour.
+Gdiplus::Bitmap* DyeHair(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]);
 
 // Copies of a painted set's bitmaps that a stroke operation works on: it moves into the set what
 // it stores there, and the rest is freed with the record. A missing bitmap is null.

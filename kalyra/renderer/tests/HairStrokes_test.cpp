@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,7 +38,7 @@ bool Recolor(PaintedLayerSet& s, Owned& work, int radius, const int rgb[3]) {
   }
   made.blurredMask.reset(BlurredBlock(working.get(), box, radius));
   FollowPaintedHair(made.blurredMask.get(), s.paintedMask.get(), s.sourceImage.get());
-  made.tintedLayer.reset(Dye(s.sourceImage.get(), made.blurredMask.get(), rgb));
+  made.tintedLayer.reset(DyeHair(s.sourceImage.get(), made.blurredMask.get(), rgb));
   made.layer.reset(CloneWholeBitmap(made.tintedLayer));
   StrokeBuffers keep;
   Store(s, std::move(made), keep);
@@ -55,7 +56,7 @@ int Add(PaintedLayerSet& s, Owned& work, Gdiplus::Region* face, int radius, cons
   made.paintedMask.reset(UnionMask(s.blurredMask.get(), s.paintedMask.get()));
   made.blurredMask.reset(BlurredBlock(s.blurredMask.get(), box, radius));
   FollowPaintedHair(made.blurredMask.get(), made.paintedMask.get(), s.sourceImage.get());
-  made.tintedLayer.reset(Dye(s.sourceImage.get(), made.blurredMask.get(), rgb));
+  made.tintedLayer.reset(DyeHair(s.sourceImage.get(), made.blurredMask.get(), rgb));
   made.layer.reset(AlphaOverComposite(made.tintedLayer.get(), s.layer.get()));
   if (!made.Complete()) return 0;
   StrokeBuffers keep;
@@ -212,4 +213,34 @@ TEST(HairStrokesTest, BaldScalpUnderAStrokeStaysUndyed) {
   ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
   EXPECT_LT(PixelAt(set.layer.get(), 30, 10)[3], 30);
   EXPECT_GT(PixelAt(set.layer.get(), 5, 10)[3], 150);
+}
+
+// Dark hair shows the dye: a red stroke over near-black hair moves its colour visibly (the plain
+// tint of so dark a tone stays within a few levels of black), and a re-dye does the same.
+TEST(HairStrokesTest, DarkHairShowsTheDye) {
+  constexpr int w = 40, h = 40;
+  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int grain = (x * 7 + y * 13) % 7 - 3;
+      SetPixelAt(photo.get(), x, y, y < 20 ? Px{28 + grain, 27 + grain, 30 + grain, 255}
+                                           : Px{120 + grain, 150 + grain, 200 + grain, 255});
+    }
+  PaintedLayerSet set;
+  Gdiplus::Bitmap* work = photo.get();
+  PreparePaintedLayerSet(set, work);
+  Paint(work, 0, 0, w, 18);
+  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+  const int rgb[3] = {200, 40, 30};
+  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  auto shift = [&](int x, int y) {
+    const auto d = PixelAt(set.layer.get(), x, y), s = PixelAt(set.sourceImage.get(), x, y);
+    EXPECT_GT(d[3], 200);
+    double sum = 0;
+    for (int c = 0; c < 3; ++c) sum += (d[c] - s[c]) * (d[c] - s[c]);
+    return std::sqrt(sum);
+  };
+  EXPECT_GT(shift(20, 8), 36.0);
+  ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
+  EXPECT_GT(shift(10, 10), 36.0);
 }
