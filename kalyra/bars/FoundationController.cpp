@@ -44,6 +44,9 @@ void FoundationController::BuildFoundationLayer(int level) {
   // Only on skin: not on the hair, a cap or the background inside the face outline.
   ConfineLayerToSkin(doc->foundationLayer, doc->foundationOrigin.x, doc->foundationOrigin.y, doc->workPhoto.get(),
                      SampleSkinModel(doc->workPhoto.get(), doc->controlPoints), kSkinEdgeSoftening);
+  // A light foundation over darker skin would lift it to a flat, greyish mask.
+  KeepLayerSkinDepth(doc->foundationLayer, doc->foundationOrigin.x, doc->foundationOrigin.y, doc->workPhoto.get(),
+                     kSkinEdgeSoftening, DepthHue::SkinFirmly);
 }
 
 void FoundationController::BuildPowderAreaRegion(int area) {

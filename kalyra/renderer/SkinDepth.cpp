@@ -208,11 +208,12 @@ void DarkenOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, DepthHue hue) {
       const float most = static_cast<float>(LightestOverSkin(skinLuma));
       if (l <= most) continue;
       const float scale = most / l;
+      const float own = hue == DepthHue::Own ? 1.0f : hue == DepthHue::Skin ? scale : std::max(0.0f, 3 * scale - 2);
       for (int c = 0; c < 3; ++c) {
         // Each channel as a share of the luma, taken towards the skin's by as much as the colour
         // is darkened when the hue follows the skin.
         float share = q[c] / l;
-        if (hue == DepthHue::Skin) share = s[c] / skinLuma + scale * (share - s[c] / skinLuma);
+        if (hue != DepthHue::Own) share = s[c] / skinLuma + own * (share - s[c] / skinLuma);
         q[c] = static_cast<BYTE>(std::clamp(share * most + 0.5f, 0.0f, 255.0f));
       }
     }

@@ -13,8 +13,10 @@ struct MakeupLayer;
 double LightestOverSkin(double skinBrightness);
 
 // What the colour of a darkened pixel keeps: its own hue (eye shadow, whose colour is the point),
-// or, as far as it was darkened, the hue of the skin under it (powder, meant to match the skin).
-enum class DepthHue { Own, Skin };
+// or, as far as it was darkened, the hue of the skin under it (powder, meant to match the skin),
+// or that three times as fast (foundation: over the whole face a trace of a far lighter colour's
+// hue is a tinted mask).
+enum class DepthHue { Own, Skin, SkinFirmly };
 
 // Darkens each pixel of a layer placed at (left, top) on the photo whose luma is above what
 // LightestOverSkin allows for the photo under it, its colour averaged over `reach` pixels (0: the

@@ -188,6 +188,48 @@ TEST_F(PowderDepthTest, PowderKeepsTheDepthOfDarkSkinAndFallsOffSoftly) {
   }
 }
 
+// Foundation of any colour, at full strength: on dark skin the strongest pixel laid on lifts the
+// skin no more than a lighter shade of it would, and keeps most of its colourfulness (no grey
+// mask); on light skin the chosen colour stays.
+TEST_F(PowderDepthTest, FoundationKeepsTheDepthAndHueOfDarkSkin) {
+  struct Case {
+    const char* name;
+    Px skin;
+    COLORREF colour;
+  };
+  const Px dark{45, 65, 105, 255}, light{170, 195, 235, 255};
+  const Case cases[] = {{"beige on dark skin", dark, RGB(236, 205, 180)},
+                        {"pink on dark skin", dark, RGB(201, 157, 188)},
+                        {"white on dark skin", dark, RGB(255, 255, 255)},
+                        {"beige on light skin", light, RGB(236, 205, 180)}};
+  auto saturation = [](const double* c) {
+    const double top = std::max({c[0], c[1], c[2]});
+    return (top - std::min({c[0], c[1], c[2]})) / top;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Photo(c.skin);
+    MakeupLayer& layer = view.foundationLayer;
+    layer.colors[0] = c.colour;
+    bar.foundation.BuildFoundationRegion();
+    bar.foundation.BuildFoundationLayer(1);
+    ASSERT_NE(layer.image, nullptr);
+    const std::vector<Px> pixels = AllPixels(layer.image.get());
+    const Px& p = *std::max_element(pixels.begin(), pixels.end(), [](const Px& a, const Px& b) { return a[3] < b[3]; });
+    ASSERT_GT(p[3], 100);
+    const double a = p[3] / 255.0;
+    double laid[3], skin[3];
+    for (int k = 0; k < 3; ++k) skin[k] = c.skin[k], laid[k] = (1 - a) * c.skin[k] + a * p[k];
+    const double lift = 0.114 * laid[0] + 0.587 * laid[1] + 0.299 * laid[2] - LumaOf(c.skin);
+    if (c.skin == light) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], (Px{GetBValue(c.colour), GetGValue(c.colour), GetRValue(c.colour)})[k], 3);
+      continue;
+    }
+    EXPECT_LE(lift, a * (LightestOverSkin(LumaOf(c.skin)) - LumaOf(c.skin)) + 1);
+    EXPECT_GE(saturation(laid), 0.8 * saturation(skin));
+  }
+}
+
 // Blush on a cheek of even skin, at full strength: a saturated single colour on light skin is a
 // flush (each pixel at most a little more than kMostBlushDifference from the skin once laid on),
 // still plainly visible; a pale gradient on dark skin lifts it no more than a lighter shade of
