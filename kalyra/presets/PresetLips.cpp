@@ -110,6 +110,8 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
       GaussianBlurBitmap(mask.get(), 5.0, 5.0);
       MultiplyAlphaByMask(mask.get(), piece.get());
       KeepTeethUncoloured(piece.get(), image, r, K->region.get());
+      // As the lips panel's colour: on the lips, not on a moustache or skin the outline takes in.
+      KeepColourOnLipPixels(piece.get(), image, r, C.region.get(), 0);
       ReplaceBitmap(K->image, piece.release());
       ReplaceBitmap(K->sourceImage, CloneWholeBitmap(K->image));
     }

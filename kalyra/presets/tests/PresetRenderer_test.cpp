@@ -922,16 +922,13 @@ TEST_F(PresetRendering, LipLinerUsesTheLipColourRecordsColour) {
 }
 
 // Lips located too high, their upper line on a moustache: the liner stays on the lips' edge.
-TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
-  WritePreset(14, {Component(5, L"0", 100, 10, 200, 30)});
-  BitmapPtr grey = Photo();
-  const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);  // the frame keeps photo points
-  // Red lips below the corners' line (half an ellipse through the corners, reaching 2 pixels
-  // below the outline), a grey-brown moustache above it, skin elsewhere.
+// The default face's photo with red lips below the corners' line (half an ellipse through the
+// corners, reaching 2 pixels below the outline), a grey-brown moustache above it, skin elsewhere.
+BitmapPtr MoustachePhoto(const std::vector<POINT>& at, Gdiplus::Bitmap* like) {
   const int corners = (at[0].y + at[4].y) / 2;
   const double cx = (at[0].x + at[4].x) / 2.0, rx = (at[4].x - at[0].x) / 2.0, ry = at[6].y + 2 - corners;
   PackedPixels p;
-  ReadPixels(grey.get(), p);
+  ReadPixels(like, p);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const bool across = x > at[0].x - 10 && x < at[4].x + 10;
@@ -942,7 +939,14 @@ TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
                                                   : std::array<BYTE, 3>{150, 175, 215};
       std::copy(bgr.begin(), bgr.end(), p.At(x, y));
     }
-  BitmapPtr photo(NewBitmapFromPixels(p));
+  return BitmapPtr(NewBitmapFromPixels(p));
+}
+
+TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
+  WritePreset(14, {Component(5, L"0", 100, 10, 200, 30)});
+  BitmapPtr grey = Photo();
+  const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);  // the frame keeps photo points
+  BitmapPtr photo = MoustachePhoto(at, grey.get());
   delete panel.RenderPresetWith(inputs, photo.get(), 14, {1.0, 0, 0}, 1);
   const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
   ASSERT_NE(line->image, nullptr);
@@ -951,6 +955,30 @@ TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
   auto alpha = [&](POINT q) { return static_cast<int>(drawn.At(q.x - line->rect.left, q.y - line->rect.top)[3]); };
   EXPECT_LT(alpha(POINT{at[2].x, at[2].y + 2}), 8) << "on the moustache";
   EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 2}), 100) << "on the lips' lower edge";
+}
+
+// The lip colour of every texture, with the closed and the open mouth's outline, as the lips
+// panel's: on the lips, not on a moustache the located outline takes in.
+TEST_F(PresetRendering, LipColourStaysOffAMoustacheAboveTheLips) {
+  BitmapPtr grey = Photo();
+  const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);
+  BitmapPtr photo = MoustachePhoto(at, grey.get());
+  for (int shape : {0, 1})
+    for (const wchar_t* texture : {L"0", L"1", L"2"}) {
+      SCOPED_TRACE(::testing::Message() << "shape " << shape << " texture " << static_cast<char>(texture[0]));
+      inputs.settings.lipShapeMode = shape;
+      WritePreset(17, {Component(4, texture, 100, 200, 30, 120)});
+      BitmapPtr copy(CloneWholeBitmap(photo.get()));
+      delete panel.RenderPresetWith(inputs, copy.get(), 17, {1.0, 0, 0}, 1);
+      const MakeupLayer* colour = panel.presetLayers.Record(shape ? PresetSlot::LipRing : PresetSlot::LipColor, 17);
+      ASSERT_NE(colour->image, nullptr);
+      PackedPixels drawn;
+      ASSERT_TRUE(ReadPixels(colour->image.get(), drawn));
+      auto alpha = [&](POINT q) { return static_cast<int>(drawn.At(q.x - colour->rect.left, q.y - colour->rect.top)[3]); };
+      const int middle = (at[2].y + (at[0].y + at[4].y) / 2) / 2;
+      EXPECT_LT(alpha(POINT{at[2].x, middle}), 10) << "on the moustache";
+      EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 3}), 100) << "on the lower lip";
+    }
 }
 
 }  // namespace
