@@ -377,10 +377,24 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   if (!ReadPixels(piece, layer)) return;
   const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
   int left = w, right = -1, top = h, bottom = -1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (inside[static_cast<size_t>(y) * w + x])
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+  // The area is small in the piece: each row's first and last inside pixels are searched for
+  // eight at a time.
+  auto clear8 = [](const uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v == 0;
+  };
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = inside.data() + static_cast<size_t>(y) * w;
+    int x = 0;
+    while (x + 8 <= w && clear8(row + x)) x += 8;
+    while (x < w && !row[x]) ++x;
+    if (x == w) continue;
+    int end = w;
+    while (end - 8 > x && clear8(row + end - 8)) end -= 8;
+    while (!row[end - 1]) --end;
+    left = std::min(left, x), right = std::max(right, end - 1), top = std::min(top, y), bottom = y;
+  }
   if (bottom < 0) return;
   // The skin: a ring around the lip area a third of the lips' height wide. Only the lips, the ring
   // and what a line grown from them reaches are looked at; the piece keeps no colour beyond.
@@ -390,23 +404,27 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   const PhotoUnder under(photo, rect.left + x0, rect.top + y0, x1 - x0, y1 - y0);
   if (!under.ok()) return;
   auto index = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
+  // The planes below cover only what is looked at, with two clear pixels round it for the mean.
+  const int bx = x0 - 2, by = y0 - 2, bw = x1 - x0 + 4, bh = y1 - y0 + 4;
+  auto cell = [bx, by, bw](int x, int y) { return static_cast<size_t>(y - by) * bw + (x - bx); };
+  const size_t cells = static_cast<size_t>(bw) * bh;
   auto redness = [](const BYTE* c) {
     const int hi = std::max({c[0], c[1], c[2]});
     return hi == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / hi;
   };
   // The ring (rows, then columns).
-  std::vector<uint8_t> rows(inside.size(), 0), near(inside.size(), 0);
+  std::vector<uint8_t> rows(cells, 0), near(cells, 0);
   for (int y = y0; y < y1; ++y)
     for (int x = x0, last = x0 - 1 - reach; x < x1 + reach; ++x) {
       if (x < x1 && inside[index(x, y)]) last = x;
       const int at = x - reach;
-      if (at >= x0 && at < x1 && last >= at - reach) rows[index(at, y)] = 1;
+      if (at >= x0 && at < x1 && last >= at - reach) rows[cell(at, y)] = 1;
     }
   for (int x = x0; x < x1; ++x)
     for (int y = y0, last = y0 - 1 - reach; y < y1 + reach; ++y) {
-      if (y < y1 && rows[index(x, y)]) last = y;
+      if (y < y1 && rows[cell(x, y)]) last = y;
       const int at = y - reach;
-      if (at >= y0 && at < y1 && last >= at - reach) near[index(x, at)] = 1;
+      if (at >= y0 && at < y1 && last >= at - reach) near[cell(x, at)] = 1;
     }
   // The upper and the lower lip are told from the skin each by its own colour (a lower lip in the
   // light is often far paler than the upper one): a pixel belongs to the upper one above the
@@ -426,7 +444,7 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   std::vector<double> lipReds[2], skinReds;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      if (!near[index(x, y)]) continue;
+      if (!near[cell(x, y)]) continue;
       const BYTE* c = under.At(x + rect.left, y + rect.top);
       if (!c) continue;
       (inside[index(x, y)] ? lipReds[lower(x, y)] : skinReds).push_back(redness(c));
@@ -463,14 +481,14 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     if (own < 0) from[k] = bothFrom, to[k] = bothTo;
   }
   if (!confined[0] && !confined[1]) return;
-  std::vector<float> likeness(inside.size(), 0.0f);
+  std::vector<float> likeness(cells, 0.0f);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const int k = lower(x, y);
       if (!confined[k]) {
-        likeness[index(x, y)] = 1.0f;
+        likeness[cell(x, y)] = 1.0f;
       } else if (const BYTE* c = under.At(x + rect.left, y + rect.top)) {
-        likeness[index(x, y)] = static_cast<float>(std::clamp((redness(c) - from[k]) / (to[k] - from[k]), 0.0, 1.0));
+        likeness[cell(x, y)] = static_cast<float>(std::clamp((redness(c) - from[k]) / (to[k] - from[k]), 0.0, 1.0));
       }
     }
   // The largest likeness within grow pixels (rows, then columns): a line on the lip's edge keeps
@@ -480,28 +498,35 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         float m = 0;
-        for (int sx = std::max(x0, x - grow); sx <= std::min(x1 - 1, x + grow); ++sx) m = std::max(m, likeness[index(sx, y)]);
-        rowMax[index(x, y)] = m;
+        for (int sx = std::max(x0, x - grow); sx <= std::min(x1 - 1, x + grow); ++sx) m = std::max(m, likeness[cell(sx, y)]);
+        rowMax[cell(x, y)] = m;
       }
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         float m = 0;
-        for (int sy = std::max(y0, y - grow); sy <= std::min(y1 - 1, y + grow); ++sy) m = std::max(m, rowMax[index(x, sy)]);
-        likeness[index(x, y)] = m;
+        for (int sy = std::max(y0, y - grow); sy <= std::min(y1 - 1, y + grow); ++sy) m = std::max(m, rowMax[cell(x, sy)]);
+        likeness[cell(x, y)] = m;
       }
   }
-  // A 3 x 3 mean: single pixels neither keep nor lose the colour alone.
-  for (int y = 0; y < h; ++y)
+  // A 3 x 3 mean of the neighbours within the piece: single pixels neither keep nor lose the
+  // colour alone. Beyond the looked-at box (and a pixel round it) nothing keeps colour.
+  for (int y = 0; y < h; ++y) {
+    const bool rowIn = y >= y0 - 1 && y <= y1;
     for (int x = 0; x < w; ++x) {
       BYTE* q = layer.At(x, y);
-      if (q[3] == 0) continue;
-      if (x < x0 - 1 || x > x1 || y < y0 - 1 || y > y1) {
+      if (!rowIn || x < x0 - 1 || x > x1) {
         q[3] = 0;
         continue;
       }
-      const CellSum s = SumAround(likeness, w, h, x, y);
-      q[3] = static_cast<BYTE>(q[3] * s.sum / s.n + 0.5);
+      if (q[3] == 0) continue;
+      double sum = 0;
+      int n = 0;
+      for (int sy = y - 1; sy <= y + 1; ++sy)
+        for (int sx = x - 1; sx <= x + 1; ++sx)
+          if (sx >= 0 && sy >= 0 && sx < w && sy < h) sum += likeness[cell(sx, sy)], ++n;
+      q[3] = static_cast<BYTE>(q[3] * sum / n + 0.5);
     }
+  }
   WritePixels(piece, layer);
 }
 
