@@ -442,6 +442,13 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   }
   auto lower = [&](int x, int y) { return grow == 0 && y > middle[std::clamp(x, left, right)]; };
   std::vector<double> lipReds[2], skinReds;
+  {
+    size_t counts[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (near[cell(x, y)]) ++counts[inside[index(x, y)] ? lower(x, y) : 2];
+    lipReds[0].reserve(counts[0]), lipReds[1].reserve(counts[1]), skinReds.reserve(counts[2]);
+  }
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       if (!near[cell(x, y)]) continue;
@@ -450,12 +457,28 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
       (inside[index(x, y)] ? lipReds[lower(x, y)] : skinReds).push_back(redness(c));
     }
   if (skinReds.size() < 16) return;
-  auto quantile = [](std::vector<double>& v, double q) {
-    const auto at = v.begin() + static_cast<ptrdiff_t>(static_cast<double>(v.size() - 1) * q);
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
+  // The value at share q of the sorted values of a and b together: counted into buckets first
+  // (redness lies in [-1, 1]), then sorted out within the one bucket that holds it.
+  auto quantile = [](const std::vector<double>& a, const std::vector<double>& b, double q) {
+    constexpr int kBuckets = 512;
+    auto bucket = [](double v) { return std::clamp(static_cast<int>((v + 1.0) * (kBuckets / 2)), 0, kBuckets - 1); };
+    const size_t k = static_cast<size_t>(static_cast<double>(a.size() + b.size() - 1) * q);
+    int count[kBuckets] = {};
+    for (const std::vector<double>* v : {&a, &b})
+      for (double r : *v) ++count[bucket(r)];
+    int which = 0;
+    size_t before = 0;
+    while (before + count[which] <= k) before += count[which++];
+    std::vector<double> in;
+    in.reserve(count[which]);
+    for (const std::vector<double>* v : {&a, &b})
+      for (double r : *v)
+        if (bucket(r) == which) in.push_back(r);
+    std::nth_element(in.begin(), in.begin() + static_cast<ptrdiff_t>(k - before), in.end());
+    return in[k - before];
   };
-  const double skinRed = quantile(skinReds, 0.5), skinHigh = quantile(skinReds, 0.75);
+  const std::vector<double> none;
+  const double skinRed = quantile(skinReds, none, 0.5), skinHigh = quantile(skinReds, none, 0.75);
   // Per lip: the lips are the reddest part of their area (teeth, the opening and skin caught at
   // the edge are less red), so the upper quarter is the lip's own colour; the skin is the ring's
   // middle. Lip coloured from a tenth of the way from the skin's redness to the lip's, fully from
@@ -464,19 +487,17 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // skin's middle it is a pale lip and keeps the piece as it is; else the outline lies on skin or
   // a moustache there, which both lips' colour tells apart. The skin's upper quarter is the test
   // because a photo whose redness varies as much everywhere tells nothing apart.
-  auto lipModel = [&](std::vector<double>& reds, double& from, double& to) {
-    const double lipRed = reds.size() >= 16 ? quantile(reds, 0.75) : skinRed, gap = lipRed - skinRed;
+  auto lipModel = [&](const std::vector<double>& reds, const std::vector<double>& more, double& from, double& to) {
+    const double lipRed = reds.size() + more.size() >= 16 ? quantile(reds, more, 0.75) : skinRed, gap = lipRed - skinRed;
     from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
     return gap >= 0.05 && lipRed - skinHigh >= 0.02 ? 1 : lipRed > skinRed ? 0 : -1;
   };
-  std::vector<double> bothReds(lipReds[0]);
-  bothReds.insert(bothReds.end(), lipReds[1].begin(), lipReds[1].end());
   double bothFrom, bothTo;
-  const bool both = lipModel(bothReds, bothFrom, bothTo) == 1;
+  const bool both = lipModel(lipReds[0], lipReds[1], bothFrom, bothTo) == 1;
   double from[2], to[2];
   bool confined[2];
   for (int k = 0; k < 2; ++k) {
-    const int own = lipModel(lipReds[k], from[k], to[k]);
+    const int own = lipModel(lipReds[k], none, from[k], to[k]);
     confined[k] = own == 1 || (own < 0 && both);
     if (own < 0) from[k] = bothFrom, to[k] = bothTo;
   }
