@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +21,8 @@ std::atomic<bool> g_enabled{true};
 
 #if VISOREL_EIGHT_WIDE
 #define VISOREL_AVX2 __attribute__((target("avx2")))
+// For the small reads inside the stage loops: a call per rectangle costs more than the read.
+#define VISOREL_AVX2_INLINE __attribute__((target("avx2"), always_inline))
 
 // One classifier at this window size, with everything its evaluation reads in one record.
 struct Stump {
@@ -27,11 +31,18 @@ struct Stump {
   double threshold;  // the float of the cascade, widened once: the product with the norm is in double
   double alpha[2];  // the value below, and at or above, threshold x norm
   bool third;       // whether the third rectangle is added
+  // For the decision in floats: the threshold as it was read, and alpha[1] - alpha[0].
+  float thresholdF;
+  double delta;
 };
 
 struct Stage {
   int first, count;
   double limit;  // a stage sum below it rejects the window
+  // Whether every sum of the stage's alphas is exact in double, so that the stage sum does not
+  // depend on the order of adding; base is the sum of the alphas below threshold.
+  bool exact;
+  double base;
 };
 
 // Windows gathered before the later stages run on them: enough to keep the lanes busy, few
@@ -48,6 +59,29 @@ struct Scale {
   std::vector<Stump> stumps;
   std::vector<Stage> stages;
 };
+
+// Whether the alphas' sums are exact in double whatever the order: all are multiples of one
+// power of two 2^-K, and the largest sum in either order of adding stays below 2^(52 - K).
+// base receives the sum of the alphas below threshold.
+bool ExactSums(const Stump* f, int count, double& base) {
+  int k = INT_MIN;
+  double total = 0;
+  base = 0;
+  for (int j = 0; j < count; ++j) {
+    for (double a : f[j].alpha) {
+      if (!std::isfinite(a)) return false;
+      if (a != 0) {
+        int e;
+        std::frexp(a, &e);
+        k = std::max(k, 24 - e);  // a float: 24 significant bits
+      }
+    }
+    total += std::max(std::fabs(f[j].alpha[0]), std::fabs(f[j].alpha[1])) + std::fabs(f[j].alpha[0]) +
+             std::fabs(f[j].delta);
+    base += f[j].alpha[0];
+  }
+  return k == INT_MIN || std::ldexp(total, k) < 0x1p52;
+}
 
 // Copies the attached cascade into Scale; false when it is not a stump cascade without tilted
 // features and of more than two stages.
@@ -66,7 +100,7 @@ bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, Scale& s) {
   const CvHidHaarStageClassifier* stages = HidStages(c);
   for (int i = 0; i < c->count; ++i) {
     const CvHidHaarStageClassifier& stage = stages[i];
-    Stage st{static_cast<int>(s.stumps.size()), std::max(stage.count, 0), e * stage.threshold - 0.0001};
+    Stage st{static_cast<int>(s.stumps.size()), std::max(stage.count, 0), e * stage.threshold - 0.0001, false, 0.0};
     if (st.count > 0) {
       // As the window-by-window evaluation reads them: by index from the first classifier's runs.
       const CvHidHaarClassifier& first = *HidAt<const CvHidHaarClassifier>(c, stage.classifier);
@@ -87,8 +121,11 @@ bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, Scale& s) {
         f.threshold = thresholds[j];
         f.alpha[0] = alphas[2 * j];
         f.alpha[1] = alphas[2 * j + 1];
+        f.thresholdF = thresholds[j];
+        f.delta = f.alpha[1] - f.alpha[0];
         s.stumps.push_back(f);
       }
+      st.exact = ExactSums(s.stumps.data() + st.first, st.count, st.base);
     }
     s.stages.push_back(st);
   }
@@ -124,7 +161,9 @@ VISOREL_AVX2 inline __m256i Evens(__m256i lo, __m256i hi) {
   return _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(lo, perm), _mm256_permutevar8x32_epi32(hi, perm), 0x20);
 }
 
-VISOREL_AVX2 inline __m256i Load8(const int* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+VISOREL_AVX2_INLINE inline __m256i Load8(const int* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
 
 // How the eight windows' corners are read: kHalves, windows two pixels apart from x0 (an even
 // column) in a split sum image (one load a corner); kEvens, the same in the sum image (two loads a
@@ -143,7 +182,8 @@ struct Spread {
 // large image may wrap. Apart lanes are read one by one: the gather instructions were slower on
 // the processors measured.
 template <int kReach>
-VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int x0, const int* x, const Spread* sp) {
+VISOREL_AVX2_INLINE inline __m256i RectSum8(const int* row, const std::int32_t* o, int x0, const int* x,
+                                             const Spread* sp) {
   if constexpr (kReach == kHalves) {
     // Eight neighbouring even columns of the split image. Past the row's last window the lanes
     // read the next columns' windows, which the caller ignores; the reads stay inside the image
@@ -194,13 +234,13 @@ VISOREL_AVX2 inline __m256i RectSum8(const int* row, const std::int32_t* o, int 
 }
 
 // Doubles at q, q + 2, q + 4, q + 6.
-VISOREL_AVX2 inline __m256d EvenDoubles(const double* q) {
+VISOREL_AVX2_INLINE inline __m256d EvenDoubles(const double* q) {
   return _mm256_permute4x64_pd(_mm256_unpacklo_pd(_mm256_loadu_pd(q), _mm256_loadu_pd(q + 4)), 0xD8);
 }
 
 // (q0 - q1 - q2 + q3) of the squared sums for four windows: at x0 + 2k, or at x[k].
 template <bool kContiguous>
-VISOREL_AVX2 inline __m256d SquareSum4(const double* row, const std::int32_t* o, int x0, const int* x) {
+VISOREL_AVX2_INLINE inline __m256d SquareSum4(const double* row, const std::int32_t* o, int x0, const int* x) {
   if constexpr (kContiguous) {
     const double* p = row + x0;
     return _mm256_add_pd(
@@ -267,13 +307,74 @@ VISOREL_AVX2 inline int StageMask8(const Scale& s, const Stage& stage, const int
          (_mm256_movemask_pd(_mm256_cmp_pd(sumHi, limit, _CMP_NLT_UQ)) << 4);
 }
 
+// Rectangle k's sum times its weight, in floats, for eight windows.
+template <int kReach>
+VISOREL_AVX2_INLINE inline __m256 Product8(const Stump& f, int k, const int* sumRow, int x0, const int* x,
+                                           const Spread* sp) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kReach>(sumRow, f.rect[k], x0, x, sp)), _mm256_set1_ps(f.weight[k]));
+}
+
+// StageMask8's result from decisions in floats, or -1 when a lane's decision is too close to
+// call (StageMask8 then decides in double). The stage sum adds the alphas above threshold to
+// the sum of those below: exact sums, so the same as in classifier order.
+template <int kReach>
+VISOREL_AVX2 inline int StageMask8Floats(const Scale& s, const Stage& stage, const int* sumRow, int x0, const int* x,
+                                         const Spread* sp, __m256 norm) {
+  __m256d sumLo = _mm256_set1_pd(stage.base), sumHi = sumLo;
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  // Below the smallest normal float the roundings are no longer relative to the values.
+  const __m256 scale = _mm256_set1_ps(0x1p-21f), floor = _mm256_set1_ps(0x1p-126f);
+  __m256 sure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+  const Stump* f = s.stumps.data() + stage.first;
+  for (int j = 0; j < stage.count; ++j, ++f) {
+    const __m256 v0 = Product8<kReach>(*f, 0, sumRow, x0, x, sp), v1 = Product8<kReach>(*f, 1, sumRow, x0, x, sp);
+    __m256 v = _mm256_add_ps(v0, v1);
+    const __m256 t = _mm256_mul_ps(_mm256_set1_ps(f->thresholdF), norm);
+    // Each addition rounds within 2^-24 of its result, the threshold x norm within 2^-23 of it.
+    __m256 error = _mm256_add_ps(_mm256_and_ps(v, magnitude), _mm256_and_ps(t, magnitude));
+    if (f->third) {
+      v = _mm256_add_ps(v, Product8<kReach>(*f, 2, sumRow, x0, x, sp));
+      error = _mm256_add_ps(error, _mm256_and_ps(v, magnitude));
+    }
+    const __m256 d = _mm256_sub_ps(v, t);
+    // A NaN norm is sure: below threshold, as in double.
+    const __m256 bound = _mm256_add_ps(_mm256_mul_ps(error, scale), floor);
+    sure = _mm256_and_ps(sure, _mm256_cmp_ps(_mm256_and_ps(d, magnitude), bound, _CMP_NLE_UQ));
+    const __m256i above = _mm256_castps_si256(_mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_GT_OQ));
+    const __m256d delta = _mm256_set1_pd(f->delta);
+    const __m256i aboveLo = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(above));
+    const __m256i aboveHi = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(above, 1));
+    sumLo = _mm256_add_pd(sumLo, _mm256_and_pd(_mm256_castsi256_pd(aboveLo), delta));
+    sumHi = _mm256_add_pd(sumHi, _mm256_and_pd(_mm256_castsi256_pd(aboveHi), delta));
+  }
+  if (_mm256_movemask_ps(sure) != 0xFF) return -1;
+  const __m256d limit = _mm256_set1_pd(stage.limit);
+  return _mm256_movemask_pd(_mm256_cmp_pd(sumLo, limit, _CMP_NLT_UQ)) |
+         (_mm256_movemask_pd(_mm256_cmp_pd(sumHi, limit, _CMP_NLT_UQ)) << 4);
+}
+
+template <int kReach>
+VISOREL_AVX2 inline int StageMask(const Scale& s, const Stage& stage, const int* sumRow, int x0, const int* x,
+                                  const Spread* sp, __m256d normLo, __m256d normHi, __m256 norm) {
+  if (stage.exact) {
+    const int m = StageMask8Floats<kReach>(s, stage, sumRow, x0, x, sp, norm);
+    if (m >= 0) return m;
+  }
+  return StageMask8<kReach>(s, stage, sumRow, x0, x, sp, normLo, normHi);
+}
+
+VISOREL_AVX2 inline __m256 Floats(__m256d lo, __m256d hi) {
+  return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+}
+
 // Norms and stages 0 and 1 of a block of eight windows; stage 1 only when a window passes stage 0.
 template <int kReach>
 VISOREL_AVX2 inline void Stages01(const Scale& s, const int* sumRow, const double* sqRow, int x0, const int* x,
                                   const Spread* sp, __m256d& lo, __m256d& hi, int& m0, int& m1) {
   Norms8<kReach>(s, sumRow, sqRow, x0, x, sp, lo, hi);
-  m0 = StageMask8<kReach>(s, s.stages[0], sumRow, x0, x, sp, lo, hi);
-  m1 = m0 ? m0 & StageMask8<kReach>(s, s.stages[1], sumRow, x0, x, sp, lo, hi) : 0;
+  const __m256 norm = Floats(lo, hi);
+  m0 = StageMask<kReach>(s, s.stages[0], sumRow, x0, x, sp, lo, hi, norm);
+  m1 = m0 ? m0 & StageMask<kReach>(s, s.stages[1], sumRow, x0, x, sp, lo, hi, norm) : 0;
 }
 
 // Windows waiting for a later stage, gathered from several rows so that each stage runs with all
@@ -315,8 +416,8 @@ VISOREL_AVX2 void FlushPools(const Scale& s, Pools& pools, bool all, std::vector
         offset[l] = p.offset[w];
         norm[l] = p.norm[w];
       }
-      const int m = StageMask8<kApart>(s, s.stages[i], s.sum, 0, offset, nullptr, _mm256_load_pd(norm),
-                                       _mm256_load_pd(norm + 4));
+      const __m256d lo = _mm256_load_pd(norm), hi = _mm256_load_pd(norm + 4);
+      const int m = StageMask<kApart>(s, s.stages[i], s.sum, 0, offset, nullptr, lo, hi, Floats(lo, hi));
       for (std::size_t l = 0; l < lanes; ++l) {
         if (!(m & (1 << l))) continue;
         if (i + 1 == stages)
@@ -326,6 +427,36 @@ VISOREL_AVX2 void FlushPools(const Scale& s, Pools& pools, bool all, std::vector
       }
     }
     p.dropFirst(n);
+  }
+}
+
+// The columns a row's first pass visits, given per column (bit c of word c / 64) whether it
+// passes stages 0 and 1 (`both`) or passes stage 0 only (`one`): from column 0 the walk steps two
+// columns (one when every column is scanned), and one after a column in `one`. Calls hit(c) for
+// each visited column in `both`, left to right.
+template <class Hit>
+inline void WalkRow(const std::uint64_t* one, const std::uint64_t* both, int words, bool everyColumn, Hit&& hit) {
+  constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+  int pos = 0;  // the next column to visit, from the word's first column
+  for (int w = 0; w < words; ++w, pos -= 64) {
+    std::uint64_t visited = ~0ULL;
+    if (!everyColumn) {
+      visited = 0;
+      while (pos < 64) {
+        // The columns of pos's parity from pos on; the walk keeps to them up to the first in `one`.
+        const std::uint64_t lane = (pos & 1 ? ~kEven : kEven) & (~0ULL << pos);
+        const std::uint64_t turn = one[w] & lane;
+        if (!turn) {
+          visited |= lane;
+          pos = 64 + (pos & 1);
+          break;
+        }
+        const int f = __builtin_ctzll(turn);
+        visited |= lane & ((2ULL << f) - 1);
+        pos = f + 1;
+      }
+    }
+    for (std::uint64_t m = both[w] & visited; m; m &= m - 1) hit(64 * w + __builtin_ctzll(m));
   }
 }
 
@@ -361,6 +492,9 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
   }
   std::vector<double> norms(8 * static_cast<std::size_t>(blocks));
   std::vector<unsigned char> pass0(blocks), pass1(blocks);
+  std::vector<std::uint64_t> bothWords((blocks + 7) / 8), oneWords(bothWords.size());
+  // The spare lanes past the row's last column are no windows of the row.
+  const auto lastMask = [&](int b) { return b + 1 < blocks ? 0xFF : 0xFF >> (8 * blocks - n); };
   Pools pools;
   pools.at.resize(s.stages.size());
   for (int r = 0; r < g.stopRows; ++r) {
@@ -382,25 +516,24 @@ VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoi
       }
       _mm256_storeu_pd(norms.data() + c0, lo);
       _mm256_storeu_pd(norms.data() + c0 + 4, hi);
-      pass0[b] = static_cast<unsigned char>(m0);
-      pass1[b] = static_cast<unsigned char>(m1);
+      pass0[b] = static_cast<unsigned char>(m0 & lastMask(b));
+      pass1[b] = static_cast<unsigned char>(m1 & lastMask(b));
     }
     // The first pass: a rejection by stage 0 keeps the step of two columns, one by stage 1
-    // makes the next column count.
-    const int step = g.everyColumn ? 1 : 2;
+    // makes the next column count. The walk runs on 64 columns at a time as bit masks: each
+    // column's pass and fail are close to random, and a branch on them mispredicts.
     const int rowOffset = static_cast<int>(y * s.sumStep);
     Pools::Pool& second = pools.at[2];
-    for (int c = 0; c < n;) {
-      const int bit = 1 << (c & 7);
-      if (!(pass0[c >> 3] & bit)) {
-        c += step;
-      } else if (pass1[c >> 3] & bit) {
-        second.push(rowOffset + (s.split ? xs[c] / 2 : xs[c]), norms[c], cvPoint(xs[c], y));
-        c += step;
-      } else {
-        c += 1;
-      }
+    std::fill(bothWords.begin(), bothWords.end(), 0);
+    std::fill(oneWords.begin(), oneWords.end(), 0);
+    for (int b = 0; b < blocks; ++b) {
+      const int shift = 8 * (b & 7);
+      bothWords[b >> 3] |= static_cast<std::uint64_t>(pass1[b]) << shift;
+      oneWords[b >> 3] |= static_cast<std::uint64_t>(pass0[b] & ~pass1[b]) << shift;
     }
+    WalkRow(oneWords.data(), bothWords.data(), static_cast<int>(bothWords.size()), g.everyColumn, [&](int c) {
+      second.push(rowOffset + (s.split ? xs[c] / 2 : xs[c]), norms[c], cvPoint(xs[c], y));
+    });
     if (second.size() >= kPendingWindows) FlushPools(s, pools, false, hits);
   }
   FlushPools(s, pools, true, hits);

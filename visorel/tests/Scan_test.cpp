@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -244,4 +246,71 @@ TEST(Scan, EightWideScanFindsTheWindowsOfTheWindowByWindowScan) {
       EXPECT_GT(found[1].size(), 0u) << c.name;
     }
   }
+}
+
+// The eight-wide scan decides most windows in floats and leaves the close calls to doubles: for
+// thresholds a few float steps either side of where a window's decision turns, it must keep every
+// decision of the window-by-window scan, for stumps of two and of three rectangles, in the first
+// stage (both scale steps) and in a later one.
+TEST(Scan, EightWideScanKeepsTheDecisionsAtTheThresholdWhereAWindowTurns) {
+  if (!EightWideScanAvailable()) {
+    GTEST_SKIP() << "no eight-wide scan on this processor";
+  }
+  Image img = RandomGrey(64, 48, 21);
+  CvMat* sum = cvCreateMat(img->height + 1, img->width + 1, CV_32SC1);
+  CvMat* sqsum = cvCreateMat(img->height + 1, img->width + 1, CV_64FC1);
+  cvIntegral(img.get(), sum, sqsum, nullptr);
+  const char* features[] = {"2 0 0 6 4 0 -1 3 0 3 4 0 2", "3 0 0 6 6 0 -1 2 0 2 6 0 3 1 1 2 2 0 1"};
+  // Visited by the first pass when every earlier stage passes: columns four pixels apart.
+  const CvPoint windows[] = {{8, 8}, {20, 14}, {28, 20}, {4, 24}, {36, 2}};
+  for (const char* feature : features) {
+    for (int at : {0, 2}) {
+      const auto cascade = [&](float threshold) {
+        char stump[160];
+        std::snprintf(stump, sizeof stump, "1 1 %s haar %.9g 0 -1 0 1 0.5", feature, threshold);
+        std::vector<std::string> stages(3, ConstantStage(true));
+        stages[at] = stump;
+        return Parse(stages);
+      };
+      for (const CvPoint& w : windows) {
+        const auto passes = [&](float threshold) {
+          LoadedCascade loaded = cascade(threshold);
+          HidBuffer hid(loaded.get());
+          cvSetImagesForHaarClassifierCascade(hid.get(), sum, sqsum, nullptr, 1.0);
+          return cvRunHaarClassifierCascade(hid.get(), w.x, w.y, 0, 10000) > 0;
+        };
+        // The last threshold that the window passes, by bisection over the floats.
+        float lo = -64, hi = 64;
+        ASSERT_TRUE(passes(lo) && !passes(hi)) << feature << " at " << w.x << "," << w.y;
+        while (std::nextafter(lo, hi) != hi) {
+          const float mid = lo / 2 + hi / 2;
+          (passes(mid) ? lo : hi) = mid == lo ? std::nextafter(lo, hi) : mid;
+        }
+        float threshold = lo;
+        for (int k = 0; k < 3; ++k) threshold = std::nextafter(threshold, -100.0f);
+        for (int k = 0; k < 7; ++k, threshold = std::nextafter(threshold, 100.0f)) {
+          LoadedCascade loaded = cascade(threshold);
+          HidBuffer hid(loaded.get());
+          for (double step : {1.2, 1.1}) {
+            std::vector<std::vector<CvAvgComp>> found;
+            for (bool eightWide : {false, true}) {
+              SetEightWideScan(eightWide);
+              Storage storage;
+              found.push_back(Faces(cvDetectFaces(img.get(), hid.get(), storage.p, step, 0, 0, 10000)));
+            }
+            SetEightWideScan(true);
+            ASSERT_EQ(found[0].size(), found[1].size()) << feature << " stage " << at << " window " << w.x << ","
+                                                        << w.y << " threshold " << threshold << " step " << step;
+            for (std::size_t i = 0; i < found[0].size(); ++i) {
+              const CvRect &a = found[0][i].rect, &b = found[1][i].rect;
+              ASSERT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width)
+                  << feature << " stage " << at << " threshold " << threshold << " raw window " << i;
+            }
+          }
+        }
+      }
+    }
+  }
+  cvReleaseMat(&sum);
+  cvReleaseMat(&sqsum);
 }
