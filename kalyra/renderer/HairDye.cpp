@@ -193,6 +193,9 @@ SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, 
 // How far beyond the face (a share of its half width or height) the hair that frames it lies: the
 // colours there, with the hair painted before, are the hair's.
 constexpr double kHairBand = 0.25;
+// What lies between these reaches (in the face's half sizes) above its middle is taken for what
+// surrounds the head.
+constexpr double kAroundNear = 1.8, kAroundFar = 2.4;
 
 // A stroke keeps only the hair it covers. Outside the face, colours nearer the face's own skin
 // than the hair framing the face (a bald scalp) are cleared, unless the stroke covers nothing
@@ -262,8 +265,36 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   }
   // The framing hair tells the scalp and forehead skin apart; a fringe inside the face is told by
   // the colours the stroke covers outside it.
-  const SkinModel hair = SampleColourModel(framing);
   const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
+  // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
+  SkinModel around;
+  {
+    std::vector<const unsigned char*> pixels;
+    const int y0 = std::max(0, static_cast<int>(cy - kAroundFar * ay)), y1 = std::min(m.height, static_cast<int>(cy));
+    const int x0 = std::max(0, static_cast<int>(cx - kAroundFar * ax));
+    const int x1 = std::min(m.width, static_cast<int>(cx + kAroundFar * ax) + 1);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const double r = reach(x, y);
+        if (r >= kAroundNear && r <= kAroundFar && !skinLike(src.At(x, y))) pixels.push_back(src.At(x, y));
+      }
+    if (pixels.size() > kModelSamples) {
+      const size_t step = (pixels.size() + kModelSamples - 1) / kModelSamples;
+      size_t n = 0;
+      for (size_t i = 0; i < pixels.size(); i += step) pixels[n++] = pixels[i];
+      pixels.resize(n);
+    }
+    around = SampleColourModel(pixels);
+  }
+  // Where most of the framing colours are unlike what surrounds the head, the hair is told apart
+  // from the surround by those; where they are alike (hair as dark as the wall behind it, or hair
+  // all around) they cannot be told apart and the surround is not used.
+  std::vector<const unsigned char*> unlike;
+  if (around.valid)
+    for (const unsigned char* p : framing)
+      if (ColourDistance(around, p) > kHairNear) unlike.push_back(p);
+  const bool apart = around.valid && unlike.size() >= 20 && 2 * unlike.size() >= framing.size();
+  const SkinModel hair = SampleColourModel(apart ? unlike : framing);
 
   bool any = false;
   for (int y = box.y0; y < box.y1; ++y) {
@@ -281,6 +312,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       } else {
         // A stroke over nothing but skin colours cannot tell hair from skin: it keeps them.
         keep = !skin.valid || !hair.valid || ColourDistance(hair, p) < fromSkin;
+        if (keep && apart && hair.valid)
+          keep = ColourDistance(hair, p) < ColourDistance(around, p) + kRimMargin;
       }
       if (!keep) a = 0;
       any = any || a != 0;
@@ -451,7 +484,7 @@ __attribute__((target("avx512f"))) void DyeAvx512(const DyeTables& t, const BYTE
 #endif
 
 // Tones below this luminance are lifted before they are dyed, black by this many levels.
-constexpr double kDarkHairTones = 128.0, kDarkHairLift = 28.0;
+constexpr double kDarkHairTones = 128.0, kDarkHairLift = 20.0;
 
 // Dye in place: each target gets the source tinted to the colour (TintBitmapToColor, dark tones
 // lifted so that dark hair shows the colour) with the mask's alpha.

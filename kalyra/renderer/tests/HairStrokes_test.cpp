@@ -240,7 +240,33 @@ TEST(HairStrokesTest, DarkHairShowsTheDye) {
     for (int c = 0; c < 3; ++c) sum += (d[c] - s[c]) * (d[c] - s[c]);
     return std::sqrt(sum);
   };
-  EXPECT_GT(shift(20, 8), 36.0);
+  EXPECT_GT(shift(20, 8), 30.0);
   ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
-  EXPECT_GT(shift(10, 10), 36.0);
+  EXPECT_GT(shift(10, 10), 30.0);
+}
+
+// A stroke that covers more of the wall than of the hair framing the face (a temple stroke beside
+// hair drawn back) dyes the hair and leaves the wall, which also surrounds the head, undyed.
+TEST(HairStrokesTest, StrokeMostlyOverTheWallDyesOnlyTheHair) {
+  constexpr int w = 60, h = 40;
+  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int grain = (x * 7 + y * 13) % 11 - 5;
+      const Px hairPx{35 + grain, 45 + grain, 70 + 2 * grain, 255};
+      const Px wallPx{60 + grain, 62 + grain, 58 + grain, 255};  // nearer the hair than the skin
+      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+      SetPixelAt(photo.get(), x, y, y >= 20 ? skinPx : y >= 15 ? hairPx : wallPx);
+    }
+  PaintedLayerSet set;
+  Gdiplus::Bitmap* work = photo.get();
+  PreparePaintedLayerSet(set, work);
+  Paint(work, 10, 0, 50, 20);
+  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+  const int rgb[3] = {200, 40, 30};
+  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  for (const int x : {20, 30, 40}) {
+    EXPECT_GT(PixelAt(set.layer.get(), x, 17)[3], 150) << x;  // the hair
+    EXPECT_LT(PixelAt(set.layer.get(), x, 6)[3], 30) << x;    // the wall
+  }
 }
