@@ -55,10 +55,11 @@ constexpr double kShadowSkinReach = 0.15;
 // The most the lines are lifted, as a share of the eye's width.
 constexpr double kMostLift = 0.15;
 
-// How far the lines' picture (its top-left at `origin` on the photo) reaches below the lash line:
-// per column across the middle of the eye, its lowest well-covered pixel against the lash line,
-// the typical one of them; 0 when it stays above.
-double LinesBelowLashLine(const Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, const LashLine& lash) {
+// How far the lines' picture (its top-left at `origin` on the photo) reaches below `raise` pixels
+// above the lash line: per column across the middle of the eye, its lowest well-covered pixel
+// against that line, the typical one of them; 0 when it stays above.
+double LinesBelowLashLine(const Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, const LashLine& lash,
+                          double raise) {
   const int w = static_cast<int>(art->GetWidth()), h = static_cast<int>(art->GetHeight());
   const BYTE* p = art->PixelBytes();
   const double width = lid.Width();
@@ -70,7 +71,8 @@ double LinesBelowLashLine(const Gdiplus::Bitmap* art, POINT origin, const UpperL
     for (int y = h - 1; y >= 0 && lowest < 0; --y)
       if (p[(static_cast<size_t>(y) * w + ax) * 4 + 3] >= 32) lowest = y;
     if (lowest < 0) continue;
-    below.push_back(origin.y + lowest + 1 - (lid.At(x) + lash.shift));
+    // Rows are centred on whole coordinates, as the lash line is: the lowest row ends half a pixel below.
+    below.push_back(origin.y + lowest + 0.5 - (lid.At(x) + lash.shift - raise));
   }
   // Only lines drawn along the lid: a piece covering a few columns says nothing of them.
   if (below.size() < 4 || below.size() * 2 < static_cast<size_t>(0.7 * width)) return 0.0;
@@ -227,15 +229,19 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
     KeepSkinDepth(eye.get(), static_cast<int>(left), static_cast<int>(top), photo, kShadowSkinReach * lid.Width(),
                   DepthHue::Own);
   }
-  // Eyeliner and lashes reaching below the lash line the photo shows are lifted onto it.
+  // Eyeliner and lashes reaching below the lid's margin over the lash line the photo shows are
+  // lifted onto it, and nothing of them stays below it.
   if (onLashLine) {
     const LashLine lash = FindLashLine(photo, lid);
     std::unique_ptr<Gdiplus::Bitmap> art(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
     draw(lines, art.get());
     if (lash.found) {
-      const double lift = std::max(-lash.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, lash));
+      std::vector<double> columns = LashLineColumns(photo, lid, lash);
+      const double raise = LashBandRaise(photo, lid, columns);
+      const double lift = std::max(-lash.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, lash, raise));
       if (lift > 0) LiftUp(art.get(), lift);
-      KeepAboveLashLine(art.get(), POINT{left, top}, lid, LashLineColumns(photo, lid, lash));
+      for (double& c : columns) c -= raise;
+      KeepAboveLashLine(art.get(), POINT{left, top}, lid, columns);
     }
     FadeOverEyeWhite(art.get(), POINT{left, top}, photo, lid, lash.found ? lash : LashLine{});
     Gdiplus::Graphics ge(eye.get());

@@ -35,8 +35,9 @@ struct EyeCanvas {
 // Draws the pieces of one eye onto g, whose picture is the canvas: shadows first, then lines
 // (eyeliner, lashes), all kept out of the closed curve through the opening's points. With the
 // canvas's photo the shadow's alpha fades where the photo is much darker than the lid, so that
-// the lashes stay dark; the lines are lifted onto the upper lash line the photo shows where the
-// lid's points or the lines lie below it, and fade over what the photo shows as the white of the
+// the lashes stay dark; the lines are lifted onto the lid's margin over the upper lash line the
+// photo shows (a third of the lashes' dark band above its lower edge) where the lid's points or
+// the lines lie below it, and fade over what the photo shows as the white of the
 // eye. With the other eye's points too, nothing is drawn where both eyes lie behind dark glasses.
 // A null photo leaves the pieces as drawn. Pieces that collapse to a line are skipped. True
 // when a piece was drawn.

@@ -31,6 +31,8 @@ constexpr double kLeastEdge = 8.0;  // grey levels: weaker is no lash line
 // Where the lashes end and the eye begins: this share of the way from the lashes' dark to the
 // eye's brightness below them.
 constexpr double kLashDarkShare = 0.2;
+// A line along the lid ends this share of the lashes' dark band above the band's lower edge.
+constexpr double kRootShare = 0.33;
 
 // The photo's brightness read down its columns, rows blended.
 struct Columns {
@@ -108,13 +110,20 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
     return sum / static_cast<double>(n);
   };
   double best = -1e9;
-  for (double shift = highest; shift <= 0.08 * width; shift += 0.25) {
+  const double lowest = 0.08 * width;
+  for (double shift = highest; shift <= lowest; shift += 0.25) {
     const double e = edge(shift);
     if (e > best) best = e, result.shift = shift;
   }
+  // The edge's measure is capped, so a strong step is as strong over a row or two around it: the
+  // line goes to the middle of those, not to the first of them.
+  double end = result.shift;
+  while (end + 0.25 <= lowest && edge(end + 0.25) >= best - 0.01) end += 0.25;
+  const bool atTop = result.shift == highest;
+  result.shift = 0.5 * (result.shift + end);
   // Strongest at the top of the search, the edge grows on above it: a fold of the lid or the brow
   // over points located high, not the lash line below them.
-  result.found = best >= kLeastEdge && result.shift != highest;
+  result.found = best >= kLeastEdge && !atTop;
   return result;
 }
 
@@ -136,8 +145,9 @@ std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid
         const double e = photoColumns.Edge(x, curve + d) - 0.01 * std::fabs(d);
         if (e > best) best = e, at = curve + d;
       }
-    // The line's lower edge stays on the dark of the lashes: the edge's middle, on a soft photo,
-    // lies a pixel or two down the brightening towards the eye.
+    // The line's lower edge is where the photo leaves the dark of the lashes: the edge's middle, on
+    // a soft photo, lies a pixel or two down the brightening towards the eye, and a strong edge,
+    // its measure capped, is as strong a row or two above its step as on it (the nearest was taken).
     if (best > kLeastEdge && x >= 0 && x < photoColumns.pw) {
       double dark = 1e9, darkAt = at, bright = -1e9;
       for (double d = -3; d <= 0; d += 0.25)
@@ -147,7 +157,7 @@ std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid
       double y = darkAt;
       while (y < at + 3 && photoColumns.Light(x, y) < threshold) y += 0.25;
       // On a sharp step the share is crossed that much before the rows change.
-      at = std::min(at, y + 0.5 - kLashDarkShare);
+      at = y + 0.5 - kLashDarkShare;
     }
     found.push_back(at);
   }
@@ -161,4 +171,35 @@ std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid
     line[i] = near[near.size() / 2];
   }
   return line;
+}
+
+double LashBandRaise(const Gdiplus::Bitmap* photo, const UpperLid& lid, const std::vector<double>& columns) {
+  if (!photo || !lid.valid || columns.empty()) return 0.0;
+  const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
+                             static_cast<int>(photo->GetHeight())};
+  const double width = lid.Width();
+  std::vector<double> heights;
+  for (int x = static_cast<int>(std::ceil(lid.p[0].x + 0.15 * width)); x <= lid.p[0].x + 0.85 * width; ++x) {
+    const size_t i = static_cast<size_t>(x - lid.p[0].x);
+    if (x < 0 || x >= photoColumns.pw || i >= columns.size()) continue;
+    const double line = columns[i];
+    // The lowest row above the line is the band's bottom; its darkest row lies a few above.
+    double dark = 1e9, darkAt = line - 0.5;
+    for (double d = -4; d <= 0; d += 0.25)
+      if (const double l = photoColumns.Light(x, line - 0.5 + d); l < dark) dark = l, darkAt = line - 0.5 + d;
+    double skin = dark;
+    for (double d = 0; d <= 6; d += 0.25) skin = std::max(skin, photoColumns.Light(x, darkAt - d));
+    if (skin - dark < kLeastEdge) continue;
+    const double half = dark + 0.5 * (skin - dark);
+    // Rows are read in quarters; the crossing between them is put where the brightness passes half.
+    double top = darkAt;
+    while (top > darkAt - 6 && photoColumns.Light(x, top - 0.25) < half) top -= 0.25;
+    const double inner = photoColumns.Light(x, top), outer = photoColumns.Light(x, top - 0.25);
+    if (outer > inner) top -= 0.25 * std::clamp((half - inner) / (outer - inner), 0.0, 1.0);
+    heights.push_back(line - top);
+  }
+  if (heights.size() < 4) return 0.0;
+  const auto mid = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+  std::nth_element(heights.begin(), mid, heights.end());
+  return std::clamp(kRootShare * *mid, 0.0, 0.06 * width);
 }

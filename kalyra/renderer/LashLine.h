@@ -23,7 +23,7 @@ UpperLid UpperLidOf(const POINT* opening, int count);
 
 // Where the photo's upper lash line lies against the lid: the shift (pixels, down positive)
 // that puts the lid curve on the edge from the dark lashes above to the brighter eye below, the
-// strongest such edge across the middle of the eye, searched from 0.12 of the eye's width above
+// strongest such edge across the middle of the eye (the middle of the shifts where it is), searched from 0.12 of the eye's width above
 // the lid to 0.08 below; not found when no edge there is clear (a closed eye, dark glasses) or
 // the strongest lies at the top of that reach (a lid fold above points located high).
 struct LashLine {
@@ -35,7 +35,14 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
 // The lash line column by column, from the lid's first point to its last (index x - p[0].x): the
 // lid curve put on the lash line found, each column moved to its own strongest such edge within a
 // few pixels of it, so that a lid shaped unlike its points (a corner placed low, a flatter arch)
-// is followed, and raised to where the photo, going down, leaves the lashes' dark (a soft photo's
-// edge is a few pixels tall). Columns without a clear edge keep the curve. Empty without a lash
+// is followed, and put where the photo, going down, leaves the lashes' dark (a soft photo's edge
+// is a few pixels tall, a strong one as strong a row or two above its step). Columns without a clear edge keep the curve. Empty without a lash
 // line found.
 std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash);
+
+// How far above the lash line a line drawn along the lid should end: a third of the height of the
+// lashes' dark band over it (the typical column across the middle of the eye, from the lash line
+// up to where the photo is halfway back to the lid's skin), at most 0.06 of the eye's width. The
+// band's lower part is lashes hanging over the eye; the lid's margin, where a liner is drawn, lies
+// above it. 0 without the columns.
+double LashBandRaise(const Gdiplus::Bitmap* photo, const UpperLid& lid, const std::vector<double>& columns);

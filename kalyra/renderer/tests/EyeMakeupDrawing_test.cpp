@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "kalyra/renderer/LashLine.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/renderer/tests/TwoEyeFaces.h"
 
@@ -29,10 +30,10 @@ double Lid(const std::array<POINT, 8>& e, const int (&order)[5], int x) {
   return Across(e[order[k]], e[order[k + 1]], x);
 }
 
-// Skin, a dark lash line three pixels high along the upper lid, the white between the lids and
+// Skin, a dark lash line `band` pixels high along the upper lid, the white between the lids and
 // a brown iris whose top the lid covers; with `foldOver`, the dark fold of the lid from 15 to 23
 // pixels above the upper lid through those points, just beyond the lash line's search.
-std::unique_ptr<Gdiplus::Bitmap> EyePhoto(const std::array<POINT, 8>* foldOver = nullptr) {
+std::unique_ptr<Gdiplus::Bitmap> EyePhoto(const std::array<POINT, 8>* foldOver = nullptr, int band = 3) {
   auto photo = MakeBitmap(kWidth, kHeight, kSkin);
   PackedPixels p;
   ReadPixels(photo.get(), p);
@@ -40,7 +41,7 @@ std::unique_ptr<Gdiplus::Bitmap> EyePhoto(const std::array<POINT, 8>* foldOver =
     const double upper = Lid(kEye, {0, 7, 6, 5, 4}, x), lower = Lid(kEye, {0, 1, 2, 3, 4}, x);
     for (int y = 0; y < kHeight; ++y) {
       Px c = kSkin;
-      if (y >= upper - 3 && y < upper) c = kLashes;
+      if (y >= upper - band && y < upper) c = kLashes;
       if (foldOver) {
         const double fold = Lid(*foldOver, {0, 7, 6, 5, 4}, x);
         if (y >= fold - 23 && y < fold - 15) c = kLashes;
@@ -74,7 +75,9 @@ std::unique_ptr<Gdiplus::Bitmap> Drawn(const std::array<POINT, 8>& located, cons
 // reaching over the white beyond a corner placed short leaves the white, and a liner dipping
 // below the lash line over part of the eye (the iris too) leaves the eye there; a liner on the
 // lash line keeps what it covers. Points located above the photo's lid under a dark fold keep
-// the liner where they put it: lifted onto the fold, it would float over the lid.
+// the liner where they put it: lifted onto the fold, it would float over the lid. Over a tall
+// band of dark lashes (a soft photo) the liner ends on the lid's margin above the band's lower
+// part, the lashes that hang over the eye.
 TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
   struct Case {
     const char* what;
@@ -84,19 +87,22 @@ TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
     double leastKept;  // of the liner's alpha drawn without a photo
     bool fold;         // the photo has a lid fold above the located lid
     double mostLift;   // pixels the liner may be moved up (its mean row; a case that fades most of it: no limit)
+    int band = 3;           // height of the photo's lash line
+    double leastLift = 0;   // pixels the liner must be moved up
   } cases[] = {
       {"points on the lash line", 0, 0, {{60, 42, 140, 46}}, 0.97, false, 1},
       {"upper lid located inside the eye", 4, 0, {{60, 46, 140, 50}}, 0.9, false, 5},
       {"right corner located short, the liner's end over the white", 0, 20, {{120, 48, 158, 58}}, 0.2, false, 99},
       {"upper lid located inside the eye, a dip over the iris", 4, 0, {{60, 46, 140, 50}, {90, 46, 110, 56}}, 0.7, false, 5},
       {"upper lid located high under a fold", -4, 0, {{60, 38, 140, 42}}, 0.97, true, 1},
+      {"points on a tall lash line", 0, 0, {{60, 42, 140, 46}}, 0.97, false, 3, 8, 1.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::array<POINT, 8> located = kEye;
     for (int k : {5, 6, 7}) located[k].y += c.lidDown;
     located[4].x -= c.cornerIn;
-    auto photo = EyePhoto(c.fold ? &located : nullptr);
+    auto photo = EyePhoto(c.fold ? &located : nullptr, c.band);
     PackedPixels seen;
     ReadPixels(photo.get(), seen);
     auto made = Drawn(located, c.lines, photo.get());
@@ -120,6 +126,27 @@ TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
     EXPECT_GE(static_cast<double>(kept) / static_cast<double>(drawn), c.leastKept);
     ASSERT_GT(kept, 0);
     EXPECT_LE(drawnRows / static_cast<double>(drawn) - keptRows / static_cast<double>(kept), c.mostLift);
+    EXPECT_GE(drawnRows / static_cast<double>(drawn) - keptRows / static_cast<double>(kept), c.leastLift);
+  }
+}
+
+// The lash line found lies on the photo's step from the lashes to the eye, wherever the lid's points
+// lie within reach of it: a strong step's edge measure is capped, and as strong a row or two off it.
+TEST(EyeMakeupDrawing, LashLineLiesOnTheStepFromTheLashesToTheEye) {
+  auto photo = EyePhoto();
+  // The step lies between rows 45 and 46; rows are centred on whole coordinates.
+  constexpr double kStep = 45.5;
+  for (const int down : {-3, -1, 0, 2}) {
+    SCOPED_TRACE(down);
+    std::array<POINT, 8> located = kEye;
+    for (int k : {5, 6, 7}) located[k].y += down;
+    const UpperLid lid = UpperLidOf(located.data(), 8);
+    const LashLine lash = FindLashLine(photo.get(), lid);
+    ASSERT_TRUE(lash.found);
+    EXPECT_NEAR(lid.At(100) + lash.shift, kStep, 0.4);
+    const std::vector<double> columns = LashLineColumns(photo.get(), lid, lash);
+    ASSERT_EQ(columns.size(), 121u);
+    for (const int x : {70, 100, 130}) EXPECT_NEAR(columns[x - 40], kStep, 0.25) << x;
   }
 }
 
