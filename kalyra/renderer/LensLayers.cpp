@@ -64,12 +64,27 @@ void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* ph
   WritePixels(fitted, lens);
 }
 
+// Colour replace and soft light put the lens on every pixel it reaches at full strength whatever
+// the lens's alpha there, so a lens's soft rim, the fades that keep it off the white and the lids,
+// and the stray colours resampling leaves on nearly transparent pixels would all be painted as
+// if opaque: pixels under half the lens's strongest alpha are left out.
+void CutFaintEdges(Gdiplus::Bitmap* fitted) {
+  PackedPixels lens;
+  if (!ReadPixels(fitted, lens)) return;
+  BYTE strongest = 0;
+  for (size_t i = 0; i < lens.Count(); ++i) strongest = std::max(strongest, lens.bytes[i * 4 + 3]);
+  for (size_t i = 0; i < lens.Count(); ++i)
+    if (2 * lens.bytes[i * 4 + 3] < strongest) lens.bytes[i * 4 + 3] = 0;
+  WritePixels(fitted, lens);
+}
+
 // The lens layer re-blended against a copy of the photo.
 void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, BlendMode mode) {
   if (!layer.image || !photo) return;
   BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return;
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
+  if (mode == BlendMode::ColorReplace || mode == BlendMode::SoftLight) CutFaintEdges(fitted.get());
   BitmapPtr base(CloneWholeBitmap(photo));
   RECT clipped{};
   const BlendArea at{.baseX = box.x,
@@ -95,6 +110,7 @@ BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, Gdiplus::Bi
   BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return nullptr;
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
+  if (mode == BlendMode::ColorReplace || mode == BlendMode::SoftLight) CutFaintEdges(fitted.get());
   const BlendArea at{.baseX = box.x,
                      .baseY = box.y,
                      .width = static_cast<int>(fitted->GetWidth()),

@@ -110,6 +110,26 @@ TEST_F(LensTest, NormalModeShowsThePupilOfThePhotoNotOfTheLens) {
   EXPECT_NE(PixelAt(workPhoto.get(), 62, 50), (Px{14, 12, 12, 255}));
 }
 
+// Colour replace and soft light paint at full strength wherever the lens's alpha is not 0: a
+// nearly transparent part of the lens (its soft rim, a fade off the white, a stray colour that
+// resampling leaves there) is left out instead of painted as if opaque, while a lens faint as a
+// whole (a low strength) still paints. The left box lies at (14, 23), one unit per pixel.
+TEST_F(LensTest, FullStrengthModesLeaveOutTheLensesFaintParts) {
+  for (BlendMode mode : {BlendMode::ColorReplace, BlendMode::SoftLight}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    GiveLenses(true, true);
+    for (int y = 5; y < 16; ++y)
+      for (int x = 40; x < 51; ++x) SetPixelAt(lenses[0].image.get(), x, y, {0, 255, 0, 30});
+    Apply(mode, 3);
+    EXPECT_EQ(PixelAt(workPhoto.get(), 59, 33), kGrey);  // under the faint part
+    EXPECT_NE(PixelAt(workPhoto.get(), 40, 40), kGrey);  // under the rest of the lens
+    for (int y = 0; y < 54; ++y)
+      for (int x = 0; x < 66; ++x) SetPixelAt(lenses[0].image.get(), x, y, {0, 0, 255, 60});
+    Apply(mode, 1);
+    EXPECT_NE(PixelAt(workPhoto.get(), 40, 40), kGrey);
+  }
+}
+
 TEST_F(LensTest, NothingChangesWithoutALeftLens) {
   GiveLenses(false, true);
   Gdiplus::Bitmap* work = workPhoto.get();
