@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -289,7 +290,18 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
   auto mix = [&key](std::uint64_t v) {
     for (int b = 0; b < 8; ++b) key = (key ^ ((v >> (8 * b)) & 0xFF)) * 1099511628211ull;
   };
-  for (std::uint8_t v : grey) key = (key ^ v) * 1099511628211ull;
+  // The grey is taken 32 bytes at a time in four independent chains, each a word at a step that
+  // spreads every bit over the whole chain: a chain of single bytes waits on every multiply.
+  std::uint64_t lanes[4] = {key, key ^ 1, key ^ 2, key ^ 3};
+  size_t at = 0;
+  for (; at + 32 <= grey.size(); at += 32)
+    for (int k = 0; k < 4; ++k) {
+      std::uint64_t word;
+      std::memcpy(&word, grey.data() + at + 8 * k, 8);
+      lanes[k] = std::rotl(lanes[k] + word * 0xC2B2AE3D27D4EB4Full, 31) * 0x9E3779B185EBCA87ull;
+    }
+  for (; at < grey.size(); ++at) key = (key ^ grey[at]) * 1099511628211ull;
+  for (std::uint64_t lane : lanes) mix(lane);
   mix(static_cast<std::uint64_t>(w) << 32 | static_cast<std::uint32_t>(h));
   mix(static_cast<std::uint64_t>(x0) << 32 | static_cast<std::uint32_t>(y0));
   for (const POINT& p : local) mix(static_cast<std::uint64_t>(p.x) << 32 | static_cast<std::uint32_t>(p.y));
@@ -365,27 +377,33 @@ struct Lights {
         v.push_back(At(x, y));
     return Quantile(v, q);
   }
-  static double Quantile(std::vector<double>& v, double q) {
-    if (v.empty()) return -1.0;
-    const auto at = v.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
-  }
-  // Rising quantiles of one set: each is picked from the part above the one before, which the
-  // partition left holding every larger value.
+  static double Quantile(const std::vector<double>& v, double q) { return Quantiles(v, {q})[0]; }
+  // Rising quantiles of a set of lights. Lights come from bytes in thousandths: the nearest
+  // thousandth orders them as the lights do, so the value sought is searched for among the few
+  // in its thousandths' bucket only.
   template <size_t N>
-  static std::array<double, N> Quantiles(std::vector<double>& v, const double (&q)[N]) {
+  static std::array<double, N> Quantiles(const std::vector<double>& v, const double (&q)[N]) {
     std::array<double, N> out;
     out.fill(-1.0);
     if (v.empty()) return out;
-    auto from = v.begin();
+    constexpr int kShift = 7, kBuckets = (255 * 1000 >> kShift) + 1;
+    auto bucket = [](double light) { return static_cast<int>(light * 1000.0 + 0.5) >> kShift; };
+    std::array<int, kBuckets> counts{};
+    for (double light : v) ++counts[static_cast<size_t>(bucket(light))];
+    std::vector<double> in;
+    size_t below = 0, b = 0;
     for (size_t i = 0; i < N; ++i) {
-      const auto at = v.begin() + static_cast<std::ptrdiff_t>(q[i] * static_cast<double>(v.size() - 1));
-      if (at >= from) {
-        std::nth_element(from, at, v.end());
-        from = at + 1;
+      const size_t at = static_cast<size_t>(q[i] * static_cast<double>(v.size() - 1));
+      const size_t before = b;
+      while (below + static_cast<size_t>(counts[b]) <= at) below += static_cast<size_t>(counts[b++]);
+      if (in.empty() || b != before) {
+        in.clear();
+        for (double light : v)
+          if (static_cast<size_t>(bucket(light)) == b) in.push_back(light);
       }
-      out[i] = *at;
+      const auto it = in.begin() + static_cast<std::ptrdiff_t>(at - below);
+      std::nth_element(in.begin(), it, in.end());
+      out[i] = *it;
     }
     return out;
   }
