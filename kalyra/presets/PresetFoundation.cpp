@@ -232,13 +232,18 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
       gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, 3.0 * run.frame.s);
   ConfineAlphaPlaneToSkin({blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y}, run.image, RunSkinModel(run),
                           kSkinEdgeSoftening * run.frame.s);
-  // The source image is made as the image's rows are written, each row of both while it is in
-  // the cache: the colours, and the alpha whole in the source, scaled in the image.
+  // The source image is the image's copy, made as the image's rows are written, each row of both
+  // while it is in the cache: a row is written with the alpha whole just before the copy reads
+  // it, then its alpha is scaled.
   BYTE* const image = L.image->PixelBytes();
+  auto write = [&](int y, const BYTE* colours, int scale) {
+    WriteLiquidRow(image + static_cast<size_t>(y) * w * 4, colours, blurred.data() + static_cast<size_t>(y) * w, w,
+                   scale);
+  };
+  write(0, rows.Row(0), 100);
   ReplaceBitmap(L.sourceImage, L.image->Clone(whole, PixelFormat32bppARGB, [&](INT y, BYTE* row) {
-    const BYTE* alpha = blurred.data() + static_cast<size_t>(y) * w;
-    WriteLiquidRow(image + static_cast<size_t>(y) * w * 4, rows.Row(y), alpha, w, percent);
-    WriteLiquidRow(row, rows.Row(y), alpha, w, 100);
+    if (y + 1 < h) write(y + 1, rows.Row(y + 1), 100);
+    if (percent != 100) write(y, row, percent);
   }));
 }
 
