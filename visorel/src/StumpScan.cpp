@@ -380,21 +380,18 @@ VISOREL_AVX2 inline void Stages01(const Scale& s, const int* sumRow, const doubl
 // Windows waiting for a later stage, gathered from several rows so that each stage runs with all
 // eight lanes busy: at[i] holds the windows whose next stage is i.
 struct Pools {
+  struct Window {
+    int offset;  // of the window's corner in the sum image
+    CvPoint corner;
+    double norm;
+  };
   struct Pool {
-    std::vector<int> offset;  // of the window's corner in the sum image
-    std::vector<double> norm;
-    std::vector<CvPoint> corner;
-    std::size_t size() const { return offset.size(); }
-    void push(int o, double n, CvPoint c) {
-      offset.push_back(o);
-      norm.push_back(n);
-      corner.push_back(c);
-    }
+    std::vector<Window> windows;
+    std::size_t size() const { return windows.size(); }
+    void push(int o, double n, CvPoint c) { windows.push_back({o, c, n}); }
     // Keeps the windows from `from` on.
     void dropFirst(std::size_t from) {
-      offset.erase(offset.begin(), offset.begin() + static_cast<std::ptrdiff_t>(from));
-      norm.erase(norm.begin(), norm.begin() + static_cast<std::ptrdiff_t>(from));
-      corner.erase(corner.begin(), corner.begin() + static_cast<std::ptrdiff_t>(from));
+      windows.erase(windows.begin(), windows.begin() + static_cast<std::ptrdiff_t>(from));
     }
   };
   std::vector<Pool> at;
@@ -413,17 +410,17 @@ VISOREL_AVX2 void FlushPools(const Scale& s, Pools& pools, bool all, std::vector
       alignas(32) double norm[8];
       for (std::size_t l = 0; l < 8; ++l) {
         const std::size_t w = k + std::min(l, lanes - 1);  // spare lanes repeat the last window
-        offset[l] = p.offset[w];
-        norm[l] = p.norm[w];
+        offset[l] = p.windows[w].offset;
+        norm[l] = p.windows[w].norm;
       }
       const __m256d lo = _mm256_load_pd(norm), hi = _mm256_load_pd(norm + 4);
       const int m = StageMask<kApart>(s, s.stages[i], s.sum, 0, offset, nullptr, lo, hi, Floats(lo, hi));
       for (std::size_t l = 0; l < lanes; ++l) {
         if (!(m & (1 << l))) continue;
         if (i + 1 == stages)
-          hits.push_back(p.corner[k + l]);
+          hits.push_back(p.windows[k + l].corner);
         else
-          pools.at[i + 1].push(offset[l], norm[l], p.corner[k + l]);
+          pools.at[i + 1].push(offset[l], norm[l], p.windows[k + l].corner);
       }
     }
     p.dropFirst(n);
