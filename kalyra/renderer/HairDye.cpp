@@ -170,6 +170,17 @@ constexpr double kSkinApart = 3.0;
 // not dyed; one a margin nearer to those under them, fully.
 constexpr double kRimMargin = 1.0;
 
+// Hair runs from shadow to highlight far more than skin or a wall does: its model counts a
+// brightness difference at this share.
+constexpr double kHairShading = 0.5;
+SkinModel WithHairShading(SkinModel model) {
+  for (int k = 0; k < 3; ++k) {
+    model.inverse[2][k] *= kHairShading;
+    model.inverse[k][2] *= kHairShading;
+  }
+  return model;
+}
+
 // The colours of the source under the pixels of `where` (within box) whose alpha is set and,
 // with a filter, that pass it; evenly thinned to at most kModelSamples.
 template <typename Keep>
@@ -294,7 +305,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
     for (const unsigned char* p : framing)
       if (ColourDistance(around, p) > kHairNear) unlike.push_back(p);
   const bool apart = around.valid && unlike.size() >= 20 && 2 * unlike.size() >= framing.size();
-  const SkinModel hair = SampleColourModel(apart ? unlike : framing);
+  const SkinModel hair = SampleColourModel(apart ? unlike : framing), shaded = WithHairShading(hair);
 
   bool any = false;
   for (int y = box.y0; y < box.y1; ++y) {
@@ -311,7 +322,9 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         keep = covered.valid && skin.valid && d < kHairNear && fromSkin > kSkinApart && d < fromSkin;
       } else {
         // A stroke over nothing but skin colours cannot tell hair from skin: it keeps them.
-        keep = !skin.valid || !hair.valid || ColourDistance(hair, p) < fromSkin;
+        keep = !skin.valid || !hair.valid || ColourDistance(shaded, p) < fromSkin;
+        // Told from the wall with brightness counted whole: a wall is often the hair's colour
+        // in another light.
         if (keep && apart && hair.valid)
           keep = ColourDistance(hair, p) < ColourDistance(around, p) + kRimMargin;
       }
@@ -333,6 +346,7 @@ void FollowHair(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* painted, Gdiplus::Bitmap
     return;
   const SkinModel hair = ModelUnder(src, p, Box{0, 0, p.width, p.height}, [](int, int) { return true; });
   if (!hair.valid) return;
+  const SkinModel shaded = WithHairShading(hair);
   const SkinModel rim = ModelUnder(src, m, block, [&](int x, int y) { return p.At(x, y)[kA] == 0; });
   for (int y = block.y0; y < block.y1; ++y) {
     BYTE* row = m.At(0, y);
@@ -341,7 +355,8 @@ void FollowHair(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* painted, Gdiplus::Bitmap
       BYTE& a = row[4 * x + kA];
       if (a == 0) continue;
       const double d = ColourDistance(hair, sr + 4 * x);
-      double keep = std::clamp((kHairFar - d) / (kHairFar - kHairNear), 0.0, 1.0);
+      const double near = ColourDistance(shaded, sr + 4 * x);
+      double keep = std::clamp((kHairFar - near) / (kHairFar - kHairNear), 0.0, 1.0);
       if (rim.valid) keep *= std::clamp(ColourDistance(rim, sr + 4 * x) + kRimMargin - d, 0.0, 1.0);
       a = static_cast<BYTE>(a * keep + 0.5);
     }

@@ -270,3 +270,29 @@ TEST(HairStrokesTest, StrokeMostlyOverTheWallDyesOnlyTheHair) {
     EXPECT_LT(PixelAt(set.layer.get(), x, 6)[3], 30) << x;    // the wall
   }
 }
+
+// Hair runs from shadow to highlight: lit strands of the hair's own colour, twice as bright as
+// the rest, are dyed with it, and the wall beside the hair still is not.
+TEST(HairStrokesTest, LitStrandsAreDyedWithTheHair) {
+  constexpr int w = 60, h = 40;
+  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int grain = (x * 7 + y * 13) % 5 - 2, b = (x * 5 + y * 3) % 7 - 3, r = (x * 3 + y * 11) % 9 - 4;
+      const bool lit = x % 3 == 0;
+      const Px hairPx = lit ? Px{80 + 2 * b, 140 + 2 * grain, 200 + 2 * r, 255} : Px{40 + b, 70 + grain, 100 + r, 255};
+      const Px wallPx{205 + grain, 208 + grain, 212 + grain, 255};
+      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+      SetPixelAt(photo.get(), x, y, y >= 20 ? skinPx : x < 40 ? hairPx : wallPx);
+    }
+  PaintedLayerSet set;
+  Gdiplus::Bitmap* work = photo.get();
+  PreparePaintedLayerSet(set, work);
+  Paint(work, 0, 0, 46, 20);
+  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+  const int rgb[3] = {200, 40, 30};
+  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  for (const int x : {12, 21, 30}) EXPECT_GT(PixelAt(set.layer.get(), x, 10)[3], 150) << x;  // lit strands
+  EXPECT_GT(PixelAt(set.layer.get(), 20, 10)[3], 200);  // a dark one
+  EXPECT_LT(PixelAt(set.layer.get(), 43, 10)[3], 30);   // the wall under the brush
+}
