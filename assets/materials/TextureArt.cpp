@@ -227,10 +227,14 @@ Canvas CreaseTemplate() {
   // wraps round outside that range, so nothing may leave it.
   Mask depth(W, H);
   depth.Apply([](int x, int y, float) {
-    const float ends = W * 0.175f;
+    // The crease fades out over the outer third at each end instead of running on to the corners.
+    const float ends = W * 0.32f;
     const float along = Smoothstep(0.f, ends, static_cast<float>(x)) * Smoothstep(0.f, ends, static_cast<float>(W - 1 - x));
-    // A soft shadow under the fold rather than a pen line: the band is only a few photo pixels tall.
-    const float down = y < 2 ? 1.f : std::exp(-std::pow((y - 1.f) / (H * 0.4f), 2.f));
+    // A soft shadow under the fold rather than a pen line: the fold itself is a hairline (its
+    // two top rows make well under a photo pixel), the shade under it two thirds as deep, fading
+    // over the whole band.
+    const float t = static_cast<float>(y) / (H - 1);
+    const float down = y < 2 ? 1.f : 0.65f * std::pow(1.f - t, 1.6f);
     return along * down;
   });
   Canvas c(W, H);

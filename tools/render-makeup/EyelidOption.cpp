@@ -1,6 +1,7 @@
 // --eyelid POINTS: double-eyelid creases. POINTS is "auto" (a crease above each upper lash line
-// of the face model) or up to five x,y points of the first crease, then optionally '/' and up to
-// five of the second, in photo pixels after the tool's 900-pixel fit: "300,410 330,400 360,408/...".
+// of the face model, on the lid's own fold where the photo shows one; none on closed eyes) or up
+// to five x,y points of the first crease, then optionally '/' and up to five of the second, in
+// photo pixels after the tool's 900-pixel fit: "300,410 330,400 360,408/...".
 // The crease template is --eyelid-template FILE, else the skin's SkinBag/Default/x.bmp of the
 // program folder, else a small grey ramp drawn here.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "kalyra/panels/CChildDlgShuangYanPi.h"
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LashLine.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/core/Path.h"
@@ -28,20 +30,53 @@ bool Template(MakeupSession&, const std::string& value) {
   return true;
 }
 
-// A crease where a lid folds, a fifth of the eye's width above its upper lash line (the one the
-// photo shows, when found; the lid's points often lie a little inside the eye): corners and
-// upper-lid control points, left to right.
-void AutoPoints(const ControlPointSet& cp, int firstControl, const Gdiplus::Bitmap* photo, POINT out[kEyelidPointCount]) {
-  using namespace control;
-  const int order[kEyelidPointCount] = {kEyeLeftCorner, kEyeUpperLid + 1, kEyeUpperLid, kEyeUpperLid - 1,
-                                        kEyeRightCorner};
-  for (int i = 0; i < kEyelidPointCount; ++i) out[i] = cp[firstControl + order[i]];
-  std::sort(out, out + kEyelidPointCount, [](const POINT& a, const POINT& b) { return a.x < b.x; });
-  const LashLine lash = FindLashLine(photo, UpperLidOf(&cp[firstControl], kGroupPointCount));
-  const int down = lash.found ? static_cast<int>(std::lround(lash.shift)) : 0;
-  const int lift = std::max(3, static_cast<int>(std::lround(0.3 * (out[4].x - out[0].x))));
-  // The corners rise half as much: a smooth arc, not a line kinked down at both ends.
-  for (int i = 0; i < kEyelidPointCount; ++i) out[i].y += down - ((i == 0 || i == 4) ? lift / 2 : lift);
+// Where the lid shows a fold of its own between 0.22 and 0.45 of the eye's width above the lash
+// line: the shift up from the lash curve of the darkest valley across the middle of the eye (a row
+// darker than the rows two pixels above and below it), or 0 when none is clear. A crease drawn
+// beside the photo's own reads as a second line.
+double OwnFold(const Gdiplus::Bitmap* photo, const UpperLid& lid, double down) {
+  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
+  const BYTE* in = photo->PixelBytes();
+  auto light = [&](int x, int y) {
+    const BYTE* q = in + (static_cast<size_t>(std::clamp(y, 0, ph - 1)) * pw + std::clamp(x, 0, pw - 1)) * 4;
+    return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
+  };
+  const double width = lid.Width();
+  double best = 0, at = 0;
+  for (int up = static_cast<int>(0.22 * width); up <= static_cast<int>(0.45 * width); ++up) {
+    double sum = 0;
+    int n = 0;
+    for (int x = static_cast<int>(lid.p[0].x + 0.3 * width); x <= lid.p[0].x + 0.7 * width; ++x) {
+      const int y = static_cast<int>(std::lround(lid.At(x) + down)) - up;
+      sum += 0.5 * (light(x, y - 2) + light(x, y + 2)) - light(x, y);
+      ++n;
+    }
+    if (n > 0 && sum / n > best) best = sum / n, at = up;
+  }
+  return best >= 4 ? at : 0;
+}
+
+// A crease where a lid folds: on the lid's own fold where the photo shows one, else 0.3 of the
+// eye's width above its upper lash line (the one the photo shows, when found; the lid's points
+// often lie a little inside the eye). It runs along the lid from near one corner to near the
+// other, flatter than the lash line towards its ends, where it fades. None on closed lids or dark
+// glasses: no fold shows there. Left to right; all x = -1 for none.
+void AutoPoints(const ControlPointSet& cp, int firstControl, int otherControl, const Gdiplus::Bitmap* photo,
+                POINT out[kEyelidPointCount]) {
+  for (int i = 0; i < kEyelidPointCount; ++i) out[i] = POINT{-1, -1};
+  const UpperLid lid = UpperLidOf(&cp[firstControl], control::kGroupPointCount);
+  if (!lid.valid || !photo || HiddenEyes(photo, &cp[firstControl], &cp[otherControl]) != EyesHidden::No) return;
+  const LashLine lash = FindLashLine(photo, lid);
+  const double down = lash.found ? lash.shift : 0.0;
+  const double width = lid.Width();
+  const double fold = OwnFold(photo, lid, down);
+  const double lift = fold > 0 ? fold : std::max(3.0, 0.3 * width);
+  const double along[kEyelidPointCount] = {0.08, 0.3, 0.5, 0.7, 0.92};
+  const double rise[kEyelidPointCount] = {0.75, 0.95, 1.0, 0.95, 0.75};
+  for (int i = 0; i < kEyelidPointCount; ++i) {
+    const double x = lid.p[0].x + along[i] * width;
+    out[i] = POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(lid.At(x) + down - rise[i] * lift))};
+  }
 }
 
 bool ParsePoints(const std::string& text, POINT out[kEyelidPointCount]) {
@@ -82,8 +117,10 @@ bool Eyelid(MakeupSession& s, const std::string& value) {
   s.frame.barLeft = &s.bar.viewSide;
   s.bar.eyelid.eyelidPanel = &panel;
   if (value == "auto") {
-    AutoPoints(s.view.controlPoints, control::kLeftEye, s.view.workPhoto.get(), panel.firstEyelidPoints);
-    AutoPoints(s.view.controlPoints, control::kRightEye, s.view.workPhoto.get(), panel.secondEyelidPoints);
+    AutoPoints(s.view.controlPoints, control::kLeftEye, control::kRightEye, s.view.workPhoto.get(),
+               panel.firstEyelidPoints);
+    AutoPoints(s.view.controlPoints, control::kRightEye, control::kLeftEye, s.view.workPhoto.get(),
+               panel.secondEyelidPoints);
   } else {
     const size_t slash = value.find('/');
     if (!ParsePoints(value.substr(0, slash), panel.firstEyelidPoints) ||

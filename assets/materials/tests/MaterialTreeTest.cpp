@@ -321,6 +321,14 @@ TEST_F(MaterialTree, CreaseTemplateKeepsItsGreysBetween48And150) {
     EXPECT_EQ(p.grey(0, y), 150);
     EXPECT_EQ(p.grey(p.w - 1, y), 150);
   }
+  // A soft shadow under the fold, not a pen line: below the fold's hairline of top rows the
+  // shade is at most two thirds as deep and still shows halfway down the band; towards the ends
+  // it fades well before the corners.
+  auto depth = [&](int x, int y) { return (150 - p.grey(x, y)) / 102.0; };
+  EXPECT_LE(depth(p.w / 2, 3), 0.67);
+  EXPECT_GE(depth(p.w / 2, p.h / 2), 0.15);
+  EXPECT_LE(depth(p.w / 8, 0), 0.5);
+  EXPECT_LE(depth(p.w - 1 - p.w / 8, 0), 0.5);
 }
 
 TEST_F(MaterialTree, EffectTexturesCarryTheirExactNamesAndArePortrait) {
