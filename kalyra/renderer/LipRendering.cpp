@@ -142,7 +142,11 @@ void TurnToHueOf(Gdiplus::Bitmap* bitmap, const LipColor& c) {
 // The mouth's darkest pixels (its corners, the seam between the lips) keep most of their
 // brightness: soft light and the levels stretch square the darks towards black. Where the photo is
 // dark and the piece came out much darker still, the piece moves back towards the photo's own
-// pixel, so the corners stay dark without turning to black holes.
+// pixel, so the corners stay dark without turning to black holes. Every pixel then keeps at least
+// kLeastLipBrightness of its brightness in the piece's own hue: the tint takes its lightness from
+// the luminance, which is low for deep red lips and a brown seam, so the stretch turned them
+// almost black.
+constexpr double kLeastLipBrightness = 0.7;
 void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect) {
   PackedPixels p;
   if (!ReadPixels(piece, p)) return;
@@ -159,6 +163,13 @@ void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& 
       const double dark = std::clamp((100.0 - was) / 40.0, 0.0, 1.0);
       const double t = (floor - now) / floor * dark;
       for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::lround(q[c] + (o[c] - q[c]) * t));
+      const double least = kLeastLipBrightness * was, kept = std::max({q[0], q[1], q[2]});
+      if (kept >= least) continue;
+      if (kept <= 0) {
+        for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::lround(o[c] * kLeastLipBrightness));
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(q[c] * least / kept)));
     }
   WritePixels(piece, p);
 }

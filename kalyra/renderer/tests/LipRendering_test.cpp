@@ -120,6 +120,28 @@ TEST(LipTexture, TheMouthsDarkestPixelsStayDarkButNotBlack) {
     }
 }
 
+TEST(LipTexture, DeepRedLipsAndABrownSeamKeepMostOfTheirBrightness) {
+  // Lips already deep red and a brown seam: the tint takes its lightness from their low
+  // luminance and the levels stretch darkened them further, to almost black. The piece keeps at
+  // least seven tenths of each pixel's brightness, in the chosen colour's hue.
+  Bmp photo = MakeBitmap(20, 10, {38, 40, 205, 255});
+  for (int x = 0; x < 20; ++x) SetPixelAt(photo.get(), x, 5, {1, 29, 123, 255});
+  const RECT rect{0, 0, 20, 10};
+  for (int style : {0, 2, 3})
+    for (bool open : {false, true}) {
+      Bmp piece(LipTexturePiece(photo.get(), rect, nullptr, style, LipColor{185, 45, 75}, open));
+      ASSERT_NE(piece, nullptr);
+      struct {
+        int y, was;
+      } const at[] = {{2, 205}, {5, 123}};
+      for (const auto& a : at) {
+        const Px p = PixelAt(piece.get(), 10, a.y);
+        EXPECT_GE(std::max({p[0], p[1], p[2]}), 0.7 * a.was - 1) << "style " << style << " open " << open << " y " << a.y;
+        EXPECT_GT(p[2], p[1] + 40) << "style " << style << " open " << open << " y " << a.y;
+      }
+    }
+}
+
 TEST(LipTexture, GlossTakesTheHueOfTheChosenColourNotOfTheLips) {
   // Orange-red lips: the soft light alone keeps their green above their blue, so a raspberry
   // came out coral. The gloss keeps its light and texture but shows the colour's own hue.
