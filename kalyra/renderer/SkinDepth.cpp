@@ -233,7 +233,8 @@ void LimitOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, double most) {
       if (!read) skin.Row(y, row, between), read = true;
       const float* s = &row[static_cast<size_t>(x - skin.part.left) * 3];
       const float difference = (std::abs(q[0] - s[0]) + std::abs(q[1] - s[1]) + std::abs(q[2] - s[2])) / 3;
-      if (difference > limit) q[3] = static_cast<BYTE>(q[3] * limit / difference + 0.5f);
+      const float most = std::min(limit, static_cast<float>(kMostBlushShareOfSkin * Luma(s[0], s[1], s[2])));
+      if (difference > most) q[3] = static_cast<BYTE>(q[3] * most / difference + 0.5f);
     }
   }
 }

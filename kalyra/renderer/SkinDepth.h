@@ -30,9 +30,13 @@ void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bi
 // channels' differences, in levels), so that a saturated blush on light skin is a flush, not a
 // painted disc; a colour nearer the skin keeps its alpha.
 constexpr double kMostBlushDifference = 60.0;
+// Nor more than this share of the skin's brightness: on darker skin the same change in levels is
+// a far stronger colour, a pink-red patch instead of a flush.
+constexpr double kMostBlushShareOfSkin = 0.35;
 // Scales the alpha of each pixel of a layer at (left, top) whose colour differs from the skin
-// under it (averaged over `reach` pixels) by more than `most`, to what that difference would give
-// at `most`. Colours stay; off the photo nothing changes.
+// under it (averaged over `reach` pixels) by more than `most` (or kMostBlushShareOfSkin of the
+// skin's brightness, where that is less), to what that difference would give at that most.
+// Colours stay; off the photo nothing changes.
 void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                          double most);
 // KeepSkinDepth followed by LimitSkinDifference, the skin under the layer averaged once.

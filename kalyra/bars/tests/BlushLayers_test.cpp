@@ -248,6 +248,9 @@ TEST_F(PowderDepthTest, BlushIsAFlushOnLightSkinAndKeepsTheDepthOfDarkSkin) {
        255},
       {"pale gradient on dark skin", {45, 65, 105, 255}, BlushFill::Gradient, RGB(253, 237, 219), RGB(250, 220, 210), 255, 0,
        LightestOverSkin(LumaOf({45, 65, 105, 255})) - LumaOf({45, 65, 105, 255})},
+      // The same change in levels is a far stronger colour on darker skin: a pink-red patch.
+      {"rose on medium-dark skin", {80, 110, 165, 255}, BlushFill::Single, RGB(214, 146, 161), 0,
+       kMostBlushShareOfSkin * LumaOf({80, 110, 165, 255}) + 2, 10, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
