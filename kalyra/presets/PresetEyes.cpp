@@ -1,6 +1,12 @@
 // The eye components: eye shadow, eyeliner, eyelashes and coloured lenses, built at template size
 // from the material library's part pictures; the drawing stretches them into the eye boxes.
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/imaging/MirrorMarker.h"
@@ -12,6 +18,7 @@
 #include "kalyra/renderer/LensPlacement.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
+#include "platform/core/File.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
@@ -19,11 +26,47 @@ namespace {
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 constexpr int kTemplateWidth = 71, kTemplateHeight = 47;
 
+// Every rendering (a click, each of the eight thumbnails) reads the same few part pictures: each
+// is decoded once and kept by its file's stamp. A file changed in the last moments may still be
+// changing, and a coarse clock stamps two quick writes alike, so such a file is read, not kept.
+struct KeptPart {
+  std::wstring path;
+  platform::FileStamp stamp;
+  BitmapPtr picture;
+};
+constexpr size_t kKeptParts = 64;
+
+bool SettledBefore(const platform::FileStamp& stamp, std::int64_t readStartNs) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  const bool coarse = stamp.modifiedNs % kSecond == 0 && stamp.changedNs % kSecond == 0;
+  const std::int64_t settled = readStartNs - (coarse ? 2 * kSecond : kSecond / 10);
+  return stamp.changedNs < settled && stamp.modifiedNs < settled;
+}
+
 // A part picture, or null when the file is missing or unreadable.
 BitmapPtr LoadPart(const CString& path) {
-  BitmapPtr loaded(Gdiplus::Bitmap::FromFile(path.GetString()));
+  static std::mutex lock;
+  static std::deque<KeptPart> kept;
+  const std::wstring name = path.GetString();
+  const std::optional<platform::FileStamp> before = platform::StatFile(name.c_str());
+  if (before) {
+    std::lock_guard<std::mutex> hold(lock);
+    for (const KeptPart& k : kept)
+      if (k.path == name && k.stamp == *before) return BitmapPtr(CloneWholeBitmap(k.picture.get()));
+  }
+  const std::int64_t readStart =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  BitmapPtr loaded(Gdiplus::Bitmap::FromFile(name.c_str()));
   if (!loaded || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) return nullptr;
-  return BitmapPtr(CloneWholeBitmap(loaded.get()));
+  BitmapPtr part(CloneWholeBitmap(loaded.get()));
+  const std::optional<platform::FileStamp> after = platform::StatFile(name.c_str());
+  if (before && after && *before == *after && SettledBefore(*after, readStart)) {
+    std::lock_guard<std::mutex> hold(lock);
+    std::erase_if(kept, [&](const KeptPart& k) { return k.path == name; });
+    if (kept.size() >= kKeptParts) kept.pop_front();
+    kept.push_back({name, *after, BitmapPtr(CloneWholeBitmap(part.get()))});
+  }
+  return part;
 }
 
 void DrawStretched(Gdiplus::Bitmap* target, Gdiplus::Bitmap* part) {

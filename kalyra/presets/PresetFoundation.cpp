@@ -68,7 +68,8 @@ void PlaceArea(PresetRun& run, MakeupLayer& layer, int area, bool mirror) {
   const RECT box = PowderAreaIsWide(area) ? WideBox(points, run.imageWidth, run.imageHeight)
                                           : NarrowBox(points, run.imageWidth, run.imageHeight);
   ReplaceBitmap(layer.image, NewLayerBitmap(box.right - box.left, box.bottom - box.top));
-  ReplaceBitmap(layer.sourceImage, CloneWholeBitmap(layer.image));
+  // As empty as the image: a new one costs a fill, a copy a read as well.
+  ReplaceBitmap(layer.sourceImage, layer.image ? NewLayerBitmap(box.right - box.left, box.bottom - box.top) : nullptr);
   layer.rect = layer.image ? box : RECT{0, 0, 0, 0};
 }
 

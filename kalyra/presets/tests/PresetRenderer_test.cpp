@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/imaging/GaussianBlur.h"
@@ -622,6 +627,43 @@ TEST_F(PresetRendering, LinerAndLashesStackTheirPartsInBlackWithoutRecolour) {
   ReadPixels(line->image.get(), p);
   EXPECT_EQ(p.At(30, 15)[2], 0);  // black without the recolour flag
   EXPECT_EQ(line->colors[0], 0x0000FFu);
+}
+
+// Part pictures are kept between renderings, but a part rewritten in place (same file, same name)
+// is read anew, whether it was kept (written a while before the first rendering) or was too new
+// to be kept.
+TEST_F(PresetRendering, APartRewrittenOnDiskIsReadAnew) {
+  struct Case {
+    const char* name;
+    bool settled;
+  };
+  for (const Case& c : {Case{"kept", true}, Case{"new", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = std::string("yx7") + c.name;
+    const std::filesystem::path part = folder / "Shangzhuang/Yanxian/LayerYanXian" / (stem + "-1-l.png");
+    BitmapPtr strong = SolidBitmap(60, 30, 0, 0, 255, 200), weak = SolidBitmap(60, 30, 0, 0, 255, 90);
+    WriteMaterial("Yanxian/LayerYanXian/" + stem + "-1-l.png", strong.get());
+    WriteMaterial("Yanxian/LayerYanXian/" + stem + "-weak.png", weak.get());
+    if (c.settled) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Keys liner = Component(1, L"7", 100, 255, 0, 0);
+    liner[L"CZNAME"] = std::wstring(stem.begin(), stem.end()) + L"-l.jpg";
+    WritePreset(11, {liner});
+    auto alpha = [&] {
+      BitmapPtr photo = Photo();
+      delete panel.RenderPresetWith(inputs, photo.get(), 11, {1.0, 0, 0}, 1);
+      const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::EyelinerLeft, 11);
+      return line && line->image ? AlphaAt(line->image.get(), 30, 15) : -1;
+    };
+    ASSERT_EQ(alpha(), 200);
+    ASSERT_EQ(alpha(), 200);
+    // Rewritten through the same file.
+    std::ifstream in(folder / "Shangzhuang/Yanxian/LayerYanXian" / (stem + "-weak.png"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(part, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    EXPECT_EQ(alpha(), 90);
+  }
 }
 
 TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
