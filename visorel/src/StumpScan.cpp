@@ -330,11 +330,16 @@ VISOREL_AVX2 inline int StageMask8Floats(const Scale& s, const Stage& stage, con
     const __m256 v0 = Product8<kReach>(*f, 0, sumRow, x0, x, sp), v1 = Product8<kReach>(*f, 1, sumRow, x0, x, sp);
     __m256 v = _mm256_add_ps(v0, v1);
     const __m256 t = _mm256_mul_ps(_mm256_set1_ps(f->thresholdF), norm);
-    // Each addition rounds within 2^-24 of its result, the threshold x norm within 2^-23 of it.
-    __m256 error = _mm256_add_ps(_mm256_and_ps(v, magnitude), _mm256_and_ps(t, magnitude));
+    // Each addition rounds within 2^-24 of its result, the threshold x norm within 2^-23 of it:
+    // the error is below 2^-23 (|v| + |t|), which is |v + t| unless the signs differ, and then
+    // |v - t| is |v| + |t| and far beyond it.
+    __m256 error;
     if (f->third) {
+      const __m256 first = _mm256_and_ps(v, magnitude);
       v = _mm256_add_ps(v, Product8<kReach>(*f, 2, sumRow, x0, x, sp));
-      error = _mm256_add_ps(error, _mm256_and_ps(v, magnitude));
+      error = _mm256_add_ps(first, _mm256_and_ps(_mm256_add_ps(v, t), magnitude));
+    } else {
+      error = _mm256_and_ps(_mm256_add_ps(v, t), magnitude);
     }
     const __m256 d = _mm256_sub_ps(v, t);
     // A NaN norm is sure: below threshold, as in double.
