@@ -173,13 +173,16 @@ constexpr double kRimMargin = 1.0;
 // Hair runs from shadow to highlight far more than skin or a wall does: its model counts a
 // brightness difference at this share.
 constexpr double kHairShading = 0.5;
-SkinModel WithHairShading(SkinModel model) {
+// Skin too, less so (a lit scalp, a shaded temple).
+constexpr double kSkinShading = 0.7;
+SkinModel WithShading(SkinModel model, double share) {
   for (int k = 0; k < 3; ++k) {
-    model.inverse[2][k] *= kHairShading;
-    model.inverse[k][2] *= kHairShading;
+    model.inverse[2][k] *= share;
+    model.inverse[k][2] *= share;
   }
   return model;
 }
+SkinModel WithHairShading(const SkinModel& model) { return WithShading(model, kHairShading); }
 
 // The colours of the source under the pixels of `where` (within box) whose alpha is set and,
 // with a filter, that pass it; evenly thinned to at most kModelSamples.
@@ -204,15 +207,19 @@ SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, 
 // How far beyond the face (a share of its half width or height) the hair that frames it lies: the
 // colours there, with the hair painted before, are the hair's.
 constexpr double kHairBand = 0.25;
+// The share of the face's height, from its top, that the forehead takes.
+constexpr double kForehead = 0.35;
+// This many pixels of hair painted before stand for the hair by themselves.
+constexpr size_t kEnoughPainted = 100;
 // What lies between these reaches (in the face's half sizes) above its middle is taken for what
 // surrounds the head.
 constexpr double kAroundNear = 1.8, kAroundFar = 2.4;
 
 // A stroke keeps only the hair it covers. Outside the face, colours nearer the face's own skin
-// than the hair framing the face (a bald scalp) are cleared, unless the stroke covers nothing
-// else; inside it only hair hanging over it
-// (a fringe) stays. Over the box only (the mask
-// is clear outside it); true when something is still painted.
+// than the hair (a bald scalp) are cleared, unless the stroke covers nothing else, and so are
+// colours nearer what surrounds the head than the hair (the wall) where the two differ; inside it
+// only hair hanging over it (a fringe) stays. Over the box only (the mask is clear outside it);
+// true when something is still painted.
 bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box, Gdiplus::Bitmap* source,
                     Gdiplus::Bitmap* painted) {
   if (!face) return false;
@@ -227,7 +234,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   const std::vector<uint8_t> inside = RegionInsideMask(face, -box.x0, -box.y0, bw, bh);
   auto in = [&](int x, int y) { return inside[static_cast<size_t>(y - box.y0) * bw + (x - box.x0)] != 0; };
 
-  // The face's skin: the face area not under the stroke.
+  // The face's skin: the face area not under the stroke, below the forehead (a fringe over it
+  // would pass for skin).
   const std::vector<uint8_t> whole = RegionInsideMask(face, 0, 0, m.width, m.height);
   SkinModel skin;
   int fx0 = m.width, fy0 = m.height, fx1 = -1, fy1 = -1;
@@ -242,13 +250,13 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         }
     const size_t step = std::max<size_t>(1, count / kModelSamples);
     size_t k = 0;
-    for (int y = fy0; y <= fy1; ++y)
+    for (int y = fy0 + static_cast<int>(kForehead * (fy1 - fy0)); y <= fy1; ++y)
       for (int x = fx0; x <= fx1; ++x) {
         if (!whole[static_cast<size_t>(y) * m.width + x] || k++ % step != 0) continue;
         if (m.At(x, y)[kA] != 0 && x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) continue;
         pixels.push_back(src.At(x, y));
       }
-    skin = SampleColourModel(pixels);
+    skin = WithShading(SampleColourModel(pixels), kSkinShading);
   }
   // Reach beyond the face, in its half sizes: 1 on the face's bounding ellipse.
   const double cx = (fx0 + fx1) / 2.0, cy = (fy0 + fy1) / 2.0;
@@ -263,10 +271,12 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
     for (int y = 0; y < m.height; ++y)
       for (int x = 0; x < m.width; ++x)
         if (before->At(x, y)[kA] != 0) framing.push_back(src.At(x, y));
-  for (int y = box.y0; y < box.y1; ++y)
-    for (int x = box.x0; x < box.x1; ++x)
-      if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)))
-        (reach(x, y) <= 1.0 + kHairBand ? framing : beyond).push_back(src.At(x, y));
+  // Hair painted before is hair already told apart: it alone decides, once there is enough.
+  if (framing.size() < kEnoughPainted)
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x)
+        if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)))
+          (reach(x, y) <= 1.0 + kHairBand ? framing : beyond).push_back(src.At(x, y));
   if (framing.size() < 20) framing.insert(framing.end(), beyond.begin(), beyond.end());
   if (framing.size() > kModelSamples) {
     const size_t step = (framing.size() + kModelSamples - 1) / kModelSamples;
@@ -274,8 +284,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
     for (size_t i = 0; i < framing.size(); i += step) framing[n++] = framing[i];
     framing.resize(n);
   }
-  // The framing hair tells the scalp and forehead skin apart; a fringe inside the face is told by
-  // the colours the stroke covers outside it.
+  // A fringe inside the face is told by the colours the stroke covers outside it.
   const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
   SkinModel around;

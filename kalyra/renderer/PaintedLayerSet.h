@@ -103,9 +103,12 @@ int EraseHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius
 bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]);
 // The hair steps, each over whole bitmaps of the photo's size (the stroke operations do the same
 // over the stroke's box). A stroke mask keeps only the hair it covers: outside the face region not
-// the colours nearer the face's skin than the hair framing the face or painted before (a bald
-// scalp); inside it only hair hanging over it (a fringe); true when anything stays painted. A
-// blurred mask keeps its alpha where the source's colour is near the colours under the painted mask and no nearer to those of the rim the blur spread onto.
+// the colours nearer the face's skin than the hair (a bald scalp), nor, where the hair is unlike
+// what surrounds the head, colours nearer that (the wall); inside it only hair hanging over it (a
+// fringe); true when anything stays painted. The hair is what was painted before or, failing
+// that, what the stroke covers just beyond the face. A blurred mask keeps its alpha where the
+// source's colour is near the colours under the painted mask and no nearer to those of the rim
+// the blur spread onto.
 bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source,
                       Gdiplus::Bitmap* paintedMask);
 void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source);

@@ -188,31 +188,35 @@ TEST(HairStrokesTest, DyeFollowsTheHairNotTheBrush) {
 
 }  // namespace
 
-// A stroke across a bald crown leaves the scalp (the face's own skin, above the face region)
-// undyed while the hair at the sides it also crosses is dyed.
+// A stroke across a bald crown leaves the scalp (the face's own skin above the face region,
+// evenly lit or lit brighter than the face) undyed while the hair at the sides it also crosses
+// is dyed.
 TEST(HairStrokesTest, BaldScalpUnderAStrokeStaysUndyed) {
   constexpr int w = 60, h = 40;
-  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int grain = (x * 7 + y * 13) % 11 - 5;
-      const bool hair = y < 20 && (x < 12 || x >= 48);
-      const Px hairPx{60 + grain, 75 + grain, 95 + 2 * grain, 255};
-      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
-      SetPixelAt(photo.get(), x, y, hair ? hairPx : skinPx);
-    }
-  PaintedLayerSet set;
-  Gdiplus::Bitmap* work = photo.get();
-  PreparePaintedLayerSet(set, work);
-  Paint(work, 0, 2, w, 18);
-  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
-  const int rgb[3] = {200, 40, 30};
-  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
-  for (const int x : {5, 54}) EXPECT_GT(PixelAt(set.layer.get(), x, 10)[3], 150) << x;  // hair at the sides
-  for (const int x : {20, 30, 40}) EXPECT_LT(PixelAt(set.layer.get(), x, 10)[3], 30) << x;  // the scalp
-  ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
-  EXPECT_LT(PixelAt(set.layer.get(), 30, 10)[3], 30);
-  EXPECT_GT(PixelAt(set.layer.get(), 5, 10)[3], 150);
+  for (const bool lit : {false, true}) {
+    auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int grain = (x * 7 + y * 13) % 11 - 5;
+        const bool hair = y < 20 && (x < 12 || x >= 48);
+        const Px hairPx{60 + grain, 75 + grain, 95 + 2 * grain, 255};
+        const Px skinPx{120 + grain, 140 + grain, 185 + grain, 255};
+        const Px scalpPx = lit ? Px{160 + grain, 186 + grain, 245 + grain, 255} : skinPx;
+        SetPixelAt(photo.get(), x, y, hair ? hairPx : y < 20 ? scalpPx : skinPx);
+      }
+    PaintedLayerSet set;
+    Gdiplus::Bitmap* work = photo.get();
+    PreparePaintedLayerSet(set, work);
+    Paint(work, 0, 2, w, 18);
+    Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+    const int rgb[3] = {200, 40, 30};
+    ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1) << lit;
+    for (const int x : {5, 54}) EXPECT_GT(PixelAt(set.layer.get(), x, 10)[3], 150) << lit << x;   // the hair
+    for (const int x : {20, 30, 40}) EXPECT_LT(PixelAt(set.layer.get(), x, 10)[3], 30) << lit << x;  // the scalp
+    ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
+    EXPECT_LT(PixelAt(set.layer.get(), 30, 10)[3], 30) << lit;
+    EXPECT_GT(PixelAt(set.layer.get(), 5, 10)[3], 150) << lit;
+  }
 }
 
 // Dark hair shows the dye: a red stroke over near-black hair moves its colour visibly (the plain
@@ -295,4 +299,33 @@ TEST(HairStrokesTest, LitStrandsAreDyedWithTheHair) {
   for (const int x : {12, 21, 30}) EXPECT_GT(PixelAt(set.layer.get(), x, 10)[3], 150) << x;  // lit strands
   EXPECT_GT(PixelAt(set.layer.get(), 20, 10)[3], 200);  // a dark one
   EXPECT_LT(PixelAt(set.layer.get(), 43, 10)[3], 30);   // the wall under the brush
+}
+
+// Once a stroke has found the hair, a later one down the side of the face keeps to that hair:
+// the wall right beside the face (a short-haired or bald head) is not taken for hair, however
+// much of it the stroke covers.
+TEST(HairStrokesTest, LaterStrokesKeepToTheHairFoundBefore) {
+  constexpr int w = 100, h = 90;
+  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int grain = (x * 7 + y * 13) % 11 - 5, b = (x * 5 + y * 3) % 7 - 3;
+      const bool face = x >= 30 && x < 70 && y >= 24 && y < 80;
+      const bool hair = !face && x >= 40 && x < 60 && y >= 19 && y < 24;
+      const Px hairPx{35 + b, 45 + grain, 70 + 2 * grain, 255};
+      const Px wallPx{60 + b, 62 + grain, 75 + grain, 255};  // dark, near the hair
+      const Px skinPx{140 + b, 165 + grain, 215 + grain, 255};
+      SetPixelAt(photo.get(), x, y, face ? skinPx : hair ? hairPx : wallPx);
+    }
+  PaintedLayerSet set;
+  Gdiplus::Bitmap* work = photo.get();
+  PreparePaintedLayerSet(set, work);
+  Gdiplus::Region face(Gdiplus::Rect(30, 24, 40, 56));
+  const int rgb[3] = {200, 40, 30};
+  Paint(work, 40, 19, 60, 24);  // over the hair
+  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  Paint(work, 18, 26, 31, 86);  // down the side of the face, over the wall
+  painting::AddHairStroke(set, work, &face, 3, rgb);
+  for (const int y : {40, 50, 60}) EXPECT_LT(PixelAt(set.layer.get(), 27, y)[3], 30) << y;  // the wall
+  EXPECT_GT(PixelAt(set.layer.get(), 50, 21)[3], 200);  // the hair
 }
