@@ -56,6 +56,17 @@ std::string NativePath(std::wstring_view path) {
     i = j + 1;
   }
 
+  // A path that exists as written (the common case) has every part as written: one look-up
+  // instead of one a part.
+  if (!parts.empty()) {
+    std::string whole = absolute ? "/" : "";
+    for (size_t k = 0; k < parts.size(); ++k) whole += (k == 0 ? "" : "/") + parts[k];
+    if (Exists(whole)) {
+      if (trailing && whole.back() != '/') whole += '/';
+      return whole;
+    }
+  }
+
   std::string out = absolute ? "/" : "";
   bool resolving = true;
   for (size_t k = 0; k < parts.size(); ++k) {

@@ -32,6 +32,10 @@ TEST(PathTest, BackslashesDoubledSeparatorsAndLetterCase) {
       // Missing parts are kept as written, so new files can be made.
       {p + L"shangzhuang\\New\\b.png", root + "/Shangzhuang/New/b.png"},
       {p + L"SHANGZHUANG\\", root + "/Shangzhuang/"},
+      {p + L"Shangzhuang\\", root + "/Shangzhuang/"},
+      // Dot parts are kept as written, whether the rest is found as written or by letter case.
+      {p + L"Shangzhuang\\..\\Shangzhuang\\.\\Yanying\\a01.png", root + "/Shangzhuang/../Shangzhuang/./Yanying/a01.png"},
+      {p + L"Shangzhuang\\..\\shangzhuang\\Yanying\\a01.png", root + "/Shangzhuang/../Shangzhuang/Yanying/a01.png"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::NativePath(c.in), c.want);
   EXPECT_TRUE(PathFileExists((p + L"SHANGZHUANG\\yanying\\A01.png").c_str()));
