@@ -22,6 +22,8 @@ struct DrawnEye {
   bool highlight = false;       // a bright spot of light on the pupil's edge
   bool lowLid = false;          // the upper lid hangs over the top of the iris
   bool closed = false;          // lid skin between the corners, with a dark lash line across
+  int shade = 0;                // a shade this grey round the iris out to shadeR (0 none)
+  double shadeR = 0;
 };
 
 // The eye's points in control-point order (corner, lower lid, corner, upper lid), unscaled: an
@@ -56,7 +58,7 @@ Picture Draw(const DrawnEye& e) {
       int v = e.skin;
       if (Inside(outline, ux, uy)) {
         const double d = std::hypot(ux - e.irisX, uy - e.irisY);
-        v = d < 8 ? 20 : d < e.irisR ? e.iris : e.white;
+        v = d < 8 ? 20 : d < e.irisR ? e.iris : e.shade > 0 && d < e.shadeR ? e.shade : e.white;
         if (e.highlight && std::hypot(ux - (e.irisX + 6), uy - (e.irisY - 5)) < 3.5) v = 255;
         if (e.closed) v = std::fabs(uy - 62) < 1 ? 100 : e.skin;
       }
@@ -95,6 +97,19 @@ TEST(IrisFinderTest, TheDarkDiscIsFoundWhereverItSitsBetweenTheLids) {
     EXPECT_NEAR(d.y / s, c.eye.irisY, 5.0) << c.what;
     EXPECT_NEAR(d.radius / s, c.eye.irisR, 0.15 * c.eye.irisR) << c.what;
   }
+}
+
+// The shade of the lids round a small iris (out to 0.117 of the eye distance, within the sizes an
+// iris can have by the eye's width) is no part of it: its outer edge, the stronger, is no rim.
+TEST(IrisFinderTest, TheShadeRoundASmallIrisIsNoPartOfIt) {
+  DrawnEye e;
+  e.irisR = 18, e.shade = 120, e.shadeR = 30;
+  const Picture p = Draw(e);
+  const IrisDisc d = FindIris(GreyView{p.grey.data(), p.w, p.h, p.w}, p.eye, 257.0);
+  ASSERT_TRUE(d.found);
+  EXPECT_NEAR(d.radius, e.irisR, 0.15 * e.irisR);
+  EXPECT_NEAR(d.x, e.irisX, 5.0);
+  EXPECT_NEAR(d.y, e.irisY, 5.0);
 }
 
 TEST(IrisFinderTest, NoDiscWithoutAnEyeToSearch) {
