@@ -268,6 +268,22 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
   const double lipValue = values[values.size() / 2];
   auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
+  // The skin's redness, from bands just above and below the middle half of the lip area. Teeth
+  // are plainly less red than the skin; a lower lip in the light, far paler and brighter than the
+  // upper lip (whose red the thresholds below follow), is not: it is a lip and keeps its colour.
+  std::vector<double> skinReds;
+  {
+    const int band = std::max(2, (in.bottom - in.top) / 4), quarter = (in.right - in.left) / 4;
+    for (int y : {in.top - 2 - band, in.bottom + 2})
+      for (int row = std::max(0, y); row < std::min(h, y + band); ++row)
+        for (int x = in.left + quarter; x < in.right - quarter; ++x)
+          if (const BYTE* c = photoAt(x, row); c && !inside[static_cast<size_t>(row) * w + x]) skinReds.push_back(redness(c));
+  }
+  double lipLikeFrom = 2.0;  // redder than this is lip, never teeth
+  if (skinReds.size() >= 16) {
+    std::nth_element(skinReds.begin(), skinReds.begin() + skinReds.size() / 2, skinReds.end());
+    lipLikeFrom = std::max(0.12, 0.8 * skinReds[skinReds.size() / 2]);
+  }
   // Teeth (and the white of a highlight): far less red than the lips and nearly as bright; or, in
   // a warm light that gives teeth some red, less red still by half and brighter than the lips.
   std::vector<double> keep(static_cast<size_t>(w) * h, 0.0);
@@ -276,6 +292,7 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
       const BYTE* c = photoAt(x, y);
       if (!c || !inside[static_cast<size_t>(y) * w + x]) continue;
       const double red = redness(c), value = std::max({c[0], c[1], c[2]});
+      if (red >= lipLikeFrom) continue;
       const double white = ramp(red, 0.5 * lipRed, 0.3 * lipRed) * ramp(value, 0.75 * lipValue, 0.95 * lipValue);
       const double warm = ramp(red, 0.65 * lipRed, 0.45 * lipRed) * ramp(value, 1.0 * lipValue, 1.12 * lipValue);
       keep[static_cast<size_t>(y) * w + x] = std::max(white, warm);
@@ -305,7 +322,7 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   auto pale = [&](int x, int y, double share) {
     const BYTE* c = photoAt(x, y);
     if (!c || !inside[static_cast<size_t>(y) * w + x]) return false;
-    return saturation(c) < share * lipSat && redness(c) < share * lipRed &&
+    return saturation(c) < share * lipSat && redness(c) < share * lipRed && redness(c) < lipLikeFrom &&
            std::max({c[0], c[1], c[2]}) >= (share + 0.1) * bright;
   };
   std::vector<uint8_t> teeth(static_cast<size_t>(w) * h, 0);

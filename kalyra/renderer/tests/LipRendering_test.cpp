@@ -503,10 +503,13 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
 }
 
 // A lower lip in the light, far paler than the upper lip and a little redder than the warm skin,
-// is a lip all the same: it keeps its colour.
+// is a lip all the same: it keeps its colour; so does one brighter than the upper lip, which is
+// no tooth either.
 TEST(LipLayers, PaleLowerLipKeepsItsColour) {
+  for (const Px lowerLip : {Px{121, 122, 185, 255}, Px{170, 175, 240, 255}}) {
+  SCOPED_TRACE(lowerLip[2]);
   // The pale lips, and the same lips the colour of the skin, whose colour is left as it is.
-  auto photoOf = [](bool pale) {
+  auto photoOf = [&](bool pale) {
     PackedPixels pixels;
     pixels.width = 240;
     pixels.height = 200;
@@ -516,7 +519,7 @@ TEST(LipLayers, PaleLowerLipKeepsItsColour) {
         const double ex = (x - 100) / 42.0, upper = (y - 81) / 13.0, lower = (y - 81) / 16.0;
         const Px v = !pale ? Px{140, 161, 215, 255}
                      : y < 81 && ex * ex + upper * upper <= 1   ? Px{80 + x % 10, 70, 180 + y % 20, 255}
-                     : y >= 81 && ex * ex + lower * lower <= 1 ? Px{121, 122, 185, 255}
+                     : y >= 81 && ex * ex + lower * lower <= 1 ? lowerLip
                                                                 : Px{140, 161, 215, 255};
         for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
       }
@@ -547,6 +550,7 @@ TEST(LipLayers, PaleLowerLipKeepsItsColour) {
       EXPECT_GT(plain[i], 20);
       EXPECT_GE(pale[i], plain[i] * 0.9) << "the lower lip loses its colour at point " << i;
     }
+  }
   }
 }
 
