@@ -401,28 +401,16 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
                            const Gdiplus::Region* lipArea, int grow) {
   if (!piece || !photo || !lipArea) return;
   const int w = static_cast<int>(piece->GetWidth()), h = static_cast<int>(piece->GetHeight());
-  PackedPixels layer;
-  if (!ReadPixels(piece, layer)) return;
-  const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
+  if (w <= 0 || h <= 0) return;
+  // The area is small in the piece: its box comes from its row runs, and only the box and what is
+  // looked at round it are made planes of.
+  const Gdiplus::SpanSet spans = lipArea->GetSpans(Gdiplus::Rect(rect.left, rect.top, w, h));
   int left = w, right = -1, top = h, bottom = -1;
-  // The area is small in the piece: each row's first and last inside pixels are searched for
-  // eight at a time.
-  auto clear8 = [](const uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v == 0;
-  };
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = inside.data() + static_cast<size_t>(y) * w;
-    int x = 0;
-    while (x + 8 <= w && clear8(row + x)) x += 8;
-    while (x < w && !row[x]) ++x;
-    if (x == w) continue;
-    int end = w;
-    while (end - 8 > x && clear8(row + end - 8)) end -= 8;
-    while (!row[end - 1]) --end;
-    left = std::min(left, x), right = std::max(right, end - 1), top = std::min(top, y), bottom = y;
-  }
+  for (int y = std::max(0, spans.Top() - rect.top); y < std::min(h, spans.Bottom() - rect.top); ++y)
+    spans.ForEachRun(y + rect.top, rect.left, rect.left + w, [&](int from, int to) {
+      left = std::min(left, from - rect.left), right = std::max(right, to - 1 - rect.left);
+      top = std::min(top, y), bottom = y;
+    });
   if (bottom < 0) return;
   // The skin: a ring around the lip area a third of the lips' height wide. Only the lips, the ring
   // and what a line grown from them reaches are looked at; the piece keeps no colour beyond.
@@ -431,11 +419,15 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   const int y0 = std::max(0, top - margin), y1 = std::min(h, bottom + 1 + margin);
   const PhotoUnder under(photo, rect.left + x0, rect.top + y0, x1 - x0, y1 - y0);
   if (!under.ok()) return;
-  auto index = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
   // The planes below cover only what is looked at, with two clear pixels round it for the mean.
   const int bx = x0 - 2, by = y0 - 2, bw = x1 - x0 + 4, bh = y1 - y0 + 4;
   auto cell = [bx, by, bw](int x, int y) { return static_cast<size_t>(y - by) * bw + (x - bx); };
   const size_t cells = static_cast<size_t>(bw) * bh;
+  std::vector<uint8_t> inside(cells, 0);
+  for (int y = y0; y < y1; ++y)
+    spans.ForEachRun(y + rect.top, rect.left + x0, rect.left + x1, [&](int from, int to) {
+      std::memset(&inside[cell(from - rect.left, y)], 1, static_cast<size_t>(to - from));
+    });
   auto redness = [](const BYTE* c) {
     const int hi = std::max({c[0], c[1], c[2]});
     return hi == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / hi;
@@ -444,16 +436,24 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   std::vector<uint8_t> rows(cells, 0), near(cells, 0);
   for (int y = y0; y < y1; ++y)
     for (int x = x0, last = x0 - 1 - reach; x < x1 + reach; ++x) {
-      if (x < x1 && inside[index(x, y)]) last = x;
+      if (x < x1 && inside[cell(x, y)]) last = x;
       const int at = x - reach;
       if (at >= x0 && at < x1 && last >= at - reach) rows[cell(at, y)] = 1;
     }
-  for (int x = x0; x < x1; ++x)
-    for (int y = y0, last = y0 - 1 - reach; y < y1 + reach; ++y) {
-      if (y < y1 && rows[cell(x, y)]) last = y;
-      const int at = y - reach;
-      if (at >= y0 && at < y1 && last >= at - reach) near[cell(x, at)] = 1;
+  // Columns all at once, row by row: each column's last row within the rows' band.
+  std::vector<int> lastRow(static_cast<size_t>(x1 - x0), y0 - 1 - reach);
+  for (int y = y0; y < y1 + reach; ++y) {
+    if (y < y1) {
+      const uint8_t* band = &rows[cell(x0, y)];
+      for (int x = 0; x < x1 - x0; ++x)
+        if (band[x]) lastRow[x] = y;
     }
+    const int at = y - reach;
+    if (at < y0 || at >= y1) continue;
+    uint8_t* to = &near[cell(x0, at)];
+    for (int x = 0; x < x1 - x0; ++x)
+      if (lastRow[x] >= at - reach) to[x] = 1;
+  }
   // The upper and the lower lip are told from the skin each by its own colour (a lower lip in the
   // light is often far paler than the upper one): a pixel belongs to the upper one above the
   // middle of the area's column (the nearest column beside the area). A line along the edge
@@ -462,51 +462,79 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   for (int x = left; x <= right; ++x) {
     int from = -1, to = -1;
     for (int y = top; y <= bottom; ++y)
-      if (inside[index(x, y)]) {
+      if (inside[cell(x, y)]) {
         if (from < 0) from = y;
         to = y;
       }
     middle[x] = from < 0 ? (x > left ? middle[x - 1] : (top + bottom) / 2) : (from + to) / 2;
   }
   auto lower = [&](int x, int y) { return grow == 0 && y > middle[std::clamp(x, left, right)]; };
-  std::vector<double> lipReds[2], skinReds;
+  // The samples of each: upper lip, lower lip, skin. Each value keeps its bucket (redness lies in
+  // [-1, 1]) and the buckets are counted, so a quantile is sorted out within its bucket alone.
+  constexpr int kBuckets = 512;
+  struct Reds {
+    std::vector<double> values;
+    std::vector<uint16_t> buckets;
+    int counts[kBuckets] = {};
+  };
+  Reds reds[3];
   {
-    size_t counts[3] = {0, 0, 0};
+    size_t sizes[3] = {0, 0, 0};
+    size_t upperCount = 0, lowerCount = 0, skinCount = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
-        if (near[cell(x, y)]) ++counts[inside[index(x, y)] ? lower(x, y) : 2];
-    lipReds[0].reserve(counts[0]), lipReds[1].reserve(counts[1]), skinReds.reserve(counts[2]);
-  }
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      if (!near[cell(x, y)]) continue;
-      const BYTE* c = under.At(x + rect.left, y + rect.top);
-      if (!c) continue;
-      (inside[index(x, y)] ? lipReds[lower(x, y)] : skinReds).push_back(redness(c));
+        if (near[cell(x, y)]) {
+          if (!inside[cell(x, y)]) ++skinCount;
+          else if (lower(x, y)) ++lowerCount;
+          else ++upperCount;
+        }
+    sizes[0] = upperCount, sizes[1] = lowerCount, sizes[2] = skinCount;
+    double* to[3];
+    uint16_t* ids[3];
+    for (int k = 0; k < 3; ++k) {
+      reds[k].values.resize(sizes[k]);
+      reds[k].buckets.resize(sizes[k]);
+      to[k] = reds[k].values.data();
+      ids[k] = reds[k].buckets.data();
     }
-  if (skinReds.size() < 16) return;
-  // The value at share q of the sorted values of a and b together: counted into buckets first
-  // (redness lies in [-1, 1]), then sorted out within the one bucket that holds it.
-  auto quantile = [](const std::vector<double>& a, const std::vector<double>& b, double q) {
-    constexpr int kBuckets = 512;
-    auto bucket = [](double v) { return std::clamp(static_cast<int>((v + 1.0) * (kBuckets / 2)), 0, kBuckets - 1); };
-    const size_t k = static_cast<size_t>(static_cast<double>(a.size() + b.size() - 1) * q);
-    int count[kBuckets] = {};
-    for (const std::vector<double>* v : {&a, &b})
-      for (double r : *v) ++count[bucket(r)];
+    // Filled through plain pointers and counts kept in registers.
+    size_t filled[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        if (!near[cell(x, y)]) continue;
+        const BYTE* c = under.At(x + rect.left, y + rect.top);
+        if (!c) continue;
+        const int k = inside[cell(x, y)] ? lower(x, y) : 2;
+        const double r = redness(c);
+        to[k][filled[k]] = r;
+        ids[k][filled[k]++] = static_cast<uint16_t>(std::clamp(static_cast<int>((r + 1.0) * (kBuckets / 2)), 0, kBuckets - 1));
+      }
+    for (int k = 0; k < 3; ++k) {
+      reds[k].values.resize(filled[k]);
+      reds[k].buckets.resize(filled[k]);
+      for (uint16_t id : reds[k].buckets) ++reds[k].counts[id];
+    }
+  }
+  const Reds& skinReds = reds[2];
+  if (skinReds.values.size() < 16) return;
+  // The value at share q of the sorted values of a and b (may be null) together.
+  auto quantile = [](const Reds& a, const Reds* b, double q) {
+    const size_t n = a.values.size() + (b ? b->values.size() : 0);
+    const size_t k = static_cast<size_t>(static_cast<double>(n - 1) * q);
     int which = 0;
     size_t before = 0;
-    while (before + count[which] <= k) before += count[which++];
+    auto count = [&](int i) { return static_cast<size_t>(a.counts[i] + (b ? b->counts[i] : 0)); };
+    while (before + count(which) <= k) before += count(which++);
     std::vector<double> in;
-    in.reserve(count[which]);
-    for (const std::vector<double>* v : {&a, &b})
-      for (double r : *v)
-        if (bucket(r) == which) in.push_back(r);
+    in.reserve(count(which));
+    for (const Reds* r : {&a, b})
+      if (r)
+        for (size_t i = 0; i < r->values.size(); ++i)
+          if (r->buckets[i] == which) in.push_back(r->values[i]);
     std::nth_element(in.begin(), in.begin() + static_cast<ptrdiff_t>(k - before), in.end());
     return in[k - before];
   };
-  const std::vector<double> none;
-  const double skinRed = quantile(skinReds, none, 0.5), skinHigh = quantile(skinReds, none, 0.75);
+  const double skinRed = quantile(skinReds, nullptr, 0.5), skinHigh = quantile(skinReds, nullptr, 0.75);
   // Per lip: the lips are the reddest part of their area (teeth, the opening and skin caught at
   // the edge are less red), so the upper quarter is the lip's own colour; the skin is the ring's
   // middle. Lip coloured from a tenth of the way from the skin's redness to the lip's, fully from
@@ -515,17 +543,18 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // skin's middle it is a pale lip and keeps the piece as it is; else the outline lies on skin or
   // a moustache there, which both lips' colour tells apart. The skin's upper quarter is the test
   // because a photo whose redness varies as much everywhere tells nothing apart.
-  auto lipModel = [&](const std::vector<double>& reds, const std::vector<double>& more, double& from, double& to) {
-    const double lipRed = reds.size() + more.size() >= 16 ? quantile(reds, more, 0.75) : skinRed, gap = lipRed - skinRed;
+  auto lipModel = [&](const Reds& lip, const Reds* more, double& from, double& to) {
+    const size_t n = lip.values.size() + (more ? more->values.size() : 0);
+    const double lipRed = n >= 16 ? quantile(lip, more, 0.75) : skinRed, gap = lipRed - skinRed;
     from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
     return gap >= 0.05 && lipRed - skinHigh >= 0.02 ? 1 : lipRed > skinRed ? 0 : -1;
   };
   double bothFrom, bothTo;
-  const bool both = lipModel(lipReds[0], lipReds[1], bothFrom, bothTo) == 1;
+  const bool both = lipModel(reds[0], &reds[1], bothFrom, bothTo) == 1;
   double from[2], to[2];
   bool confined[2];
   for (int k = 0; k < 2; ++k) {
-    const int own = lipModel(lipReds[k], none, from[k], to[k]);
+    const int own = lipModel(reds[k], nullptr, from[k], to[k]);
     confined[k] = own == 1 || (own < 0 && both);
     if (own < 0) from[k] = bothFrom, to[k] = bothTo;
   }
@@ -559,10 +588,12 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   }
   // A 3 x 3 mean of the neighbours within the piece: single pixels neither keep nor lose the
   // colour alone. Beyond the looked-at box (and a pixel round it) nothing keeps colour.
+  BYTE* const pixels = piece->PixelBytes();
   for (int y = 0; y < h; ++y) {
+    BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
     const bool rowIn = y >= y0 - 1 && y <= y1;
     for (int x = 0; x < w; ++x) {
-      BYTE* q = layer.At(x, y);
+      BYTE* q = row + static_cast<size_t>(x) * 4;
       if (!rowIn || x < x0 - 1 || x > x1) {
         q[3] = 0;
         continue;
@@ -570,13 +601,20 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
       if (q[3] == 0) continue;
       double sum = 0;
       int n = 0;
-      for (int sy = y - 1; sy <= y + 1; ++sy)
-        for (int sx = x - 1; sx <= x + 1; ++sx)
-          if (sx >= 0 && sy >= 0 && sx < w && sy < h) sum += likeness[cell(sx, sy)], ++n;
+      if (x > 0 && y > 0 && x + 1 < w && y + 1 < h) {
+        for (int sy = y - 1; sy <= y + 1; ++sy) {
+          const float* l = &likeness[cell(x - 1, sy)];
+          sum += l[0], sum += l[1], sum += l[2];
+        }
+        n = 9;
+      } else {
+        for (int sy = y - 1; sy <= y + 1; ++sy)
+          for (int sx = x - 1; sx <= x + 1; ++sx)
+            if (sx >= 0 && sy >= 0 && sx < w && sy < h) sum += likeness[cell(sx, sy)], ++n;
+      }
       q[3] = static_cast<BYTE>(q[3] * sum / n + 0.5);
     }
   }
-  WritePixels(piece, layer);
 }
 
 LipBox LipBoxOf(const std::vector<POINT>& points) {
