@@ -28,6 +28,15 @@ bool ClearPixels(const BYTE* p) {
   return ((v[0] | v[1] | v[2] | v[3]) & 0xFF000000FF000000ull) == 0;
 }
 
+// The same for 16 pixels: a clear layer (a source image not painted yet) is passed over at this
+// pace, in vector registers.
+bool ClearPixels16(const BYTE* p) {
+  using v4u = std::uint32_t __attribute__((vector_size(16), aligned(1), may_alias));
+  const v4u* v = reinterpret_cast<const v4u*>(p);
+  const v4u any = ((v[0] | v[1]) | (v[2] | v[3])) >> 24;
+  return (any[0] | any[1] | any[2] | any[3]) == 0;
+}
+
 Box PaintedBox(const BYTE* pixels, int w, Box within, int grow) {
   Box box{within.right, within.bottom, within.left, within.top};
   // Most rows of a layer are clear: each row is searched from both ends for its first and last
@@ -35,6 +44,7 @@ Box PaintedBox(const BYTE* pixels, int w, Box within, int grow) {
   for (int y = within.top; y < within.bottom; ++y) {
     const BYTE* alpha = pixels + static_cast<size_t>(y) * w * 4 + 3;
     int x0 = within.left;
+    while (x0 + 16 <= within.right && ClearPixels16(alpha - 3 + 4 * x0)) x0 += 16;
     while (x0 + 8 <= within.right && ClearPixels(alpha - 3 + 4 * x0)) x0 += 8;
     while (x0 < within.right && alpha[4 * x0] == 0) ++x0;
     if (x0 == within.right) continue;
