@@ -95,6 +95,25 @@ void Paint(Gdiplus::Bitmap* work, int x0, int y0, int x1, int y1) {
     for (int x = x0; x < x1; ++x) SetPixelAt(work, x, y, {250, 10, 10, 255});
 }
 
+// A photo drawn by a rule per pixel, its hair set prepared, dyed red by brush strokes.
+struct HairScene {
+  std::unique_ptr<Gdiplus::Bitmap> photo;
+  PaintedLayerSet set;
+  template <class PixelRule>
+  HairScene(int w, int h, PixelRule rule) : photo(MakeBitmap(w, h, {0, 0, 0, 255})) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) SetPixelAt(photo.get(), x, y, rule(x, y));
+    PreparePaintedLayerSet(set, photo.get());
+  }
+  int Stroke(int x0, int y0, int x1, int y1, Gdiplus::Region& face) {
+    Paint(photo.get(), x0, y0, x1, y1);
+    return painting::AddHairStroke(set, photo.get(), &face, 3, kRed);
+  }
+  bool Recolor(const int rgb[3] = kRed) { return painting::RecolorHair(set, photo.get(), 3, rgb); }
+  int Alpha(int x, int y) const { return PixelAt(set.layer.get(), x, y)[3]; }
+  static constexpr int kRed[3] = {200, 40, 30};
+};
+
 void ExpectSame(Session& fast, Session& slow, const std::string& step) {
   using Slot = std::unique_ptr<Gdiplus::Bitmap> PaintedLayerSet::*;
   const Slot slots[] = {&PaintedLayerSet::blurredMask, &PaintedLayerSet::paintedMask, &PaintedLayerSet::tintedLayer,
@@ -155,38 +174,29 @@ TEST(HairStrokesTest, StrokesGiveTheBytesOfTheSharedSteps) {
 // face region: skin, with a fringe of the hair left of x 12.
 TEST(HairStrokesTest, DyeFollowsTheHairNotTheBrush) {
   constexpr int w = 60, h = 40;
-  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int grain = (x * 7 + y * 13) % 11 - 5;
-      const bool hair = y < 20 ? x < 30 : x < 12;
-      const Px hairPx{35 + grain, 45 + grain, 70 + 2 * grain, 255};
-      const Px wallPx{205 + grain, 208 + grain, 212 + grain, 255};
-      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
-      SetPixelAt(photo.get(), x, y, hair ? hairPx : y < 20 ? wallPx : skinPx);
-    }
-  PaintedLayerSet set;
-  Gdiplus::Bitmap* work = photo.get();
-  PreparePaintedLayerSet(set, work);
-  Paint(work, 0, 4, 36, 30);
+  HairScene scene(w, h, [](int x, int y) {
+    const int grain = (x * 7 + y * 13) % 11 - 5;
+    const bool hair = y < 20 ? x < 30 : x < 12;
+    const Px hairPx{35 + grain, 45 + grain, 70 + 2 * grain, 255};
+    const Px wallPx{205 + grain, 208 + grain, 212 + grain, 255};
+    const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+    return hair ? hairPx : y < 20 ? wallPx : skinPx;
+  });
   Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
-  const int rgb[3] = {200, 40, 30};
-  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
-  EXPECT_GT(PixelAt(set.layer.get(), 10, 10)[3], 200);  // hair
-  EXPECT_GT(PixelAt(set.layer.get(), 26, 12)[3], 150);  // hair by the wall
-  EXPECT_LT(PixelAt(set.layer.get(), 33, 10)[3], 30);   // the wall under the brush
-  EXPECT_LT(PixelAt(set.layer.get(), 38, 10)[3], 30);   // the wall beside it, under the soft edge
-  EXPECT_GT(PixelAt(set.layer.get(), 5, 25)[3], 150);   // the fringe over the forehead
-  EXPECT_EQ(PixelAt(set.layer.get(), 24, 26)[3], 0);    // the forehead
+  ASSERT_EQ(scene.Stroke(0, 4, 36, 30, face), 1);
+  EXPECT_GT(scene.Alpha(10, 10), 200);  // hair
+  EXPECT_GT(scene.Alpha(26, 12), 150);  // hair by the wall
+  EXPECT_LT(scene.Alpha(33, 10), 30);   // the wall under the brush
+  EXPECT_LT(scene.Alpha(38, 10), 30);   // the wall beside it, under the soft edge
+  EXPECT_GT(scene.Alpha(5, 25), 150);   // the fringe over the forehead
+  EXPECT_EQ(scene.Alpha(24, 26), 0);    // the forehead
   // Re-dyeing the whole mask keeps to the hair the same way.
   const int other[3] = {30, 60, 220};
-  ASSERT_TRUE(painting::RecolorHair(set, work, 3, other));
-  EXPECT_GT(PixelAt(set.layer.get(), 10, 10)[3], 200);
-  EXPECT_LT(PixelAt(set.layer.get(), 33, 10)[3], 30);
-  EXPECT_GT(PixelAt(set.layer.get(), 5, 25)[3], 150);
+  ASSERT_TRUE(scene.Recolor(other));
+  EXPECT_GT(scene.Alpha(10, 10), 200);
+  EXPECT_LT(scene.Alpha(33, 10), 30);
+  EXPECT_GT(scene.Alpha(5, 25), 150);
 }
-
-}  // namespace
 
 // A stroke across a bald crown leaves the scalp (the face's own skin above the face region,
 // evenly lit or lit brighter than the face) undyed while the hair at the sides it also crosses
@@ -194,28 +204,21 @@ TEST(HairStrokesTest, DyeFollowsTheHairNotTheBrush) {
 TEST(HairStrokesTest, BaldScalpUnderAStrokeStaysUndyed) {
   constexpr int w = 60, h = 40;
   for (const bool lit : {false, true}) {
-    auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const int grain = (x * 7 + y * 13) % 11 - 5;
-        const bool hair = y < 20 && (x < 12 || x >= 48);
-        const Px hairPx{60 + grain, 75 + grain, 95 + 2 * grain, 255};
-        const Px skinPx{120 + grain, 140 + grain, 185 + grain, 255};
-        const Px scalpPx = lit ? Px{160 + grain, 186 + grain, 245 + grain, 255} : skinPx;
-        SetPixelAt(photo.get(), x, y, hair ? hairPx : y < 20 ? scalpPx : skinPx);
-      }
-    PaintedLayerSet set;
-    Gdiplus::Bitmap* work = photo.get();
-    PreparePaintedLayerSet(set, work);
-    Paint(work, 0, 2, w, 18);
+    HairScene scene(w, h, [lit](int x, int y) {
+      const int grain = (x * 7 + y * 13) % 11 - 5;
+      const bool hair = y < 20 && (x < 12 || x >= 48);
+      const Px hairPx{60 + grain, 75 + grain, 95 + 2 * grain, 255};
+      const Px skinPx{120 + grain, 140 + grain, 185 + grain, 255};
+      const Px scalpPx = lit ? Px{160 + grain, 186 + grain, 245 + grain, 255} : skinPx;
+      return hair ? hairPx : y < 20 ? scalpPx : skinPx;
+    });
     Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
-    const int rgb[3] = {200, 40, 30};
-    ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1) << lit;
-    for (const int x : {5, 54}) EXPECT_GT(PixelAt(set.layer.get(), x, 10)[3], 150) << lit << x;   // the hair
-    for (const int x : {20, 30, 40}) EXPECT_LT(PixelAt(set.layer.get(), x, 10)[3], 30) << lit << x;  // the scalp
-    ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
-    EXPECT_LT(PixelAt(set.layer.get(), 30, 10)[3], 30) << lit;
-    EXPECT_GT(PixelAt(set.layer.get(), 5, 10)[3], 150) << lit;
+    ASSERT_EQ(scene.Stroke(0, 2, w, 18, face), 1) << lit;
+    for (const int x : {5, 54}) EXPECT_GT(scene.Alpha(x, 10), 150) << lit << x;      // the hair
+    for (const int x : {20, 30, 40}) EXPECT_LT(scene.Alpha(x, 10), 30) << lit << x;  // the scalp
+    ASSERT_TRUE(scene.Recolor());
+    EXPECT_LT(scene.Alpha(30, 10), 30) << lit;
+    EXPECT_GT(scene.Alpha(5, 10), 150) << lit;
   }
 }
 
@@ -223,29 +226,21 @@ TEST(HairStrokesTest, BaldScalpUnderAStrokeStaysUndyed) {
 // tint of so dark a tone stays within a few levels of black), and a re-dye does the same.
 TEST(HairStrokesTest, DarkHairShowsTheDye) {
   constexpr int w = 40, h = 40;
-  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int grain = (x * 7 + y * 13) % 7 - 3;
-      SetPixelAt(photo.get(), x, y, y < 20 ? Px{28 + grain, 27 + grain, 30 + grain, 255}
-                                           : Px{120 + grain, 150 + grain, 200 + grain, 255});
-    }
-  PaintedLayerSet set;
-  Gdiplus::Bitmap* work = photo.get();
-  PreparePaintedLayerSet(set, work);
-  Paint(work, 0, 0, w, 18);
+  HairScene scene(w, h, [](int x, int y) {
+    const int grain = (x * 7 + y * 13) % 7 - 3;
+    return y < 20 ? Px{28 + grain, 27 + grain, 30 + grain, 255} : Px{120 + grain, 150 + grain, 200 + grain, 255};
+  });
   Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
-  const int rgb[3] = {200, 40, 30};
-  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  ASSERT_EQ(scene.Stroke(0, 0, w, 18, face), 1);
   auto shift = [&](int x, int y) {
-    const auto d = PixelAt(set.layer.get(), x, y), s = PixelAt(set.sourceImage.get(), x, y);
+    const auto d = PixelAt(scene.set.layer.get(), x, y), s = PixelAt(scene.set.sourceImage.get(), x, y);
     EXPECT_GT(d[3], 200);
     double sum = 0;
     for (int c = 0; c < 3; ++c) sum += (d[c] - s[c]) * (d[c] - s[c]);
     return std::sqrt(sum);
   };
   EXPECT_GT(shift(20, 8), 30.0);
-  ASSERT_TRUE(painting::RecolorHair(set, work, 3, rgb));
+  ASSERT_TRUE(scene.Recolor());
   EXPECT_GT(shift(10, 10), 30.0);
 }
 
@@ -253,25 +248,18 @@ TEST(HairStrokesTest, DarkHairShowsTheDye) {
 // hair drawn back) dyes the hair and leaves the wall, which also surrounds the head, undyed.
 TEST(HairStrokesTest, StrokeMostlyOverTheWallDyesOnlyTheHair) {
   constexpr int w = 60, h = 40;
-  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int grain = (x * 7 + y * 13) % 11 - 5;
-      const Px hairPx{35 + grain, 45 + grain, 70 + 2 * grain, 255};
-      const Px wallPx{60 + grain, 62 + grain, 58 + grain, 255};  // nearer the hair than the skin
-      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
-      SetPixelAt(photo.get(), x, y, y >= 20 ? skinPx : y >= 15 ? hairPx : wallPx);
-    }
-  PaintedLayerSet set;
-  Gdiplus::Bitmap* work = photo.get();
-  PreparePaintedLayerSet(set, work);
-  Paint(work, 10, 0, 50, 20);
+  HairScene scene(w, h, [](int x, int y) {
+    const int grain = (x * 7 + y * 13) % 11 - 5;
+    const Px hairPx{35 + grain, 45 + grain, 70 + 2 * grain, 255};
+    const Px wallPx{60 + grain, 62 + grain, 58 + grain, 255};  // nearer the hair than the skin
+    const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+    return y >= 20 ? skinPx : y >= 15 ? hairPx : wallPx;
+  });
   Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
-  const int rgb[3] = {200, 40, 30};
-  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
+  ASSERT_EQ(scene.Stroke(10, 0, 50, 20, face), 1);
   for (const int x : {20, 30, 40}) {
-    EXPECT_GT(PixelAt(set.layer.get(), x, 17)[3], 150) << x;  // the hair
-    EXPECT_LT(PixelAt(set.layer.get(), x, 6)[3], 30) << x;    // the wall
+    EXPECT_GT(scene.Alpha(x, 17), 150) << x;  // the hair
+    EXPECT_LT(scene.Alpha(x, 6), 30) << x;    // the wall
   }
 }
 
@@ -279,26 +267,19 @@ TEST(HairStrokesTest, StrokeMostlyOverTheWallDyesOnlyTheHair) {
 // the rest, are dyed with it, and the wall beside the hair still is not.
 TEST(HairStrokesTest, LitStrandsAreDyedWithTheHair) {
   constexpr int w = 60, h = 40;
-  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int grain = (x * 7 + y * 13) % 5 - 2, b = (x * 5 + y * 3) % 7 - 3, r = (x * 3 + y * 11) % 9 - 4;
-      const bool lit = x % 3 == 0;
-      const Px hairPx = lit ? Px{80 + 2 * b, 140 + 2 * grain, 200 + 2 * r, 255} : Px{40 + b, 70 + grain, 100 + r, 255};
-      const Px wallPx{205 + grain, 208 + grain, 212 + grain, 255};
-      const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
-      SetPixelAt(photo.get(), x, y, y >= 20 ? skinPx : x < 40 ? hairPx : wallPx);
-    }
-  PaintedLayerSet set;
-  Gdiplus::Bitmap* work = photo.get();
-  PreparePaintedLayerSet(set, work);
-  Paint(work, 0, 0, 46, 20);
+  HairScene scene(w, h, [](int x, int y) {
+    const int grain = (x * 7 + y * 13) % 5 - 2, b = (x * 5 + y * 3) % 7 - 3, r = (x * 3 + y * 11) % 9 - 4;
+    const bool lit = x % 3 == 0;
+    const Px hairPx = lit ? Px{80 + 2 * b, 140 + 2 * grain, 200 + 2 * r, 255} : Px{40 + b, 70 + grain, 100 + r, 255};
+    const Px wallPx{205 + grain, 208 + grain, 212 + grain, 255};
+    const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+    return y >= 20 ? skinPx : x < 40 ? hairPx : wallPx;
+  });
   Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
-  const int rgb[3] = {200, 40, 30};
-  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
-  for (const int x : {12, 21, 30}) EXPECT_GT(PixelAt(set.layer.get(), x, 10)[3], 150) << x;  // lit strands
-  EXPECT_GT(PixelAt(set.layer.get(), 20, 10)[3], 200);  // a dark one
-  EXPECT_LT(PixelAt(set.layer.get(), 43, 10)[3], 30);   // the wall under the brush
+  ASSERT_EQ(scene.Stroke(0, 0, 46, 20, face), 1);
+  for (const int x : {12, 21, 30}) EXPECT_GT(scene.Alpha(x, 10), 150) << x;  // lit strands
+  EXPECT_GT(scene.Alpha(20, 10), 200);  // a dark one
+  EXPECT_LT(scene.Alpha(43, 10), 30);   // the wall under the brush
 }
 
 // Once a stroke has found the hair, a later one down the side of the face keeps to that hair:
@@ -306,26 +287,20 @@ TEST(HairStrokesTest, LitStrandsAreDyedWithTheHair) {
 // much of it the stroke covers.
 TEST(HairStrokesTest, LaterStrokesKeepToTheHairFoundBefore) {
   constexpr int w = 100, h = 90;
-  auto photo = MakeBitmap(w, h, {0, 0, 0, 255});
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int grain = (x * 7 + y * 13) % 11 - 5, b = (x * 5 + y * 3) % 7 - 3;
-      const bool face = x >= 30 && x < 70 && y >= 24 && y < 80;
-      const bool hair = !face && x >= 40 && x < 60 && y >= 19 && y < 24;
-      const Px hairPx{35 + b, 45 + grain, 70 + 2 * grain, 255};
-      const Px wallPx{60 + b, 62 + grain, 75 + grain, 255};  // dark, near the hair
-      const Px skinPx{140 + b, 165 + grain, 215 + grain, 255};
-      SetPixelAt(photo.get(), x, y, face ? skinPx : hair ? hairPx : wallPx);
-    }
-  PaintedLayerSet set;
-  Gdiplus::Bitmap* work = photo.get();
-  PreparePaintedLayerSet(set, work);
+  HairScene scene(w, h, [](int x, int y) {
+    const int grain = (x * 7 + y * 13) % 11 - 5, b = (x * 5 + y * 3) % 7 - 3;
+    const bool face = x >= 30 && x < 70 && y >= 24 && y < 80;
+    const bool hair = !face && x >= 40 && x < 60 && y >= 19 && y < 24;
+    const Px hairPx{35 + b, 45 + grain, 70 + 2 * grain, 255};
+    const Px wallPx{60 + b, 62 + grain, 75 + grain, 255};  // dark, near the hair
+    const Px skinPx{140 + b, 165 + grain, 215 + grain, 255};
+    return face ? skinPx : hair ? hairPx : wallPx;
+  });
   Gdiplus::Region face(Gdiplus::Rect(30, 24, 40, 56));
-  const int rgb[3] = {200, 40, 30};
-  Paint(work, 40, 19, 60, 24);  // over the hair
-  ASSERT_EQ(painting::AddHairStroke(set, work, &face, 3, rgb), 1);
-  Paint(work, 18, 26, 31, 86);  // down the side of the face, over the wall
-  painting::AddHairStroke(set, work, &face, 3, rgb);
-  for (const int y : {40, 50, 60}) EXPECT_LT(PixelAt(set.layer.get(), 27, y)[3], 30) << y;  // the wall
-  EXPECT_GT(PixelAt(set.layer.get(), 50, 21)[3], 200);  // the hair
+  ASSERT_EQ(scene.Stroke(40, 19, 60, 24, face), 1);  // over the hair
+  scene.Stroke(18, 26, 31, 86, face);                 // down the side of the face, over the wall
+  for (const int y : {40, 50, 60}) EXPECT_LT(scene.Alpha(27, y), 30) << y;  // the wall
+  EXPECT_GT(scene.Alpha(50, 21), 200);  // the hair
 }
+
+}  // namespace
