@@ -23,6 +23,21 @@ namespace {
 
 using Bmp = std::unique_ptr<Gdiplus::Bitmap>;
 
+// A 240 x 200 photo drawn by a rule per pixel.
+template <class PixelRule>
+Bmp PhotoByRule(PixelRule rule) {
+  PackedPixels pixels;
+  pixels.width = 240;
+  pixels.height = 200;
+  pixels.bytes.resize(pixels.Count() * 4);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 240; ++x) {
+      const Px v = rule(x, y);
+      for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
+    }
+  return Bmp(NewBitmapFromPixels(pixels));
+}
+
 // Closed lips 80 wide and 25 high: corners (60, 80) and (140, 80).
 const std::vector<POINT> kOuter = {{60, 80}, {80, 70}, {100, 72}, {120, 70}, {140, 80}, {120, 92}, {100, 95}, {80, 92}};
 
@@ -225,21 +240,14 @@ const std::vector<POINT> kSmileInner = {{60, 100}, {90, 70}, {120, 68}, {150, 70
 // warm light, as red as a third of the lips; or grey in the mouth's shade, darker than the lips);
 // or pale pink lips around yellowish teeth, as saturated as the lips.
 Bmp SmilePhoto(bool pale = false, bool warmTeeth = false, bool shadedTeeth = false) {
-  PackedPixels pixels;
-  pixels.width = 240;
-  pixels.height = 200;
-  pixels.bytes.resize(pixels.Count() * 4);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 240; ++x) {
-      const bool teeth = x > 70 && x < 170 && y > 80 && y < 120;
-      const Px v = pale ? (teeth ? Px{150, 200, 220, 255} : Px{130 + x % 20, 140, 190 + y % 30, 255})
-                        : (teeth ? (warmTeeth     ? Px{175, 195, 235, 255}
-                                    : shadedTeeth ? Px{105, 110, 118, 255}
-                                                  : Px{220, 230, 235, 255})
-                                 : Px{75 + x % 20, 80, 150 + y % 40, 255});
-      for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
-    }
-  return Bmp(NewBitmapFromPixels(pixels));
+  return PhotoByRule([&](int x, int y) {
+    const bool teeth = x > 70 && x < 170 && y > 80 && y < 120;
+    return pale ? (teeth ? Px{150, 200, 220, 255} : Px{130 + x % 20, 140, 190 + y % 30, 255})
+                : (teeth ? (warmTeeth     ? Px{175, 195, 235, 255}
+                            : shadedTeeth ? Px{105, 110, 118, 255}
+                                          : Px{220, 230, 235, 255})
+                         : Px{75 + x % 20, 80, 150 + y % 40, 255});
+  });
 }
 
 TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
@@ -459,20 +467,13 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
   // Located lips from y 58 to 120; the lips lie from y 88 down, the moustache above them.
   const std::vector<POINT> located = {{50, 90}, {85, 58}, {120, 60}, {155, 58}, {190, 90}, {155, 118}, {120, 120}, {85, 118}};
   auto photoOf = [](bool redLips) {
-    PackedPixels pixels;
-    pixels.width = 240;
-    pixels.height = 200;
-    pixels.bytes.resize(pixels.Count() * 4);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 240; ++x) {
-        const bool lips = y >= 88 && y <= 124 && x > 45 && x < 195, moustache = y >= 50 && y < 86 && x > 35 && x < 205;
-        const Px v = !redLips ? Px{150, 175, 215, 255}
-                     : lips   ? Px{80 + x % 10, 70, 180 + y % 20, 255}
-                     : moustache ? Px{70, 80, 95, 255}
-                                 : Px{150, 175, 215, 255};
-        for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
-      }
-    return Bmp(NewBitmapFromPixels(pixels));
+    return PhotoByRule([&](int x, int y) {
+      const bool lips = y >= 88 && y <= 124 && x > 45 && x < 195, moustache = y >= 50 && y < 86 && x > 35 && x < 205;
+      return !redLips    ? Px{150, 175, 215, 255}
+             : lips      ? Px{80 + x % 10, 70, 180 + y % 20, 255}
+             : moustache ? Px{70, 80, 95, 255}
+                         : Px{150, 175, 215, 255};
+    });
   };
   struct Case {
     const char* name;
@@ -507,50 +508,43 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
 // no tooth either.
 TEST(LipLayers, PaleLowerLipKeepsItsColour) {
   for (const Px lowerLip : {Px{121, 122, 185, 255}, Px{170, 175, 240, 255}}) {
-  SCOPED_TRACE(lowerLip[2]);
-  // The pale lips, and the same lips the colour of the skin, whose colour is left as it is.
-  auto photoOf = [&](bool pale) {
-    PackedPixels pixels;
-    pixels.width = 240;
-    pixels.height = 200;
-    pixels.bytes.resize(pixels.Count() * 4);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 240; ++x) {
+    SCOPED_TRACE(lowerLip[2]);
+    // The pale lips, and the same lips the colour of the skin, whose colour is left as it is.
+    auto photoOf = [&](bool pale) {
+      return PhotoByRule([&](int x, int y) {
         const double ex = (x - 100) / 42.0, upper = (y - 81) / 13.0, lower = (y - 81) / 16.0;
-        const Px v = !pale ? Px{140, 161, 215, 255}
-                     : y < 81 && ex * ex + upper * upper <= 1   ? Px{80 + x % 10, 70, 180 + y % 20, 255}
-                     : y >= 81 && ex * ex + lower * lower <= 1 ? lowerLip
-                                                                : Px{140, 161, 215, 255};
-        for (int c = 0; c < 4; ++c) pixels.At(x, y)[c] = static_cast<BYTE>(v[c]);
-      }
-    return Bmp(NewBitmapFromPixels(pixels));
-  };
-  struct Case {
-    const char* name;
-    int kind, style;
-  };
-  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto render = [&](bool pale) {
-      Bmp photo = photoOf(pale);
-      LipRun run(kOuter, c.kind, c.style);
-      run.Render(photo.get());
-      const MakeupLayer& lip = run.lip;
-      std::vector<int> alphas;
-      if (lip.image)
-        for (POINT p : {POINT{100, 88}, POINT{85, 86}, POINT{115, 87}})
-          alphas.push_back(PixelAt(lip.image.get(), p.x - lip.rect.left, p.y - lip.rect.top)[3]);
-      return alphas;
+        return !pale                                      ? Px{140, 161, 215, 255}
+               : y < 81 && ex * ex + upper * upper <= 1   ? Px{80 + x % 10, 70, 180 + y % 20, 255}
+               : y >= 81 && ex * ex + lower * lower <= 1 ? lowerLip
+                                                          : Px{140, 161, 215, 255};
+      });
     };
-    const std::vector<int> pale = render(true), plain = render(false);
-    ASSERT_EQ(pale.size(), 3u);
-    ASSERT_EQ(plain.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
-      EXPECT_GT(plain[i], 20);
-      EXPECT_GE(pale[i], plain[i] * 0.9) << "the lower lip loses its colour at point " << i;
+    struct Case {
+      const char* name;
+      int kind, style;
+    };
+    const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto render = [&](bool pale) {
+        Bmp photo = photoOf(pale);
+        LipRun run(kOuter, c.kind, c.style);
+        run.Render(photo.get());
+        const MakeupLayer& lip = run.lip;
+        std::vector<int> alphas;
+        if (lip.image)
+          for (POINT p : {POINT{100, 88}, POINT{85, 86}, POINT{115, 87}})
+            alphas.push_back(PixelAt(lip.image.get(), p.x - lip.rect.left, p.y - lip.rect.top)[3]);
+        return alphas;
+      };
+      const std::vector<int> pale = render(true), plain = render(false);
+      ASSERT_EQ(pale.size(), 3u);
+      ASSERT_EQ(plain.size(), 3u);
+      for (size_t i = 0; i < 3; ++i) {
+        EXPECT_GT(plain[i], 20);
+        EXPECT_GE(pale[i], plain[i] * 0.9) << "the lower lip loses its colour at point " << i;
+      }
     }
-  }
   }
 }
 
