@@ -1,6 +1,5 @@
 // The eye components: eye shadow, eyeliner, eyelashes and coloured lenses, built at template size
 // from the material library's part pictures; the drawing stretches them into the eye boxes.
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -36,13 +35,6 @@ struct KeptPart {
 };
 constexpr size_t kKeptParts = 64;
 
-bool SettledBefore(const platform::FileStamp& stamp, std::int64_t readStartNs) {
-  constexpr std::int64_t kSecond = 1'000'000'000;
-  const bool coarse = stamp.modifiedNs % kSecond == 0 && stamp.changedNs % kSecond == 0;
-  const std::int64_t settled = readStartNs - (coarse ? 2 * kSecond : kSecond / 10);
-  return stamp.changedNs < settled && stamp.modifiedNs < settled;
-}
-
 // A part picture, or null when the file is missing or unreadable.
 BitmapPtr LoadPart(const CString& path) {
   static std::mutex lock;
@@ -54,13 +46,12 @@ BitmapPtr LoadPart(const CString& path) {
     for (const KeptPart& k : kept)
       if (k.path == name && k.stamp == *before) return BitmapPtr(CloneWholeBitmap(k.picture.get()));
   }
-  const std::int64_t readStart =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::int64_t readStart = platform::RealTimeNs();
   BitmapPtr loaded(Gdiplus::Bitmap::FromFile(name.c_str()));
   if (!loaded || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) return nullptr;
   BitmapPtr part(CloneWholeBitmap(loaded.get()));
   const std::optional<platform::FileStamp> after = platform::StatFile(name.c_str());
-  if (before && after && *before == *after && SettledBefore(*after, readStart)) {
+  if (before && after && *before == *after && platform::SettledBefore(*after, readStart)) {
     std::lock_guard<std::mutex> hold(lock);
     std::erase_if(kept, [&](const KeptPart& k) { return k.path == name; });
     if (kept.size() >= kKeptParts) kept.pop_front();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,6 +210,19 @@ std::optional<FileStamp> StatFile(LPCWSTR path) {
   struct stat st;
   if (stat(N(path).c_str(), &st) != 0) return std::nullopt;
   return StampOf(st);
+}
+
+std::int64_t RealTimeNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool SettledBefore(const FileStamp& stamp, std::int64_t readStartNs) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  const bool coarse = stamp.modifiedNs % kSecond == 0 && stamp.changedNs % kSecond == 0;
+  const std::int64_t settled = readStartNs - (coarse ? 2 * kSecond : kSecond / 10);
+  return stamp.changedNs < settled && stamp.modifiedNs < settled;
 }
 
 bool WriteFileBytes(LPCWSTR path, const void* data, size_t size) {

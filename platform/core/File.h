@@ -31,6 +31,13 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> StatFile(LPCWSTR path);
+// The wall clock in nanoseconds, the clock file stamps are taken by.
+std::int64_t RealTimeNs();
+// Whether what a read begun at readStartNs got of a file with this stamp may be kept and trusted
+// while the stamp stays: a change in the same clock tick as the stamp would leave the stamp as it
+// was, so the file's last change must be clearly older than the read. File systems that keep whole
+// seconds (both times on a second) get a margin of two seconds, the others a tenth.
+bool SettledBefore(const FileStamp& stamp, std::int64_t readStartNs);
 
 // Files are read whole only up to a cap; only regular files are read (a device such as
 // /dev/zero or a pipe would never end). stamp: the file's stamp as it was read.

@@ -1,8 +1,6 @@
 #include "platform/core/Profile.h"
 #include "platform/core/ProfileNumber.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -358,22 +356,6 @@ std::vector<CacheEntry> g_cache;  // least recently used first
 constexpr size_t kCacheFiles = 16;
 constexpr std::int64_t kCacheBytes = 32ll << 20;
 
-std::int64_t NowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// A change in the same clock tick as the stamp would leave the stamp as it was, so a file is only
-// trusted to the cache when its last change is clearly older than the read. File systems that keep
-// whole seconds (both times on a second) get a margin of two seconds, the others a tenth.
-bool SafeToCache(const platform::FileStamp& st, std::int64_t readStartNs) {
-  constexpr std::int64_t kSecond = 1'000'000'000;
-  const bool coarse = st.modifiedNs % kSecond == 0 && st.changedNs % kSecond == 0;
-  const std::int64_t settled = readStartNs - (coarse ? 2 * kSecond : kSecond / 10);
-  return st.changedNs < settled && st.modifiedNs < settled;
-}
-
 void Forget(std::wstring_view name) {
   std::erase_if(g_cache, [&](const CacheEntry& e) { return e.name == name; });
 }
@@ -391,12 +373,12 @@ const IniIndex* ForReading(LPCWSTR fileName, std::unique_ptr<const IniIndex>& sc
     g_cache.erase(it);
   }
   if (!now) return nullptr;
-  const std::int64_t readStart = NowNs();
+  const std::int64_t readStart = platform::RealTimeNs();
   platform::FileStamp stamp;
   std::optional<IniFile> f = Load(fileName, false, &stamp);
   if (!f) return nullptr;
   auto index = std::make_unique<const IniIndex>(std::move(*f));
-  if (!SafeToCache(stamp, readStart) || stamp.size > kCacheBytes) {
+  if (!platform::SettledBefore(stamp, readStart) || stamp.size > kCacheBytes) {
     scratch = std::move(index);
     return scratch.get();
   }
