@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,15 +134,25 @@ void BM_Detect(benchmark::State& state, const Sample* sample, bool ours) {
   g_found[(ours ? "visorel/" : "opencv/") + sample->name] = faces;
 }
 
-// Keeps each run's time so that the ratio can be printed after all of them.
+// Keeps each benchmark's time so that the ratio can be printed after all of them: the median
+// of its repetitions where there are some (the only run reported with aggregates only), else
+// its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        times[name] = r.GetAdjustedRealTime();
+        fromMedian.insert(name);
+      } else if (r.run_type == Run::RT_Iteration && !fromMedian.count(name)) {
+        times[name] = r.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::set<std::string> fromMedian;
 };
 
 bool Overlaps(const cv::Rect& a, const cv::Rect& b) {
