@@ -161,6 +161,15 @@ bool EraseStroke(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* canvas, Gdiplus::B
 // At most this many pixels sampled for a colour model.
 constexpr size_t kModelSamples = 20000;
 
+// Colour samples evenly thinned to at most kModelSamples, in their order.
+void ThinSamples(std::vector<const unsigned char*>& pixels) {
+  if (pixels.size() <= kModelSamples) return;
+  const size_t step = (pixels.size() + kModelSamples - 1) / kModelSamples;
+  size_t n = 0;
+  for (size_t i = 0; i < pixels.size(); i += step) pixels[n++] = pixels[i];
+  pixels.resize(n);
+}
+
 // A pixel counts as the hair painted when it lies within this many standard distances of the
 // colours under the strokes, and not at all beyond the second; between, in part.
 constexpr double kHairNear = 2.5, kHairFar = 4.5;
@@ -185,7 +194,7 @@ SkinModel WithShading(SkinModel model, double share) {
 SkinModel WithHairShading(const SkinModel& model) { return WithShading(model, kHairShading); }
 
 // The colours of the source under the pixels of `where` (within box) whose alpha is set and,
-// with a filter, that pass it; evenly thinned to at most kModelSamples.
+// with a filter, that pass it; thinned as ThinSamples does.
 template <typename Keep>
 SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, Keep keep) {
   std::vector<const unsigned char*> pixels;
@@ -195,12 +204,7 @@ SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, 
     for (int x = box.x0; x < box.x1; ++x)
       if (wr[4 * x + kA] != 0 && keep(x, y)) pixels.push_back(sr + 4 * x);
   }
-  if (pixels.size() > kModelSamples) {
-    const size_t step = (pixels.size() + kModelSamples - 1) / kModelSamples;
-    size_t n = 0;
-    for (size_t i = 0; i < pixels.size(); i += step) pixels[n++] = pixels[i];
-    pixels.resize(n);
-  }
+  ThinSamples(pixels);
   return SampleColourModel(pixels);
 }
 
@@ -278,12 +282,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)))
           (reach(x, y) <= 1.0 + kHairBand ? framing : beyond).push_back(src.At(x, y));
   if (framing.size() < 20) framing.insert(framing.end(), beyond.begin(), beyond.end());
-  if (framing.size() > kModelSamples) {
-    const size_t step = (framing.size() + kModelSamples - 1) / kModelSamples;
-    size_t n = 0;
-    for (size_t i = 0; i < framing.size(); i += step) framing[n++] = framing[i];
-    framing.resize(n);
-  }
+  ThinSamples(framing);
   // A fringe inside the face is told by the colours the stroke covers outside it.
   const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
@@ -298,12 +297,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         const double r = reach(x, y);
         if (r >= kAroundNear && r <= kAroundFar && !skinLike(src.At(x, y))) pixels.push_back(src.At(x, y));
       }
-    if (pixels.size() > kModelSamples) {
-      const size_t step = (pixels.size() + kModelSamples - 1) / kModelSamples;
-      size_t n = 0;
-      for (size_t i = 0; i < pixels.size(); i += step) pixels[n++] = pixels[i];
-      pixels.resize(n);
-    }
+    ThinSamples(pixels);
     around = SampleColourModel(pixels);
   }
   // Where most of the framing colours are unlike what surrounds the head, the hair is told apart
