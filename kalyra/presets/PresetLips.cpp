@@ -84,6 +84,8 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
                       static_cast<BYTE>(filled.strength & 0xFF));
       ReplaceBitmap(filled.image, GaussianBlur(filled.image.get(), 3.0 * s));
       KeepTeethUncoloured(filled.image.get(), image, block, filled.region.get());
+      // As the lips panel's lipstick: on the lips, not on a moustache or skin the outline takes in.
+      KeepColourOnLipPixels(filled.image.get(), image, block, C.region.get(), 0);
     }
   }
 

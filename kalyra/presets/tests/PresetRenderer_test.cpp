@@ -1023,6 +1023,34 @@ TEST_F(PresetRendering, LipColourStaysOffAMoustacheAboveTheLips) {
     }
 }
 
+// The lipstick (lip mode 2), with the closed and the open mouth's outline, as the lips panel's
+// lipstick: on the lips, not on a moustache the located outline takes in.
+TEST_F(PresetRendering, LipstickStaysOffAMoustacheAboveTheLips) {
+  BitmapPtr grey = Photo();
+  const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);
+  BitmapPtr photo = MoustachePhoto(at, grey.get());
+  for (int shape : {0, 1}) {
+    SCOPED_TRACE(shape);
+    inputs.settings.lipShapeMode = shape;
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    MakeupLayer& colour = run.records[PresetSlot::LipColor];
+    MakeupLayer& ring = run.records[PresetSlot::LipRing];
+    colour.points.assign(run.sp + 48, run.sp + 56);
+    ring.points = InnerLipPoints(colour.points[0], colour.points[4], colour.points[4].x - colour.points[0].x, 1.0, false);
+    colour.colors[0] = ring.colors[0] = RGB(200, 30, 120);
+    colour.strength = ring.strength = 255;
+    RenderPresetLips(run, colour, ring, run.records[PresetSlot::LipLiner], 2, 0);
+    const MakeupLayer& drawn = shape ? ring : colour;
+    ASSERT_NE(drawn.image, nullptr);
+    PackedPixels p;
+    ASSERT_TRUE(ReadPixels(drawn.image.get(), p));
+    auto alpha = [&](POINT q) { return static_cast<int>(p.At(q.x - drawn.rect.left, q.y - drawn.rect.top)[3]); };
+    const int middle = (at[2].y + (at[0].y + at[4].y) / 2) / 2;
+    EXPECT_LT(alpha(POINT{at[2].x, middle}), 10) << "on the moustache";
+    EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 3}), 100) << "on the lower lip";
+  }
+}
+
 }  // namespace
 
 namespace {
