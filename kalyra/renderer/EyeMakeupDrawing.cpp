@@ -128,18 +128,55 @@ void FadeOverEyeWhite(Gdiplus::Bitmap* art, POINT origin, const Gdiplus::Bitmap*
     }
 }
 
-// The lines' picture moved up by `lift` pixels (fractions blended between rows).
+// The located lid often lies high over an eye the photo shows lower down (a lid fold, the brow's
+// shade), and no lash line is found within reach of it or one is found on the fold: the iris
+// the photo shows tells where the eye is, and its lash line lies on the top of the opening, just
+// above the iris's top (the lid covers a little of it). Where the lash line (or, without one,
+// the lid) lies well above the iris's top, it is searched again there; found, the lines drawn
+// along the lid are moved down by `drop` pixels onto it.
+constexpr double kHighOverIris = 0.6;             // iris radii above its top: located high
+constexpr double kOverIrisFrom = -0.4, kOverIrisTo = 0.6;  // the search round the iris's top, radii
+
+LashLine LashLineOverIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, const POINT* opening,
+                          const POINT* otherOpening, const LashLine& lash, double& drop) {
+  drop = 0;
+  const bool first = opening[0].x + opening[4].x <= otherOpening[0].x + otherOpening[4].x;
+  const std::array<IrisDisc, 2> pair = FindIrisPair(photo, first ? opening : otherOpening,
+                                                    first ? otherOpening : opening, EyeDistance(opening, otherOpening));
+  const IrisDisc& iris = pair[first ? 0 : 1];
+  if (!iris.found) return lash;
+  const double x = std::clamp(iris.x, static_cast<double>(lid.p[0].x), static_cast<double>(lid.p[4].x));
+  const double irisTop = iris.y - iris.radius, lidAt = lid.At(x);
+  const double line = lidAt + (lash.found ? lash.shift : 0.0);
+  if (line >= irisTop - kHighOverIris * iris.radius) return lash;
+  LashLine low =
+      FindLashLine(photo, lid, irisTop + kOverIrisFrom * iris.radius - lidAt, irisTop + kOverIrisTo * iris.radius - lidAt);
+  // A soft or squinting eye shows no clear step there: the iris's top is the opening's.
+  if (!low.found) low = LashLine{true, irisTop - lidAt};
+  if (low.shift <= 0) return lash;
+  drop = low.shift;
+  return low;
+}
+
+// The lines' picture moved up by `lift` pixels, down when negative (fractions blended between rows).
 void LiftUp(Gdiplus::Bitmap* art, double lift) {
   const int w = static_cast<int>(art->GetWidth()), h = static_cast<int>(art->GetHeight());
   BYTE* p = art->PixelBytes();
+  // Moving down reads the rows above, which must still hold the picture as drawn.
+  std::vector<BYTE> copy;
+  if (lift < 0) {
+    copy.assign(p, p + static_cast<size_t>(w) * h * 4);
+    p = copy.data();
+  }
+  BYTE* to = art->PixelBytes();
   const int whole = static_cast<int>(std::floor(lift));
   const double t = lift - whole;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      BYTE* q = p + (static_cast<size_t>(y) * w + x) * 4;
+      BYTE* q = to + (static_cast<size_t>(y) * w + x) * 4;
       const int y0 = y + whole, y1 = y0 + 1;
-      const BYTE* a = y0 < h ? p + (static_cast<size_t>(y0) * w + x) * 4 : nullptr;
-      const BYTE* b = y1 < h ? p + (static_cast<size_t>(y1) * w + x) * 4 : nullptr;
+      const BYTE* a = y0 >= 0 && y0 < h ? p + (static_cast<size_t>(y0) * w + x) * 4 : nullptr;
+      const BYTE* b = y1 >= 0 && y1 < h ? p + (static_cast<size_t>(y1) * w + x) * 4 : nullptr;
       const double wa = a ? a[3] * (1 - t) : 0.0, wb = b ? b[3] * t : 0.0;
       // Colours weighed by their alpha, so that a line's edge does not darken.
       for (int c = 0; c < 3; ++c)
@@ -204,8 +241,15 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
     }
   const UpperLid lid = UpperLidOf(opening, openingCount);
   const bool onLashLine = photoUnder && lid.valid && !lines.empty();
-  // Room above for the lines lifted onto the lash line.
-  if (onLashLine) top -= static_cast<LONG>(std::ceil(kMostLift * lid.Width())) + 1;
+  LashLine lash;
+  double drop = 0;  // the lines moved down onto a lash line found far below the located lid
+  if (onLashLine) {
+    lash = FindLashLine(photo, lid);
+    if (canvas.otherOpening) lash = LashLineOverIris(photo, lid, opening, canvas.otherOpening, lash, drop);
+    // Room above for the lines lifted onto the lash line, below for those moved down.
+    top -= static_cast<LONG>(std::ceil(kMostLift * lid.Width())) + 1;
+    if (drop > 0) bottom += static_cast<LONG>(std::ceil(drop)) + 1;
+  }
   left = std::max(left, LONG{0});
   top = std::max(top, LONG{0});
   right = std::min(right, LONG{width});
@@ -232,13 +276,13 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
   // Eyeliner and lashes reaching below the lid's margin over the lash line the photo shows are
   // lifted onto it, and nothing of them stays below it.
   if (onLashLine) {
-    const LashLine lash = FindLashLine(photo, lid);
     std::unique_ptr<Gdiplus::Bitmap> art(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
     draw(lines, art.get());
+    if (drop > 0) LiftUp(art.get(), -drop);
     if (lash.found) {
       std::vector<double> columns = LashLineColumns(photo, lid, lash);
       const double raise = LashBandRaise(photo, lid, columns);
-      const double lift = std::max(-lash.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, lash, raise));
+      const double lift = std::max(drop - lash.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, lash, raise));
       if (lift > 0) LiftUp(art.get(), lift);
       for (double& c : columns) c -= raise;
       KeepAboveLashLine(art.get(), POINT{left, top}, lid, columns);
@@ -249,7 +293,15 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
   } else {
     draw(lines, eye.get());
   }
-  ClearOpeningCover(eye.get(), RECT{left, top, right, bottom}, opening, openingCount);
+  // Lines moved down onto the eye the photo shows are kept out of its opening, which lies as far
+  // below the located one.
+  std::array<POINT, 8> moved{};
+  const POINT* cleared = opening;
+  if (drop > 0 && openingCount == 8) {
+    for (int k = 0; k < 8; ++k) moved[k] = POINT{opening[k].x, opening[k].y + static_cast<LONG>(std::lround(drop))};
+    cleared = moved.data();
+  }
+  ClearOpeningCover(eye.get(), RECT{left, top, right, bottom}, cleared, openingCount);
   g.DrawImage(eye.get(), static_cast<INT>(left), static_cast<INT>(top), w, h);
   return true;
 }

@@ -60,8 +60,12 @@ struct Columns {
 }  // namespace
 
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
+  return FindLashLine(photo, lid, -0.12 * lid.Width(), 0.08 * lid.Width());
+}
+
+LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double highest, double lowest) {
   LashLine result;
-  if (!photo || !lid.valid) return result;
+  if (!photo || !lid.valid || !(lowest >= highest)) return result;
   const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
                              static_cast<int>(photo->GetHeight())};
   const int pw = photoColumns.pw, ph = photoColumns.ph;
@@ -70,7 +74,6 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
   for (int x = static_cast<int>(std::ceil(lid.p[0].x + 0.15 * width)); x <= lid.p[0].x + 0.85 * width; ++x)
     if (x >= 0 && x < pw) columns.push_back(x);
   if (columns.size() < 8) return result;
-  const double highest = -0.12 * width;
   // The search reads each column's lights over and over at a few rows round the lid: they are
   // worked out once, column by column, with the rows the reads can clamp to.
   const size_t n = columns.size();
@@ -79,7 +82,7 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
   for (size_t i = 0; i < n; ++i) {
     lidAt[i] = lid.At(columns[i]);
     top = std::min(top, static_cast<int>(std::floor(lidAt[i] + highest)) - 3);
-    bottom = std::max(bottom, static_cast<int>(std::floor(lidAt[i] + 0.08 * width)) + 4);
+    bottom = std::max(bottom, static_cast<int>(std::floor(lidAt[i] + lowest)) + 4);
   }
   top = std::clamp(top, 0, ph - 1);
   bottom = std::clamp(bottom, top, ph - 1);
@@ -110,7 +113,6 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
     return sum / static_cast<double>(n);
   };
   double best = -1e9;
-  const double lowest = 0.08 * width;
   for (double shift = highest; shift <= lowest; shift += 0.25) {
     const double e = edge(shift);
     if (e > best) best = e, result.shift = shift;

@@ -31,6 +31,8 @@ struct LashLine {
   double shift = 0.0;
 };
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
+// The same searched between the given shifts (pixels, down positive) only.
+LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double highest, double lowest);
 
 // The lash line column by column, from the lid's first point to its last (index x - p[0].x): the
 // lid curve put on the lash line found, each column moved to its own strongest such edge within a

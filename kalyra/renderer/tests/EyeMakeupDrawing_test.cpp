@@ -222,3 +222,56 @@ TEST(EyeMakeupDrawing, PaleShadowKeepsTheDepthOfADarkLid) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k] / luma, lilac[k] / lilacLuma, 0.03) << k;
   }
 }
+
+// Both eyes' points located high over the eyes the photo shows (the lash line beyond the reach
+// searched round the lid, the irises' centres still between the located lids): the liner goes
+// down onto the lash line over each iris and stays off the eye; on points located on the eye it
+// stays where it was drawn.
+TEST(EyeMakeupDrawing, LinesLocatedHighOverTheIrisGoDownOntoItsLashLine) {
+  const struct {
+    const char* what;
+    int up;                    // the located points this far above the photo's eye
+    double leastDown, mostDown;  // the liner's mean row moved down, pixels
+  } cases[] = {
+      {"points on the eye", 0, -1.0, 1.0},
+      {"points located high", 11, 6.0, 12.0},
+  };
+  const Px kFaceIris{20, 25, 35, 255};  // as the face's open eyes show it
+  auto photo = FacePhoto(Eyes::Open);
+  PackedPixels seen;
+  ReadPixels(photo.get(), seen);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::array<std::array<POINT, 8>, 2> located = {kFaceEyes[0], kFaceEyes[1]};
+    for (auto& eye : located)
+      for (POINT& p : eye) p.y -= c.up;
+    auto liner = MakeBitmap(40, 4, {20, 20, 20, 255});
+    auto out = MakeBitmap(kFaceWidth, kFaceHeight, {0, 0, 0, 0});
+    for (int i = 0; i < 2; ++i) {
+      // Its lower edge on the located lid's middle.
+      const LONG lid = located[i][6].y;
+      const std::vector<EyePiece> lines{{liner.get(), RectCorners(RECT{located[i][0].x + 10, lid - 4, located[i][0].x + 50, lid})}};
+      Gdiplus::Graphics g(out.get());
+      ASSERT_TRUE(DrawEyeMakeup(g, {}, lines, located[i].data(), 8,
+                                {photo.get(), kFaceWidth, kFaceHeight, located[1 - i].data()}));
+    }
+    PackedPixels m;
+    ReadPixels(out.get(), m);
+    double alpha = 0, rows = 0;
+    int onEye = 0;
+    for (int y = 0; y < kFaceHeight; ++y)
+      for (int x = 0; x < kFaceWidth; ++x) {
+        const BYTE a = m.At(x, y)[3];
+        alpha += a;
+        rows += static_cast<double>(y) * a;
+        if (a > 24 && (Same(seen.At(x, y), kFaceWhite) || Same(seen.At(x, y), kFaceIris))) ++onEye;
+      }
+    ASSERT_GT(alpha, 0);
+    const double drawnRow = located[0][6].y - 2.5;
+    EXPECT_GE(rows / alpha - drawnRow, c.leastDown);
+    EXPECT_LE(rows / alpha - drawnRow, c.mostDown);
+    EXPECT_EQ(onEye, 0);
+    // Most of the liner is kept.
+    EXPECT_GE(alpha, 0.6 * 2 * 40 * 4 * 255);
+  }
+}
