@@ -218,6 +218,68 @@ constexpr size_t kEnoughPainted = 100;
 // What lies between these reaches (in the face's half sizes) above its middle is taken for what
 // surrounds the head.
 constexpr double kAroundNear = 1.8, kAroundFar = 2.4;
+// Grain is measured over a square this share of the face's width across (at least 5 pixels).
+constexpr double kGrainWindow = 0.04;
+// The hair's grain, its most grained tenth, must reach this many times the surround's (or the
+// floor, for a surround without noise) for the grain to tell them apart.
+constexpr double kGrainApart = 2.0, kGrainFloor = 0.5;
+// Flat: grain at most the surround's and this share of the way up to the hair's typical grain.
+constexpr double kFlatShare = 0.25;
+// A step counts up to this many levels: grain is how often the photo varies, not how strongly
+// (an edge beside a flat wall is no grain).
+constexpr int kGrainStep = 16;
+
+// How finely the photo varies round each pixel: the mean luminance step to the next pixel across
+// and down over a square window. Hair's strands vary; a wall, a door or a cap's felt is flat.
+class Grain {
+ public:
+  Grain(LockedPixels& src, int radius)
+      : src_(src), r_(radius), sum_(static_cast<size_t>(src.width + 1) * (src.height + 1), 0) {
+    const int w = src.width, h = src.height;
+    std::vector<int> lum(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const BYTE* q = src.At(x, y);
+        lum[static_cast<size_t>(y) * w + x] = (77 * q[2] + 150 * q[1] + 29 * q[0]) >> 8;
+      }
+    // Sums wrap in unsigned arithmetic; a window's own sum never does.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int* l = &lum[static_cast<size_t>(y) * w + x];
+        const int across = x + 1 < w ? std::abs(l[1] - l[0]) : 0, down = y + 1 < h ? std::abs(l[w] - l[0]) : 0;
+        const uint32_t g = static_cast<uint32_t>(std::min(kGrainStep, across) + std::min(kGrainStep, down));
+        sum_[Index(x + 1, y + 1)] = g + sum_[Index(x, y + 1)] + sum_[Index(x + 1, y)] - sum_[Index(x, y)];
+      }
+  }
+  double At(int x, int y) const {
+    const int x0 = std::max(0, x - r_), y0 = std::max(0, y - r_);
+    const int x1 = std::min(src_.width, x + r_ + 1), y1 = std::min(src_.height, y + r_ + 1);
+    const uint32_t s = sum_[Index(x1, y1)] - sum_[Index(x0, y1)] - sum_[Index(x1, y0)] + sum_[Index(x0, y0)];
+    return static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
+  }
+  // The same at a pixel given by its address in the photo.
+  double At(const unsigned char* p) const {
+    const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
+    return At(static_cast<int>(i % src_.width), static_cast<int>(i / src_.width));
+  }
+
+ private:
+  size_t Index(int x, int y) const { return static_cast<size_t>(y) * (src_.width + 1) + x; }
+  LockedPixels& src_;
+  int r_;
+  std::vector<uint32_t> sum_;
+};
+
+// The grain of the given pixels at quantile q; 0 for none.
+double GrainQuantile(const Grain& grain, const std::vector<const unsigned char*>& pixels, double q) {
+  std::vector<double> v;
+  v.reserve(pixels.size());
+  for (const unsigned char* p : pixels) v.push_back(grain.At(p));
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * v.size()));
+  std::nth_element(v.begin(), v.begin() + k, v.end());
+  return v[k];
+}
 
 // A stroke keeps only the hair it covers. Outside the face, colours nearer the face's own skin
 // than the hair (a bald scalp) are cleared, unless the stroke covers nothing else, and so are
@@ -287,6 +349,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
   SkinModel around;
+  std::vector<const unsigned char*> aroundPixels;
   {
     std::vector<const unsigned char*> pixels;
     const int y0 = std::max(0, static_cast<int>(cy - kAroundFar * ay)), y1 = std::min(m.height, static_cast<int>(cy));
@@ -299,6 +362,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       }
     ThinSamples(pixels);
     around = SampleColourModel(pixels);
+    aroundPixels = std::move(pixels);
   }
   // Where most of the framing colours are unlike what surrounds the head, the hair is told apart
   // from the surround by those; where they are alike (hair as dark as the wall behind it, or hair
@@ -309,6 +373,15 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       if (ColourDistance(around, p) > kHairNear) unlike.push_back(p);
   const bool apart = around.valid && unlike.size() >= 20 && 2 * unlike.size() >= framing.size();
   const SkinModel hair = SampleColourModel(apart ? unlike : framing), shaded = WithHairShading(hair);
+  // Where the hair's grain stands well above the surround's, a flat pixel of the surround's
+  // colours is the wall's whatever else it looks like (a door as dark as the hair, a wall in its
+  // shade). The stroke may cover more wall than hair: the hair's grain is its most grained part.
+  const Grain grain(src, std::max(2, static_cast<int>(std::lround(kGrainWindow * (fx1 - fx0)))));
+  const std::vector<const unsigned char*>& hairPixels = apart ? unlike : framing;
+  const double wallGrain = GrainQuantile(grain, aroundPixels, 0.5);
+  const bool grainApart = aroundPixels.size() >= 20 &&
+                          GrainQuantile(grain, hairPixels, 0.9) >= kGrainApart * std::max(wallGrain, kGrainFloor);
+  const double flatLimit = wallGrain + kFlatShare * (GrainQuantile(grain, hairPixels, 0.5) - wallGrain);
 
   bool any = false;
   for (int y = box.y0; y < box.y1; ++y) {
@@ -330,6 +403,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         // in another light.
         if (keep && apart && hair.valid)
           keep = ColourDistance(hair, p) < ColourDistance(around, p) + kRimMargin;
+        if (keep && grainApart && grain.At(x, y) <= flatLimit) keep = ColourDistance(around, p) >= kHairFar;
       }
       if (!keep) a = 0;
       any = any || a != 0;

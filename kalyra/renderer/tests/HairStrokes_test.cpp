@@ -303,4 +303,33 @@ TEST(HairStrokesTest, LaterStrokesKeepToTheHairFoundBefore) {
   EXPECT_GT(scene.Alpha(50, 21), 200);  // the hair
 }
 
+// Hair and the wall behind it can share a colour (a dark door behind dark hair, a shaded wall by
+// grey hair): the hair has strands, the wall is flat, and a stroke over both dyes only the hair.
+TEST(HairStrokesTest, FlatWallOfTheHairsColourStaysUndyed) {
+  constexpr int w = 100, h = 90;
+  struct Case {
+    const char* name;
+    Px hair, wall;
+  };
+  const Case cases[] = {
+      {"dark door behind dark hair", {30, 34, 40, 255}, {30, 34, 40, 255}},
+      {"shaded wall beside grey hair", {120, 124, 128, 255}, {112, 122, 132, 255}},
+  };
+  for (const Case& c : cases) {
+    HairScene scene(w, h, [&c](int x, int y) {
+      const bool face = x >= 30 && x < 70 && y >= 40 && y < 80;
+      const bool hair = !face && y < 62 && std::hypot(x - 49.5, y - 59.5) < 32;
+      const int strand = (x + (y / 4) % 2) % 3 == 0 ? 24 : (x % 3 == 1 ? -8 : 0);  // lit and shaded strands
+      const int noise = (x * 7 + y * 13) % 3 - 1;
+      const Px& base = hair ? c.hair : c.wall;
+      const int d = hair ? strand : noise;
+      return face ? Px{140, 165, 215, 255} : Px{base[0] + d, base[1] + d, base[2] + d, 255};
+    });
+    Gdiplus::Region face(Gdiplus::Rect(30, 40, 40, 40));
+    ASSERT_EQ(scene.Stroke(14, 16, 86, 40, face), 1) << c.name;
+    for (const auto& [x, y] : {std::pair{40, 32}, {60, 32}, {28, 38}}) EXPECT_GT(scene.Alpha(x, y), 150) << c.name;
+    for (const auto& [x, y] : {std::pair{50, 18}, {17, 30}, {83, 30}}) EXPECT_LT(scene.Alpha(x, y), 30) << c.name;
+  }
+}
+
 }  // namespace
