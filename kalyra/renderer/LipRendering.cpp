@@ -539,10 +539,12 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // the edge are less red), so the upper quarter is the lip's own colour; the skin is the ring's
   // middle. Lip coloured from a tenth of the way from the skin's redness to the lip's, fully from
   // three tenths: pale parts of the lip keep their colour, skin and a moustache lose it. A lip no
-  // redder than the skin's own upper quarter gives nothing to tell it apart by: redder than the
-  // skin's middle it is a pale lip and keeps the piece as it is; else the outline lies on skin or
-  // a moustache there, which both lips' colour tells apart. The skin's upper quarter is the test
-  // because a photo whose redness varies as much everywhere tells nothing apart.
+  // redder than the skin's own upper quarter gives nothing to tell it apart by: where both lips'
+  // colour tells lips from skin, that judges it, else the piece stays as it is. A lower lip redder
+  // than the skin's middle is a pale lip in the light and keeps the piece as it is; an upper lip,
+  // which faces down and is the redder one, is then skin or a moustache the located outline takes
+  // in. The skin's upper quarter is the test because a photo whose redness varies as much
+  // everywhere tells nothing apart.
   auto lipModel = [&](const Reds& lip, const Reds* more, double& from, double& to) {
     const size_t n = lip.values.size() + (more ? more->values.size() : 0);
     const double lipRed = n >= 16 ? quantile(lip, more, 0.75) : skinRed, gap = lipRed - skinRed;
@@ -555,8 +557,8 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   bool confined[2];
   for (int k = 0; k < 2; ++k) {
     const int own = lipModel(reds[k], nullptr, from[k], to[k]);
-    confined[k] = own == 1 || (own < 0 && both);
-    if (own < 0) from[k] = bothFrom, to[k] = bothTo;
+    confined[k] = own == 1 || (both && (own < 0 || k == 0));
+    if (own != 1) from[k] = bothFrom, to[k] = bothTo;
   }
   if (!confined[0] && !confined[1]) return;
   std::vector<float> likeness(cells, 0.0f);

@@ -503,6 +503,49 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
     }
 }
 
+// The located outline a lip's height above or below the lips: one half lies on a darker shade
+// only a little redder than the skin (a moustache's lower edge, the crease under the lower lip).
+// That half cannot be told from the skin by its own colour, but both halves together tell the
+// lips apart: the shade keeps no colour.
+TEST(LipLayers, ColourStaysOffAShadeBesideTheLipsWhereTheOutlineStrays) {
+  struct Placement {
+    const char* name;
+    std::vector<POINT> located;
+    int lipsFrom, lipsTo, shadeFrom, shadeTo;
+    std::vector<POINT> onShade, onLips;
+  };
+  const Placement placements[] = {
+      {"outline too high",
+       {{50, 90}, {85, 58}, {120, 60}, {155, 58}, {190, 90}, {155, 118}, {120, 120}, {85, 118}},
+       88, 124, 50, 86, {{120, 68}, {95, 72}}, {{120, 104}, {90, 100}}},
+      {"outline too low",
+       {{50, 70}, {85, 38}, {120, 40}, {155, 38}, {190, 70}, {155, 98}, {120, 100}, {85, 98}},
+       34, 70, 72, 110, {{120, 92}, {95, 88}}, {{120, 52}, {90, 56}}},
+  };
+  struct Case {
+    const char* name;
+    int kind, style;
+  };
+  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
+  for (const Placement& at : placements) {
+    Bmp photo = PhotoByRule([&](int x, int y) {
+      const bool across = x > 40 && x < 200;
+      return across && y >= at.lipsFrom && y <= at.lipsTo   ? Px{80 + x % 10, 70, 180 + y % 20, 255}
+             : across && y >= at.shadeFrom && y <= at.shadeTo ? Px{130, 146, 184, 255}
+                                                                : Px{150, 175, 215, 255};
+    });
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(at.name) + ", " + c.name);
+      LipRun run(at.located, c.kind, c.style);
+      run.Render(photo.get());
+      ASSERT_NE(run.lip.image, nullptr);
+      auto alpha = [&](POINT p) { return PixelAt(run.lip.image.get(), p.x - run.lip.rect.left, p.y - run.lip.rect.top)[3]; };
+      for (POINT p : at.onLips) EXPECT_GT(alpha(p), 40) << "no paint on the lips at " << p.x << "," << p.y;
+      for (POINT p : at.onShade) EXPECT_LT(alpha(p), 8) << "paint on the shade at " << p.x << "," << p.y;
+    }
+  }
+}
+
 // A lower lip in the light, far paler than the upper lip and a little redder than the warm skin,
 // is a lip all the same: it keeps its colour; so does one brighter than the upper lip, which is
 // no tooth either.
