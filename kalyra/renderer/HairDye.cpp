@@ -576,7 +576,7 @@ __attribute__((target("avx512f"))) void DyeAvx512(const DyeTables& t, const BYTE
 #endif
 
 // Tones below this luminance are lifted before they are dyed, black by this many levels.
-constexpr double kDarkHairTones = 128.0, kDarkHairLift = 20.0;
+constexpr double kDarkHairTones = 128.0, kDarkHairLift = 32.0;
 
 // Dye in place: each target gets the source tinted to the colour (TintBitmapToColor, dark tones
 // lifted so that dark hair shows the colour) with the mask's alpha.

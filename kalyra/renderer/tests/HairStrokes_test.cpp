@@ -222,26 +222,33 @@ TEST(HairStrokesTest, BaldScalpUnderAStrokeStaysUndyed) {
   }
 }
 
-// Dark hair shows the dye: a red stroke over near-black hair moves its colour visibly (the plain
+// Dark hair shows the dye: a red stroke over dark and near-black hair moves its colour visibly (the plain
 // tint of so dark a tone stays within a few levels of black), and a re-dye does the same.
 TEST(HairStrokesTest, DarkHairShowsTheDye) {
   constexpr int w = 40, h = 40;
-  HairScene scene(w, h, [](int x, int y) {
-    const int grain = (x * 7 + y * 13) % 7 - 3;
-    return y < 20 ? Px{28 + grain, 27 + grain, 30 + grain, 255} : Px{120 + grain, 150 + grain, 200 + grain, 255};
-  });
-  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
-  ASSERT_EQ(scene.Stroke(0, 0, w, 18, face), 1);
-  auto shift = [&](int x, int y) {
-    const auto d = PixelAt(scene.set.layer.get(), x, y), s = PixelAt(scene.set.sourceImage.get(), x, y);
-    EXPECT_GT(d[3], 200);
-    double sum = 0;
-    for (int c = 0; c < 3; ++c) sum += (d[c] - s[c]) * (d[c] - s[c]);
-    return std::sqrt(sum);
+  struct Case {
+    int tone;         // the hair's grey level
+    double minShift;  // how far the red must move it at least
   };
-  EXPECT_GT(shift(20, 8), 30.0);
-  ASSERT_TRUE(scene.Recolor());
-  EXPECT_GT(shift(10, 10), 30.0);
+  for (const Case c : {Case{28, 30.0}, Case{8, 36.0}}) {
+    HairScene scene(w, h, [&c](int x, int y) {
+      const int grain = (x * 7 + y * 13) % 7 - 3;
+      const int t = c.tone + grain * (c.tone + 6) / 34;
+      return y < 20 ? Px{t, t - 1, t + 2, 255} : Px{120 + grain, 150 + grain, 200 + grain, 255};
+    });
+    Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+    ASSERT_EQ(scene.Stroke(0, 0, w, 18, face), 1) << c.tone;
+    auto shift = [&](int x, int y) {
+      const auto d = PixelAt(scene.set.layer.get(), x, y), s = PixelAt(scene.set.sourceImage.get(), x, y);
+      EXPECT_GT(d[3], 200) << c.tone;
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += (d[k] - s[k]) * (d[k] - s[k]);
+      return std::sqrt(sum);
+    };
+    EXPECT_GT(shift(20, 8), c.minShift) << c.tone;
+    ASSERT_TRUE(scene.Recolor()) << c.tone;
+    EXPECT_GT(shift(10, 10), c.minShift) << c.tone;
+  }
 }
 
 // A stroke that covers more of the wall than of the hair framing the face (a temple stroke beside
