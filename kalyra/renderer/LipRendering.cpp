@@ -145,13 +145,17 @@ void TurnToHueOf(Gdiplus::Bitmap* bitmap, const LipColor& c) {
 // pixel, so the corners stay dark without turning to black holes. Every pixel then keeps at least
 // kLeastLipBrightness of its brightness in the piece's own hue: the tint takes its lightness from
 // the luminance, which is low for deep red lips and a brown seam, so the stretch turned them
-// almost black.
+// almost black. Nor does a pixel come out darker to the eye (in luma) than that share of the
+// darker of the photo's pixel and the chosen colour: a crimson as bright in red as a brown lip
+// was is far darker, and the thin lips of a dark face became a near-black outline.
 constexpr double kLeastLipBrightness = 0.7;
-void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect) {
+double Luma(double red, double green, double blue) { return 0.299 * red + 0.587 * green + 0.114 * blue; }
+void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect, const LipColor& colour) {
   PackedPixels p;
   if (!ReadPixels(piece, p)) return;
   const PhotoUnder under(photo, rect.left, rect.top, p.width, p.height);
   if (!under.ok()) return;
+  const double colourLuma = Luma(colour.red, colour.green, colour.blue);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const BYTE* o = under.At(x + rect.left, y + rect.top);
@@ -159,17 +163,21 @@ void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& 
       BYTE* q = p.At(x, y);
       const double was = std::max({o[0], o[1], o[2]}), now = std::max({q[0], q[1], q[2]});
       const double floor = 0.8 * was;
-      if (now >= floor || floor <= 0) continue;
-      const double dark = std::clamp((100.0 - was) / 40.0, 0.0, 1.0);
-      const double t = (floor - now) / floor * dark;
-      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::lround(q[c] + (o[c] - q[c]) * t));
-      const double least = kLeastLipBrightness * was, kept = std::max({q[0], q[1], q[2]});
-      if (kept >= least) continue;
-      if (kept <= 0) {
-        for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::lround(o[c] * kLeastLipBrightness));
-        continue;
+      if (now < floor && floor > 0) {
+        const double dark = std::clamp((100.0 - was) / 40.0, 0.0, 1.0);
+        const double t = (floor - now) / floor * dark;
+        for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::lround(q[c] + (o[c] - q[c]) * t));
+        const double least = kLeastLipBrightness * was, kept = std::max({q[0], q[1], q[2]});
+        if (kept <= 0) {
+          for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::lround(o[c] * kLeastLipBrightness));
+        } else if (kept < least) {
+          for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(q[c] * least / kept)));
+        }
       }
-      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(q[c] * least / kept)));
+      const double want = kLeastLipBrightness * std::min(Luma(o[2], o[1], o[0]), colourLuma);
+      const double have = Luma(q[2], q[1], q[0]);
+      if (have >= want || have <= 0) continue;
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(q[c] * want / have)));
     }
   WritePixels(piece, p);
 }
@@ -682,7 +690,7 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
   if (!blended) return nullptr;
   StretchLipLevels(blended, 50, high);
   if (mode == BlendMode::SoftLight) TurnToHueOf(blended, c);
-  KeepDarkPixels(blended, photo, rect);
+  KeepDarkPixels(blended, photo, rect, c);
   return blended;
 }
 

@@ -157,6 +157,31 @@ TEST(LipTexture, DeepRedLipsAndABrownSeamKeepMostOfTheirBrightness) {
     }
 }
 
+TEST(LipTexture, TheBrownLipsOfADarkFaceDoNotTurnNearBlack) {
+  // Thin brown lips (and a darker fold) of a dark face: a crimson as bright in red as the brown
+  // was is far darker to the eye, so the coloured lips read as a near-black outline. The piece
+  // keeps at least seven tenths of the luma of the darker of the photo's pixel and the colour;
+  // lips lighter than the colour may darken to it.
+  Bmp photo = MakeBitmap(20, 10, {43, 66, 105, 255});
+  for (int x = 0; x < 20; ++x) SetPixelAt(photo.get(), x, 5, {33, 46, 82, 255});
+  for (int x = 0; x < 20; ++x) SetPixelAt(photo.get(), x, 8, {150, 160, 230, 255});
+  auto luma = [](const Px& p) { return 0.299 * p[2] + 0.587 * p[1] + 0.114 * p[0]; };
+  const RECT rect{0, 0, 20, 10};
+  const LipColor colour{190, 45, 75};
+  const double colourLuma = 0.299 * 190 + 0.587 * 45 + 0.114 * 75;
+  for (int style : {0, 2, 3})
+    for (bool open : {false, true}) {
+      Bmp piece(LipTexturePiece(photo.get(), rect, nullptr, style, colour, open));
+      ASSERT_NE(piece, nullptr);
+      for (int y : {2, 5, 8}) {
+        const Px p = PixelAt(piece.get(), 10, y), was = PixelAt(photo.get(), 10, y);
+        const std::string at = "style " + std::to_string(style) + " open " + std::to_string(open) + " y " + std::to_string(y);
+        EXPECT_GE(luma(p), 0.7 * std::min(luma(was), colourLuma) - 1) << at;
+        EXPECT_GT(p[2], p[1] + 40) << at << ": the lips stay red";
+      }
+    }
+}
+
 TEST(LipTexture, GlossTakesTheHueOfTheChosenColourNotOfTheLips) {
   // Orange-red lips: the soft light alone keeps their green above their blue, so a raspberry
   // came out coral. The gloss keeps its light and texture but shows the colour's own hue.
