@@ -412,6 +412,9 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   return any;
 }
 
+// Painted pixels at least this much darker than the hair's mean (in log brightness) are its shade.
+constexpr double kHairShade = 0.3;
+
 // Dye follows the hair, not the brush's disc: the mask's alpha within block is kept where a
 // pixel's colour is near the colours under the painted strokes and no nearer to those just around
 // them (the rim the soft edge spreads onto: the wall, the skin beside the hair), so the wall or skin
@@ -425,12 +428,17 @@ void FollowHair(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* painted, Gdiplus::Bitmap
   if (!hair.valid) return;
   const SkinModel shaded = WithHairShading(hair);
   const SkinModel rim = ModelUnder(src, m, block, [&](int x, int y) { return p.At(x, y)[kA] == 0; });
+  // The model's brightness is log((b + g + r + 3) / 3).
+  const double shadeSum = 3.0 * std::exp(hair.mean[2] - kHairShade) - 3.0;
   for (int y = block.y0; y < block.y1; ++y) {
     BYTE* row = m.At(0, y);
     const BYTE* sr = src.At(0, y);
     for (int x = block.x0; x < block.x1; ++x) {
       BYTE& a = row[4 * x + kA];
       if (a == 0) continue;
+      // The shade between painted strands stays dyed: so dark a pixel's colour is mostly noise.
+      const BYTE* q = sr + 4 * x;
+      if (p.At(x, y)[kA] != 0 && q[0] + q[1] + q[2] <= shadeSum) continue;
       const double d = ColourDistance(hair, sr + 4 * x);
       const double near = ColourDistance(shaded, sr + 4 * x);
       double keep = std::clamp((kHairFar - near) / (kHairFar - kHairNear), 0.0, 1.0);

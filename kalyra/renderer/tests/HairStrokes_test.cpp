@@ -339,4 +339,32 @@ TEST(HairStrokesTest, FlatWallOfTheHairsColourStaysUndyed) {
   }
 }
 
+// Dark hair is dyed evenly: the near-black shade between its strands, whose colour is mostly
+// noise, is dyed with the strands instead of showing through as black holes.
+TEST(HairStrokesTest, ShadeBetweenDarkStrandsIsDyed) {
+  constexpr int w = 60, h = 40;
+  HairScene scene(w, h, [](int x, int y) {
+    const int grain = (x * 7 + y * 13) % 7 - 3;
+    const bool shade = (x + 3 * y) % 5 == 0;
+    const Px strandPx{44 + grain, 40 + grain, 48 + grain, 255};
+    const Px shadePx{2 + (x % 3) * 3, (y % 2) * 2, 1 + (x % 2) * 4, 255};  // near black, its hue noise
+    const Px skinPx{120 + grain, 150 + grain, 200 + grain, 255};
+    return y >= 20 ? skinPx : shade ? shadePx : strandPx;
+  });
+  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+  ASSERT_EQ(scene.Stroke(0, 0, w, 18, face), 1);
+  for (int round = 0; round < 2; ++round) {
+    int holes = 0, shades = 0;
+    for (int y = 4; y < 14; ++y)
+      for (int x = 4; x < w - 4; ++x)
+        if ((x + 3 * y) % 5 == 0) {
+          ++shades;
+          holes += scene.Alpha(x, y) < 150;
+        }
+    EXPECT_EQ(holes, 0) << "of " << shades << (round ? " after the re-dye" : "");
+    EXPECT_GT(scene.Alpha(21, 10), 200);  // a strand
+    ASSERT_TRUE(scene.Recolor());
+  }
+}
+
 }  // namespace
