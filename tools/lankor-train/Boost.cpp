@@ -98,11 +98,6 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
   std::vector<std::vector<float>> positives;
   std::vector<Region> regions;
   GreySource images;
-  const cv::Rect box = PortraitBox();
-  const double windowScale = lankor::PointDetector::WindowScale(box.width, d);
-  int smin = 0, smax = 0;
-  lankor::PointDetector::ScaleRange(windowScale, smin, smax);
-  const lankor::WindowSizes sizes = lankor::ComputeWindowSizes(W, H);
   int frame = 0;
   for (const Face& f : faces) {
     // Text covers the chins of the thumbnails.
@@ -182,32 +177,28 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
     const cv::Mat m = PortraitTransform(f.box);
     const cv::Mat portrait = MakePortrait(grey, m);
     const double piod = iod * m.at<double>(0, 0);
-    for (int slot = 2 * st.section; slot < 2 * st.section + 2; ++slot) {
-      const bool mirrored = slot % 2 == 1;
-      const Pt t = Apply(m, targetOf(f, mirrored));
-      const int ex = static_cast<int>(lankor::PointDetector::kXFractions[slot] * box.width);
-      const int ey = static_cast<int>(lankor::PointDetector::kYFractions[slot] * box.height);
-      const int sw = static_cast<int>(lankor::PointDetector::kWidthFractions[slot] * box.width + W * windowScale);
-      const int sh = static_cast<int>(lankor::PointDetector::kHeightFractions[slot] * box.height + H * windowScale);
-      const int x0 = box.x + ex - sw / 2, y0 = box.y + ey - sh / 2;
-      cv::Mat crop = portrait(cv::Rect(x0, y0, sw, sh) & cv::Rect(0, 0, portrait.cols, portrait.rows)).clone();
-      if (crop.cols != sw || crop.rows != sh) continue;
-      double tx = t.x - x0, ty = t.y - y0;
-      if (mirrored) {
-        cv::flip(crop, crop, 1);
-        tx = sw - 1 - tx;
-      }
-      for (int s = std::max(smin, 0); s < std::min(smax, lankor::kScaleCount); ++s) {
-        const double k = static_cast<double>(W) / sizes.width[s];
+    auto addRegions = [&](const cv::Mat& picture, const Pt targets[2]) {
+      for (SearchRegion& s : SearchRegions(picture, targets, piod, st.section, W, H, d)) {
         Region r;
-        cv::resize(crop, r.pixels, cv::Size(), k, k, cv::INTER_AREA);
-        if (r.pixels.cols <= W || r.pixels.rows <= H) continue;
+        r.pixels = std::move(s.pixels);
         r.ii.Compute(r.pixels.data, r.pixels.cols, r.pixels.rows);
-        r.tx = tx * k;
-        r.ty = ty * k;
-        r.radius = 0.12 * piod * k;
+        r.tx = s.tx;
+        r.ty = s.ty;
+        r.radius = s.radius;
         regions.push_back(std::move(r));
       }
+    };
+    const Pt plain[2] = {Apply(m, targetOf(f, false)), Apply(m, targetOf(f, true))};
+    addRegions(portrait, plain);
+    // Turned positives are otherwise trained against frontal windows only, some of which look like
+    // them; the same face turned gives negatives near the moved point instead.
+    if (f.IsVideo()) continue;
+    for (int c = 0; c < st.turnedNegativeCopies; ++c) {
+      const double degrees = uni(rng) * st.maxTurn;
+      Layout layout;
+      for (int i = 0; i < kLayoutCount; ++i) layout[i] = Apply(m, f.p103[i]);
+      Pt moved[2];
+      addRegions(TurnedSearchPortrait(portrait, layout, degrees, st.section, W, H, d, plain, moved), moved);
     }
   }
   msg << "  " << positives.size() << " positives, " << regions.size() << " negative regions\n";

@@ -6,6 +6,8 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "lankor/src/engine/PointDetector.h"
+
 namespace lankor_train {
 
 cv::Mat CutWindow(const cv::Mat& grey, Pt centre, double size, int w, int h, double angle, bool mirror) {
@@ -195,6 +197,70 @@ Pt EyelidCentroid(const Annotation& a, bool left) {
 }
 
 Pt Mirror(Pt p, int width) { return {width - 1 - p.x, p.y}; }
+
+namespace {
+
+cv::Rect SearchBox(int slot, int windowWidth, int windowHeight, double referenceDistance) {
+  const cv::Rect box = PortraitBox();
+  const double windowScale = lankor::PointDetector::WindowScale(box.width, referenceDistance);
+  const int ex = static_cast<int>(lankor::PointDetector::kXFractions[slot] * box.width);
+  const int ey = static_cast<int>(lankor::PointDetector::kYFractions[slot] * box.height);
+  const int sw = static_cast<int>(lankor::PointDetector::kWidthFractions[slot] * box.width + windowWidth * windowScale);
+  const int sh = static_cast<int>(lankor::PointDetector::kHeightFractions[slot] * box.height + windowHeight * windowScale);
+  return {box.x + ex - sw / 2, box.y + ey - sh / 2, sw, sh};
+}
+
+}  // namespace
+
+std::vector<SearchRegion> SearchRegions(const cv::Mat& portrait, const Pt targets[2], double piod, int section,
+                                        int windowWidth, int windowHeight, double referenceDistance) {
+  const int W = windowWidth, H = windowHeight;
+  const double windowScale = lankor::PointDetector::WindowScale(PortraitBox().width, referenceDistance);
+  int smin = 0, smax = 0;
+  lankor::PointDetector::ScaleRange(windowScale, smin, smax);
+  const lankor::WindowSizes sizes = lankor::ComputeWindowSizes(W, H);
+  std::vector<SearchRegion> out;
+  for (int slot = 2 * section; slot < 2 * section + 2; ++slot) {
+    const bool mirrored = slot % 2 == 1;
+    const Pt t = targets[mirrored ? 1 : 0];
+    const cv::Rect sb = SearchBox(slot, W, H, referenceDistance);
+    cv::Mat crop = portrait(sb & cv::Rect(0, 0, portrait.cols, portrait.rows)).clone();
+    if (crop.cols != sb.width || crop.rows != sb.height) continue;
+    double tx = t.x - sb.x, ty = t.y - sb.y;
+    if (mirrored) {
+      cv::flip(crop, crop, 1);
+      tx = sb.width - 1 - tx;
+    }
+    for (int s = std::max(smin, 0); s < std::min(smax, lankor::kScaleCount); ++s) {
+      const double k = static_cast<double>(W) / sizes.width[s];
+      SearchRegion r;
+      cv::resize(crop, r.pixels, cv::Size(), k, k, cv::INTER_AREA);
+      if (r.pixels.cols <= W || r.pixels.rows <= H) continue;
+      r.tx = tx * k;
+      r.ty = ty * k;
+      r.radius = 0.12 * piod * k;
+      out.push_back(std::move(r));
+    }
+  }
+  return out;
+}
+
+cv::Mat TurnedSearchPortrait(const cv::Mat& portrait, const Layout& layout, double degrees, int section,
+                             int windowWidth, int windowHeight, double referenceDistance, const Pt targets[2],
+                             Pt moved[2]) {
+  const Layout turned = TurnedLayout(layout, degrees);
+  for (int side = 0; side < 2; ++side) {
+    const int point = DetectorTargetPoint(section, side == 1);
+    moved[side] = {targets[side].x + turned[point].x - layout[point].x,
+                   targets[side].y + turned[point].y - layout[point].y};
+  }
+  cv::Mat out;
+  Layout unused;
+  TurnFace(portrait, layout, degrees, out, unused,
+           SearchBox(2 * section, windowWidth, windowHeight, referenceDistance) |
+               SearchBox(2 * section + 1, windowWidth, windowHeight, referenceDistance));
+  return out;
+}
 
 lankor::SectionModel ToSection(const lankor::DetectorBlockData& block) {
   lankor::ModelFileWriter w;

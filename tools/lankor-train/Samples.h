@@ -52,6 +52,24 @@ Pt DetectorTarget(const Annotation& a, int section, bool right);
 int DetectorTargetPoint(int section, bool right);
 Pt Mirror(Pt p, int width);
 
+// One of a section's two run-time search boxes in a portrait (face box 200 pixels wide), at one
+// scan scale, scaled so that a scan window is the base window; the right-side slot's mirrored, as
+// its detector sees it. Windows centred nearer the target (tx, ty) than `radius` are not negatives.
+struct SearchRegion {
+  cv::Mat pixels;
+  double tx = 0, ty = 0, radius = 0;
+};
+// The regions of both slots of `section` at every scale the scan takes; targets[0] is the
+// image-left point, targets[1] the right; `piod` the portrait's eye distance. Boxes reaching past
+// the portrait are left out.
+std::vector<SearchRegion> SearchRegions(const cv::Mat& portrait, const Pt targets[2], double piod, int section,
+                                        int windowWidth, int windowHeight, double referenceDistance);
+// The portrait with the face (`layout`) turned out of the picture by `degrees` inside the section's
+// search boxes only, and where the two targets went with it.
+cv::Mat TurnedSearchPortrait(const cv::Mat& portrait, const Layout& layout, double degrees, int section,
+                             int windowWidth, int windowHeight, double referenceDistance, const Pt targets[2],
+                             Pt moved[2]);
+
 lankor::SectionModel ToSection(const lankor::DetectorBlockData& block);
 
 // Stage sums of a window the size of the base window (scale 0); false when the window is too flat

@@ -113,6 +113,9 @@ struct BoostSettings {
   // A share of those portraits also turned out of the picture's plane (TurnFace) by up to
   // `maxTurn` degrees either way, the window following its point.
   double turnShare = 0.0, maxTurn = 0.0;
+  // Each photo face's search boxes are also mined on this many copies of its portrait turned out
+  // of the picture by up to `maxTurn` degrees either way, the target moved with the face.
+  int turnedNegativeCopies = 0;
   BoxSpread box;
   unsigned seed = 1;
   int threads = 1;

@@ -421,6 +421,46 @@ TEST(TurnedFaces, MirroredFaceTurnedTheOtherWayIsTheTurnedFaceMirrored) {
   }
 }
 
+// Negatives mined on a turned copy of a face must leave out the windows on the point where the
+// turned picture shows it, or the detector learns its own turned positives as negatives; on both
+// slots, the right one mirrored as its detector sees it.
+TEST(DetectorNegatives, EachSearchRegionLeavesOutTheWindowsOnThePointThePictureShows) {
+  Layout frontal = FrontalLayout();
+  frontal[74] = {170.0, 275.0};  // mouth corners
+  frontal[80] = {230.0, 275.0};
+  cv::Mat portrait(420, 400, CV_8U);
+  for (int y = 0; y < portrait.rows; ++y)
+    for (int x = 0; x < portrait.cols; ++x)
+      portrait.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(150 + (x * 7 + y * 3) % 60);
+  for (int i : {74, 80, 102})
+    cv::circle(portrait, cv::Point(cvRound(frontal[i].x), cvRound(frontal[i].y)), 6, cv::Scalar(0), -1);
+  struct Case {
+    int section, point[2], width, height;
+  };
+  for (const Case& c : {Case{1, {102, 102}, 20, 20}, Case{2, {74, 80}, 24, 24}})
+    for (double degrees : {0.0, 25.0, -25.0}) {
+      SCOPED_TRACE(testing::Message() << "section " << c.section << ", " << degrees << " degrees");
+      const Pt plain[2] = {frontal[c.point[0]], frontal[c.point[1]]};
+      Pt targets[2] = {plain[0], plain[1]};
+      cv::Mat picture = portrait;
+      if (degrees != 0.0) picture = TurnedSearchPortrait(portrait, frontal, degrees, c.section, c.width, c.height, 40.0,
+                                                         plain, targets);
+      const std::vector<SearchRegion> regions = SearchRegions(picture, targets, 72.0, c.section, c.width, c.height, 40.0);
+      ASSERT_GE(regions.size(), 4u);
+      for (const SearchRegion& r : regions) {
+        ASSERT_GT(r.radius, 0.0);
+        const int x = cvRound(r.tx), y = cvRound(r.ty);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < r.pixels.cols && y < r.pixels.rows);
+        EXPECT_LT(r.pixels.at<std::uint8_t>(y, x), 90);
+      }
+      // The nose tip, standing out of the face, moves past the left-out disc: its frontal place
+      // would leave the turned tip in the negatives.
+      if (degrees != 0.0 && c.section == 1) {
+        for (int side = 0; side < 2; ++side) EXPECT_GT(std::fabs(targets[side].x - plain[side].x), 0.12 * 72.0) << side;
+      }
+    }
+}
+
 // A random symmetric positive definite 12 x 12 matrix and a profile-like row.
 cv::Mat RandomSpd(std::mt19937& rng, double spread) {
   std::normal_distribution<double> g(0.0, spread);
