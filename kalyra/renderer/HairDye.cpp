@@ -236,20 +236,28 @@ class Grain {
   Grain(LockedPixels& src, int radius)
       : src_(src), r_(radius), sum_(static_cast<size_t>(src.width + 1) * (src.height + 1), 0) {
     const int w = src.width, h = src.height;
-    std::vector<int> lum(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const BYTE* q = src.At(x, y);
-        lum[static_cast<size_t>(y) * w + x] = (77 * q[2] + 150 * q[1] + 29 * q[0]) >> 8;
-      }
+    // Two rows of luminance at a time: this one and the next.
+    std::vector<int> row(w), next(w);
+    auto luminance = [&](int y, std::vector<int>& out) {
+      const BYTE* q = src.At(0, y);
+      for (int x = 0; x < w; ++x, q += 4) out[x] = (77 * q[2] + 150 * q[1] + 29 * q[0]) >> 8;
+    };
+    if (h > 0) luminance(0, row);
     // Sums wrap in unsigned arithmetic; a window's own sum never does.
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+      const bool below = y + 1 < h;
+      if (below) luminance(y + 1, next);
+      uint32_t line = 0;  // this row's steps so far
+      const uint32_t* above = &sum_[Index(0, y)];
+      uint32_t* here = &sum_[Index(0, y + 1)];
       for (int x = 0; x < w; ++x) {
-        const int* l = &lum[static_cast<size_t>(y) * w + x];
-        const int across = x + 1 < w ? std::abs(l[1] - l[0]) : 0, down = y + 1 < h ? std::abs(l[w] - l[0]) : 0;
-        const uint32_t g = static_cast<uint32_t>(std::min(kGrainStep, across) + std::min(kGrainStep, down));
-        sum_[Index(x + 1, y + 1)] = g + sum_[Index(x, y + 1)] + sum_[Index(x + 1, y)] - sum_[Index(x, y)];
+        const int across = x + 1 < w ? std::abs(row[x + 1] - row[x]) : 0;
+        const int down = below ? std::abs(next[x] - row[x]) : 0;
+        line += static_cast<uint32_t>(std::min(kGrainStep, across) + std::min(kGrainStep, down));
+        here[x + 1] = above[x + 1] + line;
       }
+      row.swap(next);
+    }
   }
   double At(int x, int y) const {
     const int x0 = std::max(0, x - r_), y0 = std::max(0, y - r_);
