@@ -1,5 +1,6 @@
 // The eye components: eye shadow, eyeliner, eyelashes and coloured lenses, built at template size
 // from the material library's part pictures; the drawing stretches them into the eye boxes.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/PresetRenderer.h"
+#include "kalyra/renderer/EyeMakeupDrawing.h"
 #include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LensPlacement.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -73,8 +75,9 @@ BitmapPtr Mirrored(Gdiplus::Bitmap* bitmap) {
 
 // Eye makeup stays off the eye itself: the layer's alpha (a template stretched over its rect)
 // is cleared inside the opening of the eye whose centre its rect holds, so shadow, liner and
-// lashes never cover the white or the iris.
-void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer) {
+// lashes never cover the white or the iris. Lines are drawn turned with the face
+// (`turnsWithFace`): their picture is cleared where the opening lies once it is turned.
+void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer, bool turnsWithFace = false) {
   if (!layer.image) return;
   const RECT& r = layer.rect;
   if (r.right <= r.left || r.bottom <= r.top) return;
@@ -87,7 +90,13 @@ void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer) {
     cx /= control::kGroupPointCount;
     cy /= control::kGroupPointCount;
     if (cx < r.left || cx >= r.right || cy < r.top || cy >= r.bottom) continue;
-    ClearOpeningCover(layer.image.get(), r, &run.sp[first], control::kGroupPointCount);
+    const POINT* opening = &run.sp[first];
+    std::array<POINT, control::kGroupPointCount> turned;
+    const double roll = turnsWithFace ? FaceRoll(opening, &run.sp[first == control::kLeftEye ? control::kRightEye
+                                                                                              : control::kLeftEye])
+                                      : 0.0;
+    for (int i = 0; i < control::kGroupPointCount; ++i) turned[i] = TurnedAboutEye(opening[i], opening, -roll);
+    ClearOpeningCover(layer.image.get(), r, turned.data(), control::kGroupPointCount);
     return;
   }
 }
@@ -189,7 +198,7 @@ void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c) {
   for (MakeupLayer* l : {&left, &right}) {
     if (!l->image) continue;
     FillBitmapColor(l->image.get(), color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    ClearEyeOpening(run, *l);
+    ClearEyeOpening(run, *l, true);
     KeepScaledAlpha(*l, c.strength);
   }
 }

@@ -204,7 +204,26 @@ void KeepAboveLashLine(Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, 
   }
 }
 
+constexpr double kLeastRoll = 0.15, kFullRoll = 0.25;
+
 }  // namespace
+
+double FaceRoll(const POINT* opening, const POINT* otherOpening) {
+  double dx = 0, dy = 0;
+  for (int k = 0; k < 8; ++k) dx += otherOpening[k].x - opening[k].x, dy += otherOpening[k].y - opening[k].y;
+  if (std::fabs(dx) < 1) return 0.0;
+  const double roll = dy / dx;
+  const double t = std::clamp((std::fabs(roll) - kLeastRoll) / (kFullRoll - kLeastRoll), 0.0, 1.0);
+  return roll * t * t * (3 - 2 * t);
+}
+
+POINT TurnedAboutEye(POINT p, const POINT* opening, double roll) {
+  if (roll == 0) return p;
+  const double cx = 0.5 * (opening[0].x + opening[4].x), cy = 0.5 * (opening[0].y + opening[4].y);
+  const double c = 1 / std::sqrt(1 + roll * roll), s = roll * c;
+  const double x = p.x - cx, y = p.y - cy;
+  return POINT{static_cast<LONG>(std::lround(cx + x * c - y * s)), static_cast<LONG>(std::lround(cy + x * s + y * c))};
+}
 
 std::array<POINT, 3> RectCorners(const RECT& r) { return {POINT{r.left, r.top}, POINT{r.right, r.top}, POINT{r.left, r.bottom}}; }
 
@@ -220,8 +239,13 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
                                 ? HiddenEyes(photo, opening, canvas.otherOpening)
                                 : EyesHidden::No;
   if (hidden == EyesHidden::DarkGlasses) return false;
-  static const std::vector<EyePiece> kNoLines;
-  const std::vector<EyePiece>& lines = hidden == EyesHidden::ClosedLids ? kNoLines : drawnLines;
+  // The lines turn with the face; shadows (templates or painted) stay as placed.
+  std::vector<EyePiece> turned;
+  if (hidden != EyesHidden::ClosedLids) turned = drawnLines;
+  const double roll = canvas.otherOpening && openingCount == 8 ? FaceRoll(opening, canvas.otherOpening) : 0.0;
+  for (EyePiece& piece : turned)
+    for (POINT& p : piece.corners) p = TurnedAboutEye(p, opening, roll);
+  const std::vector<EyePiece>& lines = turned;
   LONG left = width, top = height, right = 0, bottom = 0;
   bool any = false;
   for (const std::vector<EyePiece>* list : {&shadows, &lines})

@@ -20,6 +20,17 @@ struct EyePiece {
   std::array<POINT, 3> corners;
 };
 
+// How far the face is turned in the picture's plane, as a slope: the line through both eyes'
+// middles (the eye's eight points, then the other eye's). The pictures of an eye's lines are
+// placed upright, drawn for a level face, and on a turned one an end of them floats above the lid
+// and the other dips into the eye: DrawEyeMakeup turns the lines with the face about the middle
+// of the eye's corners. A turn under a slope of 0.15 is taken as level (the pictures allow for it),
+// one over 0.25 is followed whole.
+double FaceRoll(const POINT* opening, const POINT* otherOpening);
+
+// A point turned by that slope (negative: back) about the middle of the eye's corners.
+POINT TurnedAboutEye(POINT p, const POINT* opening, double roll);
+
 // The corners of a picture stretched into the rectangle.
 std::array<POINT, 3> RectCorners(const RECT& r);
 
@@ -33,7 +44,8 @@ struct EyeCanvas {
 };
 
 // Draws the pieces of one eye onto g, whose picture is the canvas: shadows first, then lines
-// (eyeliner, lashes), all kept out of the closed curve through the opening's points. With the
+// (eyeliner, lashes), all kept out of the closed curve through the opening's points; with the
+// other eye's points the lines are turned with the face (FaceRoll). With the
 // canvas's photo the shadow's alpha fades where the photo is much darker than the lid, so that
 // the lashes stay dark; the lines are lifted onto the lid's margin over the upper lash line the
 // photo shows (a third of the lashes' dark band above its lower edge) where the lid's points or

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -273,5 +274,66 @@ TEST(EyeMakeupDrawing, LinesLocatedHighOverTheIrisGoDownOntoItsLashLine) {
     EXPECT_EQ(onEye, 0);
     // Most of the liner is kept.
     EXPECT_GE(alpha, 0.6 * 2 * 40 * 4 * 255);
+  }
+}
+
+// A face turned in the picture's plane: both eyes and the line through them slope down to the
+// right. A liner drawn upright along the middle of each located lid, as the eye's box places
+// it, turns with the face: its end over the lower corner lies on the lash line instead of
+// floating above it, and none of it lies on the eye.
+TEST(EyeMakeupDrawing, LinesTurnWithATurnedFace) {
+  constexpr double kSlope = 0.3;
+  const Px kFaceIris{20, 25, 35, 255};
+  auto turned = [&](POINT p) { return POINT{p.x, p.y + static_cast<LONG>(std::lround(kSlope * (p.x - 160)))}; };
+  std::array<std::array<POINT, 8>, 2> eyes;
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 8; ++k) eyes[i][k] = turned(kFaceEyes[i][k]);
+  // The photo: skin, each eye's lash line along its upper lid, the white and an iris between the lids.
+  auto photo = MakeBitmap(kFaceWidth, kFaceHeight, kFaceSkin);
+  PackedPixels p;
+  ReadPixels(photo.get(), p);
+  for (const auto& eye : eyes)
+    for (int x = eye[0].x; x <= eye[4].x; ++x) {
+      const double upper = LidAt(eye, {0, 7, 6, 5, 4}, x), lower = LidAt(eye, {0, 1, 2, 3, 4}, x);
+      const double cx = eye[0].x + 30, cy = 0.5 * (eye[0].y + eye[4].y);
+      for (int y = 0; y < kFaceHeight; ++y) {
+        Px c = kFaceSkin;
+        if (y >= upper - 3 && y < upper) c = kFaceLashes;
+        if (y >= upper && y < lower) c = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 81 ? kFaceIris : kFaceWhite;
+        if (c != kFaceSkin)
+          for (int k = 0; k < 4; ++k) p.At(x, y)[k] = static_cast<BYTE>(c[k]);
+      }
+    }
+  WritePixels(photo.get(), p);
+  PackedPixels seen;
+  ReadPixels(photo.get(), seen);
+  auto liner = MakeBitmap(50, 4, {20, 20, 20, 255});
+  auto out = MakeBitmap(kFaceWidth, kFaceHeight, {0, 0, 0, 0});
+  for (int i = 0; i < 2; ++i) {
+    const LONG lid = eyes[i][6].y;
+    const std::vector<EyePiece> lines{{liner.get(), RectCorners(RECT{eyes[i][0].x + 5, lid - 4, eyes[i][0].x + 55, lid})}};
+    Gdiplus::Graphics g(out.get());
+    ASSERT_TRUE(DrawEyeMakeup(g, {}, lines, eyes[i].data(), 8, {photo.get(), kFaceWidth, kFaceHeight, eyes[1 - i].data()}));
+  }
+  PackedPixels m;
+  ReadPixels(out.get(), m);
+  int onEye = 0;
+  for (int y = 0; y < kFaceHeight; ++y)
+    for (int x = 0; x < kFaceWidth; ++x)
+      if (m.At(x, y)[3] > 24 && (Same(seen.At(x, y), kFaceWhite) || Same(seen.At(x, y), kFaceIris))) ++onEye;
+  EXPECT_EQ(onEye, 0);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    // Over the lower (right) end of the lid, the liner's lowest row against the lash line's top.
+    int kept = 0;
+    for (int x = eyes[i][0].x + 44; x <= eyes[i][0].x + 52; ++x) {
+      int lowest = -1;
+      for (int y = kFaceHeight - 1; y >= 0 && lowest < 0; --y)
+        if (m.At(x, y)[3] > 127) lowest = y;
+      if (lowest < 0) continue;
+      ++kept;
+      EXPECT_LE(LidAt(eyes[i], {0, 7, 6, 5, 4}, x) - 3 - lowest, 5.0) << x;
+    }
+    EXPECT_GE(kept, 6);
   }
 }
