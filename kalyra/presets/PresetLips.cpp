@@ -74,6 +74,7 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
       FillRegionAlpha(flat.get(), C.colors[0], N.region.get(), -block.left, -block.top, 200);
       ReplaceBitmap(N.image, GaussianBlur(flat.get(), 1.5 * s));
       // As the lips panel's liner: along the lip's edge, not on the teeth or the skin.
+      KeepTeethUncoloured(N.image.get(), image, block, C.region.get());
       KeepColourOnLipPixels(N.image.get(), image, block, C.region.get(), std::max(1, static_cast<int>(std::lround(3 * s))));
       N.rect = block;
     } else {

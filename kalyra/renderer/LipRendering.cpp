@@ -149,13 +149,14 @@ void TurnToHueOf(Gdiplus::Bitmap* bitmap, const LipColor& c) {
 // darker of the photo's pixel and the chosen colour: a crimson as bright in red as a brown lip
 // was is far darker, and the thin lips of a dark face became a near-black outline.
 constexpr double kLeastLipBrightness = 0.7;
-double Luma(double red, double green, double blue) { return 0.299 * red + 0.587 * green + 0.114 * blue; }
+// Luma in thousandths of a level.
+int Luma(int red, int green, int blue) { return 299 * red + 587 * green + 114 * blue; }
 void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect, const LipColor& colour) {
   PackedPixels p;
   if (!ReadPixels(piece, p)) return;
   const PhotoUnder under(photo, rect.left, rect.top, p.width, p.height);
   if (!under.ok()) return;
-  const double colourLuma = Luma(colour.red, colour.green, colour.blue);
+  const int colourLuma = Luma(colour.red, colour.green, colour.blue);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const BYTE* o = under.At(x + rect.left, y + rect.top);
@@ -174,10 +175,11 @@ void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& 
           for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(q[c] * least / kept)));
         }
       }
-      const double want = kLeastLipBrightness * std::min(Luma(o[2], o[1], o[0]), colourLuma);
-      const double have = Luma(q[2], q[1], q[0]);
+      // kLeastLipBrightness as seven tenths, in whole numbers: most pixels pass this test alone.
+      const int want = 7 * std::min(Luma(o[2], o[1], o[0]), colourLuma), have = 10 * Luma(q[2], q[1], q[0]);
       if (have >= want || have <= 0) continue;
-      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(q[c] * want / have)));
+      const double scale = static_cast<double>(want) / have;
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(q[c] * scale)));
     }
   WritePixels(piece, p);
 }
@@ -232,12 +234,11 @@ void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
   WritePixels(bitmap, p);
 }
 
-void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
-                         const Gdiplus::Region* lipArea) {
-  if (!piece || !photo || !lipArea) return;
-  const int w = static_cast<int>(piece->GetWidth()), h = static_cast<int>(piece->GetHeight());
-  PackedPixels layer;
-  if (!ReadPixels(piece, layer)) return;
+namespace {
+
+// KeepTeethUncoloured on the pixels of a layer placed at rect on the photo.
+void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RECT& rect, const Gdiplus::Region* lipArea) {
+  const int w = layer.width, h = layer.height;
   const PhotoUnder under(photo, rect.left, rect.top, w, h);
   if (!under.ok()) return;
   const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
@@ -402,7 +403,37 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
       q[3] = static_cast<BYTE>(q[3] * (1.0 - s.sum / s.n) + 0.5);
     }
   }
-  WritePixels(piece, layer);
+}
+
+}  // namespace
+
+void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
+                         const Gdiplus::Region* lipArea) {
+  if (!piece || !photo || !lipArea) return;
+  LockedPixels whole(piece);
+  if (!whole.ok()) return;
+  const int w = whole.width, h = whole.height;
+  // Only the lip area's box, the skin bands above and below it and a few pixels round them are
+  // read or changed: the piece is worked on through that window, whatever the block's size.
+  const Gdiplus::SpanSet spans = lipArea->GetSpans(Gdiplus::Rect(rect.left, rect.top, w, h));
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = std::max(0, spans.Top() - static_cast<int>(rect.top)); y < std::min(h, spans.Bottom() - static_cast<int>(rect.top)); ++y)
+    spans.ForEachRun(y + rect.top, rect.left, rect.left + w, [&](int from, int to) {
+      left = std::min(left, from - static_cast<int>(rect.left)), right = std::max(right, to - 1 - static_cast<int>(rect.left));
+      top = std::min(top, y), bottom = y;
+    });
+  if (bottom < 0) return;
+  const int band = std::max(2, (bottom + 1 - top) / 4);
+  const int x0 = std::max(0, left - 4), x1 = std::min(w, right + 5);
+  const int y0 = std::max(0, top - band - 6), y1 = std::min(h, bottom + band + 7);
+  PackedPixels window;
+  window.width = x1 - x0;
+  window.height = y1 - y0;
+  window.bytes.resize(window.Count() * 4);
+  for (int y = y0; y < y1; ++y) std::memcpy(window.At(0, y - y0), whole.At(x0, y), static_cast<size_t>(window.width) * 4);
+  KeepTeethUncolouredIn(window, photo, RECT{rect.left + x0, rect.top + y0, rect.left + x1, rect.top + y1}, lipArea);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) whole.At(x, y)[3] = window.At(x - x0, y - y0)[3];
 }
 
 void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
@@ -765,7 +796,8 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     if (lipsPanel) ReplaceOwned(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
     ReplaceOwned(liner.image, GaussianBlur(flat.get(), 1.5));
     // The liner is drawn where the lips lie within 3 pixels of it: along the lip's edge, not on
-    // the skin where the located outline strays from the lips.
+    // the skin where the located outline strays from the lips, nor on teeth it crosses.
+    KeepTeethUncoloured(liner.image.get(), photo, r, lip.region.get());
     KeepColourOnLipPixels(liner.image.get(), photo, r, lip.region.get(), 3);
     liner.rect = r;
   };

@@ -999,6 +999,35 @@ TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
   EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 2}), 100) << "on the lips' lower edge";
 }
 
+// A smile whose teeth reach down over the located outline's lower line: the liner stays off the
+// teeth and keeps to the lips along the upper line.
+TEST_F(PresetRendering, LipLinerStaysOffTheTeethOfASmile) {
+  WritePreset(14, {Component(5, L"0", 100, 10, 200, 30)});
+  BitmapPtr grey = Photo();
+  const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);
+  const int corners = (at[0].y + at[4].y) / 2;
+  PackedPixels p;
+  ASSERT_TRUE(ReadPixels(grey.get(), p));
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const bool mouth = x > at[0].x - 10 && x < at[4].x + 10 && y > at[2].y - 10 && y < at[6].y + 10;
+      const bool teeth = x > at[0].x + 8 && x < at[4].x - 8 && y >= corners && y <= at[6].y + 1;
+      const std::array<BYTE, 3> bgr = teeth ? std::array<BYTE, 3>{220, 230, 235}
+                                      : mouth ? std::array<BYTE, 3>{80, 70, 180}
+                                              : std::array<BYTE, 3>{150, 175, 215};
+      std::copy(bgr.begin(), bgr.end(), p.At(x, y));
+    }
+  BitmapPtr photo(NewBitmapFromPixels(p));
+  delete panel.RenderPresetWith(inputs, photo.get(), 14, {1.0, 0, 0}, 1);
+  const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
+  ASSERT_NE(line->image, nullptr);
+  PackedPixels drawn;
+  ASSERT_TRUE(ReadPixels(line->image.get(), drawn));
+  auto alpha = [&](POINT q) { return static_cast<int>(drawn.At(q.x - line->rect.left, q.y - line->rect.top)[3]); };
+  EXPECT_LT(alpha(POINT{at[6].x, at[6].y - 2}), 8) << "on the teeth";
+  EXPECT_GT(alpha(POINT{at[2].x, at[2].y + 2}), 100) << "on the upper lip's edge";
+}
+
 // The lip colour of every texture, with the closed and the open mouth's outline, as the lips
 // panel's: on the lips, not on a moustache the located outline takes in.
 TEST_F(PresetRendering, LipColourStaysOffAMoustacheAboveTheLips) {

@@ -528,6 +528,24 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
     }
 }
 
+// A smile's outline located high: its lower line runs across the teeth. The liner stays off
+// them, as the lip colour does, and keeps to the lips along the upper line.
+TEST(LipLayers, LinerStaysOffTheTeethWhereTheOutlineCrossesThem) {
+  std::vector<POINT> located = kSmileOuter;
+  for (POINT& p : located) p.y -= 35;
+  for (bool pale : {false, true}) {
+    SCOPED_TRACE(pale ? "pale lips" : "red lips");
+    Bmp photo = SmilePhoto(pale);
+    LipRun run(located, 1, 0);
+    run.Render(photo.get());
+    ASSERT_NE(run.liner.image, nullptr);
+    auto alpha = [&](POINT p) { return PixelAt(run.liner.image.get(), p.x - run.liner.rect.left, p.y - run.liner.rect.top)[3]; };
+    for (POINT p : {POINT{120, 117}, POINT{105, 117}, POINT{135, 117}})
+      EXPECT_LT(alpha(p), 8) << "liner on the teeth at " << p.x << "," << p.y;
+    EXPECT_GT(alpha(POINT{120, 15}), 100) << "no liner on the upper lip";
+  }
+}
+
 // The located outline a lip's height above or below the lips: one half lies on a darker shade
 // only a little redder than the skin (a moustache's lower edge, the crease under the lower lip).
 // That half cannot be told from the skin by its own colour, but both halves together tell the
