@@ -233,6 +233,10 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
       gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, 3.0 * run.frame.s);
   ConfineAlphaPlaneToSkin({blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y}, run.image, RunSkinModel(run),
                           kSkinEdgeSoftening * run.frame.s);
+  // A light foundation over darker skin would lift it to a flat, greyish mask: it is darkened as
+  // the foundation panel's layer is, as it is written.
+  SkinDepthRows depth(blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y, run.image,
+                      kSkinEdgeSoftening * run.frame.s, DepthHue::SkinFirmly);
   // The source image is the image's copy, made as the image's rows are written, each row of both
   // while it is in the cache: a row is written with the alpha whole just before the copy reads
   // it, then its alpha is scaled.
@@ -241,9 +245,13 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
     WriteLiquidRow(image + static_cast<size_t>(y) * w * 4, colours, blurred.data() + static_cast<size_t>(y) * w, w,
                    scale);
   };
-  write(0, rows.Row(0), 100);
+  auto writeWhole = [&](int y) {
+    write(y, rows.Row(y), 100);
+    depth.Darken(image + static_cast<size_t>(y) * w * 4, y);
+  };
+  writeWhole(0);
   ReplaceBitmap(L.sourceImage, L.image->Clone(whole, PixelFormat32bppARGB, [&](INT y, BYTE* row) {
-    if (y + 1 < h) write(y + 1, rows.Row(y + 1), 100);
+    if (y + 1 < h) writeWhole(y + 1);
     if (percent != 100) write(y, row, percent);
   }));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/imaging/ParallelRows.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -61,9 +62,39 @@ Box PaintedBox(const BYTE* pixels, int w, Box within, int grow) {
           std::min(within.right, box.right + grow), std::min(within.bottom, box.bottom + grow)};
 }
 
-}  // namespace
+// The same on a plane of one alpha byte a pixel.
+Box PaintedPlaneBox(const BYTE* alpha, int w, Box within, int grow) {
+  Box box{within.right, within.bottom, within.left, within.top};
+  for (int y = within.top; y < within.bottom; ++y) {
+    const BYTE* row = alpha + static_cast<size_t>(y) * w;
+    int x0 = within.left;
+    for (std::uint64_t v[4]; x0 + 32 <= within.right; x0 += 32) {
+      std::memcpy(v, row + x0, 32);
+      if (v[0] | v[1] | v[2] | v[3]) break;
+    }
+    for (std::uint64_t v = 0; x0 + 8 <= within.right; x0 += 8) {
+      std::memcpy(&v, row + x0, 8);
+      if (v) break;
+    }
+    while (x0 < within.right && row[x0] == 0) ++x0;
+    if (x0 == within.right) continue;
+    int x1 = within.right;
+    for (std::uint64_t v = 0; x1 - 8 > x0; x1 -= 8) {
+      std::memcpy(&v, row + x1 - 8, 8);
+      if (v) break;
+    }
+    while (row[x1 - 1] == 0) --x1;
+    box.left = std::min(box.left, x0);
+    box.right = std::max(box.right, x1);
+    box.top = std::min(box.top, y);
+    box.bottom = y + 1;
+  }
+  if (box.empty()) return box;
+  return {std::max(within.left, box.left - grow), std::max(within.top, box.top - grow),
+          std::min(within.right, box.right + grow), std::min(within.bottom, box.bottom + grow)};
+}
 
-double LightestOverSkin(double skinBrightness) { return 1.25 * skinBrightness + 12.0; }
+}  // namespace
 
 namespace {
 
@@ -104,61 +135,79 @@ struct SkinUnder {
   }
 };
 
-// `other`, when given, is a layer of the same size whose painted part counts too.
-SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
-                         const Gdiplus::Bitmap* other = nullptr) {
+// The skin under `part` of a layer at (left, top): a box inside the photo. `sparse` makes cells
+// twice as wide and takes the mean of each cell's middle row, for a face-sized layer whose colour
+// is worked out a cell at a time (the cells are blurred over a few cells after).
+SkinUnder SkinUnderBox(Box part, int left, int top, const Gdiplus::Bitmap* photo, double reach, bool sparse = false) {
   SkinUnder under;
-  const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
-  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
-  const Box over{std::max(0, -left), std::max(0, -top), std::min(w, pw - left), std::min(h, ph - top)};
-  if (over.empty()) return under;
-  const int grow = reach > 0 ? runlength::MakeCurve(reach).L : 0;
-  under.part = PaintedBox(layer->PixelBytes(), w, over, grow);
-  if (other) {
-    const Box more = PaintedBox(other->PixelBytes(), w, over, grow);
-    if (under.part.empty()) under.part = more;
-    else if (!more.empty())
-      under.part = {std::min(under.part.left, more.left), std::min(under.part.top, more.top),
-                    std::max(under.part.right, more.right), std::max(under.part.bottom, more.bottom)};
-  }
+  under.part = part;
   if (under.part.empty()) return under;
+  const int pw = static_cast<int>(photo->GetWidth());
   const int cw = under.part.right - under.part.left, ch = under.part.bottom - under.part.top;
-  const int cell = std::max(2, static_cast<int>(reach / 3));
+  const int cell = std::max(2, static_cast<int>(reach / 3)) * (sparse ? 2 : 1);
   under.cell = cell;
   under.columns = (cw + cell - 1) / cell;
   under.rows = (ch + cell - 1) / cell;
+  const size_t cells = static_cast<size_t>(under.columns) * under.rows;
   std::vector<int> sums[3];
-  for (std::vector<int>& sum : sums) sum.assign(static_cast<size_t>(under.columns) * under.rows, 0);
-  std::vector<int> counts(static_cast<size_t>(under.columns) * under.rows, 0);
+  for (std::vector<int>& sum : sums) sum.assign(sparse ? 0 : cells, 0);
+  std::vector<int> counts(sparse ? 0 : cells, 0);
   const BYTE* pixels = photo->PixelBytes();
-  for (int y = 0; y < ch; ++y) {
-    const BYTE* from = pixels + (static_cast<size_t>(y + under.part.top + top) * pw + under.part.left + left) * 4;
-    const size_t row = static_cast<size_t>(y / cell) * under.columns;
+  for (int c = 0; c < 3; ++c) under.planes[c].resize(cells);
+  if (sparse)
+    for (int j = 0; j < under.rows; ++j) {
+      const int y = std::min(ch - 1, j * cell + cell / 2);
+      const BYTE* from = pixels + (static_cast<size_t>(y + under.part.top + top) * pw + under.part.left + left) * 4;
+      for (int k = 0; k < under.columns; ++k) {
+        const int x0 = k * cell, x1 = std::min(cw, x0 + cell);
+        int sum[3] = {0, 0, 0};
+        for (int x = x0; x < x1; ++x)
+          for (int c = 0; c < 3; ++c) sum[c] += from[4 * x + c];
+        const size_t i = static_cast<size_t>(j) * under.columns + k;
+        for (int c = 0; c < 3; ++c) under.planes[c][i] = static_cast<BYTE>((sum[c] + (x1 - x0) / 2) / (x1 - x0));
+      }
+    }
+  // The rows of a row of cells are added up byte by byte first (a loop the compiler runs in vector
+  // registers), then each cell's columns of that sum.
+  std::vector<std::uint32_t> rowSums(sparse ? 0 : static_cast<size_t>(cw) * 4);
+  for (int j = 0; j < (sparse ? 0 : under.rows); ++j) {
+    const int y0 = j * cell, y1 = std::min(ch, y0 + cell);
+    std::uint32_t* const acc = rowSums.data();
+    for (int y = y0; y < y1; ++y) {
+      const BYTE* from = pixels + (static_cast<size_t>(y + under.part.top + top) * pw + under.part.left + left) * 4;
+      if (y == y0)
+        for (int i = 0; i < 4 * cw; ++i) acc[i] = from[i];
+      else
+        for (int i = 0; i < 4 * cw; ++i) acc[i] += from[i];
+    }
+    const size_t row = static_cast<size_t>(j) * under.columns;
     for (int k = 0; k < under.columns; ++k) {
       const int end = std::min(cw, (k + 1) * cell);
       int b = 0, g = 0, r = 0;
       for (int x = k * cell; x < end; ++x) {
-        b += from[4 * x];
-        g += from[4 * x + 1];
-        r += from[4 * x + 2];
+        b += static_cast<int>(acc[4 * x]);
+        g += static_cast<int>(acc[4 * x + 1]);
+        r += static_cast<int>(acc[4 * x + 2]);
       }
-      sums[0][row + k] += b;
-      sums[1][row + k] += g;
-      sums[2][row + k] += r;
-      counts[row + k] += end - k * cell;
+      sums[0][row + k] = b;
+      sums[1][row + k] = g;
+      sums[2][row + k] = r;
+      counts[row + k] = (end - k * cell) * (y1 - y0);
     }
   }
   for (int c = 0; c < 3; ++c) {
-    under.planes[c].resize(counts.size());
+    // The rounded mean in doubles, which give the integer quotient exactly at these sizes (a
+    // quotient under 256, a count far under 2^20) and need no integer division a cell.
     for (size_t i = 0; i < counts.size(); ++i)
-      under.planes[c][i] = static_cast<BYTE>((sums[c][i] + counts[i] / 2) / counts[i]);
+      under.planes[c][i] =
+          static_cast<BYTE>(static_cast<int>(static_cast<double>(sums[c][i] + counts[i] / 2) / counts[i]));
     if (reach > 0)
       runlength::BlurAlphaPlane(under.planes[c].data(), under.columns, under.rows, reach / cell, reach / cell);
   }
   // Per cell, the lightest colour any pixel near it may keep untouched: the skin there is no
   // darker than the darkest of the cell and the cells round it.
   const int cols = under.columns;
-  std::vector<float> luma(counts.size()), across(counts.size());
+  std::vector<float> luma(cells), across(cells);
   for (size_t i = 0; i < luma.size(); ++i)
     luma[i] = static_cast<float>(Luma(under.planes[0][i], under.planes[1][i], under.planes[2][i]));
   for (int j = 0; j < under.rows; ++j)
@@ -166,7 +215,7 @@ SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const 
       const float* l = &luma[static_cast<size_t>(j) * cols];
       across[static_cast<size_t>(j) * cols + k] = std::min({l[std::max(k - 1, 0)], l[k], l[std::min(k + 1, cols - 1)]});
     }
-  under.lightestNear.resize(counts.size());
+  under.lightestNear.resize(cells);
   for (int j = 0; j < under.rows; ++j)
     for (int k = 0; k < cols; ++k) {
       const float darkest = std::min({across[static_cast<size_t>(std::max(j - 1, 0)) * cols + k],
@@ -186,48 +235,129 @@ SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const 
   return under;
 }
 
+// The part of a layer of w x h at (left, top) that lies on the photo.
+Box OnPhoto(int w, int h, int left, int top, const Gdiplus::Bitmap* photo) {
+  const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
+  return Box{std::max(0, -left), std::max(0, -top), std::min(w, pw - left), std::min(h, ph - top)};
+}
+
+int Grow(double reach) { return reach > 0 ? runlength::MakeCurve(reach).L : 0; }
+
+// `other`, when given, is a layer of the same size whose painted part counts too.
+SkinUnder SkinUnderLayer(const Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
+                         const Gdiplus::Bitmap* other = nullptr) {
+  const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
+  const Box over = OnPhoto(w, h, left, top, photo);
+  if (over.empty()) return SkinUnder{};
+  const int grow = Grow(reach);
+  Box part = PaintedBox(layer->PixelBytes(), w, over, grow);
+  if (other) {
+    const Box more = PaintedBox(other->PixelBytes(), w, over, grow);
+    if (part.empty()) part = more;
+    else if (!more.empty())
+      part = {std::min(part.left, more.left), std::min(part.top, more.top), std::max(part.right, more.right),
+              std::max(part.bottom, more.bottom)};
+  }
+  return SkinUnderBox(part, left, top, photo, reach);
+}
+
 }  // namespace
 
 namespace {
 
+// One pixel of DarkenMarked, the hue rule fixed.
+template <DepthHue kHue>
+[[gnu::always_inline]] inline void DarkenPixel(BYTE* q, const float* s, BYTE marked) {
+  const float l = static_cast<float>(Luma(q[0], q[1], q[2]));
+  const float skinLuma = std::max(static_cast<float>(Luma(s[0], s[1], s[2])), 1.0f);
+  const float most = static_cast<float>(LightestOverSkin(skinLuma));
+  const bool change = (marked != 0) & (l > most);
+  const float lit = change ? l : 1.0f;  // an unchanged pixel's numbers are not used
+  const float scale = most / lit;
+  const float keep = kHue == DepthHue::Own ? 1.0f : kHue == DepthHue::Skin ? scale : std::max(0.0f, 3 * scale - 2);
+  for (int c = 0; c < 3; ++c) {
+    // Each channel as a share of the luma, taken towards the skin's by as much as the colour is
+    // darkened when the hue follows the skin.
+    float share = q[c] / lit;
+    if (kHue != DepthHue::Own) share = s[c] / skinLuma + keep * (share - s[c] / skinLuma);
+    const BYTE darker = static_cast<BYTE>(std::min(std::max(share * most + 0.5f, 0.0f), 255.0f));
+    q[c] = change ? darker : q[c];
+  }
+}
+
+// Darkens each pixel of a row that is marked and lighter than the skin under it (B, G, R a pixel)
+// allows: element by element, without branches, so that the vector unit runs it with the numbers
+// of one pixel at a time.
+IMAGING_CLONES
+void DarkenMarked(BYTE* __restrict pixels, const BYTE* __restrict marked, const float* __restrict skin, int count,
+                  DepthHue hue) {
+  switch (hue) {
+    case DepthHue::Own:
+      for (int i = 0; i < count; ++i) DarkenPixel<DepthHue::Own>(pixels + 4 * i, skin + 3 * i, marked[i]);
+      break;
+    case DepthHue::Skin:
+      for (int i = 0; i < count; ++i) DarkenPixel<DepthHue::Skin>(pixels + 4 * i, skin + 3 * i, marked[i]);
+      break;
+    case DepthHue::SkinFirmly:
+      for (int i = 0; i < count; ++i) DarkenPixel<DepthHue::SkinFirmly>(pixels + 4 * i, skin + 3 * i, marked[i]);
+      break;
+  }
+}
+
+// What darkening a row needs besides the layer: the skin along the row and which pixels may be
+// too light for it.
+struct RowScratch {
+  std::vector<float> row, between;
+  std::vector<BYTE> marked;
+};
+
+// Row y of a layer (`pixels`, 4 bytes a pixel from the layer's left edge), darkened where it is
+// lighter than the skin under it allows.
+void DarkenRow(BYTE* pixels, int y, const SkinUnder& skin, DepthHue hue, RowScratch& scratch) {
+  const int width = skin.part.right - skin.part.left;
+  scratch.marked.assign(static_cast<size_t>(width), 0);
+  bool any = false;
+  // A layer is mostly of one colour: a pixel of the colour and cell of the one before it that
+  // was passed over is passed over too. Only pixels lighter than the darkest skin near them
+  // allows are looked at closer.
+  std::uint32_t passedColour = 0xFFFFFFFFu, knownColour = 0xFFFFFFFFu;
+  const float* passedCell = nullptr;
+  float l = 0;  // the luma of knownColour
+  // The cell under x, stepped along the row: the last column's cell takes the rest.
+  const float* cell = &skin.LightestNear(skin.part.left, y);
+  const float* const lastCell = cell + (skin.columns - 1);
+  int nextCell = skin.part.left + skin.cell;
+  for (int x = skin.part.left; x < skin.part.right; ++x) {
+    if (x == nextCell) {
+      nextCell += skin.cell;
+      if (cell != lastCell) ++cell;
+    }
+    const BYTE* q = pixels + static_cast<size_t>(x) * 4;
+    if (q[3] == 0) continue;
+    std::uint32_t colour;
+    std::memcpy(&colour, q, 4);
+    colour &= 0x00FFFFFFu;
+    if (colour == passedColour && cell == passedCell) continue;
+    if (colour != knownColour) knownColour = colour, l = static_cast<float>(Luma(q[0], q[1], q[2]));
+    if (l <= *cell) {
+      passedColour = colour;
+      passedCell = cell;
+      continue;
+    }
+    scratch.marked[static_cast<size_t>(x - skin.part.left)] = 1;
+    any = true;
+  }
+  if (!any) return;
+  skin.Row(y, scratch.row, scratch.between);
+  DarkenMarked(pixels + static_cast<size_t>(skin.part.left) * 4, scratch.marked.data(), scratch.row.data(), width, hue);
+}
+
 void DarkenOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, DepthHue hue) {
   const int w = static_cast<int>(layer->GetWidth());
   BYTE* const out = layer->PixelBytes();
-  std::vector<float> row, between;
-  for (int y = skin.part.top; y < skin.part.bottom; ++y) {
-    bool read = false;
-    // A layer is mostly of one colour: a pixel of the colour and cell of the one before it that
-    // was passed over is passed over too.
-    std::uint32_t passedColour = 0xFFFFFFFFu;
-    const float* passedCell = nullptr;
-    for (int x = skin.part.left; x < skin.part.right; ++x) {
-      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
-      if (q[3] == 0) continue;
-      const std::uint32_t colour = q[0] | q[1] << 8 | q[2] << 16;
-      const float* cell = &skin.LightestNear(x, y);
-      if (colour == passedColour && cell == passedCell) continue;
-      const float l = static_cast<float>(Luma(q[0], q[1], q[2]));
-      if (l <= *cell) {
-        passedColour = colour;
-        passedCell = cell;
-        continue;
-      }
-      if (!read) skin.Row(y, row, between), read = true;
-      const float* s = &row[static_cast<size_t>(x - skin.part.left) * 3];
-      const float skinLuma = std::max(static_cast<float>(Luma(s[0], s[1], s[2])), 1.0f);
-      const float most = static_cast<float>(LightestOverSkin(skinLuma));
-      if (l <= most) continue;
-      const float scale = most / l;
-      const float own = hue == DepthHue::Own ? 1.0f : hue == DepthHue::Skin ? scale : std::max(0.0f, 3 * scale - 2);
-      for (int c = 0; c < 3; ++c) {
-        // Each channel as a share of the luma, taken towards the skin's by as much as the colour
-        // is darkened when the hue follows the skin.
-        float share = q[c] / l;
-        if (hue != DepthHue::Own) share = s[c] / skinLuma + own * (share - s[c] / skinLuma);
-        q[c] = static_cast<BYTE>(std::clamp(share * most + 0.5f, 0.0f, 255.0f));
-      }
-    }
-  }
+  RowScratch scratch;
+  for (int y = skin.part.top; y < skin.part.bottom; ++y)
+    DarkenRow(out + static_cast<size_t>(y) * w * 4, y, skin, hue, scratch);
 }
 
 void LimitOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, double most) {
@@ -373,4 +503,103 @@ void SoftenLayerEdges(Gdiplus::Bitmap* layer, double reach) {
 void SoftenLayerEdges(MakeupLayer& layer, double reach) {
   SoftenLayerEdges(layer.image.get(), reach);
   SoftenLayerEdges(layer.sourceImage.get(), reach);
+}
+
+struct SkinDepthRows::State {
+  SkinUnder skin;
+  DepthHue hue;
+  // Per cell row the layer's colour darkened by each cell's skin and drawn out between the cells'
+  // middles along the part (a plane of floats a channel), for the two cell rows last used.
+  int known[2] = {-1, -1};
+  std::vector<float> drawn[2][3];
+  const std::vector<float>* CellRow(int j, const BYTE* row);
+};
+
+// Cell row j's colours along the part, made from the layer's colours in the middle of each cell.
+const std::vector<float>* SkinDepthRows::State::CellRow(int j, const BYTE* row) {
+  for (int n = 0; n < 2; ++n)
+    if (known[n] == j) return drawn[n];
+  const int n = known[0] == j - 1 ? 1 : 0;  // keep the row above, which the next rows still need
+  known[n] = j;
+  std::vector<float> cells(static_cast<size_t>(skin.columns) * 3);
+  for (int k = 0; k < skin.columns; ++k) {
+    const size_t i = static_cast<size_t>(j) * skin.columns + k;
+    const int x = std::min(skin.part.right - 1, skin.part.left + k * skin.cell + skin.cell / 2);
+    BYTE q[4];
+    std::memcpy(q, row + static_cast<size_t>(x) * 4, 4);
+    if (static_cast<float>(Luma(q[0], q[1], q[2])) > skin.lightestNear[i]) {
+      const float under[3] = {static_cast<float>(skin.planes[0][i]), static_cast<float>(skin.planes[1][i]),
+                              static_cast<float>(skin.planes[2][i])};
+      switch (hue) {
+        case DepthHue::Own:
+          DarkenPixel<DepthHue::Own>(q, under, 1);
+          break;
+        case DepthHue::Skin:
+          DarkenPixel<DepthHue::Skin>(q, under, 1);
+          break;
+        case DepthHue::SkinFirmly:
+          DarkenPixel<DepthHue::SkinFirmly>(q, under, 1);
+          break;
+      }
+    }
+    for (int c = 0; c < 3; ++c) cells[static_cast<size_t>(k) * 3 + c] = q[c];
+  }
+  const int cw = skin.part.right - skin.part.left;
+  for (int c = 0; c < 3; ++c) {
+    std::vector<float>& out = drawn[n][c];
+    out.resize(static_cast<size_t>(cw));
+    for (int x = 0; x < cw; ++x) {
+      const float a = cells[static_cast<size_t>(skin.x0[x]) * 3 + c], b = cells[static_cast<size_t>(skin.x1[x]) * 3 + c];
+      out[static_cast<size_t>(x)] = a + skin.tx[x] * (b - a);
+    }
+  }
+  return drawn[n];
+}
+
+namespace {
+
+// A row's colour bytes between two drawn cell rows, the alphas kept: element by element for the
+// vector unit.
+IMAGING_CLONES
+void WriteBetween(BYTE* __restrict row, const float* __restrict b0, const float* __restrict g0,
+                  const float* __restrict r0, const float* __restrict b1, const float* __restrict g1,
+                  const float* __restrict r1, float t, int count) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t px;
+    std::memcpy(&px, row + 4 * x, 4);
+    const std::uint32_t b = static_cast<std::uint32_t>(b0[x] + t * (b1[x] - b0[x]) + 0.5f);
+    const std::uint32_t g = static_cast<std::uint32_t>(g0[x] + t * (g1[x] - g0[x]) + 0.5f);
+    const std::uint32_t r = static_cast<std::uint32_t>(r0[x] + t * (r1[x] - r0[x]) + 0.5f);
+    px = (px & 0xFF000000u) | b | g << 8 | r << 16;
+    std::memcpy(row + 4 * x, &px, 4);
+  }
+}
+
+}  // namespace
+
+SkinDepthRows::SkinDepthRows(const unsigned char* alpha, int w, int h, int left, int top,
+                             const Gdiplus::Bitmap* photo, double reach, DepthHue hue) {
+  if (!alpha || !photo || w <= 0 || h <= 0) return;
+  const Box over = OnPhoto(w, h, left, top, photo);
+  if (over.empty()) return;
+  const Box part = PaintedPlaneBox(alpha, w, over, Grow(reach));
+  if (part.empty()) return;
+  state_ = std::make_unique<State>();
+  state_->skin = SkinUnderBox(part, left, top, photo, reach, true);
+  state_->hue = hue;
+}
+
+SkinDepthRows::~SkinDepthRows() = default;
+
+void SkinDepthRows::Darken(unsigned char* row, int y) {
+  if (!state_ || y < state_->skin.part.top || y >= state_->skin.part.bottom) return;
+  State& st = *state_;
+  const SkinUnder& skin = st.skin;
+  // Between the middles of the cell rows above and below, as the skin itself is read.
+  const float fy = std::clamp((y - skin.part.top + 0.5f) / skin.cell - 0.5f, 0.0f, skin.rows - 1.0f);
+  const int j0 = static_cast<int>(fy), j1 = std::min(j0 + 1, skin.rows - 1);
+  const std::vector<float>* a = st.CellRow(j0, row);
+  const std::vector<float>* b = st.CellRow(j1, row);
+  WriteBetween(row + static_cast<size_t>(skin.part.left) * 4, a[0].data(), a[1].data(), a[2].data(), b[0].data(),
+               b[1].data(), b[2].data(), fy - j0, skin.part.right - skin.part.left);
 }

@@ -4,13 +4,15 @@
 // light skin.
 #pragma once
 
+#include <memory>
+
 namespace Gdiplus {
 class Bitmap;
 }  // namespace Gdiplus
 struct MakeupLayer;
 
 // The lightest a layer colour may be over skin of the given brightness (0 to 255, luma).
-double LightestOverSkin(double skinBrightness);
+inline double LightestOverSkin(double skinBrightness) { return 1.25 * skinBrightness + 12.0; }
 
 // What the colour of a darkened pixel keeps: its own hue (eye shadow, whose colour is the point),
 // or, as far as it was darkened, the hue of the skin under it (powder, meant to match the skin),
@@ -26,6 +28,24 @@ void KeepSkinDepth(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bit
 // The same for a layer's image and its source image.
 void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
                         DepthHue hue);
+// KeepSkinDepth for a large layer of one colour written row by row (a liquid foundation): the skin
+// under the painted part of its alpha plane (w x h bytes, the layer at (left, top)) is averaged
+// once, and each cell of it darkens the layer's colour as KeepSkinDepth darkens a pixel. The cells
+// are a few pixels wide over skin averaged far wider: no step shows, and a face costs little.
+class SkinDepthRows {
+ public:
+  SkinDepthRows(const unsigned char* alpha, int w, int h, int left, int top, const Gdiplus::Bitmap* photo,
+                double reach, DepthHue hue);
+  ~SkinDepthRows();
+  SkinDepthRows(const SkinDepthRows&) = delete;
+  SkinDepthRows& operator=(const SkinDepthRows&) = delete;
+  // Row y of the layer (w pixels, 4 bytes a pixel), its colours darkened in place.
+  void Darken(unsigned char* row, int y);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // Blush: the most a pixel's colour may differ from the skin under it (the mean of its three
 // channels' differences, in levels), so that a saturated blush on light skin is a flush, not a
 // painted disc; a colour nearer the skin keeps its alpha.

@@ -245,6 +245,54 @@ TEST_F(PresetRendering, LiquidFillFollowsTheTypeTable) {
   }
 }
 
+// Liquid foundation at its strongest type: on dark skin the strongest pixel, laid on, lifts the
+// skin no more than a lighter shade of it would and keeps most of its colourfulness (no grey mask),
+// in the image and its source alike; on light skin the chosen colour stays.
+TEST_F(PresetRendering, LiquidFoundationKeepsTheDepthAndHueOfDarkSkin) {
+  struct Case {
+    const char* name;
+    std::array<BYTE, 3> skin;  // B, G, R
+    COLORREF colour;
+  };
+  const std::array<BYTE, 3> dark{45, 65, 105}, light{170, 195, 235};
+  const Case cases[] = {{"beige on dark skin", dark, RGB(236, 205, 180)},
+                        {"white on dark skin", dark, RGB(255, 255, 255)},
+                        {"beige on light skin", light, RGB(236, 205, 180)}};
+  auto luma = [](const double* c) { return 0.114 * c[0] + 0.587 * c[1] + 0.299 * c[2]; };
+  auto saturation = [](const double* c) {
+    const double top = std::max({c[0], c[1], c[2]});
+    return (top - std::min({c[0], c[1], c[2]})) / top;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapPtr photo = SolidBitmap(800, 1000, c.skin[0], c.skin[1], c.skin[2], 255);
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    MakeupLayer& liquid = run.records[PresetSlot::LiquidFoundation];
+    liquid.colors[0] = c.colour;
+    BuildPresetLiquidRegion(run, liquid);
+    RenderPresetLiquidLayer(run, liquid, 1);
+    for (Gdiplus::Bitmap* layer : {liquid.image.get(), liquid.sourceImage.get()}) {
+      ASSERT_NE(layer, nullptr);
+      PackedPixels p;
+      ASSERT_TRUE(ReadPixels(layer, p));
+      const BYTE* q = p.At(0, 0);
+      for (size_t i = 0; i < p.Count(); ++i)
+        if (p.bytes[i * 4 + 3] > q[3]) q = &p.bytes[i * 4];
+      ASSERT_GT(q[3], 100);
+      const double a = q[3] / 255.0;
+      double laid[3], skin[3];
+      for (int k = 0; k < 3; ++k) skin[k] = c.skin[k], laid[k] = (1 - a) * c.skin[k] + a * q[k];
+      if (c.skin == light) {
+        const BYTE chosen[3] = {GetBValue(c.colour), GetGValue(c.colour), GetRValue(c.colour)};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(q[k], chosen[k], 3);
+        continue;
+      }
+      EXPECT_LE(luma(laid) - luma(skin), a * (LightestOverSkin(luma(skin)) - luma(skin)) + 1);
+      EXPECT_GE(saturation(laid), 0.8 * saturation(skin));
+    }
+  }
+}
+
 // The full rendering scales the liquid layer's alpha by its strength as it writes it: the same
 // bytes as rendering it whole and scaling a copy of the source's alpha, the source kept whole.
 TEST_F(PresetRendering, LiquidLayerScaledAsItIsWrittenMatchesScalingAfterwards) {
