@@ -1,6 +1,7 @@
 #include "kalyra/renderer/BlushLayers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -129,4 +130,55 @@ bool BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int sl
   layer.region2 = std::move(region2);
   layer.rect = rect;
   return true;
+}
+
+void FadeBlushFromItsMiddle(Gdiplus::Bitmap* layer) {
+  if (!layer) return;
+  const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
+  if (w <= 0 || h <= 0) return;
+  BYTE* const pixels = layer->PixelBytes();
+  double total = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      const double a = row[4 * x + 3];
+      total += a, sx += a * x, sy += a * y, sxx += a * x * x, syy += a * y * y, sxy += a * x * y;
+    }
+  }
+  if (total <= 0) return;
+  const double mx = sx / total, my = sy / total;
+  const double cxx = sxx / total - mx * mx, cyy = syy / total - my * my, cxy = sxy / total - mx * my;
+  const double det = cxx * cyy - cxy * cxy;
+  if (!(det > 1e-9) || !(cxx > 0) || !(cyy > 0)) return;  // a line or a point: nothing to shape
+  // A round shape of radius r spreads r^2 / 4 each way: at its edge the squared distance over the
+  // spread is 4, where the falloff exp(-k 4 / 2) leaves kEdgeShare.
+  constexpr double kEdgeShare = 0.15;
+  const double k = -std::log(kEdgeShare) / 2;
+  // The blurred shape's edge is drawn out further first, over the shape's half width (its narrower
+  // spread's square root, r / 2 for a round shape, twice over), into the layer's margin.
+  const double narrower = 0.5 * (cxx + cyy) - std::sqrt(0.25 * (cxx - cyy) * (cxx - cyy) + cxy * cxy);
+  const double reach = 2 * std::sqrt(std::max(narrower, 1.0));
+  runlength::BlurAlphaPixels(pixels, w, h, reach, reach);
+  const double ixx = cyy / det, iyy = cxx / det, ixy = -cxy / det;
+  auto falloff = [&](int x, int y) {
+    const double dx = x - mx, dy = y - my;
+    return std::exp(-0.5 * k * (ixx * dx * dx + 2 * ixy * dx * dy + iyy * dy * dy));
+  };
+  // A narrow shape (the far cheek of a turned face) is blurred to less than the full alpha in its
+  // middle: its strongest alpha is brought back to what a wider one keeps, at most doubled.
+  double strongest = 0;
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x)
+      if (row[4 * x + 3]) strongest = std::max(strongest, row[4 * x + 3] * falloff(x, y));
+  }
+  if (strongest <= 0) return;
+  const double lift = std::clamp(255.0 / strongest, 1.0, 2.0);
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      BYTE& a = row[4 * x + 3];
+      if (a) a = static_cast<BYTE>(std::min(255.0, a * lift * falloff(x, y) + 0.5));
+    }
+  }
 }

@@ -276,3 +276,59 @@ TEST_F(PowderDepthTest, BlushIsAFlushOnLightSkinAndKeepsTheDepthOfDarkSkin) {
     EXPECT_LE(lift, c.mostLift);
   }
 }
+
+// A blush of one colour on light skin is a flush that fades from the middle of the cheek: little
+// of the painted area lies near the strongest alpha (not a flat disc with a rim), and nothing is
+// left at the layer's border, where the layer's rectangle would show as an edge.
+TEST_F(PowderDepthTest, SingleBlushFadesFromTheMiddleWithoutAnEdge) {
+  Photo({170, 195, 235, 255});
+  POINT anchors[kMakeupAnchorCount];
+  bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+  MakeupLayer& cheek = view.blushLayer[0];
+  cheek.points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
+  cheek.colors[0] = RGB(214, 146, 161);
+  cheek.strength = 100;
+  bar.blush.SetBlushColorMode(BlushFill::Single);
+  bar.blush.BuildBlushLayerLeft();
+  for (Gdiplus::Bitmap* layer : {cheek.image.get(), cheek.sourceImage.get()}) {
+    ASSERT_NE(layer, nullptr);
+    const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
+    const std::vector<int> alpha = Alphas(layer);
+    const int top = *std::max_element(alpha.begin(), alpha.end());
+    ASSERT_GT(top, 60);
+    int strong = 0, painted = 0, border = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int a = alpha[static_cast<size_t>(y) * w + x];
+        strong += 5 * a >= 4 * top;
+        painted += 5 * a >= top;
+        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) border = std::max(border, a);
+      }
+    EXPECT_LE(strong, painted / 4);
+    EXPECT_LE(border, top / 20);
+  }
+}
+
+// The far cheek of a turned face has its outline squeezed to a narrow shape: its blush is as
+// strong in the middle as the near cheek's, not a faint sliver beside a full flush.
+TEST_F(PowderDepthTest, ANarrowCheekIsAsStrongInTheMiddleAsAWideOne) {
+  Photo({170, 195, 235, 255});
+  POINT anchors[kMakeupAnchorCount];
+  bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+  std::vector<POINT> wide(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6), narrow = wide;
+  int cx = 0;
+  for (const POINT& p : wide) cx += p.x;
+  cx /= static_cast<int>(wide.size());
+  for (POINT& p : narrow) p.x = cx + (p.x - cx) * 3 / 10;
+  view.blushLayer[0].points = wide;
+  view.blushLayer[1].points = narrow;
+  for (MakeupLayer& cheek : view.blushLayer) cheek.colors[0] = RGB(214, 146, 161), cheek.strength = 100;
+  bar.blush.SetBlushColorMode(BlushFill::Single);
+  bar.blush.BuildBlushLayerLeft();
+  bar.blush.BuildBlushLayerRight();
+  ASSERT_NE(view.blushLayer[0].image, nullptr);
+  ASSERT_NE(view.blushLayer[1].image, nullptr);
+  const std::vector<int> a = Alphas(view.blushLayer[0].image.get()), b = Alphas(view.blushLayer[1].image.get());
+  const int wideTop = *std::max_element(a.begin(), a.end()), narrowTop = *std::max_element(b.begin(), b.end());
+  EXPECT_GE(narrowTop * 10, wideTop * 9);
+}
