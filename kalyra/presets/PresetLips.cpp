@@ -95,23 +95,28 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
     const LipColor color = LipColorFrom(K == &C ? C.colors[0] : R.colors[0]);
     const RECT& r = K->rect;
     BitmapPtr piece;
-    if (texture == 1) {
-      piece.reset(BlendLayer(K->image.get(), image, AtRect(r),
-                             static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)), true,
-                             nullptr));
-    } else if (texture == 3 && K == &R) {
-      piece.reset(RingTexturePiece(image, R, color));
-    } else {
-      // Textures 0, 2 and 3 as the lip renderer makes them; others keep the photo as it is.
-      piece.reset(LipTexturePiece(image, r, nullptr, texture, color, K == &R));
-    }
-    if (piece) {
+    auto softEdge = [&] {
+      if (!piece) return;
       BitmapPtr mask(CloneWholeBitmap(piece.get()));
       std::unique_ptr<Gdiplus::Region> shape(K->region ? K->region->Clone() : nullptr);
       if (shape) shape->Translate(static_cast<INT>(-r.left), static_cast<INT>(-r.top));
       MaskFromRegion(mask.get(), shape.get());
       GaussianBlurBitmap(mask.get(), 5.0, 5.0);
       MultiplyAlphaByMask(mask.get(), piece.get());
+    };
+    if (texture == 1) {
+      piece.reset(BlendLayer(K->image.get(), image, AtRect(r),
+                             static_cast<BlendMode>(LipBlendModeForChoice(run.in.settings.lipTextureChoice)), true,
+                             nullptr));
+      softEdge();
+    } else if (texture == 3 && K == &R) {
+      piece.reset(RingTexturePiece(image, R, color));
+      softEdge();
+    } else {
+      // Textures 0, 2 and 3 as the lip renderer makes them; others keep the photo as it is.
+      piece.reset(SoftLipTexturePiece(image, r, nullptr, texture, color, K == &R, K->region.get(), 5.0));
+    }
+    if (piece) {
       KeepTeethUncoloured(piece.get(), image, r, K->region.get());
       // As the lips panel's colour: on the lips, not on a moustache or skin the outline takes in.
       KeepColourOnLipPixels(piece.get(), image, r, C.region.get(), 0);

@@ -725,6 +725,50 @@ Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdipl
   return blended;
 }
 
+Gdiplus::Bitmap* SoftLipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
+                                     const LipColor& c, bool openMouth, const Gdiplus::Region* region,
+                                     double feather) {
+  const int w = Width(rect), h = Height(rect);
+  std::unique_ptr<Gdiplus::Region> shape(region ? region->Clone() : nullptr);
+  if (shape) shape->Translate(-static_cast<INT>(rect.left), -static_cast<INT>(rect.top));
+  // The texture steps work pixel by pixel for a hued colour: only where the soft mask is not 0
+  // need they run (a tenth of the block, the lips and their soft edge).
+  const bool byPixel = (style == 0 || style == 2 || style == 3) && !(c.red == c.green && c.green == c.blue);
+  BitmapPtr mask;
+  RECT work = rect;
+  if (shape && byPixel && w > 0 && h > 0) {
+    mask.reset(NewTransparent(w, h));
+    MaskFromRegion(mask.get(), shape.get());
+    GaussianBlurBitmap(mask.get(), feather, feather);
+    LockedPixels m(mask.get());
+    if (!m.ok()) return nullptr;
+    RECT box{w, h, -1, -1};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (m.At(x, y)[3]) box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x), y};
+    if (box.right >= 0) work = RECT{rect.left + box.left, rect.top + box.top, rect.left + box.right + 1, rect.top + box.bottom + 1};
+  }
+  BitmapPtr piece;
+  if (work.left == rect.left && work.top == rect.top && work.right == rect.right && work.bottom == rect.bottom) {
+    piece.reset(LipTexturePiece(photo, rect, flatImage, style, c, openMouth));
+  } else {
+    BitmapPtr part(LipTexturePiece(photo, work, flatImage, style, c, openMouth));
+    piece.reset(part ? photo->Clone(rect.left, rect.top, w, h, PixelFormat32bppARGB) : nullptr);
+    LockedPixels from(part.get()), to(piece.get());
+    if (!from.ok() || !to.ok()) return nullptr;
+    for (int y = 0; y < from.height; ++y)
+      std::memcpy(to.At(work.left - rect.left, work.top - rect.top + y), from.At(0, y), static_cast<size_t>(from.width) * 4);
+  }
+  if (!piece) return nullptr;
+  if (!mask) {
+    mask.reset(CloneWholeBitmap(piece.get()));
+    MaskFromRegion(mask.get(), shape.get());
+    GaussianBlurBitmap(mask.get(), feather, feather);
+  }
+  MultiplyAlphaByMask(mask.get(), piece.get());
+  return piece.release();
+}
+
 void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bool openMouth) {
   Gdiplus::GraphicsPath outer;
   AddLipCurves(outer, lip.points);
@@ -837,17 +881,12 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
   auto texture = [&](MakeupLayer& layer, bool active, int style, const LipColor& c, bool openPass) {
     if (!layer.image) return;
     if (active && style != -1 && colourKind) {
-      Gdiplus::Bitmap* piece = LipTexturePiece(photo, layer.rect, layer.image.get(), style, c, openPass);
-      if (!piece) return;
-      BitmapPtr mask(CloneWholeBitmap(piece));
-      std::unique_ptr<Gdiplus::Region> shape(layer.region ? layer.region->Clone() : nullptr);
-      if (shape) shape->Translate(-static_cast<INT>(layer.rect.left), -static_cast<INT>(layer.rect.top));
-      MaskFromRegion(mask.get(), shape.get());
       // The edge fades over a share of the mouth's width, so that large photos get soft lip
       // edges too instead of the outline's hard curve.
       const double feather = std::max(5.0, w / 20.0);
-      GaussianBlurBitmap(mask.get(), feather, feather);
-      MultiplyAlphaByMask(mask.get(), piece);
+      Gdiplus::Bitmap* piece =
+          SoftLipTexturePiece(photo, layer.rect, layer.image.get(), style, c, openPass, layer.region.get(), feather);
+      if (!piece) return;
       KeepTeethUncoloured(piece, photo, layer.rect, layer.region.get());
       KeepColourOnLipPixels(piece, photo, layer.rect, lip.region.get(), 0);
       ReplaceOwned(layer.image, piece);

@@ -103,6 +103,12 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
                            const Gdiplus::Region* lipArea, int grow);
 Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
                                  const LipColor& color, bool openMouth);
+// LipTexturePiece with its alpha cut to region (placed on the photo; may be null) softened by
+// feather. The texture is made only where the softened region leaves any alpha; elsewhere the
+// piece holds the photo, transparent.
+Gdiplus::Bitmap* SoftLipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
+                                     const LipColor& color, bool openMouth, const Gdiplus::Region* region,
+                                     double feather);
 
 // Cuts the highlights (block-sized, null entries skipped) to the lip area: halved inside it
 // (0.3 with an open mouth), cleared on the liner band (closed mouth only) and outside.
