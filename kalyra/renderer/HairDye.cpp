@@ -265,6 +265,11 @@ class Grain {
     const uint32_t s = sum_[Index(x1, y1)] - sum_[Index(x0, y1)] - sum_[Index(x1, y0)] + sum_[Index(x0, y0)];
     return static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
   }
+  // The least grain of the window round the pixel and the four beside it that end at it: a wall
+  // pixel beside the hair is flat on its own side.
+  double FlattestAt(int x, int y) const {
+    return std::min({At(x, y), At(x - r_, y), At(x + r_, y), At(x, y - r_), At(x, y + r_)});
+  }
   // The same at a pixel given by its address in the photo.
   double At(const unsigned char* p) const {
     const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
@@ -411,7 +416,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         // in another light.
         if (keep && apart && hair.valid)
           keep = ColourDistance(hair, p) < ColourDistance(around, p) + kRimMargin;
-        if (keep && grainApart && grain.At(x, y) <= flatLimit) keep = ColourDistance(around, p) >= kHairFar;
+        if (keep && grainApart && grain.FlattestAt(x, y) <= flatLimit) keep = ColourDistance(around, p) >= kHairFar;
       }
       if (!keep) a = 0;
       any = any || a != 0;

@@ -339,6 +339,37 @@ TEST(HairStrokesTest, FlatWallOfTheHairsColourStaysUndyed) {
   }
 }
 
+// The wall right against the hair's outline is as flat as the rest of the wall, though a window
+// round it reaches into the strands: a stroke keeps it out of the hair, which leaves no band of
+// dye hugging the head.
+TEST(HairStrokesTest, WallAgainstTheHairsOutlineStaysUndyed) {
+  constexpr int w = 100, h = 90;
+  const Px hairPx{30, 34, 40, 255}, wallPx{30, 34, 40, 255};  // a dark door behind dark hair
+  HairScene scene(w, h, [&](int x, int y) {
+    const bool face = x >= 30 && x < 70 && y >= 40 && y < 80;
+    const bool hair = !face && y < 62 && std::hypot(x - 49.5, y - 59.5) < 32;
+    const int strand = (x + (y / 4) % 2) % 3 == 0 ? 24 : (x % 3 == 1 ? -8 : 0);
+    const int noise = (x * 7 + y * 13) % 3 - 1;
+    const Px& base = hair ? hairPx : wallPx;
+    const int d = hair ? strand : noise;
+    return face ? Px{140, 165, 215, 255} : Px{base[0] + d, base[1] + d, base[2] + d, 255};
+  });
+  Gdiplus::Region face(Gdiplus::Rect(30, 40, 40, 40));
+  ASSERT_EQ(scene.Stroke(14, 16, 86, 40, face), 1);
+  auto kept = [&](double angle, double radius) {
+    const int x = static_cast<int>(std::lround(49.5 + radius * std::cos(angle)));
+    const int y = static_cast<int>(std::lround(59.5 - radius * std::sin(angle)));
+    return PixelAt(scene.set.paintedMask.get(), x, y)[3] != 0;
+  };
+  int wall = 0, hair = 0, points = 0;
+  for (double angle = 0.9; angle <= 2.25; angle += 0.05, ++points) {
+    wall += kept(angle, 33.5) + kept(angle, 34.5);  // one and two pixels beyond the outline
+    hair += kept(angle, 27.5);
+  }
+  EXPECT_EQ(wall, 0) << "of " << 2 * points;
+  EXPECT_EQ(hair, points);
+}
+
 // Dark hair is dyed evenly: the near-black shade between its strands, whose colour is mostly
 // noise, is dyed with the strands instead of showing through as black holes.
 TEST(HairStrokesTest, ShadeBetweenDarkStrandsIsDyed) {
