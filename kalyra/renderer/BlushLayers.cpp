@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -137,15 +138,20 @@ void FadeBlushFromItsMiddle(Gdiplus::Bitmap* layer) {
   const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
   if (w <= 0 || h <= 0) return;
   BYTE* const pixels = layer->PixelBytes();
-  double total = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  // The moments in whole numbers, a row's first: exact, and no conversion a pixel.
+  std::int64_t all = 0, ax = 0, ay = 0, axx = 0, ayy = 0, axy = 0;
   for (int y = 0; y < h; ++y) {
     const BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
+    std::int64_t a0 = 0, a1 = 0, a2 = 0;
     for (int x = 0; x < w; ++x) {
-      const double a = row[4 * x + 3];
-      total += a, sx += a * x, sy += a * y, sxx += a * x * x, syy += a * y * y, sxy += a * x * y;
+      const std::int64_t a = row[4 * x + 3];
+      a0 += a, a1 += a * x, a2 += a * x * x;
     }
+    all += a0, ax += a1, axx += a2, ay += a0 * y, ayy += a0 * y * y, axy += a1 * y;
   }
-  if (total <= 0) return;
+  if (all <= 0) return;
+  const double total = static_cast<double>(all), sx = static_cast<double>(ax), sy = static_cast<double>(ay);
+  const double sxx = static_cast<double>(axx), syy = static_cast<double>(ayy), sxy = static_cast<double>(axy);
   const double mx = sx / total, my = sy / total;
   const double cxx = sxx / total - mx * mx, cyy = syy / total - my * my, cxy = sxy / total - mx * my;
   const double det = cxx * cyy - cxy * cxy;
@@ -154,31 +160,37 @@ void FadeBlushFromItsMiddle(Gdiplus::Bitmap* layer) {
   // spread is 4, where the falloff exp(-k 4 / 2) leaves kEdgeShare.
   constexpr double kEdgeShare = 0.15;
   const double k = -std::log(kEdgeShare) / 2;
-  // The blurred shape's edge is drawn out further first, over the shape's half width (its narrower
-  // spread's square root, r / 2 for a round shape, twice over), into the layer's margin.
-  const double narrower = 0.5 * (cxx + cyy) - std::sqrt(0.25 * (cxx - cyy) * (cxx - cyy) + cxy * cxy);
-  const double reach = 2 * std::sqrt(std::max(narrower, 1.0));
-  runlength::BlurAlphaPixels(pixels, w, h, reach, reach);
   const double ixx = cyy / det, iyy = cxx / det, ixy = -cxy / det;
-  auto falloff = [&](int x, int y) {
-    const double dx = x - mx, dy = y - my;
-    return std::exp(-0.5 * k * (ixx * dx * dx + 2 * ixy * dx * dy + iyy * dy * dy));
+  // The falloff along row y, exp(-k/2 (d' S^-1 d)): the exponent is a quadratic in x, so from the
+  // row's strongest pixel outwards each value is the one before it times a ratio that itself
+  // changes by a fixed factor (and a value too small to hold stays 0 on the way out).
+  const double stepRatio = std::exp(-k * ixx);
+  auto eachFalloff = [&](int y, auto&& use) {
+    const double dy = y - my;
+    const int middle = std::clamp(static_cast<int>(std::lround(mx - ixy / ixx * dy)), 0, w - 1);
+    const double dx = middle - mx;
+    const double start = std::exp(-0.5 * k * (ixx * dx * dx + 2 * ixy * dx * dy + iyy * dy * dy));
+    double value = start, ratio = std::exp(-0.5 * k * (ixx * (2 * dx + 1) + 2 * ixy * dy));
+    for (int x = middle; x < w; ++x, value *= ratio, ratio *= stepRatio) use(x, value);
+    value = start * std::exp(-0.5 * k * (ixx * (1 - 2 * dx) - 2 * ixy * dy));
+    ratio = std::exp(-0.5 * k * (ixx * (3 - 2 * dx) - 2 * ixy * dy));
+    for (int x = middle - 1; x >= 0; --x, value *= ratio, ratio *= stepRatio) use(x, value);
   };
   // A narrow shape (the far cheek of a turned face) is blurred to less than the full alpha in its
   // middle: its strongest alpha is brought back to what a wider one keeps, at most doubled.
+  // Every other row is looked at for it: both vary slowly.
   double strongest = 0;
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < h; y += 2) {
     const BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
-    for (int x = 0; x < w; ++x)
-      if (row[4 * x + 3]) strongest = std::max(strongest, row[4 * x + 3] * falloff(x, y));
+    eachFalloff(y, [&](int x, double f) { strongest = std::max(strongest, row[4 * x + 3] * f); });
   }
   if (strongest <= 0) return;
   const double lift = std::clamp(255.0 / strongest, 1.0, 2.0);
   for (int y = 0; y < h; ++y) {
     BYTE* row = pixels + static_cast<size_t>(y) * w * 4;
-    for (int x = 0; x < w; ++x) {
+    eachFalloff(y, [&](int x, double f) {
       BYTE& a = row[4 * x + 3];
-      if (a) a = static_cast<BYTE>(std::min(255.0, a * lift * falloff(x, y) + 0.5));
-    }
+      a = static_cast<BYTE>(std::min(255.0, a * lift * f + 0.5));
+    });
   }
 }

@@ -304,10 +304,27 @@ void DarkenMarked(BYTE* __restrict pixels, const BYTE* __restrict marked, const 
   }
 }
 
-// What darkening a row needs besides the layer: the skin along the row and which pixels may be
-// too light for it.
+// Marks the pixels of a row that are painted and lighter than the darkest skin near them allows
+// (`lightest`, a value a pixel): only they may need darkening. Element by element, for the vector
+// unit; true when any is marked.
+IMAGING_CLONES
+bool MarkTooLight(const BYTE* __restrict pixels, const float* __restrict lightest, BYTE* __restrict marked,
+                  int count) {
+  BYTE any = 0;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* q = pixels + 4 * i;
+    const float l = static_cast<float>(Luma(q[0], q[1], q[2]));
+    const BYTE mark = static_cast<BYTE>((q[3] != 0) & !(l <= lightest[i]));
+    marked[i] = mark;
+    any |= mark;
+  }
+  return any != 0;
+}
+
+// What darkening a row needs besides the layer: the lightest colour kept for certain a pixel, the
+// marks, the skin along the row.
 struct RowScratch {
-  std::vector<float> row, between;
+  std::vector<float> lightest, row, between;
   std::vector<BYTE> marked;
 };
 
@@ -315,41 +332,18 @@ struct RowScratch {
 // lighter than the skin under it allows.
 void DarkenRow(BYTE* pixels, int y, const SkinUnder& skin, DepthHue hue, RowScratch& scratch) {
   const int width = skin.part.right - skin.part.left;
-  scratch.marked.assign(static_cast<size_t>(width), 0);
-  bool any = false;
-  // A layer is mostly of one colour: a pixel of the colour and cell of the one before it that
-  // was passed over is passed over too. Only pixels lighter than the darkest skin near them
-  // allows are looked at closer.
-  std::uint32_t passedColour = 0xFFFFFFFFu, knownColour = 0xFFFFFFFFu;
-  const float* passedCell = nullptr;
-  float l = 0;  // the luma of knownColour
-  // The cell under x, stepped along the row: the last column's cell takes the rest.
+  scratch.lightest.resize(static_cast<size_t>(width));
+  scratch.marked.resize(static_cast<size_t>(width));
+  // Each cell's value over its pixels; the last column's cell takes the rest.
   const float* cell = &skin.LightestNear(skin.part.left, y);
-  const float* const lastCell = cell + (skin.columns - 1);
-  int nextCell = skin.part.left + skin.cell;
-  for (int x = skin.part.left; x < skin.part.right; ++x) {
-    if (x == nextCell) {
-      nextCell += skin.cell;
-      if (cell != lastCell) ++cell;
-    }
-    const BYTE* q = pixels + static_cast<size_t>(x) * 4;
-    if (q[3] == 0) continue;
-    std::uint32_t colour;
-    std::memcpy(&colour, q, 4);
-    colour &= 0x00FFFFFFu;
-    if (colour == passedColour && cell == passedCell) continue;
-    if (colour != knownColour) knownColour = colour, l = static_cast<float>(Luma(q[0], q[1], q[2]));
-    if (l <= *cell) {
-      passedColour = colour;
-      passedCell = cell;
-      continue;
-    }
-    scratch.marked[static_cast<size_t>(x - skin.part.left)] = 1;
-    any = true;
+  for (int k = 0; k < skin.columns; ++k) {
+    const int x0 = k * skin.cell, x1 = k == skin.columns - 1 ? width : std::min(width, x0 + skin.cell);
+    std::fill(scratch.lightest.begin() + x0, scratch.lightest.begin() + x1, cell[k]);
   }
-  if (!any) return;
+  BYTE* const from = pixels + static_cast<size_t>(skin.part.left) * 4;
+  if (!MarkTooLight(from, scratch.lightest.data(), scratch.marked.data(), width)) return;
   skin.Row(y, scratch.row, scratch.between);
-  DarkenMarked(pixels + static_cast<size_t>(skin.part.left) * 4, scratch.marked.data(), scratch.row.data(), width, hue);
+  DarkenMarked(from, scratch.marked.data(), scratch.row.data(), width, hue);
 }
 
 void DarkenOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, DepthHue hue) {
@@ -360,22 +354,37 @@ void DarkenOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, DepthHue hue) {
     DarkenRow(out + static_cast<size_t>(y) * w * 4, y, skin, hue, scratch);
 }
 
+// The alphas of a row whose colour differs from the skin under it (B, G, R a pixel) by more than
+// the skin allows, scaled to that most: element by element, without branches, for the vector unit.
+IMAGING_CLONES
+void LimitRow(BYTE* __restrict pixels, const float* __restrict skin, int count, float limit) {
+  for (int i = 0; i < count; ++i) {
+    BYTE* q = pixels + 4 * i;
+    const float* s = skin + 3 * i;
+    const float difference = (std::abs(q[0] - s[0]) + std::abs(q[1] - s[1]) + std::abs(q[2] - s[2])) / 3;
+    const float share = static_cast<float>(kMostBlushShareOfSkin * Luma(s[0], s[1], s[2]));
+    const float most = share < limit ? share : limit;
+    const bool change = (q[3] != 0) & (difference > most);
+    const float over = change ? difference : 1.0f;  // an unchanged pixel's numbers are not used
+    const float scaled = q[3] * most / over + 0.5f;
+    const BYTE lower = static_cast<BYTE>(scaled < 255.0f ? scaled : 255.0f);
+    q[3] = change ? lower : q[3];
+  }
+}
+
 void LimitOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, double most) {
   const int w = static_cast<int>(layer->GetWidth());
   BYTE* const out = layer->PixelBytes();
   const float limit = static_cast<float>(most);
+  const int width = skin.part.right - skin.part.left;
   std::vector<float> row, between;
   for (int y = skin.part.top; y < skin.part.bottom; ++y) {
-    bool read = false;
-    for (int x = skin.part.left; x < skin.part.right; ++x) {
-      BYTE* q = out + (static_cast<size_t>(y) * w + x) * 4;
-      if (q[3] == 0) continue;
-      if (!read) skin.Row(y, row, between), read = true;
-      const float* s = &row[static_cast<size_t>(x - skin.part.left) * 3];
-      const float difference = (std::abs(q[0] - s[0]) + std::abs(q[1] - s[1]) + std::abs(q[2] - s[2])) / 3;
-      const float most = std::min(limit, static_cast<float>(kMostBlushShareOfSkin * Luma(s[0], s[1], s[2])));
-      if (difference > most) q[3] = static_cast<BYTE>(q[3] * most / difference + 0.5f);
-    }
+    BYTE* pixels = out + (static_cast<size_t>(y) * w + skin.part.left) * 4;
+    bool any = false;
+    for (int x = 0; x < width && !any; ++x) any = pixels[4 * x + 3] != 0;
+    if (!any) continue;
+    skin.Row(y, row, between);
+    LimitRow(pixels, row.data(), width, limit);
   }
 }
 
