@@ -218,6 +218,11 @@ constexpr size_t kEnoughPainted = 100;
 // What lies between these reaches (in the face's half sizes) above its middle is taken for what
 // surrounds the head.
 constexpr double kAroundNear = 1.8, kAroundFar = 2.4;
+// The surround is fitted as up to this many groups of colours, each of at least this share of it.
+constexpr size_t kAroundGroups = 3;
+constexpr double kAroundGroupShare = 0.15;
+// A further group is left out when at least this share of the framing hair lies near it.
+constexpr double kAroundHairShare = 0.25;
 // Grain is measured over a square this share of the face's width across (at least 5 pixels).
 constexpr double kGrainWindow = 0.04;
 // The hair's grain, its most grained tenth, must reach this many times the surround's (or the
@@ -362,6 +367,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
   SkinModel around;
+  std::vector<SkinModel> aroundMore;
+  aroundMore.reserve(kAroundGroups);
   std::vector<const unsigned char*> aroundPixels;
   {
     std::vector<const unsigned char*> pixels;
@@ -375,8 +382,31 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       }
     ThinSamples(pixels);
     around = SampleColourModel(pixels);
+    // A surround of two or three things (a wall and a shirt behind the head) is fitted group by
+    // group: one model would keep only the largest and pass the rest for hair.
+    std::vector<const unsigned char*> rest = pixels;
+    for (SkinModel* model = &around; model->valid && aroundMore.size() < kAroundGroups - 1;) {
+      std::erase_if(rest, [&](const unsigned char* p) { return ColourDistance(*model, p) <= kHairNear; });
+      if (static_cast<double>(rest.size()) < kAroundGroupShare * pixels.size()) break;
+      aroundMore.push_back(SampleColourModel(rest));
+      model = &aroundMore.back();
+    }
     aroundPixels = std::move(pixels);
   }
+  // A further group that much of the framing hair looks like is the hair's own colour (hair
+  // elsewhere round the head, a grey curtain behind grey hair): it tells nothing apart.
+  for (SkinModel& more : aroundMore) {
+    const auto alike = std::count_if(framing.begin(), framing.end(),
+                                     [&](const unsigned char* p) { return ColourDistance(more, p) <= kHairNear; });
+    if (static_cast<double>(alike) >= kAroundHairShare * framing.size()) more.valid = false;
+  }
+  // How far a pixel lies from the nearest group of the surround's colours.
+  auto fromAround = [&](const unsigned char* p) {
+    double d = ColourDistance(around, p);
+    for (const SkinModel& more : aroundMore)
+      if (more.valid) d = std::min(d, ColourDistance(more, p));
+    return d;
+  };
   // Where most of the framing colours are unlike what surrounds the head, the hair is told apart
   // from the surround by those; where they are alike (hair as dark as the wall behind it, or hair
   // all around) they cannot be told apart and the surround is not used.
@@ -415,8 +445,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         // Told from the wall with brightness counted whole: a wall is often the hair's colour
         // in another light.
         if (keep && apart && hair.valid)
-          keep = ColourDistance(hair, p) < ColourDistance(around, p) + kRimMargin;
-        if (keep && grainApart && grain.FlattestAt(x, y) <= flatLimit) keep = ColourDistance(around, p) >= kHairFar;
+          keep = ColourDistance(hair, p) < fromAround(p) + kRimMargin;
+        if (keep && grainApart && grain.FlattestAt(x, y) <= flatLimit) keep = fromAround(p) >= kHairFar;
       }
       if (!keep) a = 0;
       any = any || a != 0;

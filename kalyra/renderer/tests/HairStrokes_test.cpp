@@ -370,6 +370,26 @@ TEST(HairStrokesTest, WallAgainstTheHairsOutlineStaysUndyed) {
   EXPECT_EQ(hair, points);
 }
 
+// Behind the head lie two things, a wall and a light shirt beside it: the shirt, though unlike
+// the wall that fills most of the surround, is no hair, and a stroke over it stays off it.
+TEST(HairStrokesTest, ASecondThingBehindTheHeadStaysUndyed) {
+  constexpr int w = 140, h = 110;
+  HairScene scene(w, h, [](int x, int y) {
+    const bool face = x >= 50 && x < 90 && y >= 50 && y < 90;
+    const bool hair = !face && y < 72 && std::hypot(x - 69.5, y - 69.5) < 30;
+    const int strand = (x + (y / 4) % 2) % 3 == 0 ? 24 : (x % 3 == 1 ? -8 : 0);
+    const int noise = (x * 7 + y * 13) % 5 - 2;
+    if (face) return Px{140 + noise, 165 + noise, 215 + noise, 255};
+    if (hair) return Px{30 + strand, 32 + strand, 36 + strand, 255};
+    if (x >= 92) return Px{176 + noise, 172 + noise, 170 + noise, 255};  // the shirt
+    return Px{60 + 2 * noise, 95 + 2 * noise, 130 + 2 * noise, 255};     // the wall
+  });
+  Gdiplus::Region face(Gdiplus::Rect(50, 50, 40, 40));
+  ASSERT_EQ(scene.Stroke(40, 22, 120, 50, face), 1);
+  for (const auto& [x, y] : {std::pair{60, 44}, {70, 44}, {80, 44}}) EXPECT_GT(scene.Alpha(x, y), 150) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{104, 30}, {112, 40}, {108, 46}}) EXPECT_LT(scene.Alpha(x, y), 30) << x << "," << y;
+}
+
 // Dark hair is dyed evenly: the near-black shade between its strands, whose colour is mostly
 // noise, is dyed with the strands instead of showing through as black holes.
 TEST(HairStrokesTest, ShadeBetweenDarkStrandsIsDyed) {
