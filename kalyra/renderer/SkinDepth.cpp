@@ -164,7 +164,8 @@ SkinUnder SkinUnderBox(Box part, int left, int top, const Gdiplus::Bitmap* photo
         for (int x = x0; x < x1; ++x)
           for (int c = 0; c < 3; ++c) sum[c] += from[4 * x + c];
         const size_t i = static_cast<size_t>(j) * under.columns + k;
-        for (int c = 0; c < 3; ++c) under.planes[c][i] = static_cast<BYTE>((sum[c] + (x1 - x0) / 2) / (x1 - x0));
+        const float share = 1.0f / static_cast<float>(x1 - x0);
+        for (int c = 0; c < 3; ++c) under.planes[c][i] = static_cast<BYTE>(static_cast<float>(sum[c]) * share + 0.5f);
       }
     }
   // The rows of a row of cells are added up byte by byte first (a loop the compiler runs in vector
@@ -520,17 +521,25 @@ struct SkinDepthRows::State {
   // Per cell row the layer's colour darkened by each cell's skin and drawn out between the cells'
   // middles along the part (a plane of floats a channel), for the two cell rows last used.
   int known[2] = {-1, -1};
-  std::vector<float> drawn[2][3];
-  const std::vector<float>* CellRow(int j, const BYTE* row);
+  bool changed[2] = {false, false};  // whether any cell of the row darkens the colour
+  bool isDrawn[2] = {false, false};
+  std::vector<float> cells[2], drawn[2][3];
+  // The slot of cell row j, made from the layer's colours in `row` when it is not at hand.
+  int CellRow(int j, const BYTE* row);
+  // The slot's colours drawn out between the cells' middles.
+  void Draw(int n);
 };
 
 // Cell row j's colours along the part, made from the layer's colours in the middle of each cell.
-const std::vector<float>* SkinDepthRows::State::CellRow(int j, const BYTE* row) {
+int SkinDepthRows::State::CellRow(int j, const BYTE* row) {
   for (int n = 0; n < 2; ++n)
-    if (known[n] == j) return drawn[n];
+    if (known[n] == j) return n;
   const int n = known[0] == j - 1 ? 1 : 0;  // keep the row above, which the next rows still need
   known[n] = j;
-  std::vector<float> cells(static_cast<size_t>(skin.columns) * 3);
+  changed[n] = false;
+  isDrawn[n] = false;
+  std::vector<float>& values = cells[n];
+  values.resize(static_cast<size_t>(skin.columns) * 3);
   for (int k = 0; k < skin.columns; ++k) {
     const size_t i = static_cast<size_t>(j) * skin.columns + k;
     const int x = std::min(skin.part.right - 1, skin.part.left + k * skin.cell + skin.cell / 2);
@@ -539,6 +548,8 @@ const std::vector<float>* SkinDepthRows::State::CellRow(int j, const BYTE* row) 
     if (static_cast<float>(Luma(q[0], q[1], q[2])) > skin.lightestNear[i]) {
       const float under[3] = {static_cast<float>(skin.planes[0][i]), static_cast<float>(skin.planes[1][i]),
                               static_cast<float>(skin.planes[2][i])};
+      BYTE kept[4];
+      std::memcpy(kept, q, 4);
       switch (hue) {
         case DepthHue::Own:
           DarkenPixel<DepthHue::Own>(q, under, 1);
@@ -550,19 +561,26 @@ const std::vector<float>* SkinDepthRows::State::CellRow(int j, const BYTE* row) 
           DarkenPixel<DepthHue::SkinFirmly>(q, under, 1);
           break;
       }
+      changed[n] = changed[n] || std::memcmp(kept, q, 3) != 0;
     }
-    for (int c = 0; c < 3; ++c) cells[static_cast<size_t>(k) * 3 + c] = q[c];
+    for (int c = 0; c < 3; ++c) values[static_cast<size_t>(k) * 3 + c] = q[c];
   }
+  return n;
+}
+
+void SkinDepthRows::State::Draw(int n) {
+  if (isDrawn[n]) return;
+  isDrawn[n] = true;
+  const std::vector<float>& values = cells[n];
   const int cw = skin.part.right - skin.part.left;
   for (int c = 0; c < 3; ++c) {
     std::vector<float>& out = drawn[n][c];
     out.resize(static_cast<size_t>(cw));
     for (int x = 0; x < cw; ++x) {
-      const float a = cells[static_cast<size_t>(skin.x0[x]) * 3 + c], b = cells[static_cast<size_t>(skin.x1[x]) * 3 + c];
+      const float a = values[static_cast<size_t>(skin.x0[x]) * 3 + c], b = values[static_cast<size_t>(skin.x1[x]) * 3 + c];
       out[static_cast<size_t>(x)] = a + skin.tx[x] * (b - a);
     }
   }
-  return drawn[n];
 }
 
 namespace {
@@ -607,8 +625,13 @@ void SkinDepthRows::Darken(unsigned char* row, int y) {
   // Between the middles of the cell rows above and below, as the skin itself is read.
   const float fy = std::clamp((y - skin.part.top + 0.5f) / skin.cell - 0.5f, 0.0f, skin.rows - 1.0f);
   const int j0 = static_cast<int>(fy), j1 = std::min(j0 + 1, skin.rows - 1);
-  const std::vector<float>* a = st.CellRow(j0, row);
-  const std::vector<float>* b = st.CellRow(j1, row);
+  const int n0 = st.CellRow(j0, row), n1 = st.CellRow(j1, row);
+  // Where neither cell row darkens anything the row keeps its colours.
+  if (!st.changed[n0] && !st.changed[n1]) return;
+  st.Draw(n0);
+  st.Draw(n1);
+  const std::vector<float>* a = st.drawn[n0];
+  const std::vector<float>* b = st.drawn[n1];
   WriteBetween(row + static_cast<size_t>(skin.part.left) * 4, a[0].data(), a[1].data(), a[2].data(), b[0].data(),
                b[1].data(), b[2].data(), fy - j0, skin.part.right - skin.part.left);
 }
