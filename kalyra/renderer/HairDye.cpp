@@ -223,6 +223,10 @@ constexpr size_t kAroundGroups = 3;
 constexpr double kAroundGroupShare = 0.15;
 // A further group is left out when at least this share of the framing hair lies near it.
 constexpr double kAroundHairShare = 0.25;
+// The area of that half ring, in the face's half sizes squared.
+constexpr double kHalfRing = 0.5 * 3.14159265358979 * (kAroundFar * kAroundFar - kAroundNear * kAroundNear);
+// A stroke with at least this share of skin colours outside the face lies much on bare scalp.
+constexpr double kBareScalpShare = 0.2;
 // Grain is measured over a square this share of the face's width across (at least 5 pixels).
 constexpr double kGrainWindow = 0.04;
 // The hair's grain, its most grained tenth, must reach this many times the surround's (or the
@@ -367,6 +371,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
   SkinModel around;
+  bool aroundSeen = false;
   std::vector<SkinModel> aroundMore;
   aroundMore.reserve(kAroundGroups);
   std::vector<const unsigned char*> aroundPixels;
@@ -380,6 +385,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         const double r = reach(x, y);
         if (r >= kAroundNear && r <= kAroundFar && !skinLike(src.At(x, y))) pixels.push_back(src.At(x, y));
       }
+    // The half ring above the middle lies mostly in the photo (the head is seen with room round it).
+    aroundSeen = static_cast<double>(pixels.size()) >= 0.5 * kHalfRing * ax * ay;
     ThinSamples(pixels);
     around = SampleColourModel(pixels);
     // A surround of two or three things (a wall and a shirt behind the head) is fitted group by
@@ -425,6 +432,20 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   const bool grainApart = aroundPixels.size() >= 20 &&
                           GrainQuantile(grain, hairPixels, 0.9) >= kGrainApart * std::max(wallGrain, kGrainFloor);
   const double flatLimit = wallGrain + kFlatShare * (GrainQuantile(grain, hairPixels, 0.5) - wallGrain);
+  // Neither colour nor grain tells the framing colours from the surround, seen all round the
+  // head, and the stroke lies much on bare scalp: what it covers beyond the skin is the surround
+  // seen past a bald head (a curtain, a backdrop), not hair.
+  bool bareHead = false;
+  if (!apart && !grainApart && aroundSeen && around.valid && hair.valid && skin.valid) {
+    size_t outside = 0, bare = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x)
+        if (m.At(x, y)[kA] != 0 && !in(x, y)) {
+          ++outside;
+          bare += skinLike(src.At(x, y));
+        }
+    bareHead = static_cast<double>(bare) >= kBareScalpShare * outside;
+  }
 
   bool any = false;
   for (int y = box.y0; y < box.y1; ++y) {
@@ -441,7 +462,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         keep = covered.valid && skin.valid && d < kHairNear && fromSkin > kSkinApart && d < fromSkin;
       } else {
         // A stroke over nothing but skin colours cannot tell hair from skin: it keeps them.
-        keep = !skin.valid || !hair.valid || ColourDistance(shaded, p) < fromSkin;
+        keep = !bareHead && (!skin.valid || !hair.valid || ColourDistance(shaded, p) < fromSkin);
         // Told from the wall with brightness counted whole: a wall is often the hair's colour
         // in another light.
         if (keep && apart && hair.valid)

@@ -390,6 +390,24 @@ TEST(HairStrokesTest, ASecondThingBehindTheHeadStaysUndyed) {
   for (const auto& [x, y] : {std::pair{104, 30}, {112, 40}, {108, 46}}) EXPECT_LT(scene.Alpha(x, y), 30) << x << "," << y;
 }
 
+// A bald head before a dark curtain: the stroke covers the scalp and the curtain past it, whose
+// colour and folds are the same all round the head. Nothing there is hair: both stay undyed.
+TEST(HairStrokesTest, CurtainBeyondABaldHeadStaysUndyed) {
+  constexpr int w = 140, h = 110;
+  HairScene scene(w, h, [](int x, int y) {
+    const bool face = x >= 50 && x < 90 && y >= 50 && y < 90;
+    const bool scalp = !face && y < 72 && std::hypot(x - 69.5, y - 69.5) < 32;
+    const int noise = (x * 7 + y * 13) % 5 - 2;
+    const int fold = static_cast<int>(std::lround(10 * std::sin(x * 0.7))) + noise;
+    if (face || scalp) return Px{130 + noise, 155 + noise, 205 + noise, 255};
+    return Px{30 + fold, 42 + fold, 66 + fold, 255};
+  });
+  Gdiplus::Region face(Gdiplus::Rect(50, 50, 40, 40));
+  EXPECT_EQ(scene.Stroke(36, 24, 104, 52, face), 0);
+  for (const auto& [x, y] : {std::pair{40, 30}, {100, 30}, {70, 27}, {56, 40}})
+    EXPECT_LT(scene.Alpha(x, y), 30) << x << "," << y;
+}
+
 // Dark hair is dyed evenly: the near-black shade between its strands, whose colour is mostly
 // noise, is dyed with the strands instead of showing through as black holes.
 TEST(HairStrokesTest, ShadeBetweenDarkStrandsIsDyed) {
