@@ -63,6 +63,7 @@ class CDialog : public CWnd {
   // when the dialog could not be made or the loop had to stop.
   virtual INT_PTR DoModal();
   // Creates the dialog modeless (a child when its template says so).
+  using CWnd::Create;
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   virtual BOOL OnInitDialog();
   virtual void OnOK();
@@ -85,6 +86,7 @@ class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
 
  public:
+  using CWnd::Create;
   BOOL Create(LPCTSTR text, DWORD style, const RECT& r, CWnd* parent, UINT id);
   virtual void DrawItem(LPDRAWITEMSTRUCT dis) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -99,6 +101,7 @@ class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
 
  public:
+  using CWnd::Create;
   BOOL Create(LPCTSTR text, DWORD style, const RECT& r, CWnd* parent, UINT id = 0xFFFF);
 };
 
@@ -106,6 +109,7 @@ class CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
 
  public:
+  using CWnd::Create;
   BOOL Create(DWORD style, const RECT& r, CWnd* parent, UINT id);
   void SetSel(int start, int end, BOOL noScroll = FALSE) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }
   void GetSel(int& start, int& end) const;
@@ -121,6 +125,7 @@ class CHostWnd : public CWnd {
   DECLARE_DYNAMIC(CHostWnd)
 
  public:
+  using CWnd::Create;
   BOOL Create(CWnd* parent, UINT id, const RECT& r);
   CString m_content;  // the page or source shown
 };

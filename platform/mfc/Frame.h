@@ -34,6 +34,7 @@ class CDialogBar : public CDialog {
   DECLARE_DYNAMIC(CDialogBar)
 
  public:
+  using CDialog::Create;
   virtual BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
   void OnOK() override {}
   void OnCancel() override {}
