@@ -28,12 +28,19 @@
 //       any other the mean change over the portrait.
 //     Prints one row per feature (mean over the faces, the worst face) and writes every face's
 //     numbers to RENDERS/scores.tsv.
+//   makeup-measure hair PORTRAITS BOXES RENDERS
+//     BOXES holds NAME.boxes, lines "LABEL X Y W H" (LABEL hair, skin or wall; '#' starts a
+//     comment), for the portraits dyed in RENDERS/NAME.png (render-hair.sh makes them from the
+//     NAME.strokes beside the boxes). Prints per label the mean change (levels, the largest
+//     channel difference) over the boxes, the hair boxes again for dark hair only, and how many
+//     wall boxes change by more than 4 levels; writes every box to RENDERS/hair.tsv.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -352,12 +359,75 @@ int Score(const std::string& portraits, const std::string& renders) {
   return 0;
 }
 
+// Mean change of the hair dye in hand-labelled boxes: the hair's should be large, the skin's and
+// the wall's none.
+int Hair(const std::string& portraits, const std::string& boxesDir, const std::string& renders) {
+  constexpr double kWallLimit = 4, kDarkHair = 70;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(boxesDir))
+    if (e.path().extension() == ".boxes") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::map<std::string, std::vector<double>> byLabel;
+  std::map<std::string, std::vector<std::string>> facesOf;
+  std::ofstream tsv(renders + "/hair.tsv");
+  tsv << "face\tlabel\tx\ty\tw\th\tluma\tchange\n";
+  int faces = 0;
+  for (const fs::path& f : files) {
+    const std::string name = f.stem().string();
+    const cv::Mat before = cv::imread(portraits + "/" + name + ".png", cv::IMREAD_COLOR);
+    const cv::Mat after = cv::imread(renders + "/" + name + ".png", cv::IMREAD_COLOR);
+    if (before.empty() || after.size() != before.size()) {
+      std::fprintf(stderr, "makeup-measure: no render of %s\n", name.c_str());
+      continue;
+    }
+    ++faces;
+    const cv::Mat change = Change(before, after);
+    cv::Mat grey;
+    cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
+    std::ifstream in(f);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+      std::istringstream s(line);
+      std::string label;
+      cv::Rect r;
+      if (!(s >> label >> r.x >> r.y >> r.width >> r.height)) continue;
+      r &= cv::Rect(0, 0, before.cols, before.rows);
+      if (r.empty()) continue;
+      const double luma = cv::mean(grey(r))[0], value = cv::mean(change(r))[0];
+      byLabel[label].push_back(value), facesOf[label].push_back(name);
+      if (label == "hair" && luma < kDarkHair) byLabel["hair (dark)"].push_back(value), facesOf["hair (dark)"].push_back(name);
+      tsv << name << "\t" << label << "\t" << r.x << "\t" << r.y << "\t" << r.width << "\t" << r.height << "\t" << luma
+          << "\t" << value << "\n";
+    }
+  }
+  std::printf("hair dye on %d faces (mean change in levels per box)\n", faces);
+  // The worst box: hair's least dyed, the others' most.
+  for (const auto& [label, values] : byLabel) {
+    const bool hair = label.rfind("hair", 0) == 0;
+    size_t worst = 0;
+    int over = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (hair ? values[i] < values[worst] : values[i] > values[worst]) worst = i;
+      if (values[i] > kWallLimit) ++over;
+    }
+    std::printf("  %-12s %7.2f  worst %6.2f (%s)", label.c_str(),
+                std::accumulate(values.begin(), values.end(), 0.0) / values.size(), values[worst],
+                facesOf[label][worst].c_str());
+    if (label == "wall") std::printf("  over %g: %d of %zu", kWallLimit, over, values.size());
+    std::printf("\n");
+  }
+  return faces ? 0 : 1;
+}
+
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: makeup-measure cut FACES OUTDIR\n"
                "       makeup-measure score PORTRAITS RENDERS\n"
+               "       makeup-measure hair PORTRAITS BOXES RENDERS\n"
                "  cut: annotated faces (*.face below FACES) as portraits with their points\n"
-               "  score: each feature folder of RENDERS against the portraits (see the source's head)\n");
+               "  score: each feature folder of RENDERS against the portraits (see the source's head)\n"
+               "  hair: the hair dye's change in the labelled boxes of BOXES (see the source's head)\n");
 }
 
 }  // namespace
@@ -369,6 +439,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 4 && std::string(argv[1]) == "cut") return Cut(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "score") return Score(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "hair") return Hair(argv[2], argv[3], argv[4]);
   Usage(stderr);
   return 2;
 }
