@@ -34,6 +34,14 @@
 //     NAME.strokes beside the boxes). Prints per label the mean change (levels, the largest
 //     channel difference) over the boxes, the hair boxes again for dark hair only, and how many
 //     wall boxes change by more than 4 levels; writes every box to RENDERS/hair.tsv.
+//   makeup-measure skin PORTRAITS RENDERS [BEFORE]
+//     How much the skin makeup (foundation, powder, eye shadow, blush, the presets) changes the
+//     cheeks (a disc of 0.18 eye distances on each, between the lower lid, the nostril and the
+//     jaw) and the lids (from the upper lid six tenths of the way up to the brow), by the
+//     cheeks' brightness (luma: dark below 110, medium to 145, light): the mean change over the
+//     three channels and the mean change in brightness (signed), in levels. With BEFORE (renders
+//     of the same features made earlier) each figure is shown as BEFORE -> RENDERS, over the
+//     faces both have.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -420,14 +428,144 @@ int Hair(const std::string& portraits, const std::string& boxesDir, const std::s
   return faces ? 0 : 1;
 }
 
+// ---- skin: the change on cheeks and lids by skin tone --------------------------------------------
+
+// The cheeks: per side a disc of 0.18 eye distances at the middle of the lower lid, the nostril
+// and the jaw point below the eye's outer corner.
+cv::Mat CheekMask(const cv::Size& size, const Annotated& a) {
+  cv::Mat mask = cv::Mat::zeros(size, CV_8U);
+  const int r = std::max(2, cvRound(0.18 * a.iod));
+  const cv::Point2d left = ((a.p[40] + a.p[41]) / 2.0 + a.p[31] + a.p[2]) / 3.0;
+  const cv::Point2d right = ((a.p[46] + a.p[47]) / 2.0 + a.p[35] + a.p[14]) / 3.0;
+  for (const cv::Point2d& c : {left, right}) cv::circle(mask, cv::Point(cvRound(c.x), cvRound(c.y)), r, cv::Scalar(255), cv::FILLED);
+  return mask;
+}
+
+// The lids: from each upper lid (points 36-39, 42-45) six tenths of the way up to the brow above
+// it, the eye openings left out.
+cv::Mat LidMask(const cv::Size& size, const Annotated& a) {
+  cv::Mat mask = cv::Mat::zeros(size, CV_8U);
+  const int lids[2][4] = {{36, 37, 38, 39}, {42, 43, 44, 45}};
+  const int brows[2][4] = {{17, 19, 20, 21}, {22, 23, 24, 26}};
+  for (int eye = 0; eye < 2; ++eye) {
+    std::vector<cv::Point> poly;
+    for (int i = 0; i < 4; ++i) poly.emplace_back(cvRound(a.p[lids[eye][i]].x), cvRound(a.p[lids[eye][i]].y));
+    for (int i = 3; i >= 0; --i) {
+      const cv::Point2d q = a.p[lids[eye][i]] + 0.6 * (a.p[brows[eye][i]] - a.p[lids[eye][i]]);
+      poly.emplace_back(cvRound(q.x), cvRound(q.y));
+    }
+    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(255), cv::LINE_8);
+  }
+  mask.setTo(0, PolygonMask(size, a.p, 36, 41) | PolygonMask(size, a.p, 42, 47));
+  return mask;
+}
+
+double Luma(const cv::Vec3b& c) { return 0.114 * c[0] + 0.587 * c[1] + 0.299 * c[2]; }
+
+// Over the mask: the mean change over the three channels and the mean change in brightness.
+cv::Vec2d MaskedChange(const cv::Mat& before, const cv::Mat& after, const cv::Mat& mask) {
+  double channels = 0, luma = 0;
+  int n = 0;
+  for (int y = 0; y < before.rows; ++y)
+    for (int x = 0; x < before.cols; ++x) {
+      if (!mask.at<uchar>(y, x)) continue;
+      const cv::Vec3b b = before.at<cv::Vec3b>(y, x), c = after.at<cv::Vec3b>(y, x);
+      channels += (std::abs(b[0] - c[0]) + std::abs(b[1] - c[1]) + std::abs(b[2] - c[2])) / 3.0;
+      luma += Luma(c) - Luma(b);
+      ++n;
+    }
+  return n ? cv::Vec2d(channels / n, luma / n) : cv::Vec2d(0, 0);
+}
+
+// The change a rendering makes on the cheeks and on the lids.
+struct SkinChange {
+  cv::Vec2d cheeks, lids;
+};
+
+int SkinTone(double cheekLuma) { return cheekLuma < 110 ? 0 : cheekLuma < 145 ? 1 : 2; }
+
+int Skin(const std::string& portraits, const std::string& renders, const std::string& earlier) {
+  const char* kFeatures[] = {"foundation", "powder",   "eye-shadow", "blush-1",  "blush-2",  "preset-0", "preset-1",
+                             "preset-2",   "preset-3", "preset-4",   "preset-5", "preset-6", "preset-7"};
+  const char* kTones[] = {"dark", "medium", "light"};
+  struct Face {
+    Annotated a;
+    cv::Mat before, cheeks, lids;
+    int tone = 0;
+  };
+  std::map<std::string, Face> faces;
+  auto face = [&](const std::string& name) -> Face* {
+    auto it = faces.find(name);
+    if (it != faces.end()) return it->second.before.empty() ? nullptr : &it->second;
+    Face& f = faces[name];
+    if (!ReadPoints(portraits + "/" + name + ".txt", f.a)) return nullptr;
+    f.before = cv::imread(portraits + "/" + name + ".png", cv::IMREAD_COLOR);
+    if (f.before.empty()) return nullptr;
+    f.cheeks = CheekMask(f.before.size(), f.a);
+    f.lids = LidMask(f.before.size(), f.a);
+    f.tone = SkinTone(cv::mean(f.before, f.cheeks).dot(cv::Scalar(0.114, 0.587, 0.299)));
+    return &f;
+  };
+  auto change = [&](const std::string& dir, const std::string& name, Face& f, SkinChange& out) {
+    const cv::Mat after = cv::imread(dir + "/" + name + ".png", cv::IMREAD_COLOR);
+    if (after.size() != f.before.size()) return false;
+    out = {MaskedChange(f.before, after, f.cheeks), MaskedChange(f.before, after, f.lids)};
+    return true;
+  };
+  std::printf("levels: mean change over the three channels / mean change in brightness%s\n",
+              earlier.empty() ? "" : " (before -> after)");
+  std::printf("%-11s %-6s", "feature", "region");
+  for (const char* t : kTones) std::printf("  %-27s", t);
+  std::printf("\n");
+  for (const char* feature : kFeatures) {
+    const std::string dir = renders + "/" + feature;
+    if (!fs::is_directory(dir)) continue;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".png") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    // sums[tone][earlier?][cheeks / lids]
+    cv::Vec2d sums[3][2][2] = {};
+    int counts[3] = {};
+    for (const std::string& name : names) {
+      Face* f = face(name);
+      SkinChange now, then;
+      if (!f || !change(dir, name, *f, now)) continue;
+      if (!earlier.empty() && !change(earlier + "/" + feature, name, *f, then)) continue;
+      sums[f->tone][0][0] += now.cheeks, sums[f->tone][0][1] += now.lids;
+      sums[f->tone][1][0] += then.cheeks, sums[f->tone][1][1] += then.lids;
+      ++counts[f->tone];
+    }
+    for (int region = 0; region < 2; ++region) {
+      std::printf("%-11s %-6s", region ? "" : feature, region ? "lids" : "cheeks");
+      for (int t = 0; t < 3; ++t) {
+        char cell[64] = "-";
+        if (counts[t]) {
+          const cv::Vec2d now = sums[t][0][region] / counts[t], then = sums[t][1][region] / counts[t];
+          if (earlier.empty())
+            std::snprintf(cell, sizeof cell, "%5.1f / %+5.1f (%d)", now[0], now[1], counts[t]);
+          else
+            std::snprintf(cell, sizeof cell, "%4.1f/%+5.1f -> %4.1f/%+5.1f (%d)", then[0], then[1], now[0], now[1],
+                          counts[t]);
+        }
+        std::printf("  %-27s", cell);
+      }
+      std::printf("\n");
+    }
+  }
+  return 0;
+}
+
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: makeup-measure cut FACES OUTDIR\n"
                "       makeup-measure score PORTRAITS RENDERS\n"
                "       makeup-measure hair PORTRAITS BOXES RENDERS\n"
+               "       makeup-measure skin PORTRAITS RENDERS [BEFORE]\n"
                "  cut: annotated faces (*.face below FACES) as portraits with their points\n"
                "  score: each feature folder of RENDERS against the portraits (see the source's head)\n"
-               "  hair: the hair dye's change in the labelled boxes of BOXES (see the source's head)\n");
+               "  hair: the hair dye's change in the labelled boxes of BOXES (see the source's head)\n"
+               "  skin: the change on cheeks and lids by skin tone, against BEFORE's renders if given\n");
 }
 
 }  // namespace
@@ -440,6 +578,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "cut") return Cut(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "score") return Score(argv[2], argv[3]);
   if (argc == 5 && std::string(argv[1]) == "hair") return Hair(argv[2], argv[3], argv[4]);
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "skin") return Skin(argv[2], argv[3], argc == 5 ? argv[4] : "");
   Usage(stderr);
   return 2;
 }
