@@ -1,6 +1,5 @@
 // The eye components: eye shadow, eyeliner, eyelashes and coloured lenses, built at template size
 // from the material library's part pictures; the drawing stretches them into the eye boxes.
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -14,7 +13,6 @@
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/PresetRenderer.h"
-#include "kalyra/renderer/EyeMakeupDrawing.h"
 #include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LensPlacement.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -73,11 +71,11 @@ BitmapPtr Mirrored(Gdiplus::Bitmap* bitmap) {
   return mirror;
 }
 
-// Eye makeup stays off the eye itself: the layer's alpha (a template stretched over its rect)
-// is cleared inside the opening of the eye whose centre its rect holds, so shadow, liner and
-// lashes never cover the white or the iris. Lines are drawn turned with the face
-// (`turnsWithFace`): their picture is cleared where the opening lies once it is turned.
-void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer, bool turnsWithFace = false) {
+// Eye shadow stays off the eye itself: the layer's alpha (a template stretched over its rect) is
+// cleared inside the opening of the eye whose centre its rect holds, so that it never covers the
+// white or the iris. Eyeliner and lashes are kept whole: where they are drawn they are moved onto
+// the lash line the photo shows, and a part cleared here would move with them, leaving a stub.
+void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer) {
   if (!layer.image) return;
   const RECT& r = layer.rect;
   if (r.right <= r.left || r.bottom <= r.top) return;
@@ -90,13 +88,7 @@ void ClearEyeOpening(const PresetRun& run, MakeupLayer& layer, bool turnsWithFac
     cx /= control::kGroupPointCount;
     cy /= control::kGroupPointCount;
     if (cx < r.left || cx >= r.right || cy < r.top || cy >= r.bottom) continue;
-    const POINT* opening = &run.sp[first];
-    std::array<POINT, control::kGroupPointCount> turned;
-    const double roll = turnsWithFace ? FaceRoll(opening, &run.sp[first == control::kLeftEye ? control::kRightEye
-                                                                                              : control::kLeftEye])
-                                      : 0.0;
-    for (int i = 0; i < control::kGroupPointCount; ++i) turned[i] = TurnedAboutEye(opening[i], opening, -roll);
-    ClearOpeningCover(layer.image.get(), r, turned.data(), control::kGroupPointCount);
+    ClearOpeningCover(layer.image.get(), r, &run.sp[first], control::kGroupPointCount);
     return;
   }
 }
@@ -198,7 +190,6 @@ void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c) {
   for (MakeupLayer* l : {&left, &right}) {
     if (!l->image) continue;
     FillBitmapColor(l->image.get(), color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    ClearEyeOpening(run, *l, true);
     KeepScaledAlpha(*l, c.strength);
   }
 }

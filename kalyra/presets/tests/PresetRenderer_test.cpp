@@ -521,6 +521,9 @@ TEST_F(PresetRendering, EyeShadowPartsAreRecolouredAndMirrored) {
     }
 }
 
+// The shadow's layers are cleared over the eye; the liner's and the lashes' are kept whole, as the
+// drawing moves them onto the photo's lash line and a part cleared before would move with them
+// (a stub of a line left over a squinting or turned eye). Drawn, none of them covers the opening.
 TEST_F(PresetRendering, EyeMakeupLeavesTheEyeOpeningsClear) {
   // Shadow, liner and lash parts that cover their whole template.
   BitmapPtr part = SolidBitmap(71, 47, 40, 40, 200, 255);
@@ -535,7 +538,25 @@ TEST_F(PresetRendering, EyeMakeupLeavesTheEyeOpeningsClear) {
   lashes[L"CZNAME"] = L"jm7-l.jpg";
   WritePreset(10, {shadow, liner, lashes});
   BitmapPtr photo = Photo();
-  delete panel.RenderPresetWith(inputs, photo.get(), 10, {1.0, 0, 0}, 1);
+  PackedPixels before;
+  ASSERT_TRUE(ReadPixels(photo.get(), before));
+  BitmapPtr copy(CloneWholeBitmap(photo.get()));
+  BitmapPtr out(panel.RenderPresetWith(inputs, copy.get(), 10, {1.0, 0, 0}, 1));
+  PackedPixels after;
+  ASSERT_TRUE(ReadPixels(out.get(), after));
+  for (int first : {control::kLeftEye, control::kRightEye}) {
+    std::unique_ptr<Gdiplus::Region> curve(ClosedCurveRegion(&inputs.face.cp[first], 8));
+    const std::vector<uint8_t> in = RegionInsideMask(curve.get(), 0, 0, before.width, before.height);
+    int touched = 0;
+    for (int y = 1; y < before.height - 1; ++y)
+      for (int x = 1; x < before.width - 1; ++x) {
+        bool deep = true;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) deep = deep && in[static_cast<size_t>(y + dy) * before.width + x + dx];
+        if (deep && std::memcmp(after.At(x, y), before.At(x, y), 3) != 0) ++touched;
+      }
+    EXPECT_EQ(touched, 0) << "opening pixels painted, eye " << first;
+  }
   for (PresetSlot slot : {PresetSlot::EyeShadowLeft, PresetSlot::EyeShadowRight, PresetSlot::EyelinerLeft,
                           PresetSlot::EyelinerRight, PresetSlot::EyelashLeft, PresetSlot::EyelashRight}) {
     SCOPED_TRACE(static_cast<int>(slot));
@@ -557,7 +578,8 @@ TEST_F(PresetRendering, EyeMakeupLeavesTheEyeOpeningsClear) {
       const int ty = static_cast<int>((cy - r.top) * h / (r.bottom - r.top));
       PackedPixels p;
       ASSERT_TRUE(ReadPixels(layer->image.get(), p));
-      EXPECT_EQ(p.At(tx, ty)[3], 0) << "paint over the eye at template " << tx << "," << ty;
+      const bool shadow = slot == PresetSlot::EyeShadowLeft || slot == PresetSlot::EyeShadowRight;
+      EXPECT_EQ(p.At(tx, ty)[3] == 0, shadow) << "paint over the eye at template " << tx << "," << ty;
       EXPECT_GT(p.At(tx, 1)[3], 0) << "no paint above the eye";
     }
     EXPECT_TRUE(found);
