@@ -61,13 +61,6 @@ struct Crop {
   }
 };
 
-bool InPolygon(const double* px, const double* py, int n, double x, double y) {
-  bool in = false;
-  for (int i = 0, j = n - 1; i < n; j = i++)
-    if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
-  return in;
-}
-
 // Grey-level opening (minimum, then maximum, over 3 x 3, twice): removes bright spots smaller
 // than the window, the light's reflection in the eye, which would otherwise break the disc.
 void RemoveHighlights(Crop& c) {
@@ -92,6 +85,13 @@ void RemoveHighlights(Crop& c) {
 }
 
 }  // namespace
+
+bool InPolygon(const double* px, const double* py, int n, double x, double y) {
+  bool in = false;
+  for (int i = 0, j = n - 1; i < n; j = i++)
+    if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+  return in;
+}
 
 IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, IrisSpan span) {
   IrisDisc result;

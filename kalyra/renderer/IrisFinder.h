@@ -46,6 +46,9 @@ IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance =
 IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0,
                          IrisSpan span = {});
 
+// Whether (x, y) lies inside the closed polygon of n corners (even-odd).
+bool InPolygon(const double* px, const double* py, int n, double x, double y);
+
 // The share of the way from the eye's left corner to its right one at which a point lies.
 double AcrossEye(const POINT eye[8], double x, double y);
 

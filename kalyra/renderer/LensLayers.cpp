@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/imaging/Resample.h"
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/PackedPixels.h"
@@ -31,11 +32,40 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
+// The eye's white in a lit photo is about this light; an eye whose white is darker lies in a
+// shade, down to this share of it.
+constexpr double kLitWhite = 160.0, kDeepestShade = 0.4;
+// The opening's bright tenth counts as the eye's white only this much above the iris under the
+// lens: an opening no brighter shows no white to tell the light by.
+constexpr double kWhiteOverIris = 1.5;
+
+// The bright tenth of the photo's lights inside the eye's opening (its eight points); 0 for an
+// opening of fewer than 8 pixels.
+double WhiteOfEye(const PackedPixels& photo, const POINT* eye) {
+  double px[8], py[8];
+  int x0 = photo.width, y0 = photo.height, x1 = -1, y1 = -1;
+  for (int k = 0; k < 8; ++k) {
+    px[k] = eye[k].x, py[k] = eye[k].y;
+    x0 = std::min<int>(x0, eye[k].x), x1 = std::max<int>(x1, eye[k].x);
+    y0 = std::min<int>(y0, eye[k].y), y1 = std::max<int>(y1, eye[k].y);
+  }
+  std::vector<double> lights;
+  for (int y = std::max(0, y0); y <= std::min(photo.height - 1, y1); ++y)
+    for (int x = std::max(0, x0); x <= std::min(photo.width - 1, x1); ++x)
+      if (InPolygon(px, py, 8, x, y)) lights.push_back(Luminance(photo.At(x, y)));
+  if (lights.size() < 8) return 0;
+  const auto at = lights.begin() + static_cast<std::ptrdiff_t>(lights.size() * 9 / 10);
+  std::nth_element(lights.begin(), at, lights.end());
+  return *at;
+}
+
 // A lens drawn as it is (normal mode) would cover the eye's own pupil with an opaque disc and
 // paint its own pupil, beside the real one wherever the lens does not sit exactly: its alpha
 // falls off over its own dark centre and over the photo's pupil (pixels much darker than the
-// iris the lens covers), so the real pupil shows through. The fitted lens lies at (x, y).
-void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* photo) {
+// iris the lens covers), so the real pupil shows through. Its colours are drawn as lit, so in an
+// eye that lies in a shade they are darkened as the eye's white is (else the lens reads as a
+// flat grey disc over a dark eye). The fitted lens lies at (x, y); eye is its eye's eight points.
+void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* photo, const POINT* eye) {
   PackedPixels lens, under;
   if (!ReadPixels(fitted, lens) || !ReadPixels(photo, under)) return;
   auto photoAt = [&](int i, int j) -> const BYTE* {
@@ -53,6 +83,8 @@ void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* ph
   const double artMid = Median(art), irisMid = Median(iris);
   if (art.size() < 8) return;
   auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
+  const double white = WhiteOfEye(under, eye);
+  const double light = white > kWhiteOverIris * irisMid ? std::clamp(white / kLitWhite, kDeepestShade, 1.0) : 1.0;
   for (int j = 0; j < lens.height; ++j)
     for (int i = 0; i < lens.width; ++i) {
       BYTE* q = lens.At(i, j);
@@ -60,6 +92,7 @@ void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* ph
       double keep = artMid > 0 ? ramp(Luminance(q) / artMid, 0.35, 0.6) : 1.0;
       if (const BYTE* p = photoAt(i, j); p && irisMid > 0) keep *= ramp(Luminance(p) / irisMid, 0.45, 0.75);
       q[3] = static_cast<BYTE>(q[3] * keep + 0.5);
+      for (int c = 0; c < 3 && light < 1.0; ++c) q[c] = static_cast<BYTE>(q[c] * light + 0.5);
     }
   WritePixels(fitted, lens);
 }
@@ -79,11 +112,11 @@ void CutFaintEdges(Gdiplus::Bitmap* fitted) {
 }
 
 // The lens layer re-blended against a copy of the photo.
-void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, BlendMode mode) {
+void BlendLens(MakeupLayer& layer, const LensBox& box, const POINT* eye, Gdiplus::Bitmap* photo, BlendMode mode) {
   if (!layer.image || !photo) return;
   BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return;
-  if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
+  if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo, eye);
   if (mode == BlendMode::ColorReplace || mode == BlendMode::SoftLight) CutFaintEdges(fitted.get());
   BitmapPtr base(CloneWholeBitmap(photo));
   RECT clipped{};
@@ -105,11 +138,12 @@ void BlendLens(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, B
 }
 
 // A whole photo with the lens blended in at its box; null when nothing of it was blended.
-BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, Gdiplus::Bitmap* photo, BlendMode mode) {
+BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, const POINT* eye, Gdiplus::Bitmap* photo,
+                             BlendMode mode) {
   if (!layer.image || !photo) return nullptr;
   BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return nullptr;
-  if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo);
+  if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo, eye);
   if (mode == BlendMode::ColorReplace || mode == BlendMode::SoftLight) CutFaintEdges(fitted.get());
   const BlendArea at{.baseX = box.x,
                      .baseY = box.y,
@@ -146,8 +180,8 @@ LensBox RightLensBox(const ControlPointSet& cp) {
 
 void BlendLensLayers(MakeupLayer lenses[2], const ControlPointSet& cp, Gdiplus::Bitmap* photo, BlendMode mode) {
   if (!lenses[0].image || !photo) return;
-  BlendLens(lenses[0], LeftLensBox(cp), photo, mode);
-  BlendLens(lenses[1], RightLensBox(cp), photo, mode);
+  BlendLens(lenses[0], LeftLensBox(cp), &cp[control::kLeftEye], photo, mode);
+  BlendLens(lenses[1], RightLensBox(cp), &cp[control::kRightEye], photo, mode);
 }
 
 void ApplyLensLayersToPhoto(MakeupLayer lenses[2], const ControlPointSet& cp,
@@ -161,10 +195,11 @@ void ApplyLensLayersToPhoto(MakeupLayer lenses[2], const ControlPointSet& cp,
   if (which != 1 && which != 2 && which != 3) return;
 
   BitmapPtr result;
-  if (which == 1 || which == 3) result = BlendLensIntoPhoto(lenses[0], LeftLensBox(cp), workPhoto.get(), mode);
+  if (which == 1 || which == 3)
+    result = BlendLensIntoPhoto(lenses[0], LeftLensBox(cp), &cp[control::kLeftEye], workPhoto.get(), mode);
   if (which == 2 || which == 3) {
     Gdiplus::Bitmap* under = which == 3 && result ? result.get() : workPhoto.get();
-    BitmapPtr right = BlendLensIntoPhoto(lenses[1], RightLensBox(cp), under, mode);
+    BitmapPtr right = BlendLensIntoPhoto(lenses[1], RightLensBox(cp), &cp[control::kRightEye], under, mode);
     if (right) result = std::move(right);
   }
   if (result) workPhoto = std::move(result);

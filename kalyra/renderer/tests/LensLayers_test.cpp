@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "foundation/imaging/Resample.h"
+#include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -108,6 +110,43 @@ TEST_F(LensTest, NormalModeShowsThePupilOfThePhotoNotOfTheLens) {
   SetPixelAt(lenses[0].image.get(), 32, 26, {10, 10, 12, 255});
   Apply(BlendMode::Color, 1);
   EXPECT_NE(PixelAt(workPhoto.get(), 62, 50), (Px{14, 12, 12, 255}));
+}
+
+// A lens drawn as it is keeps the light of the eye it lies on: its colours as they are in a lit
+// eye, darkened as the eye's white is in a shaded one (down to a floor), where drawn as they are
+// they read as a flat disc brighter than the eye round it. The left eye is drawn with all eight
+// points, a white and an iris of radius 7 at (58, 50); the lens is a red disc over the iris.
+TEST_F(LensTest, NormalModeKeepsTheEyesShade) {
+  const POINT eye[8] = {{40, 50}, {49, 56}, {58, 58}, {67, 56}, {76, 50}, {67, 44}, {58, 42}, {49, 44}};
+  double px[8], py[8];
+  for (int k = 0; k < 8; ++k) cp[control::kLeftEye + k] = eye[k], px[k] = eye[k].x, py[k] = eye[k].y;
+  struct Case {
+    const char* what;
+    int skin, white, iris;
+    int red;  // the lens's red over the iris
+  } cases[] = {
+      {"a lit eye", 170, 220, 60, 255},
+      {"an eye in shade", 110, 80, 25, 128},  // its white half as light as a lit one's
+      {"an eye in deep shade", 60, 40, 12, 102},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    originalPhoto = MakeBitmap(200, 100, Px{c.skin, c.skin, c.skin, 255});
+    for (int y = 40; y <= 60; ++y)
+      for (int x = 38; x <= 78; ++x) {
+        const int grey = std::hypot(x - 58, y - 50) <= 7 ? c.iris : c.white;
+        if (InPolygon(px, py, 8, x, y)) SetPixelAt(originalPhoto.get(), x, y, Px{grey, grey, grey, 255});
+      }
+    lenses[0].image = MakeBitmap(66, 54, Px{0, 0, 0, 0});
+    for (int y = 0; y < 54; ++y)
+      for (int x = 0; x < 66; ++x)
+        if (std::hypot(x - 44, y - 27) <= 6) SetPixelAt(lenses[0].image.get(), x, y, kRed);
+    lenses[1].image.reset();
+    Apply(BlendMode::Normal, 1);
+    const Px over = PixelAt(workPhoto.get(), 57, 50);
+    EXPECT_NEAR(over[2], c.red, 3);
+    EXPECT_EQ(over[1], 0);
+  }
 }
 
 // Colour replace and soft light paint at full strength wherever the lens's alpha is not 0: a
