@@ -360,15 +360,18 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       for (int x = 0; x < m.width; ++x)
         if (before->At(x, y)[kA] != 0) framing.push_back(src.At(x, y));
   // Hair painted before is hair already told apart: it alone decides, once there is enough.
-  if (framing.size() < kEnoughPainted)
+  const bool paintedEnough = framing.size() >= kEnoughPainted;
+  if (!paintedEnough)
     for (int y = box.y0; y < box.y1; ++y)
       for (int x = box.x0; x < box.x1; ++x)
         if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)))
           (reach(x, y) <= 1.0 + kHairBand ? framing : beyond).push_back(src.At(x, y));
   if (framing.size() < 20) framing.insert(framing.end(), beyond.begin(), beyond.end());
   ThinSamples(framing);
-  // A fringe inside the face is told by the colours the stroke covers outside it.
+  // A fringe inside the face is told by the colours the stroke covers outside it, or by the hair
+  // painted before: a stroke along the fringe alone covers next to nothing outside the face.
   const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
+  const SkinModel paintedHair = paintedEnough ? SampleColourModel(framing) : SkinModel{};
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
   SkinModel around;
   bool aroundSeen = false;
@@ -458,8 +461,11 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       const double fromSkin = ColourDistance(skin, p);
       bool keep;
       if (in(x, y)) {
-        const double d = ColourDistance(covered, p);
-        keep = covered.valid && skin.valid && d < kHairNear && fromSkin > kSkinApart && d < fromSkin;
+        auto hairOf = [&](const SkinModel& model) {
+          const double d = ColourDistance(model, p);
+          return model.valid && d < kHairNear && d < fromSkin;
+        };
+        keep = skin.valid && fromSkin > kSkinApart && (hairOf(covered) || hairOf(paintedHair));
       } else {
         // A stroke over nothing but skin colours cannot tell hair from skin: it keeps them.
         keep = !bareHead && (!skin.valid || !hair.valid || ColourDistance(shaded, p) < fromSkin);

@@ -198,6 +198,24 @@ TEST(HairStrokesTest, DyeFollowsTheHairNotTheBrush) {
   EXPECT_GT(scene.Alpha(5, 25), 150);
 }
 
+// A stroke along the fringe alone, after one over the top of the head, lies all inside the face
+// region: the fringe is told by the hair painted before and dyed, the forehead beside it not.
+TEST(HairStrokesTest, StrokeAlongTheFringeDyesIt) {
+  constexpr int w = 60, h = 40;
+  HairScene scene(w, h, [](int x, int y) {
+    const int grain = (x * 7 + y * 13) % 11 - 5;
+    const bool hair = y < 20 || (y < 30 && x < 24);
+    const Px hairPx{35 + grain, 45 + grain, 70 + 2 * grain, 255};
+    const Px skinPx{140 + grain, 165 + grain, 215 + grain, 255};
+    return hair ? hairPx : skinPx;
+  });
+  Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+  ASSERT_EQ(scene.Stroke(0, 2, w, 18, face), 1);
+  ASSERT_EQ(scene.Stroke(2, 22, 44, 28, face), 1);
+  for (const int x : {6, 12, 18}) EXPECT_GT(scene.Alpha(x, 25), 150) << x;  // the fringe
+  EXPECT_LT(scene.Alpha(36, 25), 30);                                        // the forehead
+}
+
 // A stroke across a bald crown leaves the scalp (the face's own skin above the face region,
 // evenly lit or lit brighter than the face) undyed while the hair at the sides it also crosses
 // is dyed.
