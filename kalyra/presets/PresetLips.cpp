@@ -75,7 +75,7 @@ void RenderPresetLips(PresetRun& run, MakeupLayer& C, MakeupLayer& R, MakeupLaye
       ReplaceBitmap(N.image, GaussianBlur(flat.get(), 1.5 * s));
       // As the lips panel's liner: along the lip's edge, not on the teeth or the skin.
       KeepTeethUncoloured(N.image.get(), image, block, C.region.get());
-      KeepColourOnLipPixels(N.image.get(), image, block, C.region.get(), std::max(1, static_cast<int>(std::lround(3 * s))));
+      KeepColourOnLipPixels(N.image.get(), image, block, C.region.get(), std::max(1, static_cast<int>(std::lround(s))));
       N.rect = block;
     } else {
       ReplaceBitmap(C.image, NewLayerBitmap(Width(block), Height(block)));

@@ -315,13 +315,15 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
     const int top = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
     return top == 0 ? 0.0 : static_cast<double>(top - low) / top;
   };
+  // The lips' saturation from their red pixels alone, as their brightness above: the area's own
+  // middle sinks with the teeth of a wide smile, and beige teeth then pass for as saturated.
   std::vector<double> sats;
   std::vector<int> brightness;
   for (int y = in.top; y < in.bottom; ++y)
     for (int x = in.left; x < in.right; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
         if (const BYTE* c = photoAt(x, y)) {
-          sats.push_back(saturation(c));
+          if (redness(c) >= 0.6 * lipRed) sats.push_back(saturation(c));
           brightness.push_back(std::max({c[0], c[1], c[2]}));
         }
   std::nth_element(sats.begin(), sats.begin() + sats.size() / 2, sats.end());
@@ -839,10 +841,11 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
     FillColor(flat.get(), c, 200, &inside);
     if (lipsPanel) ReplaceOwned(lipsPanel->layerImageCopies[2], CloneWholeBitmap(flat.get()));
     ReplaceOwned(liner.image, GaussianBlur(flat.get(), 1.5));
-    // The liner is drawn where the lips lie within 3 pixels of it: along the lip's edge, not on
-    // the skin where the located outline strays from the lips, nor on teeth it crosses.
+    // The liner is drawn where the lips lie within a pixel of it: along the lip's edge, not on
+    // the skin, a moustache or a beard where the located outline strays a few pixels from the
+    // lips, nor on teeth it crosses.
     KeepTeethUncoloured(liner.image.get(), photo, r, lip.region.get());
-    KeepColourOnLipPixels(liner.image.get(), photo, r, lip.region.get(), 3);
+    KeepColourOnLipPixels(liner.image.get(), photo, r, lip.region.get(), 1);
     liner.rect = r;
   };
   if (kind == LipKind::Color || kind == LipKind::ColorAndLiner) {

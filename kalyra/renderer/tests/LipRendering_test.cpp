@@ -528,6 +528,51 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
     }
 }
 
+// A wide smile in shade on a face whose lips are no redder than its skin: beige teeth, darker
+// than the lips and half as saturated, fill most of the lip area, so that the area's own
+// middle saturation is the teeth's. Told from the lips' red pixels, the teeth keep their colour.
+TEST(LipLayers, ClosedMouthColourLeavesTheShadedBeigeTeethOfAWideSmile) {
+  Bmp photo = PhotoByRule([](int x, int y) {
+    const bool teeth = x > 60 && x < 180 && y > 70 && y < 130;
+    return teeth ? (x % 4 < 2 ? Px{108, 115, 130, 255} : Px{100, 113, 130, 255}) : Px{94, 110, 170, 255};
+  });
+  struct Case {
+    const char* name;
+    int kind, style;
+  };
+  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LipRun run(kSmileOuter, c.kind, c.style);
+    run.Render(photo.get());
+    ASSERT_NE(run.lip.image, nullptr);
+    auto alpha = [&](POINT p) { return PixelAt(run.lip.image.get(), p.x - run.lip.rect.left, p.y - run.lip.rect.top)[3]; };
+    for (POINT p : {POINT{120, 100}, POINT{80, 90}, POINT{160, 110}, POINT{120, 75}})
+      EXPECT_EQ(alpha(p), 0) << "colour on the teeth at " << p.x << "," << p.y;
+    for (POINT p : {POINT{120, 58}, POINT{120, 145}}) EXPECT_GT(alpha(p), 40) << "no colour on the lips at " << p.x << "," << p.y;
+  }
+}
+
+// The outline's upper line located a few pixels above the lips, on a moustache (or a beard's
+// edge below the lower lip): the liner just inside it stays off the hair; along the lower line,
+// which lies on the lips, it is drawn.
+TEST(LipLayers, LinerStaysOffAMoustacheAFewPixelsFromTheLips) {
+  const std::vector<POINT> located = {{50, 100}, {85, 83}, {120, 84}, {155, 83}, {190, 100}, {155, 122}, {120, 124}, {85, 122}};
+  Bmp photo = PhotoByRule([](int x, int y) {
+    const double ex = (x - 120) / 70.0, ey = (y - 106) / 18.0;
+    return y >= 88 && ex * ex + ey * ey <= 1 ? Px{80 + x % 10, 70, 180 + y % 20, 255}
+           : x > 45 && x < 195 && y >= 78 && y < 88 ? Px{70, 80, 95, 255}
+                                                     : Px{150, 175, 215, 255};
+  });
+  LipRun run(located, 1, 0);
+  run.Render(photo.get());
+  ASSERT_NE(run.liner.image, nullptr);
+  auto alpha = [&](POINT p) { return PixelAt(run.liner.image.get(), p.x - run.liner.rect.left, p.y - run.liner.rect.top)[3]; };
+  for (POINT p : {POINT{120, 85}, POINT{100, 85}, POINT{140, 85}})
+    EXPECT_LT(alpha(p), 8) << "liner on the moustache at " << p.x << "," << p.y;
+  EXPECT_GT(alpha(POINT{120, 122}), 100) << "no liner on the lower lip";
+}
+
 // A smile's outline located high: its lower line runs across the teeth. The liner stays off
 // them, as the lip colour does, and keeps to the lips along the upper line.
 TEST(LipLayers, LinerStaysOffTheTeethWhereTheOutlineCrossesThem) {
