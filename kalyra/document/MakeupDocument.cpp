@@ -198,10 +198,8 @@ DocumentChange MakeupDocument::BuildBlushCheek(int side, BlushFill fill, int ang
   if (side != 0 && side != 1) return DocumentChange::None;
   MakeupLayer& layer = blushLayer[side];
   if (!BuildBlushLayer(layer, side == 1, fill, angle, workPhoto.get(), faceRegion.get())) return DocumentChange::None;
-  if (fill != BlushFill::Gradient) {
-    FadeBlushFromItsMiddle(layer.image.get());
-    FadeBlushFromItsMiddle(layer.sourceImage.get());
-  }
+  FadeBlushFromItsMiddle(layer.image.get());
+  FadeBlushFromItsMiddle(layer.sourceImage.get());
   ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, workPhoto.get(),
                      SampleSkinModel(workPhoto.get(), controlPoints), kSkinEdgeSoftening);
   // A flush of colour: no pale patch on dark skin, no painted disc on light skin.

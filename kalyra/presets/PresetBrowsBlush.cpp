@@ -123,7 +123,7 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
         ReplaceBitmap(F.image, colored);
     }
   }
-  if (mode != BlushFill::Gradient) FadeBlushFromItsMiddle(F.image.get());
+  FadeBlushFromItsMiddle(F.image.get());
   ConfineToSkin(F.image.get(), F.rect.left, F.rect.top, run.image, RunSkinModel(run), kSkinEdgeSoftening * run.frame.s);
   KeepSkinDepthAndDifference(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s,
                              DepthHue::Own, kMostBlushDifference);

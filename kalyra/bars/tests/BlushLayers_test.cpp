@@ -277,35 +277,42 @@ TEST_F(PowderDepthTest, BlushIsAFlushOnLightSkinAndKeepsTheDepthOfDarkSkin) {
   }
 }
 
-// A blush of one colour on light skin is a flush that fades from the middle of the cheek: little
-// of the painted area lies near the strongest alpha (not a flat disc with a rim), and nothing is
-// left at the layer's border, where the layer's rectangle would show as an edge.
-TEST_F(PowderDepthTest, SingleBlushFadesFromTheMiddleWithoutAnEdge) {
-  Photo({170, 195, 235, 255});
-  POINT anchors[kMakeupAnchorCount];
-  bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
-  MakeupLayer& cheek = view.blushLayer[0];
-  cheek.points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
-  cheek.colors[0] = RGB(214, 146, 161);
-  cheek.strength = 100;
-  bar.blush.SetBlushColorMode(BlushFill::Single);
-  bar.blush.BuildBlushLayerLeft();
-  for (Gdiplus::Bitmap* layer : {cheek.image.get(), cheek.sourceImage.get()}) {
-    ASSERT_NE(layer, nullptr);
-    const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
-    const std::vector<int> alpha = Alphas(layer);
-    const int top = *std::max_element(alpha.begin(), alpha.end());
-    ASSERT_GT(top, 60);
-    int strong = 0, painted = 0, border = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const int a = alpha[static_cast<size_t>(y) * w + x];
-        strong += 5 * a >= 4 * top;
-        painted += 5 * a >= top;
-        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) border = std::max(border, a);
-      }
-    EXPECT_LE(strong, painted / 4);
-    EXPECT_LE(border, top / 20);
+// A blush on light skin, of one colour or a gradient, is a flush that fades from the middle of
+// the cheek: full in the middle (a gradient's flat middle was about half, which the default
+// strength then halved to all but nothing), little of the painted area near the strongest alpha
+// (not a flat disc with a rim), and nothing left at the layer's border, where the layer's
+// rectangle would show as an edge.
+TEST_F(PowderDepthTest, BlushFadesFromTheMiddleWithoutAnEdge) {
+  for (BlushFill fill : {BlushFill::Single, BlushFill::Gradient}) {
+    SCOPED_TRACE(static_cast<int>(fill));
+    Photo({170, 195, 235, 255});
+    POINT anchors[kMakeupAnchorCount];
+    bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
+    MakeupLayer& cheek = view.blushLayer[0];
+    cheek.points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
+    cheek.colors[0] = RGB(214, 146, 161);
+    cheek.colors[1] = RGB(244, 111, 110);
+    cheek.strength = 100;
+    bar.blush.SetBlushColorMode(fill);
+    bar.blush.BuildBlushLayerLeft();
+    for (Gdiplus::Bitmap* layer : {cheek.image.get(), cheek.sourceImage.get()}) {
+      ASSERT_NE(layer, nullptr);
+      const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
+      const std::vector<int> alpha = Alphas(layer);
+      const int top = *std::max_element(alpha.begin(), alpha.end());
+      // One colour keeps less where it differs too much from the skin.
+      EXPECT_GE(top, fill == BlushFill::Gradient ? 230 : 60);
+      int strong = 0, painted = 0, border = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int a = alpha[static_cast<size_t>(y) * w + x];
+          strong += 5 * a >= 4 * top;
+          painted += 5 * a >= top;
+          if (x == 0 || y == 0 || x == w - 1 || y == h - 1) border = std::max(border, a);
+        }
+      EXPECT_LE(strong, painted / 4);
+      EXPECT_LE(border, top / 20);
+    }
   }
 }
 

@@ -944,40 +944,43 @@ TEST_F(PresetRendering, BlushTintsColoursAndFillsGreys) {
   }
 }
 
-// A preset's blush of one colour fades from the middle of the cheek: little of the painted area
-// lies near the strongest alpha (not a flat patch with a rim), nothing is left at the layer's
-// border, and the strongest alpha stays (the blush still shows).
+// A preset's blush, of one colour or a gradient, fades from the middle of the cheek: little of the
+// painted area lies near the strongest alpha (not a flat patch with a rim), nothing is left at the
+// layer's border, and the strongest alpha stays (the blush still shows).
 TEST_F(PresetRendering, BlushFadesFromTheMiddleWithoutAnEdge) {
-  for (int shape : {1, 2, 3}) {
-    SCOPED_TRACE(shape);
-    BitmapPtr photo = Photo();
-    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
-    PresetComponent blush;
-    blush.kind = 7;
-    blush.number = shape;
-    blush.colorCount = 1;
-    blush.colors[0] = RGB(230, 120, 140);
-    blush.strength = 100;
-    RenderPresetBlush(run, blush);
-    for (const MakeupLayer* cheek : {&run.records[PresetSlot::BlushLeft], &run.records[PresetSlot::BlushRight]}) {
-      ASSERT_NE(cheek->image, nullptr);
-      PackedPixels p;
-      ASSERT_TRUE(ReadPixels(cheek->image.get(), p));
-      int top = 0;
-      for (size_t i = 0; i < p.Count(); ++i) top = std::max<int>(top, p.bytes[i * 4 + 3]);
-      ASSERT_GT(top, 60);
-      int strong = 0, painted = 0, border = 0;
-      for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-          const int a = p.At(x, y)[3];
-          strong += 5 * a >= 4 * top;
-          painted += 5 * a >= top;
-          if (x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1) border = std::max(border, a);
-        }
-      EXPECT_LE(strong, painted / 4);
-      EXPECT_LE(border, top / 20);
+  for (BlushFill fill : {BlushFill::Single, BlushFill::Gradient})
+    for (int shape : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "fill " << static_cast<int>(fill) << ", shape " << shape);
+      inputs.settings.blushFillMode = fill;
+      BitmapPtr photo = Photo();
+      PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+      PresetComponent blush;
+      blush.kind = 7;
+      blush.number = shape;
+      blush.colorCount = fill == BlushFill::Gradient ? 2 : 1;
+      blush.colors[0] = RGB(230, 120, 140);
+      blush.colors[1] = RGB(200, 110, 130);
+      blush.strength = 100;
+      RenderPresetBlush(run, blush);
+      for (const MakeupLayer* cheek : {&run.records[PresetSlot::BlushLeft], &run.records[PresetSlot::BlushRight]}) {
+        ASSERT_NE(cheek->image, nullptr);
+        PackedPixels p;
+        ASSERT_TRUE(ReadPixels(cheek->image.get(), p));
+        int top = 0;
+        for (size_t i = 0; i < p.Count(); ++i) top = std::max<int>(top, p.bytes[i * 4 + 3]);
+        ASSERT_GT(top, 60);
+        int strong = 0, painted = 0, border = 0;
+        for (int y = 0; y < p.height; ++y)
+          for (int x = 0; x < p.width; ++x) {
+            const int a = p.At(x, y)[3];
+            strong += 5 * a >= 4 * top;
+            painted += 5 * a >= top;
+            if (x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1) border = std::max(border, a);
+          }
+        EXPECT_LE(strong, painted / 4);
+        EXPECT_LE(border, top / 20);
+      }
     }
-  }
 }
 
 TEST_F(PresetRendering, FlatBlushOutlineIsSkipped) {
