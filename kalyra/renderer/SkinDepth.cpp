@@ -20,6 +20,19 @@ double Luma(double b, double g, double r) { return 0.114 * b + 0.587 * g + 0.299
 struct Box {
   int left, top, right, bottom;
   bool empty() const { return right <= left || bottom <= top; }
+  // Takes in row y's painted run [x0, x1); rows come top to bottom.
+  void Take(int x0, int x1, int y) {
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  // Grown by grow on every side, kept within; an empty box stays as it is.
+  Box Grown(const Box& within, int grow) const {
+    if (empty()) return *this;
+    return {std::max(within.left, left - grow), std::max(within.top, top - grow), std::min(within.right, right + grow),
+            std::min(within.bottom, bottom + grow)};
+  }
 };
 
 // True when none of the 8 pixels from p has alpha.
@@ -52,14 +65,9 @@ Box PaintedBox(const BYTE* pixels, int w, Box within, int grow) {
     int x1 = within.right;
     while (x1 - 8 > x0 && ClearPixels(alpha - 3 + 4 * (x1 - 8))) x1 -= 8;
     while (alpha[4 * (x1 - 1)] == 0) --x1;
-    box.left = std::min(box.left, x0);
-    box.right = std::max(box.right, x1);
-    box.top = std::min(box.top, y);
-    box.bottom = y + 1;
+    box.Take(x0, x1, y);
   }
-  if (box.empty()) return box;
-  return {std::max(within.left, box.left - grow), std::max(within.top, box.top - grow),
-          std::min(within.right, box.right + grow), std::min(within.bottom, box.bottom + grow)};
+  return box.Grown(within, grow);
 }
 
 // The same on a plane of one alpha byte a pixel.
@@ -84,14 +92,9 @@ Box PaintedPlaneBox(const BYTE* alpha, int w, Box within, int grow) {
       if (v) break;
     }
     while (row[x1 - 1] == 0) --x1;
-    box.left = std::min(box.left, x0);
-    box.right = std::max(box.right, x1);
-    box.top = std::min(box.top, y);
-    box.bottom = y + 1;
+    box.Take(x0, x1, y);
   }
-  if (box.empty()) return box;
-  return {std::max(within.left, box.left - grow), std::max(within.top, box.top - grow),
-          std::min(within.right, box.right + grow), std::min(within.bottom, box.bottom + grow)};
+  return box.Grown(within, grow);
 }
 
 }  // namespace

@@ -1093,17 +1093,29 @@ BitmapPtr MoustachePhoto(const std::vector<POINT>& at, Gdiplus::Bitmap* like) {
   return BitmapPtr(NewBitmapFromPixels(p));
 }
 
+// The alpha a preset layer drew, at photo points; ok() is false where the layer has no picture.
+class LayerAlpha {
+ public:
+  explicit LayerAlpha(const MakeupLayer& layer) : rect_(layer.rect) {
+    ok_ = layer.image && ReadPixels(layer.image.get(), drawn_);
+  }
+  bool ok() const { return ok_; }
+  int operator()(POINT q) const { return drawn_.At(q.x - rect_.left, q.y - rect_.top)[3]; }
+
+ private:
+  RECT rect_;
+  PackedPixels drawn_;
+  bool ok_ = false;
+};
+
 TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
   WritePreset(14, {Component(5, L"0", 100, 10, 200, 30)});
   BitmapPtr grey = Photo();
   const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);  // the frame keeps photo points
   BitmapPtr photo = MoustachePhoto(at, grey.get());
   delete panel.RenderPresetWith(inputs, photo.get(), 14, {1.0, 0, 0}, 1);
-  const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
-  ASSERT_NE(line->image, nullptr);
-  PackedPixels drawn;
-  ASSERT_TRUE(ReadPixels(line->image.get(), drawn));
-  auto alpha = [&](POINT q) { return static_cast<int>(drawn.At(q.x - line->rect.left, q.y - line->rect.top)[3]); };
+  const LayerAlpha alpha(*panel.presetLayers.Record(PresetSlot::LipLiner, 14));
+  ASSERT_TRUE(alpha.ok());
   EXPECT_LT(alpha(POINT{at[2].x, at[2].y + 2}), 8) << "on the moustache";
   EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 2}), 100) << "on the lips' lower edge";
 }
@@ -1128,11 +1140,8 @@ TEST_F(PresetRendering, LipLinerStaysOffTheTeethOfASmile) {
     }
   BitmapPtr photo(NewBitmapFromPixels(p));
   delete panel.RenderPresetWith(inputs, photo.get(), 14, {1.0, 0, 0}, 1);
-  const MakeupLayer* line = panel.presetLayers.Record(PresetSlot::LipLiner, 14);
-  ASSERT_NE(line->image, nullptr);
-  PackedPixels drawn;
-  ASSERT_TRUE(ReadPixels(line->image.get(), drawn));
-  auto alpha = [&](POINT q) { return static_cast<int>(drawn.At(q.x - line->rect.left, q.y - line->rect.top)[3]); };
+  const LayerAlpha alpha(*panel.presetLayers.Record(PresetSlot::LipLiner, 14));
+  ASSERT_TRUE(alpha.ok());
   EXPECT_LT(alpha(POINT{at[6].x, at[6].y - 2}), 8) << "on the teeth";
   EXPECT_GT(alpha(POINT{at[2].x, at[2].y + 2}), 100) << "on the upper lip's edge";
 }
@@ -1150,11 +1159,8 @@ TEST_F(PresetRendering, LipColourStaysOffAMoustacheAboveTheLips) {
       WritePreset(17, {Component(4, texture, 100, 200, 30, 120)});
       BitmapPtr copy(CloneWholeBitmap(photo.get()));
       delete panel.RenderPresetWith(inputs, copy.get(), 17, {1.0, 0, 0}, 1);
-      const MakeupLayer* colour = panel.presetLayers.Record(shape ? PresetSlot::LipRing : PresetSlot::LipColor, 17);
-      ASSERT_NE(colour->image, nullptr);
-      PackedPixels drawn;
-      ASSERT_TRUE(ReadPixels(colour->image.get(), drawn));
-      auto alpha = [&](POINT q) { return static_cast<int>(drawn.At(q.x - colour->rect.left, q.y - colour->rect.top)[3]); };
+      const LayerAlpha alpha(*panel.presetLayers.Record(shape ? PresetSlot::LipRing : PresetSlot::LipColor, 17));
+      ASSERT_TRUE(alpha.ok());
       const int middle = (at[2].y + (at[0].y + at[4].y) / 2) / 2;
       EXPECT_LT(alpha(POINT{at[2].x, middle}), 10) << "on the moustache";
       EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 3}), 100) << "on the lower lip";

@@ -483,6 +483,8 @@ struct LipRun {
   void Render(Gdiplus::Bitmap* photo) {
     RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo, &options, settings);
   }
+  // The liner's alpha at photo point p.
+  BYTE LinerAlpha(POINT p) const { return PixelAt(liner.image.get(), p.x - liner.rect.left, p.y - liner.rect.top)[3]; }
 };
 
 // Lips located too high: the outline's upper half lies on a moustache (or on the skin above the
@@ -567,7 +569,7 @@ TEST(LipLayers, LinerStaysOffAMoustacheAFewPixelsFromTheLips) {
   LipRun run(located, 1, 0);
   run.Render(photo.get());
   ASSERT_NE(run.liner.image, nullptr);
-  auto alpha = [&](POINT p) { return PixelAt(run.liner.image.get(), p.x - run.liner.rect.left, p.y - run.liner.rect.top)[3]; };
+  auto alpha = [&](POINT p) { return run.LinerAlpha(p); };
   for (POINT p : {POINT{120, 85}, POINT{100, 85}, POINT{140, 85}})
     EXPECT_LT(alpha(p), 8) << "liner on the moustache at " << p.x << "," << p.y;
   EXPECT_GT(alpha(POINT{120, 122}), 100) << "no liner on the lower lip";
@@ -584,7 +586,7 @@ TEST(LipLayers, LinerStaysOffTheTeethWhereTheOutlineCrossesThem) {
     LipRun run(located, 1, 0);
     run.Render(photo.get());
     ASSERT_NE(run.liner.image, nullptr);
-    auto alpha = [&](POINT p) { return PixelAt(run.liner.image.get(), p.x - run.liner.rect.left, p.y - run.liner.rect.top)[3]; };
+    auto alpha = [&](POINT p) { return run.LinerAlpha(p); };
     for (POINT p : {POINT{120, 117}, POINT{105, 117}, POINT{135, 117}})
       EXPECT_LT(alpha(p), 8) << "liner on the teeth at " << p.x << "," << p.y;
     EXPECT_GT(alpha(POINT{120, 15}), 100) << "no liner on the upper lip";
