@@ -66,6 +66,9 @@ class Backend {
   // thread), or until timeoutMs passed (-1: no limit). Returns false when nothing can ever arrive,
   // which ends the waiting loop.
   virtual bool WaitForEvents(int timeoutMs) = 0;
+  // Handles what has already arrived (input, the toolkit's own drawing) without waiting. The loop
+  // calls it before it hands out a timer, so that a timer busier than its period starves neither.
+  virtual void PollEvents() {}
   // Wakes a WaitForEvents; any thread.
   virtual void Wake() {}
 };

@@ -100,6 +100,7 @@ bool g_lastQuitReal = false;
 // paints, timers. False when nothing is ready.
 bool Fetch(MSG* out, bool remove) {
   Desktop& d = Desk();
+  bool polled = false;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(d.queueMutex);
@@ -145,6 +146,13 @@ bool Fetch(MSG* out, bool remove) {
       continue;
     }
     if (int i = EarliestTimer(); i >= 0 && d.timers[i].due <= now) {
+      // Timers come last: what the backend already has (input, its own redraw) goes first, or a
+      // timer that outlasts its period would hold off the screen and the user for good.
+      if (d.backend && !polled) {
+        polled = true;
+        d.backend->PollEvents();
+        continue;
+      }
       Timer& t = d.timers[i];
       *out = MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), static_cast<DWORD>(now), d.cursor};
       if (remove) {

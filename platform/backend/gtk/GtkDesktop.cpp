@@ -720,7 +720,7 @@ void GtkDesktop::OnCommit(const char* text) {
 bool GtkDesktop::WaitForEvents(int timeoutMs) {
   if (beforeWait_) beforeWait_();
   if (timeoutMs == 0) {
-    g_main_context_iteration(nullptr, FALSE);
+    PollEvents();
     return true;
   }
   bool fired = false;
@@ -729,6 +729,11 @@ bool GtkDesktop::WaitForEvents(int timeoutMs) {
   g_main_context_iteration(nullptr, TRUE);
   if (timer && !fired) g_source_remove(timer);
   return true;
+}
+
+// One pass dispatches only the most urgent sources that are ready; the redraw comes after input.
+void GtkDesktop::PollEvents() {
+  for (int i = 0; i < 64 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
 
 void GtkDesktop::Wake() { g_main_context_wakeup(nullptr); }

@@ -56,6 +56,7 @@ class GtkDesktop : public platform::win::Backend {
   void CursorClipChanged(const RECT* clip) override;
   bool StartMoveSize(HWND topLevel, int hitCode, POINT screen) override;
   bool WaitForEvents(int timeoutMs) override;
+  void PollEvents() override;
   void Wake() override;
 
   // Event handlers (GTK callbacks call these).

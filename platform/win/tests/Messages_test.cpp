@@ -155,6 +155,45 @@ TEST_F(MessageLoop, ANestedLoopEndsWhenNothingCanArrive) {
   EXPECT_EQ(m.wParam, 3u);
 }
 
+namespace {
+// Input that arrives only when the loop asks the backend for it.
+struct PolledBackend : platform::win::Backend {
+  SIZE ScreenSize() override { return SIZE{800, 600}; }
+  RECT WorkArea() override { return RECT{0, 0, 800, 560}; }
+  bool WaitForEvents(int) override { return false; }
+  void PollEvents() override {
+    ++polls;
+    if (polls == 3 && target) PostMessage(target, WM_APP, 0, 0);
+  }
+  HWND target = nullptr;
+  int polls = 0;
+};
+}  // namespace
+
+TEST_F(MessageLoop, ATimerThatOutlastsItsPeriodLetsInputThrough) {
+  PolledBackend backend;
+  platform::win::SetBackend(&backend);
+  std::vector<std::string> trace;
+  HWND w = Make(WS_POPUP, {0, 0, 10, 10}, nullptr, [&](HWND, UINT m, WPARAM, LPARAM, bool*) -> LRESULT {
+    if (m == WM_TIMER) {
+      trace.push_back("tick");
+      clock.Set(clock.NowMs() + 20);  // the handler takes longer than the period: the next tick is due at once
+    }
+    if (m == WM_APP) trace.push_back("input");
+    return 0;
+  });
+  backend.target = w;
+  SetTimer(w, 1, 10, nullptr);
+  clock.Set(clock.NowMs() + 10);
+  MSG m;
+  for (int i = 0; i < 4 && GetMessage(&m, nullptr, 0, 0); ++i) DispatchMessage(&m);
+  platform::win::SetBackend(nullptr);
+  // Before each tick the backend is asked for what it has; what it brings goes before the next tick.
+  const std::vector<std::string> want{"tick", "tick", "input", "tick"};
+  EXPECT_EQ(trace, want);
+  EXPECT_GE(backend.polls, 3);
+}
+
 TEST_F(MessageLoop, CreationSendsItsMessagesInOrder) {
   HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {10, 10, 310, 210});
   auto seq = Messages(w, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
