@@ -31,6 +31,11 @@ Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int r, const LensPlace& pla
 
 namespace {
 
+// An iris seldom turns so far aside that its centre lies nearer a corner than this share of the
+// eye's width: a disc found there may be the corner's shade or lashes, or the eye's points lie
+// off the eye there, and a clear disc between the corners is the iris the photo shows.
+constexpr double kIrisFromCorner = 0.25;
+
 double Luminance(const BYTE* q) { return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2]; }
 
 // The lens's alpha fades where the photo under it is much brighter than the iris (the median
@@ -152,6 +157,17 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
     const std::array<IrisDisc, 2> pair = FindIrisPair(photo, left, right, eye.eyeDistance);
     iris = pair[self];
     if (iris.found && iris.faint && pair[1 - self].hidden) iris = IrisDisc{.found = false, .hidden = true};
+  }
+  if (iris.found) {
+    const double across = AcrossEye(eye.points, iris.x, iris.y);
+    if (across < kIrisFromCorner || across > 1.0 - kIrisFromCorner) {
+      const IrisDisc again =
+          FindIrisInPhoto(photo, eye.points, eye.eyeDistance, IrisSpan{kIrisFromCorner, 1.0 - kIrisFromCorner});
+      // One found inside the first disc is that disc reaching in past the bound: an iris turned
+      // far aside, kept.
+      const bool apart = std::hypot(again.x - iris.x, again.y - iris.y) > iris.radius;
+      if (again.found && !again.faint && apart) iris = again;
+    }
   }
   fit.irisHidden = iris.hidden;
   if (!iris.found) return fit;

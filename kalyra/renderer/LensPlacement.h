@@ -50,7 +50,8 @@ LensEye LensEyeOf(const ControlPointSet& controlPoints, int which);
 // round lens inside its rim (0.8 of its radius) at slider position 100, the position being
 // the size in percent. Without a photo or a dark round iris: the default place and LensRadius.
 // Eyes open and close together: a faint disc in an eye whose other eye shows no iris is the same
-// closed lid or dark glass, and no iris is seen there either.
+// closed lid or dark glass, and no iris is seen there either. A disc near a corner gives way to a
+// clear disc between the corners apart from it: the corner's shade, not the iris.
 // The offsets a new photo gives the lenses: the right lens's (1, 1) belongs to its template
 // place, so on a found iris only what a nudge adds to them moves the lens off the iris.
 constexpr POINT kNewPhotoLensOffset[2] = {{0, 0}, {1, 1}};

@@ -206,3 +206,45 @@ TEST(LensPlacement, ADarkCornerIsNoIrisWhereTheOtherEyeLooksAside) {
     }
   }
 }
+
+// Both eyes' corners on the image's left lie in a deep shade, a disc darker than the iris: alone it
+// is each eye's darkest round shape, and both lie as far across their eyes, so the eyes agree on
+// it. The lens sits on the iris between the corners, not on the shade.
+TEST(LensPlacement, ADarkDiscAtTheCornerGivesWayToTheIris) {
+  const FaceModel face = DefaultFaceModel(2.0);
+  const ControlPointSet& cp = face.controlPoints;
+  const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
+  const int radius = eyeWidth / 5;
+  const double distance = EyeDistance(&cp[control::kLeftEye], &cp[control::kRightEye]);
+  auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
+  auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
+  const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::TowardsNose, 0, radius);
+  std::array<POINT, 2> shade{};
+  {
+    PackedPixels p;
+    ASSERT_TRUE(ReadPixels(photo.get(), p));
+    for (int which = 0; which < 2; ++which) {
+      const POINT* e = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
+      shade[which] = POINT{e[0].x + radius / 2, (e[2].y + e[6].y) / 2};
+      for (int y = shade[which].y - radius; y <= shade[which].y + radius; ++y)
+        for (int x = shade[which].x - radius; x <= shade[which].x + radius; ++x)
+          if (BYTE* q = p.At(x, y); q[0] == 225 && std::hypot(x - shade[which].x, y - shade[which].y) <= radius)
+            q[0] = q[1] = q[2] = 15;
+    }
+    ASSERT_TRUE(WritePixels(photo.get(), p));
+  }
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which);
+    const LensEye eye = LensEyeOf(cp, which);
+    const IrisDisc darkest = FindIrisInPhoto(photo.get(), eye.points, distance);
+    ASSERT_TRUE(darkest.found);
+    ASSERT_LT(std::fabs(darkest.x - shade[which].x), radius) << "the shade is the darkest disc alone";
+    const LensFit fit = LensOnIris(photo.get(), eye, kNewPhotoLensOffset[which], 100);
+    ASSERT_TRUE(fit.onIris);
+    EXPECT_LT(std::hypot(fit.iris.x - iris[which].x, fit.iris.y - iris[which].y), radius / 3.0);
+    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_GE(LensAlphaAt(slot.get(), eye.box, iris[which].x, iris[which].y), 250);
+    EXPECT_EQ(LensAlphaAt(slot.get(), eye.box, shade[which].x, shade[which].y), 0);
+  }
+}
