@@ -10,6 +10,7 @@
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/PresetRenderer.h"
 #include "kalyra/renderer/BlushLayers.h"
+#include "kalyra/renderer/BrowLayers.h"
 #include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
@@ -66,10 +67,7 @@ void BuildBrow(PresetRun& run, MakeupLayer& E, int first, bool right, int shape)
 
   ReplaceBitmap(E.image, GaussianBlur(image.get(), s));
   BitmapPtr softMask(GaussianBlur(mask.get(), 2 * s));
-  if (E.image && softMask) {
-    Gdiplus::Graphics g(E.image.get());
-    g.DrawImage(softMask.get(), Gdiplus::Rect(0, 0, width - 1, height - 1));
-  }
+  if (E.image && softMask) DrawBrowMask(E.image.get(), softMask.get(), left, top, run.image, E.colors[0]);
 }
 
 void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool second) {

@@ -22,6 +22,7 @@
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/presets/tests/PresetFixture.h"
+#include "kalyra/renderer/FoundationLayer.h"
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/LipRendering.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -853,9 +854,21 @@ TEST_F(PresetRendering, BrowAlphaCountsTheStrengthTwice) {
   struct Case {
     int strength, alpha;
   } cases[] = {{100, 100}, {50, 25}, {0, 0}};
+  // The brows are dark hair on the photo, where a drawn brow keeps its whole alpha.
+  BitmapPtr photo = Photo();
+  {
+    PackedPixels p;
+    ReadPixels(photo.get(), p);
+    for (int first : {28, 36}) {
+      RECT box;
+      PointBox(&inputs.face.lm[first], 8, box);
+      for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) p.At(x, y)[0] = p.At(x, y)[1] = p.At(x, y)[2] = 30;
+    }
+    WritePixels(photo.get(), p);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.strength);
-    BitmapPtr photo = Photo();
     PresetRun run(inputs, photo.get(), 1.0, 0, 0);
     PresetComponent brow;
     brow.kind = 3;

@@ -157,7 +157,8 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
     EXPECT_EQ(skin, c.skinVisible);
     const Px centre = PixelAt(layer.image.get(), 150 - layer.rect.left, 63 - layer.rect.top);
     if (c.browVisible) {
-      ExpectColour(centre, Px{40, 60, 90, 0});
+      // The brow colour (90, 60, 40) at the brightness of the hairs under it, which are darker.
+      ExpectColour(centre, Px{25, 38, 56, 0});
       EXPECT_NEAR(centre[3], 200, 12);
     } else {
       EXPECT_EQ(centre[3], 0);
@@ -165,6 +166,61 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
     // The brow mask is drawn one pixel narrower and lower: the last row gets no brow colour.
     const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
     for (int x = 0; x < w; ++x) ASSERT_EQ(PixelAt(layer.image.get(), x, h - 1)[3], 0);
+  }
+}
+
+TEST_F(Brows, ComputedBrowTintsTheHairsAndKeepsTheirTexture) {
+  // The right brow as hairs: two-pixel dark stripes with skin between them.
+  {
+    PackedPixels p;
+    ReadPixels(scene_.workPhoto, p);
+    for (int y = 55; y <= 75; ++y)
+      for (int x = 130; x <= 170; ++x)
+        if ((x / 2) % 2 == 1)
+          for (int c = 0; c < 4; ++c) p.At(x, y)[c] = static_cast<BYTE>(kSkin[c]);
+    WritePixels(scene_.workPhoto, p);
+  }
+  auto luma = [](const std::array<double, 3>& bgr) { return 0.114 * bgr[0] + 0.587 * bgr[1] + 0.299 * bgr[2]; };
+  struct Case {
+    const char* name;
+    COLORREF colour;
+    bool darker;  // a brow colour darker than the hairs darkens them; a lighter one only tints
+  };
+  const Case cases[] = {{"brown, lighter than the hairs", RGB(120, 60, 30), false},
+                        {"near black", RGB(20, 12, 8), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    browColour_ = c.colour;
+    scene_.browLayer[1].strength = 160;
+    BuildRight();
+    CoverRight();
+    const MakeupLayer& layer = scene_.browLayer[1];
+    // The layer laid over the photo along the brow's middle row, hairs and skin apart.
+    std::array<double, 3> hair{}, skin{};
+    int hairs = 0, skins = 0;
+    for (int x = 140; x <= 160; ++x) {
+      const Px under = PixelAt(scene_.workPhoto, x, 65);
+      const Px over = PixelAt(layer.image.get(), x - layer.rect.left, 65 - layer.rect.top);
+      const bool isHair = under[2] == kDark[2];
+      for (int k = 0; k < 3; ++k) (isHair ? hair : skin)[k] += under[k] + (over[k] - under[k]) * over[3] / 255.0;
+      ++(isHair ? hairs : skins);
+    }
+    ASSERT_GT(hairs, 0);
+    ASSERT_GT(skins, 0);
+    for (int k = 0; k < 3; ++k) hair[k] /= hairs, skin[k] /= skins;
+    const std::array<double, 3> dark{double(kDark[0]), double(kDark[1]), double(kDark[2])};
+    const std::array<double, 3> bare{double(kSkin[0]), double(kSkin[1]), double(kSkin[2])};
+    const double before = luma(bare) - luma(dark);
+    // A flat band of brow colour left the hairs a third of their contrast with the skin.
+    EXPECT_GT(luma(skin) - luma(hair), 0.7 * before) << "hairs " << luma(hair) << ", skin " << luma(skin);
+    EXPECT_GT(luma(skin), luma(bare) - 0.3 * before) << "the skin between the hairs stays skin";
+    if (c.darker)
+      EXPECT_LT(luma(hair), luma(dark) - 10);
+    else
+      EXPECT_LE(luma(hair), luma(dark) + 2) << "never lightened";
+    // The hairs take the brow's hue: redder against blue than the photo's (50, 40, 30).
+    const double photoRatio = 50.0 / 30, colourRatio = double(GetRValue(c.colour)) / GetBValue(c.colour);
+    EXPECT_GT(hair[2] / hair[0], photoRatio + 0.25 * (colourRatio - photoRatio));
   }
 }
 
@@ -286,7 +342,7 @@ TEST_F(Brows, BrowRectangleBeyondThePhotoIsClamped) {
 }
 
 TEST_F(Brows, ComputedBrowSkinSampleOutsideThePhotoPaintsNoSkin) {
-  // Only the new brow shows, in its colour: no black skin.
+  // Only the new brow shows, in its colour (scaled by the photo's brightness): no skin.
   browColour_ = RGB(1, 2, 3);
   scene_.browLayer[1].strength = 255;
   scene_.browShape = 2;
@@ -294,7 +350,7 @@ TEST_F(Brows, ComputedBrowSkinSampleOutsideThePhotoPaintsNoSkin) {
   BuildRight();
   CoverRight();
   for (const Px& p : AllPixels(scene_.browLayer[1].image.get()))
-    ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
+    ASSERT_TRUE(p[3] == 0 || (p[0] < 16 && p[1] < 16 && p[2] < 16)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
 }
 
 }  // namespace
