@@ -508,10 +508,13 @@ void FollowHair(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* painted, Gdiplus::Bitmap
       if (a == 0) continue;
       // The shade between painted strands stays dyed: so dark a pixel's colour is mostly noise.
       const BYTE* q = sr + 4 * x;
-      if (p.At(x, y)[kA] != 0 && q[0] + q[1] + q[2] <= shadeSum) continue;
+      const bool underStroke = p.At(x, y)[kA] != 0;
+      if (underStroke && q[0] + q[1] + q[2] <= shadeSum) continue;
       const double d = ColourDistance(hair, sr + 4 * x);
       const double near = ColourDistance(shaded, sr + 4 * x);
-      double keep = std::clamp((kHairFar - near) / (kHairFar - kHairNear), 0.0, 1.0);
+      // A painted pixel was told apart as hair by its own stroke: lit tips and shade far from the
+      // hair's usual colours stay dyed. Only the soft edge beyond the strokes keeps to them.
+      double keep = underStroke ? 1.0 : std::clamp((kHairFar - near) / (kHairFar - kHairNear), 0.0, 1.0);
       if (rim.valid) keep *= std::clamp(ColourDistance(rim, sr + 4 * x) + kRimMargin - d, 0.0, 1.0);
       a = static_cast<BYTE>(a * keep + 0.5);
     }

@@ -454,4 +454,35 @@ TEST(HairStrokesTest, ShadeBetweenDarkStrandsIsDyed) {
   }
 }
 
+
+// Curls run from deep shade to sunlit tips of another hue: a stroke over them dyes the tips and
+// the shade alike, not only the colours most of the hair has, and still not the wall beside them.
+TEST(HairStrokesTest, CurlsKeepTheirLightAndShade) {
+  constexpr int w = 140, h = 110;
+  auto curl = [](int x, int y) { return (x + 2 * (y / 3)) % 6; };
+  HairScene scene(w, h, [&](int x, int y) {
+    const bool face = x >= 50 && x < 90 && y >= 50 && y < 90;
+    const bool hair = !face && y < 72 && std::hypot(x - 69.5, y - 69.5) < 30;
+    const int grain = (x * 7 + y * 13) % 5 - 2;
+    if (face) return Px{140 + grain, 165 + grain, 215 + grain, 255};
+    if (!hair) return Px{150 + grain, 110 + grain, 70 + grain, 255};  // a blue wall
+    const int c = curl(x, y);
+    if (c == 0) return Px{60 + grain, 190 + grain, 230 + grain, 255};  // golden, lit
+    if (c == 3) return Px{22 + grain, 30 + grain, 48 + grain, 255};     // between the curls
+    return Px{45 + grain, 70 + grain, 110 + 2 * grain, 255};             // brown
+  });
+  Gdiplus::Region face(Gdiplus::Rect(50, 50, 40, 40));
+  ASSERT_EQ(scene.Stroke(30, 22, 110, 50, face), 1);
+  int undyed = 0, tips = 0, shades = 0;
+  for (int y = 42; y < 50; ++y)
+    for (int x = 40; x < 100; ++x) {
+      const int c = curl(x, y);
+      if ((c != 0 && c != 3) || std::hypot(x - 69.5, y - 69.5) >= 27) continue;
+      (c == 0 ? tips : shades) += 1;
+      undyed += scene.Alpha(x, y) < 150;
+    }
+  EXPECT_EQ(undyed, 0) << "of " << tips << " tips and " << shades << " shades";
+  for (const auto& [x, y] : {std::pair{34, 30}, {104, 30}}) EXPECT_LT(scene.Alpha(x, y), 30) << x << "," << y;
+}
+
 }  // namespace
