@@ -38,6 +38,20 @@ Bmp PhotoByRule(PixelRule rule) {
   return Bmp(NewBitmapFromPixels(pixels));
 }
 
+// The lip kinds that colour the lips: each keeps to the same pixels.
+struct LipKindCase {
+  const char* name;
+  int kind, style;
+};
+const std::vector<LipKindCase> kColourKinds = {
+    {"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
+
+std::vector<LipKindCase> ColourKindsAnd(LipKindCase extra) {
+  std::vector<LipKindCase> kinds = kColourKinds;
+  kinds.push_back(extra);
+  return kinds;
+}
+
 // Closed lips 80 wide and 25 high: corners (60, 80) and (140, 80).
 const std::vector<POINT> kOuter = {{60, 80}, {80, 70}, {100, 72}, {120, 70}, {140, 80}, {120, 92}, {100, 95}, {80, 92}};
 
@@ -276,11 +290,6 @@ Bmp SmilePhoto(bool pale = false, bool warmTeeth = false, bool shadedTeeth = fal
 }
 
 TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
-  struct Case {
-    const char* name;
-    int kind, style;
-  };
-  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
   const POINT teeth[] = {{120, 100}, {85, 90}, {155, 110}, {120, 84}};
   const POINT lips[] = {{120, 58}, {120, 143}, {60, 100}};
   // Highlight files all over the block: the gloss keeps off the teeth as the colour does.
@@ -289,7 +298,7 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(WriteLipHighlights(folder, 30, 20, [](int) { return Px{255, 255, 255, 200}; }));
   for (int light : {0, 1, 2, 3})
-  for (const Case& c : cases) {
+  for (const LipKindCase& c : kColourKinds) {
     const bool pale = light == 1, warm = light == 2, shaded = light == 3;
     SCOPED_TRACE(std::string(c.name) + (pale ? ", pale lips" : warm ? ", warm teeth" : shaded ? ", shaded teeth" : ""));
     Bmp photo = SmilePhoto(pale, warm, shaded);
@@ -353,15 +362,10 @@ TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
   ASSERT_TRUE(WriteLipHighlights(folder, 30, 20, [](int) { return Px{255, 255, 255, 200}; }));
   Bmp photo = SmilePhoto();
 
-  struct Case {
-    const char* name;
-    int kind, style;
-  };
-  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2},
-                        {"normal", 0, 3}, {"photo as it is", 0, 4}, {"lipstick", 2, 0}};
+  const std::vector<LipKindCase> cases = ColourKindsAnd({"photo as it is", 0, 4});
   const POINT opening[] = {{120, 100}, {95, 100}, {145, 100}, {120, 85}, {120, 115}};
   const POINT lips[] = {{120, 58}, {120, 143}};
-  for (const Case& c : cases) {
+  for (const LipKindCase& c : cases) {
     SCOPED_TRACE(c.name);
     MakeupLayer lip, open, liner;
     std::unique_ptr<Gdiplus::Bitmap> highlight;
@@ -502,14 +506,9 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
                          : Px{150, 175, 215, 255};
     });
   };
-  struct Case {
-    const char* name;
-    int kind, style;
-  };
-  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3},
-                        {"lipstick", 2, 0}, {"liner", 1, 0}};
+  const std::vector<LipKindCase> cases = ColourKindsAnd({"liner", 1, 0});
   for (bool redLips : {true, false})
-    for (const Case& c : cases) {
+    for (const LipKindCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (redLips ? ", red lips under a moustache" : ", lips like the skin"));
       Bmp photo = photoOf(redLips);
       LipRun run(located, c.kind, c.style);
@@ -538,12 +537,7 @@ TEST(LipLayers, ClosedMouthColourLeavesTheShadedBeigeTeethOfAWideSmile) {
     const bool teeth = x > 60 && x < 180 && y > 70 && y < 130;
     return teeth ? (x % 4 < 2 ? Px{108, 115, 130, 255} : Px{100, 113, 130, 255}) : Px{94, 110, 170, 255};
   });
-  struct Case {
-    const char* name;
-    int kind, style;
-  };
-  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
-  for (const Case& c : cases) {
+  for (const LipKindCase& c : kColourKinds) {
     SCOPED_TRACE(c.name);
     LipRun run(kSmileOuter, c.kind, c.style);
     run.Render(photo.get());
@@ -612,11 +606,6 @@ TEST(LipLayers, ColourStaysOffAShadeBesideTheLipsWhereTheOutlineStrays) {
        {{50, 70}, {85, 38}, {120, 40}, {155, 38}, {190, 70}, {155, 98}, {120, 100}, {85, 98}},
        34, 70, 72, 110, {{120, 92}, {95, 88}}, {{120, 52}, {90, 56}}},
   };
-  struct Case {
-    const char* name;
-    int kind, style;
-  };
-  const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
   for (const Placement& at : placements) {
     Bmp photo = PhotoByRule([&](int x, int y) {
       const bool across = x > 40 && x < 200;
@@ -624,7 +613,7 @@ TEST(LipLayers, ColourStaysOffAShadeBesideTheLipsWhereTheOutlineStrays) {
              : across && y >= at.shadeFrom && y <= at.shadeTo ? Px{130, 146, 184, 255}
                                                                 : Px{150, 175, 215, 255};
     });
-    for (const Case& c : cases) {
+    for (const LipKindCase& c : kColourKinds) {
       SCOPED_TRACE(std::string(at.name) + ", " + c.name);
       LipRun run(at.located, c.kind, c.style);
       run.Render(photo.get());
@@ -652,12 +641,7 @@ TEST(LipLayers, PaleLowerLipKeepsItsColour) {
                                                           : Px{140, 161, 215, 255};
       });
     };
-    struct Case {
-      const char* name;
-      int kind, style;
-    };
-    const Case cases[] = {{"gloss", 0, 0}, {"flat", 0, 1}, {"colour replace", 0, 2}, {"normal", 0, 3}, {"lipstick", 2, 0}};
-    for (const Case& c : cases) {
+    for (const LipKindCase& c : kColourKinds) {
       SCOPED_TRACE(c.name);
       auto render = [&](bool pale) {
         Bmp photo = photoOf(pale);
