@@ -234,6 +234,9 @@ constexpr double kGrainWindow = 0.04;
 constexpr double kGrainApart = 2.0, kGrainFloor = 0.5;
 // Flat: grain at most the surround's and this share of the way up to the hair's typical grain.
 constexpr double kFlatShare = 0.25;
+// A pixel whose own window is flatter, for its brightness, than this share of the hair's least
+// grained tenth is no hair unless it has the hair's colour.
+constexpr double kFlatterThanHair = 0.25;
 // A step counts up to this many levels: grain is how often the photo varies, not how strongly
 // (an edge beside a flat wall is no grain).
 constexpr int kGrainStep = 16;
@@ -243,7 +246,10 @@ constexpr int kGrainStep = 16;
 class Grain {
  public:
   Grain(LockedPixels& src, int radius)
-      : src_(src), r_(radius), sum_(static_cast<size_t>(src.width + 1) * (src.height + 1), 0) {
+      : src_(src),
+        r_(radius),
+        sum_(static_cast<size_t>(src.width + 1) * (src.height + 1), 0),
+        lum_(sum_.size(), 0) {
     const int w = src.width, h = src.height;
     // Two rows of luminance at a time: this one and the next.
     std::vector<int> row(w), next(w);
@@ -256,24 +262,25 @@ class Grain {
     for (int y = 0; y < h; ++y) {
       const bool below = y + 1 < h;
       if (below) luminance(y + 1, next);
-      uint32_t line = 0;  // this row's steps so far
+      uint32_t line = 0, lineLum = 0;  // this row's steps and luminance so far
       const uint32_t* above = &sum_[Index(0, y)];
       uint32_t* here = &sum_[Index(0, y + 1)];
+      const uint32_t* aboveLum = &lum_[Index(0, y)];
+      uint32_t* hereLum = &lum_[Index(0, y + 1)];
       for (int x = 0; x < w; ++x) {
         const int across = x + 1 < w ? std::abs(row[x + 1] - row[x]) : 0;
         const int down = below ? std::abs(next[x] - row[x]) : 0;
         line += static_cast<uint32_t>(std::min(kGrainStep, across) + std::min(kGrainStep, down));
         here[x + 1] = above[x + 1] + line;
+        lineLum += static_cast<uint32_t>(row[x]);
+        hereLum[x + 1] = aboveLum[x + 1] + lineLum;
       }
       row.swap(next);
     }
   }
-  double At(int x, int y) const {
-    const int x0 = std::max(0, x - r_), y0 = std::max(0, y - r_);
-    const int x1 = std::min(src_.width, x + r_ + 1), y1 = std::min(src_.height, y + r_ + 1);
-    const uint32_t s = sum_[Index(x1, y1)] - sum_[Index(x0, y1)] - sum_[Index(x1, y0)] + sum_[Index(x0, y0)];
-    return static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
-  }
+  double At(int x, int y) const { return WindowMean(sum_, x, y); }
+  // Grain for the window's brightness: dark hair varies by few levels, a lit flat door by few too.
+  double RelativeAt(int x, int y) const { return At(x, y) / (WindowMean(lum_, x, y) + kGrainLift); }
   // The least grain of the window round the pixel and the four beside it that end at it: a wall
   // pixel beside the hair is flat on its own side.
   double FlattestAt(int x, int y) const {
@@ -284,19 +291,32 @@ class Grain {
     const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
     return At(static_cast<int>(i % src_.width), static_cast<int>(i / src_.width));
   }
+  double RelativeAt(const unsigned char* p) const {
+    const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
+    return RelativeAt(static_cast<int>(i % src_.width), static_cast<int>(i / src_.width));
+  }
 
  private:
+  // Luminance levels added to a window's mean before it divides the grain (near-black stays finite).
+  static constexpr double kGrainLift = 8.0;
+  double WindowMean(const std::vector<uint32_t>& sums, int x, int y) const {
+    const int x0 = std::max(0, x - r_), y0 = std::max(0, y - r_);
+    const int x1 = std::min(src_.width, x + r_ + 1), y1 = std::min(src_.height, y + r_ + 1);
+    const uint32_t s = sums[Index(x1, y1)] - sums[Index(x0, y1)] - sums[Index(x1, y0)] + sums[Index(x0, y0)];
+    return static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
+  }
   size_t Index(int x, int y) const { return static_cast<size_t>(y) * (src_.width + 1) + x; }
   LockedPixels& src_;
   int r_;
-  std::vector<uint32_t> sum_;
+  std::vector<uint32_t> sum_, lum_;
 };
 
-// The grain of the given pixels at quantile q; 0 for none.
-double GrainQuantile(const Grain& grain, const std::vector<const unsigned char*>& pixels, double q) {
+// The grain of the given pixels at quantile q (relative to their brightness, or not); 0 for none.
+double GrainQuantile(const Grain& grain, const std::vector<const unsigned char*>& pixels, double q,
+                     bool relative = false) {
   std::vector<double> v;
   v.reserve(pixels.size());
-  for (const unsigned char* p : pixels) v.push_back(grain.At(p));
+  for (const unsigned char* p : pixels) v.push_back(relative ? grain.RelativeAt(p) : grain.At(p));
   if (v.empty()) return 0;
   const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * v.size()));
   std::nth_element(v.begin(), v.begin() + k, v.end());
@@ -434,6 +454,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   const double wallGrain = GrainQuantile(grain, aroundPixels, 0.5);
   const bool grainApart = aroundPixels.size() >= 20 &&
                           GrainQuantile(grain, hairPixels, 0.9) >= kGrainApart * std::max(wallGrain, kGrainFloor);
+  // Judged on the pixel's own window: hair at its outline beside a flat wall keeps its grain there.
+  const double hairFlattest = kFlatterThanHair * GrainQuantile(grain, hairPixels, 0.1, true);
   const double flatLimit = wallGrain + kFlatShare * (GrainQuantile(grain, hairPixels, 0.5) - wallGrain);
   // Neither colour nor grain tells the framing colours from the surround, seen all round the
   // head, and the stroke lies much on bare scalp: what it covers beyond the skin is the surround
@@ -473,6 +495,10 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         // in another light.
         if (keep && apart && hair.valid)
           keep = ColourDistance(hair, p) < fromAround(p) + kRimMargin;
+        // A flat thing beside the hair (a door, a painted wall) whatever the surround's grain (a
+        // patterned curtain may match the hair's).
+        if (keep && hair.valid && grain.RelativeAt(x, y) <= hairFlattest && ColourDistance(hair, p) >= kHairNear)
+          keep = false;
         if (keep && grainApart && grain.FlattestAt(x, y) <= flatLimit) keep = fromAround(p) >= kHairFar;
       }
       if (!keep) a = 0;
