@@ -41,6 +41,9 @@ constexpr double kClearOverSeen = 1.5;
 // that eye is searched again this far either side of the other's, and the disc found there taken
 // if it keeps this share of the first one's score.
 constexpr double kAcrossLeftMinusRight = -0.08, kGazeAgreement = 0.25, kSearchBeside = 0.15, kLeastKeptScore = 0.5;
+// The middle of the eye where an iris is expected (IrisInEyesMiddle): this share of the eye's
+// width from either corner, and no further below the line between the corners than this share.
+constexpr double kIrisFromCorner = 0.25, kIrisBelowCorners = 0.02;
 
 struct Crop {
   int w = 0, h = 0;
@@ -214,7 +217,8 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
   const double ax = px[0], ay = py[0], dx = px[4] - ax, dy = py[4] - ay, length2 = dx * dx + dy * dy;
   auto inSpan = [&](double x, double y) {
     const double t = ((x - ax) * dx + (y - ay) * dy) / length2;
-    return t >= span.from && t <= span.to;
+    const double down = ((y - ay) * dx - (x - ax) * dy) / length2;
+    return t >= span.from && t <= span.to && down <= span.below;
   };
   double best = -1e9, bestX = 0, bestY = 0, bestR = 0;
   for (int cy = 0; cy < c.h; ++cy)
@@ -308,7 +312,7 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
   std::uint64_t distanceBits;
   std::memcpy(&distanceBits, &eyeDistance, sizeof distanceBits);
   mix(distanceBits);
-  for (double bound : {span.from, span.to}) {
+  for (double bound : {span.from, span.to, span.below}) {
     std::memcpy(&distanceBits, &bound, sizeof distanceBits);
     mix(distanceBits);
   }
@@ -333,22 +337,43 @@ double AcrossEye(const POINT eye[8], double x, double y) {
   return length2 > 0 ? ((x - eye[0].x) * dx + (y - eye[0].y) * dy) / length2 : 0.5;
 }
 
+bool InEyesMiddle(const POINT eye[8], double x, double y) {
+  const double across = AcrossEye(eye, x, y);
+  const double dx = eye[4].x - eye[0].x, dy = eye[4].y - eye[0].y, length2 = dx * dx + dy * dy;
+  const double below = length2 > 0 ? ((y - eye[0].y) * dx - (x - eye[0].x) * dy) / length2 : 0.0;
+  return across >= kIrisFromCorner && across <= 1.0 - kIrisFromCorner && below <= kIrisBelowCorners;
+}
+
+IrisDisc IrisInEyesMiddle(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance, const IrisDisc& found) {
+  if (!found.found || InEyesMiddle(eye, found.x, found.y)) return found;
+  const IrisDisc again =
+      FindIrisInPhoto(photo, eye, eyeDistance, IrisSpan{kIrisFromCorner, 1.0 - kIrisFromCorner, kIrisBelowCorners});
+  // One found inside the first disc is that disc reaching in past the bound: an iris turned far
+  // aside, kept.
+  const bool apart = std::hypot(again.x - found.x, again.y - found.y) > found.radius;
+  return again.found && !again.faint && apart ? again : found;
+}
+
 std::array<IrisDisc, 2> FindIrisPair(const Gdiplus::Bitmap* photo, const POINT leftEye[8], const POINT rightEye[8],
                                      double eyeDistance) {
   const POINT* eyes[2] = {leftEye, rightEye};
   std::array<IrisDisc, 2> pair{FindIrisInPhoto(photo, leftEye, eyeDistance),
                                FindIrisInPhoto(photo, rightEye, eyeDistance)};
-  if (!pair[0].found || !pair[1].found) return pair;
-  const double across[2] = {AcrossEye(leftEye, pair[0].x, pair[0].y), AcrossEye(rightEye, pair[1].x, pair[1].y)};
-  // The left eye's iris lies a little further left across its eye than the right's does (its
-  // outer corner is the further from the iris), by this share on the hand-marked faces.
-  if (std::fabs(across[0] - across[1] - kAcrossLeftMinusRight) <= kGazeAgreement) return pair;
-  // The weaker disc is the one taken for a corner.
-  const int k = pair[0].score <= pair[1].score ? 0 : 1;
-  const double where = across[1 - k] + (k == 0 ? kAcrossLeftMinusRight : -kAcrossLeftMinusRight);
-  const IrisDisc again =
-      FindIrisInPhoto(photo, eyes[k], eyeDistance, IrisSpan{where - kSearchBeside, where + kSearchBeside});
-  if (again.found && (!again.faint || pair[k].faint) && again.score >= kLeastKeptScore * pair[k].score) pair[k] = again;
+  if (pair[0].found && pair[1].found) {
+    const double across[2] = {AcrossEye(leftEye, pair[0].x, pair[0].y), AcrossEye(rightEye, pair[1].x, pair[1].y)};
+    // The left eye's iris lies a little further left across its eye than the right's does (its
+    // outer corner is the further from the iris), by this share on the hand-marked faces.
+    if (std::fabs(across[0] - across[1] - kAcrossLeftMinusRight) > kGazeAgreement) {
+      // The weaker disc is the one taken for a corner.
+      const int k = pair[0].score <= pair[1].score ? 0 : 1;
+      const double where = across[1 - k] + (k == 0 ? kAcrossLeftMinusRight : -kAcrossLeftMinusRight);
+      const IrisDisc again =
+          FindIrisInPhoto(photo, eyes[k], eyeDistance, IrisSpan{where - kSearchBeside, where + kSearchBeside});
+      if (again.found && (!again.faint || pair[k].faint) && again.score >= kLeastKeptScore * pair[k].score)
+        pair[k] = again;
+    }
+  }
+  for (int k = 0; k < 2; ++k) pair[k] = IrisInEyesMiddle(photo, eyes[k], eyeDistance, pair[k]);
   return pair;
 }
 

@@ -20,10 +20,12 @@ struct IrisDisc {
   double score = 0.0;       // rim contrast plus darkness of the disc found (grey levels)
 };
 
-// Where across the eye the iris's centre is sought: shares of the way from the eye's left corner
-// (0) to its right one (1). The whole opening by default.
+// Where in the eye the iris's centre is sought: shares of the way from the eye's left corner (0)
+// to its right one (1), and at most `below` eye widths below the line between the corners. The
+// whole opening by default.
 struct IrisSpan {
   double from = -1e9, to = 1e9;
+  double below = 1e9;
 };
 
 // A grey picture the finder reads: width x height bytes, rows `stride` bytes apart.
@@ -56,8 +58,18 @@ double AcrossEye(const POINT eye[8], double x, double y);
 // lie about as far across each eye; where the two found do not (a dark corner of lashes or shade
 // taken for one eye's iris), the eye that loses least of its score is searched again beside where
 // the other's iris lies, and the pair is taken that way when that eye still shows a clear disc.
+// Then a disc near a corner or low on the lower lid gives way to a clear disc apart from it in the
+// middle of the eye (IrisInEyesMiddle). Lenses and the eye makeup read the irises this way.
 std::array<IrisDisc, 2> FindIrisPair(const Gdiplus::Bitmap* photo, const POINT leftEye[8], const POINT rightEye[8],
                                      double eyeDistance);
+
+// An iris seldom turns so far aside that its centre lies nearer a corner than a quarter of the
+// eye's width, and its centre lies above the line between the corners or just below it: a disc
+// found elsewhere may be the corner's shade, the lashes or the lower lid's line, or the eye's
+// points lie off the eye there. Such a disc gives way to a clear disc found in the middle of the
+// eye apart from it; where none shows there, an iris turned far aside keeps its disc.
+bool InEyesMiddle(const POINT eye[8], double x, double y);
+IrisDisc IrisInEyesMiddle(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance, const IrisDisc& found);
 
 // The distance between the middles of the two eyes' eight control points (9..16 and 17..24 of
 // a control point set, passed as the first point of each).

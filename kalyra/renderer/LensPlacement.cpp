@@ -31,11 +31,6 @@ Gdiplus::Bitmap* DrawLensSlot(Gdiplus::Bitmap* lens, int r, const LensPlace& pla
 
 namespace {
 
-// An iris seldom turns so far aside that its centre lies nearer a corner than this share of the
-// eye's width: a disc found there may be the corner's shade or lashes, or the eye's points lie
-// off the eye there, and a clear disc between the corners is the iris the photo shows.
-constexpr double kIrisFromCorner = 0.25;
-
 double Luminance(const BYTE* q) { return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2]; }
 
 // The lens's alpha fades where the photo under it is much brighter than the iris (the median
@@ -149,7 +144,7 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
   fit.place = LensPlaceFor(eye.which, offset);
   fit.radiusX = fit.radiusY = LensRadius(sliderPosition);
   if (!photo || !eye.points) return fit;
-  IrisDisc iris = FindIrisInPhoto(photo, eye.points, eye.eyeDistance);
+  IrisDisc iris;
   if (eye.otherPoints) {
     const int self = eye.which == 0 ? 0 : 1;
     const POINT* left = self == 0 ? eye.points : eye.otherPoints;
@@ -157,18 +152,16 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
     const std::array<IrisDisc, 2> pair = FindIrisPair(photo, left, right, eye.eyeDistance);
     iris = pair[self];
     if (iris.found && iris.faint && pair[1 - self].hidden) iris = IrisDisc{.found = false, .hidden = true};
+    // No dark disc at all beside an eye that shows a clear iris: the photo shows eyes, and this
+    // one's points lie off it, where the template's place would paint the skin.
+    if (!iris.found && pair[1 - self].found && !pair[1 - self].faint) iris.hidden = true;
+  } else {
+    iris = IrisInEyesMiddle(photo, eye.points, eye.eyeDistance, FindIrisInPhoto(photo, eye.points, eye.eyeDistance));
   }
-  if (iris.found) {
-    const double across = AcrossEye(eye.points, iris.x, iris.y);
-    if (across < kIrisFromCorner || across > 1.0 - kIrisFromCorner) {
-      const IrisDisc again =
-          FindIrisInPhoto(photo, eye.points, eye.eyeDistance, IrisSpan{kIrisFromCorner, 1.0 - kIrisFromCorner});
-      // One found inside the first disc is that disc reaching in past the bound: an iris turned
-      // far aside, kept.
-      const bool apart = std::hypot(again.x - iris.x, again.y - iris.y) > iris.radius;
-      if (again.found && !again.faint && apart) iris = again;
-    }
-  }
+  // A faint disc left near a corner or on the lower lid's line, with no clear one in the middle of
+  // the eye, is the shade there under a lowered or blurred eye: a lens on it lies on the lid.
+  if (iris.found && iris.faint && !InEyesMiddle(eye.points, iris.x, iris.y))
+    iris = IrisDisc{.found = false, .hidden = true};
   fit.irisHidden = iris.hidden;
   if (!iris.found) return fit;
   const double ux = eye.box.unitX, uy = eye.box.unitY;

@@ -50,8 +50,10 @@ LensEye LensEyeOf(const ControlPointSet& controlPoints, int which);
 // round lens inside its rim (0.8 of its radius) at slider position 100, the position being
 // the size in percent. Without a photo or a dark round iris: the default place and LensRadius.
 // Eyes open and close together: a faint disc in an eye whose other eye shows no iris is the same
-// closed lid or dark glass, and no iris is seen there either. A disc near a corner gives way to a
-// clear disc between the corners apart from it: the corner's shade, not the iris.
+// closed lid or dark glass, and no iris is seen there either. The irises are the pair the eye
+// makeup reads too (FindIrisPair): a disc near a corner or low on the lower lid gives way to a
+// clear one in the eye's middle. A faint disc left there is no iris seen, nor is an eye showing no
+// dark disc at all beside one with a clear iris (its points lie off the eye, on skin).
 // The offsets a new photo gives the lenses: the right lens's (1, 1) belongs to its template
 // place, so on a found iris only what a nudge adds to them moves the lens off the iris.
 constexpr POINT kNewPhotoLensOffset[2] = {{0, 0}, {1, 1}};

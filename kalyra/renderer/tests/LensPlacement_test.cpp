@@ -62,39 +62,55 @@ TEST(LensPlacement, ALensCoversAnIrisTurnedAsideAndLeavesTheWhite) {
 }
 
 // An eye whose iris the photo hides gets no lens, nor does a faint disc in an eye whose other eye
-// is hidden (eyes close together); a photo the finder sees no eye in at all keeps the lens at its
-// template place.
+// is hidden (eyes close together), a faint disc by a corner (the corner's shade, the lid's line
+// under a lowered eye), or an eye whose points lie on bare skin beside an eye with an iris seen
+// (the template's place would paint the skin); a photo the finder sees no eye in at all keeps
+// the lens at its template place, and an iris turned far aside keeps its lens.
 TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
   const FaceModel face = DefaultFaceModel(2.0);
   const ControlPointSet& cp = face.controlPoints;
   const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
   auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
-  // An iris's grey on the white's 225: 50 is clear, 165 faint, 200 too faint to be seen.
-  constexpr int kClear = 50, kFaint = 165, kUnseen = 200;
+  const Px skin{140, 150, 170, 255};
+  // An iris's grey on the white's 225: 50 is clear, 165 faint, 200 too faint to be seen; no eye
+  // at all where the points lie: skin.
+  constexpr int kClear = 50, kFaint = 165, kUnseen = 200, kSkin = -1;
   struct Case {
     const char* what;
     bool eyes, darkGlasses;
     std::array<int, 2> irisGrey;
     std::array<bool, 2> lens;
+    Gaze gaze = Gaze::TowardsNose;
+    int asidePercent = 20;  // of the eye's width, from its middle
   } cases[] = {
       {"open eyes", true, false, {kClear, kClear}, {true, true}},
       {"the eyes behind dark glasses", true, true, {kClear, kClear}, {false, false}},
       {"a photo without eyes", false, false, {kClear, kClear}, {true, true}},
       {"a faint iris beside an open eye", true, false, {kClear, kFaint}, {true, true}},
       {"a faint disc beside a closed lid", true, false, {kUnseen, kFaint}, {false, false}},
+      {"irises turned far aside", true, false, {kClear, kClear}, {true, true}, Gaze::ImageLeft, 32},
+      {"faint discs by the corners", true, false, {kFaint, kFaint}, {false, false}, Gaze::ImageLeft, 32},
+      {"bare skin beside an open eye", true, false, {kSkin, kClear}, {false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
+    auto photo = MakeBitmap(800, 1000, skin);
     if (c.eyes) {
-      const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::TowardsNose, eyeWidth / 5, eyeWidth / 5);
+      PaintEyes(photo.get(), cp, c.gaze, eyeWidth * c.asidePercent / 100, eyeWidth / 5);
       PackedPixels p;
       ASSERT_TRUE(ReadPixels(photo.get(), p));
-      for (int which = 0; which < 2; ++which)
-        for (int y = iris[which].y - eyeWidth / 4; y <= iris[which].y + eyeWidth / 4; ++y)
-          for (int x = iris[which].x - eyeWidth / 4; x <= iris[which].x + eyeWidth / 4; ++x)
-            if (BYTE* q = p.At(x, y); q[0] == kClear && q[1] == kClear && q[2] == kClear)
+      for (int which = 0; which < 2; ++which) {
+        const POINT* e = &cp[which == 0 ? control::kLeftEye : control::kRightEye];
+        for (int y = e[6].y - eyeWidth / 2; y <= e[2].y + eyeWidth / 2; ++y)
+          for (int x = e[0].x - eyeWidth / 2; x <= e[4].x + eyeWidth / 2; ++x) {
+            BYTE* q = p.At(x, y);
+            if (c.irisGrey[which] == kSkin) {
+              for (int k = 0; k < 3; ++k) q[k] = static_cast<BYTE>(skin[k]);
+            } else if (q[0] == kClear && q[1] == kClear && q[2] == kClear) {
               q[0] = q[1] = q[2] = static_cast<BYTE>(c.irisGrey[which]);
+            }
+          }
+      }
       ASSERT_TRUE(WritePixels(photo.get(), p));
     }
     if (c.darkGlasses) {
@@ -111,6 +127,7 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
       if (c.eyes && !c.darkGlasses) {
         ASSERT_EQ(seen.found && seen.faint, c.irisGrey[which] == kFaint) << which;
         ASSERT_EQ(seen.hidden, c.irisGrey[which] == kUnseen) << which;
+        ASSERT_EQ(seen.found, c.irisGrey[which] == kClear || c.irisGrey[which] == kFaint) << which;
       }
       std::unique_ptr<Gdiplus::Bitmap> slot(
           DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
@@ -209,7 +226,8 @@ TEST(LensPlacement, ADarkCornerIsNoIrisWhereTheOtherEyeLooksAside) {
 
 // Both eyes' corners on the image's left lie in a deep shade, a disc darker than the iris: alone it
 // is each eye's darkest round shape, and both lie as far across their eyes, so the eyes agree on
-// it. The lens sits on the iris between the corners, not on the shade.
+// it. The lens sits on the iris between the corners, not on the shade, and the eye makeup, which
+// reads both irises together, finds the same irises.
 TEST(LensPlacement, ADarkDiscAtTheCornerGivesWayToTheIris) {
   const FaceModel face = DefaultFaceModel(2.0);
   const ControlPointSet& cp = face.controlPoints;
@@ -233,8 +251,12 @@ TEST(LensPlacement, ADarkDiscAtTheCornerGivesWayToTheIris) {
     }
     ASSERT_TRUE(WritePixels(photo.get(), p));
   }
+  const std::array<IrisDisc, 2> pair =
+      FindIrisPair(photo.get(), &cp[control::kLeftEye], &cp[control::kRightEye], distance);
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which);
+    ASSERT_TRUE(pair[which].found);
+    EXPECT_LT(std::hypot(pair[which].x - iris[which].x, pair[which].y - iris[which].y), radius / 3.0);
     const LensEye eye = LensEyeOf(cp, which);
     const IrisDisc darkest = FindIrisInPhoto(photo.get(), eye.points, distance);
     ASSERT_TRUE(darkest.found);
