@@ -4,6 +4,7 @@
 // the cascade trained so far.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <opencv2/imgproc.hpp>
 #include <sstream>
@@ -69,6 +70,25 @@ bool FeatureValues(const cv::Mat& window, const std::vector<FeatureRecord>& pool
 }
 
 }  // namespace
+
+std::optional<DetectorTurn> ParseDetectorTurn(const std::string& text) {
+  static const char* const kNames[3] = {"eye", "nose", "mouth"};
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  DetectorTurn t;
+  const std::string name = text.substr(0, colon);
+  t.section = -1;
+  for (int k = 0; k < 3; ++k)
+    if (name == kNames[k]) t.section = k;
+  char tail = 0;
+  if (t.section < 0 || std::sscanf(text.c_str() + colon + 1, "%lf:%lf:%d%c", &t.share, &t.maxTurn,
+                                   &t.negativeCopies, &tail) != 3)
+    return std::nullopt;
+  if (!(t.share >= 0.0 && t.share <= 1.0) || !(t.maxTurn >= 0.0 && t.maxTurn < 90.0) || t.negativeCopies < 0 ||
+      t.negativeCopies > 8)
+    return std::nullopt;
+  return t;
+}
 
 bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& st, lankor::DetectorBlockData& out,
                           std::string& log) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,16 @@ int main(int argc, char** argv) {
     // accuracy that way and keep 99.5 %.
     s.stageHitRate = s.section == 2 ? 0.995 : 0.99;
     s.seed = argc == 6 ? static_cast<unsigned>(std::strtoul(argv[5], nullptr, 10)) : 1;
+    // A candidate recipe for one detector, tried held out by source against the others' cached
+    // blocks; the log names it, and so the manifest of a model trained with it.
+    std::optional<DetectorTurn> turn;
+    if (const char* text = std::getenv("LANKOR_DETECTOR_TURN")) {
+      turn = ParseDetectorTurn(text);
+      if (!turn) {
+        std::cerr << "LANKOR_DETECTOR_TURN: expected eye|nose|mouth:SHARE:DEGREES:COPIES, got " << text << "\n";
+        return 2;
+      }
+    }
     const char* threads = std::getenv("LANKOR_TRAIN_THREADS");
     s.threads = threads ? std::max(1, std::atoi(threads)) : 3;
     const std::vector<Face> faces = TrainingFaces(argv[2]);
@@ -136,6 +147,13 @@ int main(int argc, char** argv) {
       // nose positives had made it worse.
       s.maxTurn = 15.0;
       s.turnedNegativeCopies = 1;
+    }
+    if (turn && turn->section == s.section) {
+      s.turnShare = turn->share;
+      s.maxTurn = turn->maxTurn;
+      s.turnedNegativeCopies = turn->negativeCopies;
+      std::printf("turned windows: %.2f of the jittered positives, negatives mined on %d copies, up to %.1f degrees\n",
+                  s.turnShare, s.turnedNegativeCopies, s.maxTurn);
     }
     s.box = MeasureBoxSpread(faces);
     if (s.augment)

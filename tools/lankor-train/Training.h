@@ -2,6 +2,7 @@
 // them into the model file in the order the library reads them.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,6 +121,17 @@ struct BoostSettings {
   unsigned seed = 1;
   int threads = 1;
 };
+// One detector's turned training, as LANKOR_DETECTOR_TURN names it ("mouth:0.2:25:1"): the share
+// of jittered positives cut from turned faces, the largest turn in degrees (below 90, where the
+// cylinder shows its side) and the turned copies of each photo face mined for negatives. Empty for
+// anything else, so that a mistyped candidate stops the run instead of training the default.
+struct DetectorTurn {
+  int section = 0;
+  double share = 0.0, maxTurn = 0.0;
+  int negativeCopies = 0;
+};
+std::optional<DetectorTurn> ParseDetectorTurn(const std::string& text);
+
 bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s, lankor::DetectorBlockData& out,
                           std::string& log);
 

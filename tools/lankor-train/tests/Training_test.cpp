@@ -461,6 +461,25 @@ TEST(DetectorNegatives, EachSearchRegionLeavesOutTheWindowsOnThePointThePictureS
     }
 }
 
+// A candidate detector recipe runs for most of an hour held out by source: a mistyped one must
+// stop it at once rather than train the default under the candidate's name.
+TEST(DetectorTurn, NamesOneDetectorOrIsRefused) {
+  const std::optional<DetectorTurn> mouth = ParseDetectorTurn("mouth:0.2:25:1");
+  ASSERT_TRUE(mouth);
+  EXPECT_EQ(mouth->section, 2);
+  EXPECT_DOUBLE_EQ(mouth->share, 0.2);
+  EXPECT_DOUBLE_EQ(mouth->maxTurn, 25.0);
+  EXPECT_EQ(mouth->negativeCopies, 1);
+  const std::optional<DetectorTurn> eye = ParseDetectorTurn("eye:0:15:2");
+  ASSERT_TRUE(eye);
+  EXPECT_EQ(eye->section, 0);
+  EXPECT_EQ(eye->negativeCopies, 2);
+  for (const char* refused : {"", "mouth", "mouth:0.2:25", "mouth:0.2:25:1x", "mouth:0.2:25:1:3", "mouths:0.2:25:1",
+                              "lip:0.2:25:1", "mouth:1.5:25:1", "mouth:-0.1:25:1", "mouth:0.2:90:1", "mouth:0.2:-5:1",
+                              "mouth:0.2:25:-1", "mouth:nan:25:1", "mouth:0.2:25:1.5"})
+    EXPECT_FALSE(ParseDetectorTurn(refused)) << refused;
+}
+
 // A random symmetric positive definite 12 x 12 matrix and a profile-like row.
 cv::Mat RandomSpd(std::mt19937& rng, double spread) {
   std::normal_distribution<double> g(0.0, spread);
