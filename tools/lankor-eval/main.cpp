@@ -180,6 +180,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<Face> faces = ReadFaces(argv[1]);
+  if (faces.empty()) {
+    std::fprintf(stderr, "lankor-eval: no annotated faces in %s\n", argv[1]);
+    return 1;
+  }
   SplitForRun(faces);
 
   if (!LankorInitialize(argv[2], 1)) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -53,8 +54,11 @@ bool ReadFace(const std::string& path, Face& f) {
 
 std::vector<Face> ReadFaces(const std::string& dir) {
   std::vector<std::string> paths;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-    if (e.is_regular_file() && e.path().extension() == ".face") paths.push_back(e.path().string());
+  // A folder that is missing or cannot be read holds no faces; the callers say so and stop.
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+    if (it->is_regular_file(error) && it->path().extension() == ".face") paths.push_back(it->path().string());
+  if (error) std::fprintf(stderr, "cannot read the faces folder %s: %s\n", dir.c_str(), error.message().c_str());
   std::sort(paths.begin(), paths.end());
   std::vector<Face> faces;
   for (const std::string& p : paths) {

@@ -42,6 +42,10 @@ std::vector<std::uint8_t> Load(const std::string& path) {
 
 std::vector<Face> TrainingFaces(const std::string& dir) {
   std::vector<Face> faces = ReadFaces(dir);
+  if (faces.empty()) {
+    std::fprintf(stderr, "lankor-train: no annotated faces in %s\n", dir.c_str());
+    std::exit(1);
+  }
   SplitForRun(faces);
   int test = 0;
   for (const Face& f : faces) test += f.test;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
 #include "lankor/src/engine/HaarScan.h"
 #include "lankor/src/engine/LandmarkLibrary.h"
 #include "lankor/testing/Fixtures.h"
+#include "tools/lankor-train/FaceSet.h"
 #include "tools/lankor-train/Samples.h"
 #include "tools/lankor-train/Training.h"
 
@@ -165,6 +169,21 @@ Face FaceAt(const std::string& group, const std::string& source, int x = 0) {
   f.source = source;
   f.box = {x, 0, 50, 50};
   return f;
+}
+
+// A faces folder that is missing or is a file gives no faces and a message, not an uncaught error.
+TEST(FaceSplit, AFolderThatCannotBeReadHoldsNoFaces) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "not-a-faces-folder.txt";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  for (const std::string& dir : {std::string("/nonexistent/faces"), file.string()}) {
+    SCOPED_TRACE(dir);
+    std::vector<Face> faces;
+    EXPECT_NO_THROW(faces = ReadFaces(dir));
+    EXPECT_TRUE(faces.empty());
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(FaceSplit, LeaveOneSourceOutHoldsOutWholeSources) {
