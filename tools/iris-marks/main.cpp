@@ -37,6 +37,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,14 @@ struct Mark {
   std::string state;
 };
 
+// A folder that is missing or cannot be read holds no faces; main says so and stops.
 std::vector<Face> ReadFaces(const std::string& dir) {
   std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(dir, fs::directory_options::follow_directory_symlink))
-    if (e.path().extension() == ".face") files.push_back(e.path());
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, error), end;
+       !error && it != end; it.increment(error))
+    if (it->path().extension() == ".face") files.push_back(it->path());
+  if (error) std::fprintf(stderr, "iris-marks: cannot read the faces folder %s: %s\n", dir.c_str(), error.message().c_str());
   std::sort(files.begin(), files.end());
   std::vector<Face> faces;
   for (const fs::path& f : files) {
@@ -202,9 +207,9 @@ Mark Propose(const Face& f, int eye) {
   return m;
 }
 
-int ProposeAll(const std::string& facesDir, const std::string& marksPath) {
+int ProposeAll(const std::vector<Face>& all, const std::string& marksPath) {
   std::vector<Mark> marks;
-  for (const Face& f : ReadFaces(facesDir)) {
+  for (const Face& f : all) {
     if (Grey(f.source).empty()) continue;
     for (int eye = 0; eye < 2; ++eye) marks.push_back(Propose(f, eye));
     g_greys.clear();
@@ -214,9 +219,9 @@ int ProposeAll(const std::string& facesDir, const std::string& marksPath) {
   return 0;
 }
 
-int Sheet(const std::string& facesDir, const std::string& marksPath, const std::string& out, int first, int count) {
+int Sheet(const std::vector<Face>& all, const std::string& marksPath, const std::string& out, int first, int count) {
   std::map<std::string, Face> faces;
-  for (const Face& f : ReadFaces(facesDir)) faces[f.name] = f;
+  for (const Face& f : all) faces[f.name] = f;
   const std::vector<Mark> marks = ReadMarks(marksPath);
   constexpr int cw = 240, ch = 150, cols = 8;
   const int last = std::min<int>(static_cast<int>(marks.size()), first + count);
@@ -334,9 +339,9 @@ Scene Located(const Face& f, const std::string& scratch) {
   return s;
 }
 
-int Score(const std::string& facesDir, const std::string& marksPath, bool located) {
+int Score(const std::vector<Face>& all, const std::string& marksPath, bool located) {
   std::map<std::string, Face> faces;
-  for (const Face& f : ReadFaces(facesDir)) faces[f.name] = f;
+  for (const Face& f : all) faces[f.name] = f;
   if (located && !StartFaceLibraries(IRIS_MARKS_PROGRAM_FOLDER)) {
     std::fprintf(stderr, "iris-marks: the face libraries did not start\n");
     return 1;
@@ -407,9 +412,9 @@ int Score(const std::string& facesDir, const std::string& marksPath, bool locate
   return 0;
 }
 
-int Portraits(const std::string& facesDir, const std::string& marksPath, const std::string& outDir) {
+int Portraits(const std::vector<Face>& all, const std::string& marksPath, const std::string& outDir) {
   std::map<std::string, Face> faces;
-  for (const Face& f : ReadFaces(facesDir)) faces[f.name] = f;
+  for (const Face& f : all) faces[f.name] = f;
   std::map<std::string, std::vector<Mark>> byFace;
   for (const Mark& m : ReadMarks(marksPath))
     if (m.state != "drop" && faces.count(m.name)) byFace[m.name].push_back(m);
@@ -441,11 +446,26 @@ int Usage() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> a(argv + 1, argv + argc);
-  if (a.size() == 3 && a[0] == "propose") return ProposeAll(a[1], a[2]);
-  if ((a.size() == 4 || a.size() == 6) && a[0] == "sheet")
-    return Sheet(a[1], a[2], a[3], a.size() == 6 ? std::stoi(a[4]) : 0, a.size() == 6 ? std::stoi(a[5]) : 1 << 20);
-  if (a.size() == 4 && a[0] == "portraits") return Portraits(a[1], a[2], a[3]);
-  if (a.size() >= 4 && a[0] == "set") return Set(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
-  if ((a.size() == 3 || (a.size() == 4 && a[3] == "located")) && a[0] == "score") return Score(a[1], a[2], a.size() == 4);
-  return Usage();
+  if (a.empty()) return Usage();
+  const std::string& command = a[0];
+  try {
+    if (a.size() >= 4 && command == "set") return Set(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
+    const bool known = (a.size() == 3 && command == "propose") ||
+                       ((a.size() == 4 || a.size() == 6) && command == "sheet") ||
+                       (a.size() == 4 && command == "portraits") ||
+                       ((a.size() == 3 || (a.size() == 4 && a[3] == "located")) && command == "score");
+    if (!known) return Usage();
+    const std::vector<Face> faces = ReadFaces(a[1]);
+    if (faces.empty()) {
+      std::fprintf(stderr, "iris-marks: no annotated faces in %s\n", a[1].c_str());
+      return 1;
+    }
+    if (command == "propose") return ProposeAll(faces, a[2]);
+    if (command == "sheet")
+      return Sheet(faces, a[2], a[3], a.size() == 6 ? std::stoi(a[4]) : 0, a.size() == 6 ? std::stoi(a[5]) : 1 << 20);
+    if (command == "portraits") return Portraits(faces, a[2], a[3]);
+    return Score(faces, a[2], a.size() == 4);
+  } catch (const std::logic_error&) {  // a line or mark number that is not a number
+    return Usage();
+  }
 }
