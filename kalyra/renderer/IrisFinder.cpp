@@ -45,6 +45,17 @@ constexpr double kAcrossLeftMinusRight = -0.08, kGazeAgreement = 0.25, kSearchBe
 // width from either corner, and no further below the line between the corners than this share.
 constexpr double kIrisFromCorner = 0.25, kIrisBelowCorners = 0.02;
 
+// A point's place against the line from an eye's left corner to its right one, in shares of the
+// eye's width: across it from the left corner, and below it (the middle of a degenerate eye).
+struct EyeAxis {
+  double ax, ay, dx, dy, length2;
+  EyeAxis(double leftX, double leftY, double rightX, double rightY)
+      : ax(leftX), ay(leftY), dx(rightX - leftX), dy(rightY - leftY), length2(dx * dx + dy * dy) {}
+  double Across(double x, double y) const { return length2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / length2 : 0.5; }
+  double Below(double x, double y) const { return length2 > 0 ? ((y - ay) * dx - (x - ax) * dy) / length2 : 0.0; }
+};
+EyeAxis AxisOf(const POINT eye[8]) { return EyeAxis(eye[0].x, eye[0].y, eye[4].x, eye[4].y); }
+
 struct Crop {
   int w = 0, h = 0;
   double x0 = 0, y0 = 0, scale = 1;  // photo point = (x0 + x / scale, y0 + y / scale)
@@ -214,11 +225,10 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
     if (lo <= hi) rMin = lo, rMax = hi;
   }
   // The span across the eye, from its left corner (crop pixels).
-  const double ax = px[0], ay = py[0], dx = px[4] - ax, dy = py[4] - ay, length2 = dx * dx + dy * dy;
+  const EyeAxis axis(px[0], py[0], px[4], py[4]);
   auto inSpan = [&](double x, double y) {
-    const double t = ((x - ax) * dx + (y - ay) * dy) / length2;
-    const double down = ((y - ay) * dx - (x - ax) * dy) / length2;
-    return t >= span.from && t <= span.to && down <= span.below;
+    const double t = axis.Across(x, y);
+    return t >= span.from && t <= span.to && axis.Below(x, y) <= span.below;
   };
   double best = -1e9, bestX = 0, bestY = 0, bestR = 0;
   for (int cy = 0; cy < c.h; ++cy)
@@ -332,16 +342,12 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
   return d;
 }
 
-double AcrossEye(const POINT eye[8], double x, double y) {
-  const double dx = eye[4].x - eye[0].x, dy = eye[4].y - eye[0].y, length2 = dx * dx + dy * dy;
-  return length2 > 0 ? ((x - eye[0].x) * dx + (y - eye[0].y) * dy) / length2 : 0.5;
-}
+double AcrossEye(const POINT eye[8], double x, double y) { return AxisOf(eye).Across(x, y); }
 
 bool InEyesMiddle(const POINT eye[8], double x, double y) {
-  const double across = AcrossEye(eye, x, y);
-  const double dx = eye[4].x - eye[0].x, dy = eye[4].y - eye[0].y, length2 = dx * dx + dy * dy;
-  const double below = length2 > 0 ? ((y - eye[0].y) * dx - (x - eye[0].x) * dy) / length2 : 0.0;
-  return across >= kIrisFromCorner && across <= 1.0 - kIrisFromCorner && below <= kIrisBelowCorners;
+  const EyeAxis axis = AxisOf(eye);
+  const double across = axis.Across(x, y);
+  return across >= kIrisFromCorner && across <= 1.0 - kIrisFromCorner && axis.Below(x, y) <= kIrisBelowCorners;
 }
 
 IrisDisc IrisInEyesMiddle(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance, const IrisDisc& found) {
