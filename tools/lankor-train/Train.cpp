@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
       s.turnShare = 0.5;
       s.maxTurn = 30.0;
     }
-    if (s.augment && TurnedRecipe() && s.section == 1) {
+    if (s.augment && s.section == 1) {
       // The nose's search boxes are also mined on each photo face turned by up to 15 degrees, its
       // positives left frontal: held out by source that placed the nose tip better on photos
       // (0.044 -> 0.041) and turned faces (0.112 -> 0.109), every figure a little better; turned
