@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/imaging/ColorModels.h"
@@ -158,6 +159,14 @@ bool EraseStroke(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* canvas, Gdiplus::B
   return true;
 }
 
+// A pixel a stroke found to be a flat surface beside the hair keeps alpha 0 in the painted mask
+// and takes this colour there, so that no soft edge dyes it later; alpha 0 without it is a pixel
+// no stroke judged (the soft edge may reach it).
+constexpr BYTE kFlatNotHair = 0xFF;
+bool FlatNotHair(const BYTE* painted) {
+  return painted[kA] == 0 && painted[0] == kFlatNotHair && painted[1] == kFlatNotHair && painted[2] == kFlatNotHair;
+}
+
 // At most this many pixels sampled for a colour model.
 constexpr size_t kModelSamples = 20000;
 
@@ -288,12 +297,12 @@ class Grain {
   }
   // The same at a pixel given by its address in the photo.
   double At(const unsigned char* p) const {
-    const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
-    return At(static_cast<int>(i % src_.width), static_cast<int>(i / src_.width));
+    const auto [x, y] = Place(p);
+    return At(x, y);
   }
   double RelativeAt(const unsigned char* p) const {
-    const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
-    return RelativeAt(static_cast<int>(i % src_.width), static_cast<int>(i / src_.width));
+    const auto [x, y] = Place(p);
+    return RelativeAt(x, y);
   }
 
  private:
@@ -306,6 +315,10 @@ class Grain {
     return static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
   }
   size_t Index(int x, int y) const { return static_cast<size_t>(y) * (src_.width + 1) + x; }
+  std::pair<int, int> Place(const unsigned char* p) const {
+    const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
+    return {static_cast<int>(i % src_.width), static_cast<int>(i / src_.width)};
+  }
   LockedPixels& src_;
   int r_;
   std::vector<uint32_t> sum_, lum_;
@@ -481,7 +494,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       if (a == 0) continue;
       const BYTE* p = sr + 4 * x;
       const double fromSkin = ColourDistance(skin, p);
-      bool keep;
+      bool keep, flat = false;
       if (in(x, y)) {
         auto hairOf = [&](const SkinModel& model) {
           const double d = ColourDistance(model, p);
@@ -496,12 +509,16 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         if (keep && apart && hair.valid)
           keep = ColourDistance(hair, p) < fromAround(p) + kRimMargin;
         // A flat thing beside the hair (a door, a painted wall) whatever the surround's grain (a
-        // patterned curtain may match the hair's).
-        if (keep && hair.valid && grain.RelativeAt(x, y) <= hairFlattest && ColourDistance(hair, p) >= kHairNear)
+        // patterned curtain may match the hair's). Told by the pixel's own window, unlike the
+        // colour tests: the soft edge (which gives back hair those misjudge) must not dye it.
+        if (keep && hair.valid && grain.RelativeAt(x, y) <= hairFlattest && ColourDistance(hair, p) >= kHairNear) {
           keep = false;
+          flat = true;
+        }
         if (keep && grainApart && grain.FlattestAt(x, y) <= flatLimit) keep = fromAround(p) >= kHairFar;
       }
       if (!keep) a = 0;
+      if (flat && before && before->At(x, y)[kA] == 0) std::memset(before->At(x, y), kFlatNotHair, 3);
       any = any || a != 0;
     }
   }
@@ -536,6 +553,10 @@ void FollowHair(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* painted, Gdiplus::Bitmap
       const BYTE* q = sr + 4 * x;
       const bool underStroke = p.At(x, y)[kA] != 0;
       if (underStroke && q[0] + q[1] + q[2] <= shadeSum) continue;
+      if (FlatNotHair(p.At(x, y))) {
+        a = 0;
+        continue;
+      }
       const double d = ColourDistance(hair, sr + 4 * x);
       const double near = ColourDistance(shaded, sr + 4 * x);
       // A painted pixel was told apart as hair by its own stroke: lit tips and shade far from the

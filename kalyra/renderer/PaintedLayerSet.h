@@ -108,7 +108,8 @@ bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, c
 // fringe); true when anything stays painted. The hair is what was painted before or, failing
 // that, what the stroke covers just beyond the face. A blurred mask keeps its alpha where the
 // source's colour is near the colours under the painted mask and no nearer to those of the rim
-// the blur spread onto.
+// the blur spread onto, and none where the stroke found a flat surface beside the hair (marked
+// in the painted mask by KeepHairOfStroke).
 bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source,
                       Gdiplus::Bitmap* paintedMask);
 void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source);

@@ -408,28 +408,45 @@ TEST(HairStrokesTest, ASecondThingBehindTheHeadStaysUndyed) {
   for (const auto& [x, y] : {std::pair{104, 30}, {112, 40}, {108, 46}}) EXPECT_LT(scene.Alpha(x, y), 30) << x << "," << y;
 }
 
-// Grey hair before a patterned curtain as grained as the hair, a flat dark door right beside the
-// head: grain cannot tell the curtain from the hair, yet the door is far flatter than any hair.
-// The stroke over the hair and the door dyes only the hair.
+// Grey hair before a patterned curtain as grained as the hair, a flat door right beside the head:
+// grain cannot tell the curtain from the hair, yet the door is far flatter than any hair. The
+// stroke over the hair and the door dyes only the hair. A door of the hair's grey in shade lies
+// near enough the hair's colours for the soft edge round the painted hair to reach into it: what
+// the stroke found flat stays undyed there too, also when the mask is dyed again.
 TEST(HairStrokesTest, FlatDoorBesideTheHeadStaysUndyed) {
-  constexpr int w = 140, h = 110;
-  HairScene scene(w, h, [](int x, int y) {
-    const bool face = x >= 50 && x < 90 && y >= 50 && y < 90;
-    const double r = std::hypot(x - 69.5, y - 69.5);
-    const bool door = !face && x >= 88 && x < 106 && y >= 40 && y < 64 && r >= 30;
-    const bool hair = !face && !door && y < 72 && r < 30;
-    const int strand = (x + (y / 4) % 2) % 3 == 0 ? 30 : (x % 3 == 1 ? -12 : 0);
-    const int noise = (x * 7 + y * 13) % 5 - 2;
-    const int pattern = ((x / 2 + y / 3) % 3 - 1) * 24 + noise;
-    if (face) return Px{140 + noise, 165 + noise, 215 + noise, 255};
-    if (hair) return Px{140 + strand, 142 + strand, 146 + strand, 255};
-    if (door) return Px{70, 72, 80, 255};  // flat
-    return Px{110 + pattern, 150 + pattern, 140 + pattern, 255};  // the curtain
-  });
-  Gdiplus::Region face(Gdiplus::Rect(50, 50, 40, 40));
-  ASSERT_EQ(scene.Stroke(40, 22, 120, 56, face), 1);
-  for (const auto& [x, y] : {std::pair{60, 44}, {70, 44}, {80, 44}}) EXPECT_GT(scene.Alpha(x, y), 150) << x << "," << y;
-  for (const auto& [x, y] : {std::pair{96, 46}, {99, 52}, {102, 49}}) EXPECT_LT(scene.Alpha(x, y), 30) << x << "," << y;
+  struct Case {
+    const char* name;
+    Px door;  // flat
+    std::vector<std::pair<int, int>> undyed;
+  };
+  const Case cases[] = {
+      {"dark door", {70, 72, 80, 255}, {{96, 46}, {99, 52}, {102, 49}}},
+      {"door in the hair's shade", {120, 122, 126, 255}, {{96, 46}, {99, 52}, {102, 49}, {93, 42}, {97, 42}, {100, 42}}},
+  };
+  for (const Case& c : cases) {
+    constexpr int w = 140, h = 110;
+    HairScene scene(w, h, [&c](int x, int y) {
+      const bool face = x >= 50 && x < 90 && y >= 50 && y < 90;
+      const double r = std::hypot(x - 69.5, y - 69.5);
+      const bool door = !face && x >= 88 && x < 106 && y >= 40 && y < 64 && r >= 30;
+      const bool hair = !face && !door && y < 72 && r < 30;
+      const int strand = (x + (y / 4) % 2) % 3 == 0 ? 30 : (x % 3 == 1 ? -12 : 0);
+      const int noise = (x * 7 + y * 13) % 5 - 2;
+      const int pattern = ((x / 2 + y / 3) % 3 - 1) * 24 + noise;
+      if (face) return Px{140 + noise, 165 + noise, 215 + noise, 255};
+      if (hair) return Px{140 + strand, 142 + strand, 146 + strand, 255};
+      if (door) return c.door;
+      return Px{110 + pattern, 150 + pattern, 140 + pattern, 255};  // the curtain
+    });
+    Gdiplus::Region face(Gdiplus::Rect(50, 50, 40, 40));
+    ASSERT_EQ(scene.Stroke(40, 22, 120, 56, face), 1) << c.name;
+    for (const auto& [x, y] : {std::pair{55, 48}, {60, 44}, {70, 44}})
+      EXPECT_GT(scene.Alpha(x, y), 150) << c.name << " " << x << "," << y;
+    for (const auto& [x, y] : c.undyed) EXPECT_LT(scene.Alpha(x, y), 10) << c.name << " " << x << "," << y;
+    // Re-dyeing the whole mask remembers what the stroke found flat.
+    ASSERT_TRUE(scene.Recolor()) << c.name;
+    for (const auto& [x, y] : c.undyed) EXPECT_LT(scene.Alpha(x, y), 10) << c.name << " again " << x << "," << y;
+  }
 }
 
 // A bald head before a dark curtain: the stroke covers the scalp and the curtain past it, whose
