@@ -87,9 +87,9 @@ TEST(LocationTest, OnlyKeyPointsFoundInTheNormalPassAreImposedBesidesTheEyes) {
 // shape seeded on the eyes has them, further than the first searches reach. Before any search the
 // shape is fitted to them, so the points beside them (the nose bottom, the lips) follow; a frontal
 // face keeps the mean.
-TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
+// The synthetic mean face whose only mode moves the nose and the mouth sideways, as a turn does.
+ShapeModelData TurningShape() {
   ShapeBlockData block = fixtures::SyntheticShapeBlock();
-  // Mode 0 moves the nose and the mouth sideways, as a turn does; the other modes stay at 0.
   std::vector<float> turn(kShapeLength, 0.0f);
   std::vector<int> moving;
   for (int p = 61; p <= 95; ++p) moving.push_back(p);
@@ -102,7 +102,12 @@ TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
   w.AddShapeBlock(block);
   std::int64_t offset = 0;
   ShapeModelData data;
-  ASSERT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data));
+  EXPECT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data));
+  return data;
+}
+
+TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
+  const ShapeModelData data = TurningShape();
 
   struct Case {
     const char* name;
@@ -134,6 +139,60 @@ TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
     EXPECT_NEAR(shape->Point(96).x, 164, 2);
     EXPECT_NEAR(shape->Point(97).x, 236, 2);
   }
+}
+
+// The eyes lie at (164, 190) and (236, 190), 72 pixels apart; the mean has the nose tip at (200, 232)
+// and the mouth corners at (170, 266) and (230, 266).
+TEST(LocationTest, ANoseOrMouthAnswerFarFromTheOtherKeyPointsIsNotImposed) {
+  const ShapeModelData data = TurningShape();
+  struct Case {
+    const char* name;
+    std::array<KeyPoint, 5> keys;
+    std::array<bool, 5> imposed;
+  };
+  const Case cases[] = {
+      {"frontal", {{{164, 190, 10}, {236, 190, 10}, {200, 232, 10}, {170, 266, 10}, {230, 266, 10}}},
+       {true, true, true, true, true}},
+      {"turned: nose and mouth together well aside",
+       {{{164, 190, 10}, {236, 190, 10}, {214, 232, 10}, {184, 266, 10}, {244, 266, 10}}},
+       {true, true, true, true, true}},
+      {"a mouth corner on the chin, 0.83 eye distances below",
+       {{{164, 190, 10}, {236, 190, 10}, {200, 232, 10}, {170, 326, 10}, {230, 266, 10}}},
+       {true, true, true, false, true}},
+      {"a mouth corner on the other cheek",
+       {{{164, 190, 10}, {236, 190, 10}, {200, 232, 10}, {170, 266, 10}, {280, 230, 10}}},
+       {true, true, true, true, false}},
+      {"a nose tip on the eye",
+       {{{164, 190, 10}, {236, 190, 10}, {240, 180, 10}, {170, 266, 10}, {230, 266, 10}}},
+       {true, true, false, true, true}},
+      {"a far corner not found in the normal pass stays as it was",
+       {{{164, 190, 10}, {236, 190, 10}, {200, 232, 10}, {170, 326, 9}, {230, 266, 10}}},
+       {true, true, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto shape = std::make_unique<ActiveShapeModel>();
+    shape->SetData(data);
+    std::vector<std::uint8_t> flat(400 * 420, 128);
+    shape->SetImage(flat.data(), 400, 420);
+    const auto kept = PlausibleKeyPoints(*shape, c.keys);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(kept[i].x, c.keys[i].x) << i;
+      EXPECT_EQ(kept[i].score > 9, c.imposed[i]) << i;
+    }
+    EXPECT_EQ(shape->Point(96).x, 164.0f);
+  }
+
+  // On the whole fit, the false corner no longer pulls the mouth down off the other key points.
+  LandmarkLibrary lib;
+  ModelFileWriter w = fixtures::SyntheticModel();
+  ASSERT_TRUE(lib.LoadModel({w.Bytes().data(), w.Bytes().size()}));
+  lib.ShapeModel().SetData(data);
+  const std::vector<std::uint8_t> flat(400 * 420, 128);
+  const FACEINFO face{100, 110, 200, 200, 1};
+  lib.FitShapeToKeyPoints(flat.data(), 400, 420, face, cases[2].keys);
+  EXPECT_NEAR(lib.ShapeModel().Point(74).y, 266, 3);
+  EXPECT_NEAR(lib.ShapeModel().Point(77).y, 254, 3);
 }
 
 class LocateTest : public ::testing::Test {

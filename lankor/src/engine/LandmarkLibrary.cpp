@@ -1,5 +1,6 @@
 #include "lankor/src/engine/LandmarkLibrary.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -61,6 +62,27 @@ void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPoin
     ImposeKeyPoints(shape, keys);
     shape.FitShape();
   }
+}
+
+std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
+                                                        const std::array<KeyPoint, kKeyPointCount>& keys) {
+  constexpr int kPoint[kKeyPointCount] = {96, 97, 102, 74, 80};
+  constexpr double kFarthest[kKeyPointCount] = {0.0, 0.0, 0.82, 0.6, 0.6};
+  // A few rounds place the nose and mouth of a turned head well enough to judge one of them.
+  constexpr int kRounds = 3;
+  std::array<KeyPoint, kKeyPointCount> kept = keys;
+  const double eyes = std::hypot(keys[1].x - keys[0].x, keys[1].y - keys[0].y);
+  for (int i = 2; i < kKeyPointCount && eyes > 0.0; ++i) {
+    if (keys[i].score <= 9) continue;
+    std::array<KeyPoint, kKeyPointCount> others = keys;
+    others[i].score = 0.0;
+    shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
+    FitToKeyPoints(shape, others, kRounds);
+    const FloatPoint expected = shape.Point(kPoint[i]);
+    if (std::hypot(keys[i].x - expected.x, keys[i].y - expected.y) > kFarthest[i] * eyes) kept[i].score = 0.0;
+  }
+  shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
+  return kept;
 }
 
 LandmarkLibrary::LandmarkLibrary() : shape_(std::make_unique<ActiveShapeModel>()) {}
@@ -164,13 +186,13 @@ void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, 
                                           const std::array<KeyPoint, kKeyPointCount>& keys) {
   ActiveShapeModel& shape = *shape_;
   shape.SetImage(gray, width, height);
-  shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
-  FitToKeyPoints(shape, keys, kKeyPointFitRounds);
+  const std::array<KeyPoint, kKeyPointCount> imposed = PlausibleKeyPoints(shape, keys);
+  FitToKeyPoints(shape, imposed, kKeyPointFitRounds);
   iterations_ = 0;
   for (int n = 0; n < 20; ++n) {
     ++iterations_;
     shape.SearchProfiles(n);
-    ImposeKeyPoints(shape, keys);
+    ImposeKeyPoints(shape, imposed);
     if (shape.FitShape()) break;
   }
   auto inside = [&](int p) {

@@ -48,6 +48,14 @@ void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPoi
 void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds);
 constexpr int kKeyPointFitRounds = 10;
 
+// The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
+// lies further from where the shape fitted to the other key points puts it than twice the largest
+// such offset on the training faces (0.41 eye distances for the nose tip, 0.30 for a mouth corner).
+// Such an answer comes from a far window and would drag the lower face with it. `shape` is left
+// seeded on the eyes.
+std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
+                                                        const std::array<KeyPoint, kKeyPointCount>& keys);
+
 class LandmarkLibrary {
  public:
   LandmarkLibrary();
