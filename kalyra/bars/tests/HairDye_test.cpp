@@ -278,6 +278,35 @@ TEST_F(HairPanelTest, APaletteColourRedyesOnlyDyePaintedSinceTheTabOpened) {
   EXPECT_TRUE(PhotoIsClean());
 }
 
+TEST_F(HairPanelTest, APaletteColourKeepsTheSoftEdgeOffTheWallAsTheViewsOwnRedyeDoes) {
+  // Dark hair on the left, a light wall from x 24 on; the stroke stops two pixels short of it.
+  PackedPixels p;
+  ReadPixels(view.workPhoto.get(), p);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      BYTE* q = p.At(x, y);
+      const BYTE v = x < 24 ? static_cast<BYTE>(40 + (x * 7 + y * 3) % 11) : static_cast<BYTE>(225);
+      q[0] = q[1] = q[2] = v;
+    }
+  WritePixels(view.workPhoto.get(), p);
+  view.faceRegion->MakeEmpty();
+  PreparePaintedLayerSet(hair(), view.workPhoto.get());
+  Dye(2, 2, 22, 34);
+  view.paintMargin = 6;
+  view.RecolorHair();
+  const std::vector<int> own = Alphas(hair().blurredMask);
+  ASSERT_GT(own[5 * kW + 23], 0) << "the soft edge reaches the hair beyond the stroke";
+  for (int y = 0; y < kH; ++y) ASSERT_EQ(own[y * kW + 26], 0) << y;
+
+  colors.paletteRed = {200};
+  colors.paletteGreen = {40};
+  colors.paletteBlue = {40};
+  colors.ApplyPaletteColor(0, 0);
+  EXPECT_EQ(Alphas(hair().blurredMask), own);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 24; x < kW; ++x) ASSERT_EQ(PixelAt(hair().layer, x, y)[3], 0) << x << "," << y;
+}
+
 TEST_F(HairPanelTest, APaletteColourAfterEverythingWasErasedChangesNothing) {
   Dye(2, 2, 10, 10);
   Stroke(0, 0, 14, 14);
