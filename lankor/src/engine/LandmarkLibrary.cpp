@@ -14,6 +14,8 @@ namespace {
 constexpr int kDetectorFlags[kSlotCount] = {1, 1, 2, 2, 4, 4};
 // Section flag that owns each key point: eyes, eyes, nose, mouth, mouth.
 constexpr int kKeyPointOwner[kKeyPointCount] = {1, 1, 2, 4, 4};
+// The shape's point each key point is imposed on: eye L, eye R, nose tip, mouth L, mouth R.
+constexpr int kImposedPoint[kKeyPointCount] = {96, 97, 102, 74, 80};
 // Faces beyond these coordinates cannot come from any image the library accepts.
 constexpr int kMaxFaceCoordinate = 65535;
 
@@ -51,10 +53,9 @@ DetectorFrame FrameForDetector(const FACEINFO& face, int imageWidth, int imageHe
 }
 
 void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys) {
-  const int imposed[kKeyPointCount] = {96, 97, 102, 74, 80};
   for (int i = 0; i < kKeyPointCount; ++i)
     if (i < 2 || keys[i].score > 9)
-      shape.Point(imposed[i]) = {static_cast<float>(keys[i].x), static_cast<float>(keys[i].y)};
+      shape.Point(kImposedPoint[i]) = {static_cast<float>(keys[i].x), static_cast<float>(keys[i].y)};
 }
 
 void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds) {
@@ -66,7 +67,6 @@ void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPoin
 
 std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
                                                         const std::array<KeyPoint, kKeyPointCount>& keys) {
-  constexpr int kPoint[kKeyPointCount] = {96, 97, 102, 74, 80};
   constexpr double kFarthest[kKeyPointCount] = {0.0, 0.0, 0.82, 0.6, 0.6};
   // A few rounds place the nose and mouth of a turned head well enough to judge one of them.
   constexpr int kRounds = 3;
@@ -78,7 +78,7 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
     others[i].score = 0.0;
     shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
     FitToKeyPoints(shape, others, kRounds);
-    const FloatPoint expected = shape.Point(kPoint[i]);
+    const FloatPoint expected = shape.Point(kImposedPoint[i]);
     if (std::hypot(keys[i].x - expected.x, keys[i].y - expected.y) > kFarthest[i] * eyes) kept[i].score = 0.0;
   }
   shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
