@@ -106,6 +106,16 @@ ShapeModelData TurningShape() {
   return data;
 }
 
+// A shape with the given data on a flat 400 x 420 image.
+struct FlatShape {
+  explicit FlatShape(const ShapeModelData& data) {
+    shape->SetData(data);
+    shape->SetImage(image.data(), 400, 420);
+  }
+  std::vector<std::uint8_t> image = std::vector<std::uint8_t>(400 * 420, 128);
+  std::unique_ptr<ActiveShapeModel> shape = std::make_unique<ActiveShapeModel>();
+};
+
 TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
   const ShapeModelData data = TurningShape();
 
@@ -171,16 +181,13 @@ TEST(LocationTest, ANoseOrMouthAnswerFarFromTheOtherKeyPointsIsNotImposed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto shape = std::make_unique<ActiveShapeModel>();
-    shape->SetData(data);
-    std::vector<std::uint8_t> flat(400 * 420, 128);
-    shape->SetImage(flat.data(), 400, 420);
-    const auto kept = PlausibleKeyPoints(*shape, c.keys);
+    FlatShape f(data);
+    const auto kept = PlausibleKeyPoints(*f.shape, c.keys);
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(kept[i].x, c.keys[i].x) << i;
       EXPECT_EQ(kept[i].score > 9, c.imposed[i]) << i;
     }
-    EXPECT_EQ(shape->Point(96).x, 164.0f);
+    EXPECT_EQ(f.shape->Point(96).x, 164.0f);
   }
 
   // On the whole fit, the false corner no longer pulls the mouth down off the other key points.
@@ -193,6 +200,70 @@ TEST(LocationTest, ANoseOrMouthAnswerFarFromTheOtherKeyPointsIsNotImposed) {
   lib.FitShapeToKeyPoints(flat.data(), 400, 420, face, cases[2].keys);
   EXPECT_NEAR(lib.ShapeModel().Point(74).y, 266, 3);
   EXPECT_NEAR(lib.ShapeModel().Point(77).y, 254, 3);
+}
+
+// The same face: a doubtful answer gives way to a much nearer other answer of its detector.
+TEST(LocationTest, AFarAnswerGivesWayToANearerOtherAnswerOfItsDetector) {
+  const ShapeModelData data = TurningShape();
+  const std::array<KeyPoint, 5> frontal = {
+      {{164, 190, 10}, {236, 190, 10}, {200, 232, 10}, {170, 266, 10}, {230, 266, 10}}};
+  struct Case {
+    const char* name;
+    int key;
+    IntPoint answer;
+    std::vector<IntPoint> others;
+    IntPoint kept;
+    bool imposed;
+  };
+  const Case cases[] = {
+      {"a corner on the chin, the true corner second", 3, {170, 326}, {{150, 330}, {171, 267}}, {171, 267}, true},
+      {"a corner 0.33 eye distances low, within the far bound", 3, {170, 290}, {{170, 267}}, {170, 267}, true},
+      {"a nose tip on the eye", 2, {240, 180}, {{202, 233}}, {202, 233}, true},
+      {"the other answer is hardly nearer", 3, {170, 290}, {{170, 282}}, {170, 290}, true},
+      {"the other answer is itself too far", 3, {170, 326}, {{170, 300}}, {170, 326}, false},
+      {"an answer near its place stays", 4, {230, 272}, {{230, 266}}, {230, 272}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlatShape f(data);
+    std::array<KeyPoint, 5> keys = frontal;
+    keys[c.key] = {c.answer.x, c.answer.y, 10};
+    OtherAnswers others;
+    others[c.key] = c.others;
+    const auto kept = PlausibleKeyPoints(*f.shape, keys, others);
+    EXPECT_EQ(kept[c.key].x, c.kept.x);
+    EXPECT_EQ(kept[c.key].y, c.kept.y);
+    EXPECT_EQ(kept[c.key].score > 9, c.imposed);
+    for (int i = 0; i < 5; ++i) {
+      if (i != c.key) {
+        EXPECT_EQ(kept[i].x, keys[i].x) << i;
+      }
+    }
+  }
+}
+
+TEST(LocationTest, OtherAnswersComeFromTheDetectorTheKeyPointWasChosenFrom) {
+  std::array<DetectorResult, 6> results;
+  for (int k = 0; k < 6; ++k) results[k].sectionFlags = k < 2 ? 1 : k < 4 ? 2 : 4;
+  results[3].points[2] = {200, 230};
+  results[3].scores[2] = 10;
+  results[3].others[2] = {{180, 250}, {200, 230}, {180, 250}, {210, 260}};
+  results[2].points[2] = {100, 100};
+  results[2].scores[2] = 10;
+  results[2].others[2] = {{90, 90}};
+  // The higher mouth detector fell back: the lower one's answers count.
+  results[5].scores[3] = 8;
+  results[5].others[3] = {{1, 1}};
+  results[4].points[3] = {170, 266};
+  results[4].scores[3] = 10;
+  results[4].others[3] = {{170, 300}};
+  std::array<KeyPoint, 5> keys{};
+  keys[2] = {200, 230, 10};
+  keys[3] = {170, 266, 10};
+  const OtherAnswers others = OtherKeyPointAnswers(results, keys);
+  EXPECT_EQ(others[2], (std::vector<IntPoint>{{180, 250}, {210, 260}}));
+  EXPECT_EQ(others[3], (std::vector<IntPoint>{{170, 300}}));
+  EXPECT_TRUE(others[4].empty());
 }
 
 class LocateTest : public ::testing::Test {

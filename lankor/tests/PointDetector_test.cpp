@@ -2,6 +2,8 @@
 // the mirrored search, the different handling of missed points per section, and GetPoints.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <vector>
 #include "lankor/src/engine/PointDetector.h"
 #include "lankor/testing/Fixtures.h"
@@ -166,6 +168,32 @@ TEST(PointDetectorTest, GetPointsPrefersTheRightNoseSideOnATie) {
   EXPECT_EQ(scores[2], 10.0);
   EXPECT_EQ(points[0], p.Found(0));
   EXPECT_EQ(points[4], p.Found(5));
+}
+
+TEST(PointDetectorTest, OtherAnswersAreTheOtherSpotsInTheSearchBox) {
+  // Box 201 wide at (100, 80): mouth slot 4 searches round (160, 248), slot 5 round (240, 248);
+  // answers count as separate beyond 0.2 eye distances (14 pixels).
+  const std::vector<std::uint8_t> img = Spots(400, 400, {{150, 244}, {176, 256}, {250, 248}});
+  PointDetector plain = Detector(2);
+  plain.DetectInFaceBox(PlainImage(img.data(), 400, 400), 100, 80, 300, 280);
+  PointDetector p = Detector(2);
+  p.KeepOtherAnswers(true);
+  p.DetectInFaceBox(PlainImage(img.data(), 400, 400), 100, 80, 300, 280);
+  ASSERT_EQ(p.Score(4), 10.0);
+  // Keeping the other answers leaves the found points as they were.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(p.Found(i), plain.Found(i)) << i;
+  std::array<std::vector<IntPoint>, kKeyPointCount> others;
+  plain.GetOtherAnswers(others);
+  EXPECT_TRUE(others[3].empty());
+  p.GetOtherAnswers(others);
+  // The spot the detector found is not repeated.
+  ASSERT_EQ(others[3].size(), 1u);
+  const IntPoint found = p.Found(4), other = others[3][0];
+  const IntPoint second = std::abs(found.x - 150) <= 2 ? IntPoint{176, 256} : IntPoint{150, 244};
+  EXPECT_NEAR(other.x, second.x, 2);
+  EXPECT_NEAR(other.y, second.y, 2);
+  EXPECT_TRUE(others[4].empty());
+  EXPECT_TRUE(others[0].empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "lankor/src/engine/LandmarkLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,28 @@ std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorRe
   return keys;
 }
 
+OtherAnswers OtherKeyPointAnswers(const std::array<DetectorResult, kSlotCount>& results,
+                                  const std::array<KeyPoint, kKeyPointCount>& keys) {
+  OtherAnswers others;
+  for (int i = 0; i < kKeyPointCount; ++i) {
+    std::vector<IntPoint>& list = others[static_cast<size_t>(i)];
+    auto add = [&](IntPoint p) {
+      if (p == IntPoint{keys[i].x, keys[i].y}) return;
+      for (const IntPoint& q : list)
+        if (q == p) return;
+      list.push_back(p);
+    };
+    for (int k = kSlotCount - 1; k >= 0; --k) {
+      const DetectorResult& r = results[k];
+      if (!(r.sectionFlags & kKeyPointOwner[i]) || r.scores[i] <= 9) continue;
+      add(r.points[i]);
+      for (const IntPoint& p : r.others[i]) add(p);
+      break;  // the chosen detector's own answers only: the others' models answer worse
+    }
+  }
+  return others;
+}
+
 DetectorFrame FrameForDetector(const FACEINFO& face, int imageWidth, int imageHeight, double ratio) {
   DetectorFrame f;
   const double m = face.width * ratio;
@@ -66,20 +89,36 @@ void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPoin
 }
 
 std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
-                                                        const std::array<KeyPoint, kKeyPointCount>& keys) {
+                                                        const std::array<KeyPoint, kKeyPointCount>& keys,
+                                                        const OtherAnswers& others) {
   constexpr double kFarthest[kKeyPointCount] = {0.0, 0.0, 0.82, 0.6, 0.6};
+  // An answer this far off (most true ones lie nearer) gives way to another cluster of the same
+  // detector's windows that lies much nearer: on a turned head the best-voted window is often the
+  // wrong side of the nose or a shadow beside the mouth.
+  constexpr double kDoubtful = 0.25, kNearer = 0.6, kNearEnough = 0.4;
   // A few rounds place the nose and mouth of a turned head well enough to judge one of them.
   constexpr int kRounds = 3;
   std::array<KeyPoint, kKeyPointCount> kept = keys;
   const double eyes = std::hypot(keys[1].x - keys[0].x, keys[1].y - keys[0].y);
   for (int i = 2; i < kKeyPointCount && eyes > 0.0; ++i) {
     if (keys[i].score <= 9) continue;
-    std::array<KeyPoint, kKeyPointCount> others = keys;
-    others[i].score = 0.0;
+    std::array<KeyPoint, kKeyPointCount> rest = keys;
+    rest[i].score = 0.0;
     shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
-    FitToKeyPoints(shape, others, kRounds);
+    FitToKeyPoints(shape, rest, kRounds);
     const FloatPoint expected = shape.Point(kImposedPoint[i]);
-    if (std::hypot(keys[i].x - expected.x, keys[i].y - expected.y) > kFarthest[i] * eyes) kept[i].score = 0.0;
+    auto offset = [&](IntPoint p) { return std::hypot(p.x - expected.x, p.y - expected.y) / eyes; };
+    double off = offset({keys[i].x, keys[i].y});
+    if (off > kDoubtful) {
+      const std::vector<IntPoint>& list = others[static_cast<size_t>(i)];
+      auto nearest = std::min_element(list.begin(), list.end(),
+                                      [&](IntPoint a, IntPoint b) { return offset(a) < offset(b); });
+      if (nearest != list.end() && offset(*nearest) < kNearer * off && offset(*nearest) < kNearEnough) {
+        kept[i] = {nearest->x, nearest->y, keys[i].score};
+        off = offset(*nearest);
+      }
+    }
+    if (off > kFarthest[i]) kept[i].score = 0.0;
   }
   shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
   return kept;
@@ -99,8 +138,11 @@ bool LandmarkLibrary::LoadModel(ModelBytes bytes) {
   std::array<PointDetector, kSlotCount> detectors;
   ShapeModelData shape;
   std::int64_t offset = 0;
-  for (int k = 0; k < kSlotCount; ++k)
+  for (int k = 0; k < kSlotCount; ++k) {
     if (!detectors[k].Load(kDetectorFlags[k], bytes, offset)) return false;
+    // The eyes are imposed as found, so only the nose and mouth need other answers.
+    detectors[k].KeepOtherAnswers(kDetectorFlags[k] != 1);
+  }
   if (!ReadShapeBlock(bytes, offset, shape)) return false;
   detectors_ = std::move(detectors);
   shape_->SetData(std::move(shape));
@@ -173,20 +215,24 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
     detector.GetPoints(points, scores);
     DetectorResult& r = tables_[k];
     r.sectionFlags = detector.SectionFlags();
+    detector.GetOtherAnswers(r.others);
+    auto back = [&](IntPoint p) { return IntPoint{Trunc(p.x / f.scale + 0.5), Trunc(p.y / f.scale + 0.5)}; };
     for (int i = 0; i < kKeyPointCount; ++i) {
-      r.points[i] = {Trunc(points[i].x / f.scale + 0.5), Trunc(points[i].y / f.scale + 0.5)};
+      r.points[i] = back(points[i]);
       r.scores[i] = scores[i];
+      for (IntPoint& p : r.others[i]) p = back(p);
     }
   }
   keyPoints_ = ChooseKeyPoints(tables_);
-  FitShapeToKeyPoints(copy.data(), width, height, face, keyPoints_);
+  FitShapeToKeyPoints(copy.data(), width, height, face, keyPoints_, OtherKeyPointAnswers(tables_, keyPoints_));
 }
 
 void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, int height, const FACEINFO& face,
-                                          const std::array<KeyPoint, kKeyPointCount>& keys) {
+                                          const std::array<KeyPoint, kKeyPointCount>& keys,
+                                          const OtherAnswers& others) {
   ActiveShapeModel& shape = *shape_;
   shape.SetImage(gray, width, height);
-  const std::array<KeyPoint, kKeyPointCount> imposed = PlausibleKeyPoints(shape, keys);
+  const std::array<KeyPoint, kKeyPointCount> imposed = PlausibleKeyPoints(shape, keys, others);
   FitToKeyPoints(shape, imposed, kKeyPointFitRounds);
   iterations_ = 0;
   for (int n = 0; n < 20; ++n) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include "lankor/include/lankor.h"
 #include "lankor/src/engine/ActiveShapeModel.h"
 #include "lankor/src/engine/PointDetector.h"
@@ -18,16 +19,24 @@ struct KeyPoint {
   double score = 0.0;
 };
 
-// Per detector: its five key points and scores in the caller's image.
+using OtherAnswers = std::array<std::vector<IntPoint>, kKeyPointCount>;
+
+// Per detector: its five key points and scores in the caller's image, and the other answers of
+// its normal pass.
 struct DetectorResult {
   std::array<IntPoint, kKeyPointCount> points{};
   std::array<double, kKeyPointCount> scores{};
+  OtherAnswers others;
   int sectionFlags = 0;
 };
 
 // Chooses each key point from the detectors that own its section: the one with the highest
 // index whose score is above 0, else the first owner.
 std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorResult, kSlotCount>& results);
+// For each key point, the other answers of the detector it was chosen from (that detector's
+// highest owner that found it in its normal pass), without repeats or the chosen point itself.
+OtherAnswers OtherKeyPointAnswers(const std::array<DetectorResult, kSlotCount>& results,
+                                  const std::array<KeyPoint, kKeyPointCount>& keys);
 
 // Where a detector works: the caller's image as it is (scale 1), or enlarged so that the face has
 // the size the detector's model expects; the face box in that image, corners included.
@@ -51,10 +60,12 @@ constexpr int kKeyPointFitRounds = 10;
 // The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
 // lies further from where the shape fitted to the other key points puts it than twice the largest
 // such offset on the training faces (0.41 eye distances for the nose tip, 0.30 for a mouth corner).
-// Such an answer comes from a far window and would drag the lower face with it. `shape` is left
-// seeded on the eyes.
+// Such an answer comes from a far window and would drag the lower face with it. An answer more than
+// 0.25 eye distances off gives way to the nearest of `others` when that lies under 0.4 eye
+// distances and under 0.6 times as far. `shape` is left seeded on the eyes.
 std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
-                                                        const std::array<KeyPoint, kKeyPointCount>& keys);
+                                                        const std::array<KeyPoint, kKeyPointCount>& keys,
+                                                        const OtherAnswers& others = {});
 
 class LandmarkLibrary {
  public:
@@ -87,7 +98,7 @@ class LandmarkLibrary {
   // Its second half: the shape fitted to the image from these key points (the detectors' when
   // Locate calls it).
   void FitShapeToKeyPoints(const unsigned char* gray, int width, int height, const FACEINFO& face,
-                           const std::array<KeyPoint, kKeyPointCount>& keys);
+                           const std::array<KeyPoint, kKeyPointCount>& keys, const OtherAnswers& others = {});
 
  private:
   std::array<PointDetector, kSlotCount> detectors_;

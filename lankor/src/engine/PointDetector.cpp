@@ -10,6 +10,10 @@ namespace {
 constexpr int kFlagOfSection[3] = {1, 2, 4};
 // 0.36 as the single-precision value the ratio is formed with.
 constexpr double kEyeSpan = static_cast<double>(0.36f);
+// Other answers kept per slot, and how far apart (in eye distances) they must lie to count as
+// separate clusters of windows.
+constexpr int kOtherAnswers = 2;
+constexpr double kAnswerSeparation = 0.2;
 }  // namespace
 
 bool PointDetector::Load(int sectionFlags, ModelBytes bytes, std::int64_t& offset) {
@@ -53,6 +57,7 @@ bool PointDetector::HasTables() const {
 void PointDetector::ResetPoints() {
   scores_.fill(-1.0);
   found_.fill({-1, -1});
+  for (std::vector<IntPoint>& o : others_) o.clear();
 }
 
 bool PointDetector::ScanRegion(const std::uint8_t* crop, int width, int height, int flag, int slot, int smin,
@@ -60,6 +65,7 @@ bool PointDetector::ScanRegion(const std::uint8_t* crop, int width, int height, 
   if (smax < smin) return false;
   const int section = flag == 1 ? 0 : flag == 2 ? 1 : 2;
   const SectionModel& model = sections_[section];
+  others_[slot].clear();
   const int sFrom = std::max(smin, 0), sTo = std::min(smax, kScaleCount);
   CascadeResult r = RunCascade(crop, width, height, model, sFrom, sTo, stepFactor_);
   if (r.scored) scores_[slot] = r.score;
@@ -67,6 +73,11 @@ bool PointDetector::ScanRegion(const std::uint8_t* crop, int width, int height, 
   int x = 0, y = 0;
   if (!VoteCentres(r.windows, width, height, referenceDistance_, x, y)) return false;
   point = {x, y};
+  if (keepOthers_) {
+    const auto answers = SeparateAnswers(CentreVotes(r.windows, width, height, referenceDistance_),
+                                         kOtherAnswers + 1, separation_);
+    for (size_t k = 1; k < answers.size(); ++k) others_[slot].push_back({answers[k].x, answers[k].y});
+  }
   return true;
 }
 
@@ -102,6 +113,7 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
                Trunc(static_cast<double>(kHeightFractions[i]) * boxH + m.windowHeight * s)};
   }
   if (boxW < 64 || boxH < 64) return FallBack(left, top, expected);
+  separation_ = kAnswerSeparation * kEyeSpan * boxW;
 
   std::vector<std::uint8_t> crop;
   // Searches slot i; false when its box cannot be cut (the detector then falls back).
@@ -113,7 +125,9 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
     if (mirrored) FlipRowsHorizontally(crop.data(), sw, sh);
     IntPoint p;
     found = ScanRegion(crop.data(), sw, sh, kFlagOfSection[i / 2], i, smin, smax, p);
-    if (found) found_[i] = {mirrored ? x0 + sw - 1 - p.x : x0 + p.x, y0 + p.y};
+    auto place = [&](IntPoint q) { return IntPoint{mirrored ? x0 + sw - 1 - q.x : x0 + q.x, y0 + q.y}; };
+    if (found) found_[i] = place(p);
+    for (IntPoint& o : others_[i]) o = place(o);
     return true;
   };
   auto atExpected = [&](int i) { found_[i] = {left + expected[i].x, top + expected[i].y}; };
@@ -142,6 +156,22 @@ void PointDetector::GetPoints(IntPoint points[kKeyPointCount], double scores[kKe
   for (int k = 0; k < kKeyPointCount; ++k) {
     points[k] = found_[slots[k]];
     scores[k] = scores_[slots[k]];
+  }
+}
+
+void PointDetector::GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const {
+  const int nose = scores_[3] >= scores_[2] ? 3 : 2;
+  const int slots[kKeyPointCount] = {0, 1, nose, 4, 5};
+  for (int k = 0; k < kKeyPointCount; ++k) {
+    others[k].clear();
+    // Only windows the whole cascade accepted are answers.
+    if (scores_[slots[k]] <= 9) continue;
+    others[k] = others_[slots[k]];
+    if (k != 2) continue;
+    const int other = 5 - nose;
+    if (scores_[other] <= 9) continue;
+    others[k].push_back(found_[other]);
+    others[k].insert(others[k].end(), others_[other].begin(), others_[other].end());
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 #include "lankor/src/engine/GreyImage.h"
 #include "lankor/src/engine/HaarScan.h"
 
@@ -65,6 +66,12 @@ class PointDetector {
   IntPoint Found(int slot) const { return found_[slot]; }
   double Score(int slot) const { return scores_[slot]; }
 
+  // Whether the scans also keep the centres of other clusters of accepted windows (off by default).
+  void KeepOtherAnswers(bool keep) { keepOthers_ = keep; }
+  // Per key point, the other answers of the normal pass, best first: the chosen slot's other
+  // clusters, and for the nose the other slot's answers.
+  void GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const;
+
  private:
   void FallBack(int left, int top, const std::array<IntPoint, kSlotCount>& expected);
 
@@ -75,6 +82,9 @@ class PointDetector {
   double stepFactor_ = 0.0;
   std::array<double, kSlotCount> scores_{};
   std::array<IntPoint, kSlotCount> found_{};
+  bool keepOthers_ = false;
+  double separation_ = 0.0;  // between kept answers, in scanned pixels
+  std::array<std::vector<IntPoint>, kSlotCount> others_;
 };
 
 }  // namespace lankor
