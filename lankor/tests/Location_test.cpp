@@ -151,6 +151,30 @@ TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
   }
 }
 
+// The whole fit on a flat image, where the search moves nothing: what the key points bring before
+// it is what stays. On a turned head (nose tip 0.19 eye distances aside) the imposed points, 5 of
+// 103, hold the shape's modes, so the nose bottom and the lips go all the way to its nose and mouth,
+// and the eyes stay on the eyes.
+TEST(LocationTest, TheFitCarriesTheNoseAndLipsToTheKeyPointsOfATurnedHead) {
+  LandmarkLibrary lib;
+  ModelFileWriter w = fixtures::SyntheticModel();
+  ASSERT_TRUE(lib.LoadModel({w.Bytes().data(), w.Bytes().size()}));
+  lib.ShapeModel().SetData(TurningShape());
+  const std::vector<std::uint8_t> flat(400 * 420, 128);
+  const FACEINFO face{100, 110, 200, 200, 1};
+  for (const int shift : {14, -14, 0}) {
+    SCOPED_TRACE(shift);
+    const std::array<KeyPoint, 5> keys = {
+        {{164, 190, 10.0}, {236, 190, 10.0}, {200 + shift, 232, 10.0}, {170 + shift, 266, 10.0},
+         {230 + shift, 266, 10.0}}};
+    lib.FitShapeToKeyPoints(flat.data(), 400, 420, face, keys);
+    const ActiveShapeModel& shape = lib.ShapeModel();
+    for (int p : {67, 77, 102, 74}) EXPECT_NEAR(shape.Point(p).x - (p == 74 ? 170 : 200), shift, 1.5) << p;
+    EXPECT_NEAR(shape.Point(96).x, 164, 1);
+    EXPECT_NEAR(shape.Point(97).x, 236, 1);
+  }
+}
+
 // The eyes lie at (164, 190) and (236, 190), 72 pixels apart; the mean has the nose tip at (200, 232)
 // and the mouth corners at (170, 266) and (230, 266).
 TEST(LocationTest, ANoseOrMouthAnswerFarFromTheOtherKeyPointsIsNotImposed) {

@@ -24,6 +24,49 @@ void SetFitWeights(float* w) {
   for (int i : {204, 205}) w[At(i, i)] = 1.0f;
 }
 
+// The change c of the mode parameters that moves the shape best onto the offsets l when each held
+// point's coordinates weigh more: the weighted least squares (Phi' W Phi) c = Phi' W l over the modes
+// with any room; a mode without room stays at zero, so it takes none of the offset.
+std::array<long double, kModeCount> WeightedModeChange(const ShapeModelData& d, const float* l,
+                                                       std::span<const ActiveShapeModel::HeldPoint> held) {
+  std::array<double, kShapeLength> w;
+  w.fill(1.0);
+  for (const ActiveShapeModel::HeldPoint& h : held)
+    if (h.point >= 0 && h.point < kPointCount) w[2 * h.point] = w[2 * h.point + 1] = h.weight;
+  std::array<int, kModeCount> modes{};
+  int m = 0;
+  for (int j = 0; j < kModeCount; ++j)
+    if (d.eigenvalues[At(j, j)] > 0.0f) modes[m++] = j;
+  // The normal equations, right-hand side in the last column.
+  std::array<std::array<double, kModeCount + 1>, kModeCount> a{};
+  for (int r = 0; r < m; ++r) {
+    for (int c = r; c < m; ++c) {
+      double sum = 0.0;
+      for (int i = 0; i < kShapeLength; ++i) sum += w[i] * d.modes[At(i, modes[r])] * d.modes[At(i, modes[c])];
+      a[r][c] = a[c][r] = sum;
+    }
+    double rhs = 0.0;
+    for (int i = 0; i < kShapeLength; ++i) rhs += w[i] * d.modes[At(i, modes[r])] * l[i];
+    a[r][m] = rhs;
+  }
+  // Gauss-Jordan with partial pivoting; a mode the points cannot tell apart from the others keeps 0.
+  for (int c = 0; c < m; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < m; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    std::swap(a[c], a[pivot]);
+    if (a[c][c] == 0.0) continue;
+    for (int r = 0; r < m; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c] / a[c][c];
+      for (int k = c; k <= m; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  std::array<long double, kModeCount> change{};
+  for (int r = 0; r < m; ++r) change[modes[r]] = a[r][r] != 0.0 ? a[r][m] / a[r][r] : 0.0;
+  return change;
+}
+
 bool ReadFloats(ByteCursor& c, std::vector<float>& out, size_t count) {
   out.assign(count, 0.0f);
   return c.Floats(out.data(), count);
@@ -458,7 +501,7 @@ bool ActiveShapeModel::InvertMatrix(int n, const float* a, float* out) {
   return true;
 }
 
-int ActiveShapeModel::FitShape() {
+int ActiveShapeModel::FitShape(std::span<const HeldPoint> held) {
   if (!hasData_) return 0;
   constexpr int N = kShapeLength;
   std::array<FloatPoint, kPointCount> dx;
@@ -515,11 +558,17 @@ int ActiveShapeModel::FitShape() {
     l_[2 * p] = model[p].x - f_[2 * p];
     l_[2 * p + 1] = model[p].y - f_[2 * p + 1];
   }
+  std::array<long double, kModeCount> modeChange{};
+  if (held.empty()) {
+    const float* phiT = data_.modesTransposed.data();
+    for (int j = 0; j < kModeCount; ++j)
+      for (int i = 0; i < N; ++i) modeChange[j] += static_cast<long double>(phiT[At(j, i)]) * l_[i];
+  } else {
+    modeChange = WeightedModeChange(data_, l_.data(), held);
+  }
   std::array<float, kModeCount> delta;
-  const float* phiT = data_.modesTransposed.data();
   for (int j = 0; j < kModeCount; ++j) {
-    long double cj = 0.0L;
-    for (int i = 0; i < N; ++i) cj += static_cast<long double>(phiT[At(j, i)]) * l_[i];
+    const long double cj = modeChange[j];
     const double lambda = std::max(0.0, static_cast<double>(data_.eigenvalues[At(j, j)]));
     const double limit = (j < 4 ? 2.0 : 1.0) * std::sqrt(lambda);
     const float updated = static_cast<float>(ClampTo(static_cast<double>(b_[j]) + static_cast<double>(cj), -limit, limit));

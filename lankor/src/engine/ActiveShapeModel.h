@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 #include "lankor/modelio/ModelFormat.h"
 #include "lankor/src/engine/ModelFile.h"
@@ -46,7 +47,15 @@ class ActiveShapeModel {
   void SetImage(const std::uint8_t* gray, int width, int height);
   void InitShape(int ax, int ay, int bx, int by);
   void SearchProfiles(int iteration);
-  int FitShape();
+  // A point whose coordinates weigh `weight` times as much as another point's when the shape is
+  // projected onto its modes.
+  struct HeldPoint {
+    int point = 0;
+    float weight = 1.0f;
+  };
+  // Fits the pose and the shape modes to the points; 1 once the shape has settled. Held points pull
+  // the modes towards themselves; without any, every point weighs the same.
+  int FitShape(std::span<const HeldPoint> held = {});
 
   FloatPoint& Point(int i) { return x_[static_cast<size_t>(i)]; }
   const FloatPoint& Point(int i) const { return x_[static_cast<size_t>(i)]; }

@@ -20,6 +20,21 @@ constexpr int kImposedPoint[kKeyPointCount] = {96, 97, 102, 74, 80};
 // Faces beyond these coordinates cannot come from any image the library accepts.
 constexpr int kMaxFaceCoordinate = 65535;
 
+// The eyes always, the others only when a detector found them in its normal pass.
+bool Imposed(const std::array<KeyPoint, kKeyPointCount>& keys, int i) { return i < 2 || keys[i].score > 9; }
+
+// A head turned to the side: its imposed nose tip lies this far beside the eyes' middle, along the
+// eye line, in eye distances. Nearer frontal faces keep the plain fit, which serves them better.
+constexpr double kTurnedNoseOffset = 0.15;
+
+bool TurnedHead(const std::array<KeyPoint, kKeyPointCount>& keys) {
+  if (!Imposed(keys, 2)) return false;
+  const double ex = keys[1].x - keys[0].x, ey = keys[1].y - keys[0].y, eyes2 = ex * ex + ey * ey;
+  if (eyes2 <= 0.0) return false;
+  const double nx = keys[2].x - (keys[0].x + keys[1].x) / 2.0, ny = keys[2].y - (keys[0].y + keys[1].y) / 2.0;
+  return std::fabs(nx * ex + ny * ey) / eyes2 > kTurnedNoseOffset;
+}
+
 }  // namespace
 
 std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorResult, kSlotCount>& results) {
@@ -77,14 +92,19 @@ DetectorFrame FrameForDetector(const FACEINFO& face, int imageWidth, int imageHe
 
 void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys) {
   for (int i = 0; i < kKeyPointCount; ++i)
-    if (i < 2 || keys[i].score > 9)
+    if (Imposed(keys, i))
       shape.Point(kImposedPoint[i]) = {static_cast<float>(keys[i].x), static_cast<float>(keys[i].y)};
 }
 
-void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds) {
+void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds,
+                    bool hold) {
+  std::vector<ActiveShapeModel::HeldPoint> held;
+  if (hold)
+    for (int i = 0; i < kKeyPointCount; ++i)
+      if (Imposed(keys, i)) held.push_back({kImposedPoint[i], kKeyPointHold[i]});
   for (int n = 0; n < rounds; ++n) {
     ImposeKeyPoints(shape, keys);
-    shape.FitShape();
+    shape.FitShape(held);
   }
 }
 
@@ -233,7 +253,7 @@ void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, 
   ActiveShapeModel& shape = *shape_;
   shape.SetImage(gray, width, height);
   const std::array<KeyPoint, kKeyPointCount> imposed = PlausibleKeyPoints(shape, keys, others);
-  FitToKeyPoints(shape, imposed, kKeyPointFitRounds);
+  FitToKeyPoints(shape, imposed, kKeyPointFitRounds, TurnedHead(imposed));
   iterations_ = 0;
   for (int n = 0; n < 20; ++n) {
     ++iterations_;

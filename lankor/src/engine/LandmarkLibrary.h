@@ -54,8 +54,14 @@ void ImposeKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPoi
 // Fits the shape, before any profile search, to the imposed key points alone: `rounds` fits with
 // every other point where the model last put it. The mean shape seeded on the eyes keeps a turned
 // head's nose and mouth where a frontal face has them, beyond the short reach of the first searches.
-void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds);
+// With `hold`, the imposed key points weigh kKeyPointHold in the shape's modes: five points among
+// 103 otherwise move the modes only a little in each fit. The location holds them on a turned head.
+void FitToKeyPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, int rounds,
+                    bool hold = false);
 constexpr int kKeyPointFitRounds = 10;
+// The eyes hold most: the shape is seeded on them, and a turned head's nose and mouth must not pull
+// them off.
+constexpr float kKeyPointHold[kKeyPointCount] = {10.0f, 10.0f, 5.0f, 5.0f, 5.0f};
 
 // The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
 // lies further from where the shape fitted to the other key points puts it than twice the largest
