@@ -70,14 +70,18 @@ bool PointDetector::ScanRegion(const std::uint8_t* crop, int width, int height, 
   CascadeResult r = RunCascade(crop, width, height, model, sFrom, sTo, stepFactor_);
   if (r.scored) scores_[slot] = r.score;
   point = {-1, -1};
-  int x = 0, y = 0;
-  if (!VoteCentres(r.windows, width, height, referenceDistance_, x, y)) return false;
-  point = {x, y};
-  if (keepOthers_) {
-    const auto answers = SeparateAnswers(CentreVotes(r.windows, width, height, referenceDistance_),
-                                         kOtherAnswers + 1, separation_);
-    for (size_t k = 1; k < answers.size(); ++k) others_[slot].push_back({answers[k].x, answers[k].y});
+  if (!keepOthers_) {
+    int x = 0, y = 0;
+    if (!VoteCentres(r.windows, width, height, referenceDistance_, x, y)) return false;
+    point = {x, y};
+    return true;
   }
+  // The first separate answer is VoteCentres' own.
+  const auto answers =
+      SeparateAnswers(CentreVotes(r.windows, width, height, referenceDistance_), kOtherAnswers + 1, separation_);
+  if (answers.empty()) return false;
+  point = {answers[0].x, answers[0].y};
+  for (size_t k = 1; k < answers.size(); ++k) others_[slot].push_back({answers[k].x, answers[k].y});
   return true;
 }
 
@@ -150,9 +154,13 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
   }
 }
 
+std::array<int, kKeyPointCount> PointDetector::KeyPointSlots() const {
+  // The nose takes the better-scoring of its two slots.
+  return {0, 1, scores_[3] >= scores_[2] ? 3 : 2, 4, 5};
+}
+
 void PointDetector::GetPoints(IntPoint points[kKeyPointCount], double scores[kKeyPointCount]) const {
-  const int nose = scores_[3] >= scores_[2] ? 3 : 2;
-  const int slots[kKeyPointCount] = {0, 1, nose, 4, 5};
+  const auto slots = KeyPointSlots();
   for (int k = 0; k < kKeyPointCount; ++k) {
     points[k] = found_[slots[k]];
     scores[k] = scores_[slots[k]];
@@ -160,8 +168,8 @@ void PointDetector::GetPoints(IntPoint points[kKeyPointCount], double scores[kKe
 }
 
 void PointDetector::GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const {
-  const int nose = scores_[3] >= scores_[2] ? 3 : 2;
-  const int slots[kKeyPointCount] = {0, 1, nose, 4, 5};
+  const auto slots = KeyPointSlots();
+  const int nose = slots[2];
   for (int k = 0; k < kKeyPointCount; ++k) {
     others[k].clear();
     // Only windows the whole cascade accepted are answers.

@@ -74,6 +74,8 @@ class PointDetector {
 
  private:
   void FallBack(int left, int top, const std::array<IntPoint, kSlotCount>& expected);
+  // The slot each key point is read from.
+  std::array<int, kKeyPointCount> KeyPointSlots() const;
 
   SectionModel sections_[3];
   int flags_ = 0;
