@@ -151,7 +151,12 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
     const POINT* right = self == 0 ? eye.otherPoints : eye.points;
     const std::array<IrisDisc, 2> pair = FindIrisPair(photo, left, right, eye.eyeDistance);
     iris = pair[self];
-    if (iris.found && iris.faint && pair[1 - self].hidden) iris = IrisDisc{.found = false, .hidden = true};
+    const IrisDisc& other = pair[1 - self];
+    if (iris.found && iris.faint && other.hidden) iris = IrisDisc{.found = false, .hidden = true};
+    // Both eyes close together: beside an eye that shows only the lid's shade, a disc off the
+    // middle of this eye (low on the lower lid's line) is that shade too, however dark its lashes.
+    const bool otherOnLid = other.hidden || (other.found && other.faint && !InEyesMiddle(eye.otherPoints, other.x, other.y));
+    if (iris.found && otherOnLid && !InEyesMiddle(eye.points, iris.x, iris.y)) iris = IrisDisc{.found = false, .hidden = true};
     // No dark disc at all beside an eye that shows a clear iris: the photo shows eyes, and this
     // one's points lie off it, where the template's place would paint the skin.
     if (!iris.found && pair[1 - self].found && !pair[1 - self].faint) iris.hidden = true;

@@ -64,8 +64,9 @@ TEST(LensPlacement, ALensCoversAnIrisTurnedAsideAndLeavesTheWhite) {
 // An eye whose iris the photo hides gets no lens, nor does a faint disc in an eye whose other eye
 // is hidden (eyes close together), a faint disc by a corner (the corner's shade, the lid's line
 // under a lowered eye), or an eye whose points lie on bare skin beside an eye with an iris seen
-// (the template's place would paint the skin); a photo the finder sees no eye in at all keeps
-// the lens at its template place, and an iris turned far aside keeps its lens.
+// (the template's place would paint the skin), nor a dark disc low in the eye beside a faint one
+// (lowered lids show the lashes' shade on both); a photo the finder sees no eye in at all keeps
+// the lens at its template place, and an iris turned far aside or both looking down keep theirs.
 TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
   const FaceModel face = DefaultFaceModel(2.0);
   const ControlPointSet& cp = face.controlPoints;
@@ -82,6 +83,7 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
     std::array<bool, 2> lens;
     Gaze gaze = Gaze::TowardsNose;
     int asidePercent = 20;  // of the eye's width, from its middle
+    int raisedPercent = 0;  // the eyes' points located this share of the eye's width above them
   } cases[] = {
       {"open eyes", true, false, {kClear, kClear}, {true, true}},
       {"the eyes behind dark glasses", true, true, {kClear, kClear}, {false, false}},
@@ -91,6 +93,9 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
       {"irises turned far aside", true, false, {kClear, kClear}, {true, true}, Gaze::ImageLeft, 32},
       {"faint discs by the corners", true, false, {kFaint, kFaint}, {false, false}, Gaze::ImageLeft, 32},
       {"bare skin beside an open eye", true, false, {kSkin, kClear}, {false, true}},
+      {"both eyes looking down", true, false, {kClear, kClear}, {true, true}, Gaze::TowardsNose, 20, 10},
+      {"a dark disc low beside a faint one: lowered lids", true, false, {kClear, kFaint}, {false, false},
+       Gaze::TowardsNose, 20, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,8 +125,11 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
         if (i % 4 != 3) p.bytes[i] = static_cast<BYTE>(30 + (p.bytes[i] - 50) * 6 / 100);
       ASSERT_TRUE(WritePixels(photo.get(), p));
     }
+    ControlPointSet located = cp;
+    for (int first : {control::kLeftEye, control::kRightEye})
+      for (int k = 0; k < control::kGroupPointCount; ++k) located[first + k].y -= eyeWidth * c.raisedPercent / 100;
     for (int which = 0; which < 2; ++which) {
-      const LensEye eye = LensEyeOf(cp, which);
+      const LensEye eye = LensEyeOf(located, which);
       // The grey levels make the irises what the cases say they are.
       const IrisDisc seen = FindIrisInPhoto(photo.get(), eye.points, eye.eyeDistance);
       if (c.eyes && !c.darkGlasses) {
