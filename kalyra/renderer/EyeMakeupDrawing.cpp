@@ -128,15 +128,8 @@ void FadeOverEyeWhite(Gdiplus::Bitmap* art, POINT origin, const Gdiplus::Bitmap*
     }
 }
 
-// The located lid often lies high over an eye the photo shows lower down (a lid fold, the brow's
-// shade), and no lash line is found within reach of it or one is found on the fold: the iris
-// the photo shows tells where the eye is, and its lash line lies on the top of the opening, just
-// above the iris's top (the lid covers a little of it). Where the lash line (or, without one,
-// the lid) lies well above the iris's top, it is searched again there; found, the lines drawn
-// along the lid are moved down by `drop` pixels onto it.
-constexpr double kHighOverIris = 0.6;             // iris radii above its top: located high
-constexpr double kOverIrisFrom = -0.4, kOverIrisTo = 0.6;  // the search round the iris's top, radii
-
+// Where the located lid lies high over the iris the photo shows, the lash line at the iris's top
+// (LashLineAtIrisTop); found, the lines drawn along the lid are moved down by `drop` pixels onto it.
 LashLine LashLineOverIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, const POINT* opening,
                           const POINT* otherOpening, const LashLine& lash, double& drop) {
   drop = 0;
@@ -145,15 +138,8 @@ LashLine LashLineOverIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, con
                                                     first ? otherOpening : opening, EyeDistance(opening, otherOpening));
   const IrisDisc& iris = pair[first ? 0 : 1];
   if (!iris.found) return lash;
-  const double x = std::clamp(iris.x, static_cast<double>(lid.p[0].x), static_cast<double>(lid.p[4].x));
-  const double irisTop = iris.y - iris.radius, lidAt = lid.At(x);
-  const double line = lidAt + (lash.found ? lash.shift : 0.0);
-  if (line >= irisTop - kHighOverIris * iris.radius) return lash;
-  LashLine low =
-      FindLashLine(photo, lid, irisTop + kOverIrisFrom * iris.radius - lidAt, irisTop + kOverIrisTo * iris.radius - lidAt);
-  // A soft or squinting eye shows no clear step there: the iris's top is the opening's.
-  if (!low.found) low = LashLine{true, irisTop - lidAt};
-  if (low.shift <= 0) return lash;
+  const LashLine low = LashLineAtIrisTop(photo, lid, lash, iris.x, iris.y, iris.radius);
+  if (!low.found) return lash;
   drop = low.shift;
   return low;
 }

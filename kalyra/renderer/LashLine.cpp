@@ -129,6 +129,25 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double 
   return result;
 }
 
+namespace {
+constexpr double kHighOverIris = 0.6;                      // iris radii above its top: located high
+constexpr double kOverIrisFrom = -0.4, kOverIrisTo = 0.6;  // the search round the iris's top, radii
+}  // namespace
+
+LashLine LashLineAtIrisTop(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash, double irisX,
+                           double irisY, double irisRadius) {
+  if (!lid.valid) return {};
+  const double x = std::clamp(irisX, static_cast<double>(lid.p[0].x), static_cast<double>(lid.p[4].x));
+  const double irisTop = irisY - irisRadius, lidAt = lid.At(x);
+  const double line = lidAt + (lash.found ? lash.shift : 0.0);
+  if (line >= irisTop - kHighOverIris * irisRadius) return {};
+  LashLine low =
+      FindLashLine(photo, lid, irisTop + kOverIrisFrom * irisRadius - lidAt, irisTop + kOverIrisTo * irisRadius - lidAt);
+  if (!low.found) low = LashLine{true, irisTop - lidAt};
+  if (low.shift <= 0) return {};
+  return low;
+}
+
 std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash) {
   std::vector<double> line;
   if (!photo || !lid.valid || !lash.found) return line;

@@ -34,6 +34,16 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
 // The same searched between the given shifts (pixels, down positive) only.
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double highest, double lowest);
 
+// The located lid often lies high over an eye the photo shows lower down (a lid fold, the brow's
+// shade), and no lash line is found within reach of it or one is found on the fold: the iris the
+// photo shows (centre and radius, photo pixels) tells where the eye is, and its lash line lies on
+// the top of the opening, just above the iris's top (the lid covers a little of it). Where `lash`
+// (or, not found, the lid) lies well above the iris's top, the lash line searched again round
+// that top, or without a clear step there (a soft or squinting eye) the iris's top itself; not
+// found where the lid is not located high or that line lies no lower than the lid.
+LashLine LashLineAtIrisTop(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash, double irisX,
+                           double irisY, double irisRadius);
+
 // The lash line column by column, from the lid's first point to its last (index x - p[0].x): the
 // lid curve put on the lash line found, each column moved to its own strongest such edge within a
 // few pixels of it, so that a lid shaped unlike its points (a corner placed low, a flatter arch)

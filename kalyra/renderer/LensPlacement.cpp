@@ -73,10 +73,13 @@ void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::B
 }
 
 // The lens stays below the upper lash line the photo shows where that lies below the lid's
-// points: above it are the lashes and the lid. A soft edge a pixel wide.
-void KeepBelowLashLine(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::Bitmap* photo, const POINT* eye) {
+// points, the one at the iris's top where the lid is located high over the iris: above it are
+// the lashes and the lid. A soft edge a pixel wide.
+void KeepBelowLashLine(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::Bitmap* photo, const POINT* eye,
+                       const IrisDisc& iris) {
   const UpperLid lid = UpperLidOf(eye, control::kGroupPointCount);
-  const LashLine lash = FindLashLine(photo, lid);
+  LashLine lash = FindLashLine(photo, lid);
+  if (const LashLine atTop = LashLineAtIrisTop(photo, lid, lash, iris.x, iris.y, iris.radius); atTop.found) lash = atTop;
   if (!lash.found || lash.shift <= 0) return;
   PackedPixels p;
   if (!ReadPixels(slot, p)) return;
@@ -217,7 +220,7 @@ Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, const Gdiplus::Bitmap* pho
   KeepOpeningCover(slot, onPhoto, narrowed, control::kGroupPointCount);
   if (fit.onIris && photo) {
     FadeOffTheIris(slot, onPhoto, photo, fit.iris);
-    KeepBelowLashLine(slot, onPhoto, photo, eye.points);
+    KeepBelowLashLine(slot, onPhoto, photo, eye.points, fit.iris);
   }
   return slot;
 }

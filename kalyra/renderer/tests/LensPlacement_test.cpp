@@ -147,52 +147,71 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
 
 // A lid hanging lower than its points (by 0.07 of the eye's width) over an eye half as open as
 // the default face's: the lashes cover the top of the opening the points give, and the lens
-// stays below the lash line the photo shows.
+// stays below the lash line the photo shows. So it does where the upper lid's points lie high
+// over the eye (a fold or the brow's shade taken for the lid), out of the reach of a search
+// round them: the iris tells where the lash line is (the lid's curve, arched more than the eye's
+// there, puts it within a row or two of the lashes' lower edge over the iris).
 TEST(LensPlacement, ALensStaysBelowTheLashLineThePhotoShows) {
-  const FaceModel face = DefaultFaceModel(2.0);
-  ControlPointSet cp = face.controlPoints;
-  for (int first : {control::kLeftEye, control::kRightEye}) {
-    POINT* e = &cp[first];
-    const int middle = (e[0].y + e[4].y) / 2;
-    for (int k : {1, 2, 3, 5, 6, 7}) e[k].y = middle + (e[k].y - middle) / 2;
-  }
-  const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
-  const int radius = eyeWidth / 5;
-  auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
-  auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
-  const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::TowardsNose, 0, radius);
-  // The lashes: from just above the upper lid (straight between its points) to 0.07 eye widths
-  // below it.
-  const int band = eyeWidth * 7 / 100;
-  auto lashes = [&](int which, int x, int y) {
-    const UpperLid lid = UpperLidOf(&cp[which == 0 ? control::kLeftEye : control::kRightEye], 8);
-    if (x < lid.p[0].x || x > lid.p[4].x) return false;
-    const double top = lid.At(x);
-    return y >= top - 2 && y < top + band;
+  const struct {
+    const char* what;
+    bool halfOpen;
+    int raisedPercent;  // the upper lid's points located this share of the eye's width above it
+    int spareRows;      // lens pixels allowed this near the lashes' lower edge
+  } cases[] = {
+      {"a lid hanging below its points", true, 0, 2},
+      {"the upper lid's points located high", false, 30, 3},
   };
-  {
-    PackedPixels p;
-    ASSERT_TRUE(ReadPixels(photo.get(), p));
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        if (lashes(0, x, y) || lashes(1, x, y)) {
-          BYTE* q = p.At(x, y);
-          q[0] = q[1] = 30, q[2] = 35;
-        }
-    ASSERT_TRUE(WritePixels(photo.get(), p));
-  }
-  for (int which = 0; which < 2; ++which) {
-    SCOPED_TRACE(which);
-    const LensEye eye = LensEyeOf(cp, which);
-    std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
-    ASSERT_NE(slot, nullptr);
-    EXPECT_GE(LensAlphaAt(slot.get(), eye.box, iris[which].x, iris[which].y + radius / 3), 200);
-    // Over the lashes, short of their lower edge by a template unit (a template pixel straddles it).
-    int onLashes = 0;
-    for (int y = iris[which].y - 2 * radius; y < iris[which].y; ++y)
-      for (int x = iris[which].x - 2 * radius; x <= iris[which].x + 2 * radius; ++x)
-        onLashes += lashes(which, x, y) && lashes(which, x, y + 2) && LensAlphaAt(slot.get(), eye.box, x, y) > 0;
-    EXPECT_EQ(onLashes, 0);
+  const FaceModel face = DefaultFaceModel(2.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlPointSet cp = face.controlPoints;
+    for (int first : {control::kLeftEye, control::kRightEye}) {
+      POINT* e = &cp[first];
+      const int middle = (e[0].y + e[4].y) / 2;
+      if (c.halfOpen)
+        for (int k : {1, 2, 3, 5, 6, 7}) e[k].y = middle + (e[k].y - middle) / 2;
+    }
+    const int eyeWidth = cp[control::kLeftEye + 4].x - cp[control::kLeftEye].x;
+    const int radius = eyeWidth / 5;
+    auto lens = MakeBitmap(64, 64, Px{200, 100, 30, 255});
+    auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
+    const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::TowardsNose, 0, radius);
+    // The lashes: from just above the upper lid (straight between its points) to 0.07 eye widths
+    // below it.
+    const int band = eyeWidth * 7 / 100;
+    auto lashes = [&](int which, int x, int y) {
+      const UpperLid lid = UpperLidOf(&cp[which == 0 ? control::kLeftEye : control::kRightEye], 8);
+      if (x < lid.p[0].x || x > lid.p[4].x) return false;
+      const double top = lid.At(x);
+      return y >= top - 2 && y < top + band;
+    };
+    {
+      PackedPixels p;
+      ASSERT_TRUE(ReadPixels(photo.get(), p));
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+          if (lashes(0, x, y) || lashes(1, x, y)) {
+            BYTE* q = p.At(x, y);
+            q[0] = q[1] = 30, q[2] = 35;
+          }
+      ASSERT_TRUE(WritePixels(photo.get(), p));
+    }
+    ControlPointSet located = cp;
+    for (int first : {control::kLeftEye, control::kRightEye})
+      for (int k : {5, 6, 7}) located[first + k].y -= eyeWidth * c.raisedPercent / 100;
+    for (int which = 0; which < 2; ++which) {
+      SCOPED_TRACE(which);
+      const LensEye eye = LensEyeOf(located, which);
+      std::unique_ptr<Gdiplus::Bitmap> slot(DrawLensOnEye(lens.get(), photo.get(), eye, kNewPhotoLensOffset[which], 100));
+      ASSERT_NE(slot, nullptr);
+      EXPECT_GE(LensAlphaAt(slot.get(), eye.box, iris[which].x, iris[which].y + radius / 3), 200);
+      // Over the lashes, short of their lower edge by a template unit (a template pixel straddles it).
+      int onLashes = 0;
+      for (int y = iris[which].y - 2 * radius; y < iris[which].y; ++y)
+        for (int x = iris[which].x - 2 * radius; x <= iris[which].x + 2 * radius; ++x)
+          onLashes += lashes(which, x, y) && lashes(which, x, y + c.spareRows) && LensAlphaAt(slot.get(), eye.box, x, y) > 0;
+      EXPECT_EQ(onLashes, 0);
+    }
   }
 }
 
