@@ -87,6 +87,16 @@ TEST(LocationTest, OnlyKeyPointsFoundInTheNormalPassAreImposedBesidesTheEyes) {
 // shape seeded on the eyes has them, further than the first searches reach. Before any search the
 // shape is fitted to them, so the points beside them (the nose bottom, the lips) follow; a frontal
 // face keeps the mean.
+// The model's shape data as the library reads it from a file.
+ShapeModelData DataOf(const ShapeBlockData& block) {
+  ModelFileWriter w;
+  w.AddShapeBlock(block);
+  std::int64_t offset = 0;
+  ShapeModelData data;
+  EXPECT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data));
+  return data;
+}
+
 // The synthetic mean face whose only mode moves the nose and the mouth sideways, as a turn does.
 ShapeModelData TurningShape() {
   ShapeBlockData block = fixtures::SyntheticShapeBlock();
@@ -98,12 +108,7 @@ ShapeModelData TurningShape() {
   block.SetMode(0, turn);
   block.Eigenvalue(0) = 2500.0f;
   for (int j = 1; j < kModeCount; ++j) block.Eigenvalue(j) = 0.0f;
-  ModelFileWriter w;
-  w.AddShapeBlock(block);
-  std::int64_t offset = 0;
-  ShapeModelData data;
-  EXPECT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data));
-  return data;
+  return DataOf(block);
 }
 
 // A shape with the given data on a flat 400 x 420 image.
@@ -172,6 +177,55 @@ TEST(LocationTest, TheFitCarriesTheNoseAndLipsToTheKeyPointsOfATurnedHead) {
     for (int p : {67, 77, 102, 74}) EXPECT_NEAR(shape.Point(p).x - (p == 74 ? 170 : 200), shift, 1.5) << p;
     EXPECT_NEAR(shape.Point(96).x, 164, 1);
     EXPECT_NEAR(shape.Point(97).x, 236, 1);
+  }
+}
+
+// Which mode turns the head follows the model: in one fold it is the first, in another the second.
+TEST(LocationTest, TheTurningModeIsTheOneThatMovesTheNoseAcrossTheEyes) {
+  ShapeBlockData block = fixtures::SyntheticShapeBlock();
+  std::vector<float> down(kShapeLength, 0.0f), across(kShapeLength, 0.0f);
+  down[2 * 102 + 1] = 1.0f;  // the nose tip up and down: a nod
+  across[2 * 102] = 1.0f;
+  block.SetMode(0, down);
+  block.Eigenvalue(0) = 400.0f;
+  block.SetMode(2, across);
+  ActiveShapeModel shape;
+  shape.SetData(DataOf(block));
+  EXPECT_EQ(shape.TurningMode(), 2);
+  shape.SetData(TurningShape());
+  EXPECT_EQ(shape.TurningMode(), 0);
+}
+
+// A head turned further than the turning mode reaches on a frontal face (2 sd, here 100): the search
+// found its nose, lips and cheeks 2.6 sd along that mode. Limited for a frontal face, the fit pulls
+// them back to 2 sd, about 3 px short; with the turned head's limit it keeps them.
+TEST(LocationTest, TheFitOfATurnedHeadKeepsAShapeBeyondAFrontalFacesModes) {
+  const ShapeModelData data = TurningShape();
+  struct Case {
+    const char* name;
+    double limit;
+    float shortest, longest;  // how far the nose bottom's middle ends short of where it was found, px
+  };
+  const float found = 130.0f / std::sqrt(38.0f);  // the synthetic mode moves 38 points
+  for (const Case c : {Case{"frontal limits", ActiveShapeModel::kFirstModesLimit, 2.0f, 4.0f},
+                       Case{"turned head", kTurnedModeLimit, -1.0f, 1.0f}}) {
+    SCOPED_TRACE(c.name);
+    for (const float side : {1.0f, -1.0f}) {
+      FlatShape f(data);
+      f.shape->InitShape(164, 190, 236, 190);
+      for (int n = 0; n < 10; ++n) {
+        // Where the search found the points: the mean moved 2.6 sd along the mode.
+        for (int p = 0; p < kPointCount; ++p)
+          f.shape->Point(p) = {static_cast<float>(data.mean[p][0]) + side * 130.0f * data.modes[2 * p * kMatrixDim],
+                               static_cast<float>(data.mean[p][1])};
+        f.shape->FitShape({}, c.limit);
+      }
+      const float shortOf = found - side * (f.shape->Point(67).x - 200.0f);
+      EXPECT_GE(shortOf, c.shortest);
+      EXPECT_LE(shortOf, c.longest);
+      EXPECT_NEAR(f.shape->Point(96).x, 164.0f, 1.0f);
+      EXPECT_NEAR(f.shape->Point(97).x, 236.0f, 1.0f);
+    }
   }
 }
 

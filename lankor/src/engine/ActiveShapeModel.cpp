@@ -145,6 +145,18 @@ void ActiveShapeModel::SetData(ShapeModelData data) {
   if (data_.weights.size() < kMatrixFloats) data_.weights.resize(kMatrixFloats, 0.0f);
   SetFitWeights(data_.weights.data());
   weightsNonzero_ = FindNonzero(data_.weights.data(), kShapeLength, kShapeLength);
+  // The mean shape lies upright, its eyes (96, 97) on a row: x is across the eye line.
+  turningMode_ = 0;
+  double furthest = -1.0;
+  for (int j = 0; j < 4; ++j) {
+    const double sd = std::sqrt(std::max(0.0, static_cast<double>(data_.eigenvalues[At(j, j)])));
+    const double eyes = (static_cast<double>(data_.modes[At(2 * 96, j)]) + data_.modes[At(2 * 97, j)]) / 2.0;
+    const double across = std::fabs(data_.modes[At(2 * 102, j)] - eyes) * sd;
+    if (across > furthest) {
+      furthest = across;
+      turningMode_ = j;
+    }
+  }
 }
 
 void ActiveShapeModel::GetPointNeighbours(int i, int& prev, int& next) {
@@ -501,7 +513,7 @@ bool ActiveShapeModel::InvertMatrix(int n, const float* a, float* out) {
   return true;
 }
 
-int ActiveShapeModel::FitShape(std::span<const HeldPoint> held) {
+int ActiveShapeModel::FitShape(std::span<const HeldPoint> held, double turningModeLimit) {
   if (!hasData_) return 0;
   constexpr int N = kShapeLength;
   std::array<FloatPoint, kPointCount> dx;
@@ -570,7 +582,8 @@ int ActiveShapeModel::FitShape(std::span<const HeldPoint> held) {
   for (int j = 0; j < kModeCount; ++j) {
     const long double cj = modeChange[j];
     const double lambda = std::max(0.0, static_cast<double>(data_.eigenvalues[At(j, j)]));
-    const double limit = (j < 4 ? 2.0 : 1.0) * std::sqrt(lambda);
+    const double sds = j == turningMode_ ? turningModeLimit : j < 4 ? kFirstModesLimit : 1.0;
+    const double limit = sds * std::sqrt(lambda);
     const float updated = static_cast<float>(ClampTo(static_cast<double>(b_[j]) + static_cast<double>(cj), -limit, limit));
     delta[j] = updated - b_[j];
     b_[j] = updated;

@@ -53,9 +53,15 @@ class ActiveShapeModel {
     int point = 0;
     float weight = 1.0f;
   };
+  // The first four modes may reach this many standard deviations, the others one.
+  static constexpr double kFirstModesLimit = 2.0;
   // Fits the pose and the shape modes to the points; 1 once the shape has settled. Held points pull
-  // the modes towards themselves; without any, every point weighs the same.
-  int FitShape(std::span<const HeldPoint> held = {});
+  // the modes towards themselves; without any, every point weighs the same. The turning mode may
+  // reach `turningModeLimit` standard deviations.
+  int FitShape(std::span<const HeldPoint> held = {}, double turningModeLimit = kFirstModesLimit);
+  // The one of the first four modes that moves the nose tip furthest across the eye line: a head
+  // turned to the side.
+  int TurningMode() const { return turningMode_; }
 
   FloatPoint& Point(int i) { return x_[static_cast<size_t>(i)]; }
   const FloatPoint& Point(int i) const { return x_[static_cast<size_t>(i)]; }
@@ -119,6 +125,7 @@ class ActiveShapeModel {
   bool hasData_ = false;
   // The fit's weight matrix is the same at every fit: its nonzero entries are found once.
   Sparsity weightsNonzero_;
+  int turningMode_ = 0;
 
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> image_;  // kMaxHeight rows of kMaxWidth bytes, bottom-up

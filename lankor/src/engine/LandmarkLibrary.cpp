@@ -26,13 +26,16 @@ bool Imposed(const std::array<KeyPoint, kKeyPointCount>& keys, int i) { return i
 // A head turned to the side: its imposed nose tip lies this far beside the eyes' middle, along the
 // eye line, in eye distances. Nearer frontal faces keep the plain fit, which serves them better.
 constexpr double kTurnedNoseOffset = 0.15;
+// Further aside, the search lets the shape turn as far as the nose lies (kTurnedModeLimit). Nearer
+// it moved the eyes of some slightly turned portraits off their irises.
+constexpr double kFarTurnedNoseOffset = 0.2;
 
-bool TurnedHead(const std::array<KeyPoint, kKeyPointCount>& keys) {
+bool TurnedHead(const std::array<KeyPoint, kKeyPointCount>& keys, double offset = kTurnedNoseOffset) {
   if (!Imposed(keys, 2)) return false;
   const double ex = keys[1].x - keys[0].x, ey = keys[1].y - keys[0].y, eyes2 = ex * ex + ey * ey;
   if (eyes2 <= 0.0) return false;
   const double nx = keys[2].x - (keys[0].x + keys[1].x) / 2.0, ny = keys[2].y - (keys[0].y + keys[1].y) / 2.0;
-  return std::fabs(nx * ex + ny * ey) / eyes2 > kTurnedNoseOffset;
+  return std::fabs(nx * ex + ny * ey) / eyes2 > offset;
 }
 
 }  // namespace
@@ -254,12 +257,14 @@ void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, 
   shape.SetImage(gray, width, height);
   const std::array<KeyPoint, kKeyPointCount> imposed = PlausibleKeyPoints(shape, keys, others);
   FitToKeyPoints(shape, imposed, kKeyPointFitRounds, TurnedHead(imposed));
+  const double limit =
+      TurnedHead(imposed, kFarTurnedNoseOffset) ? kTurnedModeLimit : ActiveShapeModel::kFirstModesLimit;
   iterations_ = 0;
   for (int n = 0; n < 20; ++n) {
     ++iterations_;
     shape.SearchProfiles(n);
     ImposeKeyPoints(shape, imposed);
-    if (shape.FitShape()) break;
+    if (shape.FitShape({}, limit)) break;
   }
   auto inside = [&](int p) {
     const int px = Trunc(shape.Point(p).x), py = Trunc(shape.Point(p).y);

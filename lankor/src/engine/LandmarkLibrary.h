@@ -62,6 +62,10 @@ constexpr int kKeyPointFitRounds = 10;
 // The eyes hold most: the shape is seeded on them, and a turned head's nose and mouth must not pull
 // them off.
 constexpr float kKeyPointHold[kKeyPointCount] = {10.0f, 10.0f, 5.0f, 5.0f, 5.0f};
+// How far the turning mode may reach in the search on a turned head, in standard deviations.
+// Limited as for a frontal face, its nose, mouth and outline stop short of a far turn, and the far
+// side of the outline stays out at a frontal face's width.
+constexpr double kTurnedModeLimit = 5.0;
 
 // The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
 // lies further from where the shape fitted to the other key points puts it than twice the largest
