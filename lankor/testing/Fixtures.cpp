@@ -92,6 +92,17 @@ ShapeBlockData SyntheticShapeBlock() {
   return s;
 }
 
+ShapeBlockData RowShapeBlock() {
+  ShapeBlockData b;
+  for (int p = 0; p < kPointCount; ++p) b.meanShape[p] = {40 + 2 * p, 100};
+  for (int p = 0; p < kPointCount; ++p) {
+    b.Profile(p, 5) = 0.5f;
+    b.Profile(p, 6) = -0.5f;
+    for (int a = 0; a < kProfileLength; ++a) b.Covariance(p, a, a) = 1.0f;
+  }
+  return b;
+}
+
 ModelFileWriter SyntheticModel() {
   ModelFileWriter w;
   for (int section : {0, 0, 1, 1, 2, 2}) w.AddDetectorBlock(DarkSpotBlock(section));

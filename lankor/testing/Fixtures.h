@@ -19,6 +19,10 @@ DetectorBlockData DarkSpotBlock(int section, double referenceDistance = 36.0);
 // inverse covariances and 25 single-coordinate modes.
 ShapeBlockData SyntheticShapeBlock();
 
+// Every point on the row y = 100, 2 pixels apart, no modes; profiles that look for a bright line
+// sampled at the middle of the 13 samples.
+ShapeBlockData RowShapeBlock();
+
 // Six dark-spot detector blocks (sections 0, 0, 1, 1, 2, 2) and the shape block.
 ModelFileWriter SyntheticModel();
 bool WriteSyntheticModel(const std::string& path);

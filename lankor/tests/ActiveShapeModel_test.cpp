@@ -26,19 +26,6 @@ ShapeModelData DataOf(const ShapeBlockData& block) {
   return d;
 }
 
-// Every point on the row y = 100, 2 pixels apart; profiles that look for a bright line centred
-// in the 13 samples.
-ShapeBlockData RowModel() {
-  ShapeBlockData b;
-  for (int p = 0; p < kPointCount; ++p) b.meanShape[p] = {40 + 2 * p, 100};
-  for (int p = 0; p < kPointCount; ++p) {
-    b.Profile(p, 5) = 0.5f;
-    b.Profile(p, 6) = -0.5f;
-    for (int a = 0; a < kProfileLength; ++a) b.Covariance(p, a, a) = 1.0f;
-  }
-  return b;
-}
-
 std::unique_ptr<ActiveShapeModel> Model(const ShapeBlockData& block) {
   auto m = std::make_unique<ActiveShapeModel>();
   m->SetData(DataOf(block));
@@ -90,7 +77,7 @@ TEST(ActiveShapeModelTest, SmoothingKeepsTheBorderAndTruncates) {
 }
 
 TEST(ActiveShapeModelTest, ImageIsStoredBottomUpAndSmoothed) {
-  auto m = Model(RowModel());
+  auto m = Model(fixtures::RowShapeBlock());
   std::vector<std::uint8_t> img(30 * 20, 0);
   img[5 * 30 + 7] = 255;
   m->SetImage(img.data(), 30, 20);
@@ -100,7 +87,7 @@ TEST(ActiveShapeModelTest, ImageIsStoredBottomUpAndSmoothed) {
 }
 
 TEST(ActiveShapeModelTest, CollinearNeighboursGiveThePerpendicularLine) {
-  auto m = Model(RowModel());
+  auto m = Model(fixtures::RowShapeBlock());
   std::vector<std::uint8_t> img(300 * 200, 50);
   m->SetImage(img.data(), 300, 200);
   m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
@@ -117,7 +104,7 @@ TEST(ActiveShapeModelTest, CollinearNeighboursGiveThePerpendicularLine) {
 }
 
 TEST(ActiveShapeModelTest, LinePositionsAreClampedToTheImage) {
-  auto m = Model(RowModel());
+  auto m = Model(fixtures::RowShapeBlock());
   std::vector<std::uint8_t> img(300 * 200, 50);
   m->SetImage(img.data(), 300, 200);
   m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
@@ -138,7 +125,7 @@ TEST(ActiveShapeModelTest, LinePositionsAreClampedToTheImage) {
 }
 
 TEST(ActiveShapeModelTest, FlatProfilesAreInfinitelyFarAndMoveNothing) {
-  auto m = Model(RowModel());
+  auto m = Model(fixtures::RowShapeBlock());
   std::vector<std::uint8_t> img(300 * 200, 77);
   m->SetImage(img.data(), 300, 200);
   m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
@@ -150,12 +137,13 @@ TEST(ActiveShapeModelTest, FlatProfilesAreInfinitelyFarAndMoveNothing) {
   }
 }
 
-TEST(ActiveShapeModelTest, SearchRangeShrinksFromIterationSix) {
+TEST(ActiveShapeModelTest, SearchRangeShrinksFromIterationSixAndTheLastSearchSparesTheOutline) {
   // A bright line at row 104 is sampled at position y = 105, five pixels below the points.
   std::vector<std::uint8_t> img(300 * 200, 50);
   for (int x = 0; x < 300; ++x) img[104 * 300 + x] = 250;
   struct Case {
     int iteration, point, expectedY;
+    int innerRange = 0;  // above 0: the inner points' last search instead, within this range
   };
   const Case cases[] = {
       {0, 5, 105},   // outline: +-9
@@ -163,17 +151,40 @@ TEST(ActiveShapeModelTest, SearchRangeShrinksFromIterationSix) {
       {0, 30, 104},  // brow: +-4, the nearest the range allows
       {6, 5, 102},   // every point +-2 from iteration 6
       {9, 30, 102},
+      {0, 5, 100, 3},  // the last search leaves the outline
+      {0, 24, 100, 3},
+      {0, 26, 103, 3},  // and moves the others as far as its range reaches
+      {0, 80, 103, 3},
+      {0, 30, 105, 5},
   };
   for (const Case& c : cases) {
-    auto m = Model(RowModel());
+    auto m = Model(fixtures::RowShapeBlock());
     m->SetImage(img.data(), 300, 200);
     m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
-    m->SearchProfiles(c.iteration);
-    EXPECT_EQ(m->Point(c.point).y, c.expectedY) << "iteration " << c.iteration << " point " << c.point;
+    if (c.innerRange > 0) m->SearchInnerProfiles(c.innerRange);
+    else m->SearchProfiles(c.iteration);
+    EXPECT_EQ(m->Point(c.point).y, c.expectedY)
+        << "iteration " << c.iteration << " point " << c.point << " inner range " << c.innerRange;
     EXPECT_EQ(m->Point(c.point).x, 40 + 2 * c.point);
   }
   EXPECT_EQ(ActiveShapeModel::SearchHalfRange(74, 0), 5);
   EXPECT_EQ(ActiveShapeModel::SearchHalfRange(80, 5), 5);
+}
+
+// The brows' sharp edges hold the pose more than the outline's weak ones: brows found 6 pixels high
+// and an outline found 6 pixels low move the shape up, not down.
+TEST(ActiveShapeModelTest, TheBrowsHoldThePoseMoreThanTheOutline) {
+  ShapeBlockData block = fixtures::SyntheticShapeBlock();
+  for (int j = 0; j < kModeCount; ++j) block.Eigenvalue(j) = 0.0f;  // the pose alone
+  auto m = Model(block);
+  std::vector<std::uint8_t> img(400 * 420, 128);
+  m->SetImage(img.data(), 400, 420);
+  m->InitShape(164, 190, 236, 190);
+  for (int p = 0; p < kOutlinePointCount; ++p) m->Point(p).y += 6.0f;
+  for (int p = kFirstBrowPoint; p <= kLastBrowPoint; ++p) m->Point(p).y -= 6.0f;
+  m->FitShape();
+  EXPECT_LT(m->Point(99).y, 215.0f);  // the nose, neither searched nor moved
+  EXPECT_GT(m->Point(99).y, 213.0f);
 }
 
 TEST(ActiveShapeModelTest, PolarAngleCoversTheFullTurn) {

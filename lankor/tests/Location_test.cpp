@@ -150,9 +150,9 @@ TEST(LocationTest, TheShapeFollowsTheKeyPointsOfATurnedHeadBeforeTheSearch) {
         EXPECT_LE(moved / c.shift, 1.05f) << p;
       }
     }
-    // The eyes stay where they were found.
-    EXPECT_NEAR(shape->Point(96).x, 164, 2);
-    EXPECT_NEAR(shape->Point(97).x, 236, 2);
+    // The eyes stay where they were found, give or take what the unmoved brows hold of the pose.
+    EXPECT_NEAR(shape->Point(96).x, 164, 2.5);
+    EXPECT_NEAR(shape->Point(97).x, 236, 2.5);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(LocationTest, TheFitCarriesTheNoseAndLipsToTheKeyPointsOfATurnedHead) {
          {230 + shift, 266, 10.0}}};
     lib.FitShapeToKeyPoints(flat.data(), 400, 420, face, keys);
     const ActiveShapeModel& shape = lib.ShapeModel();
-    for (int p : {67, 77, 102, 74}) EXPECT_NEAR(shape.Point(p).x - (p == 74 ? 170 : 200), shift, 1.5) << p;
+    for (int p : {67, 77, 102, 74}) EXPECT_NEAR(shape.Point(p).x - (p == 74 ? 170 : 200), shift, 2.0) << p;
     EXPECT_NEAR(shape.Point(96).x, 164, 1);
     EXPECT_NEAR(shape.Point(97).x, 236, 1);
   }
@@ -227,6 +227,49 @@ TEST(LocationTest, TheFitOfATurnedHeadKeepsAShapeBeyondAFrontalFacesModes) {
       EXPECT_NEAR(f.shape->Point(97).x, 236.0f, 1.0f);
     }
   }
+}
+
+// Once the search has settled, the inner points search once more and the shape follows them onto
+// their edges; the outline and the eyes stay exactly where the search left them.
+TEST(LocationTest, TheInnerPointsSettleOnTheirEdgesWhileTheOutlineAndEyesStay) {
+  // Every point on the row y = 100; the brows' heights are free modes, and every profile looks for
+  // a bright line, drawn so that it is sampled three pixels below the points.
+  ShapeBlockData block = fixtures::RowShapeBlock();
+  for (int j = 0; j < 16; ++j) {
+    std::vector<float> mode(kShapeLength, 0.0f);
+    mode[static_cast<size_t>(2 * (25 + j) + 1)] = 1.0f;
+    block.SetMode(j, mode);
+    block.Eigenvalue(j) = 100.0f;
+  }
+  ModelFileWriter w;
+  w.AddShapeBlock(block);
+  std::int64_t offset = 0;
+  ShapeModelData data;
+  ASSERT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data));
+  std::vector<std::uint8_t> image(300 * 200, 50);
+  for (int x = 0; x < 300; ++x) image[102 * 300 + x] = 250;
+  ActiveShapeModel shape;
+  shape.SetData(data);
+  shape.SetImage(image.data(), 300, 200);
+  shape.InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
+  // The search leaves fractions, which a fit would move.
+  for (int p : {0, 12, 24, 41, 50, 60, 96, 97}) shape.Point(p).x += 0.25f;
+  std::array<FloatPoint, kPointCount> before;
+  for (int p = 0; p < kPointCount; ++p) before[static_cast<size_t>(p)] = shape.Point(p);
+  const std::array<KeyPoint, 5> keys = {
+      {{232, 100, 10.0}, {234, 100, 10.0}, {244, 100, 0.0}, {188, 100, 0.0}, {200, 100, 0.0}}};
+
+  RefineInnerPoints(shape, keys);
+
+  for (int p = 0; p < kPointCount; ++p) {
+    const bool eye = (p >= kFirstEyePoint && p <= kLastEyePoint) || p == 96 || p == 97;
+    if (p >= kOutlinePointCount && !eye) continue;
+    EXPECT_EQ(shape.Point(p).x, before[static_cast<size_t>(p)].x) << p;
+    EXPECT_EQ(shape.Point(p).y, before[static_cast<size_t>(p)].y) << p;
+  }
+  // The brows' points whose neighbours are not all on one side of them: the others have no normal here.
+  for (int p : {26, 27, 28, 29, 30, 31, 34, 35, 36, 37, 38, 39})
+    EXPECT_NEAR(shape.Point(p).y, 103.0f, 0.5f) << p;
 }
 
 // The eyes lie at (164, 190) and (236, 190), 72 pixels apart; the mean has the nose tip at (200, 232)

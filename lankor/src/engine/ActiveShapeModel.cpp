@@ -16,9 +16,11 @@ constexpr double kPi = std::numbers::pi;
 size_t At(int row, int col) { return static_cast<size_t>(row) * D + static_cast<size_t>(col); }
 
 // The diagonal of the fit's weight matrix, replaced whatever the file stores there: the imposed key
-// points weigh more than the searched points.
+// points weigh more than the searched points, and the brows' points, whose edges are sharp and lie
+// far above the mouth, more than the rest in holding the shape's size and angle.
 void SetFitWeights(float* w) {
   for (int i = 0; i < kShapeLength; ++i) w[At(i, i)] = 0.2f;
+  for (int i = 2 * kFirstBrowPoint; i < 2 * (kLastBrowPoint + 1); ++i) w[At(i, i)] = 0.4f;
   for (int i : {148, 149, 160, 161}) w[At(i, i)] = 2.0f;
   for (int i : {192, 193, 194, 195}) w[At(i, i)] = 4.0f;
   for (int i : {204, 205}) w[At(i, i)] = 1.0f;
@@ -363,13 +365,22 @@ double ActiveShapeModel::ProfileDistance(int i, const SearchLine& line, int j) c
 }
 
 void ActiveShapeModel::SearchProfiles(int iteration) {
+  SearchAlongNormals([iteration](int point) { return SearchHalfRange(point, iteration); });
+}
+
+void ActiveShapeModel::SearchInnerProfiles(int halfRange) {
+  SearchAlongNormals([halfRange](int point) { return point < kOutlinePointCount ? -1 : halfRange; });
+}
+
+void ActiveShapeModel::SearchAlongNormals(const std::function<int(int)>& range) {
   if (width_ < 1 || height_ < 1) return;
   std::array<FloatPoint, kPointCount> moved = x_;
   const int c = kSearchLength / 2;
   for (int i = 0; i < kPointCount; ++i) {
+    const int r = range(i);
+    if (r < 0) continue;
     const SearchLine line = ComputeSearchLine(i);
     if (!line.defined) continue;  // an undefined normal: the point keeps its place
-    const int r = SearchHalfRange(i, iteration);
     // Without any informative profile the point stays at the centre of its line.
     double best = std::numeric_limits<double>::infinity();
     int winner = c;

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -31,6 +32,12 @@ constexpr int kMaxMeanCoordinate = 65535;
 // its marker is not -1, or a value the model reads is not finite or out of range.
 bool ReadShapeBlock(ModelBytes bytes, std::int64_t& offset, ShapeModelData& out);
 
+// Points 0 to 24 run along the face's outline; the others are the brows, eyes, nose and lips.
+constexpr int kOutlinePointCount = 25;
+// Points 25 to 40 run round the two brows, 41 to 60 round the two eyes.
+constexpr int kFirstBrowPoint = 25, kLastBrowPoint = 40;
+constexpr int kFirstEyePoint = 41, kLastEyePoint = 60;
+
 class ActiveShapeModel {
  public:
   static constexpr int kMaxWidth = 570;
@@ -47,6 +54,9 @@ class ActiveShapeModel {
   void SetImage(const std::uint8_t* gray, int width, int height);
   void InitShape(int ax, int ay, int bx, int by);
   void SearchProfiles(int iteration);
+  // Moves every point but the outline's along its normal to the best-matching profile within
+  // `halfRange`; the outline points keep their places.
+  void SearchInnerProfiles(int halfRange);
   // A point whose coordinates weigh `weight` times as much as another point's when the shape is
   // projected onto its modes.
   struct HeldPoint {
@@ -121,6 +131,10 @@ class ActiveShapeModel {
   static bool InvertMatrix(int n, const float* a, float* out);
 
  private:
+  // Moves each point to the best-matching profile within range(point) of it along its normal; a
+  // negative range leaves the point where it is.
+  void SearchAlongNormals(const std::function<int(int)>& range);
+
   ShapeModelData data_;
   bool hasData_ = false;
   // The fit's weight matrix is the same at every fit: its nonzero entries are found once.

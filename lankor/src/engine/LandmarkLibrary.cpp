@@ -147,6 +147,22 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
   return kept;
 }
 
+bool KeptSettled(int point) {
+  return point < kOutlinePointCount || (point >= kFirstEyePoint && point <= kLastEyePoint) ||
+         point == kImposedPoint[0] || point == kImposedPoint[1];
+}
+
+void RefineInnerPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys,
+                       double modeLimit) {
+  std::array<FloatPoint, kPointCount> settled;
+  for (int i = 0; i < kPointCount; ++i) settled[static_cast<size_t>(i)] = shape.Point(i);
+  shape.SearchInnerProfiles(kInnerRefineRange);
+  ImposeKeyPoints(shape, keys);
+  shape.FitShape({}, modeLimit);
+  for (int i = 0; i < kPointCount; ++i)
+    if (KeptSettled(i)) shape.Point(i) = settled[static_cast<size_t>(i)];
+}
+
 LandmarkLibrary::LandmarkLibrary() : shape_(std::make_unique<ActiveShapeModel>()) {}
 
 int LandmarkLibrary::Initialize(const char* modelFile, int reserved) {
@@ -266,6 +282,7 @@ void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, 
     ImposeKeyPoints(shape, imposed);
     if (shape.FitShape({}, limit)) break;
   }
+  RefineInnerPoints(shape, imposed, limit);
   auto inside = [&](int p) {
     const int px = Trunc(shape.Point(p).x), py = Trunc(shape.Point(p).y);
     return face.x <= px && px <= face.x + face.width && face.y <= py && py <= face.y + face.height;

@@ -67,6 +67,16 @@ constexpr float kKeyPointHold[kKeyPointCount] = {10.0f, 10.0f, 5.0f, 5.0f, 5.0f}
 // side of the outline stays out at a frontal face's width.
 constexpr double kTurnedModeLimit = 5.0;
 
+// After the search has settled, the points inside the outline search once more within
+// kInnerRefineRange pixels and the shape is fitted to them (the key points imposed): the settled
+// shape is the modes' compromise, a few pixels off the edges the brows', nose's and lips' sharp
+// profiles find. The outline keeps its settled place, since its weak edges gain nothing from another
+// round, and so do the eyes: lids moved onto their edges lead the iris search off the iris.
+// `modeLimit` is the search's limit of the first modes, so that a turned head keeps its turn.
+void RefineInnerPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys,
+                       double modeLimit = ActiveShapeModel::kFirstModesLimit);
+constexpr int kInnerRefineRange = 3;
+
 // The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
 // lies further from where the shape fitted to the other key points puts it than twice the largest
 // such offset on the training faces (0.41 eye distances for the nose tip, 0.30 for a mouth corner).
