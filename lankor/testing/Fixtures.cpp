@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace lankor::fixtures {
 namespace {
@@ -101,6 +102,16 @@ ShapeBlockData RowShapeBlock() {
     for (int a = 0; a < kProfileLength; ++a) b.Covariance(p, a, a) = 1.0f;
   }
   return b;
+}
+
+ShapeModelData ShapeDataOf(const ShapeBlockData& block) {
+  ModelFileWriter w;
+  w.AddShapeBlock(block);
+  std::int64_t offset = 0;
+  ShapeModelData data;
+  if (!ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data))
+    throw std::runtime_error("the written shape block does not read back");
+  return data;
 }
 
 ModelFileWriter SyntheticModel() {

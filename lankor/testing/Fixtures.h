@@ -8,6 +8,7 @@
 #include <vector>
 #include "lankor/include/lankor.h"
 #include "lankor/modelio/ModelWriter.h"
+#include "lankor/src/engine/ActiveShapeModel.h"
 
 namespace lankor::fixtures {
 
@@ -22,6 +23,9 @@ ShapeBlockData SyntheticShapeBlock();
 // Every point on the row y = 100, 2 pixels apart, no modes; profiles that look for a bright line
 // sampled at the middle of the 13 samples.
 ShapeBlockData RowShapeBlock();
+
+// The shape block's data as the library reads it from a file; throws when it cannot be read back.
+ShapeModelData ShapeDataOf(const ShapeBlockData& block);
 
 // Six dark-spot detector blocks (sections 0, 0, 1, 1, 2, 2) and the shape block.
 ModelFileWriter SyntheticModel();

@@ -17,18 +17,9 @@ namespace {
 
 constexpr int D = kMatrixDim;
 
-ShapeModelData DataOf(const ShapeBlockData& block) {
-  ModelFileWriter w;
-  w.AddShapeBlock(block);
-  std::int64_t offset = 0;
-  ShapeModelData d;
-  EXPECT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, d));
-  return d;
-}
-
 std::unique_ptr<ActiveShapeModel> Model(const ShapeBlockData& block) {
   auto m = std::make_unique<ActiveShapeModel>();
-  m->SetData(DataOf(block));
+  m->SetData(fixtures::ShapeDataOf(block));
   return m;
 }
 

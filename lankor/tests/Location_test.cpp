@@ -87,16 +87,6 @@ TEST(LocationTest, OnlyKeyPointsFoundInTheNormalPassAreImposedBesidesTheEyes) {
 // shape seeded on the eyes has them, further than the first searches reach. Before any search the
 // shape is fitted to them, so the points beside them (the nose bottom, the lips) follow; a frontal
 // face keeps the mean.
-// The model's shape data as the library reads it from a file.
-ShapeModelData DataOf(const ShapeBlockData& block) {
-  ModelFileWriter w;
-  w.AddShapeBlock(block);
-  std::int64_t offset = 0;
-  ShapeModelData data;
-  EXPECT_TRUE(ReadShapeBlock({w.Bytes().data(), w.Bytes().size()}, offset, data));
-  return data;
-}
-
 // The synthetic mean face whose only mode moves the nose and the mouth sideways, as a turn does.
 ShapeModelData TurningShape() {
   ShapeBlockData block = fixtures::SyntheticShapeBlock();
@@ -108,7 +98,7 @@ ShapeModelData TurningShape() {
   block.SetMode(0, turn);
   block.Eigenvalue(0) = 2500.0f;
   for (int j = 1; j < kModeCount; ++j) block.Eigenvalue(j) = 0.0f;
-  return DataOf(block);
+  return fixtures::ShapeDataOf(block);
 }
 
 // A shape with the given data on a flat 400 x 420 image.
@@ -190,7 +180,7 @@ TEST(LocationTest, TheTurningModeIsTheOneThatMovesTheNoseAcrossTheEyes) {
   block.Eigenvalue(0) = 400.0f;
   block.SetMode(2, across);
   ActiveShapeModel shape;
-  shape.SetData(DataOf(block));
+  shape.SetData(fixtures::ShapeDataOf(block));
   EXPECT_EQ(shape.TurningMode(), 2);
   shape.SetData(TurningShape());
   EXPECT_EQ(shape.TurningMode(), 0);
