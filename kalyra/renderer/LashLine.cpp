@@ -98,8 +98,10 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double 
     const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, ph - 1), y1 = std::min(y0 + 1, ph - 1);
     if (y0 < top || y1 > bottom) return photoColumns.Light(columns[i], y);
     const double t = std::clamp(y - y0, 0.0, 1.0);
-    const double* c = lights.data() + i * rows - top;
-    return c[y0] * (1 - t) + c[y1] * t;
+    // Indexed from the column's first kept row: a pointer moved back by `top` would lie before the
+    // first column's lights.
+    const double* c = lights.data() + i * rows;
+    return c[y0 - top] * (1 - t) + c[y1 - top] * t;
   };
   auto edge = [&](double shift) {
     double sum = 0;
