@@ -353,41 +353,6 @@ TEST(LocationTest, AFarAnswerGivesWayToANearerOtherAnswerOfItsDetector) {
   }
 }
 
-// A head turned so far that its nose and mouth lie 24 pixels (a third of the eye distance) aside.
-// Judged from the nose and the other corner, a mouth corner found there is where it belongs; a
-// shadow where a frontal face has the corner must not take its place, nor may a true corner of a
-// turned mouth be dropped.
-TEST(LocationTest, AMouthCornerOfATurnedHeadIsJudgedByWhereTheOtherKeyPointsTurnIt) {
-  const ShapeModelData data = TurningShape();
-  struct Case {
-    const char* name;
-    int shift;
-    std::vector<IntPoint> others;  // of the left mouth corner
-  };
-  const Case cases[] = {
-      {"a shadow where a frontal face has the corner", 24, {{170, 266}}},
-      {"turned the other way", -24, {{170, 266}}},
-      {"no other answer", 24, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FlatShape f(data);
-    const std::array<KeyPoint, 5> keys = {{{164, 190, 10},
-                                           {236, 190, 10},
-                                           {200 + c.shift, 232, 10},
-                                           {170 + c.shift, 266, 10},
-                                           {230 + c.shift, 266, 10}}};
-    OtherAnswers others;
-    others[3] = c.others;
-    const auto kept = PlausibleKeyPoints(*f.shape, keys, others);
-    for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(kept[i].x, keys[i].x) << i;
-      EXPECT_EQ(kept[i].y, keys[i].y) << i;
-      EXPECT_GT(kept[i].score, 9) << i;
-    }
-  }
-}
-
 TEST(LocationTest, OtherAnswersComeFromTheDetectorTheKeyPointWasChosenFrom) {
   std::array<DetectorResult, 6> results;
   for (int k = 0; k < 6; ++k) results[k].sectionFlags = k < 2 ? 1 : k < 4 ? 2 : 4;

@@ -17,7 +17,6 @@ constexpr int kDetectorFlags[kSlotCount] = {1, 1, 2, 2, 4, 4};
 constexpr int kKeyPointOwner[kKeyPointCount] = {1, 1, 2, 4, 4};
 // The shape's point each key point is imposed on: eye L, eye R, nose tip, mouth L, mouth R.
 constexpr int kImposedPoint[kKeyPointCount] = {96, 97, 102, 74, 80};
-constexpr int kFirstMouthKey = 3;
 // Faces beyond these coordinates cannot come from any image the library accepts.
 constexpr int kMaxFaceCoordinate = 65535;
 
@@ -129,9 +128,7 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
     std::array<KeyPoint, kKeyPointCount> rest = keys;
     rest[i].score = 0.0;
     shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
-    // A mouth corner is judged against a fit that holds the other key points. Unheld, five points
-    // among 103 leave a turned head's mouth near a frontal face's, and its true corners look off.
-    FitToKeyPoints(shape, rest, kRounds, i >= kFirstMouthKey);
+    FitToKeyPoints(shape, rest, kRounds);
     const FloatPoint expected = shape.Point(kImposedPoint[i]);
     auto offset = [&](IntPoint p) { return std::hypot(p.x - expected.x, p.y - expected.y) / eyes; };
     double off = offset({keys[i].x, keys[i].y});

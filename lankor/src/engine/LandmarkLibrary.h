@@ -78,8 +78,7 @@ void RefineInnerPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyP
 constexpr int kInnerRefineRange = 3;
 
 // The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
-// lies further from where the shape fitted to the other key points puts it (held, for a mouth
-// corner, so that the nose and other corner carry a turned mouth aside) than twice the largest
+// lies further from where the shape fitted to the other key points puts it than twice the largest
 // such offset on the training faces (0.41 eye distances for the nose tip, 0.30 for a mouth corner).
 // Such an answer comes from a far window and would drag the lower face with it. An answer more than
 // 0.25 eye distances off gives way to the nearest of `others` when that lies under 0.4 eye
