@@ -147,10 +147,15 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
   return kept;
 }
 
+namespace {
+
+// The points the last inner search leaves where the loop settled them: outline and eyes.
 bool KeptSettled(int point) {
   return point < kOutlinePointCount || (point >= kFirstEyePoint && point <= kLastEyePoint) ||
          point == kImposedPoint[0] || point == kImposedPoint[1];
 }
+
+}  // namespace
 
 void RefineInnerPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys,
                        double modeLimit) {
