@@ -289,10 +289,19 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
     std::unique_ptr<Gdiplus::Bitmap> art(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
     draw(lines, art.get());
     if (drop > 0) LiftUp(art.get(), -drop);
-    if (lash.found) {
-      std::vector<double> columns = LashLineColumns(photo, lid, lash);
+    // No clear step within reach of the located lid, and none growing above it: a soft, dim or
+    // pale eye whose lid the points follow. The lines go on the lid's curve as on a lash line
+    // found there; left where drawn, their lower part would lie in the opening and be cleared.
+    const bool onLid = !lash.found && !lash.atTop;
+    if (lash.found || onLid) {
+      const LashLine line = onLid ? LashLine{true, 0.0} : lash;
+      std::vector<double> columns;
+      if (onLid)
+        for (int x = lid.p[0].x; x <= lid.p[4].x; ++x) columns.push_back(lid.At(x));
+      else
+        columns = LashLineColumns(photo, lid, line);
       const double raise = LashBandRaise(photo, lid, columns);
-      const double lift = std::max(drop - lash.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, lash, raise));
+      const double lift = std::max(drop - line.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, line, raise));
       if (lift > 0) LiftUp(art.get(), lift);
       for (double& c : columns) c -= raise;
       KeepAboveLashLine(art.get(), POINT{left, top}, lid, columns);

@@ -128,6 +128,7 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double 
   // Strongest at the top of the search, the edge grows on above it: a fold of the lid or the brow
   // over points located high, not the lash line below them.
   result.found = best >= kLeastEdge && !atTop;
+  result.atTop = atTop;
   return result;
 }
 

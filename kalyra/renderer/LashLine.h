@@ -29,6 +29,9 @@ UpperLid UpperLidOf(const POINT* opening, int count);
 struct LashLine {
   bool found = false;
   double shift = 0.0;
+  // Not found as the strongest edge lay at the top of the search: the photo's edges grow above its
+  // reach (a fold over points located high, or the eye itself over points located low).
+  bool atTop = false;
 };
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
 // The same searched between the given shifts (pixels, down positive) only.

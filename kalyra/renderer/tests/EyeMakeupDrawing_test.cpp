@@ -151,6 +151,36 @@ TEST(EyeMakeupDrawing, LashLineLiesOnTheStepFromTheLashesToTheEye) {
   }
 }
 
+// A pale eye on pale skin (a soft or washed-out photo): its lid shows no step clear enough for a
+// lash line, though the points lie on it. A liner drawn across the lid, as a template often is,
+// goes onto the lid whole instead of losing its lower part to the opening; its lower edge ends
+// on the lid and none of it lies on the eye.
+TEST(EyeMakeupDrawing, LinesOnALidWithoutAClearLashLineStayWhole) {
+  constexpr Px kPaleSkin{170, 180, 200, 255}, kPaleEye{176, 186, 206, 255};
+  auto photo = MakeBitmap(kWidth, kHeight, kPaleSkin);
+  PackedPixels p;
+  ReadPixels(photo.get(), p);
+  for (int x = kEye[0].x; x <= kEye[4].x; ++x)
+    for (int y = 0; y < kHeight; ++y)
+      if (y >= Lid(kEye, {0, 7, 6, 5, 4}, x) && y < Lid(kEye, {0, 1, 2, 3, 4}, x))
+        for (int k = 0; k < 4; ++k) p.At(x, y)[k] = static_cast<BYTE>(kPaleEye[k]);
+  WritePixels(photo.get(), p);
+  ASSERT_FALSE(FindLashLine(photo.get(), UpperLidOf(kEye.data(), 8)).found);
+  const std::vector<RECT> liner{{60, 42, 140, 50}};
+  auto made = Drawn(kEye, liner, photo.get());
+  PackedPixels m;
+  ReadPixels(made.get(), m);
+  long kept = 0;
+  int onEye = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      kept += m.At(x, y)[3];
+      if (m.At(x, y)[3] > 24 && y >= Lid(kEye, {0, 7, 6, 5, 4}, x) + 0.5) ++onEye;
+    }
+  EXPECT_EQ(onEye, 0);
+  EXPECT_GE(static_cast<double>(kept), 0.9 * 80 * 8 * 255);
+}
+
 using namespace two_eyes;
 
 // Where the photo shows dark lenses of glasses instead of eyes, no eye makeup is drawn on them,
