@@ -353,6 +353,64 @@ TEST(LocationTest, AFarAnswerGivesWayToANearerOtherAnswerOfItsDetector) {
   }
 }
 
+// The same face, from the detectors' tables: on a beard the higher mouth detector may find a corner
+// only in its fall-back pass, low on the beard, while the lower one's normal pass has the corner.
+TEST(LocationTest, AMouthCornerFoundOnlyInTheFallBackPassTakesTheOtherDetectorsNearAnswer) {
+  const ShapeModelData data = TurningShape();
+  const std::array<IntPoint, 5> frontal = {{{164, 190}, {236, 190}, {200, 232}, {170, 266}, {230, 266}}};
+  struct Case {
+    const char* name;
+    int key;
+    IntPoint answer;  // of the higher detector of the key's pair
+    double score;
+    std::vector<IntPoint> lower;  // the lower detector's answer, then its other clusters
+    double lowerScore;
+    IntPoint kept;
+    bool imposed;
+  };
+  const Case cases[] = {
+      {"the lower detector has the corner", 3, {170, 300}, 8, {{171, 268}}, 10, {171, 268}, true},
+      {"the right corner, fully fallen back", 4, {230, 300}, 1, {{229, 271}}, 10, {229, 271}, true},
+      {"its nearest cluster", 3, {170, 300}, 8, {{150, 330}, {172, 262}}, 10, {172, 262}, true},
+      {"the lower detector's answer 0.25 eye distances off", 3, {170, 300}, 8, {{170, 284}}, 10, {170, 300}, false},
+      {"the lower detector fell back too", 3, {170, 300}, 8, {{171, 268}}, 8, {170, 300}, false},
+      {"a doubtful corner of the normal pass keeps its own answer", 3, {170, 288}, 10, {{170, 266}}, 10,
+       {170, 288}, true},
+      {"a nose tip found only in the fall-back pass", 2, {200, 262}, 8, {{200, 233}}, 10, {200, 262}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::array<DetectorResult, 6> results;
+    for (int k = 0; k < 6; ++k) {
+      results[k].sectionFlags = k < 2 ? 1 : k < 4 ? 2 : 4;
+      for (int i = 0; i < 5; ++i) {
+        results[k].points[i] = frontal[i];
+        results[k].scores[i] = 10;
+      }
+    }
+    DetectorResult& higher = results[c.key < 3 ? 3 : 5];
+    DetectorResult& lower = results[c.key < 3 ? 2 : 4];
+    higher.points[c.key] = c.answer;
+    higher.scores[c.key] = c.score;
+    lower.points[c.key] = c.lower.front();
+    lower.others[c.key].assign(c.lower.begin() + 1, c.lower.end());
+    lower.scores[c.key] = c.lowerScore;
+
+    FlatShape f(data);
+    const auto keys = ChooseKeyPoints(results);
+    const auto kept = PlausibleKeyPoints(*f.shape, keys, OtherKeyPointAnswers(results, keys));
+    EXPECT_EQ(kept[c.key].x, c.kept.x);
+    EXPECT_EQ(kept[c.key].y, c.kept.y);
+    EXPECT_EQ(kept[c.key].score > 9, c.imposed);
+    for (int i = 0; i < 5; ++i) {
+      if (i == c.key) continue;
+      EXPECT_EQ(kept[i].x, frontal[i].x) << i;
+      EXPECT_EQ(kept[i].y, frontal[i].y) << i;
+      EXPECT_GT(kept[i].score, 9) << i;
+    }
+  }
+}
+
 TEST(LocationTest, OtherAnswersComeFromTheDetectorTheKeyPointWasChosenFrom) {
   std::array<DetectorResult, 6> results;
   for (int k = 0; k < 6; ++k) results[k].sectionFlags = k < 2 ? 1 : k < 4 ? 2 : 4;

@@ -20,6 +20,9 @@ constexpr int kImposedPoint[kKeyPointCount] = {96, 97, 102, 74, 80};
 // Faces beyond these coordinates cannot come from any image the library accepts.
 constexpr int kMaxFaceCoordinate = 65535;
 
+// The score of an answer of a detector's normal pass (a fall-back pass scores less).
+constexpr double kNormalPassScore = 10.0;
+
 // The eyes always, the others only when a detector found them in its normal pass.
 bool Imposed(const std::array<KeyPoint, kKeyPointCount>& keys, int i) { return i < 2 || keys[i].score > 9; }
 
@@ -119,23 +122,32 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
   // detector's windows that lies much nearer: on a turned head the best-voted window is often the
   // wrong side of the nose or a shadow beside the mouth.
   constexpr double kDoubtful = 0.25, kNearer = 0.6, kNearEnough = 0.4;
+  // A mouth corner its detector found only in the fall-back pass (on a beard, often) takes the other
+  // mouth detector's answer when that lies this near where the other key points put it. Further off
+  // that answer is as often a shadow or the chin of a frontal face.
+  constexpr double kNearOtherDetector = 0.2;
   // A few rounds place the nose and mouth of a turned head well enough to judge one of them.
   constexpr int kRounds = 3;
   std::array<KeyPoint, kKeyPointCount> kept = keys;
   const double eyes = std::hypot(keys[1].x - keys[0].x, keys[1].y - keys[0].y);
   for (int i = 2; i < kKeyPointCount && eyes > 0.0; ++i) {
-    if (keys[i].score <= 9) continue;
+    const std::vector<IntPoint>& list = others[static_cast<size_t>(i)];
+    const bool fellBack = !Imposed(keys, i);
+    if (fellBack && (kKeyPointOwner[i] != 4 || list.empty())) continue;
     std::array<KeyPoint, kKeyPointCount> rest = keys;
     rest[i].score = 0.0;
     shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
     FitToKeyPoints(shape, rest, kRounds);
     const FloatPoint expected = shape.Point(kImposedPoint[i]);
     auto offset = [&](IntPoint p) { return std::hypot(p.x - expected.x, p.y - expected.y) / eyes; };
+    auto nearest = std::min_element(list.begin(), list.end(),
+                                    [&](IntPoint a, IntPoint b) { return offset(a) < offset(b); });
+    if (fellBack) {
+      if (offset(*nearest) <= kNearOtherDetector) kept[i] = {nearest->x, nearest->y, kNormalPassScore};
+      continue;
+    }
     double off = offset({keys[i].x, keys[i].y});
     if (off > kDoubtful) {
-      const std::vector<IntPoint>& list = others[static_cast<size_t>(i)];
-      auto nearest = std::min_element(list.begin(), list.end(),
-                                      [&](IntPoint a, IntPoint b) { return offset(a) < offset(b); });
       if (nearest != list.end() && offset(*nearest) < kNearer * off && offset(*nearest) < kNearEnough) {
         kept[i] = {nearest->x, nearest->y, keys[i].score};
         off = offset(*nearest);

@@ -82,7 +82,9 @@ constexpr int kInnerRefineRange = 3;
 // such offset on the training faces (0.41 eye distances for the nose tip, 0.30 for a mouth corner).
 // Such an answer comes from a far window and would drag the lower face with it. An answer more than
 // 0.25 eye distances off gives way to the nearest of `others` when that lies under 0.4 eye
-// distances and under 0.6 times as far. `shape` is left seeded on the eyes.
+// distances and under 0.6 times as far. A mouth corner found only in the fall-back pass takes the
+// nearest of `others` (then the answers of another detector's normal pass) when that lies within 0.2
+// eye distances, and is imposed. `shape` is left seeded on the eyes.
 std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
                                                         const std::array<KeyPoint, kKeyPointCount>& keys,
                                                         const OtherAnswers& others = {});
