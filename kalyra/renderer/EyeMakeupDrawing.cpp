@@ -144,31 +144,107 @@ LashLine LashLineOverIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, con
   return low;
 }
 
-// The lines' picture moved up by `lift` pixels, down when negative (fractions blended between rows).
-void LiftUp(Gdiplus::Bitmap* art, double lift) {
+// The lines' picture moved up column by column, by `liftOf(x)` pixels, down when negative
+// (fractions blended between rows).
+template <typename LiftOf>
+void LiftColumns(Gdiplus::Bitmap* art, LiftOf liftOf) {
   const int w = static_cast<int>(art->GetWidth()), h = static_cast<int>(art->GetHeight());
-  BYTE* p = art->PixelBytes();
-  // Moving down reads the rows above, which must still hold the picture as drawn.
-  std::vector<BYTE> copy;
-  if (lift < 0) {
-    copy.assign(p, p + static_cast<size_t>(w) * h * 4);
-    p = copy.data();
-  }
   BYTE* to = art->PixelBytes();
-  const int whole = static_cast<int>(std::floor(lift));
-  const double t = lift - whole;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  // Each row reads rows of the picture as drawn, above or below it.
+  const std::vector<BYTE> copy(to, to + static_cast<size_t>(w) * h * 4);
+  for (int x = 0; x < w; ++x) {
+    const double lift = liftOf(x);
+    if (lift == 0) continue;
+    const int whole = static_cast<int>(std::floor(lift));
+    const double t = lift - whole;
+    for (int y = 0; y < h; ++y) {
       BYTE* q = to + (static_cast<size_t>(y) * w + x) * 4;
       const int y0 = y + whole, y1 = y0 + 1;
-      const BYTE* a = y0 >= 0 && y0 < h ? p + (static_cast<size_t>(y0) * w + x) * 4 : nullptr;
-      const BYTE* b = y1 >= 0 && y1 < h ? p + (static_cast<size_t>(y1) * w + x) * 4 : nullptr;
+      const BYTE* a = y0 >= 0 && y0 < h ? copy.data() + (static_cast<size_t>(y0) * w + x) * 4 : nullptr;
+      const BYTE* b = y1 >= 0 && y1 < h ? copy.data() + (static_cast<size_t>(y1) * w + x) * 4 : nullptr;
       const double wa = a ? a[3] * (1 - t) : 0.0, wb = b ? b[3] * t : 0.0;
       // Colours weighed by their alpha, so that a line's edge does not darken.
       for (int c = 0; c < 3; ++c)
         q[c] = wa + wb > 0 ? static_cast<BYTE>(((a ? a[c] * wa : 0.0) + (b ? b[c] * wb : 0.0)) / (wa + wb) + 0.5) : 0;
       q[3] = static_cast<BYTE>(wa + wb + 0.5);
     }
+  }
+}
+
+// The lines' picture moved up by `lift` pixels, down when negative.
+void LiftUp(Gdiplus::Bitmap* art, double lift) {
+  LiftColumns(art, [lift](int) { return lift; });
+}
+
+// A part of the lines lying below the lash line the photo shows, where the lid curves unlike the
+// located points (an end curling down to a corner placed low, a half of the lid located inside the
+// eye), would be cut off by KeepAboveLashLine, leaving only part of a liner. Each column is moved up
+// until the lines' typical thickness lies above the line there, and no further than its lowest
+// pixel needs; a column whose top already lies that far above it (a liner's lower edge or a dip
+// over the eye) stays, and only its part below is cut. The moves are eased into each other along
+// the lid, and the columns beyond the corners (a wing) move with the nearest end; none moves more
+// than `most` pixels (the room left above the picture).
+void DrapeOntoLashLine(Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, const std::vector<double>& line,
+                       double most) {
+  const int w = static_cast<int>(art->GetWidth()), h = static_cast<int>(art->GetHeight());
+  const int n = static_cast<int>(line.size());
+  if (n < 4 || !(most > 0)) return;
+  BYTE* p = art->PixelBytes();
+  auto alpha = [&](int x, int y) { return p[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+  // Per column of the lid: its highest and lowest well-covered rows (photo rows); none: -1.
+  std::vector<int> top(n, -1), bottom(n, -1);
+  for (int i = 0; i < n; ++i) {
+    const int x = lid.p[0].x + i - origin.x;
+    if (x < 0 || x >= w) continue;
+    for (int y = 0; y < h; ++y)
+      if (alpha(x, y) >= 32) {
+        if (top[i] < 0) top[i] = y + origin.y;
+        bottom[i] = y + origin.y;
+      }
+  }
+  std::vector<double> thick;
+  for (int i = static_cast<int>(std::ceil(0.15 * (n - 1))); i <= 0.85 * (n - 1); ++i)
+    if (top[i] >= 0) thick.push_back(bottom[i] - top[i] + 1);
+  if (thick.size() < 4) return;
+  const auto mid = thick.begin() + static_cast<std::ptrdiff_t>(thick.size() / 2);
+  std::nth_element(thick.begin(), mid, thick.end());
+  const double typical = *mid;
+  // Rows are centred on whole coordinates: a row's edges lie half a pixel above and below it.
+  std::vector<double> need(n, 0.0);
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    if (top[i] < 0) continue;
+    const double below = bottom[i] + 0.5 - line[i];
+    // Under a pixel the soft cut takes is no loss.
+    const double under = std::min(top[i] - 0.5 + typical - line[i], below);
+    need[i] = under > 1 ? std::min(under, most) : 0.0;
+    any = any || need[i] > 0;
+  }
+  if (!any) return;
+  // A column's need broken by a lash or a reflection on the line follows its neighbours (the
+  // median), a part moved takes its neighbours along (the most), and the moves are averaged, so
+  // that a line moved stays one smooth line.
+  const int reach = std::max(2, static_cast<int>(std::lround(0.05 * n)));
+  auto filtered = [&](const std::vector<double>& in, auto pick) {
+    std::vector<double> out(n);
+    for (int i = 0; i < n; ++i) {
+      std::vector<double> near(in.begin() + std::max(0, i - reach), in.begin() + std::min(n, i + reach + 1));
+      out[i] = pick(near);
+    }
+    return out;
+  };
+  const std::vector<double> steady = filtered(need, [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  });
+  const std::vector<double> wide =
+      filtered(steady, [](std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+  const std::vector<double> lift = filtered(wide, [](std::vector<double>& v) {
+    double sum = 0;
+    for (double d : v) sum += d;
+    return sum / static_cast<double>(v.size());
+  });
+  LiftColumns(art, [&](int x) { return lift[std::clamp(x + origin.x - lid.p[0].x, 0, n - 1)]; });
 }
 
 // Nothing of the lines below the lash line the photo shows, column by column between the eye's
@@ -304,6 +380,7 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
       const double lift = std::max(drop - line.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, line, raise));
       if (lift > 0) LiftUp(art.get(), lift);
       for (double& c : columns) c -= raise;
+      DrapeOntoLashLine(art.get(), POINT{left, top}, lid, columns, kMostLift * lid.Width() - std::max(lift, 0.0));
       KeepAboveLashLine(art.get(), POINT{left, top}, lid, columns);
     }
     FadeOverEyeWhite(art.get(), POINT{left, top}, photo, lid, lash.found ? lash : LashLine{});

@@ -50,7 +50,8 @@ struct EyeCanvas {
 // the lines are lifted onto the lid's margin over the upper lash line the photo shows (a third of
 // the lashes' dark band above its lower edge) where the lid's points or the lines lie below it
 // (onto the located lid where the photo shows no clear lash line near it and nothing growing
-// above it), and fade over what the photo shows as the white of the eye. With the other eye's
+// above it), a part lying below it where the lid curves unlike its points moved up onto it
+// rather than cut off, and fade over what the photo shows as the white of the eye. With the other eye's
 // points too, nothing is drawn where both eyes lie behind dark glasses. A null photo leaves the
 // pieces as drawn. Pieces that collapse to a line are skipped. True when a piece was drawn.
 bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,

@@ -367,3 +367,51 @@ TEST(EyeMakeupDrawing, LinesTurnWithATurnedFace) {
     EXPECT_GE(kept, 6);
   }
 }
+
+// A lid whose inner half is located inside the eye, below the photo's lash line, and a liner drawn
+// along those points, as an eye template places it: the half below the lash line is moved up onto
+// it instead of being cut off, so the liner stays whole along the lid and none of it lies on the
+// eye. Where the points lie on the lash line the liner stays where it was drawn.
+TEST(EyeMakeupDrawing, ALinerBelowPartOfTheLashLineIsMovedOntoItWhole) {
+  auto photo = EyePhoto();
+  PackedPixels seen;
+  ReadPixels(photo.get(), seen);
+  std::array<POINT, 8> located = kEye;
+  for (int k : {0, 7}) located[k].y += 6;
+  // Pieces 10 pixels wide, 3 high, each with its lower edge on the located lid at its middle.
+  std::vector<RECT> liner;
+  for (int x = 45; x < 155; x += 10) {
+    const LONG lid = static_cast<LONG>(std::lround(Lid(located, {0, 7, 6, 5, 4}, x + 5)));
+    liner.push_back(RECT{x, lid - 3, x + 10, lid});
+  }
+  auto made = Drawn(located, liner, photo.get());
+  auto plain = Drawn(located, liner, nullptr);
+  PackedPixels m, d;
+  ReadPixels(made.get(), m);
+  ReadPixels(plain.get(), d);
+  int onEye = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if ((Same(seen.At(x, y), kWhite) || Same(seen.At(x, y), kIris)) && m.At(x, y)[3] > 24) ++onEye;
+  EXPECT_EQ(onEye, 0);
+  // Per stretch of the lid, the liner's alpha kept against the alpha drawn, and column by column
+  // its lower edge on the lid's margin: above the step onto the eye, and no further than the
+  // pieces' steps along the sloping lid.
+  for (const int from : {50, 75, 105, 130}) {
+    SCOPED_TRACE(from);
+    long kept = 0, drawn = 0;
+    for (int x = from; x < from + 20; ++x) {
+      int lowest = -1;
+      for (int y = 0; y < kHeight; ++y) {
+        kept += m.At(x, y)[3];
+        drawn += d.At(x, y)[3];
+        if (m.At(x, y)[3] > 127) lowest = y;
+      }
+      const double lid = Lid(kEye, {0, 7, 6, 5, 4}, x);
+      EXPECT_LE(lowest, lid) << x;
+      EXPECT_GE(lowest, lid - 6) << x;
+    }
+    ASSERT_GT(drawn, 0);
+    EXPECT_GE(static_cast<double>(kept) / static_cast<double>(drawn), 0.85);
+  }
+}
