@@ -57,13 +57,10 @@ struct Columns {
   }
 };
 
-}  // namespace
-
-LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
-  return FindLashLine(photo, lid, -0.12 * lid.Width(), 0.08 * lid.Width());
-}
-
-LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double highest, double lowest) {
+// The lash line searched between the shifts over the columns across the middle of the eye, less
+// those from skipFrom to skipTo (photo x).
+LashLine SearchLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double highest, double lowest,
+                        double skipFrom, double skipTo) {
   LashLine result;
   if (!photo || !lid.valid || !(lowest >= highest)) return result;
   const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
@@ -72,7 +69,7 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double 
   const double width = lid.Width();
   std::vector<int> columns;
   for (int x = static_cast<int>(std::ceil(lid.p[0].x + 0.15 * width)); x <= lid.p[0].x + 0.85 * width; ++x)
-    if (x >= 0 && x < pw) columns.push_back(x);
+    if (x >= 0 && x < pw && (x < skipFrom || x > skipTo)) columns.push_back(x);
   if (columns.size() < 8) return result;
   // The search reads each column's lights over and over at a few rows round the lid: they are
   // worked out once, column by column, with the rows the reads can clamp to.
@@ -130,6 +127,20 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double 
   result.found = best >= kLeastEdge && !atTop;
   result.atTop = atTop;
   return result;
+}
+
+}  // namespace
+
+LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid) {
+  return FindLashLine(photo, lid, -0.12 * lid.Width(), 0.08 * lid.Width());
+}
+
+LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double highest, double lowest) {
+  return SearchLashLine(photo, lid, highest, lowest, 1.0, 0.0);
+}
+
+LashLine FindLashLineBesideIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, double irisX, double irisRadius) {
+  return SearchLashLine(photo, lid, -0.12 * lid.Width(), 0.08 * lid.Width(), irisX - irisRadius, irisX + irisRadius);
 }
 
 namespace {

@@ -36,6 +36,10 @@ struct LashLine {
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
 // The same searched between the given shifts (pixels, down positive) only.
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double highest, double lowest);
+// The same read beside an iris (centre and radius across, photo pixels) only: over the iris the
+// lashes give way to its own dark, with no step to a brighter eye below them, and those columns
+// only weaken the edge of a soft photo's lash line beside it until none counts as found.
+LashLine FindLashLineBesideIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, double irisX, double irisRadius);
 
 // The located lid often lies high over an eye the photo shows lower down (a lid fold, the brow's
 // shade), and no lash line is found within reach of it or one is found on the fold: the iris the

@@ -74,11 +74,18 @@ void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::B
 
 // The lens stays below the upper lash line the photo shows where that lies below the lid's
 // points, the one at the iris's top where the lid is located high over the iris: above it are
-// the lashes and the lid. A soft edge a pixel wide.
+// the lashes and the lid. A soft edge a pixel wide. The line is read beside the iris where it shows
+// there above the iris's centre, as an open eye's lid lies: over the iris the lashes give way to
+// its own dark, with no step below them, and those columns pull the line found across the whole
+// eye up onto the lashes, or leave none found on a soft photo.
 void KeepBelowLashLine(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::Bitmap* photo, const POINT* eye,
                        const IrisDisc& iris) {
   const UpperLid lid = UpperLidOf(eye, control::kGroupPointCount);
   LashLine lash = FindLashLine(photo, lid);
+  if (!lash.atTop) {
+    const LashLine beside = FindLashLineBesideIris(photo, lid, iris.x, iris.radius);
+    if (beside.found && lid.At(iris.x) + beside.shift < iris.y) lash = beside;
+  }
   if (const LashLine atTop = LashLineAtIrisTop(photo, lid, lash, iris.x, iris.y, iris.radius); atTop.found) lash = atTop;
   if (!lash.found || lash.shift <= 0) return;
   PackedPixels p;

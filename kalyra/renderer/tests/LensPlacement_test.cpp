@@ -157,9 +157,12 @@ TEST(LensPlacement, ALensStaysBelowTheLashLineThePhotoShows) {
     bool halfOpen;
     int raisedPercent;  // the upper lid's points located this share of the eye's width above it
     int spareRows;      // lens pixels allowed this near the lashes' lower edge
+    int lashGrey = 30;
   } cases[] = {
       {"a lid hanging below its points", true, 0, 2},
       {"the upper lid's points located high", false, 30, 3},
+      // Over the iris the photo darkens below them: read across the whole eye, their line lies too high.
+      {"grey lashes hanging over an iris darker than they are", true, 0, 2, 90},
   };
   const FaceModel face = DefaultFaceModel(2.0);
   for (const auto& c : cases) {
@@ -192,7 +195,7 @@ TEST(LensPlacement, ALensStaysBelowTheLashLineThePhotoShows) {
         for (int x = 0; x < p.width; ++x)
           if (lashes(0, x, y) || lashes(1, x, y)) {
             BYTE* q = p.At(x, y);
-            q[0] = q[1] = 30, q[2] = 35;
+            q[0] = q[1] = static_cast<BYTE>(c.lashGrey), q[2] = static_cast<BYTE>(c.lashGrey + 5);
           }
       ASSERT_TRUE(WritePixels(photo.get(), p));
     }
