@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
       }
       for (int k = 0; k < lankor::kKeyPointCount; ++k) {
         r.key[k] = error(kKeyTruth[k], keys[k].x, keys[k].y);
-        r.keyFound[k] = keys[k].score >= 10;
+        r.keyFound[k] = lankor::FoundInNormalPass(keys[k].score);
       }
       for (const std::string& set : SetsOf(r, "all held out")) tallies[set].Add(r);
       if (rows) rows << ToLine(r) << '\n';

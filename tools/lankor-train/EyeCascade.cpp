@@ -199,11 +199,11 @@ EyeOffset MeasureEyeOffset(const lankor::DetectorBlockData& eye, const std::vect
     detector.DetectInFaceBox(image, box.x, box.y, box.x + box.width - 1, box.y + box.height - 1);
     const Pt l = Apply(m, EyelidCentroid(f.p68, true)), r = Apply(m, EyelidCentroid(f.p68, false));
     const double iod = std::hypot(r.x - l.x, r.y - l.y);
-    if (detector.Score(0) >= 10) {
+    if (lankor::FoundInNormalPass(detector.Score(0))) {
       xs.push_back((detector.Found(0).x - l.x) / iod);
       ys.push_back((detector.Found(0).y - l.y) / iod);
     }
-    if (detector.Score(1) >= 10) {
+    if (lankor::FoundInNormalPass(detector.Score(1))) {
       xs.push_back(-(detector.Found(1).x - r.x) / iod);
       ys.push_back((detector.Found(1).y - r.y) / iod);
     }

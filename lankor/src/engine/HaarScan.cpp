@@ -531,7 +531,7 @@ CascadeResult RunCascade(const std::uint8_t* crop, int width, int height, const 
       for (const Candidate& c : listA)
         if (c.x1 != -1) CascadeScan::Append(listB, c);
     }
-    result.score = 10.0;
+    result.score = kNormalPassScore;
     result.scored = true;
 
     if (listB.empty()) {
@@ -593,7 +593,7 @@ CascadeResult RunCascade(const std::uint8_t* crop, int width, int height, const 
         }
         for (size_t i : kept) CascadeScan::Append(listB, listA[i]);
       }
-      result.score = std::max(1.0, static_cast<double>(deepest - S + 10));
+      result.score = std::max(1.0, static_cast<double>(deepest - S) + kNormalPassScore);
     }
     const size_t n = std::min(listB.size(), static_cast<size_t>(kMaxHandedOut));
     result.windows.reserve(n);

@@ -145,6 +145,11 @@ struct Window {
   int x0, y0, x1, y1;
 };
 
+// The score of a scan whose whole cascade accepted windows; a fall-back pass scores below it, the
+// deeper its windows got.
+constexpr double kNormalPassScore = 10.0;
+inline bool FoundInNormalPass(double score) { return score >= kNormalPassScore; }
+
 struct CascadeResult {
   std::vector<Window> windows;  // at most 1000, in the order they were accepted
   double score = 0.0;

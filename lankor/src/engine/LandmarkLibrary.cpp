@@ -12,19 +12,16 @@
 namespace lankor {
 namespace {
 
-constexpr int kDetectorFlags[kSlotCount] = {1, 1, 2, 2, 4, 4};
+constexpr int kDetectorFlags[kSlotCount] = {kEyeFlag, kEyeFlag, kNoseFlag, kNoseFlag, kMouthFlag, kMouthFlag};
 // Section flag that owns each key point: eyes, eyes, nose, mouth, mouth.
-constexpr int kKeyPointOwner[kKeyPointCount] = {1, 1, 2, 4, 4};
+constexpr int kKeyPointOwner[kKeyPointCount] = {kEyeFlag, kEyeFlag, kNoseFlag, kMouthFlag, kMouthFlag};
 // The shape's point each key point is imposed on: eye L, eye R, nose tip, mouth L, mouth R.
 constexpr int kImposedPoint[kKeyPointCount] = {96, 97, 102, 74, 80};
 // Faces beyond these coordinates cannot come from any image the library accepts.
 constexpr int kMaxFaceCoordinate = 65535;
 
-// The score of an answer of a detector's normal pass (a fall-back pass scores less).
-constexpr double kNormalPassScore = 10.0;
-
 // The eyes always, the others only when a detector found them in its normal pass.
-bool Imposed(const std::array<KeyPoint, kKeyPointCount>& keys, int i) { return i < 2 || keys[i].score > 9; }
+bool Imposed(const std::array<KeyPoint, kKeyPointCount>& keys, int i) { return i < 2 || FoundInNormalPass(keys[i].score); }
 
 // A head turned to the side: its imposed nose tip lies this far beside the eyes' middle, along the
 // eye line, in eye distances. Nearer frontal faces keep the plain fit, which serves them better.
@@ -72,7 +69,7 @@ OtherAnswers OtherKeyPointAnswers(const std::array<DetectorResult, kSlotCount>& 
     };
     for (int k = kSlotCount - 1; k >= 0; --k) {
       const DetectorResult& r = results[k];
-      if (!(r.sectionFlags & kKeyPointOwner[i]) || r.scores[i] <= 9) continue;
+      if (!(r.sectionFlags & kKeyPointOwner[i]) || !FoundInNormalPass(r.scores[i])) continue;
       add(r.points[i]);
       for (const IntPoint& p : r.others[i]) add(p);
       break;  // the chosen detector's own answers only: the others' models answer worse
@@ -133,7 +130,7 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
   for (int i = 2; i < kKeyPointCount && eyes > 0.0; ++i) {
     const std::vector<IntPoint>& list = others[static_cast<size_t>(i)];
     const bool fellBack = !Imposed(keys, i);
-    if (fellBack && (kKeyPointOwner[i] != 4 || list.empty())) continue;
+    if (fellBack && (kKeyPointOwner[i] != kMouthFlag || list.empty())) continue;
     std::array<KeyPoint, kKeyPointCount> rest = keys;
     rest[i].score = 0.0;
     shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
@@ -197,7 +194,7 @@ bool LandmarkLibrary::LoadModel(ModelBytes bytes) {
   for (int k = 0; k < kSlotCount; ++k) {
     if (!detectors[k].Load(kDetectorFlags[k], bytes, offset)) return false;
     // The eyes are imposed as found, so only the nose and mouth need other answers.
-    detectors[k].KeepOtherAnswers(kDetectorFlags[k] != 1);
+    detectors[k].KeepOtherAnswers(kDetectorFlags[k] != kEyeFlag);
   }
   if (!ReadShapeBlock(bytes, offset, shape)) return false;
   detectors_ = std::move(detectors);

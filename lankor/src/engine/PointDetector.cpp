@@ -7,7 +7,7 @@
 
 namespace lankor {
 namespace {
-constexpr int kFlagOfSection[3] = {1, 2, 4};
+constexpr int kFlagOfSection[3] = {kEyeFlag, kNoseFlag, kMouthFlag};
 // 0.36 as the single-precision value the ratio is formed with.
 constexpr double kEyeSpan = static_cast<double>(0.36f);
 // Other answers kept per slot, and how far apart (in eye distances) they must lie to count as
@@ -63,7 +63,7 @@ void PointDetector::ResetPoints() {
 bool PointDetector::ScanRegion(const std::uint8_t* crop, int width, int height, int flag, int slot, int smin,
                                int smax, IntPoint& point) {
   if (smax < smin) return false;
-  const int section = flag == 1 ? 0 : flag == 2 ? 1 : 2;
+  const int section = flag == kEyeFlag ? 0 : flag == kNoseFlag ? 1 : 2;
   const SectionModel& model = sections_[section];
   others_[slot].clear();
   const int sFrom = std::max(smin, 0), sTo = std::min(smax, kScaleCount);
@@ -137,18 +137,18 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
   auto atExpected = [&](int i) { found_[i] = {left + expected[i].x, top + expected[i].y}; };
 
   bool found = false;
-  if (flags_ & 1) {
+  if (flags_ & kEyeFlag) {
     for (int i : {0, 1}) {
       if (!search(i, found)) return FallBack(left, top, expected);
       if (!found) atExpected(i);
     }
   }
-  if (flags_ & 2) {
+  if (flags_ & kNoseFlag) {
     if (!search(2, found) || !found) return FallBack(left, top, expected);
     if (!search(3, found)) return FallBack(left, top, expected);
     if (!found) atExpected(3);
   }
-  if (flags_ & 4) {
+  if (flags_ & kMouthFlag) {
     if (!search(4, found) || !found) return FallBack(left, top, expected);
     if (!search(5, found) || !found) return FallBack(left, top, expected);
   }
@@ -173,11 +173,11 @@ void PointDetector::GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointC
   for (int k = 0; k < kKeyPointCount; ++k) {
     others[k].clear();
     // Only windows the whole cascade accepted are answers.
-    if (scores_[slots[k]] <= 9) continue;
+    if (!FoundInNormalPass(scores_[slots[k]])) continue;
     others[k] = others_[slots[k]];
     if (k != 2) continue;
     const int other = 5 - nose;
-    if (scores_[other] <= 9) continue;
+    if (!FoundInNormalPass(scores_[other])) continue;
     others[k].push_back(found_[other]);
     others[k].insert(others[k].end(), others_[other].begin(), others_[other].end());
   }

@@ -10,6 +10,8 @@
 namespace lankor {
 
 constexpr int kSlotCount = 6;
+// The sections a detector may hold, as the bits of its section flags.
+constexpr int kEyeFlag = 1, kNoseFlag = 2, kMouthFlag = 4;
 constexpr int kKeyPointCount = 5;
 
 struct IntPoint {
