@@ -236,6 +236,133 @@ void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
 
 namespace {
 
+// The lip area's box within a lip piece.
+struct LipAreaBox {
+  int left, top, right, bottom;
+};
+
+// Teeth of a slightly open mouth, blurred or in shade, may be hardly paler or less red than the
+// lips round them, so no colour threshold parts them from the lips; their place does. The lips'
+// inner edges are darker lines across the mouth, and the teeth between them are lighter and less
+// saturated than both edges. Column by column, the lightest such run between two darker, more
+// saturated rows in the lip area's middle is taken, where the lower lip lies lighter below it: a
+// closed mouth's lower lip in the light, between the seam and its own darker rim, has none. Runs
+// that do not line up across a share of the mouth's width, or are on the whole redder than the
+// skin round the lips, are lip (a highlight, a pale lip), not teeth. Marks them in teeth.
+void MarkTeethBetweenLipEdges(const PhotoUnder& under, const RECT& rect, const std::vector<uint8_t>& inside, int w,
+                              const LipAreaBox& in, double lipRed, double skinRed, std::vector<uint8_t>& teeth) {
+  const int bw = in.right - in.left, bh = in.bottom - in.top;
+  if (skinRed < 0 || bw < 8 || bh < 8) return;
+  auto at = [&](int x, int y) { return static_cast<size_t>(y - in.top) * bw + (x - in.left); };
+  // The area's pixels that lie on the photo.
+  std::vector<uint8_t> area(static_cast<size_t>(bw) * bh, 0);
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x)
+      area[at(x, y)] = inside[static_cast<size_t>(y) * w + x] && under.At(x + rect.left, y + rect.top);
+  auto isIn = [&](int x, int y) { return x >= in.left && y >= in.top && x < in.right && y < in.bottom && area[at(x, y)]; };
+  // Luma, saturation and redness, each the mean over the area's pixels in the 3 x 3 round a pixel:
+  // the edges and the teeth are judged by their rows, not by single pixels' noise.
+  std::vector<float> luma(area.size(), 0.0f), sat(area.size(), 0.0f), red(area.size(), 0.0f);
+  {
+    std::vector<float> l0(area.size(), 0.0f), s0(area.size(), 0.0f), r0(area.size(), 0.0f);
+    for (int y = in.top; y < in.bottom; ++y)
+      for (int x = in.left; x < in.right; ++x) {
+        if (!area[at(x, y)]) continue;
+        const BYTE* c = under.At(x + rect.left, y + rect.top);
+        const int high = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
+        l0[at(x, y)] = static_cast<float>(0.299 * c[2] + 0.587 * c[1] + 0.114 * c[0]);
+        s0[at(x, y)] = high == 0 ? 0.0f : static_cast<float>(high - low) / high;
+        r0[at(x, y)] = high == 0 ? 0.0f : static_cast<float>(c[2] - c[1]) / high;
+      }
+    for (int y = in.top; y < in.bottom; ++y)
+      for (int x = in.left; x < in.right; ++x) {
+        if (!isIn(x, y)) continue;
+        float l = 0, s = 0, r = 0;
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (isIn(x + dx, y + dy)) {
+              const size_t j = at(x + dx, y + dy);
+              l += l0[j], s += s0[j], r += r0[j], ++n;
+            }
+        luma[at(x, y)] = l / n, sat[at(x, y)] = s / n, red[at(x, y)] = r / n;
+      }
+  }
+  std::vector<uint8_t> run(luma.size(), 0);
+  for (int x = in.left; x < in.right; ++x) {
+    int top = -1, bottom = -1;
+    for (int y = in.top; y < in.bottom; ++y)
+      if (isIn(x, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    const int height = bottom - top + 1;
+    if (top < 0 || height < 8) continue;
+    // The edges lie off the area's outer eighths; the teeth's lightest row from a fifth to three
+    // fifths down, the edges within a third of the height of it.
+    const int edgeFrom = top + height / 8, edgeTo = bottom - height / 8, reach = height / 3;
+    int best = -1, bestAbove = -1, bestBelow = -1;
+    double bestLift = 0;
+    for (int y = top + height / 5; y <= top + height * 3 / 5; ++y) {
+      if (!isIn(x, y) || !isIn(x, y - 1) || !isIn(x, y + 1)) continue;
+      const float v = luma[at(x, y)];
+      if (v < luma[at(x, y - 1)] || v < luma[at(x, y + 1)]) continue;
+      int above = -1, below = -1;
+      for (int a = std::max(edgeFrom, y - reach); a < y; ++a)
+        if (isIn(x, a) && (above < 0 || luma[at(x, a)] < luma[at(x, above)])) above = a;
+      for (int b = y + 1; b <= std::min(edgeTo, y + reach); ++b)
+        if (isIn(x, b) && (below < 0 || luma[at(x, b)] <= luma[at(x, below)])) below = b;
+      if (above < 0 || below < 0 || (above == y - 1 && below == y + 1)) continue;
+      // Lighter than both edges by a twentieth (at least 6 levels), less saturated than both and
+      // less red than the lips.
+      const double lift = v - std::max(luma[at(x, above)], luma[at(x, below)]);
+      if (lift < std::max(6.0, 0.05 * v)) continue;
+      if (sat[at(x, y)] > std::min(sat[at(x, above)], sat[at(x, below)]) - 0.03 || red[at(x, y)] > 0.95 * lipRed) continue;
+      float lowerLip = 0;
+      for (int b = below + 1; b <= bottom; ++b)
+        if (isIn(x, b)) lowerLip = std::max(lowerLip, luma[at(x, b)]);
+      if (lowerLip < luma[at(x, below)] + 0.1 * lift) continue;
+      if (lift > bestLift) best = y, bestLift = lift, bestAbove = above, bestBelow = below;
+    }
+    if (best < 0) continue;
+    // The run: the rows between the edges that rise four tenths of the way to the lightest row
+    // and are less saturated than either edge.
+    const double edge = luma[at(x, best)] - bestLift;
+    const double edgeSat = std::min(sat[at(x, bestAbove)], sat[at(x, bestBelow)]);
+    for (int y = bestAbove + 1; y < bestBelow; ++y)
+      if (luma[at(x, y)] >= edge + 0.4 * bestLift && sat[at(x, y)] < edgeSat) run[at(x, y)] = 1;
+  }
+  // The runs' 8-connected groups, each kept whole or dropped whole.
+  std::vector<uint8_t> seen(run.size(), 0);
+  std::vector<size_t> members, stack;
+  for (size_t start = 0; start < run.size(); ++start) {
+    if (!run[start] || seen[start]) continue;
+    members.clear();
+    seen[start] = 1;
+    stack.push_back(start);
+    int minX = bw, maxX = -1;
+    double redSum = 0;
+    while (!stack.empty()) {
+      const size_t i = stack.back();
+      stack.pop_back();
+      members.push_back(i);
+      redSum += red[i];
+      const int cx = static_cast<int>(i % bw), cy = static_cast<int>(i / bw);
+      minX = std::min(minX, cx), maxX = std::max(maxX, cx);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = cx + dx, ny = cy + dy;
+          if (nx < 0 || ny < 0 || nx >= bw || ny >= bh) continue;
+          const size_t j = static_cast<size_t>(ny) * bw + nx;
+          if (run[j] && !seen[j]) seen[j] = 1, stack.push_back(j);
+        }
+    }
+    if ((maxX - minX + 1) * 8 < bw || redSum / members.size() > skinRed) continue;
+    for (size_t i : members)
+      teeth[static_cast<size_t>(in.top + static_cast<int>(i / bw)) * w + in.left + static_cast<int>(i % bw)] = 1;
+  }
+}
+
 // KeepTeethUncoloured on the pixels of a layer placed at rect on the photo.
 void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RECT& rect, const Gdiplus::Region* lipArea) {
   const int w = layer.width, h = layer.height;
@@ -289,9 +416,11 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
           if (const BYTE* c = photoAt(x, row); c && !inside[static_cast<size_t>(row) * w + x]) skinReds.push_back(redness(c));
   }
   double lipLikeFrom = 2.0;  // redder than this is lip, never teeth
+  double skinRed = -1;       // unknown without skin round the lips
   if (skinReds.size() >= 16) {
     std::nth_element(skinReds.begin(), skinReds.begin() + skinReds.size() / 2, skinReds.end());
-    lipLikeFrom = std::max(0.12, 0.8 * skinReds[skinReds.size() / 2]);
+    skinRed = skinReds[skinReds.size() / 2];
+    lipLikeFrom = std::max(0.12, 0.8 * skinRed);
   }
   // Teeth (and the white of a highlight): far less red than the lips and nearly as bright; or, in
   // a warm light that gives teeth some red, less red still by half and brighter than the lips.
@@ -367,6 +496,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
       stack.push_back(n[1] * w + n[0]);
     }
   }
+  MarkTeethBetweenLipEdges(under, rect, inside, w, LipAreaBox{in.left, in.top, in.right, in.bottom}, lipRed, skinRed, teeth);
   // Rows with teeth within a row of them, and per row the columns where keep is not 0: the
   // pixels beyond both have nothing to take or to mean.
   const int x0 = std::max(0, in.left - 1), x1 = std::min(w, in.right + 1);

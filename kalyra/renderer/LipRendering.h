@@ -89,8 +89,10 @@ LipColor LipColorFrom(COLORREF color);
 // Alpha stays.
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high);
 // Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo under it,
-// inside the lip area, shows teeth: pixels far less red than the lips and nearly as bright,
-// so a smile keeps its teeth (and the lips their white highlights).
+// inside the lip area, shows teeth: pixels far less red than the lips and nearly as bright, or a
+// band across the mouth lighter and less saturated than the lips' darker inner edges round it and
+// no redder than the skin, so a smile or a slightly open mouth keeps its teeth (and the lips their
+// white highlights).
 void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
                          const Gdiplus::Region* lipArea);
 // Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo is not lip

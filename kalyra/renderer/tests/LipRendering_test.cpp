@@ -665,6 +665,41 @@ TEST(LipLayers, PaleLowerLipKeepsItsColour) {
   }
 }
 
+// A warm, blurred face whose lips are hardly redder than its skin. A slightly open mouth shows
+// faint teeth between the lips' darker inner edges, no paler and hardly less red than the lips:
+// they keep no colour. A closed mouth's lower lip lit in a paler band above its darker rim is a
+// lip, not teeth: it keeps its colour.
+TEST(LipLayers, FaintTeethBetweenTheLipEdgesKeepNoColour) {
+  const Px skin{112, 120, 170, 255}, lips{101, 107, 160, 255}, edge{75, 80, 120, 255};
+  struct Mouth {
+    const char* name;
+    bool open;
+    std::vector<POINT> bare, coloured;
+  };
+  const Mouth mouths[] = {
+      {"faint teeth", true, {{120, 100}, {90, 97}, {150, 103}}, {{120, 65}, {120, 130}, {60, 100}}},
+      {"lit lower lip", false, {}, {{120, 115}, {95, 112}, {145, 118}, {120, 65}}},
+  };
+  for (const Mouth& m : mouths) {
+    Bmp photo = PhotoByRule([&](int x, int y) {
+      const double ex = (x - 120) / 84.0, ey = (y - 100) / 58.0;
+      if (ex * ex + ey * ey > 1) return skin;
+      const bool across = x > 70 && x < 170;
+      if (m.open) return across && std::abs(y - 100) < 8 ? Px{108, 112, 150, 255} : across && std::abs(y - 100) < 11 ? edge : lips;
+      return std::abs(y - 100) < 3 ? edge : across && y >= 106 && y < 124 ? Px{132, 140, 190, 255} : y >= 124 ? edge : lips;
+    });
+    for (const LipKindCase& c : kColourKinds) {
+      SCOPED_TRACE(std::string(m.name) + ", " + c.name);
+      LipRun run(kSmileOuter, c.kind, c.style);
+      run.Render(photo.get());
+      ASSERT_NE(run.lip.image, nullptr);
+      auto alpha = [&](POINT p) { return PixelAt(run.lip.image.get(), p.x - run.lip.rect.left, p.y - run.lip.rect.top)[3]; };
+      for (POINT p : m.bare) EXPECT_EQ(alpha(p), 0) << "colour on the teeth at " << p.x << "," << p.y;
+      for (POINT p : m.coloured) EXPECT_GT(alpha(p), 40) << "no colour on the lips at " << p.x << "," << p.y;
+    }
+  }
+}
+
 TEST(RegionMask, SpansAgreeWithThePointTest) {
   std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
   const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
