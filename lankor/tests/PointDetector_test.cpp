@@ -170,6 +170,36 @@ TEST(PointDetectorTest, GetPointsPrefersTheRightNoseSideOnATie) {
   EXPECT_EQ(points[4], p.Found(5));
 }
 
+TEST(PointDetectorTest, ANoseBeyondTheRightBoxsReachIsTakenFromTheLeftBox) {
+  // Box 201 wide at (100, 80), windows about 40 wide: slot 2's windows centre on x 170..205, slot
+  // 3's on 190..225. Slot 3 answers on whatever its own box holds; a spot near the end of a slot's
+  // reach gets fewer votes than one in its middle.
+  struct Case {
+    const char* what;
+    std::vector<IntPoint> spots;
+    int noseX;
+  };
+  const int y = 80 + 114;
+  const Case cases[] = {
+      {"a nose seen only by slot 2, slot 3 on a spot at the end of its reach", {{180, y}, {225, y}}, 180},
+      {"slot 2 on a spot at the end of its reach, a nose seen only by slot 3", {{170, y}, {215, y}}, 215},
+      {"one nose seen by both: slot 3 on the tie", {{200, y}}, 200},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> img = Spots(400, 400, c.spots);
+    PointDetector p = Detector(1);
+    p.KeepOtherAnswers(true);  // as the location runs the nose
+    p.DetectInFaceBox(PlainImage(img.data(), 400, 400), 100, 80, 300, 280);
+    ASSERT_EQ(p.Score(2), 10.0) << c.what;
+    ASSERT_EQ(p.Score(3), 10.0) << c.what;
+    IntPoint points[5];
+    double scores[5];
+    p.GetPoints(points, scores);
+    EXPECT_NEAR(points[2].x, c.noseX, 2) << c.what;
+    EXPECT_NEAR(points[2].y, y, 2) << c.what;
+  }
+}
+
 TEST(PointDetectorTest, OtherAnswersAreTheOtherSpotsInTheSearchBox) {
   // Box 201 wide at (100, 80): mouth slot 4 searches round (160, 248), slot 5 round (240, 248);
   // answers count as separate beyond 0.2 eye distances (14 pixels).

@@ -56,6 +56,8 @@ bool PointDetector::HasTables() const {
 
 void PointDetector::ResetPoints() {
   scores_.fill(-1.0);
+  votes_.fill(0.0f);
+  noseReach_ = -1;
   found_.fill({-1, -1});
   for (std::vector<IntPoint>& o : others_) o.clear();
 }
@@ -81,6 +83,7 @@ bool PointDetector::ScanRegion(const std::uint8_t* crop, int width, int height, 
       SeparateAnswers(CentreVotes(r.windows, width, height, referenceDistance_), kOtherAnswers + 1, separation_);
   if (answers.empty()) return false;
   point = {answers[0].x, answers[0].y};
+  votes_[slot] = answers[0].votes;
   for (size_t k = 1; k < answers.size(); ++k) others_[slot].push_back({answers[k].x, answers[k].y});
   return true;
 }
@@ -146,6 +149,8 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
   if (flags_ & kNoseFlag) {
     if (!search(2, found) || !found) return FallBack(left, top, expected);
     if (!search(3, found)) return FallBack(left, top, expected);
+    // The leftmost centre a window of slot 3's box can have at the middle scale.
+    noseReach_ = left + expected[3].x - size[3].x / 2 + Trunc(sections_[1].windowWidth * s / 2);
     if (!found) atExpected(3);
   }
   if (flags_ & kMouthFlag) {
@@ -155,8 +160,13 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
 }
 
 std::array<int, kKeyPointCount> PointDetector::KeyPointSlots() const {
-  // The nose takes the better-scoring of its two slots.
-  return {0, 1, scores_[3] >= scores_[2] ? 3 : 2, 4, 5};
+  // The nose takes the better-scoring of its two slots, slot 3 on a tie. Both search for one point
+  // with one model, slot 2's box reaching further left: a nose beyond slot 3's reach (a head
+  // turned to the image's left) is seen by slot 2 alone, and slot 3 answers on something else
+  // there. Its answer then gives way to slot 2's when that one has more votes.
+  int nose = scores_[3] >= scores_[2] ? 3 : 2;
+  if (nose == 3 && FoundInNormalPass(scores_[2]) && found_[2].x < noseReach_ && votes_[2] > votes_[3]) nose = 2;
+  return {0, 1, nose, 4, 5};
 }
 
 void PointDetector::GetPoints(IntPoint points[kKeyPointCount], double scores[kKeyPointCount]) const {

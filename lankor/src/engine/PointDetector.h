@@ -85,6 +85,8 @@ class PointDetector {
   double ratio_ = 0.0;
   double stepFactor_ = 0.0;
   std::array<double, kSlotCount> scores_{};
+  std::array<float, kSlotCount> votes_{};  // of each slot's answer, when other answers are kept
+  int noseReach_ = -1;                     // the leftmost point slot 3's windows can centre on
   std::array<IntPoint, kSlotCount> found_{};
   bool keepOthers_ = false;
   double separation_ = 0.0;  // between kept answers, in scanned pixels
