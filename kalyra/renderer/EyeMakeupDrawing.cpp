@@ -150,18 +150,19 @@ template <typename LiftOf>
 void LiftColumns(Gdiplus::Bitmap* art, LiftOf liftOf) {
   const int w = static_cast<int>(art->GetWidth()), h = static_cast<int>(art->GetHeight());
   BYTE* to = art->PixelBytes();
-  // Each row reads rows of the picture as drawn, above or below it.
-  const std::vector<BYTE> copy(to, to + static_cast<size_t>(w) * h * 4);
   for (int x = 0; x < w; ++x) {
     const double lift = liftOf(x);
     if (lift == 0) continue;
     const int whole = static_cast<int>(std::floor(lift));
     const double t = lift - whole;
-    for (int y = 0; y < h; ++y) {
+    // A row takes its own row and those on the side the column moves from: walked from the end it
+    // moves towards, every row read is still as drawn, and the picture needs no copy.
+    for (int k = 0; k < h; ++k) {
+      const int y = lift > 0 ? k : h - 1 - k;
       BYTE* q = to + (static_cast<size_t>(y) * w + x) * 4;
       const int y0 = y + whole, y1 = y0 + 1;
-      const BYTE* a = y0 >= 0 && y0 < h ? copy.data() + (static_cast<size_t>(y0) * w + x) * 4 : nullptr;
-      const BYTE* b = y1 >= 0 && y1 < h ? copy.data() + (static_cast<size_t>(y1) * w + x) * 4 : nullptr;
+      const BYTE* a = y0 >= 0 && y0 < h ? to + (static_cast<size_t>(y0) * w + x) * 4 : nullptr;
+      const BYTE* b = y1 >= 0 && y1 < h ? to + (static_cast<size_t>(y1) * w + x) * 4 : nullptr;
       const double wa = a ? a[3] * (1 - t) : 0.0, wb = b ? b[3] * t : 0.0;
       // Colours weighed by their alpha, so that a line's edge does not darken.
       for (int c = 0; c < 3; ++c)
