@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LashLine.h"
+#include "kalyra/renderer/Median.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/SkinDepth.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -76,9 +79,7 @@ double LinesBelowLashLine(const Gdiplus::Bitmap* art, POINT origin, const UpperL
   }
   // Only lines drawn along the lid: a piece covering a few columns says nothing of them.
   if (below.size() < 4 || below.size() * 2 < static_cast<size_t>(0.7 * width)) return 0.0;
-  const auto at = below.begin() + static_cast<std::ptrdiff_t>(below.size() / 2);
-  std::nth_element(below.begin(), at, below.end());
-  return std::clamp(*at, 0.0, kMostLift * width);
+  return std::clamp(UpperMedian(std::move(below)), 0.0, kMostLift * width);
 }
 
 // The white of the eye is brighter than the lid and much less coloured. Lines drawn over it (the
@@ -107,12 +108,7 @@ void FadeOverEyeWhite(Gdiplus::Bitmap* art, POINT origin, const Gdiplus::Bitmap*
     }
   }
   if (lights.size() < 16) return;
-  auto median = [](std::vector<double>& v) {
-    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-  };
-  const double skinLight = median(lights), skinColour = median(colours);
+  const double skinLight = UpperMedian(std::move(lights)), skinColour = UpperMedian(std::move(colours));
   if (skinColour < 15 || skinLight < 20) return;
   BYTE* out = art->PixelBytes();
   for (int y = 0; y < h; ++y)
@@ -207,9 +203,7 @@ void DrapeOntoLashLine(Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, 
   for (int i = static_cast<int>(std::ceil(0.15 * (n - 1))); i <= 0.85 * (n - 1); ++i)
     if (top[i] >= 0) thick.push_back(bottom[i] - top[i] + 1);
   if (thick.size() < 4) return;
-  const auto mid = thick.begin() + static_cast<std::ptrdiff_t>(thick.size() / 2);
-  std::nth_element(thick.begin(), mid, thick.end());
-  const double typical = *mid;
+  const double typical = UpperMedian(std::move(thick));
   // Rows are centred on whole coordinates: a row's edges lie half a pixel above and below it.
   std::vector<double> need(n, 0.0);
   bool any = false;
@@ -234,10 +228,7 @@ void DrapeOntoLashLine(Gdiplus::Bitmap* art, POINT origin, const UpperLid& lid, 
     }
     return out;
   };
-  const std::vector<double> steady = filtered(need, [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  });
+  const std::vector<double> steady = SlidingMedian(need, reach);
   const std::vector<double> wide =
       filtered(steady, [](std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
   const std::vector<double> lift = filtered(wide, [](std::vector<double>& v) {

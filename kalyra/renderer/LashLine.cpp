@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
+#include "kalyra/renderer/Median.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 double UpperLid::At(double x) const {
@@ -163,8 +165,7 @@ LashLine LashLineAtIrisTop(const Gdiplus::Bitmap* photo, const UpperLid& lid, co
 }
 
 std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash) {
-  std::vector<double> line;
-  if (!photo || !lid.valid || !lash.found) return line;
+  if (!photo || !lid.valid || !lash.found) return {};
   const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
                              static_cast<int>(photo->GetHeight())};
   const int first = lid.p[0].x, last = lid.p[4].x;
@@ -197,15 +198,7 @@ std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid
     found.push_back(at);
   }
   // A column's edge broken by a lash or a reflection follows its neighbours: the median of five.
-  line.resize(found.size());
-  for (size_t i = 0; i < found.size(); ++i) {
-    const size_t a = i >= 2 ? i - 2 : 0, b = std::min(found.size(), i + 3);
-    std::vector<double> near(found.begin() + static_cast<std::ptrdiff_t>(a),
-                             found.begin() + static_cast<std::ptrdiff_t>(b));
-    std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
-    line[i] = near[near.size() / 2];
-  }
-  return line;
+  return SlidingMedian(found, 2);
 }
 
 double LashBandRaise(const Gdiplus::Bitmap* photo, const UpperLid& lid, const std::vector<double>& columns) {
@@ -234,7 +227,5 @@ double LashBandRaise(const Gdiplus::Bitmap* photo, const UpperLid& lid, const st
     heights.push_back(line - top);
   }
   if (heights.size() < 4) return 0.0;
-  const auto mid = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-  std::nth_element(heights.begin(), mid, heights.end());
-  return std::clamp(kRootShare * *mid, 0.0, 0.06 * width);
+  return std::clamp(kRootShare * UpperMedian(std::move(heights)), 0.0, 0.06 * width);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/imaging/ColorModels.h"
@@ -17,6 +18,7 @@
 #include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/MakeupLayer.h"
 #include "kalyra/renderer/MaskPrimitives.h"
+#include "kalyra/renderer/Median.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/ReplaceOwned.h"
@@ -401,8 +403,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
       if (inside[static_cast<size_t>(y) * w + x])
         if (const BYTE* c = photoAt(x, y); c && redness(c) >= 0.6 * lipRed) values.push_back(std::max({c[0], c[1], c[2]}));
   if (values.empty()) return;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  const double lipValue = values[values.size() / 2];
+  const double lipValue = UpperMedian(std::move(values));
   auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
   // The skin's redness, from bands just above and below the middle half of the lip area. Teeth
   // are plainly less red than the skin; a lower lip in the light, far paler and brighter than the
@@ -418,8 +419,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
   double lipLikeFrom = 2.0;  // redder than this is lip, never teeth
   double skinRed = -1;       // unknown without skin round the lips
   if (skinReds.size() >= 16) {
-    std::nth_element(skinReds.begin(), skinReds.begin() + skinReds.size() / 2, skinReds.end());
-    skinRed = skinReds[skinReds.size() / 2];
+    skinRed = UpperMedian(std::move(skinReds));
     lipLikeFrom = std::max(0.12, 0.8 * skinRed);
   }
   // Teeth (and the white of a highlight): far less red than the lips and nearly as bright; or, in
@@ -455,8 +455,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
           if (redness(c) >= 0.6 * lipRed) sats.push_back(saturation(c));
           brightness.push_back(std::max({c[0], c[1], c[2]}));
         }
-  std::nth_element(sats.begin(), sats.begin() + sats.size() / 2, sats.end());
-  const double lipSat = sats[sats.size() / 2];
+  const double lipSat = UpperMedian(std::move(sats));
   std::nth_element(brightness.begin(), brightness.begin() + brightness.size() * 3 / 4, brightness.end());
   const double bright = brightness[brightness.size() * 3 / 4];
   auto pale = [&](int x, int y, double share) {
