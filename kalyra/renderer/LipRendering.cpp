@@ -243,6 +243,30 @@ struct LipAreaBox {
   int left, top, right, bottom;
 };
 
+// The cells on `stack` of a w x h grid, marked already, grown through their neighbours that
+// `joins(x, y)` takes (the four beside each or all eight round it) until none is left: a cell that
+// joins is marked, and each is handed to `take(x, y)` as it leaves the stack.
+enum class Neighbours { Four, Eight };
+template <class Joins, class Take>
+void Grow(std::vector<size_t>& stack, int w, int h, Neighbours neighbours, std::vector<uint8_t>& marked, Joins joins,
+          Take take) {
+  // Row by row; the four beside a cell are those along a row or a column.
+  static constexpr int kSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  while (!stack.empty()) {
+    const size_t i = stack.back();
+    stack.pop_back();
+    const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+    take(x, y);
+    for (const auto& step : kSteps) {
+      if (neighbours == Neighbours::Four && step[0] != 0 && step[1] != 0) continue;
+      const int nx = x + step[0], ny = y + step[1];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+      const size_t j = static_cast<size_t>(ny) * w + nx;
+      if (!marked[j] && joins(nx, ny)) marked[j] = 1, stack.push_back(j);
+    }
+  }
+}
+
 // Teeth of a slightly open mouth, blurred or in shade, may be hardly paler or less red than the
 // lips round them, so no colour threshold parts them from the lips; their place does. The lips'
 // inner edges are darker lines across the mouth, and the teeth between them are lighter and less
@@ -337,6 +361,7 @@ void MarkTeethBetweenLipEdges(const PhotoUnder& under, const RECT& rect, const s
   // The runs' 8-connected groups, each kept whole or dropped whole.
   std::vector<uint8_t> seen(run.size(), 0);
   std::vector<size_t> members, stack;
+  auto inRun = [&](int x, int y) { return run[static_cast<size_t>(y) * bw + x] != 0; };
   for (size_t start = 0; start < run.size(); ++start) {
     if (!run[start] || seen[start]) continue;
     members.clear();
@@ -344,21 +369,12 @@ void MarkTeethBetweenLipEdges(const PhotoUnder& under, const RECT& rect, const s
     stack.push_back(start);
     int minX = bw, maxX = -1;
     double redSum = 0;
-    while (!stack.empty()) {
-      const size_t i = stack.back();
-      stack.pop_back();
+    Grow(stack, bw, bh, Neighbours::Eight, seen, inRun, [&](int x, int y) {
+      const size_t i = static_cast<size_t>(y) * bw + x;
       members.push_back(i);
       redSum += red[i];
-      const int cx = static_cast<int>(i % bw), cy = static_cast<int>(i / bw);
-      minX = std::min(minX, cx), maxX = std::max(maxX, cx);
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int nx = cx + dx, ny = cy + dy;
-          if (nx < 0 || ny < 0 || nx >= bw || ny >= bh) continue;
-          const size_t j = static_cast<size_t>(ny) * bw + nx;
-          if (run[j] && !seen[j]) seen[j] = 1, stack.push_back(j);
-        }
-    }
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+    });
     if ((maxX - minX + 1) * 8 < bw || redSum / members.size() > skinRed) continue;
     for (size_t i : members)
       teeth[static_cast<size_t>(in.top + static_cast<int>(i / bw)) * w + in.left + static_cast<int>(i % bw)] = 1;
@@ -465,7 +481,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
            std::max({c[0], c[1], c[2]}) >= (share + 0.1) * bright;
   };
   std::vector<uint8_t> teeth(static_cast<size_t>(w) * h, 0);
-  std::vector<int> stack;
+  std::vector<size_t> stack;
   if (lipSat > 0.1)
     for (int x = in.left; x < in.right; ++x) {
       int top = -1, bottom = -1;
@@ -479,22 +495,10 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
       for (int y = from; y <= to; ++y)
         if (!teeth[static_cast<size_t>(y) * w + x] && pale(x, y, 0.5)) {
           teeth[static_cast<size_t>(y) * w + x] = 1;
-          stack.push_back(y * w + x);
+          stack.push_back(static_cast<size_t>(y) * w + x);
         }
     }
-  while (!stack.empty()) {
-    const int i = stack.back();
-    stack.pop_back();
-    const int x = i % w, y = i / w;
-    const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (const auto& n : next) {
-      if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
-      const size_t j = static_cast<size_t>(n[1]) * w + n[0];
-      if (teeth[j] || !pale(n[0], n[1], 0.65)) continue;
-      teeth[j] = 1;
-      stack.push_back(n[1] * w + n[0]);
-    }
-  }
+  Grow(stack, w, h, Neighbours::Four, teeth, [&](int x, int y) { return pale(x, y, 0.65); }, [](int, int) {});
   MarkTeethBetweenLipEdges(under, rect, inside, w, LipAreaBox{in.left, in.top, in.right, in.bottom}, lipRed, skinRed, teeth);
   // Rows with teeth within a row of them, and per row the columns where keep is not 0: the
   // pixels beyond both have nothing to take or to mean.
