@@ -238,10 +238,29 @@ void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
 
 namespace {
 
-// The lip area's box within a lip piece.
+// The lip area's box within a lip piece, its right and bottom one past its last column and row.
 struct LipAreaBox {
   int left, top, right, bottom;
 };
+
+// The box of an area's row runs within a w x h piece placed at rect; bottom <= top where the
+// area has none there.
+LipAreaBox RunBoxOf(const Gdiplus::SpanSet& spans, const RECT& rect, int w, int h) {
+  LipAreaBox box{w, h, 0, 0};
+  for (int y = std::max(0, spans.Top() - rect.top); y < std::min(h, spans.Bottom() - rect.top); ++y)
+    spans.ForEachRun(y + rect.top, rect.left, rect.left + w, [&](int from, int to) {
+      box.left = std::min(box.left, from - rect.left), box.right = std::max(box.right, to - rect.left);
+      box.top = std::min(box.top, y), box.bottom = y + 1;
+    });
+  return box;
+}
+
+// Redness: how far red stands above green, of the brightest channel. Lips are red, teeth white or
+// yellowish, so this parts them where saturation does not (pale lips, yellow teeth).
+double Redness(const BYTE* c) {
+  const int top = std::max({c[0], c[1], c[2]});
+  return top == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / top;
+}
 
 // The cells on `stack` of a w x h grid, marked already, grown through their neighbours that
 // `joins(x, y)` takes (the four beside each or all eight round it) until none is left: a cell that
@@ -390,26 +409,18 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
   auto photoAt = [&](int x, int y) { return under.At(x + rect.left, y + rect.top); };
   // The lip area's box: every step below reads the area only, and teeth and what keeps the colour
   // lie within it or a pixel around it.
-  struct {
-    int left, top, right, bottom;
-  } in{w, h, 0, 0};
+  LipAreaBox in{w, h, 0, 0};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
         in = {std::min(in.left, x), std::min(in.top, y), std::max(in.right, x + 1), y + 1};
-  // Redness: how far red stands above green, of the brightest channel. Lips are red, teeth
-  // white or yellowish, so this parts them where saturation does not (pale lips, yellow teeth).
-  auto redness = [](const BYTE* c) {
-    const int top = std::max({c[0], c[1], c[2]});
-    return top == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / top;
-  };
   // What the lips look like: the upper quarter of the redness (teeth are the least red part),
   // and the brightness of the pixels that red.
   std::vector<double> reds;
   for (int y = in.top; y < in.bottom; ++y)
     for (int x = in.left; x < in.right; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
-        if (const BYTE* c = photoAt(x, y)) reds.push_back(redness(c));
+        if (const BYTE* c = photoAt(x, y)) reds.push_back(Redness(c));
   if (reds.size() < 16) return;
   std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
   const double lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
@@ -417,7 +428,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
   for (int y = in.top; y < in.bottom; ++y)
     for (int x = in.left; x < in.right; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
-        if (const BYTE* c = photoAt(x, y); c && redness(c) >= 0.6 * lipRed) values.push_back(std::max({c[0], c[1], c[2]}));
+        if (const BYTE* c = photoAt(x, y); c && Redness(c) >= 0.6 * lipRed) values.push_back(std::max({c[0], c[1], c[2]}));
   if (values.empty()) return;
   const double lipValue = UpperMedian(std::move(values));
   auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
@@ -430,7 +441,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
     for (int y : {in.top - 2 - band, in.bottom + 2})
       for (int row = std::max(0, y); row < std::min(h, y + band); ++row)
         for (int x = in.left + quarter; x < in.right - quarter; ++x)
-          if (const BYTE* c = photoAt(x, row); c && !inside[static_cast<size_t>(row) * w + x]) skinReds.push_back(redness(c));
+          if (const BYTE* c = photoAt(x, row); c && !inside[static_cast<size_t>(row) * w + x]) skinReds.push_back(Redness(c));
   }
   double lipLikeFrom = 2.0;  // redder than this is lip, never teeth
   double skinRed = -1;       // unknown without skin round the lips
@@ -445,7 +456,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
     for (int x = in.left; x < in.right; ++x) {
       const BYTE* c = photoAt(x, y);
       if (!c || !inside[static_cast<size_t>(y) * w + x]) continue;
-      const double red = redness(c), value = std::max({c[0], c[1], c[2]});
+      const double red = Redness(c), value = std::max({c[0], c[1], c[2]});
       if (red >= lipLikeFrom) continue;
       const double white = ramp(red, 0.5 * lipRed, 0.3 * lipRed) * ramp(value, 0.75 * lipValue, 0.95 * lipValue);
       const double warm = ramp(red, 0.65 * lipRed, 0.45 * lipRed) * ramp(value, 1.0 * lipValue, 1.12 * lipValue);
@@ -468,7 +479,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
     for (int x = in.left; x < in.right; ++x)
       if (inside[static_cast<size_t>(y) * w + x])
         if (const BYTE* c = photoAt(x, y)) {
-          if (redness(c) >= 0.6 * lipRed) sats.push_back(saturation(c));
+          if (Redness(c) >= 0.6 * lipRed) sats.push_back(saturation(c));
           brightness.push_back(std::max({c[0], c[1], c[2]}));
         }
   const double lipSat = UpperMedian(std::move(sats));
@@ -477,7 +488,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
   auto pale = [&](int x, int y, double share) {
     const BYTE* c = photoAt(x, y);
     if (!c || !inside[static_cast<size_t>(y) * w + x]) return false;
-    return saturation(c) < share * lipSat && redness(c) < share * lipRed && redness(c) < lipLikeFrom &&
+    return saturation(c) < share * lipSat && Redness(c) < share * lipRed && Redness(c) < lipLikeFrom &&
            std::max({c[0], c[1], c[2]}) >= (share + 0.1) * bright;
   };
   std::vector<uint8_t> teeth(static_cast<size_t>(w) * h, 0);
@@ -499,7 +510,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
         }
     }
   Grow(stack, w, h, Neighbours::Four, teeth, [&](int x, int y) { return pale(x, y, 0.65); }, [](int, int) {});
-  MarkTeethBetweenLipEdges(under, rect, inside, w, LipAreaBox{in.left, in.top, in.right, in.bottom}, lipRed, skinRed, teeth);
+  MarkTeethBetweenLipEdges(under, rect, inside, w, in, lipRed, skinRed, teeth);
   // Rows with teeth within a row of them, and per row the columns where keep is not 0: the
   // pixels beyond both have nothing to take or to mean.
   const int x0 = std::max(0, in.left - 1), x1 = std::min(w, in.right + 1);
@@ -550,17 +561,11 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
   const int w = whole.width, h = whole.height;
   // Only the lip area's box, the skin bands above and below it and a few pixels round them are
   // read or changed: the piece is worked on through that window, whatever the block's size.
-  const Gdiplus::SpanSet spans = lipArea->GetSpans(Gdiplus::Rect(rect.left, rect.top, w, h));
-  int left = w, right = -1, top = h, bottom = -1;
-  for (int y = std::max(0, spans.Top() - static_cast<int>(rect.top)); y < std::min(h, spans.Bottom() - static_cast<int>(rect.top)); ++y)
-    spans.ForEachRun(y + rect.top, rect.left, rect.left + w, [&](int from, int to) {
-      left = std::min(left, from - static_cast<int>(rect.left)), right = std::max(right, to - 1 - static_cast<int>(rect.left));
-      top = std::min(top, y), bottom = y;
-    });
-  if (bottom < 0) return;
-  const int band = std::max(2, (bottom + 1 - top) / 4);
-  const int x0 = std::max(0, left - 4), x1 = std::min(w, right + 5);
-  const int y0 = std::max(0, top - band - 6), y1 = std::min(h, bottom + band + 7);
+  const LipAreaBox box = RunBoxOf(lipArea->GetSpans(Gdiplus::Rect(rect.left, rect.top, w, h)), rect, w, h);
+  if (box.bottom <= box.top) return;
+  const int band = std::max(2, (box.bottom - box.top) / 4);
+  const int x0 = std::max(0, box.left - 4), x1 = std::min(w, box.right + 4);
+  const int y0 = std::max(0, box.top - band - 6), y1 = std::min(h, box.bottom + band + 6);
   PackedPixels window;
   window.width = x1 - x0;
   window.height = y1 - y0;
@@ -579,13 +584,10 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // The area is small in the piece: its box comes from its row runs, and only the box and what is
   // looked at round it are made planes of.
   const Gdiplus::SpanSet spans = lipArea->GetSpans(Gdiplus::Rect(rect.left, rect.top, w, h));
-  int left = w, right = -1, top = h, bottom = -1;
-  for (int y = std::max(0, spans.Top() - rect.top); y < std::min(h, spans.Bottom() - rect.top); ++y)
-    spans.ForEachRun(y + rect.top, rect.left, rect.left + w, [&](int from, int to) {
-      left = std::min(left, from - rect.left), right = std::max(right, to - 1 - rect.left);
-      top = std::min(top, y), bottom = y;
-    });
-  if (bottom < 0) return;
+  const LipAreaBox box = RunBoxOf(spans, rect, w, h);
+  if (box.bottom <= box.top) return;
+  // The last column and row in it.
+  const int left = box.left, top = box.top, right = box.right - 1, bottom = box.bottom - 1;
   // The skin: a ring around the lip area a third of the lips' height wide. Only the lips, the ring
   // and what a line grown from them reaches are looked at; the piece keeps no colour beyond.
   const int reach = std::max(2, (bottom - top + 1) / 3), margin = reach + grow + 1;
@@ -602,10 +604,6 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     spans.ForEachRun(y + rect.top, rect.left + x0, rect.left + x1, [&](int from, int to) {
       std::memset(&inside[cell(from - rect.left, y)], 1, static_cast<size_t>(to - from));
     });
-  auto redness = [](const BYTE* c) {
-    const int hi = std::max({c[0], c[1], c[2]});
-    return hi == 0 ? 0.0 : static_cast<double>(c[2] - c[1]) / hi;
-  };
   // The ring (rows, then columns).
   std::vector<uint8_t> rows(cells, 0), near(cells, 0);
   for (int y = y0; y < y1; ++y)
@@ -679,7 +677,7 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
         const BYTE* c = under.At(x + rect.left, y + rect.top);
         if (!c) continue;
         const int k = inside[cell(x, y)] ? lower(x, y) : 2;
-        const double r = redness(c);
+        const double r = Redness(c);
         to[k][filled[k]] = r;
         ids[k][filled[k]++] = static_cast<uint16_t>(std::clamp(static_cast<int>((r + 1.0) * (kBuckets / 2)), 0, kBuckets - 1));
       }
@@ -742,7 +740,7 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
       if (!confined[k]) {
         likeness[cell(x, y)] = 1.0f;
       } else if (const BYTE* c = under.At(x + rect.left, y + rect.top)) {
-        likeness[cell(x, y)] = static_cast<float>(std::clamp((redness(c) - from[k]) / (to[k] - from[k]), 0.0, 1.0));
+        likeness[cell(x, y)] = static_cast<float>(std::clamp((Redness(c) - from[k]) / (to[k] - from[k]), 0.0, 1.0));
       }
     }
   // The largest likeness within grow pixels (rows, then columns): a line on the lip's edge keeps
