@@ -25,6 +25,8 @@ constexpr double kMinRadius = 0.14, kMaxRadius = 0.27;
 // and 90th percentiles); a larger disc takes in the shade of the lids round a small iris.
 constexpr double kMinRadiusByDistance = 0.065, kMaxRadiusByDistance = 0.10;
 constexpr int kAngles = 48;
+// A side of the rim shows where at least this many of its angles lie between the lids.
+constexpr int kLeastSideAngles = 3;
 // Grey levels of rim contrast plus darkness below which no disc counts as an iris.
 constexpr double kLeastScore = 8.0;
 // Below this the best disc is a weak one, and no iris is seen: behind dark glasses, on a closed
@@ -186,11 +188,10 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
   }
   // Rim contrast plus darkness of a circle (centre in crop pixels, fractions allowed); -1e9 when
   // too little of its rim lies between the lids.
-  auto score = [&](double cx, double cy, double r) {
-    // The limbus: the white brighter just outside the circle than the iris just inside, read
-    // where both lie between the lids (the lids usually cover the top and bottom).
-    double side[2] = {0, 0};
-    int count[2] = {0, 0};
+  // The limbus: the white brighter just outside the circle than the iris just inside, read
+  // where both lie between the lids (the lids usually cover the top and bottom); per side, the
+  // image's left [0] and right [1], the sum of the steps and how many angles show one.
+  auto rim = [&](double cx, double cy, double r, double side[2], int count[2]) {
     for (int a = 0; a < kAngles; ++a) {
       const double ix = cx + (r - 1.5) * cosA[a], iy = cy + (r - 1.5) * sinA[a];
       const double ox = cx + (r + 1.5) * cosA[a], oy = cy + (r + 1.5) * sinA[a];
@@ -201,10 +202,15 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
       side[s] += std::clamp(out - in, -60.f, 120.f);
       ++count[s];
     }
+  };
+  auto score = [&](double cx, double cy, double r) {
+    double side[2] = {0, 0};
+    int count[2] = {0, 0};
+    rim(cx, cy, r, side, count);
     if (count[0] + count[1] < 6) return -1e9;
     // Both sides when both show; a side hidden in the corner counts as the other.
     double edge;
-    if (count[0] >= 3 && count[1] >= 3) {
+    if (count[0] >= kLeastSideAngles && count[1] >= kLeastSideAngles) {
       const double l = side[0] / count[0], rr = side[1] / count[1];
       edge = 0.5 * (l + rr) - 0.25 * std::fabs(l - rr);
     } else {
@@ -255,6 +261,12 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
   }
   result.found = true;
   result.faint = best < kClearOverSeen * std::max(kLeastSeenScore, kLeastSeenShareOfOpening * openingMean);
+  {
+    double side[2] = {0, 0};
+    int count[2] = {0, 0};
+    rim(bestX, bestY, bestR, side, count);
+    result.oneSided = count[0] < kLeastSideAngles || count[1] < kLeastSideAngles;
+  }
   // A crop pixel averages the photo pixels from x0 + x / scale on: its middle, counted as the
   // photo counts its pixels, lies half a crop pixel further less half a photo pixel.
   result.x = c.x0 + (bestX + 0.5) / c.scale - 0.5;
@@ -370,8 +382,10 @@ std::array<IrisDisc, 2> FindIrisPair(const Gdiplus::Bitmap* photo, const POINT l
     // The left eye's iris lies a little further left across its eye than the right's does (its
     // outer corner is the further from the iris), by this share on the hand-marked faces.
     if (std::fabs(across[0] - across[1] - kAcrossLeftMinusRight) > kGazeAgreement) {
-      // The weaker disc is the one taken for a corner.
-      const int k = pair[0].score <= pair[1].score ? 0 : 1;
+      // The disc whose rim shows on one side only, the other lying past the corner, is the one
+      // taken for a corner; between two alike, the weaker.
+      int k = pair[0].score <= pair[1].score ? 0 : 1;
+      if (pair[0].oneSided != pair[1].oneSided) k = pair[0].oneSided ? 0 : 1;
       const double where = across[1 - k] + (k == 0 ? kAcrossLeftMinusRight : -kAcrossLeftMinusRight);
       const IrisDisc again =
           FindIrisInPhoto(photo, eyes[k], eyeDistance, IrisSpan{where - kSearchBeside, where + kSearchBeside});

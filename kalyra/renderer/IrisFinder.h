@@ -18,6 +18,7 @@ struct IrisDisc {
   double x = 0.0, y = 0.0;  // centre, photo pixels
   double radius = 0.0;      // photo pixels
   double score = 0.0;       // rim contrast plus darkness of the disc found (grey levels)
+  bool oneSided = false;    // found with its rim between the lids on one side only, the other past a corner
 };
 
 // Where in the eye the iris's centre is sought: shares of the way from the eye's left corner (0)
@@ -56,8 +57,10 @@ double AcrossEye(const POINT eye[8], double x, double y);
 
 // Both eyes' irises, the image's left eye first. Both eyes look the same way, so their irises
 // lie about as far across each eye; where the two found do not (a dark corner of lashes or shade
-// taken for one eye's iris), the eye that loses least of its score is searched again beside where
-// the other's iris lies, and the pair is taken that way when that eye still shows a clear disc.
+// taken for one eye's iris), one eye is searched again beside where the other's iris lies, and the
+// pair is taken that way when that eye still shows a clear disc: the eye whose disc shows its rim
+// on one side only (the corner's shade ends at the corner, where an iris shows the white on both
+// sides), else the one that loses least of its score.
 // Then a disc near a corner or low on the lower lid gives way to a clear disc apart from it in the
 // middle of the eye (IrisInEyesMiddle). Lenses and the eye makeup read the irises this way.
 std::array<IrisDisc, 2> FindIrisPair(const Gdiplus::Bitmap* photo, const POINT leftEye[8], const POINT rightEye[8],

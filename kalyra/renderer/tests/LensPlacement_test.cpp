@@ -254,6 +254,49 @@ TEST(LensPlacement, ADarkCornerIsNoIrisWhereTheOtherEyeLooksAside) {
   }
 }
 
+// Both eyes look a little to the image's right with pale irises. The image's left eye has a deep
+// shade in its outer corner: its darkest disc there, cut by the corner so that its rim shows on
+// one side only, outscores the other eye's iris. The other eye shows a fainter shade between its
+// corner and its iris, where the first eye's shade would have it look. The eyes disagree, and the
+// eye whose disc ends at its corner is the one searched again, so both lenses sit on the irises.
+TEST(LensPlacement, ADiscEndingAtTheCornerGivesWayToTheOtherEyesIris) {
+  const FaceModel face = DefaultFaceModel(2.0);
+  const ControlPointSet& cp = face.controlPoints;
+  const POINT* left = &cp[control::kLeftEye];
+  const POINT* right = &cp[control::kRightEye];
+  const int eyeWidth = left[4].x - left[0].x;
+  const int radius = eyeWidth / 6;
+  const double distance = EyeDistance(left, right);
+  auto photo = MakeBitmap(800, 1000, Px{140, 150, 170, 255});
+  const std::array<POINT, 2> iris = PaintEyes(photo.get(), cp, Gaze::ImageRight, eyeWidth / 18, radius);
+  const POINT corner{left[0].x + eyeWidth * 8 / 100, (left[2].y + left[6].y) / 2};
+  const POINT lidShade{right[0].x + (right[4].x - right[0].x) * 3 / 10, (right[2].y + right[6].y) / 2};
+  {
+    PackedPixels p;
+    ASSERT_TRUE(ReadPixels(photo.get(), p));
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        BYTE* q = p.At(x, y);
+        if (q[0] == 50) q[0] = q[1] = q[2] = 120;
+        if (q[0] == 225 && std::hypot(x - corner.x, y - corner.y) <= radius) q[0] = q[1] = q[2] = 5;
+        if (q[0] == 225 && std::hypot(x - lidShade.x, y - lidShade.y) <= eyeWidth * 2 / 15) q[0] = q[1] = q[2] = 120;
+      }
+    ASSERT_TRUE(WritePixels(photo.get(), p));
+  }
+  const IrisDisc alone[2] = {FindIrisInPhoto(photo.get(), left, distance), FindIrisInPhoto(photo.get(), right, distance)};
+  ASSERT_TRUE(alone[0].found && alone[1].found);
+  ASSERT_LT(std::fabs(alone[0].x - corner.x), radius) << "the corner's shade is the first eye's darkest disc";
+  ASSERT_TRUE(alone[0].oneSided);
+  ASSERT_FALSE(alone[1].oneSided);
+  ASSERT_GT(alone[0].score, alone[1].score) << "and outscores the other eye's iris";
+  const std::array<IrisDisc, 2> pair = FindIrisPair(photo.get(), left, right, distance);
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which);
+    ASSERT_TRUE(pair[which].found);
+    EXPECT_LT(std::hypot(pair[which].x - iris[which].x, pair[which].y - iris[which].y), radius / 3.0);
+  }
+}
+
 // Both eyes' corners on the image's left lie in a deep shade, a disc darker than the iris: alone it
 // is each eye's darkest round shape, and both lie as far across their eyes, so the eyes agree on
 // it. The lens sits on the iris between the corners, not on the shade, and the eye makeup, which
