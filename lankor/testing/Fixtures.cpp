@@ -10,6 +10,16 @@
 namespace lankor::fixtures {
 namespace {
 
+void Ellipse(ShapeBlockData& s, int first, int count, double cx, double cy, double rx, double ry, double start) {
+  for (int i = 0; i < count; ++i) {
+    const double a = start + 2 * std::numbers::pi * i / count;
+    s.meanShape[first + i] = {static_cast<int>(std::lround(cx + rx * std::cos(a))),
+                              static_cast<int>(std::lround(cy + ry * std::sin(a)))};
+  }
+}
+
+}  // namespace
+
 FeatureData Pair(int x1, int y1, int x2, int y2, float threshold, int polarity) {
   FeatureData f;
   f.record.x1 = x1;
@@ -24,16 +34,6 @@ FeatureData Pair(int x1, int y1, int x2, int y2, float threshold, int polarity) 
   f.weight = 1.0;
   return f;
 }
-
-void Ellipse(ShapeBlockData& s, int first, int count, double cx, double cy, double rx, double ry, double start) {
-  for (int i = 0; i < count; ++i) {
-    const double a = start + 2 * std::numbers::pi * i / count;
-    s.meanShape[first + i] = {static_cast<int>(std::lround(cx + rx * std::cos(a))),
-                              static_cast<int>(std::lround(cy + ry * std::sin(a)))};
-  }
-}
-
-}  // namespace
 
 DetectorBlockData DarkSpotBlock(int section, double referenceDistance) {
   DetectorBlockData b;

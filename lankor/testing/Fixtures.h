@@ -12,6 +12,10 @@
 
 namespace lankor::fixtures {
 
+// A kind-2 feature of two 6 x 6 blocks at (x1, y1) and (x2, y2) of the window, weight 1: it votes
+// when second - first lies above threshold * sigma (polarity 1) or below it (polarity 0).
+FeatureData Pair(int x1, int y1, int x2, int y2, float threshold, int polarity);
+
 // Two stages of two kind-2 features each: the centre of a 20 x 20 window darker than its left and
 // right, then than the parts above and below.
 DetectorBlockData DarkSpotBlock(int section, double referenceDistance = 36.0);

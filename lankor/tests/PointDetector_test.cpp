@@ -20,6 +20,25 @@ SectionModel DarkSpot(int section, double d = 36.0) {
   return s;
 }
 
+// An eye section that answers only on a dark band as wide as its 20 x 20 window: the band must
+// lie darker than the light above and below it at the window's left, middle and right.
+SectionModel WideSpot(float t = 2.0f) {
+  DetectorBlockData b;
+  b.section = 0;
+  b.referenceDistance = 36.0;
+  for (int x : {7, 1, 13}) {
+    b.features.push_back(fixtures::Pair(x, 1, x, 7, -t, 0));   // middle - top < -t sigma
+    b.features.push_back(fixtures::Pair(x, 7, x, 13, t, 1));   // bottom - middle > t sigma
+  }
+  b.stages = {{2, 1.5}, {4, 3.5}};
+  ModelFileWriter w;
+  w.AddDetectorBlock(b);
+  std::int64_t offset = 0;
+  SectionModel s;
+  EXPECT_TRUE(ReadDetectorBlock({w.Bytes().data(), w.Bytes().size()}, offset, 0, s));
+  return s;
+}
+
 PointDetector Detector(int section, double d = 36.0) {
   PointDetector p;
   p.SetSection(section, DarkSpot(section, d));
@@ -27,14 +46,16 @@ PointDetector Detector(int section, double d = 36.0) {
   return p;
 }
 
-// A light image with dark spots at the given points.
-std::vector<std::uint8_t> Spots(int W, int H, const std::vector<IntPoint>& spots, int radius = 6) {
+// A light image with dark spots at the given points, `width` times as wide as high.
+std::vector<std::uint8_t> Spots(int W, int H, const std::vector<IntPoint>& spots, int radius = 6, double width = 1.0) {
   std::vector<std::uint8_t> img(static_cast<size_t>(W) * H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
       int v = 200 + ((x * 7 + y * 13) % 5) - 2;
-      for (const IntPoint& s : spots)
-        if ((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y) <= radius * radius) v = 40;
+      for (const IntPoint& s : spots) {
+        const double dx = (x - s.x) / width, dy = y - s.y;
+        if (dx * dx + dy * dy <= radius * radius) v = 40;
+      }
       img[static_cast<size_t>(y) * W + x] = static_cast<std::uint8_t>(v);
     }
   return img;
@@ -97,6 +118,31 @@ TEST(PointDetectorTest, MissedEyeTakesItsExpectedPosition) {
   EXPECT_NEAR(p.Found(0).x, 155, 2);
   EXPECT_EQ(p.Found(1), (IntPoint{100 + 132, 80 + 76}));
   EXPECT_LT(p.Score(1), 10.0);
+}
+
+TEST(PointDetectorTest, NarrowEyeIsFoundInItsWidenedBox) {
+  // The far eye of a turned head: too narrow for the windows as it stands, found once its box is
+  // widened, on either side, and placed back where it lies in the image.
+  const IntPoint left{151, 160}, right{241, 157};
+  const std::vector<std::uint8_t> narrow = Spots(400, 400, {left, right}, 4, 2.0);
+  PointDetector p;
+  p.SetSection(0, WideSpot(40.0f));
+  p.SetScanStepFactor(1.0 - 0.95);
+  p.DetectInFaceBox(PlainImage(narrow.data(), 400, 400), 100, 80, 300, 280);
+  for (int i : {0, 1}) {
+    const IntPoint spot = i == 0 ? left : right;
+    EXPECT_EQ(p.Score(i), 10.0) << i;
+    EXPECT_NEAR(p.Found(i).x, spot.x, 2) << i;
+    EXPECT_NEAR(p.Found(i).y, spot.y, 2) << i;
+  }
+  // Slot 0's box (80 x 80 at (120, 118)) scanned as it stands finds no window in the normal pass.
+  std::vector<std::uint8_t> crop;
+  ASSERT_TRUE(PlainImage(narrow.data(), 400, 400).Crop(120, 118, 199, 197, crop));
+  IntPoint found;
+  int smin = 0, smax = 0;
+  PointDetector::ScaleRange(PointDetector::WindowScale(201, 36.0), smin, smax);
+  p.ScanRegion(crop.data(), 80, 80, kEyeFlag, 0, smin, smax, found);
+  EXPECT_LT(p.Score(0), 10.0);
 }
 
 TEST(PointDetectorTest, NoseMissOnTheLeftFallsBackOnTheRightKeepsTheLeft) {

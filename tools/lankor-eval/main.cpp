@@ -11,7 +11,10 @@
 // a face; "table" reads such files (for instance one per held-out source) and prints the same
 // tallies over all of them. keys=MASK (five of 0 and 1: eye L, eye R, nose, mouth L, mouth R) fits
 // the shape from the true key points the mask names and the detectors' others, which shows what
-// better detectors would bring; the key point errors stay the detectors'.
+// better detectors would bring; the key point errors stay the detectors'. With LANKOR_EVAL_DUMP=DIR,
+// every turned face's eye key points go to DIR/eyes.tsv (truth, chosen, the eye detector's other
+// answers, in portrait pixels), and a turned face whose eye is off by more than 0.15 eye distances is
+// drawn to DIR: truth green, chosen red, other answers yellow, the eye search boxes blue.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +25,8 @@
 #include <string>
 #include <vector>
 #include <time.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "lankor.h"
 #include "lankor/src/engine/LandmarkLibrary.h"
@@ -160,6 +165,44 @@ double CpuMilliseconds() {
 
 std::string SetOf(const Face& f) { return f.IsVideo() ? "video" : "photos"; }
 
+// The eyes' search boxes of the detectors, in the face box's image.
+cv::Rect EyeSearchBox(int slot, const cv::Rect& box, lankor::PointDetector& detector) {
+  const double s = lankor::PointDetector::WindowScale(box.width, detector.ReferenceDistance());
+  const lankor::SectionModel& m = detector.Section(0);
+  const int ex = static_cast<int>(lankor::PointDetector::kXFractions[slot] * box.width);
+  const int ey = static_cast<int>(lankor::PointDetector::kYFractions[slot] * box.height);
+  const int sw = static_cast<int>(lankor::PointDetector::kWidthFractions[slot] * box.width + m.windowWidth * s);
+  const int sh = static_cast<int>(lankor::PointDetector::kHeightFractions[slot] * box.height + m.windowHeight * s);
+  return {box.x + ex - sw / 2, box.y + ey - sh / 2, sw, sh};
+}
+
+void DumpEyes(const std::string& dir, const std::string& name, const cv::Mat& portrait, const Layout& truth,
+              lankor::LandmarkLibrary& engine, const cv::Rect& box, double iod, std::ofstream& list) {
+  const auto keys = engine.KeyPoints();
+  const lankor::DetectorResult& eyes = engine.LocationTables()[1];
+  double worst = 0;
+  list << name;
+  for (int k = 0; k < 2; ++k) {
+    const double e = std::hypot(keys[k].x - truth[kKeyTruth[k]].x, keys[k].y - truth[kKeyTruth[k]].y) / iod;
+    worst = std::max(worst, e);
+    list << '\t' << e << ' ' << truth[kKeyTruth[k]].x << ' ' << truth[kKeyTruth[k]].y << ' ' << keys[k].x << ' '
+         << keys[k].y << ' ' << keys[k].score;
+    for (const lankor::IntPoint& p : eyes.others[k]) list << ' ' << p.x << ',' << p.y;
+  }
+  list << '\t' << iod << '\n';
+  if (worst <= 0.15) return;
+  cv::Mat colour;
+  cv::cvtColor(portrait, colour, cv::COLOR_GRAY2BGR);
+  for (int slot : {0, 1}) cv::rectangle(colour, EyeSearchBox(slot, box, engine.Detector(1)), {255, 0, 0});
+  for (int k = 0; k < 2; ++k) {
+    for (const lankor::IntPoint& p : eyes.others[k]) cv::circle(colour, {p.x, p.y}, 3, {0, 255, 255});
+    cv::drawMarker(colour, {keys[k].x, keys[k].y}, {0, 0, 255}, cv::MARKER_CROSS, 9);
+    const cv::Point t(static_cast<int>(truth[kKeyTruth[k]].x), static_cast<int>(truth[kKeyTruth[k]].y));
+    cv::drawMarker(colour, t, {0, 255, 0}, cv::MARKER_TILTED_CROSS, 7);
+  }
+  cv::imwrite(dir + "/" + name + ".png", colour);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +251,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const char* dumpDir = std::getenv("LANKOR_EVAL_DUMP");
+  std::ofstream dumpList;
+  if (dumpDir && *dumpDir) {
+    dumpList.open(std::string(dumpDir) + "/eyes.tsv", std::ios::app);
+    // The eye detector's other answers are kept only for the drawing: its first answer stays the same.
+    for (int k = 0; k < lankor::kSlotCount; ++k) engine.Detector(k).KeepOtherAnswers(true);
+  }
+  int faceNumber = 0;
   GreySource images;
   const cv::Rect box = PortraitBox();
   // Each held-out photo face is also located turned out of the picture's plane, by 15 and 25
@@ -222,6 +273,7 @@ int main(int argc, char** argv) {
     if ((!f.test && !everyFace) || f.group == "thumbs") continue;
     const cv::Mat& grey = images.Load(f.source);
     if (grey.empty()) continue;
+    ++faceNumber;
     for (const Pose& pose : poses) {
       if (pose.set && f.IsVideo()) continue;
       const cv::Mat m = PortraitTransform(f.box);
@@ -248,6 +300,10 @@ int main(int argc, char** argv) {
 
       engine.Locate(portrait.data, portrait.cols, portrait.rows, face);
       const auto keys = engine.KeyPoints();
+      if (dumpList.is_open() && pose.set)
+        DumpEyes(dumpDir, f.source.substr(f.source.find_last_of('/') + 1) + "-" + std::to_string(faceNumber) + "-" +
+                              std::to_string(static_cast<int>(pose.turn)),
+                 portrait, truth, engine, box, iod, dumpList);
       lankor::ActiveShapeModel& shape = engine.ShapeModel();
       // The location fell back when its points are the mean shape placed on the eyes.
       std::vector<lankor::FloatPoint> located(lankor::kPointCount);

@@ -301,7 +301,15 @@ void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, 
     const int px = Trunc(shape.Point(p).x), py = Trunc(shape.Point(p).y);
     return face.x <= px && px <= face.x + face.width && face.y <= py && py <= face.y + face.height;
   };
-  if (!inside(96) || !inside(97)) shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
+  // A search that swings ever wider (seen with eyes found close together beside a nose far aside)
+  // ends off the image, its points held at a corner: the outline no longer spans the eyes' distance.
+  float left = shape.Point(0).x, right = left;
+  for (int i = 1; i < kOutlinePointCount; ++i) {
+    left = std::min(left, shape.Point(i).x);
+    right = std::max(right, shape.Point(i).x);
+  }
+  const double eyes = std::hypot(keys[1].x - keys[0].x, keys[1].y - keys[0].y);
+  if (!inside(96) || !inside(97) || !(right - left >= eyes)) shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
 }
 
 int LandmarkLibrary::GetLandmarks(LANDMARKINFO* landmarks, int& count) {

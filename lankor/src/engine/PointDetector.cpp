@@ -14,6 +14,10 @@ constexpr double kEyeSpan = static_cast<double>(0.36f);
 // separate clusters of windows.
 constexpr int kOtherAnswers = 2;
 constexpr double kAnswerSeparation = 0.2;
+// The far eye of a head turned well aside is about two thirds of its frontal width, too narrow for
+// the eye windows: its box is looked at again widened by this much when the first scan finds no eye
+// in the normal pass.
+constexpr double kEyeWidening = 1.5;
 }  // namespace
 
 bool PointDetector::Load(int sectionFlags, ModelBytes bytes, std::int64_t& offset) {
@@ -105,44 +109,78 @@ void PointDetector::ScaleRange(double windowScale, int& smin, int& smax) {
   smax = Trunc(L + 2);
 }
 
-void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, int right, int bottom) {
-  const int boxW = right - left + 1, boxH = bottom - top + 1;
+PointDetector::Boxes PointDetector::SearchBoxes(int boxW, int boxH) const {
+  Boxes b;
   const double s = WindowScale(boxW, referenceDistance_);
-  int smin = 0, smax = 0;
-  ScaleRange(s, smin, smax);
-
-  std::array<IntPoint, kSlotCount> expected;  // offsets from the box's corner
-  std::array<IntPoint, kSlotCount> size;      // search-box sizes
+  ScaleRange(s, b.smin, b.smax);
   for (int i = 0; i < kSlotCount; ++i) {
     const SectionModel& m = sections_[i / 2];
-    expected[i] = {Trunc(static_cast<double>(kXFractions[i]) * boxW), Trunc(static_cast<double>(kYFractions[i]) * boxH)};
-    size[i] = {Trunc(static_cast<double>(kWidthFractions[i]) * boxW + m.windowWidth * s),
-               Trunc(static_cast<double>(kHeightFractions[i]) * boxH + m.windowHeight * s)};
+    b.expected[i] = {Trunc(static_cast<double>(kXFractions[i]) * boxW), Trunc(static_cast<double>(kYFractions[i]) * boxH)};
+    b.size[i] = {Trunc(static_cast<double>(kWidthFractions[i]) * boxW + m.windowWidth * s),
+                 Trunc(static_cast<double>(kHeightFractions[i]) * boxH + m.windowHeight * s)};
   }
+  return b;
+}
+
+bool PointDetector::SearchSlot(const GreyImage& image, int left, int top, const Boxes& boxes, int i, double widening,
+                               bool& found) {
+  const int sw = boxes.size[i].x, sh = boxes.size[i].y;
+  const int x0 = left + boxes.expected[i].x - sw / 2, y0 = top + boxes.expected[i].y - sh / 2;
+  std::vector<std::uint8_t> crop;
+  if (!image.Crop(x0, y0, x0 + sw - 1, y0 + sh - 1, crop)) return false;
+  const int cw = widening == 1.0 ? sw : Trunc(sw * widening);
+  if (cw != sw) {
+    std::vector<std::uint8_t> wide(static_cast<size_t>(cw) * sh);
+    if (!ResizeBilinear(crop.data(), wide.data(), sw, sh, cw, sh)) return false;
+    crop = std::move(wide);
+  }
+  const bool mirrored = (i % 2) == 1;
+  if (mirrored) FlipRowsHorizontally(crop.data(), cw, sh);
+  IntPoint p;
+  found = ScanRegion(crop.data(), cw, sh, kFlagOfSection[i / 2], i, boxes.smin, boxes.smax, p);
+  auto place = [&](IntPoint q) {
+    const int x = mirrored ? cw - 1 - q.x : q.x;
+    return IntPoint{x0 + (cw == sw ? x : Trunc((x + 0.5) * sw / cw)), y0 + q.y};
+  };
+  if (found) found_[i] = place(p);
+  for (IntPoint& o : others_[i]) o = place(o);
+  return true;
+}
+
+bool PointDetector::LookAgainWidened(const GreyImage& image, int left, int top, int right, int bottom, int slot) {
+  const int boxW = right - left + 1, boxH = bottom - top + 1;
+  if (boxW < 64 || boxH < 64 || slot < 0 || slot >= kSlotCount || !(flags_ & kFlagOfSection[slot / 2])) return false;
+  const IntPoint first = found_[slot];
+  const double firstScore = scores_[slot];
+  const float firstVotes = votes_[slot];
+  std::vector<IntPoint> firstOthers = others_[slot];
+  bool found = false;
+  if (SearchSlot(image, left, top, SearchBoxes(boxW, boxH), slot, kEyeWidening, found) && found &&
+      FoundInNormalPass(scores_[slot]))
+    return true;
+  found_[slot] = first;
+  scores_[slot] = firstScore;
+  votes_[slot] = firstVotes;
+  others_[slot] = std::move(firstOthers);
+  return false;
+}
+
+void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, int right, int bottom) {
+  const int boxW = right - left + 1, boxH = bottom - top + 1;
+  const Boxes boxes = SearchBoxes(boxW, boxH);
+  const auto& expected = boxes.expected;
   if (boxW < 64 || boxH < 64) return FallBack(left, top, expected);
   separation_ = kAnswerSeparation * kEyeSpan * boxW;
 
-  std::vector<std::uint8_t> crop;
   // Searches slot i; false when its box cannot be cut (the detector then falls back).
-  auto search = [&](int i, bool& found) {
-    const int sw = size[i].x, sh = size[i].y;
-    const int x0 = left + expected[i].x - sw / 2, y0 = top + expected[i].y - sh / 2;
-    if (!image.Crop(x0, y0, x0 + sw - 1, y0 + sh - 1, crop)) return false;
-    const bool mirrored = (i % 2) == 1;
-    if (mirrored) FlipRowsHorizontally(crop.data(), sw, sh);
-    IntPoint p;
-    found = ScanRegion(crop.data(), sw, sh, kFlagOfSection[i / 2], i, smin, smax, p);
-    auto place = [&](IntPoint q) { return IntPoint{mirrored ? x0 + sw - 1 - q.x : x0 + q.x, y0 + q.y}; };
-    if (found) found_[i] = place(p);
-    for (IntPoint& o : others_[i]) o = place(o);
-    return true;
-  };
+  auto search = [&](int i, bool& found) { return SearchSlot(image, left, top, boxes, i, 1.0, found); };
   auto atExpected = [&](int i) { found_[i] = {left + expected[i].x, top + expected[i].y}; };
 
   bool found = false;
   if (flags_ & kEyeFlag) {
     for (int i : {0, 1}) {
       if (!search(i, found)) return FallBack(left, top, expected);
+      if (!FoundInNormalPass(scores_[i]) && LookAgainWidened(image, left, top, right, bottom, i)) found = true;
       if (!found) atExpected(i);
     }
   }
@@ -150,7 +188,8 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
     if (!search(2, found) || !found) return FallBack(left, top, expected);
     if (!search(3, found)) return FallBack(left, top, expected);
     // The leftmost centre a window of slot 3's box can have at the middle scale.
-    noseReach_ = left + expected[3].x - size[3].x / 2 + Trunc(sections_[1].windowWidth * s / 2);
+    noseReach_ = left + expected[3].x - boxes.size[3].x / 2 +
+                 Trunc(sections_[1].windowWidth * WindowScale(boxW, referenceDistance_) / 2);
     if (!found) atExpected(3);
   }
   if (flags_ & kMouthFlag) {

@@ -54,7 +54,6 @@ class PointDetector {
   void ResetPoints();
   void DetectInFaceBox(const GreyImage& image, int left, int top, int right, int bottom);
   void GetPoints(IntPoint points[kKeyPointCount], double scores[kKeyPointCount]) const;
-
   // Scans a crop for slot p with section (by flag) over the scales smin..smax; writes the
   // slot's score. False when the point is not found (then `point` is (-1, -1), or untouched
   // when the scale range is empty).
@@ -75,6 +74,21 @@ class PointDetector {
   void GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const;
 
  private:
+  // Scans an eye slot's box again widened, for the far eye of a head turned aside, narrower than
+  // the windows. True (the slot then holds the new answer) when that scan finds it in the normal
+  // pass; otherwise the slot stays as it was. `separation_` must be set.
+  bool LookAgainWidened(const GreyImage& image, int left, int top, int right, int bottom, int slot);
+
+  // Where each slot's search box lies in a face box, and the scales scanned.
+  struct Boxes {
+    std::array<IntPoint, kSlotCount> expected;  // offsets of the boxes' centres from the face box's corner
+    std::array<IntPoint, kSlotCount> size;
+    int smin = 0, smax = 0;
+  };
+  Boxes SearchBoxes(int boxW, int boxH) const;
+  // Scans slot i's box, widened by `widening`; false when the box cannot be cut.
+  bool SearchSlot(const GreyImage& image, int left, int top, const Boxes& boxes, int i, double widening,
+                  bool& found);
   void FallBack(int left, int top, const std::array<IntPoint, kSlotCount>& expected);
   // The slot each key point is read from.
   std::array<int, kKeyPointCount> KeyPointSlots() const;
