@@ -166,14 +166,10 @@ double CpuMilliseconds() {
 std::string SetOf(const Face& f) { return f.IsVideo() ? "video" : "photos"; }
 
 // The eyes' search boxes of the detectors, in the face box's image.
-cv::Rect EyeSearchBox(int slot, const cv::Rect& box, lankor::PointDetector& detector) {
-  const double s = lankor::PointDetector::WindowScale(box.width, detector.ReferenceDistance());
-  const lankor::SectionModel& m = detector.Section(0);
-  const int ex = static_cast<int>(lankor::PointDetector::kXFractions[slot] * box.width);
-  const int ey = static_cast<int>(lankor::PointDetector::kYFractions[slot] * box.height);
-  const int sw = static_cast<int>(lankor::PointDetector::kWidthFractions[slot] * box.width + m.windowWidth * s);
-  const int sh = static_cast<int>(lankor::PointDetector::kHeightFractions[slot] * box.height + m.windowHeight * s);
-  return {box.x + ex - sw / 2, box.y + ey - sh / 2, sw, sh};
+cv::Rect EyeSearchBox(int slot, const cv::Rect& box, const lankor::PointDetector& detector) {
+  const lankor::PointDetector::Boxes boxes = detector.SearchBoxes(box.width, box.height);
+  const lankor::IntPoint centre = boxes.expected[slot], size = boxes.size[slot];
+  return {box.x + centre.x - size.x / 2, box.y + centre.y - size.y / 2, size.x, size.y};
 }
 
 void DumpEyes(const std::string& dir, const std::string& name, const cv::Mat& portrait, const Layout& truth,

@@ -111,13 +111,13 @@ void PointDetector::ScaleRange(double windowScale, int& smin, int& smax) {
 
 PointDetector::Boxes PointDetector::SearchBoxes(int boxW, int boxH) const {
   Boxes b;
-  const double s = WindowScale(boxW, referenceDistance_);
-  ScaleRange(s, b.smin, b.smax);
+  b.scale = WindowScale(boxW, referenceDistance_);
+  ScaleRange(b.scale, b.smin, b.smax);
   for (int i = 0; i < kSlotCount; ++i) {
     const SectionModel& m = sections_[i / 2];
     b.expected[i] = {Trunc(static_cast<double>(kXFractions[i]) * boxW), Trunc(static_cast<double>(kYFractions[i]) * boxH)};
-    b.size[i] = {Trunc(static_cast<double>(kWidthFractions[i]) * boxW + m.windowWidth * s),
-                 Trunc(static_cast<double>(kHeightFractions[i]) * boxH + m.windowHeight * s)};
+    b.size[i] = {Trunc(static_cast<double>(kWidthFractions[i]) * boxW + m.windowWidth * b.scale),
+                 Trunc(static_cast<double>(kHeightFractions[i]) * boxH + m.windowHeight * b.scale)};
   }
   return b;
 }
@@ -147,16 +147,13 @@ bool PointDetector::SearchSlot(const GreyImage& image, int left, int top, const 
   return true;
 }
 
-bool PointDetector::LookAgainWidened(const GreyImage& image, int left, int top, int right, int bottom, int slot) {
-  const int boxW = right - left + 1, boxH = bottom - top + 1;
-  if (boxW < 64 || boxH < 64 || slot < 0 || slot >= kSlotCount || !(flags_ & kFlagOfSection[slot / 2])) return false;
+bool PointDetector::LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot) {
   const IntPoint first = found_[slot];
   const double firstScore = scores_[slot];
   const float firstVotes = votes_[slot];
   std::vector<IntPoint> firstOthers = others_[slot];
   bool found = false;
-  if (SearchSlot(image, left, top, SearchBoxes(boxW, boxH), slot, kEyeWidening, found) && found &&
-      FoundInNormalPass(scores_[slot]))
+  if (SearchSlot(image, left, top, boxes, slot, kEyeWidening, found) && found && FoundInNormalPass(scores_[slot]))
     return true;
   found_[slot] = first;
   scores_[slot] = firstScore;
@@ -180,7 +177,7 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
   if (flags_ & kEyeFlag) {
     for (int i : {0, 1}) {
       if (!search(i, found)) return FallBack(left, top, expected);
-      if (!FoundInNormalPass(scores_[i]) && LookAgainWidened(image, left, top, right, bottom, i)) found = true;
+      if (!FoundInNormalPass(scores_[i]) && LookAgainWidened(image, left, top, boxes, i)) found = true;
       if (!found) atExpected(i);
     }
   }
@@ -189,7 +186,7 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
     if (!search(3, found)) return FallBack(left, top, expected);
     // The leftmost centre a window of slot 3's box can have at the middle scale.
     noseReach_ = left + expected[3].x - boxes.size[3].x / 2 +
-                 Trunc(sections_[1].windowWidth * WindowScale(boxW, referenceDistance_) / 2);
+                 Trunc(sections_[1].windowWidth * boxes.scale / 2);
     if (!found) atExpected(3);
   }
   if (flags_ & kMouthFlag) {

@@ -64,6 +64,15 @@ class PointDetector {
   static double WindowScale(int boxWidth, double referenceDistance);
   static void ScaleRange(double windowScale, int& smin, int& smax);
 
+  // Where each slot's search box lies in a face box, and the scales scanned.
+  struct Boxes {
+    std::array<IntPoint, kSlotCount> expected;  // offsets of the boxes' centres from the face box's corner
+    std::array<IntPoint, kSlotCount> size;
+    double scale = 0.0;  // the window scale the boxes were made for
+    int smin = 0, smax = 0;
+  };
+  Boxes SearchBoxes(int boxW, int boxH) const;
+
   IntPoint Found(int slot) const { return found_[slot]; }
   double Score(int slot) const { return scores_[slot]; }
 
@@ -74,18 +83,10 @@ class PointDetector {
   void GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const;
 
  private:
-  // Scans an eye slot's box again widened, for the far eye of a head turned aside, narrower than
-  // the windows. True (the slot then holds the new answer) when that scan finds it in the normal
-  // pass; otherwise the slot stays as it was. `separation_` must be set.
-  bool LookAgainWidened(const GreyImage& image, int left, int top, int right, int bottom, int slot);
-
-  // Where each slot's search box lies in a face box, and the scales scanned.
-  struct Boxes {
-    std::array<IntPoint, kSlotCount> expected;  // offsets of the boxes' centres from the face box's corner
-    std::array<IntPoint, kSlotCount> size;
-    int smin = 0, smax = 0;
-  };
-  Boxes SearchBoxes(int boxW, int boxH) const;
+  // Scans an eye slot's box of `boxes` again widened, for the far eye of a head turned aside,
+  // narrower than the windows. True (the slot then holds the new answer) when that scan finds it in
+  // the normal pass; otherwise the slot stays as it was. `separation_` must be set.
+  bool LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot);
   // Scans slot i's box, widened by `widening`; false when the box cannot be cut.
   bool SearchSlot(const GreyImage& image, int left, int top, const Boxes& boxes, int i, double widening,
                   bool& found);
