@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include "lankor/src/engine/LandmarkLibrary.h"
 #include "lankor/testing/Fixtures.h"
@@ -260,6 +261,45 @@ TEST(LocationTest, TheInnerPointsSettleOnTheirEdgesWhileTheOutlineAndEyesStay) {
   // The brows' points whose neighbours are not all on one side of them: the others have no normal here.
   for (int p : {26, 27, 28, 29, 30, 31, 34, 35, 36, 37, 38, 39})
     EXPECT_NEAR(shape.Point(p).y, 103.0f, 0.5f) << p;
+}
+
+// The mean shape on eyes 72 pixels apart in the face box (100, 110)-(300, 310), then moved as a
+// search may leave it.
+TEST(LocationTest, AShapeWhoseEyesLeftTheFaceOrWhoseOutlineCollapsedHasGoneAstray) {
+  const ShapeModelData data = TurningShape();
+  const FACEINFO face{100, 110, 200, 200, 1};
+  const std::array<KeyPoint, 5> keys = {
+      {{164, 190, 10.0}, {236, 190, 10.0}, {200, 232, 10.0}, {170, 266, 10.0}, {230, 266, 10.0}}};
+  auto outlineAcross = [](ActiveShapeModel& s, float from, float to) {
+    for (int i = 0; i < kOutlinePointCount; ++i) s.Point(i).x = from + (to - from) * static_cast<float>(i) / 24;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ActiveShapeModel&)> move;
+    bool astray;
+  };
+  const Case cases[] = {
+      {"settled", [](ActiveShapeModel&) {}, false},
+      {"an eye left of the face box", [](ActiveShapeModel& s) { s.Point(96) = {99.0f, 190.0f}; }, true},
+      {"an eye below the face box", [](ActiveShapeModel& s) { s.Point(97) = {236.0f, 311.0f}; }, true},
+      {"an eye on the face box's edge", [](ActiveShapeModel& s) { s.Point(96) = {100.5f, 310.5f}; }, false},
+      // A search that swung off the image holds every point but the imposed ones at a corner.
+      {"the outline at the image's corner, the eyes held",
+       [](ActiveShapeModel& s) {
+         for (int i = 0; i < kPointCount; ++i)
+           if (i != 96 && i != 97) s.Point(i) = {1.0f, 418.0f};
+       },
+       true},
+      {"the outline narrower than the eyes", [&](ActiveShapeModel& s) { outlineAcross(s, 170.0f, 230.0f); }, true},
+      {"the outline as wide as the eyes", [&](ActiveShapeModel& s) { outlineAcross(s, 164.0f, 236.0f); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlatShape f(data);
+    f.shape->InitShape(164, 190, 236, 190);
+    c.move(*f.shape);
+    EXPECT_EQ(ShapeWentAstray(*f.shape, face, keys), c.astray);
+  }
 }
 
 // The eyes lie at (164, 190) and (236, 190), 72 pixels apart; the mean has the nose tip at (200, 232)

@@ -177,6 +177,23 @@ void RefineInnerPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyP
     if (KeptSettled(i)) shape.Point(i) = settled[static_cast<size_t>(i)];
 }
 
+bool ShapeWentAstray(const ActiveShapeModel& shape, const FACEINFO& face,
+                     const std::array<KeyPoint, kKeyPointCount>& keys) {
+  auto inside = [&](int p) {
+    const int px = Trunc(shape.Point(p).x), py = Trunc(shape.Point(p).y);
+    return face.x <= px && px <= face.x + face.width && face.y <= py && py <= face.y + face.height;
+  };
+  // A search that swings ever wider (seen with eyes found close together beside a nose far aside)
+  // ends off the image, its points held at a corner: the outline no longer spans the eyes' distance.
+  float left = shape.Point(0).x, right = left;
+  for (int i = 1; i < kOutlinePointCount; ++i) {
+    left = std::min(left, shape.Point(i).x);
+    right = std::max(right, shape.Point(i).x);
+  }
+  const double eyes = std::hypot(keys[1].x - keys[0].x, keys[1].y - keys[0].y);
+  return !inside(96) || !inside(97) || !(right - left >= eyes);
+}
+
 LandmarkLibrary::LandmarkLibrary() : shape_(std::make_unique<ActiveShapeModel>()) {}
 
 int LandmarkLibrary::Initialize(const char* modelFile, int reserved) {
@@ -297,19 +314,7 @@ void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, 
     if (shape.FitShape({}, limit)) break;
   }
   RefineInnerPoints(shape, imposed, limit);
-  auto inside = [&](int p) {
-    const int px = Trunc(shape.Point(p).x), py = Trunc(shape.Point(p).y);
-    return face.x <= px && px <= face.x + face.width && face.y <= py && py <= face.y + face.height;
-  };
-  // A search that swings ever wider (seen with eyes found close together beside a nose far aside)
-  // ends off the image, its points held at a corner: the outline no longer spans the eyes' distance.
-  float left = shape.Point(0).x, right = left;
-  for (int i = 1; i < kOutlinePointCount; ++i) {
-    left = std::min(left, shape.Point(i).x);
-    right = std::max(right, shape.Point(i).x);
-  }
-  const double eyes = std::hypot(keys[1].x - keys[0].x, keys[1].y - keys[0].y);
-  if (!inside(96) || !inside(97) || !(right - left >= eyes)) shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
+  if (ShapeWentAstray(shape, face, keys)) shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
 }
 
 int LandmarkLibrary::GetLandmarks(LANDMARKINFO* landmarks, int& count) {

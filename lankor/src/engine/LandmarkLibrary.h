@@ -89,6 +89,12 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
                                                         const std::array<KeyPoint, kKeyPointCount>& keys,
                                                         const OtherAnswers& others = {});
 
+// Whether the located shape has gone astray, so that the location falls back to the mean shape on
+// the eyes: an eye's point (96, 97) lies outside the face box, edges included, or the outline spans
+// less across than the eyes of `keys` lie apart.
+bool ShapeWentAstray(const ActiveShapeModel& shape, const FACEINFO& face,
+                     const std::array<KeyPoint, kKeyPointCount>& keys);
+
 class LandmarkLibrary {
  public:
   LandmarkLibrary();
