@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/imaging/Resample.h"
 #include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LayerBlending.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/Median.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -24,13 +26,6 @@ BitmapPtr FitLens(Gdiplus::Bitmap* lens, const LensBox& box) {
 }
 
 double Luminance(const BYTE* q) { return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2]; }
-
-// The median of the values (0 for none).
-double Median(std::vector<double>& v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
 
 // The eye's white in a lit photo is about this light; an eye whose white is darker lies in a
 // shade, down to this share of it.
@@ -80,8 +75,8 @@ void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* ph
       art.push_back(Luminance(q));
       if (const BYTE* p = photoAt(i, j)) iris.push_back(Luminance(p));
     }
-  const double artMid = Median(art), irisMid = Median(iris);
   if (art.size() < 8) return;
+  const double artMid = UpperMedian(std::move(art)), irisMid = UpperMedian(std::move(iris));
   auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
   const double white = WhiteOfEye(under, eye);
   const double light = white > kWhiteOverIris * irisMid ? std::clamp(white / kLitWhite, kDeepestShade, 1.0) : 1.0;

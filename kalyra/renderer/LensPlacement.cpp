@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/imaging/Resample.h"
 #include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LashLine.h"
+#include "kalyra/renderer/Median.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -47,8 +49,7 @@ void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::B
       if (x >= 0 && y >= 0 && x < pw && y < ph && std::hypot(x - iris.x, y - iris.y) <= reach)
         inner.push_back(Luminance(at(x, y)));
   if (inner.size() < 4) return;
-  std::nth_element(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(inner.size() / 2), inner.end());
-  const double irisLight = std::max(inner[inner.size() / 2], 8.0);
+  const double irisLight = std::max(UpperMedian(std::move(inner)), 8.0);
   PackedPixels p;
   if (!ReadPixels(slot, p)) return;
   const double ux = static_cast<double>(onPhoto.right - onPhoto.left) / p.width;

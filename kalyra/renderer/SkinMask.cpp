@@ -7,12 +7,14 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/ParallelRows.h"
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/Median.h"
 #include "kalyra/renderer/PackedPixels.h"
 #include "platform/core/VectorUnits.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -179,11 +181,9 @@ SkinModel FitRobust(const std::vector<Feature>& features, const double (&floors)
   for (int i = 0; i < 3; ++i) {
     std::vector<double> v(features.size());
     for (size_t k = 0; k < features.size(); ++k) v[k] = features[k].v[i];
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    const double median = v[v.size() / 2];
+    const double median = UpperMedian(v);
     for (double& x : v) x = std::abs(x - median);
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    const double sd = std::max(1.4826 * v[v.size() / 2], 0.02);
+    const double sd = std::max(1.4826 * UpperMedian(std::move(v)), 0.02);
     start.mean[i] = median;
     start.inverse[i][i] = 1.0 / (sd * sd);
   }
