@@ -236,6 +236,11 @@ constexpr double kAroundHairShare = 0.25;
 constexpr double kHalfRing = 0.5 * 3.14159265358979 * (kAroundFar * kAroundFar - kAroundNear * kAroundNear);
 // A stroke with at least this share of skin colours outside the face lies much on bare scalp.
 constexpr double kBareScalpShare = 0.2;
+// The scalp runs on from bare skin into its shaded rim through colours at most this many
+// standard distances from the skin, changing by at most this many levels a channel from one
+// pixel to the next: a hairline is a step, a rounding scalp a slope.
+constexpr double kScalpReach = 6.0;
+constexpr int kScalpStep = 4;
 // Grain is measured over a square this share of the face's width across (at least 5 pixels).
 constexpr double kGrainWindow = 0.04;
 // The hair's grain, its most grained tenth, must reach this many times the surround's (or the
@@ -245,7 +250,10 @@ constexpr double kGrainApart = 2.0, kGrainFloor = 0.5;
 constexpr double kFlatShare = 0.25;
 // A pixel whose own window is flatter, for its brightness, than this share of the hair's least
 // grained tenth is no hair unless it has the hair's colour.
-constexpr double kFlatterThanHair = 0.25;
+constexpr double kFlatterThanHair = 0.5;
+// Near black (this sum of the three channels at most), grain and colour are mostly noise: the
+// flatness there tells no door from the hair's deep shade.
+constexpr int kNoiseDark = 36;
 // A step counts up to this many levels: grain is how often the photo varies, not how strongly
 // (an edge beside a flat wall is no grain).
 constexpr int kGrainStep = 16;
@@ -289,7 +297,9 @@ class Grain {
   }
   double At(int x, int y) const { return WindowMean(sum_, x, y); }
   // Grain for the window's brightness: dark hair varies by few levels, a lit flat door by few too.
-  double RelativeAt(int x, int y) const { return At(x, y) / (WindowMean(lum_, x, y) + kGrainLift); }
+  // A photo's noise grows with the root of its brightness, not in proportion: divided by the
+  // brightness itself, a dark flat door looked as grained as lit grey hair.
+  double RelativeAt(int x, int y) const { return At(x, y) / std::sqrt(WindowMean(lum_, x, y) + kGrainLift); }
   // The least grain of the window round the pixel and the four beside it that end at it: a wall
   // pixel beside the hair is flat on its own side.
   double FlattestAt(int x, int y) const {
@@ -485,7 +495,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
     bareHead = static_cast<double>(bare) >= kBareScalpShare * outside;
   }
 
-  bool any = false;
+  // Bare skin the stroke covers and leaves undyed, where the scalp's rim may run on from.
+  std::vector<int> bareSkin;
   for (int y = box.y0; y < box.y1; ++y) {
     BYTE* row = m.At(0, y);
     const BYTE* sr = src.At(0, y);
@@ -511,7 +522,8 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
         // A flat thing beside the hair (a door, a painted wall) whatever the surround's grain (a
         // patterned curtain may match the hair's). Told by the pixel's own window, unlike the
         // colour tests: the soft edge (which gives back hair those misjudge) must not dye it.
-        if (keep && hair.valid && grain.RelativeAt(x, y) <= hairFlattest && ColourDistance(hair, p) >= kHairNear) {
+        if (keep && hair.valid && p[0] + p[1] + p[2] > kNoiseDark && grain.RelativeAt(x, y) <= hairFlattest &&
+            ColourDistance(hair, p) >= kHairNear) {
           keep = false;
           flat = true;
         }
@@ -519,9 +531,36 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
       }
       if (!keep) a = 0;
       if (flat && before && before->At(x, y)[kA] == 0) std::memset(before->At(x, y), kFlatNotHair, 3);
-      any = any || a != 0;
+      if (!keep && skin.valid && fromSkin <= kSkinApart) bareSkin.push_back((y - box.y0) * bw + (x - box.x0));
     }
   }
+  // Where the hair's colours are not told from the surround's (no hair, or hair like the wall),
+  // the shaded rim of a bald scalp, just beyond the skin's colours, passes for hair: what the
+  // stroke kept outside the face and reaches from bare skin by a smooth slope is scalp. It is
+  // marked flat too, so that the soft edge does not dye it. A stroke over skin colours only has
+  // no hair to tell them from and keeps them.
+  if (!apart && skin.valid && hair.valid) {
+    while (!bareSkin.empty()) {
+      const int i = bareSkin.back();
+      bareSkin.pop_back();
+      const int x = box.x0 + i % bw, y = box.y0 + i / bw;
+      const BYTE* from = src.At(x, y);
+      for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+        if (nx < box.x0 || nx >= box.x1 || ny < box.y0 || ny >= box.y1 || in(nx, ny)) continue;
+        BYTE* q = m.At(nx, ny);
+        const BYTE* c = src.At(nx, ny);
+        if (q[kA] == 0 || ColourDistance(skin, c) > kScalpReach ||
+            std::max({std::abs(c[0] - from[0]), std::abs(c[1] - from[1]), std::abs(c[2] - from[2])}) > kScalpStep)
+          continue;
+        q[kA] = 0;
+        if (before && before->At(nx, ny)[kA] == 0) std::memset(before->At(nx, ny), kFlatNotHair, 3);
+        bareSkin.push_back((ny - box.y0) * bw + (nx - box.x0));
+      }
+    }
+  }
+  bool any = false;
+  for (int y = box.y0; y < box.y1 && !any; ++y)
+    for (int x = box.x0; x < box.x1 && !any; ++x) any = m.At(x, y)[kA] != 0;
   return any;
 }
 

@@ -412,16 +412,23 @@ TEST(HairStrokesTest, ASecondThingBehindTheHeadStaysUndyed) {
 // grain cannot tell the curtain from the hair, yet the door is far flatter than any hair. The
 // stroke over the hair and the door dyes only the hair. A door of the hair's grey in shade lies
 // near enough the hair's colours for the soft edge round the painted hair to reach into it: what
-// the stroke found flat stays undyed there too, also when the mask is dyed again.
+// the stroke found flat stays undyed there too, also when the mask is dyed again. A near-black
+// door keeps a photo's noise of a level or two, little beside the strands of lit grey hair and
+// yet a large share of so dark a door's brightness.
 TEST(HairStrokesTest, FlatDoorBesideTheHeadStaysUndyed) {
   struct Case {
     const char* name;
-    Px door;  // flat
+    Px door;    // flat
+    int noise;  // levels the door's pixels vary by, either way
     std::vector<std::pair<int, int>> undyed;
   };
   const Case cases[] = {
-      {"dark door", {70, 72, 80, 255}, {{96, 46}, {99, 52}, {102, 49}}},
-      {"door in the hair's shade", {120, 122, 126, 255}, {{96, 46}, {99, 52}, {102, 49}, {93, 42}, {97, 42}, {100, 42}}},
+      {"dark door", {70, 72, 80, 255}, 0, {{96, 46}, {99, 52}, {102, 49}}},
+      {"door in the hair's shade",
+       {120, 122, 126, 255},
+       0,
+       {{96, 46}, {99, 52}, {102, 49}, {93, 42}, {97, 42}, {100, 42}}},
+      {"near-black door with noise", {20, 23, 31, 255}, 1, {{96, 46}, {99, 52}, {102, 49}}},
   };
   for (const Case& c : cases) {
     constexpr int w = 140, h = 110;
@@ -435,7 +442,10 @@ TEST(HairStrokesTest, FlatDoorBesideTheHeadStaysUndyed) {
       const int pattern = ((x / 2 + y / 3) % 3 - 1) * 24 + noise;
       if (face) return Px{140 + noise, 165 + noise, 215 + noise, 255};
       if (hair) return Px{140 + strand, 142 + strand, 146 + strand, 255};
-      if (door) return c.door;
+      if (door) {
+        const int n = noise * c.noise / 2;
+        return Px{c.door[0] + n, c.door[1] + n, c.door[2] + n, 255};
+      }
       return Px{110 + pattern, 150 + pattern, 140 + pattern, 255};  // the curtain
     });
     Gdiplus::Region face(Gdiplus::Rect(50, 50, 40, 40));
