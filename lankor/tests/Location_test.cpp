@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include "lankor/src/engine/LandmarkLibrary.h"
 #include "lankor/testing/Fixtures.h"
 
@@ -217,6 +218,60 @@ TEST(LocationTest, TheFitOfATurnedHeadKeepsAShapeBeyondAFrontalFacesModes) {
       EXPECT_NEAR(f.shape->Point(96).x, 164.0f, 1.0f);
       EXPECT_NEAR(f.shape->Point(97).x, 236.0f, 1.0f);
     }
+  }
+}
+
+// A head turned further than its key points show (the detectors' nose lags behind a turn): the
+// found nose and mouth sit where a frontal face has them, while the outline, drawn as a bright line,
+// lies 3 sd along the turning mode, 21 px aside, beyond what the search reaches from the key points'
+// fit and beyond a frontal face's limit of the mode. The located outline follows the drawn one, and
+// the eyes stay on theirs; a frontal outline stays.
+TEST(LocationTest, TheOutlineOfAHeadTurnedBeyondItsKeyPointsFollowsTheImage) {
+  ShapeBlockData block = fixtures::SyntheticShapeBlock();
+  std::vector<float> turn(kShapeLength, 0.0f);
+  for (int p = 0; p < kOutlinePointCount; ++p) turn[static_cast<size_t>(2 * p)] = 1.0f;
+  std::vector<int> inner;
+  for (int p = 61; p <= 95; ++p) inner.push_back(p);
+  for (int p : {98, 99, 102}) inner.push_back(p);
+  for (int p : inner) turn[static_cast<size_t>(2 * p)] = 0.4f;
+  const float norm = std::sqrt(kOutlinePointCount + 0.16f * static_cast<float>(inner.size()));
+  for (float& v : turn) v /= norm;
+  block.SetMode(0, turn);
+  constexpr float kShiftPerSd = 7.0f;
+  block.Eigenvalue(0) = (kShiftPerSd * norm) * (kShiftPerSd * norm);
+  for (int j = 1; j < kModeCount; ++j) block.Eigenvalue(j) = 0.0f;
+  // The outline's profiles look for a bright line; the others find only flat ground.
+  for (int p = 0; p < kOutlinePointCount; ++p) {
+    block.Profile(p, 5) = 0.5f;
+    block.Profile(p, 6) = -0.5f;
+  }
+  const ShapeModelData data = fixtures::ShapeDataOf(block);
+
+  LandmarkLibrary lib;
+  ModelFileWriter w = fixtures::SyntheticModel();
+  ASSERT_TRUE(lib.LoadModel({w.Bytes().data(), w.Bytes().size()}));
+  lib.ShapeModel().SetData(data);
+  const FACEINFO face{100, 110, 200, 200, 1};
+  const std::array<KeyPoint, 5> keys = {
+      {{164, 190, 10.0}, {236, 190, 10.0}, {200, 232, 10.0}, {170, 266, 10.0}, {230, 266, 10.0}}};
+  for (const float sds : {3.0f, -3.0f, 0.0f}) {
+    SCOPED_TRACE(sds);
+    const float shift = sds * kShiftPerSd;
+    std::vector<std::uint8_t> image(400 * 420, 128);
+    for (int k = 0; k <= 2000; ++k) {
+      const double a = std::numbers::pi * k / 2000;
+      const int x = static_cast<int>(std::lround(200 + shift - 78 * std::cos(a)));
+      const int y = static_cast<int>(std::lround(190 + 112 * std::sin(a)));
+      image[static_cast<size_t>(y) * 400 + x] = 250;
+    }
+    lib.FitShapeToKeyPoints(image.data(), 400, 420, face, keys);
+    const ActiveShapeModel& shape = lib.ShapeModel();
+    // Within a quarter of the turn's shift; held to the key points' fit, the outline stopped 7 to
+    // 11 px short.
+    for (int p = 0; p < kOutlinePointCount; ++p)
+      EXPECT_NEAR(shape.Point(p).x - data.mean[p][0], shift, 5.0) << p;
+    EXPECT_NEAR(shape.Point(96).x, 164, 1.5);
+    EXPECT_NEAR(shape.Point(97).x, 236, 1.5);
   }
 }
 

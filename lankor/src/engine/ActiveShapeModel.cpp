@@ -284,6 +284,75 @@ void ActiveShapeModel::InitShape(int ax, int ay, int bx, int by) {
   b_.fill(0.0f);
 }
 
+void ActiveShapeModel::SetModeParameter(int j, float value) {
+  if (!hasData_ || j < 0 || j >= kModeCount) return;
+  const float delta = value - b_[static_cast<size_t>(j)];
+  const float* phi = data_.modes.data();
+  for (int i = 0; i < kShapeLength; ++i) f_[i] = static_cast<float>(f_[i] + static_cast<double>(phi[At(i, j)]) * delta);
+  b_[static_cast<size_t>(j)] = value;
+  std::array<FloatPoint, kPointCount> fpts;
+  for (int p = 0; p < kPointCount; ++p) fpts[p] = {f_[2 * p], f_[2 * p + 1]};
+  TransformShape(fpts.data(), x_.data(), scale_, angle_, shiftX_, shiftY_);
+  for (FloatPoint& p : x_) {
+    p.x = ClampTo(p.x, 1.0f, static_cast<float>(width_ - 2));
+    p.y = ClampTo(p.y, 1.0f, static_cast<float>(height_ - 2));
+  }
+  s_ = x_;
+}
+
+double ActiveShapeModel::OutlineCost(int halfRange) const {
+  // A point that meets only flat profiles (a plain background) matches worse than any edge.
+  constexpr double kFlat = 1e6;
+  const int c = kSearchLength / 2;
+  halfRange = ClampTo(halfRange, 0, c - kProfileLength / 2);
+  double cost = 0.0;
+  for (int i = 0; i < kOutlinePointCount; ++i) {
+    const SearchLine line = ComputeSearchLine(i);
+    if (!line.defined) continue;
+    double best = kFlat;
+    for (int j = c - halfRange; j <= c + halfRange; ++j) best = std::min(best, ProfileDistance(i, line, j));
+    cost += best;
+  }
+  return cost;
+}
+
+double ActiveShapeModel::TurnToOutline(int halfRange, int limit, double prior) {
+  if (!hasData_ || width_ < 1 || height_ < 1) return 0.0;
+  const double sd = std::sqrt(std::max(0.0, static_cast<double>(data_.eigenvalues[At(turningMode_, turningMode_)])));
+  const float start = b_[static_cast<size_t>(turningMode_)];
+  if (sd == 0.0) return 0.0;
+  float best = start;
+  double bestCost = OutlineCost(halfRange);
+  for (int k = -limit; k <= limit; ++k) {
+    const float value = static_cast<float>(k * sd);
+    SetModeParameter(turningMode_, value);
+    const double away = k - start / sd;
+    const double cost = OutlineCost(halfRange) + prior * away * away;
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = value;
+    }
+  }
+  SetModeParameter(turningMode_, best);
+  return best / sd;
+}
+
+ActiveShapeModel::FitState ActiveShapeModel::SaveFit() const {
+  return {x_, s_, previous_, f_, b_, scale_, angle_, shiftX_, shiftY_};
+}
+
+void ActiveShapeModel::RestoreFit(const FitState& state) {
+  x_ = state.points;
+  s_ = state.estimate;
+  previous_ = state.previous;
+  f_ = state.shape;
+  b_ = state.parameters;
+  scale_ = state.scale;
+  angle_ = state.angle;
+  shiftX_ = state.shiftX;
+  shiftY_ = state.shiftY;
+}
+
 ActiveShapeModel::SearchLine ActiveShapeModel::ComputeSearchLine(int i) const {
   SearchLine line;
   int prev = 0, next = 0;

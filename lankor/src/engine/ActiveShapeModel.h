@@ -72,6 +72,25 @@ class ActiveShapeModel {
   // The one of the first four modes that moves the nose tip furthest across the eye line: a head
   // turned to the side.
   int TurningMode() const { return turningMode_; }
+  // Sets mode j's parameter, the pose kept, and places the points there.
+  void SetModeParameter(int j, float value);
+  // How well the outline matches the image where it lies: over the outline points, the sum of the
+  // best profile distance each finds within `halfRange` of its place along its normal.
+  double OutlineCost(int halfRange) const;
+  // Sets the turning mode where the outline matches the image best (OutlineCost within
+  // `halfRange`): tried where it is and at every whole standard deviation within `limit`, each
+  // standard deviation away from where it was costing `prior` more. The pose is kept. Returns
+  // the turning mode's parameter, in standard deviations.
+  double TurnToOutline(int halfRange, int limit, double prior);
+  // Where the fit stands: the points, the pose, the modes' parameters.
+  struct FitState {
+    std::array<FloatPoint, kPointCount> points{}, estimate{}, previous{};
+    std::array<float, kShapeLength> shape{};
+    std::array<float, kModeCount> parameters{};
+    float scale = 0, angle = 0, shiftX = 0, shiftY = 0;
+  };
+  FitState SaveFit() const;
+  void RestoreFit(const FitState& state);
 
   FloatPoint& Point(int i) { return x_[static_cast<size_t>(i)]; }
   const FloatPoint& Point(int i) const { return x_[static_cast<size_t>(i)]; }

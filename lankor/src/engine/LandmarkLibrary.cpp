@@ -194,6 +194,36 @@ bool ShapeWentAstray(const ActiveShapeModel& shape, const FACEINFO& face,
   return !inside(96) || !inside(97) || !(right - left >= eyes);
 }
 
+int SearchUntilSettled(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, double modeLimit) {
+  int n = 0;
+  while (n < 20) {
+    shape.SearchProfiles(n++);
+    ImposeKeyPoints(shape, keys);
+    if (shape.FitShape({}, modeLimit)) break;
+  }
+  return n;
+}
+
+void TurnOutlineToImage(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys,
+                        const ActiveShapeModel::FitState& fitted, double modeLimit) {
+  const ActiveShapeModel::FitState located = shape.SaveFit();
+  shape.RestoreFit(fitted);
+  const float start = shape.ModeParameter(shape.TurningMode());
+  const double turn =
+      shape.TurnToOutline(ActiveShapeModel::SearchHalfRange(0, 0), kOutlineTurnSteps, kOutlineTurnPrior);
+  if (shape.ModeParameter(shape.TurningMode()) == start) {
+    shape.RestoreFit(located);
+    return;
+  }
+  SearchUntilSettled(shape, keys, std::fabs(turn) > modeLimit ? kTurnedModeLimit : modeLimit);
+  std::array<FloatPoint, kOutlinePointCount> outline;
+  for (int i = 0; i < kOutlinePointCount; ++i) outline[static_cast<size_t>(i)] = shape.Point(i);
+  const double turnedCost = shape.OutlineCost(kSettledOutlineRange);
+  shape.RestoreFit(located);
+  if (!(turnedCost < shape.OutlineCost(kSettledOutlineRange))) return;
+  for (int i = 0; i < kOutlinePointCount; ++i) shape.Point(i) = outline[static_cast<size_t>(i)];
+}
+
 LandmarkLibrary::LandmarkLibrary() : shape_(std::make_unique<ActiveShapeModel>()) {}
 
 int LandmarkLibrary::Initialize(const char* modelFile, int reserved) {
@@ -306,14 +336,10 @@ void LandmarkLibrary::FitShapeToKeyPoints(const unsigned char* gray, int width, 
   FitToKeyPoints(shape, imposed, kKeyPointFitRounds, TurnedHead(imposed));
   const double limit =
       TurnedHead(imposed, kFarTurnedNoseOffset) ? kTurnedModeLimit : ActiveShapeModel::kFirstModesLimit;
-  iterations_ = 0;
-  for (int n = 0; n < 20; ++n) {
-    ++iterations_;
-    shape.SearchProfiles(n);
-    ImposeKeyPoints(shape, imposed);
-    if (shape.FitShape({}, limit)) break;
-  }
+  const ActiveShapeModel::FitState fitted = shape.SaveFit();
+  iterations_ = SearchUntilSettled(shape, imposed, limit);
   RefineInnerPoints(shape, imposed, limit);
+  TurnOutlineToImage(shape, imposed, fitted, limit);
   if (ShapeWentAstray(shape, face, keys)) shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
 }
 

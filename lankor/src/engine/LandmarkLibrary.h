@@ -77,6 +77,26 @@ void RefineInnerPoints(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyP
                        double modeLimit = ActiveShapeModel::kFirstModesLimit);
 constexpr int kInnerRefineRange = 3;
 
+// Searches the profiles and fits the shape, the key points imposed, until the shape settles or
+// for 20 rounds at most; returns the rounds searched.
+int SearchUntilSettled(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys, double modeLimit);
+
+// The key points set a turned head's turn short of its truth (the detectors' nose lags behind it),
+// and the outline the search settles on stays near a frontal face's, placed round the inner points.
+// The outline itself shows the turn: from the fit to the key points (`fitted`) the turning mode is
+// set where the outline's profiles match best (ActiveShapeModel::TurnToOutline over
+// kOutlineTurnSteps standard deviations either way, kOutlineTurnPrior), the search runs again, and
+// its outline replaces the located one when it matches the image better where it settled (within
+// kSettledOutlineRange). The other points keep their places: they have their own key points, and
+// the outline's turn moved the brows and lips of frontal faces off their edges.
+void TurnOutlineToImage(ActiveShapeModel& shape, const std::array<KeyPoint, kKeyPointCount>& keys,
+                        const ActiveShapeModel::FitState& fitted, double modeLimit);
+constexpr int kOutlineTurnSteps = 4;
+// A turn the outline's match alone sets wanders on frontal faces, their cheeks by the hair or a hand.
+constexpr double kOutlineTurnPrior = 2.0;
+// The search's reach once it has settled.
+constexpr int kSettledOutlineRange = 2;
+
 // The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
 // lies further from where the shape fitted to the other key points puts it than twice the largest
 // such offset on the training faces (0.41 eye distances for the nose tip, 0.30 for a mouth corner).
