@@ -234,6 +234,36 @@ TEST(ActiveShapeModelTest, FitFollowsAShiftedShapeAndClampsToTheImage) {
   for (int i = 0; i < kPointCount; ++i) EXPECT_LE(m->Point(i).x, p.width - 2);
 }
 
+TEST(ActiveShapeModelTest, FitLandsOnTheSearchedPointsWhenTheyAreTurnedAndScaled) {
+  // The searched points are the shape turned and scaled about its own middle, far from the image's
+  // corner: one fit must put the shape on them, whatever the pose's shift.
+  struct Case {
+    double scale, angle;
+  } cases[] = {{1.1, 0.0}, {0.9, 0.0}, {1.0, 0.08}, {1.05, -0.05}};
+  for (const Case& c : cases) {
+    auto m = Model(fixtures::SyntheticShapeBlock());
+    fixtures::Portrait p = fixtures::SyntheticPortrait(560, 700);
+    m->SetImage(p.pixels.data(), p.width, p.height);
+    // Seeded away from where the mean shape lies, so that the pose has a shift.
+    m->InitShape(294, 310, 366, 310);
+    const double seeded = m->Scale();
+    const double cx = 330.0, cy = 330.0, co = std::cos(c.angle), si = std::sin(c.angle);
+    std::array<FloatPoint, kPointCount> target;
+    for (int i = 0; i < kPointCount; ++i) {
+      const double dx = m->Point(i).x - cx, dy = m->Point(i).y - cy;
+      target[i] = {static_cast<float>(cx + c.scale * (co * dx - si * dy)),
+                   static_cast<float>(cy + c.scale * (si * dx + co * dy))};
+      m->Point(i) = target[i];
+    }
+    m->FitShape();
+    EXPECT_NEAR(m->Scale(), seeded * c.scale, 1e-4 * seeded);
+    for (int i : {0, 12, 24, 67, 96, 97}) {
+      EXPECT_NEAR(m->Point(i).x, target[i].x, 0.05) << c.scale << " " << c.angle << " point " << i;
+      EXPECT_NEAR(m->Point(i).y, target[i].y, 0.05) << c.scale << " " << c.angle << " point " << i;
+    }
+  }
+}
+
 TEST(ActiveShapeModelTest, SolverSwapsOnlyForAZeroPivot) {
   std::vector<float> a(3 * D, 0.0f);
   const float rows[3][3] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};

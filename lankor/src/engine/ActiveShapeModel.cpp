@@ -629,8 +629,11 @@ int ActiveShapeModel::FitShape(std::span<const HeldPoint> held, double turningMo
   if (!std::isfinite(newScale) || newScale == 0.0 || !std::isfinite(thetaStep)) return 0;
   scaleStep_ = static_cast<float>(scaleStep);
   angleStep_ = static_cast<float>(thetaStep);
-  shiftStepX_ = res[At(2, 0)];
-  shiftStepY_ = res[At(3, 0)];
+  // The fit's similarity turns and scales about the image's corner, so composed with the pose it
+  // turns and scales the pose's shift too. Its shift alone left each fit off by that much, and on
+  // some turned heads the search swung wider every round until the shape left the image.
+  shiftStepX_ = static_cast<float>((a - 1.0) * shiftX_ - b * shiftY_ + res[At(2, 0)]);
+  shiftStepY_ = static_cast<float>(b * shiftX_ + (a - 1.0) * shiftY_ + res[At(3, 0)]);
 
   std::array<FloatPoint, kPointCount> fpts;
   for (int p = 0; p < kPointCount; ++p) fpts[p] = {f_[2 * p], f_[2 * p + 1]};
