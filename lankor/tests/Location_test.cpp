@@ -73,6 +73,53 @@ TEST(LocationTest, KeyPointsComeOnlyFromTheDetectorsOwningThem) {
   }
 }
 
+// Eyes 72 pixels apart, the nose tip 0.33 eye distances aside (a turned head) or under their middle,
+// the near corner found at (232, 266); the far corner's answers vary.
+TEST(LocationTest, MouthCornersOfATurnedHeadThatMakeNoPairGiveWayToAnswersThatDo) {
+  struct Case {
+    const char* name;
+    int noseX;
+    IntPoint higher;                   // the higher mouth detector's answer for the far corner
+    double score;                      // and its score
+    std::vector<IntPoint> higherOthers;
+    IntPoint lower;                    // the lower detector's answer
+    IntPoint kept;
+  };
+  const Case cases[] = {
+      {"on the chin: the higher detector's other answer level with the near corner", 176, {170, 320}, 10,
+       {{150, 340}, {175, 268}}, {120, 262}, {175, 268}},
+      {"on the face's edge: the lower detector's answer", 176, {120, 262}, 10, {}, {172, 264}, {172, 264}},
+      {"its own answer before the lower detector's", 176, {170, 320}, 10, {{168, 270}}, {172, 264}, {168, 270}},
+      {"a level pair stays", 176, {172, 276}, 10, {{175, 268}}, {170, 266}, {172, 276}},
+      {"no answer makes a pair", 176, {170, 320}, 10, {{120, 262}}, {170, 330}, {170, 320}},
+      {"a frontal face is left to the plausibility check", 200, {170, 320}, 10, {{175, 268}}, {172, 264},
+       {170, 320}},
+      {"a corner found only in the fall-back pass too", 176, {170, 320}, 8, {{175, 268}}, {172, 264}, {170, 320}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::array<DetectorResult, 6> results;
+    const std::array<IntPoint, 5> points = {{{164, 190}, {236, 190}, {c.noseX, 232}, {170, 266}, {232, 266}}};
+    for (int k = 0; k < 6; ++k) {
+      results[k].sectionFlags = k < 2 ? 1 : k < 4 ? 2 : 4;
+      for (int i = 0; i < 5; ++i) {
+        results[k].points[i] = points[i];
+        results[k].scores[i] = 10;
+      }
+    }
+    results[5].points[3] = c.higher;
+    results[5].scores[3] = c.score;
+    results[5].others[3] = c.higherOthers;
+    results[4].points[3] = c.lower;
+    const auto keys = ChooseKeyPoints(results);
+    EXPECT_EQ(keys[3].x, c.kept.x);
+    EXPECT_EQ(keys[3].y, c.kept.y);
+    EXPECT_EQ(keys[3].score, c.score);
+    EXPECT_EQ(keys[4].x, 232);
+    EXPECT_EQ(keys[4].y, 266);
+  }
+}
+
 TEST(LocationTest, OnlyKeyPointsFoundInTheNormalPassAreImposedBesidesTheEyes) {
   auto shape = std::make_unique<ActiveShapeModel>();
   for (int p = 0; p < kPointCount; ++p) shape->Point(p) = {1.0f, 1.0f};
@@ -450,6 +497,25 @@ TEST(LocationTest, AFarAnswerGivesWayToANearerOtherAnswerOfItsDetector) {
 
 // The same face, from the detectors' tables: on a beard the higher mouth detector may find a corner
 // only in its fall-back pass, low on the beard, while the lower one's normal pass has the corner.
+// A head turned well aside (nose and mouth 0.36 eye distances beside a frontal face's): its true
+// corners are judged from where the location's own held fit puts them, so another answer where a
+// frontal face has its corner does not take their place.
+TEST(LocationTest, TheCornersOfAHeadTurnedWellAsideKeepTheirPlace) {
+  const ShapeModelData data = TurningShape();
+  const std::array<KeyPoint, 5> turned = {
+      {{164, 190, 10}, {236, 190, 10}, {226, 232, 10}, {196, 266, 10}, {256, 266, 10}}};
+  for (const auto& [key, frontalAnswer] : {std::pair{3, IntPoint{176, 270}}, std::pair{4, IntPoint{235, 260}}}) {
+    SCOPED_TRACE(key);
+    FlatShape f(data);
+    OtherAnswers others;
+    others[key] = {frontalAnswer};
+    const auto kept = PlausibleKeyPoints(*f.shape, turned, others);
+    EXPECT_EQ(kept[key].x, turned[key].x);
+    EXPECT_EQ(kept[key].y, turned[key].y);
+    EXPECT_GT(kept[key].score, 9);
+  }
+}
+
 TEST(LocationTest, AMouthCornerFoundOnlyInTheFallBackPassTakesTheOtherDetectorsNearAnswer) {
   const ShapeModelData data = TurningShape();
   const std::array<IntPoint, 5> frontal = {{{164, 190}, {236, 190}, {200, 232}, {170, 266}, {230, 266}}};

@@ -53,7 +53,63 @@ std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorRe
     if (chosen < 0) continue;
     keys[i] = {results[chosen].points[i].x, results[chosen].points[i].y, results[chosen].scores[i]};
   }
-  return keys;
+  return PairedMouthCorners(results, keys);
+}
+
+std::array<KeyPoint, kKeyPointCount> PairedMouthCorners(const std::array<DetectorResult, kSlotCount>& results,
+                                                        const std::array<KeyPoint, kKeyPointCount>& keys) {
+  // Across the eye line the true corners of the training faces lie under 0.15 eye distances apart
+  // (measured from the detected eyes; 0.26 on a head turned by 25 degrees), along it 0.6 to 1.35;
+  // a wrong far corner lies on the chin or the nose's wing, further across.
+  constexpr double kMostAcross = 0.4, kFewestApart = 0.6, kMostApart = 1.35;
+  constexpr int kLeft = 3, kRight = 4;
+  std::array<KeyPoint, kKeyPointCount> paired = keys;
+  const double ex = keys[1].x - keys[0].x, ey = keys[1].y - keys[0].y, eyes2 = ex * ex + ey * ey;
+  if (eyes2 <= 0.0 || !TurnedHead(keys, kFarTurnedNoseOffset) || !FoundInNormalPass(keys[kLeft].score) ||
+      !FoundInNormalPass(keys[kRight].score))
+    return paired;
+  // How far the right corner lies beyond the left one along the eye line and across it.
+  auto apart = [&](IntPoint l, IntPoint r) { return ((r.x - l.x) * ex + (r.y - l.y) * ey) / eyes2; };
+  auto across = [&](IntPoint l, IntPoint r) { return std::fabs((r.y - l.y) * ex - (r.x - l.x) * ey) / eyes2; };
+  auto isPair = [&](IntPoint l, IntPoint r) {
+    const double a = apart(l, r);
+    return across(l, r) <= kMostAcross && a >= kFewestApart && a <= kMostApart;
+  };
+  if (isPair({keys[kLeft].x, keys[kLeft].y}, {keys[kRight].x, keys[kRight].y})) return paired;
+
+  struct Answer {
+    IntPoint p;
+    int rank;
+  };
+  auto answers = [&](int i) {
+    std::vector<Answer> list;
+    int detector = 0;
+    for (int k = kSlotCount - 1; k >= 0; --k) {
+      const DetectorResult& r = results[k];
+      if (!(r.sectionFlags & kMouthFlag) || !FoundInNormalPass(r.scores[i])) continue;
+      list.push_back({r.points[i], 2 * detector});
+      for (const IntPoint& p : r.others[i]) list.push_back({p, 2 * detector + 1});
+      ++detector;
+    }
+    return list;
+  };
+  const std::vector<Answer> lefts = answers(kLeft), rights = answers(kRight);
+  const Answer* bestLeft = nullptr;
+  const Answer* bestRight = nullptr;
+  for (const Answer& l : lefts)
+    for (const Answer& r : rights) {
+      if (!isPair(l.p, r.p)) continue;
+      if (bestLeft && (l.rank + r.rank > bestLeft->rank + bestRight->rank ||
+                       (l.rank + r.rank == bestLeft->rank + bestRight->rank &&
+                        across(l.p, r.p) >= across(bestLeft->p, bestRight->p))))
+        continue;
+      bestLeft = &l;
+      bestRight = &r;
+    }
+  if (!bestLeft) return paired;
+  paired[kLeft] = {bestLeft->p.x, bestLeft->p.y, keys[kLeft].score};
+  paired[kRight] = {bestRight->p.x, bestRight->p.y, keys[kRight].score};
+  return paired;
 }
 
 OtherAnswers OtherKeyPointAnswers(const std::array<DetectorResult, kSlotCount>& results,
@@ -123,7 +179,7 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
   // mouth detector's answer when that lies this near where the other key points put it. Further off
   // that answer is as often a shadow or the chin of a frontal face.
   constexpr double kNearOtherDetector = 0.2;
-  // A few rounds place the nose and mouth of a turned head well enough to judge one of them.
+  // A few rounds place the nose and mouth of a frontal face well enough to judge one of them.
   constexpr int kRounds = 3;
   std::array<KeyPoint, kKeyPointCount> kept = keys;
   const double eyes = std::hypot(keys[1].x - keys[0].x, keys[1].y - keys[0].y);
@@ -134,7 +190,12 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
     std::array<KeyPoint, kKeyPointCount> rest = keys;
     rest[i].score = 0.0;
     shape.InitShape(keys[0].x, keys[0].y, keys[1].x, keys[1].y);
-    FitToKeyPoints(shape, rest, kRounds);
+    // On a head turned well aside (told by the nose, so only for a mouth corner) the expectation is
+    // the held fit the location itself makes: a few rounds unheld leave the mouth nearer where a
+    // frontal face has it, so that a true far corner looks doubtful. Other faces keep the short fit:
+    // a longer one follows a wrong other corner further.
+    const bool turned = TurnedHead(rest, kFarTurnedNoseOffset);
+    FitToKeyPoints(shape, rest, turned ? kKeyPointFitRounds : kRounds, turned);
     const FloatPoint expected = shape.Point(kImposedPoint[i]);
     auto offset = [&](IntPoint p) { return std::hypot(p.x - expected.x, p.y - expected.y) / eyes; };
     auto nearest = std::min_element(list.begin(), list.end(),

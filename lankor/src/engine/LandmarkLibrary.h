@@ -31,8 +31,18 @@ struct DetectorResult {
 };
 
 // Chooses each key point from the detectors that own its section: the one with the highest
-// index whose score is above 0, else the first owner.
+// index whose score is above 0, else the first owner; then pairs the mouth corners
+// (PairedMouthCorners).
 std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorResult, kSlotCount>& results);
+// The two mouth corners lie on a line nearly parallel to the eyes' and about an eye distance apart.
+// On a head turned well aside (its nose tip over 0.2 eye distances beside the eyes' middle) the far
+// corner's answer is often on the chin, the nose's wing or the face's edge. When both corners were
+// found in the normal pass but make no such pair, they give way to the pair of the mouth detectors'
+// normal-pass answers that does with the fewest and best-ranked changes (each detector's own answer
+// before its other answers, the higher detector before the lower), then the most level one.
+// Unchanged when no pair of answers fits or the head is not turned.
+std::array<KeyPoint, kKeyPointCount> PairedMouthCorners(const std::array<DetectorResult, kSlotCount>& results,
+                                                        const std::array<KeyPoint, kKeyPointCount>& keys);
 // For each key point, the other answers of the detector it was chosen from (that detector's
 // highest owner that found it in its normal pass), without repeats or the chosen point itself.
 OtherAnswers OtherKeyPointAnswers(const std::array<DetectorResult, kSlotCount>& results,
@@ -98,7 +108,8 @@ constexpr double kOutlineTurnPrior = 2.0;
 constexpr int kSettledOutlineRange = 2;
 
 // The key points to impose: a nose tip or mouth corner found in the normal pass is dropped when it
-// lies further from where the shape fitted to the other key points puts it than twice the largest
+// lies further from where the shape fitted to the other key points puts it (on a head turned well
+// aside, with the location's own held fit) than twice the largest
 // such offset on the training faces (0.41 eye distances for the nose tip, 0.30 for a mouth corner).
 // Such an answer comes from a far window and would drag the lower face with it. An answer more than
 // 0.25 eye distances off gives way to the nearest of `others` when that lies under 0.4 eye
