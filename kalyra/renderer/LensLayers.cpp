@@ -95,7 +95,10 @@ void KeepPupilVisible(Gdiplus::Bitmap* fitted, int x, int y, Gdiplus::Bitmap* ph
 // Colour replace and soft light put the lens on every pixel it reaches at full strength whatever
 // the lens's alpha there, so a lens's soft rim, the fades that keep it off the white and the lids,
 // and the stray colours resampling leaves on nearly transparent pixels would all be painted as
-// if opaque: pixels under half the lens's strongest alpha are left out.
+// if opaque. The colour mode gives a pixel the lens's hue at the pixel's own lightness: a dark
+// iris takes little of it, a lid or a shaded white much, so a faint rim lying over them tints them
+// as much as the lens's body tints the iris. In these modes pixels under half the lens's strongest
+// alpha are left out.
 void CutFaintEdges(Gdiplus::Bitmap* fitted) {
   PackedPixels lens;
   if (!ReadPixels(fitted, lens)) return;
@@ -112,7 +115,7 @@ void BlendLens(MakeupLayer& layer, const LensBox& box, const POINT* eye, Gdiplus
   BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return;
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo, eye);
-  if (mode == BlendMode::ColorReplace || mode == BlendMode::SoftLight) CutFaintEdges(fitted.get());
+  if (mode != BlendMode::Normal) CutFaintEdges(fitted.get());
   BitmapPtr base(CloneWholeBitmap(photo));
   RECT clipped{};
   const BlendArea at{.baseX = box.x,
@@ -139,7 +142,7 @@ BitmapPtr BlendLensIntoPhoto(MakeupLayer& layer, const LensBox& box, const POINT
   BitmapPtr fitted = FitLens(layer.image.get(), box);
   if (!fitted) return nullptr;
   if (mode == BlendMode::Normal) KeepPupilVisible(fitted.get(), box.x, box.y, photo, eye);
-  if (mode == BlendMode::ColorReplace || mode == BlendMode::SoftLight) CutFaintEdges(fitted.get());
+  if (mode != BlendMode::Normal) CutFaintEdges(fitted.get());
   const BlendArea at{.baseX = box.x,
                      .baseY = box.y,
                      .width = static_cast<int>(fitted->GetWidth()),

@@ -169,6 +169,34 @@ TEST_F(LensTest, FullStrengthModesLeaveOutTheLensesFaintParts) {
   }
 }
 
+// The colour mode gives the photo the lens's hue at the photo's own lightness: a dark iris takes
+// little of it, a lid or a shaded white of middle lightness much, so the lens's faint rim, left
+// where the lens was faded off the white and the lids, would tint them as much as the lens's body
+// tints the iris. It is left out; a lens faint as a whole still paints. The left box lies at
+// (14, 23), one unit per pixel: the lens pixel (36, 27) lies on the photo at (50, 50), in the
+// middle of an iris of radius 10.
+TEST_F(LensTest, ColourModeLeavesTheLidsUnderTheLensesFaintRimUntinted) {
+  const Px iris{45, 45, 45, 255};
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (std::hypot(x - 50, y - 50) <= 10 || std::hypot(x - 150, y - 50) <= 10) SetPixelAt(originalPhoto.get(), x, y, iris);
+  GiveLenses(true, true);
+  for (int y = 0; y < 54; ++y)
+    for (int x = 0; x < 66; ++x) {
+      const double d = std::hypot(x - 36, y - 27);
+      SetPixelAt(lenses[0].image.get(), x, y, {0, 0, 255, d <= 10 ? 255 : d <= 18 ? 40 : 0});
+    }
+  Apply(BlendMode::Color, 1);
+  EXPECT_EQ(PixelAt(workPhoto.get(), 64, 50), kGrey);  // the lid under the faint rim
+  EXPECT_EQ(PixelAt(workPhoto.get(), 50, 36), kGrey);
+  const Px tinted = PixelAt(workPhoto.get(), 50, 50);  // the iris under the lens's body
+  EXPECT_GT(tinted[2], tinted[0]);
+  for (int y = 0; y < 54; ++y)
+    for (int x = 0; x < 66; ++x) SetPixelAt(lenses[0].image.get(), x, y, {0, 0, 255, 60});
+  Apply(BlendMode::Color, 1);
+  EXPECT_NE(PixelAt(workPhoto.get(), 64, 50), kGrey);
+}
+
 TEST_F(LensTest, NothingChangesWithoutALeftLens) {
   GiveLenses(false, true);
   Gdiplus::Bitmap* work = workPhoto.get();
