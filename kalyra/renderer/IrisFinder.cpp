@@ -406,6 +406,11 @@ constexpr double kGlassesDarkerThan = 0.45, kGlassesFlatterThan = 0.3, kGlassesW
 // A closed lid is skin: the band round each eye stays brighter than this share of the skin
 // beside it, where an open eye in a shade or a blurred one without an iris seen is darker.
 constexpr double kLidsLighterThan = 0.65;
+// An open eye shows its white and its iris between the lids, both much less coloured than the
+// skin, where a closed lid is skin: the middle of the opening the points give, clear of the
+// corners, shows an eye when its typical colour (the largest channel less the smallest) is under
+// this share of the cheeks'. Cheeks less coloured than this many levels (a grey photo) say nothing.
+constexpr double kEyeColourUnder = 0.75, kLeastCheekColour = 16.0;
 
 struct Lights {
   const BYTE* bytes;
@@ -413,6 +418,10 @@ struct Lights {
   double At(int x, int y) const {
     const BYTE* q = bytes + (static_cast<size_t>(y) * width + x) * 4;
     return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
+  }
+  double Colour(int x, int y) const {
+    const BYTE* q = bytes + (static_cast<size_t>(y) * width + x) * 4;
+    return static_cast<double>(std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}));
   }
   // The lights at quantile q of a box clipped to the picture; -1 when none of it lies there.
   double Box(double x0, double y0, double x1, double y1, double q) const {
@@ -454,7 +463,42 @@ struct Lights {
   }
 };
 
+double EyeWidth(const POINT* e) { return std::hypot(e[4].x - e[0].x, e[4].y - e[0].y); }
+
+double MiddleY(const POINT* e) {
+  double y = 0;
+  for (int i = 0; i < 8; ++i) y += e[i].y / 8.0;
+  return y;
+}
+
 }  // namespace
+
+bool EyesShowBetweenLids(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
+  if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return false;
+  const Lights l{photo->PixelBytes(), static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight())};
+  std::vector<double> cheeks;
+  for (const POINT* e : {firstEye, secondEye}) {
+    const double w = EyeWidth(e), y = MiddleY(e);
+    for (int yy = std::max(0, static_cast<int>(std::ceil(y + 0.8 * w))); yy <= std::min(l.height - 1, static_cast<int>(y + 1.1 * w)); ++yy)
+      for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
+        cheeks.push_back(l.Colour(x, yy));
+  }
+  const double cheek = Lights::Quantile(cheeks, 0.5);
+  if (cheek < kLeastCheekColour) return false;
+  for (const POINT* e : {firstEye, secondEye}) {
+    const double w = EyeWidth(e), y = MiddleY(e);
+    double ox[8], oy[8];
+    for (int i = 0; i < 8; ++i) ox[i] = e[i].x, oy[i] = e[i].y;
+    const double from = std::min(e[0].x, e[4].x) + 0.15 * std::fabs(e[4].x - e[0].x);
+    const double to = std::max(e[0].x, e[4].x) - 0.15 * std::fabs(e[4].x - e[0].x);
+    std::vector<double> opening;
+    for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(l.height, static_cast<int>(y + w)); ++yy)
+      for (int x = std::max(0, static_cast<int>(std::ceil(from))); x <= std::min(l.width - 1, static_cast<int>(to)); ++x)
+        if (InPolygon(ox, oy, 8, x, yy)) opening.push_back(l.Colour(x, yy));
+    if (opening.size() >= 8 && Lights::Quantile(opening, 0.5) < kEyeColourUnder * cheek) return true;
+  }
+  return false;
+}
 
 EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
   if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return EyesHidden::No;
@@ -469,26 +513,20 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
   const POINT* left = inOrder ? firstEye : secondEye;
   const POINT* right = inOrder ? secondEye : firstEye;
   const Lights l{photo->PixelBytes(), static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight())};
-  auto width = [](const POINT* e) { return std::hypot(e[4].x - e[0].x, e[4].y - e[0].y); };
-  auto middleY = [](const POINT* e) {
-    double y = 0;
-    for (int i = 0; i < 8; ++i) y += e[i].y / 8.0;
-    return y;
-  };
   // The skin: the nose between the lenses, or the cheeks below them, whichever is brighter (a
   // frame's bridge or large lenses darken one of them).
-  const double gap = right[0].x - left[4].x, across = 0.5 * (width(left) + width(right));
+  const double gap = right[0].x - left[4].x, across = 0.5 * (EyeWidth(left) + EyeWidth(right));
   const double noseY = 0.5 * (left[4].y + right[0].y);
   double skin = gap > 0 ? l.Box(left[4].x + 0.3 * gap, noseY - 0.3 * across, right[0].x - 0.3 * gap, noseY + 0.2 * across, 0.5)
                         : -1.0;
   for (const POINT* e : {left, right}) {
-    const double w = width(e), y = middleY(e);
+    const double w = EyeWidth(e), y = MiddleY(e);
     skin = std::max(skin, l.Box(e[0].x, y + 0.8 * w, e[4].x, y + 1.1 * w, 0.5));
   }
   if (skin < 16) return EyesHidden::No;
   bool glasses = true, lids = lidsShut;
   for (const POINT* e : {left, right}) {
-    const double w = width(e), y = middleY(e);
+    const double w = EyeWidth(e), y = MiddleY(e);
     if (w < 6) return EyesHidden::No;
     std::vector<double> band;
     for (int yy = std::max(0, static_cast<int>(std::ceil(y - 0.4 * w))); yy <= std::min(l.height - 1, static_cast<int>(y + 0.3 * w)); ++yy)
@@ -506,5 +544,8 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
         if (InPolygon(ox, oy, 8, x, yy)) opening.push_back(l.At(x, yy));
     if (Lights::Quantile(opening, 0.9) > kGlassesWhiteUnder * skin) glasses = false;
   }
-  return glasses ? EyesHidden::DarkGlasses : lids ? EyesHidden::ClosedLids : EyesHidden::No;
+  if (glasses) return EyesHidden::DarkGlasses;
+  // Lids narrowed by a smile over a pale or blurred iris look closed to the iris search, and a
+  // point's move can hide its faint disc: the white and the iris between them say otherwise.
+  return lids && !EyesShowBetweenLids(photo, left, right) ? EyesHidden::ClosedLids : EyesHidden::No;
 }

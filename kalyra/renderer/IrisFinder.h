@@ -82,7 +82,13 @@ double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]);
 // from each eye's lid to below it is dark and flat against the face's skin beside the glasses
 // (the nose between the eyes, the cheeks below them) with nothing as bright as an eye's white in
 // its opening (dark glasses), or one eye shows no disc at all, the other at most a faint one, and
-// both bands are of the skin's brightness (closed lids). An open eye in a shade or a blurred one
-// is neither.
+// both bands are of the skin's brightness and neither opening shows an eye (EyesShowBetweenLids):
+// closed lids. An open eye in a shade or a blurred one is neither.
 enum class EyesHidden { No, ClosedLids, DarkGlasses };
 EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]);
+
+// Whether either eye's opening, as its points give it, shows an eye between the lids: its middle
+// much less coloured than the cheeks (the white, the iris), where a closed lid is as coloured as
+// the skin round it. False on a grey photo. Lids narrowed by a smile over a pale or blurred iris,
+// whose disc the iris search finds faint or not at all, are open by this.
+bool EyesShowBetweenLids(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]);

@@ -163,7 +163,9 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
     const std::array<IrisDisc, 2> pair = FindIrisPair(photo, left, right, eye.eyeDistance);
     iris = pair[self];
     const IrisDisc& other = pair[1 - self];
-    if (iris.found && iris.faint && other.hidden) iris = IrisDisc{.found = false, .hidden = true};
+    // A faint disc beside an eye that shows none: closed lids, unless the openings show an eye.
+    if (iris.found && iris.faint && other.hidden && !EyesShowBetweenLids(photo, left, right))
+      iris = IrisDisc{.found = false, .hidden = true};
     // Both eyes close together: beside an eye that shows only the lid's shade, a disc off the
     // middle of this eye (low on the lower lid's line) is that shade too, however dark its lashes.
     const bool otherOnLid = other.hidden || (other.found && other.faint && !InEyesMiddle(eye.otherPoints, other.x, other.y));

@@ -184,8 +184,9 @@ TEST(EyeMakeupDrawing, LinesOnALidWithoutAClearLashLineStayWhole) {
 using namespace two_eyes;
 
 // Where the photo shows dark lenses of glasses instead of eyes, no eye makeup is drawn on them,
-// and closed lids keep their shadow without the lines an open eye's lash line carries; open eyes
-// and eyes in a deep shade keep all of it.
+// and closed lids keep their shadow without the lines an open eye's lash line carries; open eyes,
+// eyes in a deep shade and open eyes whose pale irises the iris search misses keep all of it,
+// wherever within a pixel their points lie.
 TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
   const struct {
     const char* what;
@@ -194,6 +195,7 @@ TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
   } cases[] = {
       {"open eyes", Eyes::Open, true, true},
       {"open eyes in a deep shade", Eyes::Shaded, true, true},
+      {"open eyes with pale irises", Eyes::PaleIrises, true, true},
       {"closed eyes", Eyes::Closed, true, false},
       {"dark glasses", Eyes::DarkGlasses, false, false},
       {"tinted glasses showing a faint eye", Eyes::TintedGlasses, false, false},
@@ -203,23 +205,29 @@ TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
     auto photo = FacePhoto(c.eyes);
     auto shadow = MakeBitmap(60, 30, {150, 60, 160, 200});
     auto liner = MakeBitmap(60, 4, {20, 20, 20, 255});
-    for (bool lines : {false, true}) {
-      auto out = MakeBitmap(kFaceWidth, kFaceHeight, {0, 0, 0, 0});
-      for (int i = 0; i < 2; ++i) {
-        const auto& eye = kFaceEyes[i];
-        std::vector<EyePiece> pieces;
-        if (lines)
-          pieces.push_back({liner.get(), RectCorners(RECT{eye[0].x, 77, eye[4].x, 81})});
-        else
-          pieces.push_back({shadow.get(), RectCorners(RECT{eye[0].x, 50, eye[4].x, 80})});
-        Gdiplus::Graphics g(out.get());
-        const EyeCanvas canvas{photo.get(), kFaceWidth, kFaceHeight, kFaceEyes[1 - i].data()};
-        const bool drawn = lines ? DrawEyeMakeup(g, {}, pieces, eye.data(), 8, canvas)
-                                 : DrawEyeMakeup(g, pieces, {}, eye.data(), 8, canvas);
-        EXPECT_EQ(drawn, lines ? c.lines : c.shadow) << (lines ? "lines" : "shadow");
+    for (const POINT shift : {POINT{0, 0}, POINT{1, 0}, POINT{-1, 0}, POINT{0, 1}, POINT{0, -1}})
+      for (bool lines : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "points moved by " << shift.x << ", " << shift.y);
+        std::array<POINT, 8> located[2] = {kFaceEyes[0], kFaceEyes[1]};
+        for (auto& eye : located)
+          for (POINT& p : eye) p = POINT{p.x + shift.x, p.y + shift.y};
+        auto out = MakeBitmap(kFaceWidth, kFaceHeight, {0, 0, 0, 0});
+        for (int i = 0; i < 2; ++i) {
+          const auto& eye = located[i];
+          std::vector<EyePiece> pieces;
+          if (lines)
+            pieces.push_back({liner.get(), RectCorners(RECT{eye[0].x, 77, eye[4].x, 81})});
+          else
+            pieces.push_back({shadow.get(), RectCorners(RECT{eye[0].x, 50, eye[4].x, 80})});
+          Gdiplus::Graphics g(out.get());
+          const EyeCanvas canvas{photo.get(), kFaceWidth, kFaceHeight, located[1 - i].data()};
+          const bool drawn = lines ? DrawEyeMakeup(g, {}, pieces, eye.data(), 8, canvas)
+                                   : DrawEyeMakeup(g, pieces, {}, eye.data(), 8, canvas);
+          EXPECT_EQ(drawn, lines ? c.lines : c.shadow) << (lines ? "lines" : "shadow");
+        }
+        EXPECT_EQ(CountAlpha(out.get()) > 200, lines ? c.lines : c.shadow)
+            << (lines ? "lines " : "shadow ") << CountAlpha(out.get());
       }
-      EXPECT_EQ(CountAlpha(out.get()) > 200, lines ? c.lines : c.shadow) << (lines ? "lines " : "shadow ") << CountAlpha(out.get());
-    }
   }
 }
 

@@ -62,11 +62,13 @@ TEST(LensPlacement, ALensCoversAnIrisTurnedAsideAndLeavesTheWhite) {
 }
 
 // An eye whose iris the photo hides gets no lens, nor does a faint disc in an eye whose other eye
-// is hidden (eyes close together), a faint disc by a corner (the corner's shade, the lid's line
-// under a lowered eye), or an eye whose points lie on bare skin beside an eye with an iris seen
-// (the template's place would paint the skin), nor a dark disc low in the eye beside a faint one
-// (lowered lids show the lashes' shade on both); a photo the finder sees no eye in at all keeps
-// the lens at its template place, and an iris turned far aside or both looking down keep theirs.
+// is hidden where both openings show lid skin (eyes close together; between open lids, where the
+// white shows, the faint disc is a pale iris and keeps its lens), a faint disc by a corner (the
+// corner's shade, the lid's line under a lowered eye), or an eye whose points lie on bare skin
+// beside an eye with an iris seen (the template's place would paint the skin), nor a dark disc low
+// in the eye beside a faint one (lowered lids show the lashes' shade on both); a photo the finder
+// sees no eye in at all keeps the lens at its template place, and an iris turned far aside or both
+// looking down keep theirs.
 TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
   const FaceModel face = DefaultFaceModel(2.0);
   const ControlPointSet& cp = face.controlPoints;
@@ -76,6 +78,8 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
   // An iris's grey on the white's 225: 50 is clear, 165 faint, 200 too faint to be seen; no eye
   // at all where the points lie: skin.
   constexpr int kClear = 50, kFaint = 165, kUnseen = 200, kSkin = -1;
+  // The skin's hue as bright as the white: a closed lid where the white would be.
+  const Px kLidAsWhite{205, 218, 247, 255};
   struct Case {
     const char* what;
     bool eyes, darkGlasses;
@@ -84,12 +88,15 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
     Gaze gaze = Gaze::TowardsNose;
     int asidePercent = 20;  // of the eye's width, from its middle
     int raisedPercent = 0;  // the eyes' points located this share of the eye's width above them
+    bool lidSkin = false;   // the whites in the lid's colour, as bright
   } cases[] = {
       {"open eyes", true, false, {kClear, kClear}, {true, true}},
       {"the eyes behind dark glasses", true, true, {kClear, kClear}, {false, false}},
       {"a photo without eyes", false, false, {kClear, kClear}, {true, true}},
       {"a faint iris beside an open eye", true, false, {kClear, kFaint}, {true, true}},
-      {"a faint disc beside a closed lid", true, false, {kUnseen, kFaint}, {false, false}},
+      {"a faint disc beside a closed lid", true, false, {kUnseen, kFaint}, {false, false}, Gaze::TowardsNose, 20, 0,
+       true},
+      {"a pale iris beside a hidden one between open lids", true, false, {kUnseen, kFaint}, {false, true}},
       {"irises turned far aside", true, false, {kClear, kClear}, {true, true}, Gaze::ImageLeft, 32},
       {"faint discs by the corners", true, false, {kFaint, kFaint}, {false, false}, Gaze::ImageLeft, 32},
       {"bare skin beside an open eye", true, false, {kSkin, kClear}, {false, true}},
@@ -113,6 +120,8 @@ TEST(LensPlacement, NoLensWhereTheIrisIsHidden) {
               for (int k = 0; k < 3; ++k) q[k] = static_cast<BYTE>(skin[k]);
             } else if (q[0] == kClear && q[1] == kClear && q[2] == kClear) {
               q[0] = q[1] = q[2] = static_cast<BYTE>(c.irisGrey[which]);
+            } else if (c.lidSkin && q[0] == 225 && q[1] == 225 && q[2] == 225) {
+              for (int k = 0; k < 3; ++k) q[k] = static_cast<BYTE>(kLidAsWhite[k]);
             }
           }
       }

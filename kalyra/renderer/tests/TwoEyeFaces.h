@@ -28,10 +28,11 @@ inline std::array<POINT, 8> EyeAt(int left) {
 }
 inline const std::array<POINT, 8> kFaceEyes[2] = {EyeAt(70), EyeAt(190)};
 
-enum class Eyes { Open, Shaded, Closed, DarkGlasses, TintedGlasses };
+enum class Eyes { Open, Shaded, PaleIrises, Closed, DarkGlasses, TintedGlasses };
 
 // Skin, and per eye: open (white, a dark iris, a lash line), open in a deep shade (the lid and
-// the skin round the eye dark, the white dim), closed (lid skin with a lash line across), or
+// the skin round the eye dark, the white dim), open with an iris hardly darker than a dim white
+// (a pale iris in a soft photo: the iris search sees none), closed (lid skin with a lash line across), or
 // behind a dark lens of glasses reaching over lid and cheek (flat, or a tint through which a
 // faint eye shows).
 inline std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
@@ -55,6 +56,10 @@ inline std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
             if (kind == Eyes::Shaded && std::abs(y - cy) <= 25) put(x, y, {40, 50, 70, 255});
             if (y >= upper - 3 && y < upper) put(x, y, kFaceLashes);
             if (y >= upper && y < lower) put(x, y, iris ? Px{20, 25, 35, 255} : kind == Eyes::Open ? kFaceWhite : Px{130, 130, 130, 255});
+            break;
+          case Eyes::PaleIrises:
+            if (y >= upper - 3 && y < upper) put(x, y, kFaceLashes);
+            if (y >= upper && y < lower) put(x, y, iris ? Px{180, 178, 172, 255} : Px{200, 200, 200, 255});
             break;
           case Eyes::Closed:
             if (y >= upper && y < lower && std::abs(y - 92) < 1) put(x, y, {70, 85, 110, 255});
