@@ -27,6 +27,8 @@ constexpr double kMinRadiusByDistance = 0.065, kMaxRadiusByDistance = 0.10;
 constexpr int kAngles = 48;
 // A side of the rim shows where at least this many of its angles lie between the lids.
 constexpr int kLeastSideAngles = 3;
+// The band across the opening's outline over which a rim's angle fades out (crop pixels).
+constexpr double kOutlineBand = 3.0;
 // Grey levels of rim contrast plus darkness below which no disc counts as an iris.
 constexpr double kLeastScore = 8.0;
 // Below this the best disc is a weak one, and no iris is seen: behind dark glasses, on a closed
@@ -63,6 +65,7 @@ struct Crop {
   double x0 = 0, y0 = 0, scale = 1;  // photo point = (x0 + x / scale, y0 + y / scale)
   std::vector<float> grey;
   std::vector<std::uint8_t> inside;  // eye opening
+  std::vector<float> depth;          // distance inside the opening's outline (negative outside)
   float At(int x, int y) const { return grey[static_cast<size_t>(y) * w + x]; }
   float Sample(double x, double y) const {
     const int ix = static_cast<int>(x), iy = static_cast<int>(y);
@@ -70,6 +73,11 @@ struct Crop {
     const float tx = static_cast<float>(x - ix), ty = static_cast<float>(y - iy);
     const float* p = &grey[static_cast<size_t>(iy) * w + ix];
     return (p[0] * (1 - tx) + p[1] * tx) * (1 - ty) + (p[w] * (1 - tx) + p[w + 1] * tx) * ty;
+  }
+  float DepthAt(double x, double y) const {
+    const int ix = std::clamp(static_cast<int>(std::lround(x)), 0, w - 1);
+    const int iy = std::clamp(static_cast<int>(std::lround(y)), 0, h - 1);
+    return depth[static_cast<size_t>(iy) * w + ix];
   }
   bool Inside(double x, double y) const {
     const int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));
@@ -164,6 +172,19 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
         ++openingCount;
       }
   if (openingCount < 20) return result;
+  // How far each crop pixel lies inside the opening's outline, for the rim's fade.
+  c.depth.assign(c.grey.size(), 0.f);
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      double d2 = 1e18;
+      for (int i = 0, j = 7; i < 8; j = i++) {
+        const double sx = px[i] - px[j], sy = py[i] - py[j], l2 = sx * sx + sy * sy;
+        const double t = l2 > 0 ? std::clamp(((x - px[j]) * sx + (y - py[j]) * sy) / l2, 0.0, 1.0) : 0.0;
+        d2 = std::min(d2, std::pow(x - px[j] - t * sx, 2) + std::pow(y - py[j] - t * sy, 2));
+      }
+      const float d = static_cast<float>(std::sqrt(d2));
+      c.depth[static_cast<size_t>(y) * c.w + x] = c.inside[static_cast<size_t>(y) * c.w + x] ? d : -d;
+    }
   const double openingMean = openingSum / openingCount;
 
   // Integral images of the opening's grey and of its area: mean grey of the disc's inner square.
@@ -186,42 +207,73 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
     const double t = 2.0 * 3.14159265358979 * a / kAngles;
     cosA[a] = std::cos(t), sinA[a] = std::sin(t);
   }
-  // Rim contrast plus darkness of a circle (centre in crop pixels, fractions allowed); -1e9 when
-  // too little of its rim lies between the lids.
   // The limbus: the white brighter just outside the circle than the iris just inside, read
   // where both lie between the lids (the lids usually cover the top and bottom); per side, the
   // image's left [0] and right [1], the sum of the steps and how many angles show one.
-  auto rim = [&](double cx, double cy, double r, double side[2], int count[2]) {
+  // An angle counts by how far inside the opening both its samples lie, fading over a band
+  // across the outline: the annotated lids lie a pixel or two either way of the real ones, and a
+  // hard cut let a pixel's move of a point add or drop several angles at once and swing the
+  // search between two discs. The hard cut is still summed apart: the seen and faint levels
+  // below were set on it.
+  struct Rim {
+    double side[2] = {0, 0}, count[2] = {0, 0};
+    double cutSide[2] = {0, 0};
+    int cutCount[2] = {0, 0};
+  };
+  auto rim = [&](double cx, double cy, double r) {
+    Rim m;
     for (int a = 0; a < kAngles; ++a) {
       const double ix = cx + (r - 1.5) * cosA[a], iy = cy + (r - 1.5) * sinA[a];
       const double ox = cx + (r + 1.5) * cosA[a], oy = cy + (r + 1.5) * sinA[a];
-      if (!c.Inside(ox, oy) || !c.Inside(ix, iy)) continue;
+      const double w = std::clamp(0.5 + std::min(c.DepthAt(ix, iy), c.DepthAt(ox, oy)) / kOutlineBand, 0.0, 1.0);
+      if (w <= 0) continue;
       const float in = c.Sample(ix, iy), out = c.Sample(ox, oy);
       if (in < 0 || out < 0) continue;
       const int s = cosA[a] > 0 ? 1 : 0;
-      side[s] += std::clamp(out - in, -60.f, 120.f);
-      ++count[s];
+      const double step = std::clamp(out - in, -60.f, 120.f);
+      m.side[s] += w * step;
+      m.count[s] += w;
+      if (c.Inside(ox, oy) && c.Inside(ix, iy)) m.cutSide[s] += step, ++m.cutCount[s];
     }
+    return m;
   };
-  auto score = [&](double cx, double cy, double r) {
-    double side[2] = {0, 0};
-    int count[2] = {0, 0};
-    rim(cx, cy, r, side, count);
-    if (count[0] + count[1] < 6) return -1e9;
-    // Both sides when both show; a side hidden in the corner counts as the other.
-    double edge;
-    if (count[0] >= kLeastSideAngles && count[1] >= kLeastSideAngles) {
-      const double l = side[0] / count[0], rr = side[1] / count[1];
-      edge = 0.5 * (l + rr) - 0.25 * std::fabs(l - rr);
-    } else {
-      edge = 0.75 * (side[0] + side[1]) / (count[0] + count[1]);
-    }
+  // Rim contrast plus darkness of a circle (centre in crop pixels, fractions allowed), its rim
+  // read with the fade (score) and with the hard cut (seen); -1e9 when too little of its rim
+  // lies between the lids.
+  struct Reading {
+    double score = -1e9, seen = -1e9;
+  };
+  auto read = [&](double cx, double cy, double r) {
+    Reading v;
+    const Rim m = rim(cx, cy, r);
     const int x = static_cast<int>(std::lround(cx)), y = static_cast<int>(std::lround(cy));
     const int q = static_cast<int>(r * 0.7);
     const double n = boxSum(sumN, x - q, y - q, x + q + 1, y + q + 1);
-    if (n < 4) return -1e9;
-    const double dark = openingMean - boxSum(sumG, x - q, y - q, x + q + 1, y + q + 1) / n;
-    return edge + 0.5 * dark;
+    if (n < 4) return v;
+    const double dark = 0.5 * (openingMean - boxSum(sumG, x - q, y - q, x + q + 1, y + q + 1) / n);
+    // Both sides when both show; a side hidden in the corner counts as the other. Between the
+    // two the one blends into the other, so a side's few angles do not switch the rule.
+    if (m.count[0] + m.count[1] >= 6) {
+      const double oneSide = 0.75 * (m.side[0] + m.side[1]) / (m.count[0] + m.count[1]);
+      const double both = std::clamp(std::min(m.count[0], m.count[1]) - (kLeastSideAngles - 1.0), 0.0, 1.0);
+      double edge = oneSide;
+      if (both > 0) {
+        const double l = m.side[0] / m.count[0], rr = m.side[1] / m.count[1];
+        edge = both * (0.5 * (l + rr) - 0.25 * std::fabs(l - rr)) + (1 - both) * oneSide;
+      }
+      v.score = edge + dark;
+    }
+    if (m.cutCount[0] + m.cutCount[1] >= 6) {
+      double edge;
+      if (m.cutCount[0] >= kLeastSideAngles && m.cutCount[1] >= kLeastSideAngles) {
+        const double l = m.cutSide[0] / m.cutCount[0], rr = m.cutSide[1] / m.cutCount[1];
+        edge = 0.5 * (l + rr) - 0.25 * std::fabs(l - rr);
+      } else {
+        edge = 0.75 * (m.cutSide[0] + m.cutSide[1]) / (m.cutCount[0] + m.cutCount[1]);
+      }
+      v.seen = edge + dark;
+    }
+    return v;
   };
   double rMin = kMinRadius * kEyeWidth, rMax = kMaxRadius * kEyeWidth;
   if (eyeDistance > 0) {
@@ -236,42 +288,52 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
     const double t = axis.Across(x, y);
     return t >= span.from && t <= span.to && axis.Below(x, y) <= span.below;
   };
-  double best = -1e9, bestX = 0, bestY = 0, bestR = 0;
+  struct Best {
+    double value = -1e9, x = 0, y = 0, r = 0;
+    void Take(double v, double cx, double cy, double cr) {
+      if (v > value) value = v, x = cx, y = cy, r = cr;
+    }
+  };
+  // The disc placed is the best by the soft rim; whether an iris is seen at all, and clearly,
+  // is judged by the best by the hard cut, as it always was.
+  Best best, seen;
   for (int cy = 0; cy < c.h; ++cy)
     for (int cx = 0; cx < c.w; ++cx) {
       if (!c.inside[static_cast<size_t>(cy) * c.w + cx] || !inSpan(cx, cy)) continue;
       for (double r = rMin; r <= rMax; r += 0.5) {
-        const double v = score(cx, cy, r);
-        if (v > best) best = v, bestX = cx, bestY = cy, bestR = r;
+        const Reading v = read(cx, cy, r);
+        best.Take(v.score, cx, cy, r);
+        seen.Take(v.seen, cx, cy, r);
       }
     }
-  // Then to a quarter pixel around the best.
-  const double x0 = bestX, y0 = bestY, r0 = bestR;
+  // Then to a quarter pixel around each.
+  const Best coarse = best, coarseSeen = seen;
   for (double dy = -1.0; dy <= 1.0; dy += 0.25)
     for (double dx = -1.0; dx <= 1.0; dx += 0.25)
       for (double dr = -0.5; dr <= 0.5; dr += 0.25) {
-        const double v = score(x0 + dx, y0 + dy, r0 + dr);
-        if (v > best) best = v, bestX = x0 + dx, bestY = y0 + dy, bestR = r0 + dr;
+        best.Take(read(coarse.x + dx, coarse.y + dy, coarse.r + dr).score, coarse.x + dx, coarse.y + dy, coarse.r + dr);
+        seen.Take(read(coarseSeen.x + dx, coarseSeen.y + dy, coarseSeen.r + dr).seen, coarseSeen.x + dx,
+                  coarseSeen.y + dy, coarseSeen.r + dr);
       }
-  if (best < kLeastScore) return result;
-  result.score = best;
-  if (best < kLeastSeenScore || best < kLeastSeenShareOfOpening * openingMean) {
+  if (seen.value < kLeastScore) return result;
+  // The fade can leave too little rim where the hard cut counts just enough.
+  if (best.value < kLeastScore) best = seen;
+  result.score = best.value;
+  if (seen.value < kLeastSeenScore || seen.value < kLeastSeenShareOfOpening * openingMean) {
     result.hidden = true;
     return result;
   }
   result.found = true;
-  result.faint = best < kClearOverSeen * std::max(kLeastSeenScore, kLeastSeenShareOfOpening * openingMean);
+  result.faint = seen.value < kClearOverSeen * std::max(kLeastSeenScore, kLeastSeenShareOfOpening * openingMean);
   {
-    double side[2] = {0, 0};
-    int count[2] = {0, 0};
-    rim(bestX, bestY, bestR, side, count);
-    result.oneSided = count[0] < kLeastSideAngles || count[1] < kLeastSideAngles;
+    const Rim m = rim(best.x, best.y, best.r);
+    result.oneSided = m.count[0] < kLeastSideAngles || m.count[1] < kLeastSideAngles;
   }
   // A crop pixel averages the photo pixels from x0 + x / scale on: its middle, counted as the
   // photo counts its pixels, lies half a crop pixel further less half a photo pixel.
-  result.x = c.x0 + (bestX + 0.5) / c.scale - 0.5;
-  result.y = c.y0 + (bestY + 0.5) / c.scale - 0.5;
-  result.radius = bestR / c.scale;
+  result.x = c.x0 + (best.x + 0.5) / c.scale - 0.5;
+  result.y = c.y0 + (best.y + 0.5) / c.scale - 0.5;
+  result.radius = best.r / c.scale;
   return result;
 }
 

@@ -112,6 +112,42 @@ TEST(IrisFinderTest, TheShadeRoundASmallIrisIsNoPartOfIt) {
   EXPECT_NEAR(d.y, e.irisY, 5.0);
 }
 
+// The lids' points lie a pixel or two off the real lids, and another fit of the same photo puts
+// them a pixel elsewhere: the disc follows the photo's iris, not the points. A light iris taller
+// than the opening in an eye of a common photo size (40 pixels wide), where only the rim's sides
+// show between the lids.
+TEST(IrisFinderTest, ThePointsMovedAPixelLeaveTheDiscWhereItWas) {
+  struct Case {
+    const char* what;
+    DrawnEye eye;
+  } cases[] = {
+      {"towards the left corner", {1.0 / 3, 82, 60, 27, 170, 212, 140}},
+      {"towards the right corner", {1.0 / 3, 118, 60, 27, 170, 212, 140}},
+      {"low and aside", {1.0 / 3, 76, 64, 27, 170, 212, 140}},
+  };
+  // Points 5..7 are the upper lid, 1..3 the lower one, 0 and 4 the corners.
+  const struct {
+    const char* what;
+    int first, last, dx, dy;
+  } moves[] = {{"upper lid up", 5, 7, 0, -1},    {"upper lid down", 5, 7, 0, 1},  {"lower lid up", 1, 3, 0, -1},
+               {"lower lid down", 1, 3, 0, 1},   {"corners apart", 0, 0, -1, 0},  {"corners closer", 0, 0, 1, 0},
+               {"lid's middle up", 6, 6, 0, -1}, {"lid's middle down", 6, 6, 0, 1}, {"a lid point down", 5, 5, 0, 1},
+               {"the other down", 7, 7, 0, 1}};
+  for (const Case& c : cases) {
+    const Picture p = Draw(c.eye);
+    const IrisDisc d = Find(p);
+    ASSERT_TRUE(d.found) << c.what;
+    for (const auto& m : moves) {
+      Picture moved = p;
+      for (int i = m.first; i <= m.last; ++i) moved.eye[i].x += m.dx, moved.eye[i].y += m.dy;
+      if (m.first == 0) moved.eye[4].x -= m.dx;
+      const IrisDisc e = Find(moved);
+      ASSERT_TRUE(e.found) << c.what << ", " << m.what;
+      EXPECT_LT(std::hypot(e.x - d.x, e.y - d.y), 1.0) << c.what << ", " << m.what;
+    }
+  }
+}
+
 TEST(IrisFinderTest, NoDiscWithoutAnEyeToSearch) {
   Picture flat = Draw({});
   std::fill(flat.grey.begin(), flat.grey.end(), 150);
