@@ -474,24 +474,56 @@ constexpr double kLidsLighterThan = 0.65;
 // this share of the cheeks'. Cheeks less coloured than this many levels (a grey photo) say nothing.
 constexpr double kEyeColourUnder = 0.75, kLeastCheekColour = 16.0;
 
+// What a pixel is read for: its light (luma), or its colour (the largest channel less the smallest).
+enum class Reading { Light, Colour };
+
+double EyeWidth(const POINT* e) { return std::hypot(e[4].x - e[0].x, e[4].y - e[0].y); }
+
+double MiddleY(const POINT* e) {
+  double y = 0;
+  for (int i = 0; i < 8; ++i) y += e[i].y / 8.0;
+  return y;
+}
+
+// The photo's pixels read as lights or colours, over the places round an eye the closed-lid and
+// dark-glasses judgements compare.
 struct Lights {
   const BYTE* bytes;
   int width, height;
-  double At(int x, int y) const {
+  explicit Lights(const Gdiplus::Bitmap* photo)
+      : bytes(photo->PixelBytes()), width(static_cast<int>(photo->GetWidth())), height(static_cast<int>(photo->GetHeight())) {}
+  double At(int x, int y, Reading r = Reading::Light) const {
     const BYTE* q = bytes + (static_cast<size_t>(y) * width + x) * 4;
+    if (r == Reading::Colour) return static_cast<double>(std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}));
     return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
   }
-  double Colour(int x, int y) const {
-    const BYTE* q = bytes + (static_cast<size_t>(y) * width + x) * 4;
-    return static_cast<double>(std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}));
+  // Adds the readings of a box clipped to the picture.
+  void Box(double x0, double y0, double x1, double y1, Reading r, std::vector<double>& into) const {
+    for (int y = std::max(0, static_cast<int>(std::ceil(y0))); y <= std::min(height - 1, static_cast<int>(y1)); ++y)
+      for (int x = std::max(0, static_cast<int>(std::ceil(x0))); x <= std::min(width - 1, static_cast<int>(x1)); ++x)
+        into.push_back(At(x, y, r));
   }
   // The lights at quantile q of a box clipped to the picture; -1 when none of it lies there.
   double Box(double x0, double y0, double x1, double y1, double q) const {
     std::vector<double> v;
-    for (int y = std::max(0, static_cast<int>(std::ceil(y0))); y <= std::min(height - 1, static_cast<int>(y1)); ++y)
-      for (int x = std::max(0, static_cast<int>(std::ceil(x0))); x <= std::min(width - 1, static_cast<int>(x1)); ++x)
-        v.push_back(At(x, y));
+    Box(x0, y0, x1, y1, Reading::Light, v);
     return Quantile(v, q);
+  }
+  // The cheek below an eye: from 0.8 to 1.1 eye widths below its middle, corner to corner.
+  void Cheek(const POINT* e, Reading r, std::vector<double>& into) const {
+    const double w = EyeWidth(e), y = MiddleY(e);
+    Box(e[0].x, y + 0.8 * w, e[4].x, y + 1.1 * w, r, into);
+  }
+  // The opening the eye's points enclose, between columns x0 and x1.
+  std::vector<double> Opening(const POINT* e, double x0, double x1, Reading r) const {
+    const double w = EyeWidth(e), y = MiddleY(e);
+    double ox[8], oy[8];
+    for (int i = 0; i < 8; ++i) ox[i] = e[i].x, oy[i] = e[i].y;
+    std::vector<double> v;
+    for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(height, static_cast<int>(y + w)); ++yy)
+      for (int x = std::max(0, static_cast<int>(std::ceil(x0))); x <= std::min(width - 1, static_cast<int>(x1)); ++x)
+        if (InPolygon(ox, oy, 8, x, yy)) v.push_back(At(x, yy, r));
+    return v;
   }
   static double Quantile(const std::vector<double>& v, double q) { return Quantiles(v, {q})[0]; }
   // Rising quantiles of a set of lights. Lights come from bytes in thousandths: the nearest
@@ -525,38 +557,19 @@ struct Lights {
   }
 };
 
-double EyeWidth(const POINT* e) { return std::hypot(e[4].x - e[0].x, e[4].y - e[0].y); }
-
-double MiddleY(const POINT* e) {
-  double y = 0;
-  for (int i = 0; i < 8; ++i) y += e[i].y / 8.0;
-  return y;
-}
-
 }  // namespace
 
 bool EyesShowBetweenLids(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
   if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return false;
-  const Lights l{photo->PixelBytes(), static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight())};
+  const Lights l(photo);
   std::vector<double> cheeks;
-  for (const POINT* e : {firstEye, secondEye}) {
-    const double w = EyeWidth(e), y = MiddleY(e);
-    for (int yy = std::max(0, static_cast<int>(std::ceil(y + 0.8 * w))); yy <= std::min(l.height - 1, static_cast<int>(y + 1.1 * w)); ++yy)
-      for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
-        cheeks.push_back(l.Colour(x, yy));
-  }
+  for (const POINT* e : {firstEye, secondEye}) l.Cheek(e, Reading::Colour, cheeks);
   const double cheek = Lights::Quantile(cheeks, 0.5);
   if (cheek < kLeastCheekColour) return false;
   for (const POINT* e : {firstEye, secondEye}) {
-    const double w = EyeWidth(e), y = MiddleY(e);
-    double ox[8], oy[8];
-    for (int i = 0; i < 8; ++i) ox[i] = e[i].x, oy[i] = e[i].y;
     const double from = std::min(e[0].x, e[4].x) + 0.15 * std::fabs(e[4].x - e[0].x);
     const double to = std::max(e[0].x, e[4].x) - 0.15 * std::fabs(e[4].x - e[0].x);
-    std::vector<double> opening;
-    for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(l.height, static_cast<int>(y + w)); ++yy)
-      for (int x = std::max(0, static_cast<int>(std::ceil(from))); x <= std::min(l.width - 1, static_cast<int>(to)); ++x)
-        if (InPolygon(ox, oy, 8, x, yy)) opening.push_back(l.Colour(x, yy));
+    const std::vector<double> opening = l.Opening(e, from, to, Reading::Colour);
     if (opening.size() >= 8 && Lights::Quantile(opening, 0.5) < kEyeColourUnder * cheek) return true;
   }
   return false;
@@ -574,7 +587,7 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
   const bool inOrder = firstEye[0].x + firstEye[4].x <= secondEye[0].x + secondEye[4].x;
   const POINT* left = inOrder ? firstEye : secondEye;
   const POINT* right = inOrder ? secondEye : firstEye;
-  const Lights l{photo->PixelBytes(), static_cast<int>(photo->GetWidth()), static_cast<int>(photo->GetHeight())};
+  const Lights l(photo);
   // The skin: the nose between the lenses, or the cheeks below them, whichever is brighter (a
   // frame's bridge or large lenses darken one of them).
   const double gap = right[0].x - left[4].x, across = 0.5 * (EyeWidth(left) + EyeWidth(right));
@@ -582,8 +595,9 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
   double skin = gap > 0 ? l.Box(left[4].x + 0.3 * gap, noseY - 0.3 * across, right[0].x - 0.3 * gap, noseY + 0.2 * across, 0.5)
                         : -1.0;
   for (const POINT* e : {left, right}) {
-    const double w = EyeWidth(e), y = MiddleY(e);
-    skin = std::max(skin, l.Box(e[0].x, y + 0.8 * w, e[4].x, y + 1.1 * w, 0.5));
+    std::vector<double> cheek;
+    l.Cheek(e, Reading::Light, cheek);
+    skin = std::max(skin, Lights::Quantile(cheek, 0.5));
   }
   if (skin < 16) return EyesHidden::No;
   bool glasses = true, lids = lidsShut;
@@ -598,13 +612,7 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
     if (middle < kLidsLighterThan * skin) lids = false;
     if (middle < 0 || middle > kGlassesDarkerThan * skin || bright - dark > kGlassesFlatterThan * skin) glasses = false;
     if (!glasses) continue;
-    double ox[8], oy[8];
-    for (int i = 0; i < 8; ++i) ox[i] = e[i].x, oy[i] = e[i].y;
-    std::vector<double> opening;
-    for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(l.height, static_cast<int>(y + w)); ++yy)
-      for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
-        if (InPolygon(ox, oy, 8, x, yy)) opening.push_back(l.At(x, yy));
-    if (Lights::Quantile(opening, 0.9) > kGlassesWhiteUnder * skin) glasses = false;
+    if (Lights::Quantile(l.Opening(e, e[0].x, e[4].x, Reading::Light), 0.9) > kGlassesWhiteUnder * skin) glasses = false;
   }
   if (glasses) return EyesHidden::DarkGlasses;
   // Lids narrowed by a smile over a pale or blurred iris look closed to the iris search, and a
