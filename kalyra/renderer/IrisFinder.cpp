@@ -473,9 +473,20 @@ constexpr double kLidsLighterThan = 0.65;
 // corners, shows an eye when its typical colour (the largest channel less the smallest) is under
 // this share of the cheeks'. Cheeks less coloured than this many levels (a grey photo) say nothing.
 constexpr double kEyeColourUnder = 0.75, kLeastCheekColour = 16.0;
+// A shade over closed lids darkens the band round them and drains the lids' colour with their
+// light, but leaves their hue: the brightest quarter of each opening is as red against its green
+// as the cheek below it (warmth, up to this much more for a lid's flush, where a tinted glass
+// reddens far more), where the white of an open eye, neutral or bluish, is less red; and the
+// opening keeps at least this share of the cheeks' colour, where a deep-set open eye shows its
+// colourless white and iris. The lash line of a shut lid can score a clear disc in one eye, but
+// less than this; two clear discs are irises seen. Eyes narrower than this many pixels (a
+// thumbnail) blur an open eye's iris to such a score.
+constexpr double kShadedLidColourOver = 0.4, kShadedLidFlushUnder = 30.0, kShadedLidScoresUnder = 40.0;
+constexpr double kShadedLidsLeastWidth = 20.0;
 
-// What a pixel is read for: its light (luma), or its colour (the largest channel less the smallest).
-enum class Reading { Light, Colour };
+// What a pixel is read for: its light (luma), its colour (the largest channel less the smallest),
+// or its warmth (100 plus red less green in hundredths of its light, 0..255).
+enum class Reading { Light, Colour, Warmth };
 
 double EyeWidth(const POINT* e) { return std::hypot(e[4].x - e[0].x, e[4].y - e[0].y); }
 
@@ -495,7 +506,10 @@ struct Lights {
   double At(int x, int y, Reading r = Reading::Light) const {
     const BYTE* q = bytes + (static_cast<size_t>(y) * width + x) * 4;
     if (r == Reading::Colour) return static_cast<double>(std::max({q[0], q[1], q[2]}) - std::min({q[0], q[1], q[2]}));
-    return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
+    const double light = 0.114 * q[0] + 0.587 * q[1] + 0.299 * q[2];
+    if (r == Reading::Warmth)
+      return light > 1 ? std::clamp(100.0 + 100.0 * (q[2] - q[1]) / light, 0.0, 255.0) : 100.0;
+    return light;
   }
   // Adds the readings of a box clipped to the picture.
   void Box(double x0, double y0, double x1, double y1, Reading r, std::vector<double>& into) const {
@@ -575,12 +589,48 @@ bool EyesShowBetweenLids(const Gdiplus::Bitmap* photo, const POINT firstEye[8], 
   return false;
 }
 
+namespace {
+
+// Whether both openings show lid skin keeping the skin's hue in a shade (kShadedLidColourOver).
+bool OpeningsKeepTheSkinsHue(const Lights& l, const POINT* firstEye, const POINT* secondEye) {
+  std::vector<double> cheeks;
+  for (const POINT* e : {firstEye, secondEye}) l.Cheek(e, Reading::Colour, cheeks);
+  const double cheek = Lights::Quantile(cheeks, 0.5);
+  if (cheek < kLeastCheekColour) return false;
+  for (const POINT* e : {firstEye, secondEye}) {
+    const double from = std::min(e[0].x, e[4].x) + 0.15 * std::fabs(e[4].x - e[0].x);
+    const double to = std::max(e[0].x, e[4].x) - 0.15 * std::fabs(e[4].x - e[0].x);
+    const std::vector<double> colour = l.Opening(e, from, to, Reading::Colour);
+    if (colour.size() < 8 || Lights::Quantile(colour, 0.5) < kShadedLidColourOver * cheek) return false;
+    const std::vector<double> light = l.Opening(e, from, to, Reading::Light);
+    const std::vector<double> warmth = l.Opening(e, from, to, Reading::Warmth);
+    const double bright = Lights::Quantile(light, 0.75);
+    std::vector<double> brightWarmth;
+    for (size_t i = 0; i < light.size(); ++i)
+      if (light[i] >= bright) brightWarmth.push_back(warmth[i]);
+    std::vector<double> cheekWarmth;
+    l.Cheek(e, Reading::Warmth, cheekWarmth);
+    if (cheekWarmth.empty()) return false;
+    const double flush = Lights::Quantile(brightWarmth, 0.5) - Lights::Quantile(cheekWarmth, 0.5);
+    if (flush < 0 || flush >= kShadedLidFlushUnder) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
   if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return EyesHidden::No;
   const double distance = EyeDistance(firstEye, secondEye);
   const IrisDisc irises[2] = {FindIrisInPhoto(photo, firstEye, distance), FindIrisInPhoto(photo, secondEye, distance)};
-  for (const IrisDisc& iris : irises)
-    if (iris.found && !iris.faint) return EyesHidden::No;
+  int clear = 0;
+  double strongest = 0;
+  for (const IrisDisc& iris : irises) {
+    if (iris.found && !iris.faint) ++clear;
+    strongest = std::max(strongest, iris.score);
+  }
+  if (clear == 2 || (clear == 1 && strongest >= kShadedLidScoresUnder)) return EyesHidden::No;
+  const bool anyClear = clear > 0;
   // Closed lids as the lenses take them: one eye shows only a faint disc, the other not even that.
   const bool lidsShut = irises[0].hidden || irises[1].hidden;
   // The nose lies between the image's left eye's right corner and the other's left one.
@@ -600,7 +650,8 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
     skin = std::max(skin, Lights::Quantile(cheek, 0.5));
   }
   if (skin < 16) return EyesHidden::No;
-  bool glasses = true, lids = lidsShut;
+  // Only closed lids in a shade (both bands dark) may show a clear disc, on their lash line.
+  bool glasses = !anyClear, lids = lidsShut && !anyClear, shaded = true;
   for (const POINT* e : {left, right}) {
     const double w = EyeWidth(e), y = MiddleY(e);
     if (w < 6) return EyesHidden::No;
@@ -609,7 +660,11 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
       for (int x = std::max(0, static_cast<int>(e[0].x)); x <= std::min(l.width - 1, static_cast<int>(e[4].x)); ++x)
         band.push_back(l.At(x, yy));
     const auto [dark, middle, bright] = Lights::Quantiles(band, {0.1, 0.5, 0.9});
-    if (middle < kLidsLighterThan * skin) lids = false;
+    if (middle < kLidsLighterThan * skin)
+      lids = false;
+    else
+      shaded = false;
+    if (middle < 0 || w < kShadedLidsLeastWidth) shaded = false;
     if (middle < 0 || middle > kGlassesDarkerThan * skin || bright - dark > kGlassesFlatterThan * skin) glasses = false;
     if (!glasses) continue;
     if (Lights::Quantile(l.Opening(e, e[0].x, e[4].x, Reading::Light), 0.9) > kGlassesWhiteUnder * skin) glasses = false;
@@ -617,5 +672,6 @@ EyesHidden HiddenEyes(const Gdiplus::Bitmap* photo, const POINT firstEye[8], con
   if (glasses) return EyesHidden::DarkGlasses;
   // Lids narrowed by a smile over a pale or blurred iris look closed to the iris search, and a
   // point's move can hide its faint disc: the white and the iris between them say otherwise.
-  return lids && !EyesShowBetweenLids(photo, left, right) ? EyesHidden::ClosedLids : EyesHidden::No;
+  if (lids && !EyesShowBetweenLids(photo, left, right)) return EyesHidden::ClosedLids;
+  return shaded && OpeningsKeepTheSkinsHue(l, left, right) ? EyesHidden::ClosedLids : EyesHidden::No;
 }

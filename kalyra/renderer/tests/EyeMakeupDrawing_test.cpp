@@ -196,7 +196,9 @@ TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
       {"open eyes", Eyes::Open, true, true},
       {"open eyes in a deep shade", Eyes::Shaded, true, true},
       {"open eyes with pale irises", Eyes::PaleIrises, true, true},
+      {"open eyes behind orange glasses", Eyes::WarmGlasses, true, true},
       {"closed eyes", Eyes::Closed, true, false},
+      {"closed eyes in a deep shade", Eyes::ShadedClosed, true, false},
       {"dark glasses", Eyes::DarkGlasses, false, false},
       {"tinted glasses showing a faint eye", Eyes::TintedGlasses, false, false},
   };

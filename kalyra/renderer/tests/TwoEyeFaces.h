@@ -28,13 +28,16 @@ inline std::array<POINT, 8> EyeAt(int left) {
 }
 inline const std::array<POINT, 8> kFaceEyes[2] = {EyeAt(70), EyeAt(190)};
 
-enum class Eyes { Open, Shaded, PaleIrises, Closed, DarkGlasses, TintedGlasses };
+enum class Eyes { Open, Shaded, PaleIrises, WarmGlasses, Closed, ShadedClosed, DarkGlasses, TintedGlasses };
 
 // Skin, and per eye: open (white, a dark iris, a lash line), open in a deep shade (the lid and
 // the skin round the eye dark, the white dim), open with an iris hardly darker than a dim white
-// (a pale iris in a soft photo: the iris search sees none), closed (lid skin with a lash line across), or
-// behind a dark lens of glasses reaching over lid and cheek (flat, or a tint through which a
-// faint eye shows).
+// (a pale iris in a soft photo: the iris search sees none), open behind an orange glass (the skin
+// round the eye dark, the white and a faint iris far redder than the cheeks), closed (lid skin
+// with a lash line across), closed in a deep shade (the skin round the eye and the lid at half
+// their light, the lid a little pinker than the cheeks, a dark lash line across), or behind a
+// dark lens of glasses reaching over lid and cheek (flat, or a tint through which a faint eye
+// shows).
 inline std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
   auto photo = MakeBitmap(kFaceWidth, kFaceHeight, kFaceSkin);
   PackedPixels p;
@@ -61,8 +64,17 @@ inline std::unique_ptr<Gdiplus::Bitmap> FacePhoto(Eyes kind) {
             if (y >= upper - 3 && y < upper) put(x, y, kFaceLashes);
             if (y >= upper && y < lower) put(x, y, iris ? Px{180, 178, 172, 255} : Px{200, 200, 200, 255});
             break;
+          case Eyes::WarmGlasses:
+            if (std::abs(y - cy) <= 25) put(x, y, {60, 75, 100, 255});
+            if (y >= upper - 3 && y < upper) put(x, y, kFaceLashes);
+            if (y >= upper && y < lower) put(x, y, iris ? Px{40, 80, 150, 255} : Px{40, 90, 170, 255});
+            break;
           case Eyes::Closed:
             if (y >= upper && y < lower && std::abs(y - 92) < 1) put(x, y, {70, 85, 110, 255});
+            break;
+          case Eyes::ShadedClosed:
+            if (std::abs(y - cy) <= 25) put(x, y, {60, 75, 100, 255});
+            if (y >= upper && y < lower) put(x, y, std::abs(y - 92) < 1 ? Px{25, 28, 35, 255} : Px{62, 76, 106, 255});
             break;
           case Eyes::DarkGlasses:
           case Eyes::TintedGlasses:
