@@ -571,18 +571,29 @@ struct Lights {
   }
 };
 
+// The median colour of the cheeks below both eyes.
+double CheekColour(const Lights& l, const POINT* firstEye, const POINT* secondEye) {
+  std::vector<double> cheeks;
+  for (const POINT* e : {firstEye, secondEye}) l.Cheek(e, Reading::Colour, cheeks);
+  return Lights::Quantile(cheeks, 0.5);
+}
+
+// The opening's middle between its corners, where the lids stand apart.
+void OpeningMiddle(const POINT* e, double& from, double& to) {
+  from = std::min(e[0].x, e[4].x) + 0.15 * std::fabs(e[4].x - e[0].x);
+  to = std::max(e[0].x, e[4].x) - 0.15 * std::fabs(e[4].x - e[0].x);
+}
+
 }  // namespace
 
 bool EyesShowBetweenLids(const Gdiplus::Bitmap* photo, const POINT firstEye[8], const POINT secondEye[8]) {
   if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 || !firstEye || !secondEye) return false;
   const Lights l(photo);
-  std::vector<double> cheeks;
-  for (const POINT* e : {firstEye, secondEye}) l.Cheek(e, Reading::Colour, cheeks);
-  const double cheek = Lights::Quantile(cheeks, 0.5);
+  const double cheek = CheekColour(l, firstEye, secondEye);
   if (cheek < kLeastCheekColour) return false;
   for (const POINT* e : {firstEye, secondEye}) {
-    const double from = std::min(e[0].x, e[4].x) + 0.15 * std::fabs(e[4].x - e[0].x);
-    const double to = std::max(e[0].x, e[4].x) - 0.15 * std::fabs(e[4].x - e[0].x);
+    double from, to;
+    OpeningMiddle(e, from, to);
     const std::vector<double> opening = l.Opening(e, from, to, Reading::Colour);
     if (opening.size() >= 8 && Lights::Quantile(opening, 0.5) < kEyeColourUnder * cheek) return true;
   }
@@ -593,13 +604,11 @@ namespace {
 
 // Whether both openings show lid skin keeping the skin's hue in a shade (kShadedLidColourOver).
 bool OpeningsKeepTheSkinsHue(const Lights& l, const POINT* firstEye, const POINT* secondEye) {
-  std::vector<double> cheeks;
-  for (const POINT* e : {firstEye, secondEye}) l.Cheek(e, Reading::Colour, cheeks);
-  const double cheek = Lights::Quantile(cheeks, 0.5);
+  const double cheek = CheekColour(l, firstEye, secondEye);
   if (cheek < kLeastCheekColour) return false;
   for (const POINT* e : {firstEye, secondEye}) {
-    const double from = std::min(e[0].x, e[4].x) + 0.15 * std::fabs(e[4].x - e[0].x);
-    const double to = std::max(e[0].x, e[4].x) - 0.15 * std::fabs(e[4].x - e[0].x);
+    double from, to;
+    OpeningMiddle(e, from, to);
     const std::vector<double> colour = l.Opening(e, from, to, Reading::Colour);
     if (colour.size() < 8 || Lights::Quantile(colour, 0.5) < kShadedLidColourOver * cheek) return false;
     const std::vector<double> light = l.Opening(e, from, to, Reading::Light);
