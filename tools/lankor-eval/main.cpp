@@ -1,20 +1,22 @@
 // lankor-eval FACES MODEL [all] [keys=MASK]
 // lankor-eval table ROWS...
 //
-// Locates the 103 landmarks of every held-out face of FACES (lankor-annotate's face files, split as
-// the trainer splits them: by person, or with LANKOR_HOLD_OUT_SOURCE one source held out whole;
-// "all" takes every face) through the library's exported functions, on the portrait the program
-// would hand over, and prints per set of faces and per source: the mean error of all 103 points and
-// of each group, divided by the eye distance; the error of each key point the detectors found; how
-// often the location fell back to the mean shape on the eyes; and the processor time of one
-// location. With LANKOR_EVAL_ROWS set, each face's result is also appended to that file, one line
-// a face; "table" reads such files (for instance one per held-out source) and prints the same
-// tallies over all of them. keys=MASK (five of 0 and 1: eye L, eye R, nose, mouth L, mouth R) fits
-// the shape from the true key points the mask names and the detectors' others, which shows what
-// better detectors would bring; the key point errors stay the detectors'. With LANKOR_EVAL_DUMP=DIR,
-// every turned face's eye key points go to DIR/eyes.tsv (truth, chosen, the eye detector's other
-// answers, in portrait pixels), and a turned face whose eye is off by more than 0.15 eye distances is
-// drawn to DIR: truth green, chosen red, other answers yellow, the eye search boxes blue.
+// Locates the 103 landmarks of every held-out face of FACES (lankor-annotate's face files, split as the
+// trainer splits them: by person, or with LANKOR_HOLD_OUT_SOURCE one source held out whole; "all" takes
+// every face) through the library's exported functions, on the portrait the program would hand over,
+// and prints per set of faces and per source: the mean error of all 103 points and of each group,
+// divided by the eye distance; the error of each key point the detectors found; how often the location
+// fell back to the mean shape on the eyes; and the processor time of one location. Faces whose own head
+// is turned (the true nose tip 0.1 eye distances or more aside of the eyes' midpoint) are tallied again
+// as "real turned photos" or "real turned video": the turned copies are warped, and a warp can favour
+// what real heads do not. With LANKOR_EVAL_ROWS set, each face's result is also appended to that file,
+// one line a face; "table" reads such files (for instance one per held-out source) and prints the same
+// tallies over all of them. keys=MASK (five of 0 and 1: eye L, eye R, nose, mouth L, mouth R) fits the
+// shape from the true key points the mask names and the detectors' others, which shows what better
+// detectors would bring; the key point errors stay the detectors'. With LANKOR_EVAL_DUMP=DIR, every
+// turned face's eye key points go to DIR/eyes.tsv (truth, chosen, the eye detector's other answers, in
+// portrait pixels), and a turned face whose eye is off by more than 0.15 eye distances is drawn to DIR:
+// truth green, chosen red, other answers yellow, the eye search boxes blue.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,7 +67,14 @@ struct Result {
   int keyFound[lankor::kKeyPointCount] = {};
   int fellBack = 0;
   double ms = 0;
+  // How far the true nose tip stands aside of the eyes' midpoint, along the eyes' line, in eye
+  // distances: the face's own turn (0 for turned copies, and in rows written before it was kept).
+  double noseAside = 0;
 };
+
+// A face counts as really turned when its nose tip stands this far aside: on every such face of the
+// training set the outline is also narrower on the side the nose points to, so the head turns.
+constexpr double kRealTurnAside = 0.1;
 
 std::string ToLine(const Result& r) {
   std::ostringstream s;
@@ -74,7 +83,7 @@ std::string ToLine(const Result& r) {
   for (double g : r.groups) s << ' ' << g;
   for (double k : r.key) s << ' ' << k;
   for (int k : r.keyFound) s << ' ' << k;
-  s << ' ' << r.fellBack << ' ' << r.ms;
+  s << ' ' << r.fellBack << ' ' << r.ms << ' ' << r.noseAside;
   return s.str();
 }
 
@@ -86,7 +95,9 @@ bool FromLine(const std::string& line, Result& r) {
   for (double& k : r.key) s >> k;
   for (int& k : r.keyFound) s >> k;
   s >> r.fellBack >> r.ms;
-  return static_cast<bool>(s);
+  if (!s) return false;
+  if (!(s >> r.noseAside)) r.noseAside = 0;
+  return true;
 }
 
 struct Tally {
@@ -112,10 +123,21 @@ struct Tally {
 };
 
 // The sets a face is counted in: its kind of faces, its source, and all of them.
-// Turned copies count only among the turned faces.
+// Turned copies count only among the turned faces; faces whose own head is turned also count
+// among the real turned ones of their kind.
 std::vector<std::string> SetsOf(const Result& r, const std::string& allName) {
   if (r.set.rfind("turned", 0) == 0) return {"turned", r.set};
-  return {r.set, "source " + r.source, allName};
+  std::vector<std::string> sets = {r.set, "source " + r.source, allName};
+  if (std::abs(r.noseAside) >= kRealTurnAside) sets.push_back("real turned " + r.set);
+  return sets;
+}
+
+double NoseAside(const Layout& truth) {
+  const double ex = truth[97].x - truth[96].x, ey = truth[97].y - truth[96].y;
+  const double iod2 = ex * ex + ey * ey;
+  if (iod2 <= 0) return 0;
+  const double nx = truth[102].x - (truth[96].x + truth[97].x) / 2, ny = truth[102].y - (truth[96].y + truth[97].y) / 2;
+  return (nx * ex + ny * ey) / iod2;
 }
 
 void Print(const std::map<std::string, Tally>& tallies) {
@@ -327,6 +349,7 @@ int main(int argc, char** argv) {
       r.source = SourceOf(f, perSource[f.source]);
       r.ms = ms;
       r.fellBack = fellBack;
+      if (!pose.set) r.noseAside = NoseAside(truth);
       for (int i = 0; i < lankor::kPointCount; ++i) r.all += error(i, points[i].x, points[i].y) / lankor::kPointCount;
       for (size_t g = 0; g < groups.size(); ++g) {
         for (int i : groups[g].points) r.groups[g] += error(i, points[i].x, points[i].y);
