@@ -217,6 +217,26 @@ SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, 
   return SampleColourModel(pixels);
 }
 
+// The main colours of a sample: its model refitted, up to this many times, to the part lying
+// within kCoreNear of the last, so that colours in the minority no longer widen it. Brightness
+// counts at the hair's share.
+constexpr int kCoreRounds = 5;
+constexpr double kCoreNear = 1.5;
+SkinModel MainColours(const std::vector<const unsigned char*>& pixels) {
+  SkinModel model = SampleColourModel(pixels);
+  for (int round = 0; round < kCoreRounds && model.valid; ++round) {
+    std::vector<const unsigned char*> near;
+    for (const unsigned char* p : pixels)
+      if (ColourDistance(model, p) <= kCoreNear) near.push_back(p);
+    if (near.size() < 20 || near.size() == pixels.size()) break;
+    model = SampleColourModel(near);
+  }
+  return WithHairShading(model);
+}
+// A fringe lies within this many standard distances of the main colours the stroke covers
+// outside the face.
+constexpr double kFringeCore = 12.0;
+
 // How far beyond the face (a share of its half width or height) the hair that frames it lies: the
 // colours there, with the hair painted before, are the hair's.
 constexpr double kHairBand = 0.25;
@@ -413,7 +433,16 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   ThinSamples(framing);
   // A fringe inside the face is told by the colours the stroke covers outside it, or by the hair
   // painted before: a stroke along the fringe alone covers next to nothing outside the face.
-  const SkinModel covered = ModelUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
+  // A stroke across unlike things outside the face (a hat's white top, its dark felt, a gold badge)
+  // gives a model so wide that it takes in each of them: a fringe must also lie near the main
+  // colours there, as hair hanging from the hair does. Near black, colour is noise and the test is
+  // not made.
+  std::vector<const unsigned char*> outside;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x)
+      if (m.At(x, y)[kA] != 0 && !in(x, y)) outside.push_back(src.At(x, y));
+  ThinSamples(outside);
+  const SkinModel covered = SampleColourModel(outside), coveredCore = MainColours(outside);
   const SkinModel paintedHair = paintedEnough ? SampleColourModel(framing) : SkinModel{};
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
   SkinModel around;
@@ -511,7 +540,10 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
           const double d = ColourDistance(model, p);
           return model.valid && d < kHairNear && d < fromSkin;
         };
-        keep = skin.valid && fromSkin > kSkinApart && (hairOf(covered) || hairOf(paintedHair));
+        keep = skin.valid && fromSkin > kSkinApart &&
+               ((hairOf(covered) && (!coveredCore.valid || p[0] + p[1] + p[2] <= kNoiseDark ||
+                                     ColourDistance(coveredCore, p) < kFringeCore)) ||
+                hairOf(paintedHair));
       } else {
         // A stroke over nothing but skin colours cannot tell hair from skin: it keeps them.
         keep = !bareHead && (!skin.valid || !hair.valid || ColourDistance(shaded, p) < fromSkin);

@@ -3,6 +3,7 @@
 // bitmaps copied).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -534,6 +535,46 @@ TEST(HairStrokesTest, CurlsKeepTheirLightAndShade) {
     }
   EXPECT_EQ(undyed, 0) << "of " << tips << " tips and " << shades << " shades";
   for (const auto& [x, y] : {std::pair{34, 30}, {104, 30}}) EXPECT_LT(scene.Alpha(x, y), 30) << x << "," << y;
+}
+
+// One stroke over what lies above the face and on into it: over a hat (half its white top, dark
+// felt and a gold badge that reaches down into the face region) the badge inside the face is no
+// fringe and stays undyed; over hair the fringe hanging into the face is dyed. The forehead stays
+// undyed either way.
+TEST(HairStrokesTest, FringeIsToldFromABadgeOnAHat) {
+  constexpr int w = 60, h = 40;
+  struct Case {
+    const char* name;
+    Px top, second, third;  // above the face: half, a fifth, the rest
+    Px inside;              // what reaches into the face region
+    bool dyed;
+  };
+  const Px skin{140, 165, 215, 255};
+  const Case cases[] = {
+      {"badge on a hat", {235, 240, 242, 255}, {30, 22, 28, 255}, {90, 200, 235, 255}, {90, 200, 235, 255}, false},
+      {"fringe under hair", {40, 60, 90, 255}, {55, 80, 115, 255}, {80, 120, 160, 255}, {40, 60, 90, 255}, true},
+  };
+  for (const Case& c : cases) {
+    HairScene scene(w, h, [&](int x, int y) {
+      const int grain = (x * 7 + y * 13) % 11 - 5;
+      auto grained = [grain](Px p) {
+        for (int k = 0; k < 3; ++k) p[k] = std::clamp(p[k] + grain, 0, 255);
+        return p;
+      };
+      if (y < 20) return grained(x % 10 < 5 ? c.top : x % 10 < 7 ? c.second : c.third);
+      if (y < 26 && x >= 10 && x < 50) return grained(c.inside);
+      return grained(skin);
+    });
+    Gdiplus::Region face(Gdiplus::Rect(0, 20, w, 20));
+    ASSERT_EQ(scene.Stroke(0, 2, w, 26, face), 1) << c.name;
+    for (const int x : {20, 30, 40}) {
+      if (c.dyed)
+        EXPECT_GT(scene.Alpha(x, 23), 150) << c.name << " " << x;
+      else
+        EXPECT_LT(scene.Alpha(x, 23), 30) << c.name << " " << x;
+    }
+    EXPECT_LT(scene.Alpha(30, 36), 30) << c.name;  // the forehead
+  }
 }
 
 }  // namespace
