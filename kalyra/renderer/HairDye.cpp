@@ -205,7 +205,7 @@ SkinModel WithHairShading(const SkinModel& model) { return WithShading(model, kH
 // The colours of the source under the pixels of `where` (within box) whose alpha is set and,
 // with a filter, that pass it; thinned as ThinSamples does.
 template <typename Keep>
-SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, Keep keep) {
+std::vector<const unsigned char*> SamplesUnder(LockedPixels& source, LockedPixels& where, const Box& box, Keep keep) {
   std::vector<const unsigned char*> pixels;
   for (int y = box.y0; y < box.y1; ++y) {
     const BYTE* wr = where.At(0, y);
@@ -214,7 +214,11 @@ SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, 
       if (wr[4 * x + kA] != 0 && keep(x, y)) pixels.push_back(sr + 4 * x);
   }
   ThinSamples(pixels);
-  return SampleColourModel(pixels);
+  return pixels;
+}
+template <typename Keep>
+SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, Keep keep) {
+  return SampleColourModel(SamplesUnder(source, where, box, keep));
 }
 
 // The main colours of a sample: its model refitted, up to this many times, to the part lying
@@ -437,11 +441,7 @@ bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box
   // gives a model so wide that it takes in each of them: a fringe must also lie near the main
   // colours there, as hair hanging from the hair does. Near black, colour is noise and the test is
   // not made.
-  std::vector<const unsigned char*> outside;
-  for (int y = box.y0; y < box.y1; ++y)
-    for (int x = box.x0; x < box.x1; ++x)
-      if (m.At(x, y)[kA] != 0 && !in(x, y)) outside.push_back(src.At(x, y));
-  ThinSamples(outside);
+  const auto outside = SamplesUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
   const SkinModel covered = SampleColourModel(outside), coveredCore = MainColours(outside);
   const SkinModel paintedHair = paintedEnough ? SampleColourModel(framing) : SkinModel{};
   // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
