@@ -6,7 +6,10 @@
 // every face) through the library's exported functions, on the portrait the program would hand over,
 // and prints per set of faces and per source: the mean error of all 103 points and of each group,
 // divided by the eye distance; the error of each key point the detectors found; how often the location
-// fell back to the mean shape on the eyes; and the processor time of one location. Faces whose own head
+// fell back to the mean shape on the eyes; and the processor time of one location. Each held-out photo
+// face is also located turned out of the picture either way ("turned 15" and "turned 25"), warped as a
+// real head turns (TurnFace with kRealHead, fitted to the annotated photos) by 12.8 and 21.6 degrees,
+// which moves its nose tip as far aside as a real head turned by 15 and 25 degrees. Faces whose own head
 // is turned (the true nose tip 0.1 eye distances or more aside of the eyes' midpoint) are tallied again
 // as "real turned photos" or "real turned video": the turned copies are warped, and a warp can favour
 // what real heads do not. With LANKOR_EVAL_ROWS set, each face's result is also appended to that file,
@@ -279,14 +282,18 @@ int main(int argc, char** argv) {
   int faceNumber = 0;
   GreySource images;
   const cv::Rect box = PortraitBox();
-  // Each held-out photo face is also located turned out of the picture's plane, by 15 and 25
-  // degrees either way (TurnFace), in the face box of the frontal face.
+  // Each held-out photo face is also located turned out of the picture's plane either way, in the
+  // face box of the frontal face: warped as a real head turns, as far as one turned by 15 and 25
+  // degrees.
   struct Pose {
     double turn;
     const char* set;
   };
-  const Pose poses[] = {{0.0, nullptr}, {15.0, "turned 15"}, {-15.0, "turned 15"}, {25.0, "turned 25"},
-                        {-25.0, "turned 25"}};
+  const Pose poses[] = {{0.0, nullptr},
+                        {kRealHeadTurn15, "turned 15"},
+                        {-kRealHeadTurn15, "turned 15"},
+                        {kRealHeadTurn25, "turned 25"},
+                        {-kRealHeadTurn25, "turned 25"}};
   for (const Face& f : faces) {
     if ((!f.test && !everyFace) || f.group == "thumbs") continue;
     const cv::Mat& grey = images.Load(f.source);
@@ -300,7 +307,7 @@ int main(int argc, char** argv) {
       for (int i = 0; i < lankor::kPointCount; ++i) truth[i] = Apply(m, f.p103[i]);
       if (pose.set) {
         cv::Mat turned;
-        TurnFace(portrait, truth, pose.turn, turned, truth);
+        TurnFace(portrait, truth, pose.turn, turned, truth, {}, kRealHead);
         portrait = turned;
       }
       const FACEINFO face{box.x, box.y, box.width, box.height, 1.0};

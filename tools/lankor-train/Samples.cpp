@@ -73,15 +73,18 @@ double TurnedOffset(double u, double r, double radians, double depth) {
   return r * std::sin(phi + radians) + depth * std::sin(radians);
 }
 
-double SourceOffsetOfTurned(double u, double r, double radians, const std::function<double(double)>& depth) {
+double SourceOffsetOfTurned(double u, double r, double radians, const std::function<double(double)>& depth,
+                            const std::function<double(double)>& radius) {
   if (radians == 0.0) return u;
   const double far = radians > 0 ? 1.0 : -1.0;
-  auto at = [&](double s) { return TurnedOffset(s, r, radians, depth ? depth(s) : 0.0); };
+  auto at = [&](double s) { return TurnedOffset(s, radius ? radius(s) : r, radians, depth ? depth(s) : 0.0); };
   // The visible surface runs from the near temple to the silhouette, where the cylinder turns
-  // away; the surface moves steadily across it.
-  const double nearEnd = -far * r, silhouette = far * r * std::cos(radians);
-  if (far * u >= far * at(silhouette) && far * u >= r) return u;  // background beyond the far silhouette
-  if (far * u >= far * at(silhouette)) return silhouette;
+  // away; the surface moves steadily across it. A wider far side stays in view up to the frontal
+  // silhouette and pushes out the background beyond it.
+  const double nearEnd = -far * r, farEnd = radius ? far * r : far * r * std::cos(radians), beyond = at(farEnd);
+  if (radius && far * u >= far * beyond) return u - (beyond - farEnd);
+  if (far * u >= far * beyond && far * u >= r) return u;  // background beyond the far silhouette
+  if (far * u >= far * beyond) return farEnd;
   const double edge = at(nearEnd);
   if (far * u < far * edge) {
     // Between the near edge's new place and the near silhouette, the side of the head the turn
@@ -91,8 +94,8 @@ double SourceOffsetOfTurned(double u, double r, double radians, const std::funct
     const double share = (far * edge - far * u) / (far * edge + r);
     return nearEnd - far * share * r * std::fabs(radians);
   }
-  if (!depth) return r * std::sin(std::asin(u / r) - radians);
-  double lo = std::min(nearEnd, silhouette), hi = std::max(nearEnd, silhouette);
+  if (!depth && !radius) return r * std::sin(std::asin(u / r) - radians);
+  double lo = std::min(nearEnd, farEnd), hi = std::max(nearEnd, farEnd);
   for (int k = 0; k < 24; ++k) {
     const double mid = (lo + hi) / 2;
     (at(mid) < u ? lo : hi) = mid;
@@ -103,41 +106,94 @@ double SourceOffsetOfTurned(double u, double r, double radians, const std::funct
 namespace {
 
 // The nose stands out of the cylinder: most at its tip (point 102), fading up the bridge to the
-// eyes and quickly below the tip and to the sides. Heights in eye distances.
-constexpr double kNoseHeight = 0.4, kNoseWidth = 0.22, kBelowTip = 0.12;
+// eyes and quickly below the tip and to the sides. Below the tip the mouth and chin may stand out
+// as well, coming in over 0.4 eye distances and fading to the sides. Heights in eye distances.
+constexpr double kNoseWidth = 0.22, kBelowTip = 0.12, kLowerFaceRamp = 0.4, kLowerFaceWidth = 0.5;
 
-struct NoseBump {
-  double u0 = 0, tipV = 0, eyeV = 0, iod = 1;
+struct FaceRelief {
+  double u0 = 0, tipV = 0, eyeV = 0, iod = 1, nose = 0.4, lower = 0;
   double operator()(double u, double v) const {
     const double du = (u - u0) / (kNoseWidth * iod);
     double dv;
     if (v > tipV) dv = (v - tipV) / (kBelowTip * iod);
     else dv = (tipV - v) / std::max(0.5 * (tipV - eyeV), 1e-6);
-    return kNoseHeight * iod * std::exp(-0.5 * (du * du + dv * dv));
+    double d = nose * iod * std::exp(-0.5 * (du * du + dv * dv));
+    if (lower > 0 && v > tipV) {
+      const double ramp = std::min(1.0, (v - tipV) / (kLowerFaceRamp * iod)), w = (u - u0) / (kLowerFaceWidth * iod);
+      d += lower * iod * ramp * std::exp(-0.5 * w * w);
+    }
+    return d;
+  }
+};
+
+// The far outline at each height, from the temple down to the chin: its offset across the face
+// and how much wider than the cylinder the head turns there; above and below them, the temple's
+// and the chin's.
+struct FarOutline {
+  struct Point {
+    double down, across, widening;
+  };
+  std::vector<Point> points;
+  Point At(double v) const {
+    if (v <= points.front().down) return points.front();
+    for (size_t j = 1; j < points.size(); ++j)
+      if (v <= points[j].down) {
+        const Point& a = points[j - 1];
+        const Point& b = points[j];
+        const double k = (v - a.down) / std::max(b.down - a.down, 1e-6);
+        return {v, a.across + k * (b.across - a.across), a.widening + k * (b.widening - a.widening)};
+      }
+    return points.back();
   }
 };
 
 }  // namespace
 
 void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape,
-              cv::Rect area) {
+              cv::Rect area, const HeadShape& head) {
   const double dx = shape[97].x - shape[96].x, dy = shape[97].y - shape[96].y, iod = std::hypot(dx, dy);
   const double ex = iod > 0 ? dx / iod : 1.0, ey = iod > 0 ? dy / iod : 0.0;
   const double cx = (shape[0].x + shape[24].x) / 2, cy = (shape[0].y + shape[24].y) / 2;
   // The temples are the frontal face's silhouette; never narrower than the eyes.
   const double r = std::max(std::fabs((shape[24].x - shape[0].x) * ex + (shape[24].y - shape[0].y) * ey) / 2, iod / 2);
-  const double t = degrees * CV_PI / 180.0;
+  const double t = degrees * CV_PI / 180.0, far = t >= 0 ? 1.0 : -1.0;
   auto across = [&](Pt p) { return (p.x - cx) * ex + (p.y - cy) * ey; };
   auto down = [&](Pt p) { return -(p.x - cx) * ey + (p.y - cy) * ex; };
-  const NoseBump nose{across(shape[102]), down(shape[102]), (down(shape[96]) + down(shape[97])) / 2, std::max(iod, 1.0)};
-  auto turned = [&](Pt p) { return TurnedOffset(across(p), r, t, nose(across(p), down(p))); };
+  const FaceRelief relief{across(shape[102]), down(shape[102]), (down(shape[96]) + down(shape[97])) / 2,
+                          std::max(iod, 1.0), head.noseHeight, head.lowerFace};
+  // The far outline is where an annotator sees the cheek's edge: on a wider far side it moves in
+  // less than the cylinder's silhouette. The radius widens smoothly over the last stretch before
+  // the far outline at each height, so that the surface still moves steadily across, and every
+  // point turns with the radius at its place, as the picture does. The widening fades out where
+  // the outline comes within half an eye distance of the face's middle line: the chin and the neck
+  // below it turn on the cylinder, without a shear between the rows of the jaw and the chin.
+  const bool leftFar = far * across(shape[0]) > 0;
+  const double band = 0.3 * relief.iod;
+  FarOutline outline;
+  if (head.farRadius != 1.0) {
+    for (int n = 0; n <= 12; ++n) {
+      const Pt p = shape[leftFar ? n : 24 - n];
+      const double side = std::clamp(far * across(p) / (0.5 * relief.iod), 0.0, 1.0);
+      outline.points.push_back({down(p), across(p), (head.farRadius - 1.0) * side * side * (3 - 2 * side)});
+    }
+  }
+  auto widened = [&](double s, const FarOutline::Point& o) {
+    const double a = std::clamp((far * s - (far * o.across - band)) / band, 0.0, 1.0);
+    return r * (1.0 + o.widening * a * a * (3 - 2 * a));
+  };
+  auto turned = [&](int i) {
+    const double u = across(shape[i]), v = down(shape[i]);
+    return TurnedOffset(u, head.farRadius != 1.0 ? widened(u, outline.At(v)) : r, t, relief(u, v));
+  };
   // A face box found on the turned face sits on its inner features: the picture moves across so
   // that the eyes' midpoint stays where it was.
-  const double shift = (turned(shape[96]) + turned(shape[97]) - across(shape[96]) - across(shape[97])) / 2;
+  const double shift = (turned(96) + turned(97) - across(shape[96]) - across(shape[97])) / 2;
+  Layout moved;
   for (int i = 0; i < kLayoutCount; ++i) {
-    const double du = turned(shape[i]) - shift - across(shape[i]);
-    outShape[i] = {shape[i].x + du * ex, shape[i].y + du * ey};
+    const double du = turned(i) - shift - across(shape[i]);
+    moved[i] = {shape[i].x + du * ex, shape[i].y + du * ey};
   }
+  outShape = moved;
   if (grey.empty()) return;
   const cv::Rect all(0, 0, grey.cols, grey.rows);
   area = area.empty() ? all : area & all;
@@ -150,10 +206,14 @@ void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat&
     for (int x = 0; x < area.width; ++x) {
       const Pt p{static_cast<double>(x + area.x), static_cast<double>(y + area.y)};
       const double u = across(p), v = down(p);
-      // Rows the nose does not reach take the plain cylinder.
-      const bool flat = nose(nose.u0, v) < 0.05;
+      // Rows the relief does not reach take the plain cylinder.
+      const bool flat = relief(relief.u0, v) < 0.05;
+      std::function<double(double)> radius;
+      if (head.farRadius != 1.0) radius = [&, o = outline.At(v)](double s) { return widened(s, o); };
       const double du =
-          SourceOffsetOfTurned(u + shift, r, t, flat ? std::function<double(double)>() : [&](double s) { return nose(s, v); }) - u;
+          SourceOffsetOfTurned(u + shift, r, t, flat ? std::function<double(double)>() : [&](double s) { return relief(s, v); },
+                               radius) -
+          u;
       mapX.at<float>(y, x) = static_cast<float>(p.x + du * ex);
       mapY.at<float>(y, x) = static_cast<float>(p.y + du * ey);
     }
@@ -167,10 +227,10 @@ void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat&
   part.copyTo(out(area));
 }
 
-Layout TurnedLayout(const Layout& shape, double degrees) {
+Layout TurnedLayout(const Layout& shape, double degrees, const HeadShape& head) {
   cv::Mat none;
   Layout out;
-  TurnFace(cv::Mat(), shape, degrees, none, out);
+  TurnFace(cv::Mat(), shape, degrees, none, out, {}, head);
   return out;
 }
 

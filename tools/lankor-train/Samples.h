@@ -26,6 +26,20 @@ struct PhotoDegradation {
 };
 void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d = {});
 
+// The head a face is turned as. The default, which the training copies take, is the cylinder
+// through the temples with the nose standing 0.4 eye distances out of it.
+struct HeadShape {
+  double farRadius = 1.0;   // the far side's outline turns on a cylinder this many times as wide
+  double noseHeight = 0.4;  // the nose tip's height over the cylinder, in eye distances
+  double lowerFace = 0.0;   // how much further out the mouth and chin stand, in eye distances
+};
+// Fitted to how the outline, mouth and chin of the annotated photos move with their own head's turn.
+inline constexpr HeadShape kRealHead{1.1, 0.5, 0.1};
+// The turns of kRealHead that move the photos' nose tips as far aside on average (0.138 and 0.240
+// eye distances) as the cylinder does at 15 and 25 degrees, which is where a real nose half an eye
+// distance out lies at 15 and 25 degrees; kRealHead's taller nose would go further at those angles.
+inline constexpr double kRealHeadTurn15 = 12.8, kRealHeadTurn25 = 21.6;
+
 // A head turned out of the picture's plane, as a vertical cylinder through the temples (outline
 // points 0 and 24, upright along the eye line) with the nose standing out of it, turned about its
 // axis by `degrees` (positive: the face turns towards the image's right). The picture and the
@@ -33,16 +47,20 @@ void Degrade(cv::Mat& grey, std::mt19937& rng, const PhotoDegradation& d = {});
 // silhouette, where an annotator puts the far outline, and the side of the head beyond the near
 // temple comes into view. The picture then moves across so that the eyes' midpoint stays in
 // place, as a face box found on the turned face's inner features would keep it.
+// A `head` with a wider far side keeps the far outline further out, as the cheek's visible edge
+// of a real head stays; one with a lower face carries the mouth and chin further round with the nose.
 // With `area` given, only the pixels inside it are turned; the rest of `out` is `grey` as it was.
 // An empty `grey` turns the points alone.
 void TurnFace(const cv::Mat& grey, const Layout& shape, double degrees, cv::Mat& out, Layout& outShape,
-              cv::Rect area = {});
-Layout TurnedLayout(const Layout& shape, double degrees);
+              cv::Rect area = {}, const HeadShape& head = {});
+Layout TurnedLayout(const Layout& shape, double degrees, const HeadShape& head = {});
 // Where a point `u` from the cylinder's axis (radius `r`), standing `depth` out of its surface,
 // lands after a turn of `radians`; and which source offset a pixel at `u` after the turn shows,
-// `depth` giving the surface's height over the cylinder at each source offset.
+// `depth` giving the surface's height over the cylinder at each source offset and `radius`, when
+// given, the cylinder's radius there (never below `r`, widening towards the far side only).
 double TurnedOffset(double u, double r, double radians, double depth = 0.0);
-double SourceOffsetOfTurned(double u, double r, double radians, const std::function<double(double)>& depth = {});
+double SourceOffsetOfTurned(double u, double r, double radians, const std::function<double(double)>& depth = {},
+                            const std::function<double(double)>& radius = {});
 
 Pt EyelidCentroid(const Annotation& a, bool left);
 // The point a detector of `section` (0 eye, 1 nose tip, 2 mouth corner) is trained on, on the

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -308,63 +310,130 @@ Layout FrontalLayout() {
   return l;
 }
 
-TEST(TurnedFaces, PointsAndPictureMoveAsACylinderTurns) {
+// The heads a face is turned as: the training copies' cylinder and the real head's shape.
+struct Head {
+  const char* name;
+  HeadShape shape;
+};
+const Head kHeads[] = {{"cylinder", HeadShape{}}, {"real head", kRealHead}};
+
+TEST(TurnedFaces, PointsAndPictureMoveAsTheHeadTurns) {
   const Layout frontal = FrontalLayout();
-  for (double degrees : {0.0, 15.0, -25.0, 30.0}) {
-    SCOPED_TRACE(degrees);
-    // A grey picture with one dark dot on each point of the upper face.
-    cv::Mat grey(420, 400, CV_8U, cv::Scalar(200));
-    const int dotted[] = {96, 97, 12, 102};
-    for (int i : dotted) cv::circle(grey, cv::Point(cvRound(frontal[i].x), cvRound(frontal[i].y)), 2, cv::Scalar(0), -1);
-    cv::Mat out;
-    Layout turned{};
-    TurnFace(grey, frontal, degrees, out, turned);
-    ASSERT_EQ(out.size(), grey.size());
-    const double t = degrees * CV_PI / 180.0, r = 80.0;
-    // The eyes' midpoint stays; the eyes, 36 from the axis, move by r sin t cos(asin(36 / r)) on
-    // the cylinder, so the chin on the axis moves by the rest of r sin t, and the nose tip, which
-    // stands 0.4 eye distances out of the cylinder, by that much times sin t more. Nothing moves
-    // up or down. (The nose's slope adds a little to the eyes' move: a fifth of a pixel.)
-    const double shift = r * std::sin(t) * std::cos(std::asin(36.0 / r)), axis = 200.0 - shift;
-    EXPECT_NEAR(turned[96].x + turned[97].x, frontal[96].x + frontal[97].x, 1e-9);
-    EXPECT_NEAR(turned[12].x, axis + r * std::sin(t), 0.2);
-    EXPECT_NEAR(turned[102].x, axis + (r + 0.4 * 72.0) * std::sin(t), 0.2);
-    for (int i = 0; i < kLayoutCount; ++i) EXPECT_NEAR(turned[i].y, frontal[i].y, 1e-9) << i;
-    // Every point stays within the silhouette, and the outline keeps its order across the face:
-    // the far temple lies on the silhouette, the near one comes in by r (1 - cos t).
-    for (int i = 0; i <= 24; ++i) EXPECT_LE(std::fabs(turned[i].x - axis), r + 0.2) << i;
-    for (int i = 1; i <= 24; ++i) EXPECT_GE(turned[i].x, turned[i - 1].x - 1e-3) << i;
-    const double farTemple = degrees >= 0 ? turned[24].x : turned[0].x;
-    const double nearTemple = degrees >= 0 ? turned[0].x : turned[24].x;
-    EXPECT_NEAR(std::fabs(farTemple - axis), r, 0.2);
-    EXPECT_NEAR(std::fabs(nearTemple - axis), r * std::cos(t), 0.2);
-    // The picture moves with the points: each dot is found where its point went.
-    for (int i : dotted) {
-      const int x = cvRound(turned[i].x), y = cvRound(turned[i].y);
-      EXPECT_LT(out.at<std::uint8_t>(y, x), 100) << i;
+  for (const Head& head : kHeads)
+    for (double degrees : {0.0, 15.0, -25.0, 30.0}) {
+      SCOPED_TRACE(std::string(head.name) + " " + std::to_string(degrees));
+      // A grey picture with one dark dot on each of some points, the far cheeks among them.
+      cv::Mat grey(420, 400, CV_8U, cv::Scalar(200));
+      const int dotted[] = {96, 97, 12, 102, 4, 20};
+      for (int i : dotted) cv::circle(grey, cv::Point(cvRound(frontal[i].x), cvRound(frontal[i].y)), 2, cv::Scalar(0), -1);
+      cv::Mat out;
+      Layout turned{};
+      TurnFace(grey, frontal, degrees, out, turned, {}, head.shape);
+      ASSERT_EQ(out.size(), grey.size());
+      const double t = degrees * CV_PI / 180.0, r = 80.0, farR = r * head.shape.farRadius, iod = 72.0;
+      // The eyes' midpoint stays; the eyes, 36 from the axis, move by r sin t cos(asin(36 / r)) on
+      // the cylinder, so the chin on the axis moves by the rest of r sin t and by its own height
+      // over the cylinder times sin t, and the nose tip, by its height times sin t. Nothing moves
+      // up or down. (The nose's slope adds a little to the eyes' move: a fifth of a pixel.)
+      const double shift = r * std::sin(t) * std::cos(std::asin(36.0 / r)), axis = 200.0 - shift;
+      EXPECT_NEAR(turned[96].x + turned[97].x, frontal[96].x + frontal[97].x, 1e-9);
+      EXPECT_NEAR(turned[12].x, axis + (r + head.shape.lowerFace * iod) * std::sin(t), 0.2);
+      EXPECT_NEAR(turned[102].x, axis + (r + head.shape.noseHeight * iod) * std::sin(t), 0.2);
+      for (int i = 0; i < kLayoutCount; ++i) EXPECT_NEAR(turned[i].y, frontal[i].y, 1e-9) << i;
+      // Every point stays within the silhouette, and the outline keeps its order across the face:
+      // the far temple turns on the far side's cylinder, up to its silhouette; the near one comes
+      // in by r (1 - cos t).
+      for (int i = 0; i <= 24; ++i) EXPECT_LE(std::fabs(turned[i].x - axis), farR + 0.2) << i;
+      for (int i = 1; i <= 24; ++i) EXPECT_GE(turned[i].x, turned[i - 1].x - 1e-3) << i;
+      const double farTemple = degrees >= 0 ? turned[24].x : turned[0].x;
+      const double nearTemple = degrees >= 0 ? turned[0].x : turned[24].x;
+      const double farAngle = std::min(std::asin(r / farR) + std::fabs(t), CV_PI / 2);
+      EXPECT_NEAR(std::fabs(farTemple - axis), farR * std::sin(farAngle), 0.2);
+      EXPECT_NEAR(std::fabs(nearTemple - axis), r * std::cos(t), 0.2);
+      // The picture moves with the points: each dot is found where its point went, the far cheek's
+      // wherever the turn leaves it in view.
+      const int farCheek = degrees >= 0 ? 20 : 4;
+      const double farCheekAngle = std::asin(std::fabs(frontal[farCheek].x - 200.0) / farR) + std::fabs(t);
+      for (int i : dotted) {
+        if ((i == 4 || i == 20) && (i != farCheek || farCheekAngle > 80.0 * CV_PI / 180.0)) continue;
+        const int x = cvRound(turned[i].x), y = cvRound(turned[i].y);
+        EXPECT_LT(out.at<std::uint8_t>(y, x), 100) << i;
+      }
     }
-  }
+}
+
+// The turned picture must show every point where the turned points put it, or the copies are
+// scored against points their picture does not show: a dot on each point in turn, its centroid
+// found where the point went (points the turn carries near the far silhouette aside, where the
+// picture squeezes the dot away, and those on the near one, where the picture stretches the side
+// of the head into view).
+TEST(TurnedFaces, ThePictureShowsEveryPointWhereItWent) {
+  const Layout frontal = FrontalLayout();
+  for (const Head& head : kHeads)
+    for (double degrees : {15.0, -25.0}) {
+      SCOPED_TRACE(std::string(head.name) + " " + std::to_string(degrees));
+      const double t = degrees * CV_PI / 180.0;
+      const Layout turned = TurnedLayout(frontal, degrees, head.shape);
+      for (int i = 0; i < kLayoutCount; ++i) {
+        const double u = frontal[i].x - 200.0;
+        if (u * t > 0 && std::asin(std::min(std::fabs(u) / 80.0, 1.0)) + std::fabs(t) > 75.0 * CV_PI / 180.0) continue;
+        if (u * t < 0 && std::fabs(u) > 0.95 * 80.0) continue;
+        cv::Mat dot(420, 400, CV_32F, cv::Scalar(0));
+        for (int y = 0; y < dot.rows; ++y)
+          for (int x = 0; x < dot.cols; ++x) {
+            const double dx = x - frontal[i].x, dy = y - frontal[i].y;
+            dot.at<float>(y, x) = static_cast<float>(std::exp(-(dx * dx + dy * dy) / 4.5));
+          }
+        const cv::Rect area(cvRound(turned[i].x) - 8, cvRound(turned[i].y) - 8, 17, 17);
+        cv::Mat out;
+        Layout unused{};
+        TurnFace(dot, frontal, degrees, out, unused, area, head.shape);
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = area.y; y < area.br().y; ++y)
+          for (int x = area.x; x < area.br().x; ++x) {
+            const double w = out.at<float>(y, x);
+            sum += w, sx += w * x, sy += w * y;
+          }
+        ASSERT_GT(sum, 1.0) << i;
+        EXPECT_NEAR(sx / sum, turned[i].x, 0.5) << i;
+        EXPECT_NEAR(sy / sum, turned[i].y, 0.5) << i;
+      }
+    }
 }
 
 TEST(TurnedFaces, PictureMapIsTheInverseOfThePointMapAndHasNoSeams) {
   const double r = 80.0;
-  for (double degrees : {15.0, -25.0}) {
-    const double t = degrees * CV_PI / 180.0;
+  // The plain cylinder, and one widening to 1.1 r over the last 20 before the far silhouette.
+  struct Case {
+    double degrees;
+    bool wider;
+  };
+  for (const Case c : {Case{15.0, false}, Case{-25.0, false}, Case{15.0, true}, Case{-21.6, true}}) {
+    SCOPED_TRACE(std::to_string(c.degrees) + (c.wider ? " wider" : ""));
+    const double t = c.degrees * CV_PI / 180.0, far = t > 0 ? 1.0 : -1.0;
+    std::function<double(double)> radius;
+    if (c.wider) {
+      radius = [&](double s) {
+        const double a = std::clamp((far * s - 60.0) / 20.0, 0.0, 1.0);
+        return r * (1.0 + 0.1 * a * a * (3 - 2 * a));
+      };
+    }
+    auto radiusAt = [&](double s) { return radius ? radius(s) : r; };
     // Visible surface points: the picture at a point's new place shows the point.
     for (double u = -79.0; u <= 79.0; u += 0.5) {
-      const double phi = std::asin(u / r);
+      const double phi = std::asin(u / radiusAt(u));
       if (std::fabs(phi + t) >= CV_PI / 2 - 1e-6) continue;  // carried round the far side
-      EXPECT_NEAR(SourceOffsetOfTurned(TurnedOffset(u, r, t), r, t), u, 1e-6) << degrees << " " << u;
+      EXPECT_NEAR(SourceOffsetOfTurned(TurnedOffset(u, radiusAt(u), t), r, t, {}, radius), u, 1e-5) << u;
     }
-    // The source offset rises without jumps except at the far silhouette, where the face meets
-    // the background.
-    double prev = SourceOffsetOfTurned(-200.0, r, t);
+    // The source offset rises without jumps except at the cylinder's far silhouette, where the
+    // face meets the background; a wider far side pushes the background out with it.
+    double prev = SourceOffsetOfTurned(-200.0, r, t, {}, radius);
     for (double u = -199.9; u <= 200.0; u += 0.1) {
-      const double s = SourceOffsetOfTurned(u, r, t);
-      EXPECT_GT(s, prev - 1e-9) << degrees << " " << u;
-      const bool atSilhouette = std::fabs(std::fabs(u) - r) < 1.0 && u * t > 0;
+      const double s = SourceOffsetOfTurned(u, r, t, {}, radius);
+      EXPECT_GT(s, prev - 1e-9) << u;
+      const bool atSilhouette = !c.wider && std::fabs(std::fabs(u) - r) < 1.0 && u * t > 0;
       if (!atSilhouette) {
-        EXPECT_LT(s - prev, 1.0) << degrees << " " << u;
+        EXPECT_LT(s - prev, 1.0) << u;
       }
       prev = s;
     }
@@ -384,36 +453,44 @@ cv::Mat DottedPicture(const Layout& l) {
 TEST(TurnedFaces, AnAreaTurnsAsInTheWholePictureAndNothingElseMoves) {
   const Layout frontal = FrontalLayout();
   const cv::Mat grey = DottedPicture(frontal);
-  for (double degrees : {20.0, -25.0}) {
-    SCOPED_TRACE(degrees);
-    cv::Mat whole, part;
-    Layout wholePoints{}, partPoints{};
-    TurnFace(grey, frontal, degrees, whole, wholePoints);
-    const cv::Rect area(150, 200, 60, 50);
-    TurnFace(grey, frontal, degrees, part, partPoints, area);
-    ASSERT_EQ(part.size(), grey.size());
-    EXPECT_EQ(cv::norm(part(area), whole(area), cv::NORM_INF), 0.0);
-    cv::Mat rest = part.clone();
-    grey(area).copyTo(rest(area));
-    EXPECT_EQ(cv::norm(rest, grey, cv::NORM_INF), 0.0);
-    // The points turn whole, with or without a picture.
-    const Layout alone = TurnedLayout(frontal, degrees);
-    for (int i = 0; i < kLayoutCount; ++i) {
-      EXPECT_EQ(partPoints[i].x, wholePoints[i].x) << i;
-      EXPECT_EQ(alone[i].x, wholePoints[i].x) << i;
-      EXPECT_EQ(alone[i].y, wholePoints[i].y) << i;
+  for (const Head& head : kHeads) {
+    for (double degrees : {20.0, -25.0}) {
+      SCOPED_TRACE(std::string(head.name) + " " + std::to_string(degrees));
+      cv::Mat whole, part;
+      Layout wholePoints{}, partPoints{};
+      TurnFace(grey, frontal, degrees, whole, wholePoints, {}, head.shape);
+      const cv::Rect area(150, 200, 60, 50);
+      TurnFace(grey, frontal, degrees, part, partPoints, area, head.shape);
+      ASSERT_EQ(part.size(), grey.size());
+      EXPECT_EQ(cv::norm(part(area), whole(area), cv::NORM_INF), 0.0);
+      cv::Mat rest = part.clone();
+      grey(area).copyTo(rest(area));
+      EXPECT_EQ(cv::norm(rest, grey, cv::NORM_INF), 0.0);
+      // The points turn whole, with or without a picture, and also when they are written over the
+      // layout they come from.
+      const Layout alone = TurnedLayout(frontal, degrees, head.shape);
+      Layout inPlace = frontal;
+      cv::Mat unused;
+      TurnFace(grey, inPlace, degrees, unused, inPlace, {}, head.shape);
+      EXPECT_EQ(cv::norm(unused, whole, cv::NORM_INF), 0.0);
+      for (int i = 0; i < kLayoutCount; ++i) {
+        EXPECT_EQ(partPoints[i].x, wholePoints[i].x) << i;
+        EXPECT_EQ(alone[i].x, wholePoints[i].x) << i;
+        EXPECT_EQ(alone[i].y, wholePoints[i].y) << i;
+        EXPECT_EQ(inPlace[i].x, wholePoints[i].x) << i;
+      }
     }
+    // An area reaching past the picture is cut to it; one wholly outside leaves the picture as it was.
+    cv::Mat whole, part;
+    Layout points{};
+    TurnFace(grey, frontal, 20.0, whole, points, {}, head.shape);
+    TurnFace(grey, frontal, 20.0, part, points, cv::Rect(380, 400, 50, 50), head.shape);
+    const cv::Rect inside(380, 400, 20, 20);
+    EXPECT_EQ(cv::norm(part(inside), whole(inside), cv::NORM_INF), 0.0);
+    TurnFace(grey, frontal, 20.0, part, points, cv::Rect(500, 500, 10, 10), head.shape);
+    ASSERT_EQ(part.size(), grey.size());
+    EXPECT_EQ(cv::norm(part, grey, cv::NORM_INF), 0.0);
   }
-  // An area reaching past the picture is cut to it; one wholly outside leaves the picture as it was.
-  cv::Mat whole, part;
-  Layout points{};
-  TurnFace(grey, frontal, 20.0, whole, points);
-  TurnFace(grey, frontal, 20.0, part, points, cv::Rect(380, 400, 50, 50));
-  const cv::Rect inside(380, 400, 20, 20);
-  EXPECT_EQ(cv::norm(part(inside), whole(inside), cv::NORM_INF), 0.0);
-  TurnFace(grey, frontal, 20.0, part, points, cv::Rect(500, 500, 10, 10));
-  ASSERT_EQ(part.size(), grey.size());
-  EXPECT_EQ(cv::norm(part, grey, cv::NORM_INF), 0.0);
 }
 
 // The detectors learn the image's right side mirrored: a face turned one way, mirrored, must be the
@@ -424,20 +501,68 @@ TEST(TurnedFaces, MirroredFaceTurnedTheOtherWayIsTheTurnedFaceMirrored) {
   cv::Mat mirroredGrey;
   cv::flip(grey, mirroredGrey, 1);
   const Layout mirrored = MirrorLayout(frontal, grey.cols);
-  for (double degrees : {15.0, -25.0}) {
-    SCOPED_TRACE(degrees);
-    cv::Mat out, mirroredOut;
-    Layout points{}, mirroredPoints{};
-    TurnFace(grey, frontal, degrees, out, points);
-    TurnFace(mirroredGrey, mirrored, -degrees, mirroredOut, mirroredPoints);
-    const Layout back = MirrorLayout(mirroredPoints, grey.cols);
-    for (int i = 0; i < kLayoutCount; ++i) {
-      EXPECT_NEAR(back[i].x, points[i].x, 1e-6) << i;
-      EXPECT_NEAR(back[i].y, points[i].y, 1e-6) << i;
+  for (const Head& head : kHeads)
+    for (double degrees : {15.0, -25.0}) {
+      SCOPED_TRACE(std::string(head.name) + " " + std::to_string(degrees));
+      cv::Mat out, mirroredOut;
+      Layout points{}, mirroredPoints{};
+      TurnFace(grey, frontal, degrees, out, points, {}, head.shape);
+      TurnFace(mirroredGrey, mirrored, -degrees, mirroredOut, mirroredPoints, {}, head.shape);
+      const Layout back = MirrorLayout(mirroredPoints, grey.cols);
+      for (int i = 0; i < kLayoutCount; ++i) {
+        EXPECT_NEAR(back[i].x, points[i].x, 1e-6) << i;
+        EXPECT_NEAR(back[i].y, points[i].y, 1e-6) << i;
+      }
+      cv::flip(mirroredOut, mirroredOut, 1);
+      EXPECT_LE(cv::norm(mirroredOut, out, cv::NORM_INF), 1.0);
     }
-    cv::flip(mirroredOut, mirroredOut, 1);
-    EXPECT_LE(cv::norm(mirroredOut, out, cv::NORM_INF), 1.0);
-  }
+}
+
+// Where a point lies along the eye line from the eyes' midpoint, in the face's eye distances: how
+// the evaluation measures a turn.
+double AlongEyes(const Layout& l, int i) {
+  const double ex = l[97].x - l[96].x, ey = l[97].y - l[96].y;
+  const double px = l[i].x - (l[96].x + l[97].x) / 2, py = l[i].y - (l[96].y + l[97].y) / 2;
+  return (px * ex + py * ey) / (ex * ex + ey * ey);
+}
+
+// The evaluation's turned copies turn as real heads do, as far as the cylinder's 15 and 25 degree
+// copies: the nose tip comes as far aside, 0.138 and 0.240 eye distances, while the far outline
+// stays further out and the chin follows the nose, about as the annotated photos' points move with
+// their own nose (per eye distance the nose stands aside: far temple -0.92, far cheek -0.52, near
+// temple +1.70, chin +0.52). The cylinder pulls the far side in and leaves the chin behind.
+TEST(TurnedFaces, RealHeadTurnsAsFarAsTheCylinderAndMovesAsPhotosDo) {
+  const Layout frontal = FrontalLayout();
+  struct Move {
+    const char* what;
+    int point;  // on the far or near side of a turn to the right
+    bool along;  // the offset towards the far side, not the distance from the eyes' midpoint
+    double photos;
+  };
+  const Move moves[] = {{"far temple", 24, false, -0.92}, {"far cheek", 20, false, -0.52},
+                        {"near temple", 0, false, 1.70},  {"chin", 12, true, 0.52}};
+  struct Turn {
+    double cylinder, realHead, noseAside;
+  };
+  for (const Turn& turn : {Turn{15.0, kRealHeadTurn15, 0.138}, Turn{25.0, kRealHeadTurn25, 0.240}})
+    for (double side : {1.0, -1.0}) {
+      SCOPED_TRACE(side * turn.cylinder);
+      const Layout cylinder = TurnedLayout(frontal, side * turn.cylinder);
+      const Layout real = TurnedLayout(frontal, side * turn.realHead, kRealHead);
+      auto nose = [&](const Layout& l) { return side * (AlongEyes(l, 102) - AlongEyes(frontal, 102)); };
+      EXPECT_NEAR(nose(cylinder), turn.noseAside, 0.004);
+      EXPECT_NEAR(nose(real), turn.noseAside, 0.004);
+      for (const Move& m : moves) {
+        const int i = side > 0 ? m.point : 24 - m.point;
+        auto perNose = [&](const Layout& l) {
+          const double moved = m.along ? side * (AlongEyes(l, i) - AlongEyes(frontal, i))
+                                       : std::fabs(AlongEyes(l, i)) - std::fabs(AlongEyes(frontal, i));
+          return moved / nose(l);
+        };
+        EXPECT_NEAR(perNose(real), m.photos, 0.2) << m.what;
+        EXPECT_LT(std::fabs(perNose(real) - m.photos), std::fabs(perNose(cylinder) - m.photos)) << m.what;
+      }
+    }
 }
 
 // Negatives mined on a turned copy of a face must leave out the windows on the point where the
