@@ -9,7 +9,8 @@
 # LANKOR_LOSO_DETECTORS names a folder with one folder per source holding that fold's detector
 # blocks from an earlier run (see train-blocks.sh), when only the shape model's recipe changed.
 # To try one detector's turned training (LANKOR_DETECTOR_TURN=eye|nose|mouth:SHARE:DEGREES:COPIES,
-# see lankor-train), leave that detector's block out of those folders: only it is trained again.
+# with ":real" after it for a head turned as real heads turn, see lankor-train), leave that
+# detector's block out of those folders: only it is trained again.
 set -euo pipefail
 work=$(realpath "$1")
 bin=$(realpath "$2")/bin

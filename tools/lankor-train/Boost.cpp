@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <opencv2/imgproc.hpp>
 #include <sstream>
@@ -80,9 +81,15 @@ std::optional<DetectorTurn> ParseDetectorTurn(const std::string& text) {
   t.section = -1;
   for (int k = 0; k < 3; ++k)
     if (name == kNames[k]) t.section = k;
+  std::string numbers = text.substr(colon + 1);
+  constexpr const char* kReal = ":real";
+  if (numbers.size() > std::strlen(kReal) && numbers.ends_with(kReal)) {
+    t.realHead = true;
+    numbers.resize(numbers.size() - std::strlen(kReal));
+  }
   char tail = 0;
-  if (t.section < 0 || std::sscanf(text.c_str() + colon + 1, "%lf:%lf:%d%c", &t.share, &t.maxTurn,
-                                   &t.negativeCopies, &tail) != 3)
+  if (t.section < 0 ||
+      std::sscanf(numbers.c_str(), "%lf:%lf:%d%c", &t.share, &t.maxTurn, &t.negativeCopies, &tail) != 3)
     return std::nullopt;
   if (!(t.share >= 0.0 && t.share <= 1.0) || !(t.maxTurn >= 0.0 && t.maxTurn < 90.0) || t.negativeCopies < 0 ||
       t.negativeCopies > 8)
@@ -106,7 +113,8 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
     cv::Mat whole;
     Layout turned;
     TurnFace(portrait, layout, degrees, whole, turned,
-             cv::Rect(static_cast<int>(centre.x) - reach, static_cast<int>(centre.y) - reach, 2 * reach, 2 * reach));
+             cv::Rect(static_cast<int>(centre.x) - reach, static_cast<int>(centre.y) - reach, 2 * reach, 2 * reach),
+             st.head);
     portrait = whole;
   };
   static const char* const kNames[3] = {"eye", "nose", "mouth"};
@@ -143,7 +151,7 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
             const double degrees = uni(rng) * st.maxTurn;
             Layout layout;
             for (int i = 0; i < kLayoutCount; ++i) layout[i] = Apply(m, f.p103[i]);
-            const Layout turned = TurnedLayout(layout, degrees);
+            const Layout turned = TurnedLayout(layout, degrees, st.head);
             const Pt moved = turned[point], was = layout[point];
             centre.x += moved.x - was.x;
             centre.y += moved.y - was.y;
@@ -166,7 +174,7 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
           const double degrees = uni(rng) * st.maxTurn, piod = iod * m.at<double>(0, 0);
           Layout layout;
           for (int i = 0; i < kLayoutCount; ++i) layout[i] = Apply(m, f.p103[i]);
-          const Layout turned = TurnedLayout(layout, degrees);
+          const Layout turned = TurnedLayout(layout, degrees, st.head);
           centre = Apply(m, target);
           centre.x += turned[point].x - layout[point].x + uni(rng) * 0.03 * piod;
           centre.y += turned[point].y - layout[point].y + uni(rng) * 0.03 * piod;
@@ -218,7 +226,7 @@ bool TrainBoostedDetector(const std::vector<Face>& faces, const BoostSettings& s
       Layout layout;
       for (int i = 0; i < kLayoutCount; ++i) layout[i] = Apply(m, f.p103[i]);
       Pt moved[2];
-      addRegions(TurnedSearchPortrait(portrait, layout, degrees, st.section, W, H, d, plain, moved), moved);
+      addRegions(TurnedSearchPortrait(portrait, layout, degrees, st.section, W, H, d, plain, moved, st.head), moved);
     }
   }
   msg << "  " << positives.size() << " positives, " << regions.size() << " negative regions\n";

@@ -307,8 +307,8 @@ std::vector<SearchRegion> SearchRegions(const cv::Mat& portrait, const Pt target
 
 cv::Mat TurnedSearchPortrait(const cv::Mat& portrait, const Layout& layout, double degrees, int section,
                              int windowWidth, int windowHeight, double referenceDistance, const Pt targets[2],
-                             Pt moved[2]) {
-  const Layout turned = TurnedLayout(layout, degrees);
+                             Pt moved[2], const HeadShape& head) {
+  const Layout turned = TurnedLayout(layout, degrees, head);
   for (int side = 0; side < 2; ++side) {
     const int point = DetectorTargetPoint(section, side == 1);
     moved[side] = {targets[side].x + turned[point].x - layout[point].x,
@@ -318,7 +318,8 @@ cv::Mat TurnedSearchPortrait(const cv::Mat& portrait, const Layout& layout, doub
   Layout unused;
   TurnFace(portrait, layout, degrees, out, unused,
            SearchBox(2 * section, windowWidth, windowHeight, referenceDistance) |
-               SearchBox(2 * section + 1, windowWidth, windowHeight, referenceDistance));
+               SearchBox(2 * section + 1, windowWidth, windowHeight, referenceDistance),
+           head);
   return out;
 }
 

@@ -86,7 +86,7 @@ std::vector<SearchRegion> SearchRegions(const cv::Mat& portrait, const Pt target
 // search boxes only, and where the two targets went with it.
 cv::Mat TurnedSearchPortrait(const cv::Mat& portrait, const Layout& layout, double degrees, int section,
                              int windowWidth, int windowHeight, double referenceDistance, const Pt targets[2],
-                             Pt moved[2]);
+                             Pt moved[2], const HeadShape& head = {});
 
 lankor::SectionModel ToSection(const lankor::DetectorBlockData& block);
 

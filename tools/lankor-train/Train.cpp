@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     if (const char* text = std::getenv("LANKOR_DETECTOR_TURN")) {
       turn = ParseDetectorTurn(text);
       if (!turn) {
-        std::cerr << "LANKOR_DETECTOR_TURN: expected eye|nose|mouth:SHARE:DEGREES:COPIES, got " << text << "\n";
+        std::cerr << "LANKOR_DETECTOR_TURN: expected eye|nose|mouth:SHARE:DEGREES:COPIES[:real], got " << text << "\n";
         return 2;
       }
     }
@@ -156,8 +156,9 @@ int main(int argc, char** argv) {
       s.turnShare = turn->share;
       s.maxTurn = turn->maxTurn;
       s.turnedNegativeCopies = turn->negativeCopies;
-      std::printf("turned windows: %.2f of the jittered positives, negatives mined on %d copies, up to %.1f degrees\n",
-                  s.turnShare, s.turnedNegativeCopies, s.maxTurn);
+      if (turn->realHead) s.head = kRealHead;
+      std::printf("turned windows: %.2f of the jittered positives, negatives mined on %d copies, up to %.1f degrees%s\n",
+                  s.turnShare, s.turnedNegativeCopies, s.maxTurn, turn->realHead ? " of a real head" : "");
     }
     s.box = MeasureBoxSpread(faces);
     if (s.augment)

@@ -11,6 +11,7 @@
 
 #include "lankor/modelio/ModelWriter.h"
 #include "tools/lankor-train/FaceSet.h"
+#include "tools/lankor-train/Samples.h"
 
 namespace lankor_train {
 
@@ -117,11 +118,14 @@ struct BoostSettings {
   // Each photo face's search boxes are also mined on this many copies of its portrait turned out
   // of the picture by up to `maxTurn` degrees either way, the target moved with the face.
   int turnedNegativeCopies = 0;
+  // The head those copies are turned as.
+  HeadShape head;
   BoxSpread box;
   unsigned seed = 1;
   int threads = 1;
 };
-// One detector's turned training, as LANKOR_DETECTOR_TURN names it ("mouth:0.2:25:1"): the share
+// One detector's turned training, as LANKOR_DETECTOR_TURN names it ("mouth:0.2:25:1", or
+// "mouth:0.25:21.6:0:real" for a head turned as real heads turn): the share
 // of jittered positives cut from turned faces, the largest turn in degrees (below 90, where the
 // cylinder shows its side) and the turned copies of each photo face mined for negatives. Empty for
 // anything else, so that a mistyped candidate stops the run instead of training the default.
@@ -129,6 +133,7 @@ struct DetectorTurn {
   int section = 0;
   double share = 0.0, maxTurn = 0.0;
   int negativeCopies = 0;
+  bool realHead = false;  // ":real" at the end: turned as kRealHead instead of the cylinder
 };
 std::optional<DetectorTurn> ParseDetectorTurn(const std::string& text);
 

@@ -582,13 +582,15 @@ TEST(DetectorNegatives, EachSearchRegionLeavesOutTheWindowsOnThePointThePictureS
     int section, point[2], width, height;
   };
   for (const Case& c : {Case{1, {102, 102}, 20, 20}, Case{2, {74, 80}, 24, 24}})
+    for (const HeadShape& head : {HeadShape{}, kRealHead})
     for (double degrees : {0.0, 25.0, -25.0}) {
-      SCOPED_TRACE(testing::Message() << "section " << c.section << ", " << degrees << " degrees");
+      SCOPED_TRACE(testing::Message() << "section " << c.section << ", " << degrees << " degrees, far radius "
+                                      << head.farRadius);
       const Pt plain[2] = {frontal[c.point[0]], frontal[c.point[1]]};
       Pt targets[2] = {plain[0], plain[1]};
       cv::Mat picture = portrait;
       if (degrees != 0.0) picture = TurnedSearchPortrait(portrait, frontal, degrees, c.section, c.width, c.height, 40.0,
-                                                         plain, targets);
+                                                         plain, targets, head);
       const std::vector<SearchRegion> regions = SearchRegions(picture, targets, 72.0, c.section, c.width, c.height, 40.0);
       ASSERT_GE(regions.size(), 4u);
       for (const SearchRegion& r : regions) {
@@ -618,9 +620,16 @@ TEST(DetectorTurn, NamesOneDetectorOrIsRefused) {
   ASSERT_TRUE(eye);
   EXPECT_EQ(eye->section, 0);
   EXPECT_EQ(eye->negativeCopies, 2);
+  EXPECT_FALSE(eye->realHead);
+  const std::optional<DetectorTurn> real = ParseDetectorTurn("mouth:0.25:21.6:0:real");
+  ASSERT_TRUE(real);
+  EXPECT_TRUE(real->realHead);
+  EXPECT_DOUBLE_EQ(real->maxTurn, 21.6);
+  EXPECT_EQ(real->negativeCopies, 0);
   for (const char* refused : {"", "mouth", "mouth:0.2:25", "mouth:0.2:25:1x", "mouth:0.2:25:1:3", "mouths:0.2:25:1",
                               "lip:0.2:25:1", "mouth:1.5:25:1", "mouth:-0.1:25:1", "mouth:0.2:90:1", "mouth:0.2:-5:1",
-                              "mouth:0.2:25:-1", "mouth:nan:25:1", "mouth:0.2:25:1.5"})
+                              "mouth:0.2:25:-1", "mouth:nan:25:1", "mouth:0.2:25:1.5", "mouth:real",
+                              "mouth:0.2:25:1:cylinder", "mouth:0.2:25:1:real:real", "mouth:0.2:25:real"})
     EXPECT_FALSE(ParseDetectorTurn(refused)) << refused;
 }
 
