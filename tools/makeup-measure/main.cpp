@@ -19,15 +19,18 @@
 //                 PORTRAITS/NAME.iris (lines "EYE X Y R", EYE 0 the image's left; iris-marks
 //                 writes them), else the darkest disc of 0.10 eye distances centred in the eye
 //                 opening (which slides up onto the lashes of a lid that covers the iris's top),
-//                 taken where it lies in the opening; and the change on the irises' darkest
-//                 fifth (the pupils);
+//                 taken where it lies in the opening; the share of the iris left bare: per eye
+//                 the share of that iris changed by less than 4 levels (the lens's own pupil
+//                 hole among them), the mean over the eyes: a lens cut to a sliver scores well
+//                 on the first figure, badly on this one;
+//                 and the change on the irises' darkest fifth (the pupils);
 //       eye-*     share of the change inside the eye openings, and the share more than a pixel
 //                 inside them: the annotated points lie on the lid margin, where eyeliner and
 //                 lashes belong, so the first share counts a line drawn right on the lash line
 //                 (polygon edge pixels) as paint in the eye;
 //       any other the mean change over the portrait.
 //     Prints one row per feature (mean over the faces, the worst face) and writes every face's
-//     numbers to RENDERS/scores.tsv.
+//     numbers to RENDERS/scores.tsv (the lens's bare share last, -1 for the other features).
 //   makeup-measure hair PORTRAITS BOXES RENDERS
 //     BOXES holds NAME.boxes, lines "LABEL X Y W H" (LABEL hair, skin or wall; '#' starts a
 //     comment), for the portraits dyed in RENDERS/NAME.png (render-hair.sh makes them from the
@@ -61,6 +64,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBoxWidth = 300;
+// Levels (the largest channel difference) a pixel must change by to count as painted.
+constexpr double kChangedLevels = 4;
 
 struct Annotated {
   std::vector<cv::Point2d> p;  // 68 points
@@ -182,51 +187,69 @@ double TeethChange(const cv::Mat& before, const cv::Mat& change, const Annotated
   return n >= 30 ? sum / n : -1;
 }
 
-// The irises: per eye the marked one, else the darkest disc of 0.10 eye distances whose centre
+// The iris of one eye: the marked one, else the darkest disc of 0.10 eye distances whose centre
 // lies in the eye opening, taken where it lies in the opening.
+cv::Mat EyeIris(const cv::Mat& grey, const Annotated& a, int eye) {
+  const int r = std::max(2, cvRound(0.10 * a.iod));
+  cv::Mat opening = PolygonMask(grey.size(), a.p, 36 + 6 * eye, 41 + 6 * eye);
+  cv::Mat iris = cv::Mat::zeros(grey.size(), CV_8U);
+  if (a.iris[eye][2] > 0) {
+    cv::Mat disc = cv::Mat::zeros(grey.size(), CV_8U);
+    cv::circle(disc, cv::Point(cvRound(a.iris[eye][0]), cvRound(a.iris[eye][1])), cvRound(a.iris[eye][2]),
+               cv::Scalar(255), cv::FILLED);
+    cv::bitwise_and(disc, opening, iris);
+    return iris;
+  }
+  const cv::Rect bounds = cv::boundingRect(opening);
+  double best = 1e9;
+  cv::Point centre(-1, -1);
+  for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
+    for (int x = bounds.x; x < bounds.x + bounds.width; ++x) {
+      if (!opening.at<uchar>(y, x)) continue;
+      double sum = 0;
+      int n = 0, all = 0;
+      for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+          if (dx * dx + dy * dy > r * r) continue;
+          ++all;
+          const int px = x + dx, py = y + dy;
+          if (px < 0 || py < 0 || px >= grey.cols || py >= grey.rows || !opening.at<uchar>(py, px)) continue;
+          sum += grey.at<uchar>(py, px);
+          ++n;
+        }
+      if (n * 10 < all * 3) continue;
+      if (sum / n < best) best = sum / n, centre = cv::Point(x, y);
+    }
+  if (centre.x < 0) return iris;
+  cv::Mat disc = cv::Mat::zeros(grey.size(), CV_8U);
+  cv::circle(disc, centre, r, cv::Scalar(255), cv::FILLED);
+  cv::bitwise_and(disc, opening, iris);
+  return iris;
+}
+
+// Both irises (EyeIris).
 cv::Mat IrisMask(const cv::Mat& before, const Annotated& a) {
   cv::Mat grey;
   cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
-  cv::Mat result = cv::Mat::zeros(before.size(), CV_8U);
-  const int r = std::max(2, cvRound(0.10 * a.iod));
+  return EyeIris(grey, a, 0) | EyeIris(grey, a, 1);
+}
+
+// The share of the iris the lens leaves bare: per eye the share of its pixels changed by less
+// than kChangedLevels, the mean over the eyes that show an iris (-1 where none does).
+double IrisLeftBare(const cv::Mat& before, const cv::Mat& change, const Annotated& a) {
+  cv::Mat grey;
+  cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
+  const cv::Mat bare = change < kChangedLevels;
+  double sum = 0;
+  int eyes = 0;
   for (int eye = 0; eye < 2; ++eye) {
-    cv::Mat opening = PolygonMask(before.size(), a.p, 36 + 6 * eye, 41 + 6 * eye);
-    if (a.iris[eye][2] > 0) {
-      cv::Mat disc = cv::Mat::zeros(before.size(), CV_8U), iris;
-      cv::circle(disc, cv::Point(cvRound(a.iris[eye][0]), cvRound(a.iris[eye][1])), cvRound(a.iris[eye][2]),
-                 cv::Scalar(255), cv::FILLED);
-      cv::bitwise_and(disc, opening, iris);
-      result |= iris;
-      continue;
-    }
-    const cv::Rect bounds = cv::boundingRect(opening);
-    double best = 1e9;
-    cv::Point centre(-1, -1);
-    for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
-      for (int x = bounds.x; x < bounds.x + bounds.width; ++x) {
-        if (!opening.at<uchar>(y, x)) continue;
-        double sum = 0;
-        int n = 0, all = 0;
-        for (int dy = -r; dy <= r; ++dy)
-          for (int dx = -r; dx <= r; ++dx) {
-            if (dx * dx + dy * dy > r * r) continue;
-            ++all;
-            const int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= grey.cols || py >= grey.rows || !opening.at<uchar>(py, px)) continue;
-            sum += grey.at<uchar>(py, px);
-            ++n;
-          }
-        if (n * 10 < all * 3) continue;
-        if (sum / n < best) best = sum / n, centre = cv::Point(x, y);
-      }
-    if (centre.x < 0) continue;
-    cv::Mat disc = cv::Mat::zeros(before.size(), CV_8U);
-    cv::circle(disc, centre, r, cv::Scalar(255), cv::FILLED);
-    cv::Mat iris;
-    cv::bitwise_and(disc, opening, iris);
-    result |= iris;
+    const cv::Mat iris = EyeIris(grey, a, eye);
+    const int n = cv::countNonZero(iris);
+    if (n == 0) continue;
+    sum += static_cast<double>(cv::countNonZero(bare & iris)) / n;
+    ++eyes;
   }
-  return result;
+  return eyes ? sum / eyes : -1;
 }
 
 // How much of their brightness the mouth's darkest pixels lose (corners, the seam): 1 - the mean
@@ -272,6 +295,8 @@ struct Row {
   std::vector<double> extra;  // lips: dark lost; lens: pupil change; eye: the share off the lid line;
                               // preset: the lens paint off the iris
   std::vector<std::string> extraFaces;
+  std::vector<double> bare;  // lens: the share of the iris left bare
+  std::vector<std::string> bareFaces;
 };
 
 void Summarise(const char* what, const std::vector<double>& v, const std::vector<std::string>& faces, double goal,
@@ -298,7 +323,7 @@ int Score(const std::string& portraits, const std::string& renders) {
     if (e.is_directory()) features.push_back(e.path());
   std::sort(features.begin(), features.end());
   std::ofstream tsv(renders + "/scores.tsv");
-  tsv << "feature\tface\tvalue\tteeth\textra\n";
+  tsv << "feature\tface\tvalue\tteeth\textra\tbare\n";
   for (const fs::path& feature : features) {
     const std::string kind = feature.filename().string();
     const bool lips = kind.rfind("lips-", 0) == 0, preset = kind.rfind("preset-", 0) == 0;
@@ -316,7 +341,7 @@ int Score(const std::string& portraits, const std::string& renders) {
       cv::Mat after = cv::imread(f.string(), cv::IMREAD_COLOR);
       if (before.empty() || after.size() != before.size()) continue;
       const cv::Mat change = Change(before, after);
-      double value = -1, teeth = -1, extra = -9;
+      double value = -1, teeth = -1, extra = -9, bare = -1;
       if (lips) {
         cv::Mat grown = PolygonMask(before.size(), a.p, 48, 59);
         const int g = std::max(1, cvRound(0.06 * a.iod));
@@ -339,6 +364,7 @@ int Score(const std::string& portraits, const std::string& renders) {
         const double inside = ShareIn(change, iris);
         if (inside >= 0) value = 1 - inside;
         extra = PupilChange(before, change, iris);
+        bare = IrisLeftBare(before, change, a);
       }
       if (eye) {
         cv::Mat openings = PolygonMask(before.size(), a.p, 36, 41) | PolygonMask(before.size(), a.p, 42, 47);
@@ -351,7 +377,8 @@ int Score(const std::string& portraits, const std::string& renders) {
       if (value >= 0) row.values.push_back(value), row.faces.push_back(name);
       if (teeth >= 0) row.teeth.push_back(teeth), row.teethFaces.push_back(name);
       if (extra > -9) row.extra.push_back(extra), row.extraFaces.push_back(name);
-      tsv << kind << "\t" << name << "\t" << value << "\t" << teeth << "\t" << extra << "\n";
+      if (bare >= 0) row.bare.push_back(bare), row.bareFaces.push_back(name);
+      tsv << kind << "\t" << name << "\t" << value << "\t" << teeth << "\t" << extra << "\t" << bare << "\n";
     }
     std::printf("%s\n", kind.c_str());
     if (lips) Summarise("lips outside (share)", row.values, row.faces, 0.15, true);
@@ -359,6 +386,7 @@ int Score(const std::string& portraits, const std::string& renders) {
     if (preset) Summarise("opening paint off iris", row.extra, row.extraFaces, 0.15, true);
     if (lips) Summarise("dark lost (share)", row.extra, row.extraFaces, 0.5, true);
     if (lens) Summarise("outside iris (share)", row.values, row.faces, 0.15, true);
+    if (lens) Summarise("iris left bare (share)", row.bare, row.bareFaces, 0.15, true);
     if (lens) Summarise("pupil change (levels)", row.extra, row.extraFaces, 0, false);
     if (eye) Summarise("inside opening (share)", row.values, row.faces, 0.05, true);
     if (eye) Summarise("off the lid line (share)", row.extra, row.extraFaces, 0.05, true);
