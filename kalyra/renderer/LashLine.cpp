@@ -123,6 +123,7 @@ LashLine SearchLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, doubl
   double end = result.shift;
   while (end + 0.25 <= lowest && edge(end + 0.25) >= best - 0.01) end += 0.25;
   const bool atTop = result.shift == highest;
+  result.atBottom = end + 0.25 > lowest;
   result.shift = 0.5 * (result.shift + end);
   // Strongest at the top of the search, the edge grows on above it: a fold of the lid or the brow
   // over points located high, not the lash line below them.
@@ -143,6 +144,12 @@ LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, double 
 
 LashLine FindLashLineBesideIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, double irisX, double irisRadius) {
   return SearchLashLine(photo, lid, -0.12 * lid.Width(), 0.08 * lid.Width(), irisX - irisRadius, irisX + irisRadius);
+}
+
+LashLine OffIrisRim(const UpperLid& lid, const LashLine& lash, double irisX, double irisY) {
+  if (!lid.valid || !lash.found || !lash.atBottom) return lash;
+  const double x = std::clamp(irisX, static_cast<double>(lid.p[0].x), static_cast<double>(lid.p[4].x));
+  return lid.At(x) + lash.shift > irisY ? LashLine{} : lash;
 }
 
 namespace {

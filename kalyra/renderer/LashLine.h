@@ -32,6 +32,9 @@ struct LashLine {
   // Not found as the strongest edge lay at the top of the search: the photo's edges grow above its
   // reach (a fold over points located high, or the eye itself over points located low).
   bool atTop = false;
+  // As strong at the bottom of the search as anywhere: the edge may grow on below its reach (see
+  // OffIrisRim).
+  bool atBottom = false;
 };
 LashLine FindLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid);
 // The same searched between the given shifts (pixels, down positive) only.
@@ -50,6 +53,13 @@ LashLine FindLashLineBesideIris(const Gdiplus::Bitmap* photo, const UpperLid& li
 // found where the lid is not located high or that line lies no lower than the lid.
 LashLine LashLineAtIrisTop(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash, double irisX,
                            double irisY, double irisRadius);
+
+// `lash` unless it is the iris's own lower rim: the dark iris over the lower lid, where the lid runs
+// through the iris of a squinting eye, gives the strongest edge at the bottom of the search, below
+// the iris's centre (photo pixels). Not found then: a lens kept below it would show as a sliver.
+// The lines drawn along the lid keep such a line: without one they go on the located lid, which on
+// those eyes lies above the lash line, and float over it.
+LashLine OffIrisRim(const UpperLid& lid, const LashLine& lash, double irisX, double irisY);
 
 // The lash line column by column, from the lid's first point to its last (index x - p[0].x): the
 // lid curve put on the lash line found, each column moved to its own strongest such edge within a

@@ -82,7 +82,7 @@ void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::B
 void KeepBelowLashLine(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::Bitmap* photo, const POINT* eye,
                        const IrisDisc& iris) {
   const UpperLid lid = UpperLidOf(eye, control::kGroupPointCount);
-  LashLine lash = FindLashLine(photo, lid);
+  LashLine lash = OffIrisRim(lid, FindLashLine(photo, lid), iris.x, iris.y);
   if (!lash.atTop) {
     const LashLine beside = FindLashLineBesideIris(photo, lid, iris.x, iris.radius);
     if (beside.found && lid.At(iris.x) + beside.shift < iris.y) lash = beside;
