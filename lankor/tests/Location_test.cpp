@@ -2,11 +2,13 @@
 // imposed on the shape, and whole locations on a drawn portrait.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include "lankor/src/engine/LandmarkLibrary.h"
 #include "lankor/testing/Fixtures.h"
 
@@ -500,6 +502,38 @@ TEST(LocationTest, AFarAnswerGivesWayToANearerOtherAnswerOfItsDetector) {
 // A head turned well aside (nose and mouth 0.36 eye distances beside a frontal face's): its true
 // corners are judged from where the location's own held fit puts them, so another answer where a
 // frontal face has its corner does not take their place.
+TEST(LocationTest, TheFarEyeIsTheOneTheNoseStandsAsideTowards) {
+  // Eyes 72 pixels apart along a line tilted by `tilt` degrees; the nose `aside` eye distances along
+  // that line from the eyes' middle and 0.6 below it. A head is turned aside from 0.15 on.
+  auto keys = [](double tilt, double aside, double noseScore) {
+    const double a = tilt * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    auto at = [&](double u, double v) { return std::pair{static_cast<int>(std::lround(200 + 72 * (u * c - v * s))),
+                                                          static_cast<int>(std::lround(190 + 72 * (u * s + v * c)))}; };
+    const auto [lx, ly] = at(-0.5, 0);
+    const auto [rx, ry] = at(0.5, 0);
+    const auto [nx, ny] = at(aside, 0.6);
+    return std::array<KeyPoint, kKeyPointCount>{
+        {{lx, ly, 10}, {rx, ry, 10}, {nx, ny, noseScore}, {170, 240, 10}, {230, 240, 10}}};
+  };
+  const struct {
+    double tilt, aside, noseScore;
+    int far;
+  } cases[] = {
+      {0, 0.0, 10, -1},    // frontal
+      {0, 0.12, 10, -1},   // slightly turned: the first look stands
+      {0, -0.25, 10, 0},   // the nose towards the image's left eye
+      {0, 0.25, 10, 1},
+      {20, 0.25, 10, 1},   // tilted in the picture: aside is along the eye line
+      {-20, -0.25, 10, 0},
+      {20, 0.05, 10, -1},  // a tilt alone moves the nose across the image's columns, not along the eyes
+      {0, 0.25, 1, -1},    // a nose found only in the fall-back pass tells nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << " aside " << c.aside << " score " << c.noseScore);
+    EXPECT_EQ(FarEyeOf(keys(c.tilt, c.aside, c.noseScore)), c.far);
+  }
+}
+
 TEST(LocationTest, TheCornersOfAHeadTurnedWellAsideKeepTheirPlace) {
   const ShapeModelData data = TurningShape();
   const std::array<KeyPoint, 5> turned = {

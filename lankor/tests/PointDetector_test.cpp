@@ -145,6 +145,35 @@ TEST(PointDetectorTest, NarrowEyeIsFoundInItsWidenedBox) {
   EXPECT_LT(p.Score(0), 10.0);
 }
 
+TEST(PointDetectorTest, TheFarEyeIsLookedAtAgainOnlyWhereAnEyeWasFound) {
+  // The narrow eyes of a turned head, found in their widened boxes: looked at again, each stays.
+  const IntPoint left{151, 160}, right{241, 157};
+  const std::vector<std::uint8_t> narrow = Spots(400, 400, {left, right}, 4, 2.0);
+  const PlainImage image(narrow.data(), 400, 400);
+  PointDetector p;
+  p.SetSection(0, WideSpot(40.0f));
+  p.SetScanStepFactor(1.0 - 0.95);
+  p.DetectInFaceBox(image, 100, 80, 300, 280);
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    const IntPoint first = p.Found(i);
+    EXPECT_TRUE(p.LookAgainAtFarEye(image, 100, 80, 300, 280, i));
+    EXPECT_NEAR(p.Found(i).x, first.x, 2);
+    EXPECT_NEAR(p.Found(i).y, first.y, 2);
+    EXPECT_EQ(p.Score(i), 10.0);
+  }
+  // Not an eye slot, or no eye found in the normal pass (it stays where it fell back): nothing changes.
+  EXPECT_FALSE(p.LookAgainAtFarEye(image, 100, 80, 300, 280, 2));
+  PointDetector missed = Detector(0);
+  const std::vector<std::uint8_t> one = Spots(400, 400, {{155, 162}});
+  missed.DetectInFaceBox(PlainImage(one.data(), 400, 400), 100, 80, 300, 280);
+  const IntPoint fellBack = missed.Found(1);
+  EXPECT_FALSE(missed.LookAgainAtFarEye(PlainImage(one.data(), 400, 400), 100, 80, 300, 280, 1));
+  EXPECT_EQ(missed.Found(1), fellBack);
+  PointDetector nose = Detector(1);
+  EXPECT_FALSE(nose.LookAgainAtFarEye(image, 100, 80, 300, 280, 0));
+}
+
 TEST(PointDetectorTest, NoseMissOnTheLeftFallsBackOnTheRightKeepsTheLeft) {
   // Box 201 wide at (100, 80): nose slot 2 searches x 150..225, slot 3 x 170..245.
   const int spotY = 80 + 114;

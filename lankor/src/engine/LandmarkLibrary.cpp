@@ -358,6 +358,41 @@ int LandmarkLibrary::LocateLandmarks(const unsigned char* gray, int width, int h
   return 1;
 }
 
+namespace {
+
+// The image a detector scans: the photo itself, or enlarged when the face is small for its windows.
+std::unique_ptr<GreyImage> ImageFor(const DetectorFrame& f, const std::uint8_t* gray, int width, int height) {
+  if (f.scale == 1.0) return std::make_unique<PlainImage>(gray, width, height);
+  return std::make_unique<EnlargedImage>(gray, width, height, f.width, f.height);
+}
+
+// The detector's answers in photo pixels.
+DetectorResult ReadAnswers(const PointDetector& detector, const DetectorFrame& f) {
+  IntPoint points[kKeyPointCount];
+  double scores[kKeyPointCount];
+  detector.GetPoints(points, scores);
+  DetectorResult r;
+  r.sectionFlags = detector.SectionFlags();
+  detector.GetOtherAnswers(r.others);
+  auto back = [&](IntPoint p) { return IntPoint{Trunc(p.x / f.scale + 0.5), Trunc(p.y / f.scale + 0.5)}; };
+  for (int i = 0; i < kKeyPointCount; ++i) {
+    r.points[i] = back(points[i]);
+    r.scores[i] = scores[i];
+    for (IntPoint& p : r.others[i]) p = back(p);
+  }
+  return r;
+}
+
+}  // namespace
+
+int FarEyeOf(const std::array<KeyPoint, kKeyPointCount>& keys) {
+  if (!TurnedHead(keys)) return -1;
+  // The nose stands aside towards the far eye.
+  const double ex = keys[1].x - keys[0].x, ey = keys[1].y - keys[0].y;
+  const double nx = keys[2].x - (keys[0].x + keys[1].x) / 2.0, ny = keys[2].y - (keys[0].y + keys[1].y) / 2.0;
+  return nx * ex + ny * ey < 0 ? 0 : 1;
+}
+
 void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, const FACEINFO& face) {
   tables_ = {};
   keyPoints_ = {};
@@ -367,24 +402,23 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
   for (int k = 0; k < kSlotCount; ++k) {
     PointDetector& detector = detectors_[k];
     const DetectorFrame f = FrameForDetector(face, width, height, detector.Ratio());
-    std::unique_ptr<GreyImage> image;
-    if (f.scale == 1.0) image = std::make_unique<PlainImage>(copy.data(), width, height);
-    else image = std::make_unique<EnlargedImage>(copy.data(), width, height, f.width, f.height);
-    detector.DetectInFaceBox(*image, f.left, f.top, f.right, f.bottom);
-    IntPoint points[kKeyPointCount];
-    double scores[kKeyPointCount];
-    detector.GetPoints(points, scores);
-    DetectorResult& r = tables_[k];
-    r.sectionFlags = detector.SectionFlags();
-    detector.GetOtherAnswers(r.others);
-    auto back = [&](IntPoint p) { return IntPoint{Trunc(p.x / f.scale + 0.5), Trunc(p.y / f.scale + 0.5)}; };
-    for (int i = 0; i < kKeyPointCount; ++i) {
-      r.points[i] = back(points[i]);
-      r.scores[i] = scores[i];
-      for (IntPoint& p : r.others[i]) p = back(p);
-    }
+    detector.DetectInFaceBox(*ImageFor(f, copy.data(), width, height), f.left, f.top, f.right, f.bottom);
+    tables_[k] = ReadAnswers(detector, f);
   }
   keyPoints_ = ChooseKeyPoints(tables_);
+  if (const int eye = FarEyeOf(keyPoints_); eye >= 0) {
+    // Only the detector the eye was taken from (the last one that scored it) is asked again.
+    for (int k = kSlotCount - 1; k >= 0; --k) {
+      if (!(tables_[k].sectionFlags & kEyeFlag) || !(tables_[k].scores[eye] > 0.0)) continue;
+      PointDetector& detector = detectors_[k];
+      const DetectorFrame f = FrameForDetector(face, width, height, detector.Ratio());
+      if (detector.LookAgainAtFarEye(*ImageFor(f, copy.data(), width, height), f.left, f.top, f.right, f.bottom, eye)) {
+        tables_[k] = ReadAnswers(detector, f);
+        keyPoints_ = ChooseKeyPoints(tables_);
+      }
+      break;
+    }
+  }
   FitShapeToKeyPoints(copy.data(), width, height, face, keyPoints_, OtherKeyPointAnswers(tables_, keyPoints_));
 }
 

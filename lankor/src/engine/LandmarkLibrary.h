@@ -47,6 +47,9 @@ std::array<KeyPoint, kKeyPointCount> PairedMouthCorners(const std::array<Detecto
 // highest owner that found it in its normal pass), without repeats or the chosen point itself.
 OtherAnswers OtherKeyPointAnswers(const std::array<DetectorResult, kSlotCount>& results,
                                   const std::array<KeyPoint, kKeyPointCount>& keys);
+// Which eye (0 or 1) is the far one of a head turned aside (its nose tip 0.15 eye
+// distances or more beside the eyes' middle), -1 for a head that is not.
+int FarEyeOf(const std::array<KeyPoint, kKeyPointCount>& keys);
 
 // Where a detector works: the caller's image as it is (scale 1), or enlarged so that the face has
 // the size the detector's model expects; the face box in that image, corners included.

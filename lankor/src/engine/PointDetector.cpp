@@ -147,19 +147,28 @@ bool PointDetector::SearchSlot(const GreyImage& image, int left, int top, const 
   return true;
 }
 
-bool PointDetector::LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot) {
+bool PointDetector::LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot,
+                                     bool noHigher) {
   const IntPoint first = found_[slot];
   const double firstScore = scores_[slot];
   const float firstVotes = votes_[slot];
   std::vector<IntPoint> firstOthers = others_[slot];
   bool found = false;
-  if (SearchSlot(image, left, top, boxes, slot, kEyeWidening, found) && found && FoundInNormalPass(scores_[slot]))
+  if (SearchSlot(image, left, top, boxes, slot, kEyeWidening, found) && found && FoundInNormalPass(scores_[slot]) &&
+      !(noHigher && found_[slot].y < first.y))
     return true;
   found_[slot] = first;
   scores_[slot] = firstScore;
   votes_[slot] = firstVotes;
   others_[slot] = std::move(firstOthers);
   return false;
+}
+
+bool PointDetector::LookAgainAtFarEye(const GreyImage& image, int left, int top, int right, int bottom, int slot) {
+  const int boxW = right - left + 1, boxH = bottom - top + 1;
+  if (!(flags_ & kEyeFlag) || slot > 1 || !FoundInNormalPass(scores_[slot]) || boxW < 64 || boxH < 64) return false;
+  separation_ = kAnswerSeparation * kEyeSpan * boxW;
+  return LookAgainWidened(image, left, top, SearchBoxes(boxW, boxH), slot, true);
 }
 
 void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, int right, int bottom) {

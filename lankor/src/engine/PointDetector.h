@@ -76,6 +76,12 @@ class PointDetector {
   IntPoint Found(int slot) const { return found_[slot]; }
   double Score(int slot) const { return scores_[slot]; }
 
+  // The far eye of a head turned aside (told by the nose, found after the eyes) is narrower than the
+  // windows, which may then answer on the brow or the lid's fold above it: slot `slot`'s box is
+  // looked at again widened. Its answer replaces the first when the widened scan finds one in the
+  // normal pass no higher than the first; true then.
+  bool LookAgainAtFarEye(const GreyImage& image, int left, int top, int right, int bottom, int slot);
+
   // Whether the scans also keep the centres of other clusters of accepted windows (off by default).
   void KeepOtherAnswers(bool keep) { keepOthers_ = keep; }
   // Per key point, the other answers of the normal pass, best first: the chosen slot's other
@@ -86,7 +92,9 @@ class PointDetector {
   // Scans an eye slot's box of `boxes` again widened, for the far eye of a head turned aside,
   // narrower than the windows. True (the slot then holds the new answer) when that scan finds it in
   // the normal pass; otherwise the slot stays as it was. `separation_` must be set.
-  bool LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot);
+  // With `noHigher`, an answer higher in the image than the slot's first is refused too.
+  bool LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot,
+                        bool noHigher = false);
   // Scans slot i's box, widened by `widening`; false when the box cannot be cut.
   bool SearchSlot(const GreyImage& image, int left, int top, const Boxes& boxes, int i, double widening,
                   bool& found);
