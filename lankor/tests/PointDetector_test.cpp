@@ -145,7 +145,7 @@ TEST(PointDetectorTest, NarrowEyeIsFoundInItsWidenedBox) {
   EXPECT_LT(p.Score(0), 10.0);
 }
 
-TEST(PointDetectorTest, TheFarEyeIsLookedAtAgainOnlyWhereAnEyeWasFound) {
+TEST(PointDetectorTest, TheFarSideIsLookedAtAgainOnlyWhereItsPointWasFound) {
   // The narrow eyes of a turned head, found in their widened boxes: looked at again, each stays.
   const IntPoint left{151, 160}, right{241, 157};
   const std::vector<std::uint8_t> narrow = Spots(400, 400, {left, right}, 4, 2.0);
@@ -157,21 +157,37 @@ TEST(PointDetectorTest, TheFarEyeIsLookedAtAgainOnlyWhereAnEyeWasFound) {
   for (int i : {0, 1}) {
     SCOPED_TRACE(i);
     const IntPoint first = p.Found(i);
-    EXPECT_TRUE(p.LookAgainAtFarEye(image, 100, 80, 300, 280, i));
+    EXPECT_TRUE(p.LookAgainAtFarSide(image, 100, 80, 300, 280, i));
     EXPECT_NEAR(p.Found(i).x, first.x, 2);
     EXPECT_NEAR(p.Found(i).y, first.y, 2);
     EXPECT_EQ(p.Score(i), 10.0);
   }
   // Not an eye slot, or no eye found in the normal pass (it stays where it fell back): nothing changes.
-  EXPECT_FALSE(p.LookAgainAtFarEye(image, 100, 80, 300, 280, 2));
+  EXPECT_FALSE(p.LookAgainAtFarSide(image, 100, 80, 300, 280, 2));
   PointDetector missed = Detector(0);
   const std::vector<std::uint8_t> one = Spots(400, 400, {{155, 162}});
   missed.DetectInFaceBox(PlainImage(one.data(), 400, 400), 100, 80, 300, 280);
   const IntPoint fellBack = missed.Found(1);
-  EXPECT_FALSE(missed.LookAgainAtFarEye(PlainImage(one.data(), 400, 400), 100, 80, 300, 280, 1));
+  EXPECT_FALSE(missed.LookAgainAtFarSide(PlainImage(one.data(), 400, 400), 100, 80, 300, 280, 1));
   EXPECT_EQ(missed.Found(1), fellBack);
   PointDetector nose = Detector(1);
-  EXPECT_FALSE(nose.LookAgainAtFarEye(image, 100, 80, 300, 280, 0));
+  EXPECT_FALSE(nose.LookAgainAtFarSide(image, 100, 80, 300, 280, 0));
+  EXPECT_FALSE(nose.LookAgainAtFarSide(image, 100, 80, 300, 280, 4));
+  // A mouth corner found in the normal pass is looked at again and stays on its spot; an eye slot is
+  // no mouth detector's.
+  PointDetector mouth = Detector(2);
+  const IntPoint corners[2] = {{158, 247}, {242, 247}};
+  const std::vector<std::uint8_t> lips = Spots(400, 400, {corners[0], corners[1]});
+  const PlainImage lipsImage(lips.data(), 400, 400);
+  mouth.DetectInFaceBox(lipsImage, 100, 80, 300, 280);
+  for (int slot : {4, 5}) {
+    SCOPED_TRACE(slot);
+    ASSERT_EQ(mouth.Score(slot), 10.0);
+    EXPECT_TRUE(mouth.LookAgainAtFarSide(lipsImage, 100, 80, 300, 280, slot));
+    EXPECT_NEAR(mouth.Found(slot).x, corners[slot - 4].x, 3);
+    EXPECT_NEAR(mouth.Found(slot).y, corners[slot - 4].y, 3);
+  }
+  EXPECT_FALSE(mouth.LookAgainAtFarSide(lipsImage, 100, 80, 300, 280, 0));
 }
 
 TEST(PointDetectorTest, NoseMissOnTheLeftFallsBackOnTheRightKeepsTheLeft) {

@@ -407,17 +407,21 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
   }
   keyPoints_ = ChooseKeyPoints(tables_);
   if (const int eye = FarEyeOf(keyPoints_); eye >= 0) {
-    // Only the detector the eye was taken from (the last one that scored it) is asked again.
-    for (int k = kSlotCount - 1; k >= 0; --k) {
-      if (!(tables_[k].sectionFlags & kEyeFlag) || !(tables_[k].scores[eye] > 0.0)) continue;
-      PointDetector& detector = detectors_[k];
-      const DetectorFrame f = FrameForDetector(face, width, height, detector.Ratio());
-      if (detector.LookAgainAtFarEye(*ImageFor(f, copy.data(), width, height), f.left, f.top, f.right, f.bottom, eye)) {
-        tables_[k] = ReadAnswers(detector, f);
-        keyPoints_ = ChooseKeyPoints(tables_);
+    // The far eye and the far mouth corner, each asked again of the detector it was taken from (the
+    // last one that scored it).
+    for (const auto& [key, flag] : {std::pair{eye, kEyeFlag}, std::pair{3 + eye, kMouthFlag}}) {
+      const int slot = flag == kEyeFlag ? eye : 4 + eye;
+      for (int k = kSlotCount - 1; k >= 0; --k) {
+        if (!(tables_[k].sectionFlags & flag) || !(tables_[k].scores[key] > 0.0)) continue;
+        PointDetector& detector = detectors_[k];
+        const DetectorFrame f = FrameForDetector(face, width, height, detector.Ratio());
+        if (detector.LookAgainAtFarSide(*ImageFor(f, copy.data(), width, height), f.left, f.top, f.right, f.bottom,
+                                        slot))
+          tables_[k] = ReadAnswers(detector, f);
+        break;
       }
-      break;
     }
+    keyPoints_ = ChooseKeyPoints(tables_);
   }
   FitShapeToKeyPoints(copy.data(), width, height, face, keyPoints_, OtherKeyPointAnswers(tables_, keyPoints_));
 }

@@ -18,6 +18,9 @@ constexpr double kAnswerSeparation = 0.2;
 // the eye windows: its box is looked at again widened by this much when the first scan finds no eye
 // in the normal pass.
 constexpr double kEyeWidening = 1.5;
+// The far mouth corner of a head turned aside, looked at again: held out by source 1.2 to 1.4 placed
+// turned faces alike, 1.3 the photos and the faces whose own head is turned best.
+constexpr double kMouthCornerWidening = 1.3;
 }  // namespace
 
 bool PointDetector::Load(int sectionFlags, ModelBytes bytes, std::int64_t& offset) {
@@ -148,13 +151,13 @@ bool PointDetector::SearchSlot(const GreyImage& image, int left, int top, const 
 }
 
 bool PointDetector::LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot,
-                                     bool noHigher) {
+                                     double widening, bool noHigher) {
   const IntPoint first = found_[slot];
   const double firstScore = scores_[slot];
   const float firstVotes = votes_[slot];
   std::vector<IntPoint> firstOthers = others_[slot];
   bool found = false;
-  if (SearchSlot(image, left, top, boxes, slot, kEyeWidening, found) && found && FoundInNormalPass(scores_[slot]) &&
+  if (SearchSlot(image, left, top, boxes, slot, widening, found) && found && FoundInNormalPass(scores_[slot]) &&
       !(noHigher && found_[slot].y < first.y))
     return true;
   found_[slot] = first;
@@ -164,11 +167,14 @@ bool PointDetector::LookAgainWidened(const GreyImage& image, int left, int top, 
   return false;
 }
 
-bool PointDetector::LookAgainAtFarEye(const GreyImage& image, int left, int top, int right, int bottom, int slot) {
+bool PointDetector::LookAgainAtFarSide(const GreyImage& image, int left, int top, int right, int bottom, int slot) {
   const int boxW = right - left + 1, boxH = bottom - top + 1;
-  if (!(flags_ & kEyeFlag) || slot > 1 || !FoundInNormalPass(scores_[slot]) || boxW < 64 || boxH < 64) return false;
+  const bool eye = slot == 0 || slot == 1, mouth = slot == 4 || slot == 5;
+  if (!(eye && (flags_ & kEyeFlag)) && !(mouth && (flags_ & kMouthFlag))) return false;
+  if (!FoundInNormalPass(scores_[slot]) || boxW < 64 || boxH < 64) return false;
   separation_ = kAnswerSeparation * kEyeSpan * boxW;
-  return LookAgainWidened(image, left, top, SearchBoxes(boxW, boxH), slot, true);
+  return LookAgainWidened(image, left, top, SearchBoxes(boxW, boxH), slot, eye ? kEyeWidening : kMouthCornerWidening,
+                          eye);
 }
 
 void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, int right, int bottom) {
@@ -186,7 +192,7 @@ void PointDetector::DetectInFaceBox(const GreyImage& image, int left, int top, i
   if (flags_ & kEyeFlag) {
     for (int i : {0, 1}) {
       if (!search(i, found)) return FallBack(left, top, expected);
-      if (!FoundInNormalPass(scores_[i]) && LookAgainWidened(image, left, top, boxes, i)) found = true;
+      if (!FoundInNormalPass(scores_[i]) && LookAgainWidened(image, left, top, boxes, i, kEyeWidening)) found = true;
       if (!found) atExpected(i);
     }
   }

@@ -76,11 +76,13 @@ class PointDetector {
   IntPoint Found(int slot) const { return found_[slot]; }
   double Score(int slot) const { return scores_[slot]; }
 
-  // The far eye of a head turned aside (told by the nose, found after the eyes) is narrower than the
-  // windows, which may then answer on the brow or the lid's fold above it: slot `slot`'s box is
-  // looked at again widened. Its answer replaces the first when the widened scan finds one in the
-  // normal pass no higher than the first; true then.
-  bool LookAgainAtFarEye(const GreyImage& image, int left, int top, int right, int bottom, int slot);
+  // The far side of a head turned aside (told by the nose, found after the eyes and mouth) is
+  // narrower than the windows: slot `slot`'s box is looked at again widened, an eye's (0, 1) by
+  // half, a mouth corner's (4, 5) by 0.3. The far eye's first answer may be the brow or the lid's
+  // fold above it: its widened answer replaces the first when the widened scan finds one in the
+  // normal pass no higher than the first. A mouth corner's replaces it whenever the widened scan
+  // finds one in the normal pass. True when the answer was replaced.
+  bool LookAgainAtFarSide(const GreyImage& image, int left, int top, int right, int bottom, int slot);
 
   // Whether the scans also keep the centres of other clusters of accepted windows (off by default).
   void KeepOtherAnswers(bool keep) { keepOthers_ = keep; }
@@ -89,11 +91,11 @@ class PointDetector {
   void GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const;
 
  private:
-  // Scans an eye slot's box of `boxes` again widened, for the far eye of a head turned aside,
-  // narrower than the windows. True (the slot then holds the new answer) when that scan finds it in
+  // Scans an eye slot's box of `boxes` again widened by `widening`, for the far eye of a head turned
+  // aside, narrower than the windows. True (the slot then holds the new answer) when that scan finds it in
   // the normal pass; otherwise the slot stays as it was. `separation_` must be set.
   // With `noHigher`, an answer higher in the image than the slot's first is refused too.
-  bool LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot,
+  bool LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot, double widening,
                         bool noHigher = false);
   // Scans slot i's box, widened by `widening`; false when the box cannot be cut.
   bool SearchSlot(const GreyImage& image, int left, int top, const Boxes& boxes, int i, double widening,
