@@ -38,18 +38,21 @@ bool TurnedHead(const std::array<KeyPoint, kKeyPointCount>& keys, double offset 
   return std::fabs(nx * ex + ny * ey) / eyes2 > offset;
 }
 
+// The highest detector slot owning `key`'s section that scored it above 0, -1 when none did.
+int SlotThatScored(const std::array<DetectorResult, kSlotCount>& results, int key) {
+  for (int k = kSlotCount - 1; k >= 0; --k)
+    if ((results[k].sectionFlags & kKeyPointOwner[key]) && results[k].scores[key] > 0.0) return k;
+  return -1;
+}
+
 }  // namespace
 
 std::array<KeyPoint, kKeyPointCount> ChooseKeyPoints(const std::array<DetectorResult, kSlotCount>& results) {
   std::array<KeyPoint, kKeyPointCount> keys{};
   for (int i = 0; i < kKeyPointCount; ++i) {
-    int chosen = -1, firstOwner = -1;
-    for (int k = 0; k < kSlotCount; ++k) {
-      if (!(results[k].sectionFlags & kKeyPointOwner[i])) continue;
-      if (firstOwner < 0) firstOwner = k;
-      if (results[k].scores[i] > 0.0) chosen = k;
-    }
-    if (chosen < 0) chosen = firstOwner;
+    int chosen = SlotThatScored(results, i);
+    for (int k = 0; k < kSlotCount && chosen < 0; ++k)
+      if (results[k].sectionFlags & kKeyPointOwner[i]) chosen = k;
     if (chosen < 0) continue;
     keys[i] = {results[chosen].points[i].x, results[chosen].points[i].y, results[chosen].scores[i]};
   }
@@ -407,19 +410,14 @@ void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, c
   }
   keyPoints_ = ChooseKeyPoints(tables_);
   if (const int eye = FarEyeOf(keyPoints_); eye >= 0) {
-    // The far eye and the far mouth corner, each asked again of the detector it was taken from (the
-    // last one that scored it).
-    for (const auto& [key, flag] : {std::pair{eye, kEyeFlag}, std::pair{3 + eye, kMouthFlag}}) {
-      const int slot = flag == kEyeFlag ? eye : 4 + eye;
-      for (int k = kSlotCount - 1; k >= 0; --k) {
-        if (!(tables_[k].sectionFlags & flag) || !(tables_[k].scores[key] > 0.0)) continue;
-        PointDetector& detector = detectors_[k];
-        const DetectorFrame f = FrameForDetector(face, width, height, detector.Ratio());
-        if (detector.LookAgainAtFarSide(*ImageFor(f, copy.data(), width, height), f.left, f.top, f.right, f.bottom,
-                                        slot))
-          tables_[k] = ReadAnswers(detector, f);
-        break;
-      }
+    // The far eye and the far mouth corner, each asked again of the detector it was taken from.
+    for (const auto& [key, slot] : {std::pair{eye, eye}, std::pair{3 + eye, 4 + eye}}) {
+      const int k = SlotThatScored(tables_, key);
+      if (k < 0) continue;
+      PointDetector& detector = detectors_[k];
+      const DetectorFrame f = FrameForDetector(face, width, height, detector.Ratio());
+      if (detector.LookAgainAtFarSide(*ImageFor(f, copy.data(), width, height), f.left, f.top, f.right, f.bottom, slot))
+        tables_[k] = ReadAnswers(detector, f);
     }
     keyPoints_ = ChooseKeyPoints(tables_);
   }
