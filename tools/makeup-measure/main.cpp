@@ -46,6 +46,7 @@
 //     of the same features made earlier) each figure is shown as BEFORE -> RENDERS, over the
 //     faces both have.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -227,23 +228,23 @@ cv::Mat EyeIris(const cv::Mat& grey, const Annotated& a, int eye) {
   return iris;
 }
 
-// Both irises (EyeIris).
-cv::Mat IrisMask(const cv::Mat& before, const Annotated& a) {
+// Each eye's iris (EyeIris), found once for the measures that read them.
+using Irises = std::array<cv::Mat, 2>;
+Irises EyeIrises(const cv::Mat& before, const Annotated& a) {
   cv::Mat grey;
   cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
-  return EyeIris(grey, a, 0) | EyeIris(grey, a, 1);
+  return {EyeIris(grey, a, 0), EyeIris(grey, a, 1)};
 }
+
+cv::Mat IrisMask(const Irises& irises) { return irises[0] | irises[1]; }
 
 // The share of the iris the lens leaves bare: per eye the share of its pixels changed by less
 // than kChangedLevels, the mean over the eyes that show an iris (-1 where none does).
-double IrisLeftBare(const cv::Mat& before, const cv::Mat& change, const Annotated& a) {
-  cv::Mat grey;
-  cv::cvtColor(before, grey, cv::COLOR_BGR2GRAY);
+double IrisLeftBare(const Irises& irises, const cv::Mat& change) {
   const cv::Mat bare = change < kChangedLevels;
   double sum = 0;
   int eyes = 0;
-  for (int eye = 0; eye < 2; ++eye) {
-    const cv::Mat iris = EyeIris(grey, a, eye);
+  for (const cv::Mat& iris : irises) {
     const int n = cv::countNonZero(iris);
     if (n == 0) continue;
     sum += static_cast<double>(cv::countNonZero(bare & iris)) / n;
@@ -356,15 +357,16 @@ int Score(const std::string& portraits, const std::string& renders) {
         const cv::Mat openings = PolygonMask(before.size(), a.p, 36, 41) | PolygonMask(before.size(), a.p, 42, 47);
         cv::Mat inOpening = cv::Mat::zeros(change.size(), CV_64F);
         change.copyTo(inOpening, openings);
-        const double inside = ShareIn(inOpening, IrisMask(before, a));
+        const double inside = ShareIn(inOpening, IrisMask(EyeIrises(before, a)));
         if (inside >= 0) extra = 1 - inside;
       }
       if (lens) {
-        const cv::Mat iris = IrisMask(before, a);
+        const Irises irises = EyeIrises(before, a);
+        const cv::Mat iris = IrisMask(irises);
         const double inside = ShareIn(change, iris);
         if (inside >= 0) value = 1 - inside;
         extra = PupilChange(before, change, iris);
-        bare = IrisLeftBare(before, change, a);
+        bare = IrisLeftBare(irises, change);
       }
       if (eye) {
         cv::Mat openings = PolygonMask(before.size(), a.p, 36, 41) | PolygonMask(before.size(), a.p, 42, 47);
