@@ -91,10 +91,11 @@ class PointDetector {
   void GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const;
 
  private:
-  // Scans an eye slot's box of `boxes` again widened by `widening`, for the far eye of a head turned
-  // aside, narrower than the windows. True (the slot then holds the new answer) when that scan finds it in
-  // the normal pass; otherwise the slot stays as it was. `separation_` must be set.
-  // With `noHigher`, an answer higher in the image than the slot's first is refused too.
+  // Scans slot `slot`'s box of `boxes` again widened by `widening`, for a feature narrower than the
+  // windows (the far eye or mouth corner of a head turned aside). True (the slot then holds the new
+  // answer) when that scan finds it in the normal pass; otherwise the slot stays as it was. With
+  // `noHigher`, an answer higher in the image than the slot's first is refused too. `separation_`
+  // must be set.
   bool LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot, double widening,
                         bool noHigher = false);
   // Scans slot i's box, widened by `widening`; false when the box cannot be cut.
