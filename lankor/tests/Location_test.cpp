@@ -630,6 +630,29 @@ TEST(LocationTest, OtherAnswersComeFromTheDetectorTheKeyPointWasChosenFrom) {
   EXPECT_TRUE(others[4].empty());
 }
 
+TEST(LocationTest, ALocationOfTheMirrorImageIsAveragedInOnlyWhenTheTwoAgree) {
+  constexpr int kWidth = 400;
+  std::array<FloatPoint, kPointCount> first;
+  for (int i = 0; i < kPointCount; ++i) first[i] = {100.0f + i, 200.0f + static_cast<float>(i % 7)};
+  first[96] = {150, 200};
+  first[97] = {250, 200};  // eyes 100 pixels apart
+  const std::array<int, kPointCount>& to = MirroredPoints();
+  struct Case {
+    float shift;  // of every point of the mirror's location, once flipped back
+    bool averaged;
+  };
+  for (const Case c : {Case{0.0f, true}, Case{4.0f, true}, Case{-7.9f, true}, Case{8.1f, false}, Case{30.0f, false}}) {
+    std::array<FloatPoint, kPointCount> mirrored;
+    for (int i = 0; i < kPointCount; ++i) mirrored[to[i]] = {kWidth - 1 - (first[i].x + c.shift), first[i].y};
+    std::array<FloatPoint, kPointCount> result = first;
+    EXPECT_EQ(AverageWithMirror(result, mirrored, kWidth), c.averaged) << c.shift;
+    for (int i = 0; i < kPointCount; ++i) {
+      EXPECT_FLOAT_EQ(result[i].x, first[i].x + (c.averaged ? c.shift / 2 : 0.0f)) << c.shift << " " << i;
+      EXPECT_FLOAT_EQ(result[i].y, first[i].y) << c.shift << " " << i;
+    }
+  }
+}
+
 class LocateTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -6,7 +6,7 @@
 // every face) through the library's exported functions, on the portrait the program would hand over,
 // and prints per set of faces and per source: the mean error of all 103 points and of each group,
 // divided by the eye distance; the error of each key point the detectors found; how often the location
-// fell back to the mean shape on the eyes; and the processor time of one location. Each held-out photo
+// fell back to the mean shape on the eyes; and the time of one location, on the clock and in processor time. Each held-out photo
 // face is also located turned out of the picture either way ("turned 15" and "turned 25"), warped as a
 // real head turns (TurnFace with kRealHead, fitted to the annotated photos) by 12.8 and 21.6 degrees,
 // which moves its nose tip as far aside as a real head turned by 15 and 25 degrees. Faces whose own head
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 #include <time.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -69,7 +70,8 @@ struct Result {
   double key[lankor::kKeyPointCount] = {};
   int keyFound[lankor::kKeyPointCount] = {};
   int fellBack = 0;
-  double ms = 0;
+  double ms = 0;      // of processor time, every thread of the location counted
+  double wallMs = 0;  // from the call to its return
   // How far the true nose tip stands aside of the eyes' midpoint, along the eyes' line, in eye
   // distances: the face's own turn (0 for turned copies, and in rows written before it was kept).
   double noseAside = 0;
@@ -86,7 +88,7 @@ std::string ToLine(const Result& r) {
   for (double g : r.groups) s << ' ' << g;
   for (double k : r.key) s << ' ' << k;
   for (int k : r.keyFound) s << ' ' << k;
-  s << ' ' << r.fellBack << ' ' << r.ms << ' ' << r.noseAside;
+  s << ' ' << r.fellBack << ' ' << r.ms << ' ' << r.noseAside << ' ' << r.wallMs;
   return s.str();
 }
 
@@ -100,6 +102,7 @@ bool FromLine(const std::string& line, Result& r) {
   s >> r.fellBack >> r.ms;
   if (!s) return false;
   if (!(s >> r.noseAside)) r.noseAside = 0;
+  if (!(s >> r.wallMs)) r.wallMs = 0;
   return true;
 }
 
@@ -109,7 +112,7 @@ struct Tally {
   double groups[kGroupCount] = {};
   double key[lankor::kKeyPointCount] = {};
   int keyFound[lankor::kKeyPointCount] = {};
-  double ms = 0, slowest = 0;
+  double ms = 0, slowest = 0, wallMs = 0, slowestWall = 0;
 
   void Add(const Result& r) {
     ++faces;
@@ -122,6 +125,8 @@ struct Tally {
     }
     ms += r.ms;
     slowest = std::max(slowest, r.ms);
+    wallMs += r.wallMs;
+    slowestWall = std::max(slowestWall, r.wallMs);
   }
 };
 
@@ -154,8 +159,8 @@ void Print(const std::map<std::string, Tally>& tallies) {
     for (int k = 0; k < lankor::kKeyPointCount; ++k)
       std::printf(" %s %.4f / %.0f %%;", kKeyNames[k], t.key[k] / t.faces, 100.0 * t.keyFound[k] / t.faces);
     std::printf("\n  fall-back to the mean shape on the eyes %.1f %%\n"
-                "  %.2f ms of processor time per location (slowest %.2f ms)\n",
-                100.0 * t.fellBack / t.faces, t.ms / t.faces, t.slowest);
+                "  %.2f ms per location (slowest %.2f ms), %.2f ms of processor time (slowest %.2f ms)\n",
+                100.0 * t.fellBack / t.faces, t.wallMs / t.faces, t.slowestWall, t.ms / t.faces, t.slowest);
   }
 }
 
@@ -182,9 +187,16 @@ int Table(int argc, char** argv) {
 }
 
 // Processor time of this thread: one location runs on one core, whatever else the machine does.
+// The location runs on two threads; the evaluation's own work runs on this one only (see main).
 double CpuMilliseconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double WallMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -228,6 +240,8 @@ void DumpEyes(const std::string& dir, const std::string& name, const cv::Mat& po
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "table") return Table(argc, argv);
+  // OpenCV's worker threads would count in the location's processor time.
+  cv::setNumThreads(0);
   bool everyFace = false;
   std::string keyMask(lankor::kKeyPointCount, '0');
   bool usage = argc < 3;
@@ -312,9 +326,9 @@ int main(int argc, char** argv) {
       }
       const FACEINFO face{box.x, box.y, box.width, box.height, 1.0};
       int count = 0;
-      const double start = CpuMilliseconds();
+      const double start = CpuMilliseconds(), wallStart = WallMilliseconds();
       const bool ok = LankorLocateLandmarks(portrait.data, portrait.cols, portrait.rows, 8, face, count);
-      const double ms = CpuMilliseconds() - start;
+      const double ms = CpuMilliseconds() - start, wallMs = WallMilliseconds() - wallStart;
       LANDMARKINFO points[LANKOR_POINT_COUNT];
       if (!ok || !LankorGetLandmarks(points, count)) {
         std::fprintf(stderr, "lankor-eval: location failed on %s\n", f.source.c_str());
@@ -355,6 +369,7 @@ int main(int argc, char** argv) {
       r.set = pose.set ? pose.set : SetOf(f);
       r.source = SourceOf(f, perSource[f.source]);
       r.ms = ms;
+      r.wallMs = wallMs;
       r.fellBack = fellBack;
       if (!pose.set) r.noseAside = NoseAside(truth);
       for (int i = 0; i < lankor::kPointCount; ++i) r.all += error(i, points[i].x, points[i].y) / lankor::kPointCount;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 #include "lankor/src/engine/FileVersionReader.h"
@@ -310,6 +313,9 @@ bool LandmarkLibrary::LoadModel(ModelBytes bytes) {
   if (!ReadShapeBlock(bytes, offset, shape)) return false;
   detectors_ = std::move(detectors);
   shape_->SetData(std::move(shape));
+  mirror_ = std::make_unique<LandmarkLibrary>();
+  mirror_->detectors_ = detectors_;
+  *mirror_->shape_ = *shape_;
   return true;
 }
 
@@ -326,12 +332,14 @@ int LandmarkLibrary::ValidateFD(const char* detectorAlgId, int detectorVersion) 
 int LandmarkLibrary::SetAccuracy(double accuracy, double& applied) {
   applied = 1.0 - accuracy;
   for (PointDetector& d : detectors_) d.SetScanStepFactor(1.0 - accuracy);
+  if (mirror_) mirror_->SetAccuracy(accuracy, applied);
   return 1;
 }
 
 int LandmarkLibrary::SetSpeed(double speed, double& applied) {
   applied = 1.0 - speed;
   for (PointDetector& d : detectors_) d.SetScanStepFactor(speed);
+  if (mirror_) mirror_->SetSpeed(speed, applied);
   return 1;
 }
 
@@ -396,7 +404,101 @@ int FarEyeOf(const std::array<KeyPoint, kKeyPointCount>& keys) {
   return nx * ex + ny * ey < 0 ? 0 : 1;
 }
 
+const std::array<int, kPointCount>& MirroredPoints() {
+  static const std::array<int, kPointCount> mirrored = [] {
+    std::array<int, kPointCount> m{};
+    for (int i = 0; i < kPointCount; ++i) m[i] = i;
+    auto pair = [&](int a, int b) {
+      m[a] = b;
+      m[b] = a;
+    };
+    for (int i = 0; i < kOutlinePointCount; ++i) m[i] = kOutlinePointCount - 1 - i;
+    // The outline, the nose's sides and the lips run from one side to the other; brows and eyes
+    // pair off point by point.
+    constexpr int browRight[8] = {25, 26, 27, 28, 29, 30, 31, 32}, browLeft[8] = {37, 36, 35, 34, 33, 40, 39, 38};
+    constexpr int eyeLeft[8] = {41, 42, 43, 44, 45, 46, 47, 48}, eyeRight[8] = {53, 52, 51, 50, 49, 56, 55, 54};
+    for (int i = 0; i < 8; ++i) {
+      pair(browRight[i], browLeft[i]);
+      pair(eyeLeft[i], eyeRight[i]);
+    }
+    pair(57, 60);
+    pair(58, 59);
+    for (int i = 61; i <= 73; ++i) m[i] = 134 - i;
+    pair(74, 80);
+    for (int i = 0; i < 5; ++i) {
+      m[75 + i] = 79 - i;
+      m[81 + i] = 85 - i;
+      m[86 + i] = 90 - i;
+      m[91 + i] = 95 - i;
+    }
+    pair(96, 97);
+    pair(100, 101);
+    return m;
+  }();
+  return mirrored;
+}
+
+bool AverageWithMirror(std::array<FloatPoint, kPointCount>& first, const std::array<FloatPoint, kPointCount>& mirrored,
+                       int width) {
+  const std::array<int, kPointCount>& to = MirroredPoints();
+  std::array<FloatPoint, kPointCount> back;
+  double apart = 0.0;
+  for (int i = 0; i < kPointCount; ++i) {
+    const FloatPoint q = mirrored[static_cast<size_t>(to[i])];
+    back[i] = {static_cast<float>(width - 1) - q.x, q.y};
+    apart += std::hypot(back[i].x - first[i].x, back[i].y - first[i].y);
+  }
+  const double eyes = std::hypot(first[97].x - first[96].x, first[97].y - first[96].y);
+  if (!(apart / kPointCount <= kMirrorAgreement * eyes)) return false;
+  for (int i = 0; i < kPointCount; ++i) first[i] = {(first[i].x + back[i].x) / 2, (first[i].y + back[i].y) / 2};
+  return true;
+}
+
 void LandmarkLibrary::Locate(const unsigned char* gray, int width, int height, const FACEINFO& face) {
+  if (!mirror_) {
+    LocateOnce(gray, width, height, face);
+    return;
+  }
+  std::vector<std::uint8_t> flipped(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    std::reverse_copy(gray + static_cast<size_t>(y) * width, gray + static_cast<size_t>(y + 1) * width,
+                      flipped.begin() + static_cast<std::ptrdiff_t>(y) * width);
+  const FACEINFO mirroredFace{width - face.x - face.width, face.y, face.width, face.height, face.score};
+  bool mirrored = false;
+  auto locateMirror = [&]() noexcept {
+    try {
+      mirror_->LocateOnce(flipped.data(), width, height, mirroredFace);
+      mirrored = true;
+    } catch (const std::exception&) {
+    }
+  };
+  {
+    // Without a second thread the mirror image is located after the image.
+    std::thread other;
+    try {
+      other = std::thread(locateMirror);
+    } catch (const std::system_error&) {
+    }
+    struct Joined {
+      std::thread& thread;
+      ~Joined() {
+        if (thread.joinable()) thread.join();
+      }
+    } joined{other};
+    LocateOnce(gray, width, height, face);
+    if (!other.joinable()) locateMirror();
+  }
+  if (!mirrored) return;
+  std::array<FloatPoint, kPointCount> first, second;
+  for (int i = 0; i < kPointCount; ++i) {
+    first[i] = shape_->Point(i);
+    second[i] = mirror_->shape_->Point(i);
+  }
+  if (!AverageWithMirror(first, second, width)) return;
+  for (int i = 0; i < kPointCount; ++i) shape_->Point(i) = first[i];
+}
+
+void LandmarkLibrary::LocateOnce(const unsigned char* gray, int width, int height, const FACEINFO& face) {
   tables_ = {};
   keyPoints_ = {};
   for (PointDetector& d : detectors_) d.ResetPoints();
@@ -475,6 +577,7 @@ int LandmarkLibrary::GetVersion() {
 
 int LandmarkLibrary::Close() {
   for (PointDetector& d : detectors_) d.Release();
+  if (mirror_) mirror_->Close();
   return 1;
 }
 

@@ -129,6 +129,19 @@ std::array<KeyPoint, kKeyPointCount> PlausibleKeyPoints(ActiveShapeModel& shape,
 bool ShapeWentAstray(const ActiveShapeModel& shape, const FACEINFO& face,
                      const std::array<KeyPoint, kKeyPointCount>& keys);
 
+// The point each point becomes when the image is flipped left to right.
+const std::array<int, kPointCount>& MirroredPoints();
+// The location is made twice, on the photo and on its mirror image, and the two shapes are
+// averaged: the detectors' windows and the profile search fall differently on the mirror, and the
+// mean of two such locations is nearer the face than either. Two locations that disagree by more
+// than this (the mean distance of their points, in eye distances of the first) mean one of them
+// failed, so the first is kept; about 1 in 70 do.
+constexpr double kMirrorAgreement = 0.08;
+// The shape of `first` and `mirrored` (located on the flipped image `width` pixels wide), averaged
+// as above into `first`. False when they disagree and `first` is left as it was.
+bool AverageWithMirror(std::array<FloatPoint, kPointCount>& first, const std::array<FloatPoint, kPointCount>& mirrored,
+                       int width);
+
 class LandmarkLibrary {
  public:
   LandmarkLibrary();
@@ -155,8 +168,12 @@ class LandmarkLibrary {
   const std::array<KeyPoint, kKeyPointCount>& KeyPoints() const { return keyPoints_; }
   int LastIterations() const { return iterations_; }
 
-  // The location itself, for an image and face already checked.
+  // The location itself, for an image and face already checked: on the image and, at the same
+  // time on a second thread, on its mirror image, averaged. KeyPoints(), LocationTables() and
+  // LastIterations() are those of the image itself.
   void Locate(const unsigned char* gray, int width, int height, const FACEINFO& face);
+  // One location, on the image as it is.
+  void LocateOnce(const unsigned char* gray, int width, int height, const FACEINFO& face);
   // Its second half: the shape fitted to the image from these key points (the detectors' when
   // Locate calls it).
   void FitShapeToKeyPoints(const unsigned char* gray, int width, int height, const FACEINFO& face,
@@ -169,6 +186,8 @@ class LandmarkLibrary {
   std::array<KeyPoint, kKeyPointCount> keyPoints_{};
   int iterations_ = 0;
   int lastError_ = 0;
+  // Locates the mirror image: a copy of the loaded model that has no mirror of its own.
+  std::unique_ptr<LandmarkLibrary> mirror_;
 };
 
 }  // namespace lankor

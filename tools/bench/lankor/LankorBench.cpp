@@ -2,7 +2,8 @@
 // are noisy): the dense fall-back scan of a 200 x 150 crop, and one full location on a
 // 400-pixel-wide portrait (target: under 30 ms on one core), both with the model written by the
 // test fixtures and, when the build's runtime tree holds a trained lankor.dat, on the sample
-// portraits with the face Visorel finds.
+// portraits with the face Visorel finds. A location runs on two threads (the image and its mirror):
+// its Time is on the clock, its CPU counts both.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core/core_c.h>
@@ -68,7 +69,7 @@ void BM_LocatePortrait400(benchmark::State& state) {
   }
   state.counters["iterations"] = library->LastIterations();
 }
-BENCHMARK(BM_LocatePortrait400)->Arg(200)->Arg(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocatePortrait400)->Arg(200)->Arg(120)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The 400-pixel-wide grey copy the program makes of a photo, and the largest face Visorel finds.
 struct RealPortrait {
@@ -143,7 +144,7 @@ void BM_LocateTrainedModel(benchmark::State& state) {
   state.counters["checksum"] = checksum;
   state.counters["iterations"] = library->LastIterations();
 }
-BENCHMARK(BM_LocateTrainedModel)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocateTrainedModel)->DenseRange(0, 4)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
