@@ -128,13 +128,12 @@ TEST(ActiveShapeModelTest, FlatProfilesAreInfinitelyFarAndMoveNothing) {
   }
 }
 
-TEST(ActiveShapeModelTest, SearchRangeShrinksFromIterationSixAndTheLastSearchSparesTheOutline) {
+TEST(ActiveShapeModelTest, SearchRangeShrinksFromIterationSix) {
   // A bright line at row 104 is sampled at position y = 105, five pixels below the points.
   std::vector<std::uint8_t> img(300 * 200, 50);
   for (int x = 0; x < 300; ++x) img[104 * 300 + x] = 250;
   struct Case {
     int iteration, point, expectedY;
-    int innerRange = 0;  // above 0: the inner points' last search instead, within this range
   };
   const Case cases[] = {
       {0, 5, 105},   // outline: +-9
@@ -142,40 +141,43 @@ TEST(ActiveShapeModelTest, SearchRangeShrinksFromIterationSixAndTheLastSearchSpa
       {0, 30, 104},  // brow: +-4, the nearest the range allows
       {6, 5, 102},   // every point +-2 from iteration 6
       {9, 30, 102},
-      {0, 5, 100, 3},  // the last search leaves the outline
-      {0, 24, 100, 3},
-      {0, 26, 103, 3},  // and moves the others as far as its range reaches
-      {0, 80, 103, 3},
-      {0, 30, 105, 5},
   };
   for (const Case& c : cases) {
     auto m = Model(fixtures::RowShapeBlock());
     m->SetImage(img.data(), 300, 200);
     m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
-    if (c.innerRange > 0) m->SearchInnerProfiles(c.innerRange);
-    else m->SearchProfiles(c.iteration);
-    EXPECT_EQ(m->Point(c.point).y, c.expectedY)
-        << "iteration " << c.iteration << " point " << c.point << " inner range " << c.innerRange;
+    m->SearchProfiles(c.iteration);
+    EXPECT_EQ(m->Point(c.point).y, c.expectedY) << "iteration " << c.iteration << " point " << c.point;
     EXPECT_EQ(m->Point(c.point).x, 40 + 2 * c.point);
   }
   EXPECT_EQ(ActiveShapeModel::SearchHalfRange(74, 0), 5);
   EXPECT_EQ(ActiveShapeModel::SearchHalfRange(80, 5), 5);
 }
 
-// The brows' sharp edges hold the pose more than the outline's weak ones: brows found 6 pixels high
-// and an outline found 6 pixels low move the shape up, not down.
-TEST(ActiveShapeModelTest, TheBrowsHoldThePoseMoreThanTheOutline) {
+// Every searched point weighs 0.2 in the fit, the brows as much as the outline: brows found 6
+// pixels high and an outline found 6 pixels low (25 points against 16) move the shape down.
+TEST(ActiveShapeModelTest, TheBrowsWeighInTheFitAsTheOtherSearchedPoints) {
   ShapeBlockData block = fixtures::SyntheticShapeBlock();
   for (int j = 0; j < kModeCount; ++j) block.Eigenvalue(j) = 0.0f;  // the pose alone
   auto m = Model(block);
   std::vector<std::uint8_t> img(400 * 420, 128);
   m->SetImage(img.data(), 400, 420);
   m->InitShape(164, 190, 236, 190);
-  for (int p = 0; p < kOutlinePointCount; ++p) m->Point(p).y += 6.0f;
-  for (int p = kFirstBrowPoint; p <= kLastBrowPoint; ++p) m->Point(p).y -= 6.0f;
+  const float seeded = m->Point(99).y;
+  for (int p = 0; p <= 24; ++p) m->Point(p).y += 6.0f;
+  for (int p = 25; p <= 40; ++p) m->Point(p).y -= 6.0f;
   m->FitShape();
-  EXPECT_LT(m->Point(99).y, 215.0f);  // the nose, neither searched nor moved
-  EXPECT_GT(m->Point(99).y, 213.0f);
+  // The nose, neither searched nor moved, follows the shape; the brows and outline alone would
+  // move it (25 - 16) * 6 / 41 = 1.3 pixels, the eyes and mouth corners hold most of that back.
+  EXPECT_GT(m->Point(99).y, seeded + 0.05f);
+  EXPECT_LT(m->Point(99).y, seeded + 1.4f);
+  // The diagonal the fit uses: mouth corners 2, eye centres 4, nose point 1, every other 0.2.
+  const struct {
+    int element;
+    float weight;
+  } diagonal[] = {{0, 0.2f}, {50, 0.2f}, {81, 0.2f}, {147, 0.2f}, {148, 2.0f}, {161, 2.0f},
+                  {192, 4.0f}, {195, 4.0f}, {196, 0.2f}, {204, 1.0f}, {205, 1.0f}};
+  for (const auto& d : diagonal) EXPECT_EQ(m->Data().weights[d.element * (D + 1)], d.weight) << d.element;
 }
 
 TEST(ActiveShapeModelTest, PolarAngleCoversTheFullTurn) {

@@ -120,74 +120,30 @@ TEST(PointDetectorTest, MissedEyeTakesItsExpectedPosition) {
   EXPECT_LT(p.Score(1), 10.0);
 }
 
-TEST(PointDetectorTest, NarrowEyeIsFoundInItsWidenedBox) {
-  // The far eye of a turned head: too narrow for the windows as it stands, found once its box is
-  // widened, on either side, and placed back where it lies in the image.
+TEST(PointDetectorTest, AnEyeNarrowerThanTheWindowsIsLeftToTheCascadesFallBack) {
+  // The far eye of a turned head, too narrow for the windows: no window passes every stage, so the
+  // eye takes the fall-back pass's answer and its score, and its box is not looked at again.
   const IntPoint left{151, 160}, right{241, 157};
   const std::vector<std::uint8_t> narrow = Spots(400, 400, {left, right}, 4, 2.0);
   PointDetector p;
   p.SetSection(0, WideSpot(40.0f));
   p.SetScanStepFactor(1.0 - 0.95);
   p.DetectInFaceBox(PlainImage(narrow.data(), 400, 400), 100, 80, 300, 280);
-  for (int i : {0, 1}) {
-    const IntPoint spot = i == 0 ? left : right;
-    EXPECT_EQ(p.Score(i), 10.0) << i;
-    EXPECT_NEAR(p.Found(i).x, spot.x, 2) << i;
-    EXPECT_NEAR(p.Found(i).y, spot.y, 2) << i;
-  }
-  // Slot 0's box (80 x 80 at (120, 118)) scanned as it stands finds no window in the normal pass.
+  // Slot 0's box (80 x 80 at (120, 118)) scanned on its own gives the same answer and score.
   std::vector<std::uint8_t> crop;
   ASSERT_TRUE(PlainImage(narrow.data(), 400, 400).Crop(120, 118, 199, 197, crop));
+  PointDetector alone;
+  alone.SetSection(0, WideSpot(40.0f));
+  alone.SetScanStepFactor(1.0 - 0.95);
   IntPoint found;
   int smin = 0, smax = 0;
   PointDetector::ScaleRange(PointDetector::WindowScale(201, 36.0), smin, smax);
-  p.ScanRegion(crop.data(), 80, 80, kEyeFlag, 0, smin, smax, found);
-  EXPECT_LT(p.Score(0), 10.0);
-}
-
-TEST(PointDetectorTest, TheFarSideIsLookedAtAgainOnlyWhereItsPointWasFound) {
-  // The narrow eyes of a turned head, found in their widened boxes: looked at again, each stays.
-  const IntPoint left{151, 160}, right{241, 157};
-  const std::vector<std::uint8_t> narrow = Spots(400, 400, {left, right}, 4, 2.0);
-  const PlainImage image(narrow.data(), 400, 400);
-  PointDetector p;
-  p.SetSection(0, WideSpot(40.0f));
-  p.SetScanStepFactor(1.0 - 0.95);
-  p.DetectInFaceBox(image, 100, 80, 300, 280);
-  for (int i : {0, 1}) {
-    SCOPED_TRACE(i);
-    const IntPoint first = p.Found(i);
-    EXPECT_TRUE(p.LookAgainAtFarSide(image, 100, 80, 300, 280, i));
-    EXPECT_NEAR(p.Found(i).x, first.x, 2);
-    EXPECT_NEAR(p.Found(i).y, first.y, 2);
-    EXPECT_EQ(p.Score(i), 10.0);
-  }
-  // Not an eye slot, or no eye found in the normal pass (it stays where it fell back): nothing changes.
-  EXPECT_FALSE(p.LookAgainAtFarSide(image, 100, 80, 300, 280, 2));
-  PointDetector missed = Detector(0);
-  const std::vector<std::uint8_t> one = Spots(400, 400, {{155, 162}});
-  missed.DetectInFaceBox(PlainImage(one.data(), 400, 400), 100, 80, 300, 280);
-  const IntPoint fellBack = missed.Found(1);
-  EXPECT_FALSE(missed.LookAgainAtFarSide(PlainImage(one.data(), 400, 400), 100, 80, 300, 280, 1));
-  EXPECT_EQ(missed.Found(1), fellBack);
-  PointDetector nose = Detector(1);
-  EXPECT_FALSE(nose.LookAgainAtFarSide(image, 100, 80, 300, 280, 0));
-  EXPECT_FALSE(nose.LookAgainAtFarSide(image, 100, 80, 300, 280, 4));
-  // A mouth corner found in the normal pass is looked at again and stays on its spot; an eye slot is
-  // no mouth detector's.
-  PointDetector mouth = Detector(2);
-  const IntPoint corners[2] = {{158, 247}, {242, 247}};
-  const std::vector<std::uint8_t> lips = Spots(400, 400, {corners[0], corners[1]});
-  const PlainImage lipsImage(lips.data(), 400, 400);
-  mouth.DetectInFaceBox(lipsImage, 100, 80, 300, 280);
-  for (int slot : {4, 5}) {
-    SCOPED_TRACE(slot);
-    ASSERT_EQ(mouth.Score(slot), 10.0);
-    EXPECT_TRUE(mouth.LookAgainAtFarSide(lipsImage, 100, 80, 300, 280, slot));
-    EXPECT_NEAR(mouth.Found(slot).x, corners[slot - 4].x, 3);
-    EXPECT_NEAR(mouth.Found(slot).y, corners[slot - 4].y, 3);
-  }
-  EXPECT_FALSE(mouth.LookAgainAtFarSide(lipsImage, 100, 80, 300, 280, 0));
+  const bool scanned = alone.ScanRegion(crop.data(), 80, 80, kEyeFlag, 0, smin, smax, found);
+  EXPECT_LT(alone.Score(0), 10.0);
+  EXPECT_EQ(p.Score(0), alone.Score(0));
+  const IntPoint expected = scanned ? IntPoint{120 + found.x, 118 + found.y} : IntPoint{100 + 60, 80 + 78};
+  EXPECT_EQ(p.Found(0), expected);
+  EXPECT_LT(p.Score(1), 10.0);
 }
 
 TEST(PointDetectorTest, NoseMissOnTheLeftFallsBackOnTheRightKeepsTheLeft) {
@@ -261,10 +217,10 @@ TEST(PointDetectorTest, GetPointsPrefersTheRightNoseSideOnATie) {
   EXPECT_EQ(points[4], p.Found(5));
 }
 
-TEST(PointDetectorTest, ANoseBeyondTheRightBoxsReachIsTakenFromTheLeftBox) {
+TEST(PointDetectorTest, TheNoseIsTheRightSideWheneverItScoresAsWell) {
   // Box 201 wide at (100, 80), windows about 40 wide: slot 2's windows centre on x 170..205, slot
-  // 3's on 190..225. Slot 3 answers on whatever its own box holds; a spot near the end of a slot's
-  // reach gets fewer votes than one in its middle.
+  // 3's on 190..225. Both sides find a spot in the normal pass, so key point 2 is slot 3's answer,
+  // even where slot 2 alone sees one spot and slot 3 answers on another at the end of its reach.
   struct Case {
     const char* what;
     std::vector<IntPoint> spots;
@@ -272,49 +228,22 @@ TEST(PointDetectorTest, ANoseBeyondTheRightBoxsReachIsTakenFromTheLeftBox) {
   };
   const int y = 80 + 114;
   const Case cases[] = {
-      {"a nose seen only by slot 2, slot 3 on a spot at the end of its reach", {{180, y}, {225, y}}, 180},
-      {"slot 2 on a spot at the end of its reach, a nose seen only by slot 3", {{170, y}, {215, y}}, 215},
-      {"one nose seen by both: slot 3 on the tie", {{200, y}}, 200},
+      {"a spot seen only by slot 2, slot 3 on a spot at the end of its reach", {{180, y}, {225, y}}, 225},
+      {"slot 2 on a spot at the end of its reach, a spot seen only by slot 3", {{170, y}, {215, y}}, 215},
   };
   for (const Case& c : cases) {
     const std::vector<std::uint8_t> img = Spots(400, 400, c.spots);
     PointDetector p = Detector(1);
-    p.KeepOtherAnswers(true);  // as the location runs the nose
     p.DetectInFaceBox(PlainImage(img.data(), 400, 400), 100, 80, 300, 280);
     ASSERT_EQ(p.Score(2), 10.0) << c.what;
     ASSERT_EQ(p.Score(3), 10.0) << c.what;
     IntPoint points[5];
     double scores[5];
     p.GetPoints(points, scores);
+    EXPECT_EQ(points[2], p.Found(3)) << c.what;
     EXPECT_NEAR(points[2].x, c.noseX, 2) << c.what;
     EXPECT_NEAR(points[2].y, y, 2) << c.what;
   }
-}
-
-TEST(PointDetectorTest, OtherAnswersAreTheOtherSpotsInTheSearchBox) {
-  // Box 201 wide at (100, 80): mouth slot 4 searches round (160, 248), slot 5 round (240, 248);
-  // answers count as separate beyond 0.2 eye distances (14 pixels).
-  const std::vector<std::uint8_t> img = Spots(400, 400, {{150, 244}, {176, 256}, {250, 248}});
-  PointDetector plain = Detector(2);
-  plain.DetectInFaceBox(PlainImage(img.data(), 400, 400), 100, 80, 300, 280);
-  PointDetector p = Detector(2);
-  p.KeepOtherAnswers(true);
-  p.DetectInFaceBox(PlainImage(img.data(), 400, 400), 100, 80, 300, 280);
-  ASSERT_EQ(p.Score(4), 10.0);
-  // Keeping the other answers leaves the found points as they were.
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(p.Found(i), plain.Found(i)) << i;
-  std::array<std::vector<IntPoint>, kKeyPointCount> others;
-  plain.GetOtherAnswers(others);
-  EXPECT_TRUE(others[3].empty());
-  p.GetOtherAnswers(others);
-  // The spot the detector found is not repeated.
-  ASSERT_EQ(others[3].size(), 1u);
-  const IntPoint found = p.Found(4), other = others[3][0];
-  const IntPoint second = std::abs(found.x - 150) <= 2 ? IntPoint{176, 256} : IntPoint{150, 244};
-  EXPECT_NEAR(other.x, second.x, 2);
-  EXPECT_NEAR(other.y, second.y, 2);
-  EXPECT_TRUE(others[4].empty());
-  EXPECT_TRUE(others[0].empty());
 }
 
 }  // namespace

@@ -17,9 +17,9 @@
 // tallies over all of them. keys=MASK (five of 0 and 1: eye L, eye R, nose, mouth L, mouth R) fits the
 // shape from the true key points the mask names and the detectors' others, which shows what better
 // detectors would bring; the key point errors stay the detectors'. With LANKOR_EVAL_DUMP=DIR, every
-// turned face's eye key points go to DIR/eyes.tsv (truth, chosen, the eye detector's other answers, in
-// portrait pixels), and a turned face whose eye is off by more than 0.15 eye distances is drawn to DIR:
-// truth green, chosen red, other answers yellow, the eye search boxes blue.
+// turned face's eye key points go to DIR/eyes.tsv (truth and chosen, in portrait pixels), and a turned
+// face whose eye is off by more than 0.15 eye distances is drawn to DIR: truth green, chosen red, the
+// eye search boxes blue.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -70,7 +70,7 @@ struct Result {
   double key[lankor::kKeyPointCount] = {};
   int keyFound[lankor::kKeyPointCount] = {};
   int fellBack = 0;
-  double ms = 0;      // of processor time, every thread of the location counted
+  double ms = 0;      // of processor time
   double wallMs = 0;  // from the call to its return
   // How far the true nose tip stands aside of the eyes' midpoint, along the eyes' line, in eye
   // distances: the face's own turn (0 for turned copies, and in rows written before it was kept).
@@ -186,8 +186,8 @@ int Table(int argc, char** argv) {
   return 0;
 }
 
-// Processor time of this thread: one location runs on one core, whatever else the machine does.
-// The location runs on two threads; the evaluation's own work runs on this one only (see main).
+// Processor time of the process: one location runs on one thread, and the evaluation's own work runs
+// on that one only (see main).
 double CpuMilliseconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -212,7 +212,6 @@ cv::Rect EyeSearchBox(int slot, const cv::Rect& box, const lankor::PointDetector
 void DumpEyes(const std::string& dir, const std::string& name, const cv::Mat& portrait, const Layout& truth,
               lankor::LandmarkLibrary& engine, const cv::Rect& box, double iod, std::ofstream& list) {
   const auto keys = engine.KeyPoints();
-  const lankor::DetectorResult& eyes = engine.LocationTables()[1];
   double worst = 0;
   list << name;
   for (int k = 0; k < 2; ++k) {
@@ -220,7 +219,6 @@ void DumpEyes(const std::string& dir, const std::string& name, const cv::Mat& po
     worst = std::max(worst, e);
     list << '\t' << e << ' ' << truth[kKeyTruth[k]].x << ' ' << truth[kKeyTruth[k]].y << ' ' << keys[k].x << ' '
          << keys[k].y << ' ' << keys[k].score;
-    for (const lankor::IntPoint& p : eyes.others[k]) list << ' ' << p.x << ',' << p.y;
   }
   list << '\t' << iod << '\n';
   if (worst <= 0.15) return;
@@ -228,7 +226,6 @@ void DumpEyes(const std::string& dir, const std::string& name, const cv::Mat& po
   cv::cvtColor(portrait, colour, cv::COLOR_GRAY2BGR);
   for (int slot : {0, 1}) cv::rectangle(colour, EyeSearchBox(slot, box, engine.Detector(1)), {255, 0, 0});
   for (int k = 0; k < 2; ++k) {
-    for (const lankor::IntPoint& p : eyes.others[k]) cv::circle(colour, {p.x, p.y}, 3, {0, 255, 255});
     cv::drawMarker(colour, {keys[k].x, keys[k].y}, {0, 0, 255}, cv::MARKER_CROSS, 9);
     const cv::Point t(static_cast<int>(truth[kKeyTruth[k]].x), static_cast<int>(truth[kKeyTruth[k]].y));
     cv::drawMarker(colour, t, {0, 255, 0}, cv::MARKER_TILTED_CROSS, 7);
@@ -290,8 +287,6 @@ int main(int argc, char** argv) {
   std::ofstream dumpList;
   if (dumpDir && *dumpDir) {
     dumpList.open(std::string(dumpDir) + "/eyes.tsv", std::ios::app);
-    // The eye detector's other answers are kept only for the drawing: its first answer stays the same.
-    for (int k = 0; k < lankor::kSlotCount; ++k) engine.Detector(k).KeepOtherAnswers(true);
   }
   int faceNumber = 0;
   GreySource images;

@@ -3,11 +3,15 @@
 // Loads a photo, makes the grey copy 400 pixels wide that the program hands to the libraries (a
 // photo taller than 900 pixels is first brought to 900), finds the faces with Visorel, keeps the
 // largest as the program does, places the 103 landmarks with Lankor and draws them with their
-// indices into the photo. MODEL is the landmark model file; by default "lankor.dat" of the tool's
-// own folder, else of the build's runtime tree (as face-model finds it).
+// indices into the photo; the points are also printed, one "index x y" line each, in photo pixels.
+// A grey copy beyond the landmark library's size (a tall portrait) is shrunk to fit for the
+// location, with its face box, and the points scaled back, as the program's face bridge does.
+// MODEL is the landmark model file; by default "lankor.dat" of the tool's own folder, else of the
+// build's runtime tree (as face-model finds it).
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,9 +79,6 @@ int main(int argc, char** argv) {
   const double s = photo.cols / 400.0;
   const int height = static_cast<int>(photo.rows / s);
   if (height < 1) return Fail("the photo is too flat to scale to 400 pixels wide");
-  if (height > LANKOR_MAX_IMAGE_HEIGHT)
-    return Fail("the photo is too tall for the landmark model at 400 pixels wide (grey copy 400 x ",
-                std::to_string(height) + ")");
   cv::Mat scaled, grey;
   cv::resize(photo, scaled, cv::Size(400, height), 0, 0, cv::INTER_LINEAR);
   cv::cvtColor(scaled, grey, cv::COLOR_BGR2GRAY);
@@ -106,14 +107,38 @@ int main(int argc, char** argv) {
   if (!FDGetFaces(faces.data(), count)) return Fail("faces not available");
   const FACEINFO face = LargestFace(faces);
 
+  // The program's frame: the grey copy as it is when the library holds it, else shrunk to fit with
+  // its aspect kept (area resampling), the face box rounded into it and the points back out of it.
+  double fx = 1.0, fy = 1.0;
+  cv::Mat located = grey;
+  FACEINFO locatedFace = face;
+  if (grey.cols > LANKOR_MAX_IMAGE_WIDTH || grey.rows > LANKOR_MAX_IMAGE_HEIGHT) {
+    const double f = std::min(static_cast<double>(LANKOR_MAX_IMAGE_WIDTH) / grey.cols,
+                              static_cast<double>(LANKOR_MAX_IMAGE_HEIGHT) / grey.rows);
+    const int w = std::clamp(static_cast<int>(grey.cols * f), 1, LANKOR_MAX_IMAGE_WIDTH);
+    const int h = std::clamp(static_cast<int>(grey.rows * f), 1, LANKOR_MAX_IMAGE_HEIGHT);
+    fx = static_cast<double>(w) / grey.cols;
+    fy = static_cast<double>(h) / grey.rows;
+    cv::resize(grey, located, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    locatedFace.x = static_cast<int>(std::lround(face.x * fx));
+    locatedFace.y = static_cast<int>(std::lround(face.y * fy));
+    locatedFace.width = std::max(1, static_cast<int>(std::lround(face.width * fx)));
+    locatedFace.height = std::max(1, static_cast<int>(std::lround(face.height * fy)));
+  }
   int points = 0;
-  if (!LankorLocateLandmarks(grey.data, grey.cols, grey.rows, 8, face, points))
+  if (!LankorLocateLandmarks(located.data, located.cols, located.rows, 8, locatedFace, points))
     return Fail("landmark location failed (error ", std::to_string(LankorGetLastError()) + ")");
   LANDMARKINFO landmarks[LANKOR_POINT_COUNT];
-  if (!LankorGetLandmarks(landmarks, points)) return Fail("landmarks not available");
+  if (points > LANKOR_POINT_COUNT || !LankorGetLandmarks(landmarks, points)) return Fail("landmarks not available");
+  for (int i = 0; i < points; ++i) {
+    landmarks[i].x = static_cast<int>(std::lround(landmarks[i].x / fx));
+    landmarks[i].y = static_cast<int>(std::lround(landmarks[i].y / fy));
+  }
 
   std::fprintf(stderr, "%s: %dx%d, grey copy 400x%d, %d face(s); face (%d, %d, %d x %d)\n", argv[1], photo.cols,
                photo.rows, height, count, face.x, face.y, face.width, face.height);
+  if (located.data != grey.data)
+    std::fprintf(stderr, "  located in the grey copy shrunk to %dx%d\n", located.cols, located.rows);
   std::fprintf(stderr, "  [%s v%d] [%s v%d]\n", detectorId, detectorVersion, landmarkId, landmarkVersion);
 
   const int thickness = std::max(1, photo.cols / 400);
@@ -123,6 +148,7 @@ int main(int argc, char** argv) {
                 cv::Scalar(0, 255, 0), thickness);
   for (int i = 0; i < points; ++i) {
     const cv::Point p(static_cast<int>(landmarks[i].x * s), static_cast<int>(landmarks[i].y * s));
+    std::printf("%d %d %d\n", landmarks[i].index, p.x, p.y);
     cv::circle(photo, p, 2 * thickness, cv::Scalar(0, 0, 255), cv::FILLED, cv::LINE_AA);
     cv::putText(photo, std::to_string(landmarks[i].index), p + cv::Point(3 * thickness, -2 * thickness),
                 cv::FONT_HERSHEY_SIMPLEX, fontScale, cv::Scalar(255, 255, 0), 1, cv::LINE_AA);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "kalyra/renderer/LandmarkModel.h"
-#include "lankor/src/engine/LandmarkLibrary.h"
 
 namespace lankor_train {
 namespace {
@@ -171,8 +170,28 @@ Layout MapToLayout(const Annotation& a, Pt eyeOffset) {
   return L;
 }
 
-static_assert(kLayoutCount == lankor::kPointCount);
-const std::array<int, kLayoutCount>& MirrorPermutation() { return lankor::MirroredPoints(); }
+const std::array<int, kLayoutCount>& MirrorPermutation() {
+  static const std::array<int, kLayoutCount> perm = [] {
+    std::array<int, kLayoutCount> p{};
+    for (int i = 0; i < kLayoutCount; ++i) p[i] = i;
+    auto pair = [&](int a, int b) { p[a] = b; p[b] = a; };
+    for (int i = 0; i <= 24; ++i) p[i] = 24 - i;
+    const int browR[8] = {25, 26, 27, 28, 29, 30, 31, 32}, browL[8] = {37, 36, 35, 34, 33, 40, 39, 38};
+    for (int i = 0; i < 8; ++i) pair(browR[i], browL[i]);
+    const int eyeL[8] = {41, 42, 43, 44, 45, 46, 47, 48}, eyeR[8] = {53, 52, 51, 50, 49, 56, 55, 54};
+    for (int i = 0; i < 8; ++i) pair(eyeL[i], eyeR[i]);
+    pair(57, 60);
+    pair(58, 59);
+    for (int i = 61; i <= 73; ++i) p[i] = 134 - i;
+    pair(74, 80);
+    for (int i = 0; i < 5; ++i) { p[75 + i] = 79 - i; p[81 + i] = 85 - i; }
+    for (int i = 0; i < 5; ++i) { p[86 + i] = 90 - i; p[91 + i] = 95 - i; }
+    pair(96, 97);
+    pair(100, 101);
+    return p;
+  }();
+  return perm;
+}
 
 PointGroup GroupOfPoint(int i) {
   if (i <= 24) return PointGroup::Outline;

@@ -16,57 +16,12 @@ constexpr double kPi = std::numbers::pi;
 size_t At(int row, int col) { return static_cast<size_t>(row) * D + static_cast<size_t>(col); }
 
 // The diagonal of the fit's weight matrix, replaced whatever the file stores there: the imposed key
-// points weigh more than the searched points, and the brows' points, whose edges are sharp and lie
-// far above the mouth, more than the rest in holding the shape's size and angle.
+// points weigh more than the searched points.
 void SetFitWeights(float* w) {
   for (int i = 0; i < kShapeLength; ++i) w[At(i, i)] = 0.2f;
-  for (int i = 2 * kFirstBrowPoint; i < 2 * (kLastBrowPoint + 1); ++i) w[At(i, i)] = 0.4f;
   for (int i : {148, 149, 160, 161}) w[At(i, i)] = 2.0f;
   for (int i : {192, 193, 194, 195}) w[At(i, i)] = 4.0f;
   for (int i : {204, 205}) w[At(i, i)] = 1.0f;
-}
-
-// The change c of the mode parameters that moves the shape best onto the offsets l when each held
-// point's coordinates weigh more: the weighted least squares (Phi' W Phi) c = Phi' W l over the modes
-// with any room; a mode without room stays at zero, so it takes none of the offset.
-std::array<long double, kModeCount> WeightedModeChange(const ShapeModelData& d, const float* l,
-                                                       std::span<const ActiveShapeModel::HeldPoint> held) {
-  std::array<double, kShapeLength> w;
-  w.fill(1.0);
-  for (const ActiveShapeModel::HeldPoint& h : held)
-    if (h.point >= 0 && h.point < kPointCount) w[2 * h.point] = w[2 * h.point + 1] = h.weight;
-  std::array<int, kModeCount> modes{};
-  int m = 0;
-  for (int j = 0; j < kModeCount; ++j)
-    if (d.eigenvalues[At(j, j)] > 0.0f) modes[m++] = j;
-  // The normal equations, right-hand side in the last column.
-  std::array<std::array<double, kModeCount + 1>, kModeCount> a{};
-  for (int r = 0; r < m; ++r) {
-    for (int c = r; c < m; ++c) {
-      double sum = 0.0;
-      for (int i = 0; i < kShapeLength; ++i) sum += w[i] * d.modes[At(i, modes[r])] * d.modes[At(i, modes[c])];
-      a[r][c] = a[c][r] = sum;
-    }
-    double rhs = 0.0;
-    for (int i = 0; i < kShapeLength; ++i) rhs += w[i] * d.modes[At(i, modes[r])] * l[i];
-    a[r][m] = rhs;
-  }
-  // Gauss-Jordan with partial pivoting; a mode the points cannot tell apart from the others keeps 0.
-  for (int c = 0; c < m; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < m; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-    std::swap(a[c], a[pivot]);
-    if (a[c][c] == 0.0) continue;
-    for (int r = 0; r < m; ++r) {
-      if (r == c) continue;
-      const double f = a[r][c] / a[c][c];
-      for (int k = c; k <= m; ++k) a[r][k] -= f * a[c][k];
-    }
-  }
-  std::array<long double, kModeCount> change{};
-  for (int r = 0; r < m; ++r) change[modes[r]] = a[r][r] != 0.0 ? a[r][m] / a[r][r] : 0.0;
-  return change;
 }
 
 bool ReadFloats(ByteCursor& c, std::vector<float>& out, size_t count) {
@@ -147,18 +102,6 @@ void ActiveShapeModel::SetData(ShapeModelData data) {
   if (data_.weights.size() < kMatrixFloats) data_.weights.resize(kMatrixFloats, 0.0f);
   SetFitWeights(data_.weights.data());
   weightsNonzero_ = FindNonzero(data_.weights.data(), kShapeLength, kShapeLength);
-  // The mean shape lies upright, its eyes (96, 97) on a row: x is across the eye line.
-  turningMode_ = 0;
-  double furthest = -1.0;
-  for (int j = 0; j < 4; ++j) {
-    const double sd = std::sqrt(std::max(0.0, static_cast<double>(data_.eigenvalues[At(j, j)])));
-    const double eyes = (static_cast<double>(data_.modes[At(2 * 96, j)]) + data_.modes[At(2 * 97, j)]) / 2.0;
-    const double across = std::fabs(data_.modes[At(2 * 102, j)] - eyes) * sd;
-    if (across > furthest) {
-      furthest = across;
-      turningMode_ = j;
-    }
-  }
 }
 
 void ActiveShapeModel::GetPointNeighbours(int i, int& prev, int& next) {
@@ -284,75 +227,6 @@ void ActiveShapeModel::InitShape(int ax, int ay, int bx, int by) {
   b_.fill(0.0f);
 }
 
-void ActiveShapeModel::SetModeParameter(int j, float value) {
-  if (!hasData_ || j < 0 || j >= kModeCount) return;
-  const float delta = value - b_[static_cast<size_t>(j)];
-  const float* phi = data_.modes.data();
-  for (int i = 0; i < kShapeLength; ++i) f_[i] = static_cast<float>(f_[i] + static_cast<double>(phi[At(i, j)]) * delta);
-  b_[static_cast<size_t>(j)] = value;
-  std::array<FloatPoint, kPointCount> fpts;
-  for (int p = 0; p < kPointCount; ++p) fpts[p] = {f_[2 * p], f_[2 * p + 1]};
-  TransformShape(fpts.data(), x_.data(), scale_, angle_, shiftX_, shiftY_);
-  for (FloatPoint& p : x_) {
-    p.x = ClampTo(p.x, 1.0f, static_cast<float>(width_ - 2));
-    p.y = ClampTo(p.y, 1.0f, static_cast<float>(height_ - 2));
-  }
-  s_ = x_;
-}
-
-double ActiveShapeModel::OutlineCost(int halfRange) const {
-  // A point that meets only flat profiles (a plain background) matches worse than any edge.
-  constexpr double kFlat = 1e6;
-  const int c = kSearchLength / 2;
-  halfRange = ClampTo(halfRange, 0, c - kProfileLength / 2);
-  double cost = 0.0;
-  for (int i = 0; i < kOutlinePointCount; ++i) {
-    const SearchLine line = ComputeSearchLine(i);
-    if (!line.defined) continue;
-    double best = kFlat;
-    for (int j = c - halfRange; j <= c + halfRange; ++j) best = std::min(best, ProfileDistance(i, line, j));
-    cost += best;
-  }
-  return cost;
-}
-
-double ActiveShapeModel::TurnToOutline(int halfRange, int limit, double prior) {
-  if (!hasData_ || width_ < 1 || height_ < 1) return 0.0;
-  const double sd = std::sqrt(std::max(0.0, static_cast<double>(data_.eigenvalues[At(turningMode_, turningMode_)])));
-  const float start = b_[static_cast<size_t>(turningMode_)];
-  if (sd == 0.0) return 0.0;
-  float best = start;
-  double bestCost = OutlineCost(halfRange);
-  for (int k = -limit; k <= limit; ++k) {
-    const float value = static_cast<float>(k * sd);
-    SetModeParameter(turningMode_, value);
-    const double away = k - start / sd;
-    const double cost = OutlineCost(halfRange) + prior * away * away;
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = value;
-    }
-  }
-  SetModeParameter(turningMode_, best);
-  return best / sd;
-}
-
-ActiveShapeModel::FitState ActiveShapeModel::SaveFit() const {
-  return {x_, s_, previous_, f_, b_, scale_, angle_, shiftX_, shiftY_};
-}
-
-void ActiveShapeModel::RestoreFit(const FitState& state) {
-  x_ = state.points;
-  s_ = state.estimate;
-  previous_ = state.previous;
-  f_ = state.shape;
-  b_ = state.parameters;
-  scale_ = state.scale;
-  angle_ = state.angle;
-  shiftX_ = state.shiftX;
-  shiftY_ = state.shiftY;
-}
-
 ActiveShapeModel::SearchLine ActiveShapeModel::ComputeSearchLine(int i) const {
   SearchLine line;
   int prev = 0, next = 0;
@@ -434,22 +308,13 @@ double ActiveShapeModel::ProfileDistance(int i, const SearchLine& line, int j) c
 }
 
 void ActiveShapeModel::SearchProfiles(int iteration) {
-  SearchAlongNormals([iteration](int point) { return SearchHalfRange(point, iteration); });
-}
-
-void ActiveShapeModel::SearchInnerProfiles(int halfRange) {
-  SearchAlongNormals([halfRange](int point) { return point < kOutlinePointCount ? -1 : halfRange; });
-}
-
-void ActiveShapeModel::SearchAlongNormals(const std::function<int(int)>& range) {
   if (width_ < 1 || height_ < 1) return;
   std::array<FloatPoint, kPointCount> moved = x_;
   const int c = kSearchLength / 2;
   for (int i = 0; i < kPointCount; ++i) {
-    const int r = range(i);
-    if (r < 0) continue;
     const SearchLine line = ComputeSearchLine(i);
     if (!line.defined) continue;  // an undefined normal: the point keeps its place
+    const int r = SearchHalfRange(i, iteration);
     // Without any informative profile the point stays at the centre of its line.
     double best = std::numeric_limits<double>::infinity();
     int winner = c;
@@ -593,7 +458,7 @@ bool ActiveShapeModel::InvertMatrix(int n, const float* a, float* out) {
   return true;
 }
 
-int ActiveShapeModel::FitShape(std::span<const HeldPoint> held, double turningModeLimit) {
+int ActiveShapeModel::FitShape() {
   if (!hasData_) return 0;
   constexpr int N = kShapeLength;
   std::array<FloatPoint, kPointCount> dx;
@@ -653,20 +518,13 @@ int ActiveShapeModel::FitShape(std::span<const HeldPoint> held, double turningMo
     l_[2 * p] = model[p].x - f_[2 * p];
     l_[2 * p + 1] = model[p].y - f_[2 * p + 1];
   }
-  std::array<long double, kModeCount> modeChange{};
-  if (held.empty()) {
-    const float* phiT = data_.modesTransposed.data();
-    for (int j = 0; j < kModeCount; ++j)
-      for (int i = 0; i < N; ++i) modeChange[j] += static_cast<long double>(phiT[At(j, i)]) * l_[i];
-  } else {
-    modeChange = WeightedModeChange(data_, l_.data(), held);
-  }
   std::array<float, kModeCount> delta;
+  const float* phiT = data_.modesTransposed.data();
   for (int j = 0; j < kModeCount; ++j) {
-    const long double cj = modeChange[j];
+    long double cj = 0.0L;
+    for (int i = 0; i < N; ++i) cj += static_cast<long double>(phiT[At(j, i)]) * l_[i];
     const double lambda = std::max(0.0, static_cast<double>(data_.eigenvalues[At(j, j)]));
-    const double sds = j == turningMode_ ? turningModeLimit : j < 4 ? kFirstModesLimit : 1.0;
-    const double limit = sds * std::sqrt(lambda);
+    const double limit = (j < 4 ? 2.0 : 1.0) * std::sqrt(lambda);
     const float updated = static_cast<float>(ClampTo(static_cast<double>(b_[j]) + static_cast<double>(cj), -limit, limit));
     delta[j] = updated - b_[j];
     b_[j] = updated;

@@ -4,9 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <span>
 #include <vector>
 #include "lankor/modelio/ModelFormat.h"
 #include "lankor/src/engine/ModelFile.h"
@@ -32,12 +30,6 @@ constexpr int kMaxMeanCoordinate = 65535;
 // its marker is not -1, or a value the model reads is not finite or out of range.
 bool ReadShapeBlock(ModelBytes bytes, std::int64_t& offset, ShapeModelData& out);
 
-// Points 0 to 24 run along the face's outline; the others are the brows, eyes, nose and lips.
-constexpr int kOutlinePointCount = 25;
-// Points 25 to 40 run round the two brows, 41 to 60 round the two eyes.
-constexpr int kFirstBrowPoint = 25, kLastBrowPoint = 40;
-constexpr int kFirstEyePoint = 41, kLastEyePoint = 60;
-
 class ActiveShapeModel {
  public:
   static constexpr int kMaxWidth = 570;
@@ -54,43 +46,8 @@ class ActiveShapeModel {
   void SetImage(const std::uint8_t* gray, int width, int height);
   void InitShape(int ax, int ay, int bx, int by);
   void SearchProfiles(int iteration);
-  // Moves every point but the outline's along its normal to the best-matching profile within
-  // `halfRange`; the outline points keep their places.
-  void SearchInnerProfiles(int halfRange);
-  // A point whose coordinates weigh `weight` times as much as another point's when the shape is
-  // projected onto its modes.
-  struct HeldPoint {
-    int point = 0;
-    float weight = 1.0f;
-  };
-  // The first four modes may reach this many standard deviations, the others one.
-  static constexpr double kFirstModesLimit = 2.0;
-  // Fits the pose and the shape modes to the points; 1 once the shape has settled. Held points pull
-  // the modes towards themselves; without any, every point weighs the same. The turning mode may
-  // reach `turningModeLimit` standard deviations.
-  int FitShape(std::span<const HeldPoint> held = {}, double turningModeLimit = kFirstModesLimit);
-  // The one of the first four modes that moves the nose tip furthest across the eye line: a head
-  // turned to the side.
-  int TurningMode() const { return turningMode_; }
-  // Sets mode j's parameter, the pose kept, and places the points there.
-  void SetModeParameter(int j, float value);
-  // How well the outline matches the image where it lies: over the outline points, the sum of the
-  // best profile distance each finds within `halfRange` of its place along its normal.
-  double OutlineCost(int halfRange) const;
-  // Sets the turning mode where the outline matches the image best (OutlineCost within
-  // `halfRange`): tried where it is and at every whole standard deviation within `limit`, each
-  // standard deviation away from where it was costing `prior` more. The pose is kept. Returns
-  // the turning mode's parameter, in standard deviations.
-  double TurnToOutline(int halfRange, int limit, double prior);
-  // Where the fit stands: the points, the pose, the modes' parameters.
-  struct FitState {
-    std::array<FloatPoint, kPointCount> points{}, estimate{}, previous{};
-    std::array<float, kShapeLength> shape{};
-    std::array<float, kModeCount> parameters{};
-    float scale = 0, angle = 0, shiftX = 0, shiftY = 0;
-  };
-  FitState SaveFit() const;
-  void RestoreFit(const FitState& state);
+  // 1 once the fit has converged, else 0.
+  int FitShape();
 
   FloatPoint& Point(int i) { return x_[static_cast<size_t>(i)]; }
   const FloatPoint& Point(int i) const { return x_[static_cast<size_t>(i)]; }
@@ -150,15 +107,10 @@ class ActiveShapeModel {
   static bool InvertMatrix(int n, const float* a, float* out);
 
  private:
-  // Moves each point to the best-matching profile within range(point) of it along its normal; a
-  // negative range leaves the point where it is.
-  void SearchAlongNormals(const std::function<int(int)>& range);
-
   ShapeModelData data_;
   bool hasData_ = false;
   // The fit's weight matrix is the same at every fit: its nonzero entries are found once.
   Sparsity weightsNonzero_;
-  int turningMode_ = 0;
 
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> image_;  // kMaxHeight rows of kMaxWidth bytes, bottom-up

@@ -605,10 +605,9 @@ CascadeResult RunCascade(const std::uint8_t* crop, int width, int height, const 
   return result;
 }
 
-std::vector<VotedCentre> CentreVotes(const std::vector<Window>& windows, int width, int height,
-                                     double referenceDistance) {
-  std::vector<VotedCentre> out;
-  if (windows.empty() || width <= 0 || height <= 0) return out;
+bool VoteCentres(const std::vector<Window>& windows, int width, int height, double referenceDistance, int& x,
+                 int& y) {
+  if (windows.empty() || width <= 0 || height <= 0) return false;
   const int r = std::max(2, Trunc(0.5 * std::sqrt(std::max(referenceDistance, 0.0))));
   const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
   std::vector<float> votes(cells, 0.0f);
@@ -618,6 +617,8 @@ std::vector<VotedCentre> CentreVotes(const std::vector<Window>& windows, int wid
     const int cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
     if (inside(cx, cy)) votes[static_cast<size_t>(cx) * height + cy] += 1.0f;
   }
+  float best = 0.0f;
+  bool found = false;
   for (const Window& w : windows) {
     const int cx = (w.x0 + w.x1) / 2, cy = (w.y0 + w.y1) / 2;
     if (!inside(cx, cy) || !unvisited[static_cast<size_t>(cx) * height + cy]) continue;
@@ -627,38 +628,14 @@ std::vector<VotedCentre> CentreVotes(const std::vector<Window>& windows, int wid
     for (int xx = std::max(cx - r, 0); xx <= std::min(cx + r, width - 1); ++xx)
       for (int yy = std::max(cy - r, 0); yy <= std::min(cy + r, height - 1); ++yy)
         sum += votes[static_cast<size_t>(xx) * height + yy];
-    out.push_back({cx, cy, sum});
-  }
-  return out;
-}
-
-bool VoteCentres(const std::vector<Window>& windows, int width, int height, double referenceDistance, int& x,
-                 int& y) {
-  float best = 0.0f;
-  bool found = false;
-  for (const VotedCentre& c : CentreVotes(windows, width, height, referenceDistance)) {
-    if (c.votes > best) {
-      best = c.votes;
-      x = c.x;
-      y = c.y;
+    if (sum > best) {
+      best = sum;
+      x = cx;
+      y = cy;
       found = true;
     }
   }
   return found;
-}
-
-std::vector<VotedCentre> SeparateAnswers(const std::vector<VotedCentre>& votes, int count, double separation) {
-  std::vector<VotedCentre> order = votes;
-  std::stable_sort(order.begin(), order.end(),
-                   [](const VotedCentre& a, const VotedCentre& b) { return a.votes > b.votes; });
-  std::vector<VotedCentre> out;
-  for (const VotedCentre& c : order) {
-    if (static_cast<int>(out.size()) >= count) break;
-    bool apart = true;
-    for (const VotedCentre& o : out) apart = apart && std::hypot(c.x - o.x, c.y - o.y) > separation;
-    if (apart) out.push_back(c);
-  }
-  return out;
 }
 
 }  // namespace lankor

@@ -168,17 +168,4 @@ int GridStep(int scale, double stepFactor);
 bool VoteCentres(const std::vector<Window>& windows, int width, int height, double referenceDistance, int& x,
                  int& y);
 
-struct VotedCentre {
-  int x = 0;
-  int y = 0;
-  float votes = 0.0f;
-};
-// The vote sum of each distinct window centre inside the crop, in the order its first window was
-// accepted; VoteCentres answers the first of the largest.
-std::vector<VotedCentre> CentreVotes(const std::vector<Window>& windows, int width, int height,
-                                     double referenceDistance);
-// The best-voted centres of up to `count` separate clusters, best first: each lies further than
-// `separation` from every one before it. The first is VoteCentres' answer.
-std::vector<VotedCentre> SeparateAnswers(const std::vector<VotedCentre>& votes, int count, double separation);
-
 }  // namespace lankor

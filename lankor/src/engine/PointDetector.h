@@ -3,7 +3,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
 #include "lankor/src/engine/GreyImage.h"
 #include "lankor/src/engine/HaarScan.h"
 
@@ -76,34 +75,10 @@ class PointDetector {
   IntPoint Found(int slot) const { return found_[slot]; }
   double Score(int slot) const { return scores_[slot]; }
 
-  // The far side of a head turned aside (told by the nose, found after the eyes and mouth) is
-  // narrower than the windows: slot `slot`'s box is looked at again widened, an eye's (0, 1) by
-  // half, a mouth corner's (4, 5) by 0.3. The far eye's first answer may be the brow or the lid's
-  // fold above it: its widened answer replaces the first when the widened scan finds one in the
-  // normal pass no higher than the first. A mouth corner's replaces it whenever the widened scan
-  // finds one in the normal pass. True when the answer was replaced.
-  bool LookAgainAtFarSide(const GreyImage& image, int left, int top, int right, int bottom, int slot);
-
-  // Whether the scans also keep the centres of other clusters of accepted windows (off by default).
-  void KeepOtherAnswers(bool keep) { keepOthers_ = keep; }
-  // Per key point, the other answers of the normal pass, best first: the chosen slot's other
-  // clusters, and for the nose the other slot's answers.
-  void GetOtherAnswers(std::array<std::vector<IntPoint>, kKeyPointCount>& others) const;
-
  private:
-  // Scans slot `slot`'s box of `boxes` again widened by `widening`, for a feature narrower than the
-  // windows (the far eye or mouth corner of a head turned aside). True (the slot then holds the new
-  // answer) when that scan finds it in the normal pass; otherwise the slot stays as it was. With
-  // `noHigher`, an answer higher in the image than the slot's first is refused too. `separation_`
-  // must be set.
-  bool LookAgainWidened(const GreyImage& image, int left, int top, const Boxes& boxes, int slot, double widening,
-                        bool noHigher = false);
-  // Scans slot i's box, widened by `widening`; false when the box cannot be cut.
-  bool SearchSlot(const GreyImage& image, int left, int top, const Boxes& boxes, int i, double widening,
-                  bool& found);
+  // Scans slot i's box; false when the box cannot be cut.
+  bool SearchSlot(const GreyImage& image, int left, int top, const Boxes& boxes, int i, bool& found);
   void FallBack(int left, int top, const std::array<IntPoint, kSlotCount>& expected);
-  // The slot each key point is read from.
-  std::array<int, kKeyPointCount> KeyPointSlots() const;
 
   SectionModel sections_[3];
   int flags_ = 0;
@@ -111,12 +86,7 @@ class PointDetector {
   double ratio_ = 0.0;
   double stepFactor_ = 0.0;
   std::array<double, kSlotCount> scores_{};
-  std::array<float, kSlotCount> votes_{};  // of each slot's answer, when other answers are kept
-  int noseReach_ = -1;                     // the leftmost point slot 3's windows can centre on
   std::array<IntPoint, kSlotCount> found_{};
-  bool keepOthers_ = false;
-  double separation_ = 0.0;  // between kept answers, in scanned pixels
-  std::array<std::vector<IntPoint>, kSlotCount> others_;
 };
 
 }  // namespace lankor

@@ -2,8 +2,7 @@
 // are noisy): the dense fall-back scan of a 200 x 150 crop, and one full location on a
 // 400-pixel-wide portrait (target: under 30 ms on one core), both with the model written by the
 // test fixtures and, when the build's runtime tree holds a trained lankor.dat, on the sample
-// portraits with the face Visorel finds. A location runs on two threads (the image and its mirror):
-// its Time is on the clock, its CPU counts both.
+// portraits with the face Visorel finds. A location runs on one thread.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core/core_c.h>

@@ -36,21 +36,6 @@ TEST(ShippedModel, LoadsWholeAndIsInTheProgramFolder) {
     EXPECT_GE(q.y, 0);
     EXPECT_LT(q.y, p.height);
   }
-
-  // Each location averages the image's and its mirror image's, so a location of the mirror image
-  // is the mirror of the location (but for the rounding to whole pixels).
-  std::vector<std::uint8_t> flipped(p.pixels.size());
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) flipped[y * p.width + x] = p.pixels[y * p.width + p.width - 1 - x];
-  const FACEINFO face{p.width - p.face.x - p.face.width, p.face.y, p.face.width, p.face.height, 1};
-  ASSERT_EQ(lib.LocateLandmarks(flipped.data(), p.width, p.height, 8, face, count), 1);
-  LANDMARKINFO mirrored[LANKOR_POINT_COUNT];
-  ASSERT_EQ(lib.GetLandmarks(mirrored, count), 1);
-  const auto& to = lankor::MirroredPoints();
-  for (int i = 0; i < LANKOR_POINT_COUNT; ++i) {
-    EXPECT_NEAR(points[i].x, p.width - 1 - mirrored[to[i]].x, 1) << i;
-    EXPECT_EQ(points[i].y, mirrored[to[i]].y) << i;
-  }
 }
 
 }  // namespace
