@@ -80,4 +80,14 @@ if [[ -f $noface ]]; then
   expect 1 "no face, preset" "$bin/render-preset" "$noface" 0 "$out/d.png"
   expect 0 "no face with --default-face" "$bin/render-makeup" "$noface" --default-face --lips gloss "$out/c.png"
 fi
+
+# A tall photo (a strip of the portrait, 312 x 612: its grey copy 400 x 784 is taller than the landmark
+# library takes) is located as the program locates it, in the grey copy shrunk to fit.
+if [[ -x $bin/lankor-locate && -x $bin/contact-sheet ]]; then
+  mkdir "$out/strip" && cp "$photo" "$out/strip/"
+  "$bin/contact-sheet" "$out/strip" "$out/strip.png" 1 --crop 90,0,300,600 >/dev/null 2>&1 || fail "no strip of the photo"
+  expect 0 "lankor-locate on a tall photo" "$bin/lankor-locate" "$out/strip.png" "$out/strip-points.png"
+  [[ $(awk '$2 >= 0 && $2 < 312 && $3 >= 0 && $3 < 612' "$out/stdout" | wc -l) == 103 ]] ||
+    fail "lankor-locate gave no 103 points on a tall photo"
+fi
 exit $status
