@@ -236,6 +236,29 @@ TEST(ActiveShapeModelTest, FitFollowsAShiftedShapeAndClampsToTheImage) {
   for (int i = 0; i < kPointCount; ++i) EXPECT_LE(m->Point(i).x, p.width - 2);
 }
 
+// The synthetic modes each move one coordinate (mode j the coordinate 37 j mod 206) with
+// eigenvalue 9: the first four modes reach 2 standard deviations (6 pixels), the others 1 (3).
+TEST(ActiveShapeModelTest, TheFirstFourModesReachTwoStandardDeviationsTheOthersOne) {
+  auto m = Model(fixtures::SyntheticShapeBlock());
+  fixtures::Portrait p = fixtures::SyntheticPortrait();
+  m->SetImage(p.pixels.data(), p.width, p.height);
+  m->InitShape(164, 190, 236, 190);  // scale 1, upright: model offsets are image offsets
+  const struct {
+    int mode, point;
+    bool y;
+    float moved, parameter;
+  } cases[] = {
+      {0, 0, false, 10.0f, 6.0f},   // x of point 0, held at 2 sd
+      {1, 18, true, 2.0f, 2.0f},    // y of point 18, within reach
+      {5, 92, true, 10.0f, 3.0f},   // y of point 92, held at 1 sd
+      {6, 8, false, -10.0f, -3.0f}, // x of point 8
+  };
+  for (const auto& c : cases) (c.y ? m->Point(c.point).y : m->Point(c.point).x) += c.moved;
+  m->FitShape();
+  // The other points' pull on the pose moves each offset by under 0.05 pixels.
+  for (const auto& c : cases) EXPECT_NEAR(m->ModeParameter(c.mode), c.parameter, 0.05) << "mode " << c.mode;
+}
+
 TEST(ActiveShapeModelTest, FitLandsOnTheSearchedPointsWhenTheyAreTurnedAndScaled) {
   // The searched points are the shape turned and scaled about its own middle, far from the image's
   // corner: one fit must put the shape on them, whatever the pose's shift.
