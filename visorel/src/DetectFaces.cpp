@@ -40,6 +40,7 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
   };
 
   std::vector<CvPoint> found;
+  bool unscaled = false;
   // The sum image is the scan's own: it is split for the window sizes scanned two pixels apart
   // and joined again before any other.
   ColumnSplit columns(sum->data.i, sum->cols, sum->rows, sum->step / 4);
@@ -50,8 +51,11 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
     const int stopRows = cvRound((H - window.height - ystep) / ystep);
     const int stopColumns = cvRound((W - window.width - 2 * ystep) / ystep);
     cv1::SetErrStatus(cv1::StsOk);
-    cvSetImagesForHaarClassifierCascade(cascade, sum, sqsum, tilted, factor);
-    if (cv1::GetErrStatus() < 0) break;
+    // The eight-wide scan scales the features it reaches itself; the cascade's own are scaled
+    // for the window-by-window scan, and at the end for the last size, as the scan leaves them.
+    const bool set = SetHaarImages(cascade, sum, sqsum, tilted, factor);
+    unscaled = unscaled || set;
+    if (!set || cv1::GetErrStatus() < 0) break;
     found.clear();
     columns.Apply(splits && ystep == 2.0);
     const std::ptrdiff_t odd = splits && ystep == 2.0 ? columns.oddColumns() : 0;
@@ -61,6 +65,8 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
       continue;
     }
     columns.Apply(false);
+    ScaleHaarFeatures(cascade);
+    unscaled = false;
     cvSetZero(mask);
 
     for (int pass = 0; pass < passes; ++pass) {
@@ -97,6 +103,7 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
     }
     cascade->count = S;
   }
+  if (unscaled) ScaleHaarFeatures(cascade);
 }
 
 }  // namespace

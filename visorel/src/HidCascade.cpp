@@ -51,6 +51,11 @@ inline std::uint32_t RectSum(const int* s, const CvHidHaarRect& r) {
          static_cast<std::uint32_t>(s[r.p2]) + static_cast<std::uint32_t>(s[r.p3]);
 }
 
+// Element index of (row, col) in an image of rows of `step` elements.
+inline std::int32_t CornerOffset(int row, int col, int step) {
+  return static_cast<std::int32_t>(static_cast<long long>(row) * step + col);
+}
+
 inline double FeatureValue(const int* s, const CvHidHaarFeature& f, bool third) {
   double v = static_cast<int>(RectSum(s, f.rect[0])) * f.rect[0].weight;
   v += static_cast<int>(RectSum(s, f.rect[1])) * f.rect[1].weight;
@@ -231,60 +236,60 @@ void cvCreateHidHaarClassifierCascade1(const CvHaarClassifierCascade* cascade, c
   }
 }
 
-void cvSetImagesForHaarClassifierCascade(CvHidHaarClassifierCascade* cascade, const CvArr* sum,
-                                         const CvArr* sqsum, const CvArr* tilted, double scale) {
+bool SetHaarImages(CvHidHaarClassifierCascade* cascade, const CvArr* sum, const CvArr* sqsum, const CvArr* tilted,
+                   double scale) {
   if (!cascade) {
     CV1_ERROR(cv1::StsNullPtr, kSetImages, "");
-    return;
+    return false;
   }
   if (cascade->headerSize != kHidHeaderSize) {
     CV1_ERROR(cv1::StsNullPtr, kSetImages, "Invalid CvHidHaarClassifierCascade header");
-    return;
+    return false;
   }
   if (!(scale > 0)) {
     CV1_ERROR(cv1::StsOutOfRange, kSetImages, "Scale must be positive");
-    return;
+    return false;
   }
   CvMat sumStub, sqsumStub, tiltedStub;
   CvMat* sumMat = AsMat(sum, &sumStub);
   CvMat* sqsumMat = AsMat(sqsum, &sqsumStub);
   if (!sumMat || !sqsumMat) {
     CV1_ERROR(cv1::StsBackTrace, kSetImages, "Inner function failed.");
-    return;
+    return false;
   }
   if (sumMat->rows != sqsumMat->rows || sumMat->cols != sqsumMat->cols) {
     CV1_ERROR(cv1::StsUnmatchedSizes, kSetImages, "All integral images must have the same size");
-    return;
+    return false;
   }
   const char* formats = "Only (32s, 64f, 32s) combination of (sum,sqsum,tiltedsum) formats is allowed";
   if (CV_MAT_TYPE(sumMat->type) != CV_32SC1 || CV_MAT_TYPE(sqsumMat->type) != CV_64FC1) {
     CV1_ERROR(cv1::StsUnsupportedFormat, kSetImages, formats);
-    return;
+    return false;
   }
   // Corners are 4-byte element indices.
   if (static_cast<long long>(sumMat->rows) * (sumMat->step / 4) > INT_MAX ||
       static_cast<long long>(sqsumMat->rows) * (sqsumMat->step / 8) > INT_MAX) {
     CV1_ERROR(cv1::StsBadSize, kSetImages, "Integral images are too large");
-    return;
+    return false;
   }
   CvMat* tiltedMat = sumMat;
   if (cascade->has_tilted_features) {
     tiltedMat = AsMat(tilted, &tiltedStub);
     if (!tiltedMat) {
       CV1_ERROR(cv1::StsBackTrace, kSetImages, "Inner function failed.");
-      return;
+      return false;
     }
     if (CV_MAT_TYPE(tiltedMat->type) != CV_32SC1) {
       CV1_ERROR(cv1::StsUnsupportedFormat, kSetImages, formats);
-      return;
+      return false;
     }
     if (tiltedMat->step != sumMat->step) {
       CV1_ERROR(cv1::StsUnmatchedSizes, kSetImages, "Sum and tiltedSum must have the same stride (step, widthStep)");
-      return;
+      return false;
     }
     if (tiltedMat->rows != sumMat->rows || tiltedMat->cols != sumMat->cols) {
       CV1_ERROR(cv1::StsUnmatchedSizes, kSetImages, "All integral images must have the same size");
-      return;
+      return false;
     }
   }
   SetMatDesc(cascade->sum, sumMat);
@@ -300,16 +305,52 @@ void cvSetImagesForHaarClassifierCascade(CvHidHaarClassifierCascade* cascade, co
   const int vw = cvRound((orig.width - 2) * scale), vh = cvRound((orig.height - 2) * scale);
   const float invArea = 1.0f / static_cast<float>(vw * vh);
   cascade->inv_window_area = invArea;
-  auto at = [](int row, int col, int step) { return static_cast<std::int32_t>(static_cast<long long>(row) * step + col); };
-  cascade->p0 = at(vy, vx, sumStep);
-  cascade->p1 = at(vy, vx + vw, sumStep);
-  cascade->p2 = at(vy + vh, vx, sumStep);
-  cascade->p3 = at(vy + vh, vx + vw, sumStep);
-  cascade->pq0 = at(vy, vx, sqStep);
-  cascade->pq1 = at(vy, vx + vw, sqStep);
-  cascade->pq2 = at(vy + vh, vx, sqStep);
-  cascade->pq3 = at(vy + vh, vx + vw, sqStep);
+  cascade->p0 = CornerOffset(vy, vx, sumStep);
+  cascade->p1 = CornerOffset(vy, vx + vw, sumStep);
+  cascade->p2 = CornerOffset(vy + vh, vx, sumStep);
+  cascade->p3 = CornerOffset(vy + vh, vx + vw, sumStep);
+  cascade->pq0 = CornerOffset(vy, vx, sqStep);
+  cascade->pq1 = CornerOffset(vy, vx + vw, sqStep);
+  cascade->pq2 = CornerOffset(vy + vh, vx, sqStep);
+  cascade->pq3 = CornerOffset(vy + vh, vx + vw, sqStep);
+  return true;
+}
 
+void ScaleHaarFeature(const CvHaarFeature& f, int sumStep, double invArea, double scale, CvHidHaarFeature& hf) {
+  const double ratio = invArea * (f.tilted ? 0.5 : 1.0);
+  double sum0 = 0;
+  long long area0 = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (f.rect[k].r.width == 0) {
+      for (int m = k; m < 3; ++m) ClearHidRect(hf.rect[m], m);
+      break;
+    }
+    const CvRect& r = f.rect[k].r;
+    const int x = cvRound(r.x * scale), y = cvRound(r.y * scale);
+    const int w = cvRound(r.width * scale), h = cvRound(r.height * scale);
+    CvHidHaarRect& hr = hf.rect[k];
+    if (!f.tilted) {
+      hr.p0 = CornerOffset(y, x, sumStep);
+      hr.p1 = CornerOffset(y, x + w, sumStep);
+      hr.p2 = CornerOffset(y + h, x, sumStep);
+      hr.p3 = CornerOffset(y + h, x + w, sumStep);
+    } else {
+      hr.p0 = CornerOffset(y, x, sumStep);
+      hr.p1 = CornerOffset(y + h, x - h, sumStep);
+      hr.p2 = CornerOffset(y + w, x + w, sumStep);
+      hr.p3 = CornerOffset(y + w + h, x + w - h, sumStep);
+    }
+    hr.weight = static_cast<float>(f.rect[k].weight * ratio);
+    if (k == 0)
+      area0 = static_cast<long long>(w) * h;
+    else
+      sum0 += static_cast<double>(hr.weight) * w * h;
+  }
+  if (area0 != 0) hf.rect[0].weight = static_cast<float>(-sum0 / area0);
+}
+
+void ScaleHaarFeatures(CvHidHaarClassifierCascade* cascade) {
+  const int sumStep = cascade->sum.step / 4;
   CvHidHaarStageClassifier* stages = HidStages(cascade);
   for (int i = 0; i < cascade->count; ++i) {
     auto* classifiers = HidAt<CvHidHaarClassifier>(cascade, stages[i].classifier);
@@ -317,42 +358,15 @@ void cvSetImagesForHaarClassifierCascade(CvHidHaarClassifierCascade* cascade, co
       const CvHidHaarClassifier& c = classifiers[j];
       auto* nodes = HidAt<CvHaarFeature>(cascade, c.orig_feature);
       auto* hidden = HidAt<CvHidHaarFeature>(cascade, c.feature);
-      for (int l = 0; l < c.count; ++l) {
-        const CvHaarFeature& f = nodes[l];
-        CvHidHaarFeature& hf = hidden[l];
-        const double ratio = invArea * (f.tilted ? 0.5 : 1.0);
-        double sum0 = 0;
-        long long area0 = 0;
-        for (int k = 0; k < 3; ++k) {
-          if (f.rect[k].r.width == 0) {
-            for (int m = k; m < 3; ++m) ClearHidRect(hf.rect[m], m);
-            break;
-          }
-          const CvRect& r = f.rect[k].r;
-          const int x = cvRound(r.x * scale), y = cvRound(r.y * scale);
-          const int w = cvRound(r.width * scale), h = cvRound(r.height * scale);
-          CvHidHaarRect& hr = hf.rect[k];
-          if (!f.tilted) {
-            hr.p0 = at(y, x, sumStep);
-            hr.p1 = at(y, x + w, sumStep);
-            hr.p2 = at(y + h, x, sumStep);
-            hr.p3 = at(y + h, x + w, sumStep);
-          } else {
-            hr.p0 = at(y, x, sumStep);
-            hr.p1 = at(y + h, x - h, sumStep);
-            hr.p2 = at(y + w, x + w, sumStep);
-            hr.p3 = at(y + w + h, x + w - h, sumStep);
-          }
-          hr.weight = static_cast<float>(f.rect[k].weight * ratio);
-          if (k == 0)
-            area0 = static_cast<long long>(w) * h;
-          else
-            sum0 += static_cast<double>(hr.weight) * w * h;
-        }
-        if (area0 != 0) hf.rect[0].weight = static_cast<float>(-sum0 / area0);
-      }
+      for (int l = 0; l < c.count; ++l)
+        ScaleHaarFeature(nodes[l], sumStep, cascade->inv_window_area, cascade->scale, hidden[l]);
     }
   }
+}
+
+void cvSetImagesForHaarClassifierCascade(CvHidHaarClassifierCascade* cascade, const CvArr* sum,
+                                         const CvArr* sqsum, const CvArr* tilted, double scale) {
+  if (SetHaarImages(cascade, sum, sqsum, tilted, scale)) ScaleHaarFeatures(cascade);
 }
 
 int cvRunHaarClassifierCascade(const CvHidHaarClassifierCascade* cascade, int x, int y, int startStage, int knob) {

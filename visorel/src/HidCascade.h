@@ -79,6 +79,14 @@ void cvCreateHidHaarClassifierCascade1(const CvHaarClassifierCascade* cascade, c
                                        const CvArr* sqsum, const CvArr* tilted, double scale, void* buffer);
 void cvSetImagesForHaarClassifierCascade(CvHidHaarClassifierCascade* cascade, const CvArr* sum,
                                          const CvArr* sqsum, const CvArr* tilted, double scale);
+// cvSetImagesForHaarClassifierCascade in two steps: the checks and the header (the images, the
+// window's size, area and variance corners), false after an error; then every feature at the
+// header's scale. A scan that reads the features its own way skips the second step.
+bool SetHaarImages(CvHidHaarClassifierCascade* cascade, const CvArr* sum, const CvArr* sqsum, const CvArr* tilted,
+                   double scale);
+void ScaleHaarFeatures(CvHidHaarClassifierCascade* cascade);
+// One feature as the second step scales it, for rows of sumStep elements.
+void ScaleHaarFeature(const CvHaarFeature& f, int sumStep, double invArea, double scale, CvHidHaarFeature& hf);
 // 1 when the window at (x, y) passes every stage from startStage; -i when stage i rejects it;
 // -1 for an invalid cascade or a window that does not fit.
 int cvRunHaarClassifierCascade(const CvHidHaarClassifierCascade* cascade, int x, int y, int startStage, int knob);

@@ -55,9 +55,15 @@ struct Scale {
   std::ptrdiff_t sumStep = 0, sqStep = 0;
   std::int32_t p[4] = {}, pq[4] = {};  // the variance window's corners
   bool split = false;  // the sum image's rows hold their even columns, then their odd ones
+  std::ptrdiff_t odd = 0;  // where the odd columns start when split
   double inv = 0;
-  std::vector<Stump> stumps;
+  const CvHidHaarClassifierCascade* cascade = nullptr;
+  // Every stage's stumps in one run; a stage's are made when a window first reaches it, as most
+  // windows of most sizes are rejected long before the last stages.
+  Stump* stumps = nullptr;
   std::vector<Stage> stages;
+  std::size_t prepared = 0;
+  std::vector<int> rounded;  // cvRound(v x scale) for each whole number v of the unscaled window
 };
 
 // Whether the alphas' sums are exact in double whatever the order: all are multiples of one
@@ -83,76 +89,117 @@ bool ExactSums(const Stump* f, int count, double& base) {
   return k == INT_MIN || std::ldexp(total, k) < 0x1p52;
 }
 
-// Copies the attached cascade into Scale; false when it is not a stump cascade without tilted
-// features and of more than two stages.
-bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, Scale& s) {
+// The stumps' home, kept from scan to scan (and thread to thread apart).
+Stump* StumpBuffer(std::size_t count) {
+  thread_local std::vector<Stump> buffer;
+  if (buffer.size() < count) buffer.resize(count);
+  return buffer.data();
+}
+
+// Makes stage i's stumps at this window size from the cascade's unscaled features, with the
+// cascade's own scaling rule (ScaleHaarFeature) taken apart: the features have no tilted
+// rectangles, so every coordinate is a whole number of the unscaled window, rounded through a
+// table, and a corner's place in a split sum image follows from its row and column.
+void PrepareStage(Scale& s, std::size_t i) {
+  const CvHidHaarClassifierCascade* c = s.cascade;
+  Stage& st = s.stages[i];
+  if (st.count <= 0) return;
+  const CvHidHaarStageClassifier& stage = HidStages(c)[i];
+  // As the window-by-window evaluation reads them: by index from the first classifier's runs.
+  const CvHidHaarClassifier& first = *HidAt<const CvHidHaarClassifier>(c, stage.classifier);
+  const auto* origins = HidAt<const CvHaarFeature>(c, first.orig_feature);
+  const float* thresholds = HidAt<const float>(c, first.threshold);
+  const float* alphas = HidAt<const float>(c, first.alpha);
+  const std::ptrdiff_t step = s.sumStep, odd = s.odd;
+  const bool split = s.split;
+  const int* round = s.rounded.data();
+  const auto corner = [step, odd, split](int y, int x) {
+    return static_cast<std::int32_t>(y * step + (split ? (x & 1 ? odd : 0) + x / 2 : x));
+  };
+  const double ratio = c->inv_window_area;
+  for (int j = 0; j < st.count; ++j) {
+    const CvHaarFeature& h = origins[j];
+    Stump& f = s.stumps[st.first + j];
+    f = Stump{};
+    double sum0 = 0;
+    long long area0 = 0;
+    int k = 0;
+    for (; k < 3 && h.rect[k].r.width != 0; ++k) {
+      const CvRect& r = h.rect[k].r;
+      const int x = round[r.x], y = round[r.y], w = round[r.width], hh = round[r.height];
+      f.rect[k][0] = corner(y, x);
+      f.rect[k][1] = corner(y, x + w);
+      f.rect[k][2] = corner(y + hh, x);
+      f.rect[k][3] = corner(y + hh, x + w);
+      f.weight[k] = static_cast<float>(h.rect[k].weight * ratio);
+      if (k == 0)
+        area0 = static_cast<long long>(w) * hh;
+      else
+        sum0 += static_cast<double>(f.weight[k]) * w * hh;
+    }
+    if (area0 != 0) f.weight[0] = static_cast<float>(-sum0 / area0);
+    // A rectangle of width 0 and those after it read the window's corner with weight 0.
+    f.third = !stage.two_rects && k == 3;
+    f.threshold = thresholds[j];
+    f.alpha[0] = alphas[2 * j];
+    f.alpha[1] = alphas[2 * j + 1];
+    f.thresholdF = thresholds[j];
+    f.delta = f.alpha[1] - f.alpha[0];
+  }
+  st.exact = ExactSums(s.stumps + st.first, st.count, st.base);
+}
+
+// Stages 0 .. i made.
+inline void EnsureStage(Scale& s, std::size_t i) {
+  while (s.prepared <= i) PrepareStage(s, s.prepared++);
+}
+
+// Reads the cascade's header into Scale and makes its first two stages; false when it is not a
+// stump cascade without tilted features and of more than two stages. With odd, the sum image is
+// split with its odd columns from there on.
+bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, std::ptrdiff_t odd, Scale& s) {
   if (!c->is_stump_based || c->has_tilted_features || c->count <= 2) return false;
   s.sum = static_cast<const int*>(HidMatData(c->sum));
   s.sq = static_cast<const double*>(HidMatData(c->sqsum));
   if (!s.sum || !s.sq) return false;
+  s.cascade = c;
   s.sumStep = c->sum.step / 4;
   s.sqStep = c->sqsum.step / 8;
   const std::int32_t p[4] = {c->p0, c->p1, c->p2, c->p3}, pq[4] = {c->pq0, c->pq1, c->pq2, c->pq3};
   std::copy(p, p + 4, s.p);
   std::copy(pq, pq + 4, s.pq);
   s.inv = c->inv_window_area;
+  s.split = odd != 0;
+  s.odd = odd;
+  if (s.split) {
+    // The variance window's corners from the window's top-left corner: rows and columns in
+    // the window (it lies inside the image, so each column is below the step).
+    for (std::int32_t& o : s.p) {
+      const std::ptrdiff_t y = o / s.sumStep, x = o % s.sumStep;
+      o = static_cast<std::int32_t>(y * s.sumStep + (x & 1 ? odd : 0) + x / 2);
+    }
+  }
+  const int extent = std::max(c->orig_window_size.width, c->orig_window_size.height);
+  for (int v = 0; v <= extent; ++v) s.rounded.push_back(cvRound(v * c->scale));
   const double e = (9900 + 100.0 * knob * 0.0001) * 0.0001;
   const CvHidHaarStageClassifier* stages = HidStages(c);
+  int total = 0;
   for (int i = 0; i < c->count; ++i) {
-    const CvHidHaarStageClassifier& stage = stages[i];
-    Stage st{static_cast<int>(s.stumps.size()), std::max(stage.count, 0), e * stage.threshold - 0.0001, false, 0.0};
-    if (st.count > 0) {
-      // As the window-by-window evaluation reads them: by index from the first classifier's runs.
-      const CvHidHaarClassifier& first = *HidAt<const CvHidHaarClassifier>(c, stage.classifier);
-      const auto* features = HidAt<const CvHidHaarFeature>(c, first.feature);
-      const float* thresholds = HidAt<const float>(c, first.threshold);
-      const float* alphas = HidAt<const float>(c, first.alpha);
-      for (int j = 0; j < st.count; ++j) {
-        Stump f{};
-        for (int k = 0; k < 3; ++k) {
-          const CvHidHaarRect& r = features[j].rect[k];
-          f.rect[k][0] = r.p0;
-          f.rect[k][1] = r.p1;
-          f.rect[k][2] = r.p2;
-          f.rect[k][3] = r.p3;
-          f.weight[k] = r.weight;
-        }
-        f.third = !stage.two_rects && features[j].rect[2].p0 != kNullOffset;
-        f.threshold = thresholds[j];
-        f.alpha[0] = alphas[2 * j];
-        f.alpha[1] = alphas[2 * j + 1];
-        f.thresholdF = thresholds[j];
-        f.delta = f.alpha[1] - f.alpha[0];
-        s.stumps.push_back(f);
-      }
-      st.exact = ExactSums(s.stumps.data() + st.first, st.count, st.base);
+    const int count = std::max(stages[i].count, 0);
+    // Stages are made with upright corners: a feature marked tilted (with weights of 0, as the
+    // cascade has no tilted features) is left to the window-by-window scan.
+    if (count > 0) {
+      const CvHidHaarClassifier& first = *HidAt<const CvHidHaarClassifier>(c, stages[i].classifier);
+      const auto* origins = HidAt<const CvHaarFeature>(c, first.orig_feature);
+      for (int j = 0; j < count; ++j)
+        if (origins[j].tilted) return false;
     }
-    s.stages.push_back(st);
+    s.stages.push_back(Stage{total, count, e * stages[i].threshold - 0.0001, false, 0.0});
+    total += count;
   }
+  s.stumps = StumpBuffer(static_cast<std::size_t>(total));
+  EnsureStage(s, 1);
   return true;
-}
-
-// Moves every corner into a sum image whose rows hold their even columns, then their odd ones
-// from `odd` on: the corner dy rows down and dx columns right of a window at an even column.
-void ReadSplit(std::ptrdiff_t odd, Scale& s) {
-  const double inverse = 1.0 / static_cast<double>(s.sumStep);
-  const auto move = [&](std::int32_t& o) {
-    // dx is below the step: a corner is inside its window, and the window inside the image.
-    std::ptrdiff_t dy = static_cast<std::ptrdiff_t>(o * inverse), dx = o - dy * s.sumStep;
-    if (dx < 0) {
-      dy -= 1;
-      dx += s.sumStep;
-    } else if (dx >= s.sumStep) {
-      dy += 1;
-      dx -= s.sumStep;
-    }
-    o = static_cast<std::int32_t>(dy * s.sumStep + (dx & 1 ? odd : 0) + dx / 2);
-  };
-  s.split = true;
-  for (std::int32_t& o : s.p) move(o);
-  for (Stump& f : s.stumps)
-    for (int k = 0; k < (f.third ? 3 : 2); ++k)
-      for (std::int32_t& o : f.rect[k]) move(o);
 }
 
 // The even lanes of lo then hi: the windows two pixels apart out of sixteen neighbours.
@@ -279,7 +326,7 @@ template <int kReach>
 VISOREL_AVX2 inline int StageMask8(const Scale& s, const Stage& stage, const int* sumRow, int x0, const int* x,
                                    const Spread* sp, __m256d normLo, __m256d normHi) {
   __m256d sumLo = _mm256_setzero_pd(), sumHi = _mm256_setzero_pd();
-  const Stump* f = s.stumps.data() + stage.first;
+  const Stump* f = s.stumps + stage.first;
   for (int j = 0; j < stage.count; ++j, ++f) {
     const __m256 v0 = _mm256_mul_ps(_mm256_cvtepi32_ps(RectSum8<kReach>(sumRow, f->rect[0], x0, x, sp)),
                                     _mm256_set1_ps(f->weight[0]));
@@ -325,7 +372,7 @@ VISOREL_AVX2 inline int StageMask8Floats(const Scale& s, const Stage& stage, con
   // Below the smallest normal float the roundings are no longer relative to the values.
   const __m256 scale = _mm256_set1_ps(0x1p-21f), floor = _mm256_set1_ps(0x1p-126f);
   __m256 sure = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-  const Stump* f = s.stumps.data() + stage.first;
+  const Stump* f = s.stumps + stage.first;
   for (int j = 0; j < stage.count; ++j, ++f) {
     const __m256 v0 = Product8<kReach>(*f, 0, sumRow, x0, x, sp), v1 = Product8<kReach>(*f, 1, sumRow, x0, x, sp);
     __m256 v = _mm256_add_ps(v0, v1);
@@ -404,11 +451,13 @@ struct Pools {
 
 // Runs the pooled windows through their stages, stage by stage, and appends the ones passing
 // every stage. Unless `all`, a stage leaves its last windows short of eight waiting for more.
-VISOREL_AVX2 void FlushPools(const Scale& s, Pools& pools, bool all, std::vector<CvPoint>& hits) {
+VISOREL_AVX2 void FlushPools(Scale& s, Pools& pools, bool all, std::vector<CvPoint>& hits) {
   const std::size_t stages = s.stages.size();
   for (std::size_t i = 2; i < stages; ++i) {
     Pools::Pool& p = pools.at[i];
     const std::size_t n = all ? p.size() : p.size() / 8 * 8;
+    if (n == 0) continue;
+    EnsureStage(s, i);
     for (std::size_t k = 0; k < n; k += 8) {
       const std::size_t lanes = std::min<std::size_t>(8, n - k);
       alignas(32) int offset[8];
@@ -465,7 +514,7 @@ inline void WalkRow(const std::uint64_t* one, const std::uint64_t* both, int wor
 // Stages 0 and 1 on every column of a row, eight at a time; the row's walk then picks the
 // columns the two-pass scan visits, and the later stages run on the walk's survivors only.
 // The hits come out of order and are sorted at the end: rows top to bottom, left to right.
-VISOREL_AVX2 void ScanRows(const Scale& s, const ScaleGrid& g, std::vector<CvPoint>& hits) {
+VISOREL_AVX2 void ScanRows(Scale& s, const ScaleGrid& g, std::vector<CvPoint>& hits) {
   const std::size_t first = hits.size();
   const int n = g.stopColumns;
   const int blocks = (n + 7) / 8;
@@ -616,12 +665,9 @@ bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGr
   if (xLast + cascade->real_window_size.width >= cascade->sum.cols - 2 ||
       yLast + cascade->real_window_size.height >= cascade->sum.rows - 2)
     return false;
+  if (grid.oddColumns && grid.ystep != 2.0) return false;
   Scale s;
-  if (!ReadScale(cascade, knob, s)) return false;
-  if (grid.oddColumns) {
-    if (grid.ystep != 2.0) return false;
-    ReadSplit(grid.oddColumns, s);
-  }
+  if (!ReadScale(cascade, knob, grid.oddColumns, s)) return false;
   ScanRows(s, grid, hits);
   return true;
 #else
