@@ -355,7 +355,23 @@ struct ColorTables {
           const int top = 85 * m + delta;
           places[2 * (top / (2 * delta)) + (top % (2 * delta) != 0)] = Places(r);
         }
+    // The same table as Places of a hue: the quotient itself, one less for the few exact
+    // quotients the rule's doubles round down (bit q of shortExact). Where that does not
+    // describe the table the rows read the table itself.
+    for (int h = 0; h < 256; ++h) byHue[h] = Places(h);
+    for (int q = 1; q < 256; ++q)
+      if (places[2 * q] != byHue[q] && places[2 * q] == byHue[q - 1]) shortExact[q / 32] |= 1u << (q % 32);
+    byHueHolds = true;
+    for (int q = 0; q < 256; ++q) {
+      const bool shortQ = shortExact[q / 32] >> (q % 32) & 1;
+      if (places[2 * q + 1] != byHue[q] || places[2 * q] != byHue[q - shortQ]) byHueHolds = false;
+    }
   }
+
+  // Places by hue, and the exact quotients that land one hue lower, as bits (words 8-15 unused).
+  alignas(64) uint32_t byHue[256];
+  alignas(64) uint32_t shortExact[16] = {};
+  bool byHueHolds;
 };
 
 const ColorTables& ColorModeTables() {
@@ -374,6 +390,28 @@ BLEND_AVX512 inline __m512i ChannelWords(__m512i p0, __m512i p1, int shift) {
 // Back to sixteen whole numbers of 32 bits (not negative words): p0's pixels (h 0) or p1's (h 1).
 BLEND_AVX512 inline __m512i HalfOfWords(__m512i v, int h) {
   return h ? _mm512_unpackhi_epi16(v, _mm512_setzero_si512()) : _mm512_unpacklo_epi16(v, _mm512_setzero_si512());
+}
+
+// The table's places for sixteen hue quotients q (0-255), exact where `exact` says: the hue
+// by a bit table, then its places by permutes of 32 entries chosen among by the hue's top bits
+// (a gather of sixteen is slow on some processors).
+BLEND_AVX512 inline __m512i PlacesByHue(const ColorTables& t, __m512i q, __mmask16 exact) {
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i word = _mm512_permutexvar_epi32(_mm512_srli_epi32(q, 5), _mm512_load_si512(t.shortExact));
+  const __mmask16 lower =
+      exact & _mm512_test_epi32_mask(_mm512_srlv_epi32(word, _mm512_and_si512(q, _mm512_set1_epi32(31))), one);
+  const __m512i h = _mm512_mask_sub_epi32(q, lower, q, one);
+  __m512i part[8];
+  for (int k = 0; k < 8; ++k)
+    part[k] = _mm512_permutex2var_epi32(_mm512_load_si512(t.byHue + 32 * k), h, _mm512_load_si512(t.byHue + 32 * k + 16));
+  const __mmask16 bit5 = _mm512_test_epi32_mask(h, _mm512_set1_epi32(32));
+  const __mmask16 bit6 = _mm512_test_epi32_mask(h, _mm512_set1_epi32(64));
+  const __mmask16 bit7 = _mm512_test_epi32_mask(h, _mm512_set1_epi32(128));
+  const __m512i low = _mm512_mask_blend_epi32(bit6, _mm512_mask_blend_epi32(bit5, part[0], part[1]),
+                                              _mm512_mask_blend_epi32(bit5, part[2], part[3]));
+  const __m512i high = _mm512_mask_blend_epi32(bit6, _mm512_mask_blend_epi32(bit5, part[4], part[5]),
+                                               _mm512_mask_blend_epi32(bit5, part[6], part[7]));
+  return _mm512_mask_blend_epi32(bit7, low, high);
 }
 
 // N / D truncated, for whole numbers 0 <= N < 2^24 and 1 <= D < 2^15, as floats: a reciprocal
@@ -434,20 +472,26 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
         const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(HalfOfWords(delta, h));
         const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(HalfOfWords(m, h)), _mm512_set1_ps(85.0f), deltaF);
         const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
-        // The table's index, the quotient's floor plus its ceiling: the correctly rounded
-        // quotient is the whole number itself where it divides exactly, and else lies within
-        // 2^-16 of a quotient at least 1 / 510 from whole numbers.
+        // The quotient's floor and ceiling (the same where it divides exactly): the correctly
+        // rounded quotient is the whole number itself where it divides exactly, and else lies
+        // within 2^-16 of a quotient at least 1 / 510 from whole numbers.
         const __m512 hue = _mm512_div_ps(hueTop, hueDen);
-        const __m512i placeIndex = _mm512_cvttps_epi32(
-            _mm512_add_ps(_mm512_roundscale_ps(hue, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC),
-                          _mm512_roundscale_ps(hue, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
+        const __m512 hueFloor = _mm512_roundscale_ps(hue, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 hueCeiling = _mm512_roundscale_ps(hue, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
         const __m512 sF = _mm512_cvtepi32_ps(HalfOfWords(s, h));
         const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
         const __m512 sat = _mm512_roundscale_ps(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)),
                                                 _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        // (Every index is below 512, also for the missing pixels.)
         const int at = i - start + 16 * h;
-        _mm512_store_si512(hues + at, _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
+        __m512i places;
+        if (t.byHueHolds) {
+          places = PlacesByHue(t, _mm512_cvttps_epi32(hueFloor), _mm512_cmp_ps_mask(hueFloor, hueCeiling, _CMP_EQ_OQ));
+        } else {
+          // The floor plus the ceiling: every index is below 512, also for the missing pixels.
+          const __m512i placeIndex = _mm512_cvttps_epi32(_mm512_add_ps(hueFloor, hueCeiling));
+          places = _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4);
+        }
+        _mm512_store_si512(hues + at, places);
         _mm512_store_ps(saturations + at, sat);
         _mm512_store_ps(rests + at, _mm512_sub_ps(_mm512_set1_ps(255.0f), sat));
       }
