@@ -314,3 +314,43 @@ TEST(Scan, EightWideScanKeepsTheDecisionsAtTheThresholdWhereAWindowTurns) {
   cvReleaseMat(&sum);
   cvReleaseMat(&sqsum);
 }
+
+// The eight-wide scan scales only the stumps it reaches, in its own records: after a detection
+// the cascade must still hold what the window-by-window scan leaves in it (every feature at the
+// last window size), for pictures whose last size is scanned either way.
+TEST(Scan, EightWideScanLeavesTheCascadeAsTheWindowByWindowScanDoes) {
+  if (!EightWideScanAvailable()) {
+    GTEST_SKIP() << "no eight-wide scan on this processor";
+  }
+  LoadedCascade builtin = LoadBuiltin(true);
+  struct Case {
+    const char* name;
+    Image image;
+    double step;
+  };
+  Case cases[] = {
+      {"face", SyntheticFace(237, 171, 70, 80, 90), 1.2},
+      {"texture, step 1.1", RandomGrey(171, 133, 8), 1.1},
+      {"small", RandomGrey(41, 37, 3), 1.2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<unsigned char>> after;
+    for (bool eightWide : {false, true}) {
+      HidBuffer hid(builtin.get());
+      SetEightWideScan(eightWide);
+      Storage storage;
+      cvDetectFaces(c.image.get(), hid.get(), storage.p, c.step, 2, 0, 10000);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(hid.get());
+      // The records after the header, and the header's scale and window corners.
+      std::vector<unsigned char> kept(bytes + kHidHeaderSize, bytes + hid.size());
+      const CvHidHaarClassifierCascade* h = hid.get();
+      const double header[] = {h->scale, h->inv_window_area, double(h->real_window_size.width), double(h->p0),
+                               double(h->p3), double(h->pq0), double(h->pq3)};
+      kept.insert(kept.end(), reinterpret_cast<const unsigned char*>(header),
+                  reinterpret_cast<const unsigned char*>(header + 7));
+      after.push_back(kept);
+    }
+    SetEightWideScan(true);
+    EXPECT_TRUE(after[0] == after[1]) << c.name;
+  }
+}
