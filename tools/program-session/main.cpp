@@ -48,6 +48,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "tools/common/ProgramHarness.h"
 #include "tools/common/ToolFace.h"
 #include "tools/common/ToolImages.h"
 
@@ -63,29 +64,7 @@ void Check(bool ok, const char* what) {
   if (!ok) ++failures;
 }
 
-// A copy of the program folder, removed at the end; or, for the second start, the same folder again.
-struct ProgramFolder {
-  explicit ProgramFolder(const fs::path& runtime, const fs::path& reuse = {}) {
-    if (!reuse.empty()) {
-      path = reuse;
-      owned = false;
-      return;
-    }
-    path = fs::temp_directory_path() / ("kalyra_program_session_" + std::to_string(getpid()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    // Everything but the program file itself, which the session stands in for.
-    for (const auto& e : fs::directory_iterator(runtime))
-      if (e.path().filename() != "kalyra") fs::copy(e.path(), path / e.path().filename(), fs::copy_options::recursive);
-  }
-  ~ProgramFolder() {
-    if (!owned) return;
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-  bool owned = true;
-};
+using tools::ProgramFolder;
 
 // The made-up photo as the view shows it: the photo with the makeup over it.
 std::unique_ptr<Gdiplus::Bitmap> MadeUp(CKalyraView& view) {
@@ -540,25 +519,15 @@ class Session {
 
 // The program as main.cpp starts it, from a copy of the program folder.
 struct Program {
+  // The first run's lock is still held while the second one runs.
   Program(const fs::path& runtime, const fs::path& out, bool onDisplay, const fs::path& reuse = {})
-      : folder(runtime, reuse), session(out, onDisplay), services(context) {
-    platform::SetProgramFolderForTesting(platform::ProgramPath(folder.path.string()) + L"\\");
-    // The first run's lock is still held while the second one runs.
-    theApp.instanceLockFolder = (reuse.empty() ? folder.path : out).string();
-    theApp.frameServices = &services;
-    theApp.context = &context;
-  }
-  ~Program() {
-    theApp.frameServices = nullptr;
-    theApp.context = nullptr;
-    platform::SetProgramFolderForTesting(L"");
-  }
+      : folder(runtime, reuse), session(out, onDisplay), wiring(folder.path, reuse.empty() ? folder.path : out) {}
   CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
   ProgramFolder folder;
   Session session;
-  ProgramContext context{skinImages, skinPens, CString()};
-  ProgramServices services;
+  tools::ProgramWiring wiring;
+  ProgramServices& services = wiring.services;
 };
 
 size_t Records(ProgramServices& s) { return s.rightBar.recordList.history.visibleRecords.size(); }
