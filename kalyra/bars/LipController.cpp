@@ -46,6 +46,11 @@ void LipController::RenderLips(LipKind kind) {
   settings.glossPosition = panel_.pearlSlider.GetPos();
   settings.pearlStrength = panel_.pearlStrengthSlider.GetPos();
   settings.programFolder = platform::ProgramFolder();
+  // Lips a preset laid carry their template in their layers while the panel has chosen none; a
+  // render without a template would drop them and leave their history row empty.
+  if (panel_.colorStyle == -1 && doc->lipLayer.image) panel_.colorStyle = doc->lipLayer.styleIndex;
+  if (panel_.activeColorStyle == -1 && doc->lipLayer2.image)
+    panel_.activeColorStyle = doc->lipLayer2.styleIndex != -1 ? doc->lipLayer2.styleIndex : doc->lipLayer.styleIndex;
   const LipSlots slots{doc->lipLayer, doc->lipLayer2, doc->lipLinerLayer, doc->lipHighlight, doc->lipHighlight2};
   if (RenderLipLayers(slots, doc->workPhoto.get(), &panel_, settings)) view->ComposeMakeupLayers();
 }

@@ -29,6 +29,8 @@
 #include <climits>
 #include <cstdarg>
 #include <cwctype>
+#include <cctype>
+#include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +76,20 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kHangMs = 2000;
+// An event must be handled within 2 s; the sanitizers' checks make the program several times
+// slower, so a sanitized build allows as much more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizerSlowdown = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSanitizerSlowdown = 5;
+#else
+constexpr int kSanitizerSlowdown = 1;
+#endif
+#else
+constexpr int kSanitizerSlowdown = 1;
+#endif
+constexpr int kHangMs = 2000 * kSanitizerSlowdown;
 
 // ---- The draws ---------------------------------------------------------------------------------
 
@@ -476,13 +491,19 @@ class Storm {
  private:
   // One event, from wherever the program waits; false when none is left.
   bool Step() {
-    if (next_ >= events_.size() || !Alive()) return false;
+    if (next_ >= events_.size() || !Alive()) {
+      // Dialogs still up end now: their loops find no step and no post.
+      p_.desk.SetWorkerGrace(50);
+      return false;
+    }
     const std::uint64_t index = events_[next_++];
     lastEvent_ = index;
+    Report("start %llu\n", static_cast<unsigned long long>(index));
     const std::uint64_t draw = Draw(seed_, index);
     Dice dice(draw);
     const auto started = Clock::now();
     nested_.push_back(0);
+    ticks_.push_back({});
     ++depth_;
     Dice* outer = p_.dialogs.dice;
     p_.dialogs.dice = &dice;
@@ -490,13 +511,23 @@ class Storm {
     p_.dialogs.dice = outer;
     --depth_;
     const long total = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
-    const long own = total - nested_.back();
+    // Handled: the input itself, and each tick of the time after it.
+    const long action = total - ticks_.back().total - (nested_.back() - ticks_.back().nested);
+    const long own = std::max(action, ticks_.back().longest);
+    ticks_.pop_back();
     nested_.pop_back();
     if (!nested_.empty()) nested_.back() += total;
     slowestMs = std::max<int>(slowestMs, static_cast<int>(own));
     const long rss = RssKb();
     Report("event %llu %ld ms rss %ld kB depth %d: %s\n", static_cast<unsigned long long>(index), own, rss, depth_,
            what.c_str());
+    if (std::getenv("PROGRAM_STORM_TRACE") && Alive()) {
+      // The records and slots after the event, for reading a replay.
+      std::string rows;
+      for (const MakeupLayer* l : p_.services.rightBar.recordList.history.visibleRecords)
+        rows += " " + platform::WideToUtf8(std::wstring(l->name)) + (l->image ? "" : "(empty)");
+      Report("  records:%s\n", rows.c_str());
+    }
     if (own > kHangMs) {
       ++hangs;
       Report("HANG event %llu took %ld ms: %s\n", static_cast<unsigned long long>(index), own, what.c_str());
@@ -538,6 +569,16 @@ class Storm {
     return out;
   }
 
+  // The window under a screen point, by its class, for the event's line.
+  static std::string Under(POINT at) {
+    HWND h = ::WindowFromPoint(at);
+    CWnd* w = h ? CWnd::FromHandle(h) : nullptr;
+    if (!w) return "nothing";
+    std::string name = typeid(*w).name();
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.erase(0, 1);
+    return name;
+  }
+
   POINT PointIn(Dice& d, const CRect& r, bool centre) {
     if (centre || r.Width() <= 2 || r.Height() <= 2) return r.CenterPoint();
     return POINT{r.left + 1 + d.Below(r.Width() - 2), r.top + 1 + d.Below(r.Height() - 2)};
@@ -565,10 +606,21 @@ class Storm {
     return ClientToScreenRect(frame->view->m_hWnd, r);
   }
 
-  void Time(Dice& d) {
-    const int ms = d.Chance(10) ? d.Between(1000, 4000) : d.Between(1, 12) * 30;
-    Settle(p_.desk, ms);
+  // Fake time passes in ticks of 50 ms; each tick's timers must be handled within the limit too.
+  void Pass(int ms) {
+    for (int t = 0; t < ms && Alive(); t += 50) {
+      const auto started = Clock::now();
+      const long nestedBefore = nested_.back();
+      p_.desk.Advance(50);
+      p_.desk.Pump();
+      const long took = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
+      const long own = took - (nested_.back() - nestedBefore);
+      ticks_.back().total += took;
+      ticks_.back().nested += nested_.back() - nestedBefore;
+      ticks_.back().longest = std::max(ticks_.back().longest, own);
+    }
   }
+  void Time(Dice& d) { Pass(d.Chance(10) ? d.Between(1000, 4000) : d.Between(1, 12) * 30); }
 
   std::string Act(Dice& d) {
     StormDesk& k = p_.desk;
@@ -581,6 +633,7 @@ class Storm {
       if (!t) return "nothing shown";
       const POINT at = PointIn(d, t->screen, d.Chance(40));
       const int style = d.Below(20);
+      const std::string under = Under(at);
       k.MoveTo(at.x, at.y);
       k.Advance(15);
       if (buttonDown_) {
@@ -596,8 +649,8 @@ class Storm {
           k.Click(at.x, at.y);
         }
       }
-      std::snprintf(text, sizeof text, "%s at %d,%d", style == 0 ? "right click" : style <= 2 ? "double click" : "click",
-                    static_cast<int>(at.x), static_cast<int>(at.y));
+      std::snprintf(text, sizeof text, "%s at %d,%d on %s", style == 0 ? "right click" : style <= 2 ? "double click" : "click",
+                    static_cast<int>(at.x), static_cast<int>(at.y), under.c_str());
       Time(d);
       return text;
     }
@@ -631,6 +684,7 @@ class Storm {
         from = PointIn(d, t->screen, false);
         to = POINT{from.x + d.Between(-200, 200), from.y + d.Between(-200, 200)};
       }
+      const std::string under = Under(from);
       const int steps = d.Between(2, 12);
       const bool keepDown = d.Chance(3);
       k.MoveTo(from.x, from.y);
@@ -641,8 +695,8 @@ class Storm {
       }
       if (keepDown) buttonDown_ = true;
       else k.Release(to.x, to.y);
-      std::snprintf(text, sizeof text, "drag %d,%d to %d,%d%s", static_cast<int>(from.x), static_cast<int>(from.y),
-                    static_cast<int>(to.x), static_cast<int>(to.y),
+      std::snprintf(text, sizeof text, "drag %d,%d to %d,%d on %s%s", static_cast<int>(from.x), static_cast<int>(from.y),
+                    static_cast<int>(to.x), static_cast<int>(to.y), under.c_str(),
                     keepDown ? ", button kept down" : "");
       Time(d);
       return text;
@@ -688,7 +742,7 @@ class Storm {
     }
     // Time passes: timers, animations and workers run.
     const int ms = d.Between(200, 3000);
-    Settle(k, ms);
+    Pass(ms);
     return "wait " + std::to_string(ms) + " ms";
   }
 
@@ -769,7 +823,11 @@ class Storm {
   std::vector<std::uint64_t> events_;
   size_t next_ = 0;
   std::uint64_t lastEvent_ = 0;
-  std::vector<long> nested_;
+  std::vector<long> nested_;  // per running event: the time of the events run inside it
+  struct Ticks {
+    long total = 0, longest = 0, nested = 0;
+  };
+  std::vector<Ticks> ticks_;  // per running event: its ticks of fake time
   int depth_ = 0;
   bool buttonDown_ = false;
   HWND frameHandle_ = nullptr;
@@ -883,6 +941,7 @@ void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, F
     }
     close(pipeFds[1]);
     FILE* in = fdopen(pipeFds[0], "r");
+    std::ofstream record(logs / ("out-" + std::to_string(seed) + "-" + std::to_string(events[at]) + ".txt"));
     std::string line, lastEvent = "(start)";
     std::uint64_t ran = 0, lastIndex = events[at];
     bool ended = false, hung = false;
@@ -901,12 +960,13 @@ void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, F
       }
       if (!std::fgets(buffer, sizeof buffer, in)) break;
       line = buffer;
+      record << line;
       if (!line.empty() && line.back() == '\n') line.pop_back();
       unsigned long long idx = 0;
-      if (std::sscanf(line.c_str(), "event %llu", &idx) == 1) {
+      if (std::sscanf(line.c_str(), "start %llu", &idx) == 1) {
         ++ran;
         lastIndex = idx;
-        lastEvent = line;
+        lastEvent = "event " + std::to_string(idx);
       } else if (line.rfind("HANG", 0) == 0) {
         ++f.hangs;
         f.faults.push_back("seed " + std::to_string(seed) + ": " + line);
@@ -937,7 +997,7 @@ void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, F
     const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (hung) {
       ++f.hangs;
-      const std::string what = "seed " + std::to_string(seed) + ": the program stopped answering after " + lastEvent;
+      const std::string what = "seed " + std::to_string(seed) + ": the program stopped answering in " + lastEvent;
       f.faults.push_back(what);
       std::printf("program-storm: %s (events in %s)\n", what.c_str(), list.c_str());
     } else if (ended && !clean && WIFEXITED(status) && WEXITSTATUS(status) == 23) {
@@ -958,7 +1018,7 @@ void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, F
                               l.find("terminate") != std::string::npos))
           first = l;
       const std::string what = "seed " + std::to_string(seed) + ": crash (" + cause + ") " +
-                               (ended ? "at the program's end" : "after " + lastEvent) + (first.empty() ? "" : ": " + first);
+                               (ended ? "at the program's end" : "in " + lastEvent) + (first.empty() ? "" : ": " + first);
       f.faults.push_back(what);
       std::printf("program-storm: %s (events in %s, its errors in %s)\n", what.c_str(), list.c_str(), errors.c_str());
     }
