@@ -107,13 +107,15 @@ void CKalyraView::RenderDoubleEyelid() {
 
 ComposePanels CKalyraView::GatherComposePanels() const {
   ComposePanels panels;
-  if (const LeftBarLink* bar = LeftBar())
+  if (panelLink) {
+    panels = ComposeFromPanels(*panelLink);
+  } else if (const LeftBarLink* bar = LeftBar()) {
     if (const LipOptions* lips = bar->LipsState()) {
       panels.lipsSecondOutline = lips->useInnerOutline != 0 ? 1 : 0;
       panels.lipsHighlight = lips->pearlShown == 1 ? 1 : 0;
     }
+  }
   if (mainFrame && mainFrame->services) panels.opacity = mainFrame->services->OverallOpacity();
-  if (panelLink) panelLink->FillComposePanels(panels);
   return panels;
 }
 

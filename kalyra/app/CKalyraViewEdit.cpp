@@ -12,6 +12,7 @@
 #include "platform/gdiplus/Gdiplus.h"
 
 EditPanels CKalyraView::GatherEditPanels() const {
+  if (panelLink) return PressFromPanels(*panelLink);
   EditPanels panels;
   if (const LeftBarLink* bar = LeftBar()) {
     panels.featureKind = bar->CurrentFeatureKind();
@@ -25,7 +26,6 @@ EditPanels CKalyraView::GatherEditPanels() const {
       }
     }
   }
-  if (panelLink) panelLink->FillEditPanels(panels);
   return panels;
 }
 
@@ -213,7 +213,7 @@ DragPanels CKalyraView::GatherDragPanels() {
   drag.blushSymmetric = blushSymmetric;
   drag.lipsImage = lipLayer.image || lipLayer2.image;
   drag.lipsLinerImage = lipLinerLayer.image != nullptr;
-  if (panelLink) panelLink->FillDragPanels(drag);
+  if (panelLink) DragFromPanels(*panelLink, drag);
   return drag;
 }
 

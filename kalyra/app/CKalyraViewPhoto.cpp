@@ -182,6 +182,8 @@ bool CKalyraView::ShowMakeupAtOpacity(int percent) {
   if (!makeupOverlayFull) return false;
   LeaveWholePhoto();
   ScaleShownOverlay(makeupOverlay, makeupOverlayFull.get(), percent);
+  // A saved photo is written at this strength: a change of it is a change of the makeup.
+  ++makeupRevision;
   return true;
 }
 
@@ -272,7 +274,7 @@ ViewPicture CKalyraView::GatherViewPicture() {
   if (editMode == EditMode::Brush || editMode == EditMode::Stroke) {
     BrushSliders sliders;
     if (panelLink) {
-      panelLink->FillBrushSliders(sliders);
+      sliders = BrushFromPanels(*panelLink);
       if (const std::optional<POINT> at = ViewPointToPhoto(mousePoint, displayRect, zoomPercent))
         sliders.pointerInLipsRegion = panelLink->LipsPaintRegionHas(*at);
     }

@@ -154,20 +154,9 @@ void BlushController::ForgetForNewPhoto() {
   if (const CKalyraView* view = links_.view) SetDefaultAngle(BlushGradientAngle(view->Document().controlPoints));
 }
 
-void BlushController::FillEditPanels(EditPanels& panels) const {
-  panels.blushPaintRegion = panel_.paintRegion.get();
-  panels.blushAnchor[0] = blushCenterLeft;
-  panels.blushAnchor[1] = blushCenterRight;
-}
-
 void BlushController::StoreEditPanels(const EditPanels& panels) {
   blushCenterLeft = panels.blushAnchor[0];
   blushCenterRight = panels.blushAnchor[1];
-}
-
-void BlushController::FillDragPanels(DragPanels& drag) const {
-  drag.blushKind = panel_.colorMode == BlushFill::Single ? 1 : 0;
-  if (host_.CurrentFeatureKind() == FeatureKind::Blush) drag.eraseMode = panel_.eraseMode;
 }
 
 void BlushController::PreparePanel(LeftBarPanels& panels, int paletteVariant, CWnd& bar) {

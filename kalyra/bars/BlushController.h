@@ -38,9 +38,7 @@ class BlushController {
   void ForgetForNewPhoto();
   void SetDefaultAngle(int angle);
   // The press and drag shares of the view's editing.
-  void FillEditPanels(EditPanels& panels) const;
   void StoreEditPanels(const EditPanels& panels);
-  void FillDragPanels(DragPanels& drag) const;
 
   // Template 0's ellipse centres (the view moves them) and angles (the right one is 180 minus the
   // left one).

@@ -111,7 +111,7 @@ void CBarColor::Paint(OffscreenCanvas& canvas) {
   ComposePanels panels;
   if (CBarLeft* left = Left()) {
     feature = left->currentFeature;
-    left->viewSide.FillComposePanels(panels);
+    panels = ComposeFromPanels(left->viewSide);
   }
   const bool slotNumbers = feature == kTabEyeShadow && panels.eyeShadowTab == 1;
   Gdiplus::SolidBrush numberBrush(Gdiplus::Color(255, 236, 236, 236));
@@ -231,8 +231,7 @@ bool CBarColor::Recolor(CKalyraView& view, COLORREF c) {
   MakeupDocument& doc = view.Document();
   CBarLeft* left = Left();
   if (!left) return true;
-  ComposePanels panels;
-  left->viewSide.FillComposePanels(panels);
+  const ComposePanels panels = ComposeFromPanels(left->viewSide);
   auto factor = [](const MakeupLayer& layer) { return layer.strength / 100.0; };
   switch (left->currentFeature) {
     case kTabFoundation:

@@ -160,17 +160,44 @@ void CChildDlgRecord::ToggleRecordVisible(int index) {
 }
 
 void CChildDlgRecord::DeleteRecord(int index) {
+  // The lip colour lives in both lip slots (the second outline shows the other): deleting its
+  // record empties both, or a drag or the second outline would bring the colour back unlisted.
+  const auto& rows = history.visibleRecords;
+  if (index >= 0 && index < static_cast<int>(rows.size()) && kalyraView &&
+      NameHas(rows[static_cast<size_t>(index)]->name, context.Text("KYDlgRecordTip19")))
+    ResetMakeupLayer(kalyraView->Document().lipLayer2);
   history.DeleteRecord(index);
   if (strengthSlider.m_hWnd) strengthSlider.ShowWindow(SW_HIDE);
   Recompose();
   OnPaint();
 }
 
+namespace {
+
+// The powder area (1 to 7) whose slot the record is, 0 for any other record.
+int PowderAreaOf(const MakeupDocument& doc, const MakeupLayer* record) {
+  for (int area = 1; area <= 7; ++area)
+    if (record == &doc.powderLayer[area] || record == &doc.powderLayer2[area]) return area;
+  return 0;
+}
+
+}  // namespace
+
 void CChildDlgRecord::ApplyStrength(int v) {
   const std::vector<MakeupLayer*> targets = history.StrengthTargets();
   if (targets.empty()) return;  // nothing selected
-  if (CKalyraView* view = kalyraView) view->LeaveWholePhoto();
-  for (MakeupLayer* layer : targets) MakeupDocument::SetLayerStrength(*layer, v);
+  CKalyraView* view = kalyraView;
+  if (view) view->LeaveWholePhoto();
+  // A powder slot keeps no source image to scale: the value goes into both slots of its area,
+  // which is coloured again at it.
+  if (const int area = view ? PowderAreaOf(view->Document(), targets[0]) : 0; area > 0 && leftBar) {
+    MakeupDocument& doc = view->Document();
+    doc.powderLayer[area].strength = v;
+    doc.powderLayer2[area].strength = v;
+    leftBar->foundation.ColorPowderArea(area);
+  } else {
+    for (MakeupLayer* layer : targets) MakeupDocument::SetLayerStrength(*layer, v);
+  }
   Recompose();
 }
 

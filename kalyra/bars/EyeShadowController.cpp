@@ -115,21 +115,6 @@ void EyeShadowController::Recolor(BYTE red, BYTE green, BYTE blue) {
   if (view->m_hWnd) view->Invalidate(FALSE);
 }
 
-void EyeShadowController::FillEditPanels(EditPanels& panels) const {
-  const CChildDlgYanYing& p = panel_;
-  // The view's "style" here is the area being edited: the selected swatch.
-  panels.customStyle = p.selectedColorSlot;
-  for (int area = 0; area < kCustomStyleCount; ++area)
-    for (int eye = 0; eye < 2; ++eye) {
-      const POINT* outline = p.Outline(eye, area);
-      panels.customPoints[area][eye].assign(outline, outline + CChildDlgYanYing::OutlineCount(area));
-    }
-  panels.customPointIndex[0] = p.leftDragIndex;
-  panels.customPointIndex[1] = p.rightDragIndex;
-  panels.eyeShadowPaintRegion[0] = p.leftPaintRegion.get();
-  panels.eyeShadowPaintRegion[1] = p.rightPaintRegion.get();
-}
-
 void EyeShadowController::StoreEditPanels(const EditPanels& panels) {
   CChildDlgYanYing& p = panel_;
   for (int area = 0; area < kCustomStyleCount; ++area)

@@ -25,7 +25,6 @@ class EyeShadowController {
   // The tab's panel step: the colour bar as the panel sees it, its first kind, its open tab, the
   // symmetric look and the custom shape.
   void PreparePanel(EyeShadowColorHost& colors);
-  void FillEditPanels(EditPanels& panels) const;
   void StoreEditPanels(const EditPanels& panels);
 
  private:

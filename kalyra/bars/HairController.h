@@ -12,8 +12,8 @@ class HairController {
  public:
   HairController(CChildDlgFaXing& panel, ControllerHost& host) : panel_(panel), host_(host) {}
 
-  void FillEditPanels(EditPanels& panels) const;
-  void FillDragPanels(DragPanels& drag) const;
+  // The face-protect curve as being edited, 0 off the hair tab.
+  int ProtectCurveEditing() const;
   // A tab switch: the curve is no longer edited.
   void StopCurveEditing();
   // The tab's panel step: its first tab opened.

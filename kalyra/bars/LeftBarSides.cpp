@@ -29,22 +29,139 @@ const BrowOptions* LeftBarViewSide::BrowState() const { return bar_.brows.browPa
 
 const EyelidSettings* LeftBarViewSide::EyelidState() const { return bar_.eyelid.eyelidPanel; }
 
-void LeftBarViewSide::FillComposePanels(ComposePanels& panels) const {
-  const LeftBarPanels& set = bar_.panelSet;
-  panels.eyeShadowTab = set.eyeShadowPanel.currentTab;
-  panels.lipsTab = set.lipsPanel.currentTab;
-  if (const CChildDlgMeiMao* brows = bar_.brows.browPanel) {
-    panels.browTab = brows->currentTab;
-    panels.browLift = brows->growPixels;
-  }
-  panels.blushTab = set.blushPanel.currentTab;
+int LeftBarViewSide::EyeShadowTab() const { return bar_.panelSet.eyeShadowPanel.currentTab; }
+
+int LeftBarViewSide::EyelinerWidth() const { return bar_.panelSet.eyelinerPanel.linerSizeOffset; }
+
+int LeftBarViewSide::BrowTab() const {
+  const CChildDlgMeiMao* brows = bar_.brows.browPanel;
+  return brows ? brows->currentTab : 0;
 }
 
-void LeftBarViewSide::FillBrushSliders(BrushSliders& sliders) const {
-  sliders.blush = bar_.panelSet.blushPanel.brushSizeSlider.GetPos();
+int LeftBarViewSide::BrowLift() const {
+  const CChildDlgMeiMao* brows = bar_.brows.browPanel;
+  return brows ? brows->growPixels : 0;
 }
+
+int LeftBarViewSide::LipsTab() const { return bar_.panelSet.lipsPanel.currentTab; }
+
+int LeftBarViewSide::LipsSecondOutline() const { return bar_.panelSet.lipsPanel.useInnerOutline != 0 ? 1 : 0; }
+
+int LeftBarViewSide::LipsHighlight() const { return bar_.panelSet.lipsPanel.pearlShown == 1 ? 1 : 0; }
+
+int LeftBarViewSide::BlushTab() const { return bar_.panelSet.blushPanel.currentTab; }
+
+int LeftBarViewSide::HairTab() const { return bar_.panelSet.hairPanel.currentTab; }
+
+int LeftBarViewSide::EyeShadowBrushSize() const { return bar_.panelSet.eyeShadowPanel.brushSizeSlider.GetPos(); }
+
+int LeftBarViewSide::LipsBrushSize() const { return bar_.panelSet.lipsPanel.brushSizeSlider.GetPos(); }
+
+int LeftBarViewSide::BlushBrushSize() const { return bar_.panelSet.blushPanel.brushSizeSlider.GetPos(); }
+
+int LeftBarViewSide::HairBrushSize() const { return bar_.panelSet.hairPanel.brushSizeSlider.GetPos(); }
 
 bool LeftBarViewSide::LipsPaintRegionHas(POINT photoPoint) const { return bar_.lips.PaintRegionHas(photoPoint); }
+
+int LeftBarViewSide::LipsShapeHandles() const { return bar_.panelSet.lipsPanel.editingOutline; }
+
+const Gdiplus::Region* LeftBarViewSide::LipsRegion() const { return bar_.panelSet.lipsPanel.regions.outer.get(); }
+
+const Gdiplus::Region* LeftBarViewSide::LipsPaintRegion() const { return bar_.panelSet.lipsPanel.regions.hit.get(); }
+
+const Gdiplus::Region* LeftBarViewSide::LipArea(int which) const {
+  const auto& r = bar_.panelSet.lipsPanel.regions;
+  return (which == 0 ? r.upper : r.lower).get();
+}
+
+const Gdiplus::Region* LeftBarViewSide::LipEdge(int which) const {
+  const auto& r = bar_.panelSet.lipsPanel.regions;
+  return (which == 0 ? r.upperOutline : r.lowerOutline).get();
+}
+
+int LeftBarViewSide::ProtectCurveEditing() const { return bar_.hair.ProtectCurveEditing(); }
+
+// The contour switch is on only while the foundation tab shows the face curve.
+int LeftBarViewSide::ContourEditing() const { return bar_.window.faceCurveShown; }
+
+const Gdiplus::Region* LeftBarViewSide::EyeShadowPaintRegion(int eye) const {
+  const CChildDlgYanYing& p = bar_.panelSet.eyeShadowPanel;
+  return (eye == 0 ? p.leftPaintRegion : p.rightPaintRegion).get();
+}
+
+const Gdiplus::Region* LeftBarViewSide::BlushPaintRegion() const { return bar_.panelSet.blushPanel.paintRegion.get(); }
+
+POINT LeftBarViewSide::BlushAnchor(int side) const {
+  return side == 0 ? bar_.blush.blushCenterLeft : bar_.blush.blushCenterRight;
+}
+
+// The view's "style" is the area being edited: the selected swatch.
+int LeftBarViewSide::CustomStyle() const { return bar_.panelSet.eyeShadowPanel.selectedColorSlot; }
+
+std::vector<POINT> LeftBarViewSide::CustomOutline(int style, int eye) const {
+  const CChildDlgYanYing& p = bar_.panelSet.eyeShadowPanel;
+  const POINT* outline = p.Outline(eye, style);
+  return std::vector<POINT>(outline, outline + CChildDlgYanYing::OutlineCount(style));
+}
+
+int LeftBarViewSide::CustomPointIndex(int eye) const {
+  const CChildDlgYanYing& p = bar_.panelSet.eyeShadowPanel;
+  return eye == 0 ? p.leftDragIndex : p.rightDragIndex;
+}
+
+int LeftBarViewSide::EyelidCount() const {
+  const EyelidSettings* e = bar_.eyelid.eyelidPanel;
+  return e ? e->pointCount : 0;
+}
+
+int LeftBarViewSide::EyelidSide() const {
+  const EyelidSettings* e = bar_.eyelid.eyelidPanel;
+  return e ? e->editedEyelid : 0;
+}
+
+POINT LeftBarViewSide::EyelidPoint(int index) const {
+  const EyelidSettings* e = bar_.eyelid.eyelidPanel;
+  if (!e || index < 0 || index >= kEyelidPointTotal) return {-1, -1};
+  return index < kEyelidPointCount ? e->firstEyelidPoints[index] : e->secondEyelidPoints[index - kEyelidPointCount];
+}
+
+void LeftBarViewSide::StoreEditPanels(const EditPanels& panels) {
+  bar_.eyeShadow.StoreEditPanels(panels);
+  bar_.eyelid.StoreEditPanels(panels);
+  bar_.blush.StoreEditPanels(panels);
+}
+
+// Dragged brow and outline points move in the panels' lists too, so the next template keeps them.
+std::vector<POINT>* LeftBarViewSide::BrowList(int side) {
+  CChildDlgMeiMao* brows = bar_.brows.browPanel;
+  if (!brows) return nullptr;
+  return side == 0 ? &brows->leftBrowPoints : &brows->rightBrowPoints;
+}
+
+std::vector<POINT>* LeftBarViewSide::LipList(int outline) {
+  CChildDlgMouth& p = bar_.panelSet.lipsPanel;
+  return outline == 0 ? &p.outerLipPoints : &p.innerLipPoints;
+}
+
+// A dragged single-colour cheek is halved again.
+int LeftBarViewSide::BlushKind() const { return bar_.panelSet.blushPanel.colorMode == BlushFill::Single ? 1 : 0; }
+
+// Only the current tab's eraser erases a stroke.
+int LeftBarViewSide::EraseMode() const {
+  const LeftBarPanels& set = bar_.panelSet;
+  switch (CurrentFeatureKind()) {
+    case FeatureKind::EyeShadow:
+      return set.eyeShadowPanel.eraseMode;
+    case FeatureKind::Lips:
+      return set.lipsPanel.eraseMode;
+    case FeatureKind::Blush:
+      return set.blushPanel.eraseMode;
+    case FeatureKind::HairDye:
+      return set.hairPanel.erasing;
+    default:
+      return 0;
+  }
+}
 
 bool LeftBarViewSide::ColorBarVisible() const {
   const ColorBarLink* colors = bar_.colorBar;
@@ -76,34 +193,14 @@ void LeftBarViewSide::ResetForNewPhoto() {
       panel->grid.selectedSlot = -1;
       if (panel->m_hWnd) panel->Invalidate(FALSE);
     }
+  // The preset last applied is not on the new face.
+  CChildDlgFullMakeup& presets = set.fullMakeupPanel;
+  presets.browser.selectedPreset = -1;
+  if (presets.m_hWnd) presets.Invalidate(FALSE);
   set.lipsPanel.ForgetOutlines();
   bar_.eyelid.ForgetPoints();
   bar_.blush.ForgetForNewPhoto();
   bar_.OnPaint();
-}
-
-void LeftBarViewSide::FillEditPanels(EditPanels& panels) const {
-  bar_.eyeShadow.FillEditPanels(panels);
-  bar_.lips.FillEditPanels(panels);
-  bar_.hair.FillEditPanels(panels);
-  bar_.blush.FillEditPanels(panels);
-}
-
-void LeftBarViewSide::StoreEditPanels(const EditPanels& panels) {
-  bar_.eyeShadow.StoreEditPanels(panels);
-  bar_.eyelid.StoreEditPanels(panels);
-  bar_.blush.StoreEditPanels(panels);
-}
-
-void LeftBarViewSide::FillDragPanels(DragPanels& drag) {
-  // Dragged brow points move in the eyebrow panel's lists too, so the next brow template keeps them.
-  if (CChildDlgMeiMao* brows = bar_.brows.browPanel) {
-    drag.browLists[0] = &brows->leftBrowPoints;
-    drag.browLists[1] = &brows->rightBrowPoints;
-  }
-  bar_.lips.FillDragPanels(drag);
-  bar_.hair.FillDragPanels(drag);
-  bar_.blush.FillDragPanels(drag);
 }
 
 void LeftBarViewSide::RebuildBlushCheek(int side) { bar_.blush.BuildCheek(side); }
@@ -130,7 +227,14 @@ void LeftBarViewSide::RebuildEyebrowLayers() {
 
 void LeftBarViewSide::BuildEyeShadowLayers() { bar_.panelSet.eyeShadowPanel.BuildEyeShadowLayers(); }
 
-void LeftBarViewSide::OpenColorBar() { bar_.controllerHost.ShowColorBar(); }
+// The palette button opens the bar whatever the tab's slots hold: painted makeup takes colours
+// too, and after a pan hid the bar this is the way to bring it back.
+void LeftBarViewSide::OpenColorBar() {
+  ColorBarLink* colors = bar_.colorBar;
+  if (!colors) return;
+  bar_.controllerHost.ShowColorBarOverBottom(*colors);
+  colors->SetPalette(bar_.currentFeature, bar_.window.paletteVariant);
+}
 
 bool LeftBarViewSide::ZoomSliderRange(int& minimum, int& maximum) const {
   const COwnDrawSliderCtrl* slider = bar_.zoomSlider;

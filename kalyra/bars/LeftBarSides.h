@@ -34,17 +34,46 @@ class LeftBarViewSide : public LeftBarLink, public ViewPanelLink {
   const BrowOptions* BrowState() const override;
   const EyelidSettings* EyelidState() const override;
 
-  // Until the panels have windows the view's defaults stand, except for what the panels the bar
-  // holds already know.
-  void FillComposePanels(ComposePanels& panels) const override;
-  void FillBrushSliders(BrushSliders& sliders) const override;
+  // Every value of the view's records, each from the panel that holds it.
+  int EyeShadowTab() const override;
+  int EyelinerWidth() const override;
+  int BrowTab() const override;
+  int BrowLift() const override;
+  int LipsTab() const override;
+  int LipsSecondOutline() const override;
+  int LipsHighlight() const override;
+  int BlushTab() const override;
+  int HairTab() const override;
+  int EyeShadowBrushSize() const override;
+  int LipsBrushSize() const override;
+  int BlushBrushSize() const override;
+  int HairBrushSize() const override;
   bool LipsPaintRegionHas(POINT photoPoint) const override;
+  int LipsShapeHandles() const override;
+  const Gdiplus::Region* LipsRegion() const override;
+  const Gdiplus::Region* LipsPaintRegion() const override;
+  const Gdiplus::Region* LipArea(int which) const override;
+  const Gdiplus::Region* LipEdge(int which) const override;
+  int ProtectCurveEditing() const override;
+  int ContourEditing() const override;
+  const Gdiplus::Region* EyeShadowPaintRegion(int eye) const override;
+  const Gdiplus::Region* BlushPaintRegion() const override;
+  POINT BlushAnchor(int side) const override;
+  int CustomStyle() const override;
+  std::vector<POINT> CustomOutline(int style, int eye) const override;
+  int CustomPointIndex(int eye) const override;
+  int EyelidCount() const override;
+  int EyelidSide() const override;
+  POINT EyelidPoint(int index) const override;
+  void StoreEditPanels(const EditPanels& panels) override;
+  std::vector<POINT>* BrowList(int side) override;
+  std::vector<POINT>* LipList(int outline) override;
+  int BlushKind() const override;
+  int EraseMode() const override;
+
   bool ColorBarVisible() const override;
   void StopPresetSweep() override;
   void ResetForNewPhoto() override;
-  void FillEditPanels(EditPanels& panels) const override;
-  void StoreEditPanels(const EditPanels& panels) override;
-  void FillDragPanels(DragPanels& drag) override;
   void RebuildBlushCheek(int side) override;
   void RefreshBlushStrength() override;
   void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) override;

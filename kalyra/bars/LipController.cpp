@@ -194,25 +194,6 @@ bool LipController::PaintRegionHas(POINT photoPoint) const {
   return panel_.regions.PaintAllowed(photoPoint, panel_.useInnerOutline == 1);
 }
 
-void LipController::FillEditPanels(EditPanels& panels) const {
-  const CChildDlgMouth& p = panel_;
-  panels.lipsShapeHandles = p.editingOutline;
-  panels.lipsTab = p.currentTab;
-  panels.lipsRegion = p.regions.outer.get();
-  panels.lipsPaintRegion = p.regions.hit.get();
-  panels.lipAreas[0] = p.regions.upper.get();
-  panels.lipAreas[1] = p.regions.lower.get();
-  panels.lipEdges[0] = p.regions.upperOutline.get();
-  panels.lipEdges[1] = p.regions.lowerOutline.get();
-}
-
-void LipController::FillDragPanels(DragPanels& drag) {
-  // A dragged outline point moves in the panel's lists as well, so the next template keeps it.
-  drag.lipLists[0] = &panel_.outerLipPoints;
-  drag.lipLists[1] = &panel_.innerLipPoints;
-  if (host_.CurrentFeatureKind() == FeatureKind::Lips) drag.eraseMode = panel_.eraseMode;
-}
-
 void LipController::PreparePanel(CWnd& bar) {
   LoadThumbnails();
   for (COwnDrawSliderCtrl* s : {&panel_.pearlSlider, &panel_.pearlStrengthSlider}) {

@@ -38,8 +38,6 @@ class LipController {
   void LoadThumbnails();
   bool PaintRegionHas(POINT photoPoint) const;
   // The press and drag shares of the view's editing.
-  void FillEditPanels(EditPanels& panels) const;
-  void FillDragPanels(DragPanels& drag);
 
  private:
   BarLinks links_;

@@ -15,7 +15,7 @@
 #include "foundation/imaging/ViewGeometry.h"
 #include "kalyra/app/DefaultModel.h"
 #include "kalyra/app/StartupRules.h"
-#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/app/RecordPanelLink.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/program/ProgramSkin.h"
 #include "kalyra/renderer/RegionMask.h"
@@ -37,21 +37,14 @@ bool RunOption(MakeupSession& s, const char* name, const std::string& value) {
 
 // The panels' side of the presses: keeps what a press changed (custom eye-shadow and eyelid
 // points) for the next one. The tab comes from the left bar.
-class DemoPanels : public ViewPanelLink {
+class DemoPanels : public RecordPanelLink {
  public:
-  EditPanels state;
-  void FillComposePanels(ComposePanels&) const override {}
-  void FillBrushSliders(BrushSliders&) const override {}
-  bool LipsPaintRegionHas(POINT) const override { return false; }
-  bool ColorBarVisible() const override { return true; }  // no palette button over the shots
-  void StopPresetSweep() override {}
-  void ResetForNewPhoto() override {}
-  void FillEditPanels(EditPanels& panels) const override {
-    const FeatureKind kind = panels.featureKind;
-    panels = state;
-    panels.featureKind = kind;
-  }
-  void StoreEditPanels(const EditPanels& panels) override { state = panels; }
+  explicit DemoPanels(const LeftBarLink& bar) : bar_(bar) { colorBarVisible = true; }  // no palette button
+  EditPanels& state = edit;
+  FeatureKind CurrentFeatureKind() const override { return bar_.CurrentFeatureKind(); }
+
+ private:
+  const LeftBarLink& bar_;
 };
 
 // n points on an ellipse round (cx, cy), clockwise on the screen from the right.
@@ -154,7 +147,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   MakeupSession s;
-  DemoPanels panels;
+  DemoPanels panels{s.bar.viewSide};
   s.photoPath = argv[1];
   s.frame.view = &s.view;
   s.view.mainFrame = &s.frame;

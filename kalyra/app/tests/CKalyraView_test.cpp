@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "kalyra/app/CMainFrame.h"
-#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/app/FrameServices.h"
+#include "kalyra/app/RecordPanelLink.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Region.h"
@@ -34,16 +35,18 @@ TEST(ViewTintingTest, TintInRegionTintsTheWholeImageWhateverTheRegion) {
   EXPECT_EQ(AllPixels(image.get()), before);
 }
 
-class FakePanels : public ViewPanelLink {
+class FakePanels : public RecordPanelLink {
  public:
-  ComposePanels panels;
+  ComposePanels& panels = compose;
   int resets = 0;
-  void FillComposePanels(ComposePanels& p) const override { p = panels; }
-  void FillBrushSliders(BrushSliders&) const override {}
-  bool LipsPaintRegionHas(POINT) const override { return false; }
-  bool ColorBarVisible() const override { return false; }
-  void StopPresetSweep() override {}
   void ResetForNewPhoto() override { ++resets; }
+};
+
+// The top bar's opacity slider, as the frame's services give it.
+class OpacityServices : public FrameServices {
+ public:
+  int opacity = 100;
+  int OverallOpacity() override { return opacity; }
 };
 
 class FakeColorBar : public ColorBarLink {
@@ -262,8 +265,12 @@ TEST_F(SetPhotoTest, OpacityZeroShowsThePhotoAndOneHundredKeepsItsBytesWhereNoLa
   const std::vector<Px> original = AllPixels(photo.get());
   for (int opacity : {0, 100}) {
     SCOPED_TRACE(opacity);
-    panels.panels.opacity = opacity;
+    OpacityServices services;
+    services.opacity = opacity;
+    FrameServices* kept = frame.services;
+    frame.services = &services;
     view.ComposeMakeupLayers();
+    frame.services = kept;
     EXPECT_EQ(CountAlpha(view.makeupOverlayFull.get()), 100);
     Bmp shown = view.PaintViewBuffer();
     const std::vector<Px> got = AllPixels(shown.get());

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include "kalyra/app/CDlgAdvertise.h"
 #include "kalyra/app/CDlgTipSaveas.h"
@@ -227,6 +228,28 @@ TEST_F(MainFrameWindow, ASuccessfulSaveClosesWithoutAskingUntilTheMakeupChanges)
   EXPECT_FALSE(IsWindow(main)) << "saved and unchanged";
   EXPECT_EQ(prompts, 2);
   frame = nullptr;
+}
+
+// A saved photo is written at the overall strength: moving it after a save is a change that the
+// close asks about.
+TEST_F(MainFrameWindow, AChangeOfTheOverallStrengthAfterASaveAsksAtTheClose) {
+  Make();
+  services.history = true;
+  std::unique_ptr<Gdiplus::Bitmap> photo(Solid(40, 30, 90, 120, 160));
+  frame->view->SetPhoto(photo.get());
+  frame->view->ComposeMakeupLayers();
+  frame->OnToolbarButton(2);
+  ASSERT_EQ(services.saves, 1);
+  ASSERT_TRUE(frame->view->ShowMakeupAtOpacity(60));
+  int prompts = 0;
+  desk.Script([&] {
+    ++prompts;
+    ClickPromptButton(IDC_TIP_STAY);
+  });
+  SendMessage(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(main));
+  EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(desk.PendingSteps(), 0u);
 }
 
 // The view-details link of the frame's tip opens the page the panel named last; before any page

@@ -5,27 +5,19 @@
 #include <string>
 
 #include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/app/RecordPanelLink.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
 
 // The panels' side, writing down what the view asks of it.
-class RecordingPanels : public ViewPanelLink {
+class RecordingPanels : public RecordPanelLink {
  public:
-  EditPanels state;
+  EditPanels& state = edit;
   std::string log;
   std::vector<POINT> shape[2];
   int sliderPos = -1;
-  void FillComposePanels(ComposePanels&) const override {}
-  void FillBrushSliders(BrushSliders&) const override {}
-  bool LipsPaintRegionHas(POINT) const override { return false; }
-  bool ColorBarVisible() const override { return false; }
-  void StopPresetSweep() override {}
-  void ResetForNewPhoto() override {}
-  void FillEditPanels(EditPanels& panels) const override { panels = state; }
-  void StoreEditPanels(const EditPanels& panels) override { state = panels; }
   void RebuildBlushCheek(int side) override { log += "cheek" + std::to_string(side) + " "; }
   void RefreshBlushStrength() override { log += "strength "; }
   void SetBlushShape(const std::vector<POINT>& left, const std::vector<POINT>& right) override {

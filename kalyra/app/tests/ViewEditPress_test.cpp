@@ -3,24 +3,17 @@
 #include <memory>
 
 #include "kalyra/app/CKalyraView.h"
-#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/app/RecordPanelLink.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 namespace {
 
 // The panels' side: what the view hands over after a press comes back at the next one.
-class KeepingPanels : public ViewPanelLink {
+class KeepingPanels : public RecordPanelLink {
  public:
-  EditPanels state;
+  EditPanels& state = edit;
   int stores = 0;
-  void FillComposePanels(ComposePanels&) const override {}
-  void FillBrushSliders(BrushSliders&) const override {}
-  bool LipsPaintRegionHas(POINT) const override { return false; }
-  bool ColorBarVisible() const override { return false; }
-  void StopPresetSweep() override {}
-  void ResetForNewPhoto() override {}
-  void FillEditPanels(EditPanels& panels) const override { panels = state; }
   void StoreEditPanels(const EditPanels& panels) override {
     state = panels;
     ++stores;

@@ -91,14 +91,6 @@ TEST_F(BlushControllerAlone, TurningTemplateZeroRefreshesTheStrengthsAndPointBut
   blush.EditBlushShape(0);
   EXPECT_EQ(view.editMode, EditMode::AddBlushPoint);
   EXPECT_TRUE(host.log.empty());
-  // The erase toggle reaches a drag only on the blush tab.
-  panel.eraseMode = 1;
-  for (FeatureKind tab : {FeatureKind::Blush, FeatureKind::FullMakeup}) {
-    host.tab = tab;
-    DragPanels drag;
-    blush.FillDragPanels(drag);
-    EXPECT_EQ(drag.eraseMode, tab == FeatureKind::Blush ? 1 : 0);
-  }
 }
 
 }  // namespace

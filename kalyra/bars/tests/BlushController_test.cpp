@@ -156,7 +156,7 @@ TEST_F(BlushController, ShapeButtonsToggleThePointEditModes) {
 TEST_F(BlushController, WhatTheViewReadsOfTheBlush) {
   bar.blush.ApplyBlushTemplate(0);
   EditPanels press;
-  bar.viewSide.FillEditPanels(press);
+  press = PressFromPanels(bar.viewSide);
   EXPECT_EQ(press.blushAnchor[0].x, bar.blush.blushCenterLeft.x);
   EXPECT_EQ(press.blushAnchor[1].y, bar.blush.blushCenterRight.y);
   press.blushAnchor[0] = {11, 22};  // the view dragged the left cheek
@@ -166,12 +166,12 @@ TEST_F(BlushController, WhatTheViewReadsOfTheBlush) {
   for (int mode : {1, 2}) {
     blushPanel.colorMode = static_cast<BlushFill>(mode);
     DragPanels drag;
-    bar.viewSide.FillDragPanels(drag);
+    DragFromPanels(bar.viewSide, drag);
     EXPECT_EQ(drag.blushKind, mode == 1 ? 1 : 0);  // a dragged single-colour cheek is halved again
   }
   BrushSliders sliders;
   blushPanel.brushSizeSlider.SetPos(8);
-  bar.viewSide.FillBrushSliders(sliders);
+  sliders = BrushFromPanels(bar.viewSide);
   EXPECT_EQ(sliders.blush, 8);
   // A rebuild after a drag takes the moved points; the panel keeps them for the template.
   view.blushLayer[1].points[0].x += 6;

@@ -41,7 +41,7 @@ TEST_F(EyeShadowBar, TheTabSwitchComputesTheOutlinesWithBlankLayers) {
   EXPECT_EQ(panel().leftShadowArea1[0].x, view.controlPoints[9].x);
   EXPECT_EQ(panel().rightShadowArea1[0].x, view.controlPoints[17].x);
   ComposePanels shown;
-  bar.viewSide.FillComposePanels(shown);
+  shown = ComposeFromPanels(bar.viewSide);
   EXPECT_EQ(shown.eyeShadowTab, 0);
 }
 
@@ -68,7 +68,7 @@ TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLay
 
   // Lists the view hands back with another length are not taken.
   EditPanels edit;
-  bar.viewSide.FillEditPanels(edit);
+  edit = PressFromPanels(bar.viewSide);
   edit.customPoints[0][0].resize(3);
   edit.customPoints[0][0][0] = {1, 1};
   bar.viewSide.StoreEditPanels(edit);

@@ -2,6 +2,8 @@
 // adds, in which order, under which names and strengths, and what numbers it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kalyra/bars/LeftBarProjectReplay.h"
 #include "kalyra/bars/tests/ControllerFixture.h"
 
@@ -32,7 +34,46 @@ class FoundationController : public ControllerFixture {
                                         "KYBarLeftTip11", "KYBarLeftTip10", "KYBarLeftTip09", "KYBarLeftTip08"};
     return Text(keys[a]) + Text("KYBarLeftTip17");
   }
+  // The highest alpha of a slot's image (-1 without one): the strength a powder is drawn at.
+  static int Drawn(const MakeupLayer& layer) {
+    if (!layer.image) return -1;
+    const std::vector<int> a = Alphas(layer.image.get());
+    return a.empty() ? -1 : *std::max_element(a.begin(), a.end());
+  }
+  // Row of a slot in the history list, -1 when it has none.
+  int RowOf(const MakeupLayer& layer) const {
+    const auto& v = records.history.visibleRecords;
+    const auto it = std::find(v.begin(), v.end(), &layer);
+    return it == v.end() ? -1 : static_cast<int>(it - v.begin());
+  }
 };
+
+// A powder slot keeps no source image: its strength is the alpha its area is coloured with, so
+// the row's value, the history slider and a second press of the area all draw what they say.
+TEST_F(FoundationController, APowderIsDrawnAtTheStrengthItsRowShows) {
+  Powder(3);
+  for (const MakeupLayer* l : {&view.powderLayer[3], &view.powderLayer2[3]}) {
+    EXPECT_EQ(l->strength, 70);
+    EXPECT_EQ(Drawn(*l), 70) << "drawn as its row says";
+  }
+  // The history slider on the area's row: both slots of the area, coloured again.
+  const int row = RowOf(view.powderLayer[3]);
+  ASSERT_GE(row, 0);
+  records.history.selectedRecord = row;
+  records.ApplyStrength(30);
+  EXPECT_EQ(Drawn(view.powderLayer[3]), 30);
+  EXPECT_EQ(Drawn(view.powderLayer2[3]), 30);
+  EXPECT_EQ(view.powderLayer2[3].strength, 30);
+  // The same area again is listed and drawn at 70 again, no lighter than the first time.
+  Powder(3);
+  EXPECT_EQ(Drawn(view.powderLayer[3]), 70);
+  // All areas at once: each one at its row's 70.
+  Powder(0);
+  for (int a = 1; a <= 6; ++a) {
+    EXPECT_EQ(view.powderLayer[a].strength, 70) << a;
+    EXPECT_EQ(Drawn(view.powderLayer[a]), 70) << a;
+  }
+}
 
 TEST_F(FoundationController, EachPowderAreaAddsItsRecordsOnAFreshPhoto) {
   struct Case {
@@ -99,6 +140,8 @@ TEST_F(FoundationController, AProjectsPowderComesBackOnItsAreaWithItsColourAndSt
   EXPECT_EQ(view.powderLayer[3].colors[0], look.colors[0]);
   EXPECT_EQ(view.powderLayer[3].strength, 40);
   EXPECT_EQ(view.powderLayer2[3].strength, 40);
+  EXPECT_EQ(Drawn(view.powderLayer[3]), 40) << "the strength is drawn, not only listed";
+  EXPECT_EQ(Drawn(view.powderLayer2[3]), 40);
   EXPECT_EQ(view.foundationLayer.image, nullptr);
   EXPECT_EQ(Names(), (std::vector<CString>{SecondName(3), FirstName(3)}));
 }

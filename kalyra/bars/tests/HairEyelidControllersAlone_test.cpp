@@ -13,30 +13,21 @@
 
 namespace {
 
-TEST(HairControllerAlone, TheEraserAndTheCurveReachTheViewOnlyOnTheHairTab) {
+TEST(HairControllerAlone, TheCurveReachesTheViewOnlyOnTheHairTab) {
   OwnProgramContext own;
   CChildDlgFaXing panel{own.context};
   LoggingControllerHost host{FeatureKind::HairDye};
   HairController hair{panel, host};
-  panel.erasing = 1;
   panel.faceCurveEditing = 1;
   for (FeatureKind tab : {FeatureKind::HairDye, FeatureKind::Lips, FeatureKind::FullMakeup}) {
     host.tab = tab;
     const int expected = tab == FeatureKind::HairDye ? 1 : 0;
-    EditPanels edit;
-    edit.protectCurveEditing = 7;
-    hair.FillEditPanels(edit);
-    EXPECT_EQ(edit.protectCurveEditing, expected) << static_cast<int>(tab);
-    DragPanels drag;
-    hair.FillDragPanels(drag);
-    EXPECT_EQ(drag.eraseMode, expected) << static_cast<int>(tab);
+    EXPECT_EQ(hair.ProtectCurveEditing(), expected) << static_cast<int>(tab);
   }
   // A tab switch ends the curve's editing.
   host.tab = FeatureKind::HairDye;
   hair.StopCurveEditing();
-  EditPanels edit;
-  hair.FillEditPanels(edit);
-  EXPECT_EQ(edit.protectCurveEditing, 0);
+  EXPECT_EQ(hair.ProtectCurveEditing(), 0);
   EXPECT_TRUE(host.log.empty());
 }
 

@@ -68,20 +68,12 @@ TEST_F(LipControllerAlone, TemplateTakesTheColourBarsColourUnlessAPresetKeepsIts
   EXPECT_TRUE(host.log.empty());
 }
 
-TEST_F(LipControllerAlone, ModesAndTheDragShare) {
+TEST_F(LipControllerAlone, Modes) {
   const std::pair<int, LipMode> steps[] = {{1, LipMode::Liner}, {3, LipMode::Liner}, {2, LipMode::Lipstick},
                                            {-1, LipMode::Lipstick}, {0, LipMode::Color}};
   for (const auto& [given, after] : steps) {
     lips.SetMode(given);
     EXPECT_EQ(mode, after) << given;  // the bar's own lip mode
-  }
-  panel.eraseMode = 1;
-  for (FeatureKind tab : {FeatureKind::Lips, FeatureKind::Blush}) {
-    host.tab = tab;
-    DragPanels drag;
-    lips.FillDragPanels(drag);
-    EXPECT_EQ(drag.lipLists[0], &panel.outerLipPoints);
-    EXPECT_EQ(drag.eraseMode, tab == FeatureKind::Lips ? 1 : 0);
   }
 }
 

@@ -225,6 +225,23 @@ TEST_F(LipController, OutlineButtonsToggleEditingAndSwitchTheRecordedLayer) {
   EXPECT_EQ(lips.outlineButtons[0].currentImage, lips.outlineButtons[0].highlightImage);
 }
 
+// The colour lives in both lip slots: its record's delete empties both, so neither the second
+// outline nor a rebuild after a drag brings it back unlisted.
+TEST_F(LipController, DeletingTheLipColourEmptiesBothColourSlots) {
+  Press(0, 2);
+  ASSERT_NE(view.lipLayer.image, nullptr);
+  ASSERT_NE(view.lipLayer2.image, nullptr);
+  ASSERT_EQ(records.history.visibleRecords.size(), 1u);
+  records.DeleteRecord(0);
+  EXPECT_TRUE(records.history.visibleRecords.empty());
+  EXPECT_EQ(view.lipLayer.image, nullptr);
+  EXPECT_EQ(view.lipLayer2.image, nullptr);
+  bar.lips.ToggleLipEditing(1);
+  EXPECT_EQ(view.lipLayer2.image, nullptr) << "the second outline draws no colour";
+  EXPECT_FALSE(view.GatherDragPanels().lipsImage) << "a released lip point renders nothing";
+  EXPECT_TRUE(records.history.visibleRecords.empty());
+}
+
 TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   CKalyraView empty;
   lips.view = &empty;
@@ -248,18 +265,18 @@ TEST_F(LipController, TheBrushTabBuildsTheRegionsTheViewHoldsStrokesTo) {
   EXPECT_TRUE(bar.viewSide.LipsPaintRegionHas(upperLip));
   EXPECT_FALSE(bar.viewSide.LipsPaintRegionHas(below));
   EditPanels panels;
-  bar.viewSide.FillEditPanels(panels);
+  panels = PressFromPanels(bar.viewSide);
   EXPECT_EQ(panels.lipsTab, 1);
   EXPECT_EQ(panels.lipsPaintRegion, lips.regions.hit.get());
   EXPECT_EQ(panels.lipAreas[1], lips.regions.lower.get());
   EXPECT_EQ(panels.lipEdges[0], lips.regions.upperOutline.get());
   ComposePanels compose;
-  bar.viewSide.FillComposePanels(compose);
+  compose = ComposeFromPanels(bar.viewSide);
   EXPECT_EQ(compose.lipsTab, 1);
   // A dragged outline point reaches the panel's lists through these.
   DragPanels drag;
   lips.eraseMode = 1;
-  bar.viewSide.FillDragPanels(drag);
+  DragFromPanels(bar.viewSide, drag);
   EXPECT_EQ(drag.lipLists[0], &lips.outerLipPoints);
   EXPECT_EQ(drag.lipLists[1], &lips.innerLipPoints);
   EXPECT_EQ(drag.eraseMode, 1);

@@ -7,7 +7,7 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/app/StartupRules.h"
-#include "kalyra/app/ViewPanelLink.h"
+#include "kalyra/app/RecordPanelLink.h"
 #include "kalyra/intake/FacePosCommit.h"
 #include "kalyra/testing/DefaultFace.h"
 #include "kalyra/ui/SkinImages.h"
@@ -175,14 +175,8 @@ TEST_F(HandAdjustment, EachOpeningStartsAfreshAtStepOneAndZoom100) {
 }
 
 // The panels' side of the view: counts the brow rebuilds.
-class BrowRebuilds : public ViewPanelLink {
+class BrowRebuilds : public RecordPanelLink {
  public:
-  void FillComposePanels(ComposePanels&) const override {}
-  void FillBrushSliders(BrushSliders&) const override {}
-  bool LipsPaintRegionHas(POINT) const override { return false; }
-  bool ColorBarVisible() const override { return false; }
-  void StopPresetSweep() override {}
-  void ResetForNewPhoto() override {}
   void RebuildEyebrowLayers() override { ++count; }
   int count = 0;
 };
