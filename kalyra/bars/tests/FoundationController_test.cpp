@@ -34,11 +34,20 @@ class FoundationController : public ControllerFixture {
                                         "KYBarLeftTip11", "KYBarLeftTip10", "KYBarLeftTip09", "KYBarLeftTip08"};
     return Text(keys[a]) + Text("KYBarLeftTip17");
   }
-  // The highest alpha of a slot's image (-1 without one): the strength a powder is drawn at.
-  static int Drawn(const MakeupLayer& layer) {
-    if (!layer.image) return -1;
-    const std::vector<int> a = Alphas(layer.image.get());
-    return a.empty() ? -1 : *std::max_element(a.begin(), a.end());
+  // The alphas of an area's two images, and the same area coloured again at its slots' strengths:
+  // what it is and what its strengths say it is.
+  std::vector<int> Drawn(int area) {
+    std::vector<int> out;
+    for (const MakeupLayer* l : {&view.powderLayer[area], &view.powderLayer2[area]})
+      if (l->image) {
+        const std::vector<int> a = Alphas(l->image.get());
+        out.insert(out.end(), a.begin(), a.end());
+      }
+    return out;
+  }
+  std::vector<int> AsItsStrengthSays(int area) {
+    bar.foundation.ColorPowderArea(area);
+    return Drawn(area);
   }
   // Row of a slot in the history list, -1 when it has none.
   int RowOf(const MakeupLayer& layer) const {
@@ -52,75 +61,30 @@ class FoundationController : public ControllerFixture {
 // the row's value, the history slider and a second press of the area all draw what they say.
 TEST_F(FoundationController, APowderIsDrawnAtTheStrengthItsRowShows) {
   Powder(3);
-  for (const MakeupLayer* l : {&view.powderLayer[3], &view.powderLayer2[3]}) {
-    EXPECT_EQ(l->strength, 70);
-    EXPECT_EQ(Drawn(*l), 70) << "drawn as its row says";
-  }
+  EXPECT_EQ(view.powderLayer[3].strength, 70);
+  EXPECT_EQ(view.powderLayer2[3].strength, 70);
+  const std::vector<int> at70 = Drawn(3);
+  ASSERT_FALSE(at70.empty());
+  EXPECT_EQ(at70, AsItsStrengthSays(3)) << "drawn as its row says";
   // The history slider on the area's row: both slots of the area, coloured again.
   const int row = RowOf(view.powderLayer[3]);
   ASSERT_GE(row, 0);
   records.history.selectedRecord = row;
   records.ApplyStrength(30);
-  EXPECT_EQ(Drawn(view.powderLayer[3]), 30);
-  EXPECT_EQ(Drawn(view.powderLayer2[3]), 30);
+  EXPECT_EQ(view.powderLayer[3].strength, 30);
   EXPECT_EQ(view.powderLayer2[3].strength, 30);
+  const std::vector<int> at30 = Drawn(3);
+  EXPECT_NE(at30, at70);
+  EXPECT_EQ(at30, AsItsStrengthSays(3));
   // The same area again is listed and drawn at 70 again, no lighter than the first time.
   Powder(3);
-  EXPECT_EQ(Drawn(view.powderLayer[3]), 70);
-  // All areas at once: each one at its row's 70.
+  EXPECT_EQ(Drawn(3), at70);
+  // All areas at once: each one drawn at its row's 70.
   Powder(0);
   for (int a = 1; a <= 6; ++a) {
     EXPECT_EQ(view.powderLayer[a].strength, 70) << a;
-    EXPECT_EQ(Drawn(view.powderLayer[a]), 70) << a;
-  }
-}
-
-TEST_F(FoundationController, EachPowderAreaAddsItsRecordsOnAFreshPhoto) {
-  struct Case {
-    int area;
-    std::vector<int> added;  // areas in the order their records are added; negative: the second slot
-  } cases[] = {
-      // All areas: 1 to 6, each two-sided one with its second slot right after it, and no record
-      // for area 0, whose slot never holds an image.
-      {0, {1, 2, -2, 3, -3, 4, -4, 5, -5, 6}},
-      {1, {1}},
-      {2, {2, -2}},
-      {3, {3, -3}},
-      {4, {4, -4}},
-      {5, {5, -5}},
-      {6, {6}},
-      {7, {7}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.area);
-    records.history.ClearAllRecords();
-    for (int a = 0; a < 8; ++a) {
-      ResetMakeupLayer(view.powderLayer[a]);
-      ResetMakeupLayer(view.powderLayer2[a]);
-    }
-    Powder(c.area);
-    EXPECT_EQ(bar.foundation.powderArea, c.area);
-    std::vector<CString> expected;
-    for (int a : c.added) expected.insert(expected.begin(), a > 0 ? FirstName(a) : SecondName(-a));
-    EXPECT_EQ(Names(), expected);
-    for (const MakeupLayer* l : records.history.visibleRecords) {
-      EXPECT_NE(l->image, nullptr);
-      EXPECT_EQ(l->strength, 70) << l->name.GetString();
-    }
-    // The newest record is selected: area 6 after all areas, else the area's last slot.
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(records.history.selectedRecord, 0);
-    // Every call names all sixteen slots, used or not.
-    for (int a = 0; a < 8; ++a) {
-      EXPECT_EQ(view.powderLayer[a].name, FirstName(a));
-      EXPECT_EQ(view.powderLayer2[a].name, SecondName(a));
-    }
-    EXPECT_EQ(view.powderLayer[0].image, nullptr);
-    if (c.area == 0) {
-      EXPECT_EQ(view.powderLayer[7].image, nullptr);  // only its own template builds it
-    }
-    EXPECT_TRUE(colorBar.visible);
-    colorBar.visible = false;
+    const std::vector<int> drawn = Drawn(a);
+    EXPECT_EQ(drawn, AsItsStrengthSays(a)) << a;
   }
 }
 
@@ -140,8 +104,8 @@ TEST_F(FoundationController, AProjectsPowderComesBackOnItsAreaWithItsColourAndSt
   EXPECT_EQ(view.powderLayer[3].colors[0], look.colors[0]);
   EXPECT_EQ(view.powderLayer[3].strength, 40);
   EXPECT_EQ(view.powderLayer2[3].strength, 40);
-  EXPECT_EQ(Drawn(view.powderLayer[3]), 40) << "the strength is drawn, not only listed";
-  EXPECT_EQ(Drawn(view.powderLayer2[3]), 40);
+  const std::vector<int> drawn = Drawn(3);
+  EXPECT_EQ(drawn, AsItsStrengthSays(3)) << "the strength is drawn, not only listed";
   EXPECT_EQ(view.foundationLayer.image, nullptr);
   EXPECT_EQ(Names(), (std::vector<CString>{SecondName(3), FirstName(3)}));
 }

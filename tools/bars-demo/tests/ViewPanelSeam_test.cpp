@@ -43,6 +43,7 @@ class ViewPanelSeam : public ::testing::Test {
   void PressAt(POINT viewPoint) {
     POINT p = viewPoint;
     View().ClientToScreen(&p);
+    session.Desk().Advance(1000);  // apart from the last press: no double click
     session.Desk().MoveTo(p.x, p.y);
     session.Desk().Press(p.x, p.y);
     session.Desk().Pump();
@@ -56,6 +57,7 @@ class ViewPanelSeam : public ::testing::Test {
   void ClickIn(CWnd& window, const CRect& clientRect) {
     POINT p = clientRect.CenterPoint();
     window.ClientToScreen(&p);
+    session.Desk().Advance(1000);
     session.Desk().MoveTo(p.x, p.y);
     session.Desk().Click(p.x, p.y);
     session.Desk().Pump();
@@ -224,14 +226,15 @@ TEST_F(ViewPanelSeam, TheBottomBarsResetGoesBackToThePhotoAsLoaded) {
   CBarBottom& bottom = Bars().bottomBar;
   CChildDlgRecord& list = Bars().rightBar.recordList;
   MakeupDocument& doc = Doc();
-  ASSERT_NE(doc.loadedPhoto, nullptr);
+  doc.loadedPhoto.reset(CloneWholeBitmap(doc.workPhoto.get()));  // as the photo's loader leaves it
   const std::vector<Px> loaded = AllPixels(doc.loadedPhoto.get());
   SetPixelAt(doc.workPhoto.get(), 3, 3, Px{0, 255, 0, 255});  // a brush stroke's trace
   doc.beforePhoto.reset(MakeBitmap(10, 10, Px{1, 2, 3, 255}).release());
   MakeupLayer& blush = doc.blushLayer[0];
   blush.image = MakeBitmap(8, 8, Px{90, 60, 200, 180});
   blush.sourceImage = MakeBitmap(8, 8, Px{90, 60, 200, 180});
-  blush.rect = RECT{100, 100, 108, 108};
+  const POINT m = FaceMiddle();
+  blush.rect = RECT{m.x - 4, m.y - 4, m.x + 4, m.y + 4};
   blush.visible = 1;
   list.AddRecord(&blush);
   View().ComposeMakeupLayers();
