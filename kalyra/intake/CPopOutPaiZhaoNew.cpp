@@ -285,10 +285,8 @@ void CPopOutPaiZhaoNew::TrackingTick() {
   cvCvtColor(halfColourImage, halfGreyImage, CV_BGR2GRAY);
   SetAllLandmarks(detectedLandmarks, -1);
   int faceRect[4] = {0, 0, 0, 0};
-  // Without a face the outlines keep what they showed. The tilted scan runs on some frames only.
-  const int located = LocateFacePoints(halfGreyImage, detectedLandmarks, faceRect, tiltedScans.Next());
-  tiltedScans.Record(located == 0);
-  if (located != 0) return;
+  // Without a face the outlines keep what they showed.
+  if (LocateFacePoints(halfGreyImage, detectedLandmarks, faceRect) != 0) return;
   average.Add(detectedLandmarks, FaceBox{faceRect[0], faceRect[1], faceRect[2], faceRect[3]});
   if (!ValidateLandmarks(detectedLandmarks, frameWidth, frameHeight))
     SetAllLandmarks(picker.displayLandmarks, -1);

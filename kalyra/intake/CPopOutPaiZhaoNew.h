@@ -40,7 +40,6 @@ class CPopOutPaiZhaoNew : public COwnDrawDialog {
   IplImage* halfGreyImage = nullptr;    // owned; only with face tracking
   LandmarkSet detectedLandmarks;
   LandmarkAverager average;  // averageLandmarks, averageCount, lastFaceRect
-  TiltedScanPacer tiltedScans;
   float displayScaleX = 1.0f, displayScaleY = 1.0f;
   int page = 0;
   int openHeight = 180;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <type_traits>
 #include <vector>
 
 LandmarkFrame LandmarkFrameFor(int width, int height) {
@@ -64,14 +63,6 @@ bool FaceEngineInit() {
 
 namespace {
 
-// The detector's own settings for the plain scan, used for the turned scan too.
-constexpr int kScanMode = 1;
-constexpr int kScanKnob = 10000;
-// The turned scan looks at the photo turned this many degrees either way: the plain scan finds heads
-// tilted up to about 20 degrees, the turned copies reach that much further.
-constexpr int kTiltSpread = 20;
-constexpr double kSmallFaceShare = 0.3;
-
 // Lankor's points for `face` in a packed grey image; the points come back in its own pixels.
 int LocateIn(const FaceLibraries* lib, GreyPixels grey, const FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
   // The landmark library refuses images beyond its size (a tall portrait's grey copy is taller):
@@ -116,98 +107,23 @@ int PlainScan(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept) {
   return 1;
 }
 
-// A head tilted beyond the plain scan: the detector scans the photo turned either way; the photo is
-// then turned upright about the face found, the face and its points are located there (Lankor is
-// trained on upright faces) and the points are turned back into the photo.
-int DetectTilted(const FaceLibraries* lib, GreyPixels grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count,
-                 POINT forehead[3]) {
-  const int width = grey.width, height = grey.height;
-  if (!lib->buildCascade || !lib->detectRotated) return -1;
-  std::vector<std::max_align_t> cascade(VISOREL_FRONTAL_CASCADE_BYTES / sizeof(std::max_align_t) + 1);
-  auto* evaluation = reinterpret_cast<CvHidHaarClassifierCascade*>(cascade.data());
-  lib->buildCascade(true, evaluation);
-  std::vector<FACERECTANGLE> boxes(VISOREL_MAX_FACES);
-  int n = 0;
-  bool found[3] = {};
-  lib->detectRotated(grey.pixels, width, height, 8, kScanMode, kScanKnob, evaluation, n, boxes.data(), false, true, 0,
-                     kTiltSpread, found, false);
-  if (n <= 0) return -1;
-  n = std::min(n, VISOREL_MAX_FACES);
-  std::vector<FACEINFO> faces;
-  for (int i = 0; i < n; ++i) faces.push_back({boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height, 1.0});
-  FACEINFO box{};
-  KeepLargestFace(faces.data(), n, box);
-  // The detector turns its copies counter-clockwise by its angles (found[0]: -spread, found[2]: +spread),
-  // as the rotation matrix below does; the list a face came from is not reported, so a face seen
-  // in both is tried either way.
-  const CvPoint2D32f centre = cvPoint2D32f(box.x + box.width / 2.0, box.y + box.height / 2.0);
-  std::vector<unsigned char> upright(static_cast<size_t>(width) * height);
-  for (const int angle : {found[2] ? kTiltSpread : 0, found[0] ? -kTiltSpread : 0}) {
-    if (angle == 0) continue;
-    double turn[6], back[6];
-    CvMat toUpright = cvMat(2, 3, CV_64FC1, turn), toPhoto = cvMat(2, 3, CV_64FC1, back);
-    cv2DRotationMatrix(centre, angle, 1.0, &toUpright);
-    cv2DRotationMatrix(centre, -angle, 1.0, &toPhoto);
-    CvMat source, target;
-    cvInitMatHeader(&source, height, width, CV_8UC1, const_cast<unsigned char*>(grey.pixels), width);
-    cvInitMatHeader(&target, height, width, CV_8UC1, upright.data(), width);
-    cvWarpAffine(&source, &target, &toUpright, static_cast<int>(CV_INTER_LINEAR) + CV_WARP_FILL_OUTLIERS,
-                 cvScalarAll(255));
-    FACEINFO face{};
-    const GreyPixels turned{upright.data(), width, height};
-    if (PlainScan(lib, turned, face) != 1) continue;
-    if (LocateIn(lib, turned, face, landmarks, count) != 0) return -1;
-    auto turnBack = [&back](auto& px, auto& py) {
-      const double x = static_cast<double>(px), y = static_cast<double>(py);
-      px = static_cast<std::remove_reference_t<decltype(px)>>(std::lround(back[0] * x + back[1] * y + back[2]));
-      py = static_cast<std::remove_reference_t<decltype(py)>>(std::lround(back[3] * x + back[4] * y + back[5]));
-    };
-    for (int i = 0; i < count; ++i) turnBack(landmarks[i].x, landmarks[i].y);
-    // The forehead sits above the upright face, so it turns back with the points: taken from the
-    // photo's box it would stand above the box's middle, off the tilted head.
-    ForeheadPoints(face, forehead);
-    for (int k = 0; k < 3; ++k) turnBack(forehead[k].x, forehead[k].y);
-    kept = box;
-    return 0;
-  }
-  return -1;
-}
-
 }  // namespace
 
-int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count, TiltedScan tilted,
-                      POINT* forehead) {
-  POINT unused[3];
-  if (!forehead) forehead = unused;
+int DetectLargestFace(const IplImage* grey, FACEINFO& kept, LANDMARKINFO* landmarks, int& count) {
   const FaceLibraries* lib = FaceLibrariesInUse();
   if (!lib) return -1;
   const GreyPixels image{reinterpret_cast<const unsigned char*>(grey->imageData), grey->width, grey->height};
   const int plain = PlainScan(lib, image, kept);
   if (plain < 0) return -1;
-  // A face below this share of the picture's shorter side is more often a false one the plain
-  // scan found beside a tilted head (a portrait's face fills far more): the tilted scan is tried
-  // too, and its face kept when it is the larger.
-  const bool small = plain == 1 && kept.width < kSmallFaceShare * std::min(image.width, image.height);
-  if (tilted == TiltedScan::kAllowed && (plain == 0 || small)) {
-    FACEINFO turned{};
-    POINT turnedForehead[3];
-    if (DetectTilted(lib, image, turned, landmarks, count, turnedForehead) == 0 &&
-        (plain == 0 || turned.width > kept.width)) {
-      kept = turned;
-      std::copy(turnedForehead, turnedForehead + 3, forehead);
-      return 0;
-    }
-  }
   if (plain == 0) {
     // A diagnostic, not output: standard error keeps the tools' standard output clean.
     std::fprintf(stderr, "Please open a frontal face image!\n");
     return -1;
   }
-  ForeheadPoints(kept, forehead);
   return LocateIn(lib, image, kept, landmarks, count);
 }
 
-int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4], TiltedScan tilted) {
+int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4]) {
   if (!grey || grey->nChannels == 3) {
     std::fprintf(stderr, "Input erro! \n");
     return -1;
@@ -216,15 +132,14 @@ int LocateFacePoints(const IplImage* grey, LandmarkSet& out, int faceRect[4], Ti
   for (auto& r : records) r.x = r.y = -1;
   int count = 0;
   FACEINFO kept{};
-  POINT forehead[3] = {};
-  if (DetectLargestFace(grey, kept, records, count, tilted, forehead) == -1) return -1;
+  if (DetectLargestFace(grey, kept, records, count) == -1) return -1;
   if (count > kBridgeLandmarkCapacity) count = kBridgeLandmarkCapacity;
 
   faceRect[0] = kept.x;
   faceRect[1] = kept.y;
   faceRect[2] = kept.width;
   faceRect[3] = kept.height;
-  FillLandmarkSet(records, count, forehead, out);
+  FillLandmarkSet(records, count, kept, out);
   return 0;
 }
 
@@ -235,20 +150,9 @@ void KeepLargestFace(const FACEINFO* faces, int count, FACEINFO& kept) {
   }
 }
 
-void ForeheadPoints(const FACEINFO& box, POINT out[3]) {
-  const int x = box.x, y = box.y, w = box.width, h = box.height;
-  out[0] = {x + w - (w / 2) / 2, y};
-  out[1] = {x + w / 2, y - h / 10};
-  out[2] = {x + (w / 2) / 2, y};
-}
-
 void FillLandmarkSet(const LANDMARKINFO* records, int count, const FACEINFO& box, LandmarkSet& out) {
-  POINT forehead[3];
-  ForeheadPoints(box, forehead);
-  FillLandmarkSet(records, count, forehead, out);
-}
-
-void FillLandmarkSet(const LANDMARKINFO* records, int count, const POINT forehead[3], LandmarkSet& out) {
+  const int x = box.x, y = box.y, w = box.width, h = box.height;
+  const POINT forehead[3] = {{x + w - (w / 2) / 2, y}, {x + w / 2, y - h / 10}, {x + (w / 2) / 2, y}};
   // The forehead points follow the last outline point copied.
   int next = 0;
   for (int i = 0; i < 25 && i < count; ++i) out[next++] = POINT{records[i].x, records[i].y};

@@ -21,16 +21,6 @@ bool TakeDetector(void* from, FaceLibraries& f) {
          Take(from, "FDGetVersion", f.detectorVersion);
 }
 
-// Optional: the rotated scan is a C++ overload, looked up by its linker name.
-void TakeRotated(void* from, FaceLibraries& f) {
-  if (!Take(from, "AdaBoostFaceDector", f.buildCascade) ||
-      !Take(from, "_Z19bOutFaceDectionMainPKhiiiiiP26CvHidHaarClassifierCascadeRiP13FACERECTANGLEbbiiPbb",
-            f.detectRotated)) {
-    f.buildCascade = nullptr;
-    f.detectRotated = nullptr;
-  }
-}
-
 bool TakeLandmarks(void* from, FaceLibraries& f) {
   return Take(from, "LankorInitialize", f.landmarkInitialize) && Take(from, "LankorValidateFD", f.validateDetector) &&
          Take(from, "LankorSetAccuracy", f.setAccuracy) && Take(from, "LankorLocateLandmarks", f.locateLandmarks) &&
@@ -61,8 +51,6 @@ bool LoadPair(const std::string& detectorPath, const std::string& landmarkPath, 
     missing = L"libvisorel.so: an entry point is missing";
   else if (!TakeLandmarks(landmarks, f))
     missing = L"liblankor.so: an entry point is missing";
-  else
-    TakeRotated(detector, f);
   if (!landmarks || missing) {
     if (missing && problem) *problem = missing;
     if (landmarks) dlclose(landmarks);
@@ -87,7 +75,6 @@ const FaceLibraries* FaceLibrariesInUse(std::wstring* problem) {
   std::call_once(once, [] {
     FaceLibraries linked;
     if (TakeDetector(RTLD_DEFAULT, linked) && TakeLandmarks(RTLD_DEFAULT, linked)) {
-      TakeRotated(RTLD_DEFAULT, linked);
       libraries = linked;
       found = true;
       return;

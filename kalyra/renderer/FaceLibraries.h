@@ -20,12 +20,6 @@ struct FaceLibraries {
   decltype(&LankorGetLandmarks) getLandmarks = nullptr;
   decltype(&LankorGetAlgID) landmarkAlgId = nullptr;
   decltype(&LankorGetVersion) landmarkVersion = nullptr;
-  // The detector's scan over turned copies, for heads tilted beyond what the plain scan finds. Both
-  // or neither: a detector without them still works, it only misses tilted heads.
-  decltype(&AdaBoostFaceDector) buildCascade = nullptr;
-  int (*detectRotated)(const unsigned char* image, int width, int height, int bitCount, int mode, int knob,
-                       CvHidHaarClassifierCascade* cascade, int& count, FACERECTANGLE* out, bool mirror, bool rotate,
-                       int angle, int spread, bool* found, bool square) = nullptr;
 };
 
 // The libraries the process uses: those it was linked with, else libvisorel.so and liblankor.so

@@ -195,10 +195,10 @@ POINT EyeCentre(const LandmarkSet& set, int first) {
   return POINT{static_cast<int>(std::lround(x / 8)), static_cast<int>(std::lround(y / 8))};
 }
 
-// A head tilted beyond what the plain scan finds is found on a turned copy, and its eyes and
-// forehead points land where the upright portrait's go when it is turned the same way (with the
-// trained model).
-TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
+// A tilted head is left to the plain scan: the face it keeps is the one the landmarks go on (the
+// largest of the detector's own list, never another looked for elsewhere), and a head it does not
+// find gives -1, the wizard's way to manual positioning.
+TEST(FaceBridgeTest, ATiltedHeadIsWhatThePlainScanFindsOrNoFace) {
   const std::string runtime = KALYRA_RUNTIME_DIR;
   const std::string photoPath = runtime + "/Default Pic/model-1.jpg";
   if (!std::filesystem::exists(photoPath) || !std::filesystem::exists(runtime + "/lankor.dat"))
@@ -208,80 +208,42 @@ TEST(FaceBridgeTest, FindsATiltedHeadAndPutsItsEyesWhereTheyAre) {
   Gdiplus::Bitmap photo(platform::Utf8ToWide(photoPath).c_str());
   ASSERT_GT(photo.GetWidth(), 0u);
   IplImage* grey = GreyCopy(photo);
-  LandmarkSet upright{};
-  int uprightRect[4] = {};
-  ASSERT_EQ(LocateFacePoints(grey, upright, uprightRect), 0);
-  const POINT eyes[2] = {EyeCentre(upright, 44), EyeCentre(upright, 52)};
-  const double eyeDistance = std::hypot(eyes[1].x - eyes[0].x, eyes[1].y - eyes[0].y);
-  ASSERT_GT(eyeDistance, 20);
-
-  // At 30 degrees the plain scan finds a small false face beside the head: the tilted scan still runs.
-  for (const double degrees : {-30.0, -28.0, -25.0, 25.0, 28.0, 30.0}) {
+  int foundSome = 0, foundNone = 0;
+  for (const double degrees : {-30.0, -28.0, -25.0, 0.0, 25.0, 28.0, 30.0}) {
     SCOPED_TRACE(degrees);
     double m[6];
     IplImage* turned = Turned(grey, degrees, m);
+    auto* pixels = reinterpret_cast<unsigned char*>(turned->imageData);
+    int n = 0;
+    ASSERT_TRUE(FDDetectFaces(pixels, turned->width, turned->height, 8, n));
     LandmarkSet set{};
-    int rect[4] = {};
-    ASSERT_EQ(LocateFacePoints(turned, set, rect), 0);
-    const POINT found[2] = {EyeCentre(set, 44), EyeCentre(set, 52)};
-    for (int e = 0; e < 2; ++e) {
-      const double x = m[0] * eyes[e].x + m[1] * eyes[e].y + m[2];
-      const double y = m[3] * eyes[e].x + m[4] * eyes[e].y + m[5];
-      EXPECT_LT(std::hypot(found[e].x - x, found[e].y - y), 0.15 * eyeDistance) << "eye " << e;
-      // The face box holds the eye.
-      EXPECT_GE(found[e].x, rect[0]);
-      EXPECT_LE(found[e].x, rect[0] + rect[2]);
-    }
-    // The forehead points turn with the head too, as the upright portrait's: not above the middle
-    // of the photo's box around the tilted head.
-    for (int k = 25; k <= 27; ++k) {
-      const double x = m[0] * upright[k].x + m[1] * upright[k].y + m[2];
-      const double y = m[3] * upright[k].x + m[4] * upright[k].y + m[5];
-      const double off = std::hypot(set[k].x - x, set[k].y - y);
-      EXPECT_LT(off, 0.4 * eyeDistance) << "forehead point " << k;
+    set[0] = POINT{7, 7};
+    int rect[4] = {9, 9, 9, 9};
+    const int located = LocateFacePoints(turned, set, rect);
+    if (n == 0) {
+      ++foundNone;
+      EXPECT_EQ(located, -1);
+      EXPECT_EQ(set[0], (POINT{7, 7}));
+      EXPECT_EQ(rect[0], 9);
+    } else {
+      ++foundSome;
+      std::vector<FACEINFO> faces(static_cast<size_t>(n));
+      int m2 = 0;
+      ASSERT_TRUE(FDGetFaces(faces.data(), m2));
+      FACEINFO largest{};
+      KeepLargestFace(faces.data(), m2, largest);
+      ASSERT_EQ(located, 0);
+      EXPECT_EQ(rect[0], largest.x);
+      EXPECT_EQ(rect[1], largest.y);
+      EXPECT_EQ(rect[2], largest.width);
+      EXPECT_EQ(rect[3], largest.height);
     }
     cvReleaseImage(&turned);
   }
-
-  // Without the tilted scan (live video between its frames) the tilted head is not found.
-  {
-    double m[6];
-    IplImage* turned = Turned(grey, 28.0, m);
-    LandmarkSet set{};
-    int rect[4] = {};
-    EXPECT_EQ(LocateFacePoints(turned, set, rect, TiltedScan::kNever), -1);
-    cvReleaseImage(&turned);
-  }
-
-  // A picture without a face stays without one, turned scan or not.
-  IplImage* blank = cvCreateImage(cvGetSize(grey), IPL_DEPTH_8U, 1);
-  cvSet(blank, cvScalarAll(128));
-  cvRectangle(blank, cvPoint(100, 100), cvPoint(300, 200), cvScalarAll(40), CV_FILLED);
-  LandmarkSet none{};
-  int rect[4] = {};
-  EXPECT_EQ(LocateFacePoints(blank, none, rect), -1);
-  cvReleaseImage(&blank);
+  // The upright portrait is found; some turn beyond the plain scan's reach is not.
+  EXPECT_GT(foundSome, 0);
+  EXPECT_GT(foundNone, 0);
   cvReleaseImage(&grey);
-}
-
-// Live video allows the tilted scan on the first frame without a face after one with a face (a
-// head tilting away is caught at once), then on every fifth frame of a run without a face, and
-// on every frame while the tilted scan keeps finding the face.
-TEST(FaceBridgeTest, TiltedScanPacerAllowsTheScanOnSomeFramesWithoutAFace) {
-  struct Frame {
-    bool faceFound;
-    TiltedScan expected;  // for this frame, before its result is recorded
-  };
-  const TiltedScan yes = TiltedScan::kAllowed, no = TiltedScan::kNever;
-  const Frame frames[] = {{false, yes}, {false, no}, {false, no}, {false, no}, {false, no}, {false, yes},
-                          {false, no},  {true, no},  {true, yes}, {false, yes}, {false, no}, {true, no},
-                          {false, yes}};
-  TiltedScanPacer pacer;
-  int k = 0;
-  for (const Frame& f : frames) {
-    EXPECT_EQ(pacer.Next(), f.expected) << "frame " << k++;
-    pacer.Record(f.faceFound);
-  }
 }
 
 }  // namespace

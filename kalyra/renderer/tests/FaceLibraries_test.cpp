@@ -53,13 +53,9 @@ TEST(FaceLibraries, TheProgramFolderFilesGiveEveryEntry) {
   EXPECT_TRUE(f.validateDetector(id, f.detectorVersion()));
   char landmarkId[64] = {};
   EXPECT_TRUE(f.landmarkAlgId(landmarkId, length));
-  // The turned scan for tilted heads is looked up by its linker name: a renamed overload would go unnoticed.
-  EXPECT_NE(f.buildCascade, nullptr);
-  EXPECT_NE(f.detectRotated, nullptr);
   // A process linked with the libraries uses those.
   ASSERT_NE(FaceLibrariesInUse(), nullptr);
   EXPECT_EQ(FaceLibrariesInUse()->initialize, &FDInitialize);
-  EXPECT_NE(FaceLibrariesInUse()->detectRotated, nullptr);
 }
 
 }  // namespace
