@@ -36,25 +36,10 @@ const LandmarkGroupInfo kGroups[kLandmarkGroupCount] = {
     {LandmarkGroup::Mouth, 73, 12, 48, 8, L"RecoPoints_Mouth", L"RecoPoints_Mouth_Real"},
 };
 
-// Mouth control points 49-51 and 53-55 as fractions (of 263) of the corner distance: a mean
-// mouth, for landmarks that give no usable lip outline.
+// Mouth control points 49-51 and 53-55 as fractions (of 263) of the corner distance.
 struct MouthStep { int index, kx, ky; };
 constexpr MouthStep kMouthSteps[] = {{49, 90, -41}, {50, 133, -37}, {51, 174, -43},
                                      {53, 206, 40}, {54, 135, 57}, {55, 70, 40}};
-
-POINT Midpoint(POINT a, POINT b) { return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
-
-// The located outer lip (upper edge 74-78 left to right, lower edge 80-84 right to left) is
-// usable when it lies between the corners and each upper point lies above the lower point
-// opposite it.
-bool LipOutlineUsable(const LandmarkSet& lm) {
-  const int left = lm[landmark::kMouthLeftCorner].x, right = lm[landmark::kMouthRightCorner].x;
-  for (int i = landmark::kMouthLeftCorner + 1; i <= landmark::kMouthLeftCorner + 11; ++i)
-    if (i != landmark::kMouthRightCorner && (lm[i].x <= left || lm[i].x >= right)) return false;
-  for (int k = 0; k < 3; ++k)
-    if (lm[75 + k].y >= lm[83 - k].y) return false;
-  return true;
-}
 
 int Truncate(double v) { return static_cast<int>(v); }
 }  // namespace
@@ -121,18 +106,6 @@ void ScaleFaceModel(LandmarkSet& landmarks, ControlPointSet& controlPoints, KeyP
   controlPoints[control::kMouthRightCorner] = right;
   for (const auto& s : kMouthSteps) {
     controlPoints[s.index] = POINT{left.x + w * s.kx / 263, left.y + w * s.ky / 263};
-  }
-  if (!LipOutlineUsable(landmarks)) return;
-  // The upper lip's located edge: a mean mouth set on the corners lies above thin lips and a
-  // smile's upper lip, on the skin. The lower edge goes down to the located one where that lies
-  // lower (a smile's lower lip), never up: the located lower edge often stops short of a full lip.
-  controlPoints[control::kUpperLipLeft] = landmarks[75];
-  controlPoints[control::kUpperLipMiddle] = landmarks[76];
-  controlPoints[control::kUpperLipRight] = landmarks[77];
-  const POINT lower[3] = {Midpoint(landmarks[80], landmarks[81]), landmarks[82], Midpoint(landmarks[83], landmarks[84])};
-  for (int k = 0; k < 3; ++k) {
-    POINT& p = controlPoints[control::kLowerLipRight + k];
-    if (lower[k].y > p.y) p = lower[k];
   }
 }
 

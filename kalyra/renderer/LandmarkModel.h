@@ -80,8 +80,8 @@ void DeriveControlPoints(const LandmarkSet& landmarks, ControlPointSet& controls
 // The default template divided by `divisor` (truncated) into set.
 void DefaultLandmarkTemplate(LandmarkSet& set, double divisor);
 // Landmarks scaled by factor (truncated), their control points derived, the key points taken from
-// eye corners, nose tip and mouth corners, and the mouth's other control points on the located lip
-// edges (a mean mouth placed from the corners when the landmarks' lip outline is unusable).
+// eye corners, nose tip and mouth corners, and the mouth's other control points placed from its
+// corners.
 void ScaleFaceModel(LandmarkSet& landmarks, ControlPointSet& controlPoints, KeyPointSet& keyPoints, double factor);
 // The landmarks of manually placed control points: outlines resampled, eyes and brows copied.
 void LandmarksFromControlPoints(const ControlPointSet& controlPoints, LandmarkSet& landmarks);

@@ -47,10 +47,10 @@ TEST_F(FaceModelTest, ScaleLandmarksDerivesControlAndKeyPoints) {
   EXPECT_PT(cp[9], 132, 201);    // landmark 44
   EXPECT_PT(cp[33], 276, 167);   // landmark 28
   EXPECT_PT(cp[47], 214, 198);   // landmark 72
-  // Mouth: the corners (170,297) and (240,294), w = 70; the template's upper lip edge, and the
-  // mean mouth's lower edge, which lies below the template's.
+  // Mouth from the corners (170,297) and (240,294), w = 70.
   EXPECT_PT(cp[48], 170, 297);
-  EXPECT_PT(cp[49], 191, 286);  // landmark 75
+  EXPECT_PT(cp[49], 170 + 6300 / 263, 297 - 2870 / 263);
+  EXPECT_PT(cp[49], 193, 287);
   EXPECT_PT(cp[52], 240, 294);
   EXPECT_PT(cp[53], 170 + 70 * 206 / 263, 297 + 70 * 40 / 263);
   // The view's key points; the wizard's own stay unset.
@@ -62,45 +62,26 @@ TEST_F(FaceModelTest, ScaleLandmarksDerivesControlAndKeyPoints) {
   EXPECT_PT(wizard.keyPoints[0], -10, -10);
 }
 
-TEST_F(FaceModelTest, MouthControlPointsFollowTheLocatedLips) {
-  // A wide smile with thin lips: corners (100,300) and (200,300), the upper lip's edge 2 pixels
-  // above the corner line. A mean mouth on those corners puts its upper edge at 284-286, on the
-  // skin, and its lower edge at 315-321.
-  const POINT meanUpper[3] = {{134, 285}, {150, 286}, {166, 284}};
-  const POINT meanLower[3] = {{178, 315}, {151, 321}, {126, 315}};
-  const POINT locatedUpper[3] = {{133, 298}, {149, 298}, {165, 298}};
-  struct Case {
-    const char* name;
-    int lowerY, upperLeftX;
-    bool upperLocated, lowerLocated;
-  } cases[] = {
-      {"a smile's lower lip below the mean mouth's", 330, 133, true, true},
-      {"a full lower lip stays as full as the mean mouth's", 310, 133, true, false},
-      {"upper and lower edges crossed", 290, 133, false, false},
-      {"an edge point beyond a corner", 330, 205, false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+// The mouth's other control points come from its two corners alone: the located lip edges, a smile's
+// or thin lips', do not move them.
+TEST_F(FaceModelTest, MouthControlPointsComeFromTheCornersAlone) {
+  const int lowerYs[] = {330, 310, 290};
+  for (const int lowerY : lowerYs) {
+    SCOPED_TRACE(lowerY);
     wizard.BuildDefaultLandmarkTemplate(wizard.landmarks, 1.0);
     LandmarkSet& lm = wizard.landmarks;
     lm[73] = {100, 300};
     lm[79] = {200, 300};
     for (int k = 0; k < 5; ++k) {
-      lm[74 + k] = {117 + 16 * k, 298};       // upper edge, left to right
-      lm[80 + k] = {183 - 16 * k, c.lowerY};  // lower edge, right to left
+      lm[74 + k] = {117 + 16 * k, 298};
+      lm[80 + k] = {183 - 16 * k, lowerY};
     }
-    lm[75].x = c.upperLeftX;
     wizard.ScaleLandmarks(1.0);
     const auto& cp = wizard.controlPoints;
-    EXPECT_PT(cp[48], 100, 300);
-    EXPECT_PT(cp[52], 200, 300);
-    const POINT locatedLower[3] = {{175, c.lowerY}, {151, c.lowerY}, {127, c.lowerY}};
-    for (int k = 0; k < 3; ++k) {
-      const POINT up = c.upperLocated ? locatedUpper[k] : meanUpper[k];
-      const POINT low = c.lowerLocated ? locatedLower[k] : meanLower[k];
-      EXPECT_PT(cp[49 + k], up.x, up.y);
-      EXPECT_PT(cp[53 + k], low.x, low.y);
-    }
+    // w = 100: every ratio is (100 k) / 263.
+    const POINT want[8] = {{100, 300}, {134, 285}, {150, 286}, {166, 284},
+                           {200, 300}, {178, 315}, {151, 321}, {126, 315}};
+    for (int k = 0; k < 8; ++k) EXPECT_PT(cp[48 + k], want[k].x, want[k].y);
   }
 }
 
