@@ -198,14 +198,10 @@ DocumentChange MakeupDocument::BuildBlushCheek(int side, BlushFill fill, int ang
   if (side != 0 && side != 1) return DocumentChange::None;
   MakeupLayer& layer = blushLayer[side];
   if (!BuildBlushLayer(layer, side == 1, fill, angle, workPhoto.get(), faceRegion.get())) return DocumentChange::None;
-  FadeBlushFromItsMiddle(layer.image.get());
-  FadeBlushFromItsMiddle(layer.sourceImage.get());
+  // Kept off hair and whatever is not skin; a colour much lighter than dark skin keeps its depth.
   ConfineLayerToSkin(layer, layer.rect.left, layer.rect.top, workPhoto.get(),
                      SampleSkinModel(workPhoto.get(), controlPoints), kSkinEdgeSoftening);
-  // A flush of colour: no pale patch on dark skin, no painted disc on light skin.
   KeepLayerSkinDepth(layer, layer.rect.left, layer.rect.top, workPhoto.get(), kSkinEdgeSoftening, DepthHue::Own);
-  LimitLayerSkinDifference(layer, layer.rect.left, layer.rect.top, workPhoto.get(), kSkinEdgeSoftening,
-                           kMostBlushDifference);
   return DocumentChange::BlushLayers;
 }
 

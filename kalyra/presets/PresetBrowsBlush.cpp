@@ -67,7 +67,7 @@ void BuildBrow(PresetRun& run, MakeupLayer& E, int first, bool right, int shape)
 
   ReplaceBitmap(E.image, GaussianBlur(image.get(), s));
   BitmapPtr softMask(GaussianBlur(mask.get(), 2 * s));
-  if (E.image && softMask) DrawBrowMask(E.image.get(), softMask.get(), left, top, run.image, E.colors[0]);
+  if (E.image && softMask) DrawBrowMask(E.image.get(), softMask.get(), left, top, run.image);
 }
 
 void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool second) {
@@ -121,10 +121,10 @@ void BuildBlush(PresetRun& run, MakeupLayer& F, const POINT points[5], bool seco
         ReplaceBitmap(F.image, colored);
     }
   }
-  FadeBlushFromItsMiddle(F.image.get());
+  // As the panels' blush: kept off hair and what is not skin; a colour much lighter than dark skin
+  // keeps its depth.
   ConfineToSkin(F.image.get(), F.rect.left, F.rect.top, run.image, RunSkinModel(run), kSkinEdgeSoftening * run.frame.s);
-  KeepSkinDepthAndDifference(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s,
-                             DepthHue::Own, kMostBlushDifference);
+  KeepSkinDepth(F.image.get(), F.rect.left, F.rect.top, run.image, kSkinEdgeSoftening * run.frame.s, DepthHue::Own);
   ReplaceBitmap(F.sourceImage, CloneWholeBitmap(F.image));
 }
 

@@ -17,11 +17,3 @@ inline constexpr int kBlushPointCount = 5;  // each cheek's outline as a templat
 // without width or height leave the layer as it is (false).
 bool BuildBlushLayer(MakeupLayer& layer, bool rightCheek, BlushFill fill, int angle, Gdiplus::Bitmap* photo,
                      const Gdiplus::Region* faceRegion);
-
-// A blush is a flush, strongest on the apple of the cheek and running out into the skin: each
-// alpha of the layer is scaled by a falloff over the ellipse of the painted shape's own spread
-// (the alpha-weighted moments), whole in its middle and a seventh at the edge of a round shape,
-// instead of the blurred shape's flat middle and ring of an edge. The middle is brought up to the
-// full alpha (at most doubled): a narrow shape's blurred middle, and a gradient's, whose flat
-// middle is only about half of it and left the blush all but invisible.
-void FadeBlushFromItsMiddle(Gdiplus::Bitmap* layer);

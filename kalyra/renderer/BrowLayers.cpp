@@ -38,75 +38,45 @@ void FillPixels(Gdiplus::Bitmap* bitmap, COLORREF color, const std::vector<uint8
 
 int Luma(const BYTE* bgr) { return (bgr[2] * 77 + bgr[1] * 150 + bgr[0] * 29) >> 8; }
 
-// The value below which the given share of the values lie.
-int ValueAtShare(std::vector<int>& values, double share) {
-  const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), at, values.end());
-  return *at;
-}
-
-// What skin between and beside the hairs keeps of the brow's alpha: enough to fill a sparse brow a
-// little, little enough that the brow keeps the outline of its hairs.
-constexpr double kSkinShareOfBrow = 0.3;
-
-// Gives a brow mask (browColor at a soft alpha, lying at (left, top) on the photo) the photo's own
-// brow: each pixel takes the brow colour scaled by its brightness against the brow's hairs, full
-// alpha on hair and less on the skin between and beside the hairs. Pixels off the photo stay.
-void TextureBrowMask(Gdiplus::Bitmap* mask, int left, int top, Gdiplus::Bitmap* photo, COLORREF browColor) {
+// A light brow colour must not lighten dark hairs: each pixel of the placed mask (lying at
+// (left, top) on the photo) lighter than the photo under it is darkened to the photo's brightness,
+// its hue and alpha kept. True when any pixel changed.
+bool KeepNoLighterThanPhoto(Gdiplus::Bitmap* placed, int left, int top, Gdiplus::Bitmap* photo) {
   PackedPixels m;
-  if (!photo || !ReadPixels(mask, m)) return;
+  if (!photo || !ReadPixels(placed, m)) return false;
   LockedPixels p(photo);
-  if (!p.ok()) return;
-  auto onPhoto = [&](int x, int y) { return x + left >= 0 && y + top >= 0 && x + left < p.width && y + top < p.height; };
-  int most = 0;
-  for (size_t i = 0; i < m.Count(); ++i) most = std::max<int>(most, m.bytes[i * 4 + 3]);
-  if (most == 0) return;
-  // The hairs are the darker fifth of the brow's core; the skin the lighter part of what lies round it.
-  std::vector<int> core, around;
+  if (!p.ok()) return false;
+  bool changed = false;
   for (int y = 0; y < m.height; ++y)
     for (int x = 0; x < m.width; ++x) {
-      if (!onPhoto(x, y)) continue;
-      const int a = m.At(x, y)[3], luma = Luma(p.At(x + left, y + top));
-      if (2 * a >= most) core.push_back(luma);
-      else if (a == 0) around.push_back(luma);
-    }
-  if (core.empty()) return;
-  const int hair = ValueAtShare(core, 0.2);
-  const int skin = std::max(hair, around.empty() ? ValueAtShare(core, 0.9) : ValueAtShare(around, 0.75));
-  // A brow hardly darker than its skin (pale, sparse) still tells hair from skin by a quarter of the skin.
-  const double span = std::max({skin - hair, skin / 4, 1});
-  const BYTE bgr[3] = {static_cast<BYTE>((browColor >> 16) & 0xFF), static_cast<BYTE>((browColor >> 8) & 0xFF),
-                      static_cast<BYTE>(browColor & 0xFF)};
-  const int browLuma = Luma(bgr);
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x) {
+      const int px = x + left, py = y + top;
       BYTE* q = m.At(x, y);
-      if (q[3] == 0 || !onPhoto(x, y)) continue;
-      const int luma = Luma(p.At(x + left, y + top));
-      // The brow colour lies on the hairs, and every pixel keeps its brightness against them; a
-      // colour lighter than the hairs tints them without lightening anything.
-      const double scale = (luma + 1.0) / (std::max(hair, browLuma) + 1.0);
-      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::min(255L, std::lround(bgr[c] * scale)));
-      const double hairness = std::clamp((skin - luma) / span, 0.0, 1.0);
-      q[3] = static_cast<BYTE>(std::lround(q[3] * (kSkinShareOfBrow + (1 - kSkinShareOfBrow) * hairness)));
+      if (q[3] == 0 || px < 0 || py < 0 || px >= p.width || py >= p.height) continue;
+      const int under = Luma(p.At(px, py)), own = Luma(q);
+      if (own <= under) continue;
+      const double scale = static_cast<double>(under) / own;
+      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(q[c] * scale);
+      changed = true;
     }
-  WritePixels(mask, m);
+  if (changed) WritePixels(placed, m);
+  return changed;
 }
 
 }  // namespace
 
-void DrawBrowMask(Gdiplus::Bitmap* image, Gdiplus::Bitmap* softMask, int left, int top, Gdiplus::Bitmap* photo,
-                  COLORREF browColor) {
+void DrawBrowMask(Gdiplus::Bitmap* image, Gdiplus::Bitmap* softMask, int left, int top, Gdiplus::Bitmap* photo) {
   const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
-  // Placed first and textured where it lands, so each hair takes its own pixel's brightness.
   std::unique_ptr<Gdiplus::Bitmap> placed(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
   {
     Gdiplus::Graphics g(placed.get());
     g.DrawImage(softMask, 0, 0, w - 1, h - 1);
   }
-  TextureBrowMask(placed.get(), left, top, photo, browColor);
   Gdiplus::Graphics g(image);
-  g.DrawImage(placed.get(), 0, 0);
+  if (KeepNoLighterThanPhoto(placed.get(), left, top, photo)) {
+    g.DrawImage(placed.get(), 0, 0);
+    return;
+  }
+  g.DrawImage(softMask, 0, 0, w - 1, h - 1);
 }
 
 void SetBrowGeometry(MakeupLayer& layer, const POINT points[8]) {
@@ -140,7 +110,7 @@ Gdiplus::Bitmap* ComputedBrowImage(const RECT& rect, const Gdiplus::Region* oldB
   Gdiplus::Bitmap* image = GaussianBlur(cover.get(), 1.0);
   std::unique_ptr<Gdiplus::Bitmap> softMask(GaussianBlur(mask.get(), 2.0));
   if (!image || !softMask) return image;
-  DrawBrowMask(image, softMask.get(), rect.left, rect.top, photo, browColor);
+  DrawBrowMask(image, softMask.get(), rect.left, rect.top, photo);
   return image;
 }
 

@@ -21,20 +21,17 @@ void SetBrowGeometry(MakeupLayer& layer, const POINT points[8]);
 
 // The computed brow of a W x H layer: skin colour over the old brow where the new one does not
 // cover it (blurred, sigma 1), the new brow in its colour at the given alpha on top (blurred,
-// sigma 2, drawn one pixel narrower and lower), textured by the photo under it when there is one.
-// oldBrow and newBrow are in photo coordinates; without a skin colour (sample outside the photo)
-// no skin is painted.
+// sigma 2, drawn one pixel narrower and lower), no lighter than the photo under it when there is
+// one. oldBrow and newBrow are in photo coordinates; without a skin colour (sample outside the
+// photo) no skin is painted.
 Gdiplus::Bitmap* ComputedBrowImage(const RECT& rect, const Gdiplus::Region* oldBrow, const Gdiplus::Region* newBrow,
                                    const COLORREF* skin, COLORREF browColor, BYTE browAlpha,
                                    Gdiplus::Bitmap* photo = nullptr);
 
-// Draws a soft brow mask (browColor at the image's size) onto the image one pixel narrower and
-// lower, textured by the photo under the image at (left, top): each pixel takes the brow colour
-// scaled by its brightness against the brow's hairs (never lighter than the photo), full alpha on
-// hair and less on the skin between and beside the hairs, so that a drawn brow tints and darkens
-// the hairs instead of laying a flat band over them. Without a photo the mask is drawn flat.
-void DrawBrowMask(Gdiplus::Bitmap* image, Gdiplus::Bitmap* softMask, int left, int top, Gdiplus::Bitmap* photo,
-                  COLORREF browColor);
+// Draws a soft brow mask onto the image scaled to one pixel narrower and lower. Where the photo
+// under the image at (left, top) is darker than the mask's colour (a light colour over dark
+// hairs) that pixel is darkened to the photo's brightness first; elsewhere the mask is drawn as it is.
+void DrawBrowMask(Gdiplus::Bitmap* image, Gdiplus::Bitmap* softMask, int left, int top, Gdiplus::Bitmap* photo);
 
 // One blue, green or red byte of the brow cover: 180/255 skin and 75/255 brow, truncated.
 BYTE BrowCoverByte(BYTE brow, BYTE skin);

@@ -358,40 +358,6 @@ void DarkenOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, DepthHue hue) {
     DarkenRow(out + static_cast<size_t>(y) * w * 4, y, skin, hue, scratch);
 }
 
-// The alphas of a row whose colour differs from the skin under it (B, G, R a pixel) by more than
-// the skin allows, scaled to that most: element by element, without branches, for the vector unit.
-IMAGING_CLONES
-void LimitRow(BYTE* __restrict pixels, const float* __restrict skin, int count, float limit) {
-  for (int i = 0; i < count; ++i) {
-    BYTE* q = pixels + 4 * i;
-    const float* s = skin + 3 * i;
-    const float difference = (std::abs(q[0] - s[0]) + std::abs(q[1] - s[1]) + std::abs(q[2] - s[2])) / 3;
-    const float share = static_cast<float>(kMostBlushShareOfSkin * Luma(s[0], s[1], s[2]));
-    const float most = share < limit ? share : limit;
-    const bool change = (q[3] != 0) & (difference > most);
-    const float over = change ? difference : 1.0f;  // an unchanged pixel's numbers are not used
-    const float scaled = q[3] * most / over + 0.5f;
-    const BYTE lower = static_cast<BYTE>(scaled < 255.0f ? scaled : 255.0f);
-    q[3] = change ? lower : q[3];
-  }
-}
-
-void LimitOver(Gdiplus::Bitmap* layer, const SkinUnder& skin, double most) {
-  const int w = static_cast<int>(layer->GetWidth());
-  BYTE* const out = layer->PixelBytes();
-  const float limit = static_cast<float>(most);
-  const int width = skin.part.right - skin.part.left;
-  std::vector<float> row, between;
-  for (int y = skin.part.top; y < skin.part.bottom; ++y) {
-    BYTE* pixels = out + (static_cast<size_t>(y) * w + skin.part.left) * 4;
-    bool any = false;
-    for (int x = 0; x < width && !any; ++x) any = pixels[4 * x + 3] != 0;
-    if (!any) continue;
-    skin.Row(y, row, between);
-    LimitRow(pixels, row.data(), width, limit);
-  }
-}
-
 bool SameSize(const Gdiplus::Bitmap* a, const Gdiplus::Bitmap* b) {
   return a && b && a != b && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
 }
@@ -403,38 +369,6 @@ void KeepSkinDepth(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bit
   if (!layer || !photo || layer == photo) return;
   const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
   if (!skin.part.empty()) DarkenOver(layer, skin, hue);
-}
-
-void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
-                         double most) {
-  if (!layer || !photo || layer == photo || !(most > 0)) return;
-  const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
-  if (!skin.part.empty()) LimitOver(layer, skin, most);
-}
-
-void KeepSkinDepthAndDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
-                                DepthHue hue, double most) {
-  if (!layer || !photo || layer == photo) return;
-  // Darkening changes no alpha, so the limit sees the same painted part and the same skin.
-  const SkinUnder skin = SkinUnderLayer(layer, left, top, photo, reach);
-  if (skin.part.empty()) return;
-  DarkenOver(layer, skin, hue);
-  if (most > 0) LimitOver(layer, skin, most);
-}
-
-// The image and the source image of a layer usually have one size: the skin under them is
-// averaged once.
-void LimitLayerSkinDifference(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
-                              double most) {
-  if (!SameSize(layer.image.get(), layer.sourceImage.get()) || !photo || !(most > 0)) {
-    LimitSkinDifference(layer.image.get(), left, top, photo, reach, most);
-    LimitSkinDifference(layer.sourceImage.get(), left, top, photo, reach, most);
-    return;
-  }
-  const SkinUnder skin = SkinUnderLayer(layer.image.get(), left, top, photo, reach, layer.sourceImage.get());
-  if (skin.part.empty()) return;
-  LimitOver(layer.image.get(), skin, most);
-  LimitOver(layer.sourceImage.get(), skin, most);
 }
 
 void KeepLayerSkinDepth(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,

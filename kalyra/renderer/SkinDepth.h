@@ -46,26 +46,6 @@ class SkinDepthRows {
   struct State;
   std::unique_ptr<State> state_;
 };
-// Blush: the most a pixel's colour may differ from the skin under it (the mean of its three
-// channels' differences, in levels), so that a saturated blush on light skin is a flush, not a
-// painted disc; a colour nearer the skin keeps its alpha.
-constexpr double kMostBlushDifference = 60.0;
-// Nor more than this share of the skin's brightness: on darker skin the same change in levels is
-// a far stronger colour, a pink-red patch instead of a flush.
-constexpr double kMostBlushShareOfSkin = 0.35;
-// Scales the alpha of each pixel of a layer at (left, top) whose colour differs from the skin
-// under it (averaged over `reach` pixels) by more than `most` (or kMostBlushShareOfSkin of the
-// skin's brightness, where that is less), to what that difference would give at that most.
-// Colours stay; off the photo nothing changes.
-void LimitSkinDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
-                         double most);
-// KeepSkinDepth followed by LimitSkinDifference, the skin under the layer averaged once.
-void KeepSkinDepthAndDifference(Gdiplus::Bitmap* layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
-                                DepthHue hue, double most);
-// The same for a layer's image and its source image.
-void LimitLayerSkinDifference(MakeupLayer& layer, int left, int top, const Gdiplus::Bitmap* photo, double reach,
-                              double most);
-
 // How far (in pixels) powder's edges fall off.
 constexpr double kPowderEdgeSoftening = 20.0;
 

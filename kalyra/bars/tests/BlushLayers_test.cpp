@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kalyra/bars/tests/FaceFixture.h"
+#include "kalyra/renderer/BlushLayers.h"
 #include "kalyra/renderer/MakeupAnchors.h"
 #include "kalyra/renderer/SkinDepth.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -230,27 +231,21 @@ TEST_F(PowderDepthTest, FoundationKeepsTheDepthAndHueOfDarkSkin) {
   }
 }
 
-// Blush on a cheek of even skin, at full strength: a saturated single colour on light skin is a
-// flush (each pixel at most a little more than kMostBlushDifference from the skin once laid on),
-// still plainly visible; a pale gradient on dark skin lifts it no more than a lighter shade of
-// that skin would.
-TEST_F(PowderDepthTest, BlushIsAFlushOnLightSkinAndKeepsTheDepthOfDarkSkin) {
+// Blush on a cheek of even skin, at full strength, against the layer the blush steps alone make:
+// on light skin it is that layer byte for byte, of one colour or a gradient; a pale gradient on
+// dark skin keeps its alpha and lifts the skin no more than a lighter shade of it would.
+TEST_F(PowderDepthTest, BlushIsItsOwnLayerOnLightSkinAndKeepsTheDepthOfDarkSkin) {
+  const Px light{170, 195, 235, 255}, dark{45, 65, 105, 255};
   struct Case {
     const char* name;
     Px skin;
     BlushFill fill;
     COLORREF first, second;
-    double mostChange, leastChange;  // mean levels of the three channels, where the blush is strongest
-    double mostLift;                 // luma levels
   };
   const Case cases[] = {
-      {"rose on light skin", {170, 195, 235, 255}, BlushFill::Single, RGB(214, 146, 161), 0, kMostBlushDifference + 2, 20,
-       255},
-      {"pale gradient on dark skin", {45, 65, 105, 255}, BlushFill::Gradient, RGB(253, 237, 219), RGB(250, 220, 210), 255, 0,
-       LightestOverSkin(LumaOf({45, 65, 105, 255})) - LumaOf({45, 65, 105, 255})},
-      // The same change in levels is a far stronger colour on darker skin: a pink-red patch.
-      {"rose on medium-dark skin", {80, 110, 165, 255}, BlushFill::Single, RGB(214, 146, 161), 0,
-       kMostBlushShareOfSkin * LumaOf({80, 110, 165, 255}) + 2, 10, 255},
+      {"rose on light skin", light, BlushFill::Single, RGB(214, 146, 161), RGB(244, 111, 110)},
+      {"gradient on light skin", light, BlushFill::Gradient, RGB(214, 146, 161), RGB(244, 111, 110)},
+      {"pale gradient on dark skin", dark, BlushFill::Gradient, RGB(253, 237, 219), RGB(250, 220, 210)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,80 +257,30 @@ TEST_F(PowderDepthTest, BlushIsAFlushOnLightSkinAndKeepsTheDepthOfDarkSkin) {
     cheek.colors[0] = c.first;
     cheek.colors[1] = c.second;
     cheek.strength = 100;
+    MakeupLayer own;
+    own.points = cheek.points;
+    own.colors[0] = c.first;
+    own.colors[1] = c.second;
+    own.strength = 100;
     bar.blush.SetBlushColorMode(c.fill);
+    ASSERT_TRUE(BuildBlushLayer(own, false, c.fill, blushPanel.angleSlider.GetPos(), view.workPhoto.get(),
+                                view.faceRegion.get()));
     bar.blush.BuildBlushLayerLeft();
     ASSERT_NE(cheek.image, nullptr);
-    double change = 0, lift = 0;
-    for (const Px& p : AllPixels(cheek.image.get())) {
-      const double a = p[3] / 255.0;
-      change = std::max(change, a * (std::abs(p[0] - c.skin[0]) + std::abs(p[1] - c.skin[1]) + std::abs(p[2] - c.skin[2])) / 3);
-      lift = std::max(lift, a * (LumaOf(p) - LumaOf(c.skin)));
+    const std::vector<Px> made = AllPixels(cheek.image.get()), steps = AllPixels(own.image.get());
+    ASSERT_EQ(made.size(), steps.size());
+    if (c.skin == light) {
+      EXPECT_EQ(made, steps);
+      EXPECT_EQ(AllPixels(cheek.sourceImage.get()), steps);
+      continue;
     }
-    EXPECT_LE(change, c.mostChange);
-    EXPECT_GE(change, c.leastChange);
-    EXPECT_LE(lift, c.mostLift);
-  }
-}
-
-// A blush on light skin, of one colour or a gradient, is a flush that fades from the middle of
-// the cheek: full in the middle (a gradient's flat middle was about half, which the default
-// strength then halved to all but nothing), little of the painted area near the strongest alpha
-// (not a flat disc with a rim), and nothing left at the layer's border, where the layer's
-// rectangle would show as an edge.
-TEST_F(PowderDepthTest, BlushFadesFromTheMiddleWithoutAnEdge) {
-  for (BlushFill fill : {BlushFill::Single, BlushFill::Gradient}) {
-    SCOPED_TRACE(static_cast<int>(fill));
-    Photo({170, 195, 235, 255});
-    POINT anchors[kMakeupAnchorCount];
-    bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
-    MakeupLayer& cheek = view.blushLayer[0];
-    cheek.points.assign(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6);
-    cheek.colors[0] = RGB(214, 146, 161);
-    cheek.colors[1] = RGB(244, 111, 110);
-    cheek.strength = 100;
-    bar.blush.SetBlushColorMode(fill);
-    bar.blush.BuildBlushLayerLeft();
-    for (Gdiplus::Bitmap* layer : {cheek.image.get(), cheek.sourceImage.get()}) {
-      ASSERT_NE(layer, nullptr);
-      const int w = static_cast<int>(layer->GetWidth()), h = static_cast<int>(layer->GetHeight());
-      const std::vector<int> alpha = Alphas(layer);
-      const int top = *std::max_element(alpha.begin(), alpha.end());
-      // One colour keeps less where it differs too much from the skin.
-      EXPECT_GE(top, fill == BlushFill::Gradient ? 230 : 60);
-      int strong = 0, painted = 0, border = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const int a = alpha[static_cast<size_t>(y) * w + x];
-          strong += 5 * a >= 4 * top;
-          painted += 5 * a >= top;
-          if (x == 0 || y == 0 || x == w - 1 || y == h - 1) border = std::max(border, a);
-        }
-      EXPECT_LE(strong, painted / 4);
-      EXPECT_LE(border, top / 20);
+    double lift = 0, ownLift = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+      ASSERT_EQ(made[i][3], steps[i][3]) << i;
+      lift = std::max(lift, made[i][3] / 255.0 * (LumaOf(made[i]) - LumaOf(c.skin)));
+      ownLift = std::max(ownLift, steps[i][3] / 255.0 * (LumaOf(steps[i]) - LumaOf(c.skin)));
     }
+    EXPECT_LE(lift, LightestOverSkin(LumaOf(c.skin)) - LumaOf(c.skin));
+    EXPECT_GT(ownLift, 2 * lift);
   }
-}
-
-// The far cheek of a turned face has its outline squeezed to a narrow shape: its blush is as
-// strong in the middle as the near cheek's, not a faint sliver beside a full flush.
-TEST_F(PowderDepthTest, ANarrowCheekIsAsStrongInTheMiddleAsAWideOne) {
-  Photo({170, 195, 235, 255});
-  POINT anchors[kMakeupAnchorCount];
-  bar.ComputeAnchorPoints(anchors, 0, 0, 1.0);
-  std::vector<POINT> wide(anchors + anchor::kLeftCheek, anchors + anchor::kLeftCheek + 6), narrow = wide;
-  int cx = 0;
-  for (const POINT& p : wide) cx += p.x;
-  cx /= static_cast<int>(wide.size());
-  for (POINT& p : narrow) p.x = cx + (p.x - cx) * 3 / 10;
-  view.blushLayer[0].points = wide;
-  view.blushLayer[1].points = narrow;
-  for (MakeupLayer& cheek : view.blushLayer) cheek.colors[0] = RGB(214, 146, 161), cheek.strength = 100;
-  bar.blush.SetBlushColorMode(BlushFill::Single);
-  bar.blush.BuildBlushLayerLeft();
-  bar.blush.BuildBlushLayerRight();
-  ASSERT_NE(view.blushLayer[0].image, nullptr);
-  ASSERT_NE(view.blushLayer[1].image, nullptr);
-  const std::vector<int> a = Alphas(view.blushLayer[0].image.get()), b = Alphas(view.blushLayer[1].image.get());
-  const int wideTop = *std::max_element(a.begin(), a.end()), narrowTop = *std::max_element(b.begin(), b.end());
-  EXPECT_GE(narrowTop * 10, wideTop * 9);
 }

@@ -18,6 +18,7 @@
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/PixelOps.h"
 #include "foundation/imaging/Resample.h"
+#include "foundation/imaging/RunLengthBlur.h"
 #include "foundation/imaging/ToneFilters.h"
 #include "kalyra/presets/PresetMaterials.h"
 #include "kalyra/presets/PresetPixels.h"
@@ -854,21 +855,9 @@ TEST_F(PresetRendering, BrowAlphaCountsTheStrengthTwice) {
   struct Case {
     int strength, alpha;
   } cases[] = {{100, 100}, {50, 25}, {0, 0}};
-  // The brows are dark hair on the photo, where a drawn brow keeps its whole alpha.
-  BitmapPtr photo = Photo();
-  {
-    PackedPixels p;
-    ReadPixels(photo.get(), p);
-    for (int first : {28, 36}) {
-      RECT box;
-      PointBox(&inputs.face.lm[first], 8, box);
-      for (int y = box.top; y <= box.bottom; ++y)
-        for (int x = box.left; x <= box.right; ++x) p.At(x, y)[0] = p.At(x, y)[1] = p.At(x, y)[2] = 30;
-    }
-    WritePixels(photo.get(), p);
-  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.strength);
+    BitmapPtr photo = Photo();
     PresetRun run(inputs, photo.get(), 1.0, 0, 0);
     PresetComponent brow;
     brow.kind = 3;
@@ -957,43 +946,109 @@ TEST_F(PresetRendering, BlushTintsColoursAndFillsGreys) {
   }
 }
 
-// A preset's blush, of one colour or a gradient, fades from the middle of the cheek: little of the
-// painted area lies near the strongest alpha (not a flat patch with a rim), nothing is left at the
-// layer's border, and the strongest alpha stays (the blush still shows).
-TEST_F(PresetRendering, BlushFadesFromTheMiddleWithoutAnEdge) {
-  for (BlushFill fill : {BlushFill::Single, BlushFill::Gradient})
-    for (int shape : {1, 2, 3}) {
-      SCOPED_TRACE(testing::Message() << "fill " << static_cast<int>(fill) << ", shape " << shape);
-      inputs.settings.blushFillMode = fill;
-      BitmapPtr photo = Photo();
-      PresetRun run(inputs, photo.get(), 1.0, 0, 0);
-      PresetComponent blush;
-      blush.kind = 7;
-      blush.number = shape;
-      blush.colorCount = fill == BlushFill::Gradient ? 2 : 1;
-      blush.colors[0] = RGB(230, 120, 140);
-      blush.colors[1] = RGB(200, 110, 130);
-      blush.strength = 100;
-      RenderPresetBlush(run, blush);
-      for (const MakeupLayer* cheek : {&run.records[PresetSlot::BlushLeft], &run.records[PresetSlot::BlushRight]}) {
-        ASSERT_NE(cheek->image, nullptr);
-        PackedPixels p;
-        ASSERT_TRUE(ReadPixels(cheek->image.get(), p));
-        int top = 0;
-        for (size_t i = 0; i < p.Count(); ++i) top = std::max<int>(top, p.bytes[i * 4 + 3]);
-        ASSERT_GT(top, 60);
-        int strong = 0, painted = 0, border = 0;
-        for (int y = 0; y < p.height; ++y)
-          for (int x = 0; x < p.width; ++x) {
-            const int a = p.At(x, y)[3];
-            strong += 5 * a >= 4 * top;
-            painted += 5 * a >= top;
-            if (x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1) border = std::max(border, a);
-          }
-        EXPECT_LE(strong, painted / 4);
-        EXPECT_LE(border, top / 20);
+// A preset's blush on even skin is the patch the blush steps draw: its alpha the cheek's outline
+// blurred over 30 pixels and halved at strength 100, of one colour or a gradient. A pale grey on
+// dark skin keeps that alpha and lifts the skin no more than a lighter shade of it would.
+TEST_F(PresetRendering, BlushIsItsPatchOnEvenSkinAndKeepsTheDepthOfDarkSkin) {
+  struct Case {
+    const char* name;
+    BlushFill fill;
+    COLORREF colour;
+    std::array<int, 4> skin;  // B, G, R, A
+    bool dark;
+  };
+  const Case cases[] = {{"one colour", BlushFill::Single, RGB(230, 120, 140), {120, 140, 170, 255}, false},
+                        {"gradient", BlushFill::Gradient, RGB(230, 120, 140), {120, 140, 170, 255}, false},
+                        {"pale grey on dark skin", BlushFill::Single, RGB(240, 240, 240), {45, 65, 105, 255}, true}};
+  auto luma = [](const BYTE* p) { return 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2]; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inputs.settings.blushFillMode = c.fill;
+    BitmapPtr photo = SolidBitmap(800, 1000, static_cast<BYTE>(c.skin[0]), static_cast<BYTE>(c.skin[1]),
+                                  static_cast<BYTE>(c.skin[2]), 255);
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    PresetComponent blush;
+    blush.kind = 7;
+    blush.number = 1;
+    blush.colorCount = 2;
+    blush.colors[0] = c.colour;
+    blush.colors[1] = RGB(200, 110, 130);
+    blush.strength = 100;
+    RenderPresetBlush(run, blush);
+    const BYTE skin[3] = {static_cast<BYTE>(c.skin[0]), static_cast<BYTE>(c.skin[1]), static_cast<BYTE>(c.skin[2])};
+    for (PresetSlot slot : {PresetSlot::BlushLeft, PresetSlot::BlushRight}) {
+      const MakeupLayer& F = run.records[slot];
+      ASSERT_NE(F.image, nullptr);
+      const int w = F.rect.right - F.rect.left, h = F.rect.bottom - F.rect.top;
+      BitmapPtr patch(NewLayerBitmap(w, h));
+      FillRegionAlpha(patch.get(), 0, F.region.get(), -F.rect.left, -F.rect.top, 255);
+      GaussianBlurBitmap(patch.get(), 30, 30);
+      ScaleAlpha(patch.get(), 0.5);
+      PackedPixels made, want;
+      ASSERT_TRUE(ReadPixels(F.image.get(), made));
+      ASSERT_TRUE(ReadPixels(patch.get(), want));
+      ASSERT_EQ(made.Count(), want.Count());
+      double lift = 0;
+      int top = 0;
+      for (size_t i = 0; i < made.Count(); ++i) {
+        const BYTE* p = &made.bytes[i * 4];
+        ASSERT_EQ(p[3], want.bytes[i * 4 + 3]) << i;
+        lift = std::max(lift, p[3] / 255.0 * (luma(p) - luma(skin)));
+        top = std::max<int>(top, p[3]);
       }
+      ASSERT_GT(top, 60);
+      if (!c.dark) continue;
+      EXPECT_LE(lift, LightestOverSkin(luma(skin)) - luma(skin) + 1);
+      EXPECT_LT(2 * lift, top / 255.0 * (240 - luma(skin)));
     }
+  }
+}
+
+// As the panels' blush, a preset's keeps off hair: where hair covers the outer part of the first
+// cheek its alpha all but goes, while away from the hair the cheek keeps its patch.
+TEST_F(PresetRendering, BlushKeepsOffHairOverTheCheek) {
+  inputs.settings.blushFillMode = BlushFill::Single;
+  PresetComponent blush;
+  blush.kind = 7;
+  blush.number = 1;
+  blush.colorCount = 1;
+  blush.colors[0] = RGB(230, 120, 140);
+  blush.strength = 100;
+  BitmapPtr even = Photo();
+  PresetRun plain(inputs, even.get(), 1.0, 0, 0);
+  RenderPresetBlush(plain, blush);
+  const MakeupLayer& bare = plain.records[PresetSlot::BlushLeft];
+  ASSERT_NE(bare.image, nullptr);
+  const int hairEdge = (bare.rect.left + bare.rect.right) / 2 - 15;
+  BitmapPtr photo = Photo();
+  {
+    PackedPixels p;
+    ASSERT_TRUE(ReadPixels(photo.get(), p));
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < hairEdge; ++x) {
+        BYTE* q = p.At(x, y);
+        q[0] = static_cast<BYTE>(25 + x % 7), q[1] = static_cast<BYTE>(35 + y % 5), q[2] = static_cast<BYTE>(55 + (x + y) % 9);
+      }
+    WritePixels(photo.get(), p);
+  }
+  PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+  RenderPresetBlush(run, blush);
+  const MakeupLayer& cheek = run.records[PresetSlot::BlushLeft];
+  ASSERT_NE(cheek.image, nullptr);
+  PackedPixels made, want;
+  ASSERT_TRUE(ReadPixels(cheek.image.get(), made));
+  ASSERT_TRUE(ReadPixels(bare.image.get(), want));
+  int onHair = 0, top = 0, farOff = 0;
+  for (int y = 0; y < made.height; ++y)
+    for (int x = 0; x < made.width; ++x) {
+      const int px = x + cheek.rect.left, a = made.At(x, y)[3];
+      top = std::max(top, a);
+      if (px < hairEdge - 15) onHair = std::max(onHair, a);
+      if (px > hairEdge + 40) farOff = std::max(farOff, std::abs(a - want.At(x, y)[3]));
+    }
+  ASSERT_GT(top, 40);
+  EXPECT_LE(onHair, top / 10);
+  EXPECT_LE(farOff, 2);
 }
 
 TEST_F(PresetRendering, FlatBlushOutlineIsSkipped) {

@@ -7,7 +7,9 @@
 #include <array>
 #include <memory>
 
+#include "foundation/imaging/PixelOps.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/BrowFixtures.h"
 #include "kalyra/renderer/tests/FaceScene.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -157,8 +159,8 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
     EXPECT_EQ(skin, c.skinVisible);
     const Px centre = PixelAt(layer.image.get(), 150 - layer.rect.left, 63 - layer.rect.top);
     if (c.browVisible) {
-      // The brow colour (90, 60, 40) at the brightness of the hairs under it, which are darker.
-      ExpectColour(centre, Px{25, 38, 56, 0});
+      // The brow colour (90, 60, 40) is lighter than the dark brow under it: darkened to its brightness.
+      ExpectColour(centre, Px{24, 37, 55, 0});
       EXPECT_NEAR(centre[3], 200, 12);
     } else {
       EXPECT_EQ(centre[3], 0);
@@ -169,58 +171,53 @@ TEST_F(Brows, ComputedBrowPaintsSkinOnlyWhereTheNewBrowDoesNotCover) {
   }
 }
 
-TEST_F(Brows, ComputedBrowTintsTheHairsAndKeepsTheirTexture) {
-  // The right brow as hairs: two-pixel dark stripes with skin between them.
-  {
-    PackedPixels p;
-    ReadPixels(scene_.workPhoto, p);
-    for (int y = 55; y <= 75; ++y)
-      for (int x = 130; x <= 170; ++x)
-        if ((x / 2) % 2 == 1)
-          for (int c = 0; c < 4; ++c) p.At(x, y)[c] = static_cast<BYTE>(kSkin[c]);
-    WritePixels(scene_.workPhoto, p);
-  }
-  auto luma = [](const std::array<double, 3>& bgr) { return 0.114 * bgr[0] + 0.587 * bgr[1] + 0.299 * bgr[2]; };
+// The computed brow is the brow mask at the strength inside the new outline. A colour lighter than
+// the photo under it (dark hairs) is darkened to the photo's brightness there, alpha kept, so no
+// pixel laid on is lighter than the photo; a colour darker than the photo leaves the layer as the
+// brow steps alone make it.
+TEST_F(Brows, ComputedBrowIsNeverLighterThanThePhotoAndElsewhereItsOwnLayer) {
+  auto luma = [](const Px& p) { return (p[2] * 77 + p[1] * 150 + p[0] * 29) >> 8; };
   struct Case {
     const char* name;
     COLORREF colour;
-    bool darker;  // a brow colour darker than the hairs darkens them; a lighter one only tints
+    bool darkened;
   };
-  const Case cases[] = {{"brown, lighter than the hairs", RGB(120, 60, 30), false},
-                        {"near black", RGB(20, 12, 8), true}};
+  const Case cases[] = {{"light brown over dark hairs", RGB(160, 120, 90), true},
+                        {"near black", RGB(20, 12, 8), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     browColour_ = c.colour;
-    scene_.browLayer[1].strength = 160;
+    scene_.browShape = 9;  // the new brow on the old one: no skin cover, only the brow colour
+    scene_.browLayer[1].strength = 200;
     BuildRight();
     CoverRight();
     const MakeupLayer& layer = scene_.browLayer[1];
-    // The layer laid over the photo along the brow's middle row, hairs and skin apart.
-    std::array<double, 3> hair{}, skin{};
-    int hairs = 0, skins = 0;
-    for (int x = 140; x <= 160; ++x) {
-      const Px under = PixelAt(scene_.workPhoto, x, 65);
-      const Px over = PixelAt(layer.image.get(), x - layer.rect.left, 65 - layer.rect.top);
-      const bool isHair = under[2] == kDark[2];
-      for (int k = 0; k < 3; ++k) (isHair ? hair : skin)[k] += under[k] + (over[k] - under[k]) * over[3] / 255.0;
-      ++(isHair ? hairs : skins);
+    ASSERT_NE(layer.image, nullptr);
+    // The brow steps alone: the same layer without a photo to compare with.
+    const COLORREF skin = GetPixelColor(scene_.workPhoto, scene_.landmarks[kRightBrowLandmark].x + 6,
+                                        scene_.landmarks[kRightBrowLandmark].y + 6);
+    std::unique_ptr<Gdiplus::Region> old(ClosedCurveRegion(&scene_.landmarks[kRightBrowLandmark], 8));
+    Bmp own(ComputedBrowImage(layer.rect, old.get(), layer.region.get(), &skin, c.colour, 200));
+    ASSERT_NE(own, nullptr);
+    const std::vector<Px> made = AllPixels(layer.image.get()), steps = AllPixels(own.get());
+    ASSERT_EQ(made.size(), steps.size());
+    if (!c.darkened) {
+      EXPECT_EQ(made, steps);
+      continue;
     }
-    ASSERT_GT(hairs, 0);
-    ASSERT_GT(skins, 0);
-    for (int k = 0; k < 3; ++k) hair[k] /= hairs, skin[k] /= skins;
-    const std::array<double, 3> dark{double(kDark[0]), double(kDark[1]), double(kDark[2])};
-    const std::array<double, 3> bare{double(kSkin[0]), double(kSkin[1]), double(kSkin[2])};
-    const double before = luma(bare) - luma(dark);
-    // A flat band of brow colour left the hairs a third of their contrast with the skin.
-    EXPECT_GT(luma(skin) - luma(hair), 0.7 * before) << "hairs " << luma(hair) << ", skin " << luma(skin);
-    EXPECT_GT(luma(skin), luma(bare) - 0.3 * before) << "the skin between the hairs stays skin";
-    if (c.darker)
-      EXPECT_LT(luma(hair), luma(dark) - 10);
-    else
-      EXPECT_LE(luma(hair), luma(dark) + 2) << "never lightened";
-    // The hairs take the brow's hue: redder against blue than the photo's (50, 40, 30).
-    const double photoRatio = 50.0 / 30, colourRatio = double(GetRValue(c.colour)) / GetBValue(c.colour);
-    EXPECT_GT(hair[2] / hair[0], photoRatio + 0.25 * (colourRatio - photoRatio));
+    const int w = static_cast<int>(layer.image->GetWidth());
+    int darker = 0;
+    for (size_t i = 0; i < made.size(); ++i) {
+      ASSERT_EQ(made[i][3], steps[i][3]) << i;
+      const int x = static_cast<int>(i) % w + layer.rect.left, y = static_cast<int>(i) / w + layer.rect.top;
+      const Px under = PixelAt(scene_.workPhoto, x, y);
+      if (under != kDark || made[i][3] < 128) continue;
+      Px laid;
+      for (int k = 0; k < 3; ++k) laid[k] = under[k] + (made[i][k] - under[k]) * made[i][3] / 255;
+      EXPECT_LE(luma(laid), luma(under) + 1) << x << "," << y;
+      darker += luma(made[i]) < luma(steps[i]);
+    }
+    EXPECT_GT(darker, 20);
   }
 }
 
@@ -342,7 +339,7 @@ TEST_F(Brows, BrowRectangleBeyondThePhotoIsClamped) {
 }
 
 TEST_F(Brows, ComputedBrowSkinSampleOutsideThePhotoPaintsNoSkin) {
-  // Only the new brow shows, in its colour (scaled by the photo's brightness): no skin.
+  // Only the new brow shows, in its colour: no black skin.
   browColour_ = RGB(1, 2, 3);
   scene_.browLayer[1].strength = 255;
   scene_.browShape = 2;
@@ -350,7 +347,7 @@ TEST_F(Brows, ComputedBrowSkinSampleOutsideThePhotoPaintsNoSkin) {
   BuildRight();
   CoverRight();
   for (const Px& p : AllPixels(scene_.browLayer[1].image.get()))
-    ASSERT_TRUE(p[3] == 0 || (p[0] < 16 && p[1] < 16 && p[2] < 16)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
+    ASSERT_TRUE(p[3] == 0 || (p[0] < 6 && p[1] < 6 && p[2] < 6)) << p[0] << "," << p[1] << "," << p[2] << "," << p[3];
 }
 
 }  // namespace

@@ -165,32 +165,3 @@ TEST(SkinDepth, SoftenedEdgesAreThoseOfTheWholeLayer) {
   }
 }
 
-// Darkening and then limiting the difference with the skin averaged once gives what the two steps
-// give one after the other, for a layer inside the photo, one reaching past its corner, and one
-// whose colours stay within the limit.
-TEST(SkinDepth, DepthAndDifferenceTogetherAreBothInTurn) {
-  struct Case {
-    const char* name;
-    int left, top;
-    double most;
-  };
-  const Case cases[] = {{"inside", 12, 9, 60.0}, {"past the corner", -6, 25, 60.0}, {"no limit", 12, 9, 0.0}};
-  auto photo = MakeBitmap(60, 45, {0, 0, 0, 255});
-  for (int y = 0; y < 45; ++y)
-    for (int x = 0; x < 60; ++x)
-      SetPixelAt(photo.get(), x, y, {static_cast<uint8_t>(30 + x), static_cast<uint8_t>(50 + 2 * y), static_cast<uint8_t>(90 + x + y), 255});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto layer = MakeBitmap(30, 24, {0, 0, 0, 0});
-    for (int y = 3; y < 21; ++y)
-      for (int x = 4; x < 27; ++x)
-        SetPixelAt(layer.get(), x, y, {static_cast<uint8_t>(120 + 4 * x), 230, static_cast<uint8_t>(200 - 3 * y), static_cast<uint8_t>(40 + 9 * y)});
-    auto steps = MakeBitmap(30, 24, {0, 0, 0, 0});
-    for (int y = 0; y < 24; ++y)
-      for (int x = 0; x < 30; ++x) SetPixelAt(steps.get(), x, y, PixelAt(layer.get(), x, y));
-    KeepSkinDepth(steps.get(), c.left, c.top, photo.get(), 4.0, DepthHue::Own);
-    LimitSkinDifference(steps.get(), c.left, c.top, photo.get(), 4.0, c.most);
-    KeepSkinDepthAndDifference(layer.get(), c.left, c.top, photo.get(), 4.0, DepthHue::Own, c.most);
-    EXPECT_EQ(AllPixels(layer.get()), AllPixels(steps.get()));
-  }
-}
