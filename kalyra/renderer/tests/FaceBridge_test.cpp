@@ -189,12 +189,6 @@ IplImage* Turned(const IplImage* grey, double degrees, double matrix[6]) {
   return out;
 }
 
-POINT EyeCentre(const LandmarkSet& set, int first) {
-  double x = 0, y = 0;
-  for (int i = first; i < first + 8; ++i) x += set[i].x, y += set[i].y;
-  return POINT{static_cast<int>(std::lround(x / 8)), static_cast<int>(std::lround(y / 8))};
-}
-
 // A tilted head is left to the plain scan: the face it keeps is the one the landmarks go on (the
 // largest of the detector's own list, never another looked for elsewhere), and a head it does not
 // find gives -1, the wizard's way to manual positioning.
