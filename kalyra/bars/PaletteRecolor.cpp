@@ -48,8 +48,6 @@ bool RecolorHairDye(PaintedLayerSet& hair, std::unique_ptr<Gdiplus::Bitmap>& wor
   std::unique_ptr<Gdiplus::Bitmap> blurred(painting::BlurredBlock(mask.get(), box, smoothing));
   std::unique_ptr<Gdiplus::Bitmap> tinted(HairDyeTint(hair.sourceImage.get(), color));
   if (!blurred || !tinted) return false;
-  // The soft edge keeps to the hair, as the view's own re-dye keeps it, not onto the wall or skin.
-  painting::FollowPaintedHair(blurred.get(), hair.paintedMask.get(), hair.sourceImage.get());
   Gdiplus::Bitmap* tint =
       CopyBitmapBlock(tinted.get(), blurred.get(),
                       {.width = static_cast<int>(tinted->GetWidth()), .height = static_cast<int>(tinted->GetHeight())},

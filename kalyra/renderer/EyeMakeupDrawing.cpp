@@ -124,20 +124,24 @@ void FadeOverEyeWhite(Gdiplus::Bitmap* art, POINT origin, const Gdiplus::Bitmap*
     }
 }
 
-// Where the located lid lies high over the iris the photo shows, the lash line at the iris's top
-// (LashLineAtIrisTop); found, the lines drawn along the lid are moved down by `drop` pixels onto it.
-LashLine LashLineOverIris(const Gdiplus::Bitmap* photo, const UpperLid& lid, const POINT* opening,
-                          const POINT* otherOpening, const LashLine& lash, double& drop) {
-  drop = 0;
-  const bool first = opening[0].x + opening[4].x <= otherOpening[0].x + otherOpening[4].x;
-  const std::array<IrisDisc, 2> pair = FindIrisPair(photo, first ? opening : otherOpening,
-                                                    first ? otherOpening : opening, EyeDistance(opening, otherOpening));
-  const IrisDisc& iris = pair[first ? 0 : 1];
-  if (!iris.found) return lash;
-  const LashLine low = LashLineAtIrisTop(photo, lid, lash, iris.x, iris.y, iris.radius);
-  if (!low.found) return lash;
-  drop = low.shift;
-  return low;
+// The lash line the lines follow, found only where the search is sure of it: a clear step within
+// its reach (neither at its top, a lid fold, nor at its bottom, an iris's rim) on an eye whose
+// iris shows with confidence (an open eye). Elsewhere (closed, nearly shut or lowered eyes, a
+// soft photo) not found, and the lines keep the template's place.
+LashLine SureLashLine(const Gdiplus::Bitmap* photo, const UpperLid& lid, const POINT* opening,
+                      const POINT* otherOpening) {
+  if (otherOpening) {
+    const bool first = opening[0].x + opening[4].x <= otherOpening[0].x + otherOpening[4].x;
+    const std::array<IrisDisc, 2> pair = FindIrisPair(photo, first ? opening : otherOpening,
+                                                      first ? otherOpening : opening, EyeDistance(opening, otherOpening));
+    if (!IrisSeenWithConfidence(opening, pair[first ? 0 : 1], &pair[first ? 1 : 0])) return {};
+  } else if (!IrisSeenWithConfidence(opening, IrisInEyesMiddle(photo, opening, 0.0, FindIrisInPhoto(photo, opening)),
+                                     nullptr)) {
+    return {};
+  }
+  const LashLine lash = FindLashLine(photo, lid);
+  if (!lash.found || lash.atTop || lash.atBottom) return {};
+  return lash;
 }
 
 // The lines' picture moved up column by column, by `liftOf(x)` pixels, down when negative
@@ -287,15 +291,13 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
   const int width = canvas.width, height = canvas.height;
   const bool photoUnder =
       photo && static_cast<int>(photo->GetWidth()) == width && static_cast<int>(photo->GetHeight()) == height;
-  // Nothing on dark glasses; on closed lids the shadow only: the lines follow an open eye's lash
-  // line, and the lid shows none to put them on.
+  // Nothing on dark glasses.
   const EyesHidden hidden = photoUnder && canvas.otherOpening && openingCount == 8
                                 ? HiddenEyes(photo, opening, canvas.otherOpening)
                                 : EyesHidden::No;
   if (hidden == EyesHidden::DarkGlasses) return false;
   // The lines turn with the face; shadows (templates or painted) stay as placed.
-  std::vector<EyePiece> turned;
-  if (hidden != EyesHidden::ClosedLids) turned = drawnLines;
+  std::vector<EyePiece> turned = drawnLines;
   const double roll = canvas.otherOpening && openingCount == 8 ? FaceRoll(opening, canvas.otherOpening) : 0.0;
   for (EyePiece& piece : turned)
     for (POINT& p : piece.corners) p = TurnedAboutEye(p, opening, roll);
@@ -318,16 +320,11 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
       }
     }
   const UpperLid lid = UpperLidOf(opening, openingCount);
-  const bool onLashLine = photoUnder && lid.valid && !lines.empty();
-  LashLine lash;
-  double drop = 0;  // the lines moved down onto a lash line found far below the located lid
-  if (onLashLine) {
-    lash = FindLashLine(photo, lid);
-    if (canvas.otherOpening) lash = LashLineOverIris(photo, lid, opening, canvas.otherOpening, lash, drop);
-    // Room above for the lines lifted onto the lash line, below for those moved down.
-    top -= static_cast<LONG>(std::ceil(kMostLift * lid.Width())) + 1;
-    if (drop > 0) bottom += static_cast<LONG>(std::ceil(drop)) + 1;
-  }
+  const LashLine lash = photoUnder && lid.valid && !lines.empty() ? SureLashLine(photo, lid, opening, canvas.otherOpening)
+                                                                  : LashLine{};
+  const bool onLashLine = lash.found;
+  // Room above for the lines lifted onto the lash line.
+  if (onLashLine) top -= static_cast<LONG>(std::ceil(kMostLift * lid.Width())) + 1;
   left = std::max(left, LONG{0});
   top = std::max(top, LONG{0});
   right = std::min(right, LONG{width});
@@ -351,45 +348,23 @@ bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, c
     KeepSkinDepth(eye.get(), static_cast<int>(left), static_cast<int>(top), photo, kShadowSkinReach * lid.Width(),
                   DepthHue::Own);
   }
-  // Eyeliner and lashes reaching below the lid's margin over the lash line the photo shows are
-  // lifted onto it, and nothing of them stays below it.
+  // Eyeliner and lashes reaching below a lash line the photo surely shows are lifted onto it, and
+  // nothing of them stays below it.
   if (onLashLine) {
     std::unique_ptr<Gdiplus::Bitmap> art(new Gdiplus::Bitmap(w, h, PixelFormat32bppARGB));
     draw(lines, art.get());
-    if (drop > 0) LiftUp(art.get(), -drop);
-    // No clear step within reach of the located lid, and none growing above it: a soft, dim or
-    // pale eye whose lid the points follow. The lines go on the lid's curve as on a lash line
-    // found there; left where drawn, their lower part would lie in the opening and be cleared.
-    const bool onLid = !lash.found && !lash.atTop;
-    if (lash.found || onLid) {
-      const LashLine line = onLid ? LashLine{true, 0.0} : lash;
-      std::vector<double> columns;
-      if (onLid)
-        for (int x = lid.p[0].x; x <= lid.p[4].x; ++x) columns.push_back(lid.At(x));
-      else
-        columns = LashLineColumns(photo, lid, line);
-      const double raise = LashBandRaise(photo, lid, columns);
-      const double lift = std::max(drop - line.shift, LinesBelowLashLine(art.get(), POINT{left, top}, lid, line, raise));
-      if (lift > 0) LiftUp(art.get(), lift);
-      for (double& c : columns) c -= raise;
-      DrapeOntoLashLine(art.get(), POINT{left, top}, lid, columns, kMostLift * lid.Width() - std::max(lift, 0.0));
-      KeepAboveLashLine(art.get(), POINT{left, top}, lid, columns);
-    }
-    FadeOverEyeWhite(art.get(), POINT{left, top}, photo, lid, lash.found ? lash : LashLine{});
+    const std::vector<double> columns = LashLineColumns(photo, lid, lash);
+    const double lift = LinesBelowLashLine(art.get(), POINT{left, top}, lid, lash, 0.0);
+    if (lift > 0) LiftUp(art.get(), lift);
+    DrapeOntoLashLine(art.get(), POINT{left, top}, lid, columns, kMostLift * lid.Width() - lift);
+    KeepAboveLashLine(art.get(), POINT{left, top}, lid, columns);
+    FadeOverEyeWhite(art.get(), POINT{left, top}, photo, lid, lash);
     Gdiplus::Graphics ge(eye.get());
     ge.DrawImage(art.get(), 0, 0, w, h);
   } else {
     draw(lines, eye.get());
   }
-  // Lines moved down onto the eye the photo shows are kept out of its opening, which lies as far
-  // below the located one.
-  std::array<POINT, 8> moved{};
-  const POINT* cleared = opening;
-  if (drop > 0 && openingCount == 8) {
-    for (int k = 0; k < 8; ++k) moved[k] = POINT{opening[k].x, opening[k].y + static_cast<LONG>(std::lround(drop))};
-    cleared = moved.data();
-  }
-  ClearOpeningCover(eye.get(), RECT{left, top, right, bottom}, cleared, openingCount);
+  ClearOpeningCover(eye.get(), RECT{left, top, right, bottom}, opening, openingCount);
   g.DrawImage(eye.get(), static_cast<INT>(left), static_cast<INT>(top), w, h);
   return true;
 }

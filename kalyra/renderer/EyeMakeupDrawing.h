@@ -46,13 +46,13 @@ struct EyeCanvas {
 // Draws the pieces of one eye onto g, whose picture is the canvas: shadows first, then lines
 // (eyeliner, lashes), all kept out of the closed curve through the opening's points; with the
 // other eye's points the lines are turned with the face (FaceRoll). With the canvas's photo the
-// shadow's alpha fades where the photo is much darker than the lid, so that the lashes stay dark;
-// the lines are lifted onto the lid's margin over the upper lash line the photo shows (a third of
-// the lashes' dark band above its lower edge) where the lid's points or the lines lie below it
-// (onto the located lid where the photo shows no clear lash line near it and nothing growing
-// above it), a part lying below it where the lid curves unlike its points moved up onto it
-// rather than cut off, and fade over what the photo shows as the white of the eye. With the other eye's
-// points too, nothing is drawn where both eyes lie behind dark glasses. A null photo leaves the
-// pieces as drawn. Pieces that collapse to a line are skipped. True when a piece was drawn.
+// shadow's alpha fades where the photo is much darker than the lid, so that the lashes stay dark.
+// Where the photo surely shows the upper lash line (an open eye whose iris shows with confidence,
+// a clear step within reach of the lid), lines lying below it are lifted onto it, a part lying
+// below it where the lid curves unlike its points moved up onto it rather than cut off, and they
+// fade over what the photo shows as the white of the eye; elsewhere they keep their place. With
+// the other eye's points too, nothing is drawn where both eyes lie behind dark glasses. A null
+// photo leaves the pieces as drawn. Pieces that collapse to a line are skipped. True when a piece
+// was drawn.
 bool DrawEyeMakeup(Gdiplus::Graphics& g, const std::vector<EyePiece>& shadows, const std::vector<EyePiece>& lines,
                    const POINT* opening, int openingCount, const EyeCanvas& canvas);

@@ -23,7 +23,6 @@
 #include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/PaintedLayerSet.h"
 #include "kalyra/renderer/RegionMask.h"
-#include "kalyra/renderer/SkinMask.h"
 #include "platform/core/VectorUnits.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -159,484 +158,24 @@ bool EraseStroke(Gdiplus::Bitmap* workPhoto, Gdiplus::Bitmap* canvas, Gdiplus::B
   return true;
 }
 
-// A pixel a stroke found to be a flat surface beside the hair keeps alpha 0 in the painted mask
-// and takes this colour there, so that no soft edge dyes it later; alpha 0 without it is a pixel
-// no stroke judged (the soft edge may reach it).
-constexpr BYTE kFlatNotHair = 0xFF;
-bool FlatNotHair(const BYTE* painted) {
-  return painted[kA] == 0 && painted[0] == kFlatNotHair && painted[1] == kFlatNotHair && painted[2] == kFlatNotHair;
-}
-
-// At most this many pixels sampled for a colour model.
-constexpr size_t kModelSamples = 20000;
-
-// Colour samples evenly thinned to at most kModelSamples, in their order.
-void ThinSamples(std::vector<const unsigned char*>& pixels) {
-  if (pixels.size() <= kModelSamples) return;
-  const size_t step = (pixels.size() + kModelSamples - 1) / kModelSamples;
-  size_t n = 0;
-  for (size_t i = 0; i < pixels.size(); i += step) pixels[n++] = pixels[i];
-  pixels.resize(n);
-}
-
-// A pixel counts as the hair painted when it lies within this many standard distances of the
-// colours under the strokes, and not at all beyond the second; between, in part.
-constexpr double kHairNear = 2.5, kHairFar = 4.5;
-// Inside the face a pixel is kept as hair only this many standard distances from the skin at least.
-constexpr double kSkinApart = 3.0;
-// A pixel as near to the colours around the strokes as to those under them, less this margin, is
-// not dyed; one a margin nearer to those under them, fully.
-constexpr double kRimMargin = 1.0;
-
-// Hair runs from shadow to highlight far more than skin or a wall does: its model counts a
-// brightness difference at this share.
-constexpr double kHairShading = 0.5;
-// Skin too, less so (a lit scalp, a shaded temple).
-constexpr double kSkinShading = 0.7;
-SkinModel WithShading(SkinModel model, double share) {
-  for (int k = 0; k < 3; ++k) {
-    model.inverse[2][k] *= share;
-    model.inverse[k][2] *= share;
-  }
-  return model;
-}
-SkinModel WithHairShading(const SkinModel& model) { return WithShading(model, kHairShading); }
-
-// The colours of the source under the pixels of `where` (within box) whose alpha is set and,
-// with a filter, that pass it; thinned as ThinSamples does.
-template <typename Keep>
-std::vector<const unsigned char*> SamplesUnder(LockedPixels& source, LockedPixels& where, const Box& box, Keep keep) {
-  std::vector<const unsigned char*> pixels;
-  for (int y = box.y0; y < box.y1; ++y) {
-    const BYTE* wr = where.At(0, y);
-    const BYTE* sr = source.At(0, y);
-    for (int x = box.x0; x < box.x1; ++x)
-      if (wr[4 * x + kA] != 0 && keep(x, y)) pixels.push_back(sr + 4 * x);
-  }
-  ThinSamples(pixels);
-  return pixels;
-}
-template <typename Keep>
-SkinModel ModelUnder(LockedPixels& source, LockedPixels& where, const Box& box, Keep keep) {
-  return SampleColourModel(SamplesUnder(source, where, box, keep));
-}
-
-// The main colours of a sample: its model refitted, up to this many times, to the part lying
-// within kCoreNear of the last, so that colours in the minority no longer widen it. Brightness
-// counts at the hair's share.
-constexpr int kCoreRounds = 5;
-constexpr double kCoreNear = 1.5;
-SkinModel MainColours(const std::vector<const unsigned char*>& pixels) {
-  SkinModel model = SampleColourModel(pixels);
-  for (int round = 0; round < kCoreRounds && model.valid; ++round) {
-    std::vector<const unsigned char*> near;
-    for (const unsigned char* p : pixels)
-      if (ColourDistance(model, p) <= kCoreNear) near.push_back(p);
-    if (near.size() < 20 || near.size() == pixels.size()) break;
-    model = SampleColourModel(near);
-  }
-  return WithHairShading(model);
-}
-// A fringe lies within this many standard distances of the main colours the stroke covers
-// outside the face.
-constexpr double kFringeCore = 12.0;
-
-// How far beyond the face (a share of its half width or height) the hair that frames it lies: the
-// colours there, with the hair painted before, are the hair's.
-constexpr double kHairBand = 0.25;
-// The share of the face's height, from its top, that the forehead takes.
-constexpr double kForehead = 0.35;
-// This many pixels of hair painted before stand for the hair by themselves.
-constexpr size_t kEnoughPainted = 100;
-// What lies between these reaches (in the face's half sizes) above its middle is taken for what
-// surrounds the head.
-constexpr double kAroundNear = 1.8, kAroundFar = 2.4;
-// The surround is fitted as up to this many groups of colours, each of at least this share of it.
-constexpr size_t kAroundGroups = 3;
-constexpr double kAroundGroupShare = 0.15;
-// A further group is left out when at least this share of the framing hair lies near it.
-constexpr double kAroundHairShare = 0.25;
-// The area of that half ring, in the face's half sizes squared.
-constexpr double kHalfRing = 0.5 * 3.14159265358979 * (kAroundFar * kAroundFar - kAroundNear * kAroundNear);
-// A stroke with at least this share of skin colours outside the face lies much on bare scalp.
-constexpr double kBareScalpShare = 0.2;
-// The scalp runs on from bare skin into its shaded rim through colours at most this many
-// standard distances from the skin, changing by at most this many levels a channel from one
-// pixel to the next: a hairline is a step, a rounding scalp a slope.
-constexpr double kScalpReach = 6.0;
-constexpr int kScalpStep = 4;
-// Grain is measured over a square this share of the face's width across (at least 5 pixels).
-constexpr double kGrainWindow = 0.04;
-// The hair's grain, its most grained tenth, must reach this many times the surround's (or the
-// floor, for a surround without noise) for the grain to tell them apart.
-constexpr double kGrainApart = 2.0, kGrainFloor = 0.5;
-// Flat: grain at most the surround's and this share of the way up to the hair's typical grain.
-constexpr double kFlatShare = 0.25;
-// A pixel whose own window is flatter, for its brightness, than this share of the hair's least
-// grained tenth is no hair unless it has the hair's colour.
-constexpr double kFlatterThanHair = 0.5;
-// Near black (this sum of the three channels at most), grain and colour are mostly noise: the
-// flatness there tells no door from the hair's deep shade.
-constexpr int kNoiseDark = 36;
-// A step counts up to this many levels: grain is how often the photo varies, not how strongly
-// (an edge beside a flat wall is no grain).
-constexpr int kGrainStep = 16;
-
-// How finely the photo varies round each pixel: the mean luminance step to the next pixel across
-// and down over a square window. Hair's strands vary; a wall, a door or a cap's felt is flat.
-class Grain {
- public:
-  Grain(LockedPixels& src, int radius)
-      : src_(src),
-        r_(radius),
-        sum_(static_cast<size_t>(src.width + 1) * (src.height + 1), 0),
-        lum_(sum_.size(), 0) {
-    const int w = src.width, h = src.height;
-    // Two rows of luminance at a time: this one and the next.
-    std::vector<int> row(w), next(w);
-    auto luminance = [&](int y, std::vector<int>& out) {
-      const BYTE* q = src.At(0, y);
-      for (int x = 0; x < w; ++x, q += 4) out[x] = (77 * q[2] + 150 * q[1] + 29 * q[0]) >> 8;
-    };
-    if (h > 0) luminance(0, row);
-    // Sums wrap in unsigned arithmetic; a window's own sum never does.
-    for (int y = 0; y < h; ++y) {
-      const bool below = y + 1 < h;
-      if (below) luminance(y + 1, next);
-      uint32_t line = 0, lineLum = 0;  // this row's steps and luminance so far
-      const uint32_t* above = &sum_[Index(0, y)];
-      uint32_t* here = &sum_[Index(0, y + 1)];
-      const uint32_t* aboveLum = &lum_[Index(0, y)];
-      uint32_t* hereLum = &lum_[Index(0, y + 1)];
-      for (int x = 0; x < w; ++x) {
-        const int across = x + 1 < w ? std::abs(row[x + 1] - row[x]) : 0;
-        const int down = below ? std::abs(next[x] - row[x]) : 0;
-        line += static_cast<uint32_t>(std::min(kGrainStep, across) + std::min(kGrainStep, down));
-        here[x + 1] = above[x + 1] + line;
-        lineLum += static_cast<uint32_t>(row[x]);
-        hereLum[x + 1] = aboveLum[x + 1] + lineLum;
-      }
-      row.swap(next);
-    }
-  }
-  double At(int x, int y) const { return WindowMean(sum_, x, y); }
-  // Grain for the window's brightness: dark hair varies by few levels, a lit flat door by few too.
-  // A photo's noise grows with the root of its brightness, not in proportion: divided by the
-  // brightness itself, a dark flat door looked as grained as lit grey hair.
-  double RelativeAt(int x, int y) const { return At(x, y) / std::sqrt(WindowMean(lum_, x, y) + kGrainLift); }
-  // The least grain of the window round the pixel and the four beside it that end at it: a wall
-  // pixel beside the hair is flat on its own side.
-  double FlattestAt(int x, int y) const {
-    return std::min({At(x, y), At(x - r_, y), At(x + r_, y), At(x, y - r_), At(x, y + r_)});
-  }
-  // The same at a pixel given by its address in the photo.
-  double At(const unsigned char* p) const {
-    const auto [x, y] = Place(p);
-    return At(x, y);
-  }
-  double RelativeAt(const unsigned char* p) const {
-    const auto [x, y] = Place(p);
-    return RelativeAt(x, y);
-  }
-
- private:
-  // Luminance levels added to a window's mean before it divides the grain (near-black stays finite).
-  static constexpr double kGrainLift = 8.0;
-  double WindowMean(const std::vector<uint32_t>& sums, int x, int y) const {
-    const int x0 = std::max(0, x - r_), y0 = std::max(0, y - r_);
-    const int x1 = std::min(src_.width, x + r_ + 1), y1 = std::min(src_.height, y + r_ + 1);
-    const uint32_t s = sums[Index(x1, y1)] - sums[Index(x0, y1)] - sums[Index(x1, y0)] + sums[Index(x0, y0)];
-    return static_cast<double>(s) / ((x1 - x0) * (y1 - y0));
-  }
-  size_t Index(int x, int y) const { return static_cast<size_t>(y) * (src_.width + 1) + x; }
-  std::pair<int, int> Place(const unsigned char* p) const {
-    const size_t i = static_cast<size_t>(p - src_.At(0, 0)) / 4;
-    return {static_cast<int>(i % src_.width), static_cast<int>(i / src_.width)};
-  }
-  LockedPixels& src_;
-  int r_;
-  std::vector<uint32_t> sum_, lum_;
-};
-
-// The grain of the given pixels at quantile q (relative to their brightness, or not); 0 for none.
-double GrainQuantile(const Grain& grain, const std::vector<const unsigned char*>& pixels, double q,
-                     bool relative = false) {
-  std::vector<double> v;
-  v.reserve(pixels.size());
-  for (const unsigned char* p : pixels) v.push_back(relative ? grain.RelativeAt(p) : grain.At(p));
-  if (v.empty()) return 0;
-  const size_t k = std::min(v.size() - 1, static_cast<size_t>(q * v.size()));
-  std::nth_element(v.begin(), v.begin() + k, v.end());
-  return v[k];
-}
-
-// A stroke keeps only the hair it covers. Outside the face, colours nearer the face's own skin
-// than the hair (a bald scalp) are cleared, unless the stroke covers nothing else, and so are
-// colours nearer what surrounds the head than the hair (the wall) where the two differ; inside it
-// only hair hanging over it (a fringe) stays. Over the box only (the mask is clear outside it);
-// true when something is still painted.
-bool KeepStrokeHair(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box, Gdiplus::Bitmap* source,
-                    Gdiplus::Bitmap* painted) {
+// ClearAlphaInRegion over the box only (the stroke mask is clear outside it): the face keeps no
+// hair paint; true when a pixel outside the face keeps alpha. Without a face nothing is kept.
+bool ClearFaceInBox(Gdiplus::Bitmap* mask, Gdiplus::Region* face, const Box& box) {
   if (!face) return false;
-  LockedPixels m(mask), src(source);
-  if (!m.ok() || !src.ok() || src.width != m.width || src.height != m.height) return false;
-  std::unique_ptr<LockedPixels> before;
-  if (painted) {
-    before = std::make_unique<LockedPixels>(painted);
-    if (!before->ok() || before->width != m.width || before->height != m.height) before.reset();
-  }
+  LockedPixels m(mask);
+  if (!m.ok()) return false;
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
   const std::vector<uint8_t> inside = RegionInsideMask(face, -box.x0, -box.y0, bw, bh);
-  auto in = [&](int x, int y) { return inside[static_cast<size_t>(y - box.y0) * bw + (x - box.x0)] != 0; };
-
-  // The face's skin: the face area not under the stroke, below the forehead (a fringe over it
-  // would pass for skin).
-  const std::vector<uint8_t> whole = RegionInsideMask(face, 0, 0, m.width, m.height);
-  SkinModel skin;
-  int fx0 = m.width, fy0 = m.height, fx1 = -1, fy1 = -1;
-  {
-    std::vector<const unsigned char*> pixels;
-    size_t count = 0;
-    for (int y = 0; y < m.height; ++y)
-      for (int x = 0; x < m.width; ++x)
-        if (whole[static_cast<size_t>(y) * m.width + x]) {
-          ++count;
-          fx0 = std::min(fx0, x), fx1 = std::max(fx1, x), fy0 = std::min(fy0, y), fy1 = std::max(fy1, y);
-        }
-    const size_t step = std::max<size_t>(1, count / kModelSamples);
-    size_t k = 0;
-    for (int y = fy0 + static_cast<int>(kForehead * (fy1 - fy0)); y <= fy1; ++y)
-      for (int x = fx0; x <= fx1; ++x) {
-        if (!whole[static_cast<size_t>(y) * m.width + x] || k++ % step != 0) continue;
-        if (m.At(x, y)[kA] != 0 && x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) continue;
-        pixels.push_back(src.At(x, y));
-      }
-    skin = WithShading(SampleColourModel(pixels), kSkinShading);
-  }
-  // Reach beyond the face, in its half sizes: 1 on the face's bounding ellipse.
-  const double cx = (fx0 + fx1) / 2.0, cy = (fy0 + fy1) / 2.0;
-  const double ax = std::max(1.0, (fx1 - fx0) / 2.0), ay = std::max(1.0, (fy1 - fy0) / 2.0);
-  auto reach = [&](int x, int y) { return std::hypot((x - cx) / ax, (y - cy) / ay); };
-  auto skinLike = [&](const BYTE* p) { return skin.valid && ColourDistance(skin, p) <= kSkinApart; };
-
-  // The hair: what was painted before and what the stroke covers just beyond the face, skin left
-  // out; failing that, whatever else it covers that is not skin.
-  std::vector<const unsigned char*> framing, beyond;
-  if (before)
-    for (int y = 0; y < m.height; ++y)
-      for (int x = 0; x < m.width; ++x)
-        if (before->At(x, y)[kA] != 0) framing.push_back(src.At(x, y));
-  // Hair painted before is hair already told apart: it alone decides, once there is enough.
-  const bool paintedEnough = framing.size() >= kEnoughPainted;
-  if (!paintedEnough)
-    for (int y = box.y0; y < box.y1; ++y)
-      for (int x = box.x0; x < box.x1; ++x)
-        if (m.At(x, y)[kA] != 0 && !in(x, y) && !skinLike(src.At(x, y)))
-          (reach(x, y) <= 1.0 + kHairBand ? framing : beyond).push_back(src.At(x, y));
-  if (framing.size() < 20) framing.insert(framing.end(), beyond.begin(), beyond.end());
-  ThinSamples(framing);
-  // A fringe inside the face is told by the colours the stroke covers outside it, or by the hair
-  // painted before: a stroke along the fringe alone covers next to nothing outside the face.
-  // A stroke across unlike things outside the face (a hat's white top, its dark felt, a gold badge)
-  // gives a model so wide that it takes in each of them: a fringe must also lie near the main
-  // colours there, as hair hanging from the hair does. Near black, colour is noise and the test is
-  // not made.
-  const auto outside = SamplesUnder(src, m, box, [&](int x, int y) { return !in(x, y); });
-  const SkinModel covered = SampleColourModel(outside), coveredCore = MainColours(outside);
-  const SkinModel paintedHair = paintedEnough ? SampleColourModel(framing) : SkinModel{};
-  // What lies well beyond the head at its height (the wall, a door, blinds), skin left out.
-  SkinModel around;
-  bool aroundSeen = false;
-  std::vector<SkinModel> aroundMore;
-  aroundMore.reserve(kAroundGroups);
-  std::vector<const unsigned char*> aroundPixels;
-  {
-    std::vector<const unsigned char*> pixels;
-    const int y0 = std::max(0, static_cast<int>(cy - kAroundFar * ay)), y1 = std::min(m.height, static_cast<int>(cy));
-    const int x0 = std::max(0, static_cast<int>(cx - kAroundFar * ax));
-    const int x1 = std::min(m.width, static_cast<int>(cx + kAroundFar * ax) + 1);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const double r = reach(x, y);
-        if (r >= kAroundNear && r <= kAroundFar && !skinLike(src.At(x, y))) pixels.push_back(src.At(x, y));
-      }
-    // The half ring above the middle lies mostly in the photo (the head is seen with room round it).
-    aroundSeen = static_cast<double>(pixels.size()) >= 0.5 * kHalfRing * ax * ay;
-    ThinSamples(pixels);
-    around = SampleColourModel(pixels);
-    // A surround of two or three things (a wall and a shirt behind the head) is fitted group by
-    // group: one model would keep only the largest and pass the rest for hair.
-    std::vector<const unsigned char*> rest = pixels;
-    for (SkinModel* model = &around; model->valid && aroundMore.size() < kAroundGroups - 1;) {
-      std::erase_if(rest, [&](const unsigned char* p) { return ColourDistance(*model, p) <= kHairNear; });
-      if (static_cast<double>(rest.size()) < kAroundGroupShare * pixels.size()) break;
-      aroundMore.push_back(SampleColourModel(rest));
-      model = &aroundMore.back();
-    }
-    aroundPixels = std::move(pixels);
-  }
-  // A further group that much of the framing hair looks like is the hair's own colour (hair
-  // elsewhere round the head, a grey curtain behind grey hair): it tells nothing apart.
-  for (SkinModel& more : aroundMore) {
-    const auto alike = std::count_if(framing.begin(), framing.end(),
-                                     [&](const unsigned char* p) { return ColourDistance(more, p) <= kHairNear; });
-    if (static_cast<double>(alike) >= kAroundHairShare * framing.size()) more.valid = false;
-  }
-  // How far a pixel lies from the nearest group of the surround's colours.
-  auto fromAround = [&](const unsigned char* p) {
-    double d = ColourDistance(around, p);
-    for (const SkinModel& more : aroundMore)
-      if (more.valid) d = std::min(d, ColourDistance(more, p));
-    return d;
-  };
-  // Where most of the framing colours are unlike what surrounds the head, the hair is told apart
-  // from the surround by those; where they are alike (hair as dark as the wall behind it, or hair
-  // all around) they cannot be told apart and the surround is not used.
-  std::vector<const unsigned char*> unlike;
-  if (around.valid)
-    for (const unsigned char* p : framing)
-      if (ColourDistance(around, p) > kHairNear) unlike.push_back(p);
-  const bool apart = around.valid && unlike.size() >= 20 && 2 * unlike.size() >= framing.size();
-  const SkinModel hair = SampleColourModel(apart ? unlike : framing), shaded = WithHairShading(hair);
-  // Where the hair's grain stands well above the surround's, a flat pixel of the surround's
-  // colours is the wall's whatever else it looks like (a door as dark as the hair, a wall in its
-  // shade). The stroke may cover more wall than hair: the hair's grain is its most grained part.
-  const Grain grain(src, std::max(2, static_cast<int>(std::lround(kGrainWindow * (fx1 - fx0)))));
-  const std::vector<const unsigned char*>& hairPixels = apart ? unlike : framing;
-  const double wallGrain = GrainQuantile(grain, aroundPixels, 0.5);
-  const bool grainApart = aroundPixels.size() >= 20 &&
-                          GrainQuantile(grain, hairPixels, 0.9) >= kGrainApart * std::max(wallGrain, kGrainFloor);
-  // Judged on the pixel's own window: hair at its outline beside a flat wall keeps its grain there.
-  const double hairFlattest = kFlatterThanHair * GrainQuantile(grain, hairPixels, 0.1, true);
-  const double flatLimit = wallGrain + kFlatShare * (GrainQuantile(grain, hairPixels, 0.5) - wallGrain);
-  // Neither colour nor grain tells the framing colours from the surround, seen all round the
-  // head, and the stroke lies much on bare scalp: what it covers beyond the skin is the surround
-  // seen past a bald head (a curtain, a backdrop), not hair.
-  bool bareHead = false;
-  if (!apart && !grainApart && aroundSeen && around.valid && hair.valid && skin.valid) {
-    size_t outside = 0, bare = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-      for (int x = box.x0; x < box.x1; ++x)
-        if (m.At(x, y)[kA] != 0 && !in(x, y)) {
-          ++outside;
-          bare += skinLike(src.At(x, y));
-        }
-    bareHead = static_cast<double>(bare) >= kBareScalpShare * outside;
-  }
-
-  // Bare skin the stroke covers and leaves undyed, where the scalp's rim may run on from.
-  std::vector<int> bareSkin;
-  for (int y = box.y0; y < box.y1; ++y) {
-    BYTE* row = m.At(0, y);
-    const BYTE* sr = src.At(0, y);
+  bool anyOutside = false;
+  for (int y = box.y0; y < box.y1; ++y)
     for (int x = box.x0; x < box.x1; ++x) {
-      BYTE& a = row[4 * x + kA];
-      if (a == 0) continue;
-      const BYTE* p = sr + 4 * x;
-      const double fromSkin = ColourDistance(skin, p);
-      bool keep, flat = false;
-      if (in(x, y)) {
-        auto hairOf = [&](const SkinModel& model) {
-          const double d = ColourDistance(model, p);
-          return model.valid && d < kHairNear && d < fromSkin;
-        };
-        keep = skin.valid && fromSkin > kSkinApart &&
-               ((hairOf(covered) && (!coveredCore.valid || p[0] + p[1] + p[2] <= kNoiseDark ||
-                                     ColourDistance(coveredCore, p) < kFringeCore)) ||
-                hairOf(paintedHair));
-      } else {
-        // A stroke over nothing but skin colours cannot tell hair from skin: it keeps them.
-        keep = !bareHead && (!skin.valid || !hair.valid || ColourDistance(shaded, p) < fromSkin);
-        // Told from the wall with brightness counted whole: a wall is often the hair's colour
-        // in another light.
-        if (keep && apart && hair.valid)
-          keep = ColourDistance(hair, p) < fromAround(p) + kRimMargin;
-        // A flat thing beside the hair (a door, a painted wall) whatever the surround's grain (a
-        // patterned curtain may match the hair's). Told by the pixel's own window, unlike the
-        // colour tests: the soft edge (which gives back hair those misjudge) must not dye it.
-        if (keep && hair.valid && p[0] + p[1] + p[2] > kNoiseDark && grain.RelativeAt(x, y) <= hairFlattest &&
-            ColourDistance(hair, p) >= kHairNear) {
-          keep = false;
-          flat = true;
-        }
-        if (keep && grainApart && grain.FlattestAt(x, y) <= flatLimit) keep = fromAround(p) >= kHairFar;
-      }
-      if (!keep) a = 0;
-      if (flat && before && before->At(x, y)[kA] == 0) std::memset(before->At(x, y), kFlatNotHair, 3);
-      if (!keep && skin.valid && fromSkin <= kSkinApart) bareSkin.push_back((y - box.y0) * bw + (x - box.x0));
-    }
-  }
-  // Where the hair's colours are not told from the surround's (no hair, or hair like the wall),
-  // the shaded rim of a bald scalp, just beyond the skin's colours, passes for hair: what the
-  // stroke kept outside the face and reaches from bare skin by a smooth slope is scalp. It is
-  // marked flat too, so that the soft edge does not dye it. A stroke over skin colours only has
-  // no hair to tell them from and keeps them.
-  if (!apart && skin.valid && hair.valid) {
-    while (!bareSkin.empty()) {
-      const int i = bareSkin.back();
-      bareSkin.pop_back();
-      const int x = box.x0 + i % bw, y = box.y0 + i / bw;
-      const BYTE* from = src.At(x, y);
-      for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
-        if (nx < box.x0 || nx >= box.x1 || ny < box.y0 || ny >= box.y1 || in(nx, ny)) continue;
-        BYTE* q = m.At(nx, ny);
-        const BYTE* c = src.At(nx, ny);
-        if (q[kA] == 0 || ColourDistance(skin, c) > kScalpReach ||
-            std::max({std::abs(c[0] - from[0]), std::abs(c[1] - from[1]), std::abs(c[2] - from[2])}) > kScalpStep)
-          continue;
-        q[kA] = 0;
-        if (before && before->At(nx, ny)[kA] == 0) std::memset(before->At(nx, ny), kFlatNotHair, 3);
-        bareSkin.push_back((ny - box.y0) * bw + (nx - box.x0));
-      }
-    }
-  }
-  bool any = false;
-  for (int y = box.y0; y < box.y1 && !any; ++y)
-    for (int x = box.x0; x < box.x1 && !any; ++x) any = m.At(x, y)[kA] != 0;
-  return any;
-}
-
-// Painted pixels at least this much darker than the hair's mean (in log brightness) are its shade.
-constexpr double kHairShade = 0.3;
-
-// Dye follows the hair, not the brush's disc: the mask's alpha within block is kept where a
-// pixel's colour is near the colours under the painted strokes and no nearer to those just around
-// them (the rim the soft edge spreads onto: the wall, the skin beside the hair), so the wall or skin
-// the brush also covered stays undyed and the dye's edge is the hair's own.
-void FollowHair(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* painted, Gdiplus::Bitmap* source, const Box& block) {
-  LockedPixels m(mask), p(painted), src(source);
-  if (!m.ok() || !p.ok() || !src.ok() || src.width != m.width || p.width != m.width || src.height != m.height ||
-      p.height != m.height || block.Empty())
-    return;
-  const SkinModel hair = ModelUnder(src, p, Box{0, 0, p.width, p.height}, [](int, int) { return true; });
-  if (!hair.valid) return;
-  const SkinModel shaded = WithHairShading(hair);
-  const SkinModel rim = ModelUnder(src, m, block, [&](int x, int y) { return p.At(x, y)[kA] == 0; });
-  // The model's brightness is log((b + g + r + 3) / 3).
-  const double shadeSum = 3.0 * std::exp(hair.mean[2] - kHairShade) - 3.0;
-  for (int y = block.y0; y < block.y1; ++y) {
-    BYTE* row = m.At(0, y);
-    const BYTE* sr = src.At(0, y);
-    for (int x = block.x0; x < block.x1; ++x) {
-      BYTE& a = row[4 * x + kA];
-      if (a == 0) continue;
-      // The shade between painted strands stays dyed: so dark a pixel's colour is mostly noise.
-      const BYTE* q = sr + 4 * x;
-      const bool underStroke = p.At(x, y)[kA] != 0;
-      if (underStroke && q[0] + q[1] + q[2] <= shadeSum) continue;
-      if (FlatNotHair(p.At(x, y))) {
+      BYTE& a = m.At(x, y)[kA];
+      if (inside[static_cast<size_t>(y - box.y0) * bw + (x - box.x0)])
         a = 0;
-        continue;
-      }
-      const double d = ColourDistance(hair, sr + 4 * x);
-      const double near = ColourDistance(shaded, sr + 4 * x);
-      // A painted pixel was told apart as hair by its own stroke: lit tips and shade far from the
-      // hair's usual colours stay dyed. Only the soft edge beyond the strokes keeps to them.
-      double keep = underStroke ? 1.0 : std::clamp((kHairFar - near) / (kHairFar - kHairNear), 0.0, 1.0);
-      if (rim.valid) keep *= std::clamp(ColourDistance(rim, sr + 4 * x) + kRimMargin - d, 0.0, 1.0);
-      a = static_cast<BYTE>(a * keep + 0.5);
+      else
+        anyOutside = anyOutside || a != 0;
     }
-  }
+  return anyOutside;
 }
 
 // BinariseAndBound's box, for a mask painted only inside box (alpha already 0 or 255).
@@ -774,11 +313,8 @@ __attribute__((target("avx512f"))) void DyeAvx512(const DyeTables& t, const BYTE
 }
 #endif
 
-// Tones below this luminance are lifted before they are dyed, black by this many levels.
-constexpr double kDarkHairTones = 128.0, kDarkHairLift = 32.0;
-
-// Dye in place: each target gets the source tinted to the colour (TintBitmapToColor, dark tones
-// lifted so that dark hair shows the colour) with the mask's alpha.
+// Dye in place: each target gets the source tinted to the colour (TintBitmapToColor) with the
+// mask's alpha.
 bool DyeInto(Gdiplus::Bitmap* source, Gdiplus::Bitmap* mask, std::initializer_list<Gdiplus::Bitmap*> targets,
              const int rgb[3]) {
   std::unique_ptr<Gdiplus::Bitmap> greyTinted;
@@ -797,11 +333,8 @@ bool DyeInto(Gdiplus::Bitmap* source, Gdiplus::Bitmap* mask, std::initializer_li
   params.saturation = 50;
   filter.CalculateTables(&params);
   DyeTables tables{params.lumRed, params.lumGreen, params.lumBlue, {}};
-  for (int lum = 0; lum < 256; ++lum) {
-    // Dye shows on dark hair only as a sheen: dark tones take the colour of slightly lighter ones.
-    const double shade = std::max(0.0, 1.0 - lum / kDarkHairTones);
-    const int l = std::min(255, lum + static_cast<int>(std::lround(kDarkHairLift * shade * shade)));
-    tables.packed[lum] = static_cast<uint32_t>(static_cast<BYTE>(params.finalBlue[l])) |
+  for (int l = 0; l < 256; ++l) {
+    tables.packed[l] = static_cast<uint32_t>(static_cast<BYTE>(params.finalBlue[l])) |
                          static_cast<uint32_t>(static_cast<BYTE>(params.finalGreen[l])) << 8 |
                          static_cast<uint32_t>(static_cast<BYTE>(params.finalRed[l])) << 16;
   }
@@ -861,9 +394,7 @@ bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, co
     ResetPaintedLayerSet(s, workPhoto);
     return false;
   }
-  const Box block = BlurBlockInPlace(mask, box, radius);
-  FollowHair(mask, s.paintedMask.get(), s.sourceImage.get(),
-             block.Empty() ? Box{box.minX, box.minY, box.maxX + 1, box.maxY + 1} : block);
+  BlurBlockInPlace(mask, box, radius);
   // The layer and its copy are the dyed photo too: written in the same pass.
   if (!DyeInto(s.sourceImage.get(), mask, {tinted, layer, layerCopy}, rgb)) {
     ResetPaintedLayerSet(s, workPhoto);
@@ -877,27 +408,6 @@ bool RedyeInPlace(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, int radius, co
 
 namespace painting {
 
-bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source,
-                      Gdiplus::Bitmap* paintedMask) {
-  if (!strokeMask) return false;
-  const Box whole{0, 0, static_cast<int>(strokeMask->GetWidth()), static_cast<int>(strokeMask->GetHeight())};
-  return KeepStrokeHair(strokeMask, faceRegion, whole, source, paintedMask);
-}
-
-Gdiplus::Bitmap* DyeHair(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]) {
-  if (!source || !SameSize(source, blurredMask)) return nullptr;
-  auto out = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(source->GetWidth()),
-                                               static_cast<INT>(source->GetHeight()), PixelFormat32bppARGB);
-  if (!SameSize(out.get(), source) || !DyeInto(source, blurredMask, {out.get()}, rgb)) return nullptr;
-  return out.release();
-}
-
-void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source) {
-  if (!blurredMask) return;
-  FollowHair(blurredMask, paintedMask, source,
-             Box{0, 0, static_cast<int>(blurredMask->GetWidth()), static_cast<int>(blurredMask->GetHeight())});
-}
-
 int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, Gdiplus::Region* faceRegion, int radius,
                   const int rgb[3]) {
   if (!Prepared(workPhoto, s)) return 0;
@@ -905,7 +415,7 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, Gdiplus::Regio
   Box diff;
   if (!mask || !WriteStrokeMask(workPhoto, s.strokeCanvas.get(), mask, diff)) return 0;
   CopyPixels(s.basePhoto.get(), workPhoto);
-  if (diff.Empty() || !KeepStrokeHair(mask, faceRegion, diff, s.sourceImage.get(), s.paintedMask.get())) return 0;
+  if (diff.Empty() || !ClearFaceInBox(mask, faceRegion, diff)) return 0;
 
   Gdiplus::Bitmap* tinted = Reused(s.tintedLayer, workPhoto);
   Gdiplus::Bitmap* layerCopy = tinted ? Reused(s.layerCopy, workPhoto) : nullptr;
@@ -918,7 +428,6 @@ int AddHairStroke(PaintedLayerSet& s, Gdiplus::Bitmap* workPhoto, Gdiplus::Regio
   if (!block.Empty())
     painted = {std::min(painted.x0, block.x0), std::min(painted.y0, block.y0), std::max(painted.x1, block.x1),
                std::max(painted.y1, block.y1)};
-  FollowHair(mask, s.paintedMask.get(), s.sourceImage.get(), painted);
   if (!DyeInto(s.sourceImage.get(), mask, {tinted}, rgb)) return 0;
   ComposeOver(tinted, s.layer.get(), painted);
   CopyPixels(s.layer.get(), layerCopy);

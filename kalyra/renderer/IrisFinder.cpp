@@ -424,6 +424,18 @@ bool InEyesMiddle(const POINT eye[8], double x, double y) {
   return across >= kIrisFromCorner && across <= 1.0 - kIrisFromCorner && axis.Below(x, y) <= kIrisBelowCorners;
 }
 
+bool IrisSeenWithConfidence(const POINT eye[8], const IrisDisc& iris, const IrisDisc* other) {
+  if (!iris.found || iris.faint || iris.oneSided) return false;
+  // Off a corner (an iris turned aside reaches a quarter of the way), and not low on the lower lid.
+  const EyeAxis axis = AxisOf(eye);
+  const double across = axis.Across(iris.x, iris.y);
+  if (across < 0.18 || across > 0.82 || axis.Below(iris.x, iris.y) > kIrisBelowCorners) return false;
+  double px[8], py[8];
+  for (int k = 0; k < 8; ++k) px[k] = eye[k].x, py[k] = eye[k].y;
+  if (!InPolygon(px, py, 8, iris.x, iris.y)) return false;
+  return !other || other->found;
+}
+
 IrisDisc IrisInEyesMiddle(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance, const IrisDisc& found) {
   if (!found.found || InEyesMiddle(eye, found.x, found.y)) return found;
   const IrisDisc again =

@@ -74,6 +74,13 @@ std::array<IrisDisc, 2> FindIrisPair(const Gdiplus::Bitmap* photo, const POINT l
 bool InEyesMiddle(const POINT eye[8], double x, double y);
 IrisDisc IrisInEyesMiddle(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance, const IrisDisc& found);
 
+// An iris the lens and the lines along the lid may follow: a clear disc (not faint, its rim
+// seen between the lids on both sides) with its centre inside the eye's opening, off its corners
+// and not low on the lower lid, while the other eye (when its disc is given) shows a disc too, as eyes open and close
+// together. Anything less may be a closed or lowered lid's shade, a dark corner or a lash
+// slit, and the Parts' own placement stands.
+bool IrisSeenWithConfidence(const POINT eye[8], const IrisDisc& iris, const IrisDisc* other);
+
 // The distance between the middles of the two eyes' eight control points (9..16 and 17..24 of
 // a control point set, passed as the first point of each).
 double EyeDistance(const POINT leftEye[8], const POINT rightEye[8]);

@@ -33,8 +33,6 @@ constexpr double kLeastEdge = 8.0;  // grey levels: weaker is no lash line
 // Where the lashes end and the eye begins: this share of the way from the lashes' dark to the
 // eye's brightness below them.
 constexpr double kLashDarkShare = 0.2;
-// A line along the lid ends this share of the lashes' dark band above the band's lower edge.
-constexpr double kRootShare = 0.33;
 
 // The photo's brightness read down its columns, rows blended.
 struct Columns {
@@ -206,33 +204,4 @@ std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid
   }
   // A column's edge broken by a lash or a reflection follows its neighbours: the median of five.
   return SlidingMedian(found, 2);
-}
-
-double LashBandRaise(const Gdiplus::Bitmap* photo, const UpperLid& lid, const std::vector<double>& columns) {
-  if (!photo || !lid.valid || columns.empty()) return 0.0;
-  const Columns photoColumns{photo->PixelBytes(), static_cast<int>(photo->GetWidth()),
-                             static_cast<int>(photo->GetHeight())};
-  const double width = lid.Width();
-  std::vector<double> heights;
-  for (int x = static_cast<int>(std::ceil(lid.p[0].x + 0.15 * width)); x <= lid.p[0].x + 0.85 * width; ++x) {
-    const size_t i = static_cast<size_t>(x - lid.p[0].x);
-    if (x < 0 || x >= photoColumns.pw || i >= columns.size()) continue;
-    const double line = columns[i];
-    // The lowest row above the line is the band's bottom; its darkest row lies a few above.
-    double dark = 1e9, darkAt = line - 0.5;
-    for (double d = -4; d <= 0; d += 0.25)
-      if (const double l = photoColumns.Light(x, line - 0.5 + d); l < dark) dark = l, darkAt = line - 0.5 + d;
-    double skin = dark;
-    for (double d = 0; d <= 6; d += 0.25) skin = std::max(skin, photoColumns.Light(x, darkAt - d));
-    if (skin - dark < kLeastEdge) continue;
-    const double half = dark + 0.5 * (skin - dark);
-    // Rows are read in quarters; the crossing between them is put where the brightness passes half.
-    double top = darkAt;
-    while (top > darkAt - 6 && photoColumns.Light(x, top - 0.25) < half) top -= 0.25;
-    const double inner = photoColumns.Light(x, top), outer = photoColumns.Light(x, top - 0.25);
-    if (outer > inner) top -= 0.25 * std::clamp((half - inner) / (outer - inner), 0.0, 1.0);
-    heights.push_back(line - top);
-  }
-  if (heights.size() < 4) return 0.0;
-  return std::clamp(kRootShare * UpperMedian(std::move(heights)), 0.0, 0.06 * width);
 }

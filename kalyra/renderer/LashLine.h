@@ -68,10 +68,3 @@ LashLine OffIrisRim(const UpperLid& lid, const LashLine& lash, double irisX, dou
 // is a few pixels tall, a strong one as strong a row or two above its step). Columns without a clear edge keep the curve. Empty without a lash
 // line found.
 std::vector<double> LashLineColumns(const Gdiplus::Bitmap* photo, const UpperLid& lid, const LashLine& lash);
-
-// How far above the lash line a line drawn along the lid should end: a third of the height of the
-// lashes' dark band over it (the typical column across the middle of the eye, from the lash line
-// up to where the photo is halfway back to the lid's skin), at most 0.06 of the eye's width. The
-// band's lower part is lashes hanging over the eye; the lid's margin, where a liner is drawn, lies
-// above it. 0 without the columns.
-double LashBandRaise(const Gdiplus::Bitmap* photo, const UpperLid& lid, const std::vector<double>& columns);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,7 +36,8 @@ double Luminance(const BYTE* q) { return 0.114 * q[0] + 0.587 * q[1] + 0.299 * q
 
 // The lens's alpha fades where the photo under it is much brighter than the iris (the median
 // over the inner part of the iris disc found): fully kept up to 1.3 times that, gone from 1.7.
-// The slot's pixels cover `onPhoto` (photo pixels) unturned.
+// Inside the disc found the lens stays whole: a light iris's own pale flecks would tear it into
+// scraps. The slot's pixels cover `onPhoto` (photo pixels) unturned.
 void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::Bitmap* photo, const IrisDisc& iris) {
   const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
   const BYTE* under = photo->PixelBytes();
@@ -58,6 +58,8 @@ void FadeOffTheIris(Gdiplus::Bitmap* slot, const RECT& onPhoto, const Gdiplus::B
     for (int i = 0; i < p.width; ++i) {
       BYTE* q = p.At(i, j);
       if (q[3] == 0) continue;
+      if (std::hypot(onPhoto.left + (i + 0.5) * ux - iris.x, onPhoto.top + (j + 0.5) * uy - iris.y) <= iris.radius)
+        continue;
       // The mean of the photo pixels under the slot pixel (at least the nearest one).
       const int x0 = std::clamp(static_cast<int>(onPhoto.left + i * ux), 0, pw - 1);
       const int y0 = std::clamp(static_cast<int>(onPhoto.top + j * uy), 0, ph - 1);
@@ -155,33 +157,19 @@ LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offse
   fit.place = LensPlaceFor(eye.which, offset);
   fit.radiusX = fit.radiusY = LensRadius(sliderPosition);
   if (!photo || !eye.points) return fit;
-  IrisDisc iris;
+  IrisDisc iris, other;
   if (eye.otherPoints) {
     const int self = eye.which == 0 ? 0 : 1;
     const POINT* left = self == 0 ? eye.points : eye.otherPoints;
     const POINT* right = self == 0 ? eye.otherPoints : eye.points;
     const std::array<IrisDisc, 2> pair = FindIrisPair(photo, left, right, eye.eyeDistance);
     iris = pair[self];
-    const IrisDisc& other = pair[1 - self];
-    // A faint disc beside an eye that shows none: closed lids, unless the openings show an eye.
-    if (iris.found && iris.faint && other.hidden && !EyesShowBetweenLids(photo, left, right))
-      iris = IrisDisc{.found = false, .hidden = true};
-    // Both eyes close together: beside an eye that shows only the lid's shade, a disc off the
-    // middle of this eye (low on the lower lid's line) is that shade too, however dark its lashes.
-    const bool otherOnLid = other.hidden || (other.found && other.faint && !InEyesMiddle(eye.otherPoints, other.x, other.y));
-    if (iris.found && otherOnLid && !InEyesMiddle(eye.points, iris.x, iris.y)) iris = IrisDisc{.found = false, .hidden = true};
-    // No dark disc at all beside an eye that shows a clear iris: the photo shows eyes, and this
-    // one's points lie off it, where the template's place would paint the skin.
-    if (!iris.found && pair[1 - self].found && !pair[1 - self].faint) iris.hidden = true;
+    other = pair[1 - self];
   } else {
     iris = IrisInEyesMiddle(photo, eye.points, eye.eyeDistance, FindIrisInPhoto(photo, eye.points, eye.eyeDistance));
   }
-  // A faint disc left near a corner or on the lower lid's line, with no clear one in the middle of
-  // the eye, is the shade there under a lowered or blurred eye: a lens on it lies on the lid.
-  if (iris.found && iris.faint && !InEyesMiddle(eye.points, iris.x, iris.y))
-    iris = IrisDisc{.found = false, .hidden = true};
-  fit.irisHidden = iris.hidden;
-  if (!iris.found) return fit;
+  // Without an iris seen with confidence the lens keeps the template's place.
+  if (!IrisSeenWithConfidence(eye.points, iris, eye.otherPoints ? &other : nullptr)) return fit;
   const double ux = eye.box.unitX, uy = eye.box.unitY;
   if (ux <= 0.0 || uy <= 0.0) return fit;
   const double cx = (iris.x - eye.box.x) / ux, cy = (iris.y - eye.box.y) / uy;
@@ -217,18 +205,15 @@ Gdiplus::Bitmap* DrawLensOnEye(Gdiplus::Bitmap* lens, const Gdiplus::Bitmap* pho
     for (POINT& q : place.opening) q.x += across;
   }
   Gdiplus::Bitmap* slot = DrawLensSlot(lens, fit.radiusX, fit.radiusY, place);
-  if (!slot || !eye.points) return slot;
-  if (fit.irisHidden) {
-    std::memset(slot->PixelBytes(), 0, static_cast<size_t>(kEyeTemplateWidth) * kEyeTemplateHeight * 4);
-    return slot;
-  }
+  // Off an iris the lens is the template's, drawn as it is.
+  if (!slot || !eye.points || !fit.onIris) return slot;
   const LensBox& b = eye.box;
   const RECT onPhoto{b.x, b.y, b.x + static_cast<int>(kEyeTemplateWidth * b.unitX),
                      b.y + static_cast<int>(kEyeTemplateHeight * b.unitY)};
   POINT narrowed[control::kGroupPointCount];
   NarrowOpening(eye.points, narrowed);
   KeepOpeningCover(slot, onPhoto, narrowed, control::kGroupPointCount);
-  if (fit.onIris && photo) {
+  if (photo) {
     FadeOffTheIris(slot, onPhoto, photo, fit.iris);
     KeepBelowLashLine(slot, onPhoto, photo, eye.points, fit.iris);
   }

@@ -61,7 +61,6 @@ struct LensFit {
   LensPlace place;
   int radiusX = 0, radiusY = 0;
   bool onIris = false;      // placed on an iris found, not at the default place
-  bool irisHidden = false;  // the photo shows the eye without an iris seen (IrisDisc::hidden)
   IrisDisc iris;        // the iris found (photo pixels)
 };
 LensFit LensOnIris(const Gdiplus::Bitmap* photo, const LensEye& eye, POINT offset, int sliderPosition);

@@ -186,54 +186,42 @@ void KeepDarkPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& 
   WritePixels(piece, p);
 }
 
-// A plane's values over the 3 x 3 cells round (x, y) that lie in the picture: their sum and count.
-struct CellSum {
-  double sum = 0;
-  int n = 0;
-};
-template <class T>
-CellSum SumAround(const std::vector<T>& plane, int w, int h, int x, int y) {
-  CellSum s;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      const int sx = x + dx, sy = y + dy;
-      if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-      s.sum += plane[static_cast<size_t>(sy) * w + sx];
-      ++s.n;
-    }
-  return s;
-}
-
 }  // namespace
 
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
+  PackedPixels before;
+  if (!ReadPixels(bitmap, before)) return;
+  StretchLevels(bitmap, low, high);
+  if (high <= low) return;
   PackedPixels p;
-  if (!ReadPixels(bitmap, p) || high <= low) return;
+  if (!ReadPixels(bitmap, p)) return;
+  // The foundation's stretch cuts a channel beyond low..high to 0 or 255 on its own: white teeth
+  // and lit lips turn a hue, dark corners go black. Such a pixel instead stretches its brightest
+  // channel (keeping at least half its value, at most 255) and the others keep their distances
+  // to it at the stretch's slope or the smaller one that leaves the darkest at least half of what
+  // a plain scaling gives it, so its hue stays.
   const double slope = 255.0 / (high - low);
   ColourMemo memo;
-  for (size_t i = 0; i < p.Count(); ++i) memo.Apply(&p.bytes[i * 4], [&](BYTE* q) {
-    const int top = std::max({q[0], q[1], q[2]}), bottom = std::min({q[0], q[1], q[2]});
-    // The brightest channel takes the stretch, but keeps at least half its value (dark corners
-    // keep their shape) and stays within 255; the darkest channel keeps at least half of what a
-    // plain scaling of the pixel would give it.
-    const double stretched = (top - low) * slope;
-    const double value = std::min(255.0, std::max(stretched, top / 2.0));
-    if (top == bottom) {
-      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(value);
-      return;
-    }
-    const double floor = value * bottom / top / 2.0;
-    if (top <= high && stretched >= top / 2.0 && (bottom - low) * slope >= floor) {
-      // Nothing to hold back: each channel takes the plain stretch.
-      for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>((q[c] - low) * 255.0 / (high - low));
-      return;
-    }
-    // The others keep their distances to the brightest at the stretch's slope, or at the smaller
-    // slope that holds the darkest at its floor: the hue stays and no channel is cut off alone.
-    const double spread = std::min(slope, (value - floor) / (top - bottom));
-    for (int c = 0; c < 3; ++c) q[c] = static_cast<BYTE>(std::clamp(value - (top - q[c]) * spread, 0.0, 255.0));
-  });
-  WritePixels(bitmap, p);
+  bool changed = false;
+  for (size_t i = 0; i < p.Count(); ++i) {
+    const BYTE* o = &before.bytes[i * 4];
+    const int top = std::max({o[0], o[1], o[2]}), bottom = std::min({o[0], o[1], o[2]});
+    if (bottom >= low && top <= high) continue;
+    changed = true;
+    BYTE* q = &p.bytes[i * 4];
+    q[0] = o[0], q[1] = o[1], q[2] = o[2];
+    memo.Apply(q, [&](BYTE* c) {
+      const double value = std::min(255.0, std::max((top - low) * slope, top / 2.0));
+      if (top == bottom) {
+        for (int k = 0; k < 3; ++k) c[k] = static_cast<BYTE>(value);
+        return;
+      }
+      const double floor = value * bottom / top / 2.0;
+      const double spread = std::min(slope, (value - floor) / (top - bottom));
+      for (int k = 0; k < 3; ++k) c[k] = static_cast<BYTE>(std::clamp(value - (top - c[k]) * spread, 0.0, 255.0));
+    });
+  }
+  if (changed) WritePixels(bitmap, p);
 }
 
 namespace {
@@ -286,269 +274,133 @@ void Grow(std::vector<size_t>& stack, int w, int h, Neighbours neighbours, std::
   }
 }
 
-// Teeth of a slightly open mouth, blurred or in shade, may be hardly paler or less red than the
-// lips round them, so no colour threshold parts them from the lips; their place does. The lips'
-// inner edges are darker lines across the mouth, and the teeth between them are lighter and less
-// saturated than both edges. Column by column, the lightest such run between two darker, more
-// saturated rows in the lip area's middle is taken, where the lower lip lies lighter below it: a
-// closed mouth's lower lip in the light, between the seam and its own darker rim, has none. Runs
-// that do not line up across a share of the mouth's width, or are on the whole redder than the
-// skin round the lips, are lip (a highlight, a pale lip), not teeth. Marks them in teeth.
-void MarkTeethBetweenLipEdges(const PhotoUnder& under, const RECT& rect, const std::vector<uint8_t>& inside, int w,
-                              const LipAreaBox& in, double lipRed, double skinRed, std::vector<uint8_t>& teeth) {
-  const int bw = in.right - in.left, bh = in.bottom - in.top;
-  if (skinRed < 0 || bw < 8 || bh < 8) return;
-  auto at = [&](int x, int y) { return static_cast<size_t>(y - in.top) * bw + (x - in.left); };
-  // The area's pixels that lie on the photo.
-  std::vector<uint8_t> area(static_cast<size_t>(bw) * bh, 0);
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x)
-      area[at(x, y)] = inside[static_cast<size_t>(y) * w + x] && under.At(x + rect.left, y + rect.top);
-  auto isIn = [&](int x, int y) { return x >= in.left && y >= in.top && x < in.right && y < in.bottom && area[at(x, y)]; };
-  // Luma, saturation and redness, each the mean over the area's pixels in the 3 x 3 round a pixel:
-  // the edges and the teeth are judged by their rows, not by single pixels' noise.
-  std::vector<float> luma(area.size(), 0.0f), sat(area.size(), 0.0f), red(area.size(), 0.0f);
-  {
-    std::vector<float> l0(area.size(), 0.0f), s0(area.size(), 0.0f), r0(area.size(), 0.0f);
-    for (int y = in.top; y < in.bottom; ++y)
-      for (int x = in.left; x < in.right; ++x) {
-        if (!area[at(x, y)]) continue;
-        const BYTE* c = under.At(x + rect.left, y + rect.top);
-        const int high = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
-        l0[at(x, y)] = static_cast<float>(0.299 * c[2] + 0.587 * c[1] + 0.114 * c[0]);
-        s0[at(x, y)] = high == 0 ? 0.0f : static_cast<float>(high - low) / high;
-        r0[at(x, y)] = high == 0 ? 0.0f : static_cast<float>(c[2] - c[1]) / high;
-      }
-    for (int y = in.top; y < in.bottom; ++y)
-      for (int x = in.left; x < in.right; ++x) {
-        if (!isIn(x, y)) continue;
-        float l = 0, s = 0, r = 0;
-        int n = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx)
-            if (isIn(x + dx, y + dy)) {
-              const size_t j = at(x + dx, y + dy);
-              l += l0[j], s += s0[j], r += r0[j], ++n;
-            }
-        luma[at(x, y)] = l / n, sat[at(x, y)] = s / n, red[at(x, y)] = r / n;
-      }
-  }
-  std::vector<uint8_t> run(luma.size(), 0);
-  for (int x = in.left; x < in.right; ++x) {
-    int top = -1, bottom = -1;
-    for (int y = in.top; y < in.bottom; ++y)
-      if (isIn(x, y)) {
-        if (top < 0) top = y;
-        bottom = y;
-      }
-    const int height = bottom - top + 1;
-    if (top < 0 || height < 8) continue;
-    // The edges lie off the area's outer eighths; the teeth's lightest row from a fifth to three
-    // fifths down, the edges within a third of the height of it.
-    const int edgeFrom = top + height / 8, edgeTo = bottom - height / 8, reach = height / 3;
-    int best = -1, bestAbove = -1, bestBelow = -1;
-    double bestLift = 0;
-    for (int y = top + height / 5; y <= top + height * 3 / 5; ++y) {
-      if (!isIn(x, y) || !isIn(x, y - 1) || !isIn(x, y + 1)) continue;
-      const float v = luma[at(x, y)];
-      if (v < luma[at(x, y - 1)] || v < luma[at(x, y + 1)]) continue;
-      int above = -1, below = -1;
-      for (int a = std::max(edgeFrom, y - reach); a < y; ++a)
-        if (isIn(x, a) && (above < 0 || luma[at(x, a)] < luma[at(x, above)])) above = a;
-      for (int b = y + 1; b <= std::min(edgeTo, y + reach); ++b)
-        if (isIn(x, b) && (below < 0 || luma[at(x, b)] <= luma[at(x, below)])) below = b;
-      if (above < 0 || below < 0 || (above == y - 1 && below == y + 1)) continue;
-      // Lighter than both edges by a twentieth (at least 6 levels), less saturated than both and
-      // less red than the lips.
-      const double lift = v - std::max(luma[at(x, above)], luma[at(x, below)]);
-      if (lift < std::max(6.0, 0.05 * v)) continue;
-      if (sat[at(x, y)] > std::min(sat[at(x, above)], sat[at(x, below)]) - 0.03 || red[at(x, y)] > 0.95 * lipRed) continue;
-      float lowerLip = 0;
-      for (int b = below + 1; b <= bottom; ++b)
-        if (isIn(x, b)) lowerLip = std::max(lowerLip, luma[at(x, b)]);
-      if (lowerLip < luma[at(x, below)] + 0.1 * lift) continue;
-      if (lift > bestLift) best = y, bestLift = lift, bestAbove = above, bestBelow = below;
-    }
-    if (best < 0) continue;
-    // The run: the rows between the edges that rise four tenths of the way to the lightest row
-    // and are less saturated than either edge.
-    const double edge = luma[at(x, best)] - bestLift;
-    const double edgeSat = std::min(sat[at(x, bestAbove)], sat[at(x, bestBelow)]);
-    for (int y = bestAbove + 1; y < bestBelow; ++y)
-      if (luma[at(x, y)] >= edge + 0.4 * bestLift && sat[at(x, y)] < edgeSat) run[at(x, y)] = 1;
-  }
-  // The runs' 8-connected groups, each kept whole or dropped whole.
-  std::vector<uint8_t> seen(run.size(), 0);
-  std::vector<size_t> members, stack;
-  auto inRun = [&](int x, int y) { return run[static_cast<size_t>(y) * bw + x] != 0; };
-  for (size_t start = 0; start < run.size(); ++start) {
-    if (!run[start] || seen[start]) continue;
-    members.clear();
-    seen[start] = 1;
-    stack.push_back(start);
-    int minX = bw, maxX = -1;
-    double redSum = 0;
-    Grow(stack, bw, bh, Neighbours::Eight, seen, inRun, [&](int x, int y) {
-      const size_t i = static_cast<size_t>(y) * bw + x;
-      members.push_back(i);
-      redSum += red[i];
-      minX = std::min(minX, x), maxX = std::max(maxX, x);
-    });
-    if ((maxX - minX + 1) * 8 < bw || redSum / members.size() > skinRed) continue;
-    for (size_t i : members)
-      teeth[static_cast<size_t>(in.top + static_cast<int>(i / bw)) * w + in.left + static_cast<int>(i % bw)] = 1;
-  }
-}
-
-// KeepTeethUncoloured on the pixels of a layer placed at rect on the photo.
+// KeepTeethUncoloured on the pixels of a layer placed at rect on the photo. Teeth show only where
+// the mouth is open: they lie across the line between the mouth's corners (where a closed mouth
+// shows its dark seam), between the lips' inner edges (lip-red pixels above and below them in
+// their column), and they are white or grey: much less red than the lips and not far darker.
+// A pale or lit lower lip lies below that line and is a lip; only the teeth pixels themselves
+// lose alpha, so no lip pixel is left bare.
 void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RECT& rect, const Gdiplus::Region* lipArea) {
   const int w = layer.width, h = layer.height;
   const PhotoUnder under(photo, rect.left, rect.top, w, h);
   if (!under.ok()) return;
   const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
-  auto photoAt = [&](int x, int y) { return under.At(x + rect.left, y + rect.top); };
-  // The lip area's box: every step below reads the area only, and teeth and what keeps the colour
-  // lie within it or a pixel around it.
+  auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
+  auto photoAt = [&](int x, int y) -> const BYTE* {
+    return inside[at(x, y)] ? under.At(x + rect.left, y + rect.top) : nullptr;
+  };
   LipAreaBox in{w, h, 0, 0};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (inside[static_cast<size_t>(y) * w + x])
-        in = {std::min(in.left, x), std::min(in.top, y), std::max(in.right, x + 1), y + 1};
-  // What the lips look like: the upper quarter of the redness (teeth are the least red part),
-  // and the brightness of the pixels that red.
-  std::vector<double> reds;
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x)
-      if (inside[static_cast<size_t>(y) * w + x])
-        if (const BYTE* c = photoAt(x, y)) reds.push_back(Redness(c));
-  if (reds.size() < 16) return;
-  std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
-  const double lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
-  std::vector<int> values;
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x)
-      if (inside[static_cast<size_t>(y) * w + x])
-        if (const BYTE* c = photoAt(x, y); c && Redness(c) >= 0.6 * lipRed) values.push_back(std::max({c[0], c[1], c[2]}));
-  if (values.empty()) return;
-  const double lipValue = UpperMedian(std::move(values));
-  auto ramp = [](double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); };
-  // The skin's redness, from bands just above and below the middle half of the lip area. Teeth
-  // are plainly less red than the skin; a lower lip in the light, far paler and brighter than the
-  // upper lip (whose red the thresholds below follow), is not: it is a lip and keeps its colour.
-  std::vector<double> skinReds;
-  {
-    const int band = std::max(2, (in.bottom - in.top) / 4), quarter = (in.right - in.left) / 4;
-    for (int y : {in.top - 2 - band, in.bottom + 2})
-      for (int row = std::max(0, y); row < std::min(h, y + band); ++row)
-        for (int x = in.left + quarter; x < in.right - quarter; ++x)
-          if (const BYTE* c = photoAt(x, row); c && !inside[static_cast<size_t>(row) * w + x]) skinReds.push_back(Redness(c));
-  }
-  double lipLikeFrom = 2.0;  // redder than this is lip, never teeth
-  double skinRed = -1;       // unknown without skin round the lips
-  if (skinReds.size() >= 16) {
-    skinRed = UpperMedian(std::move(skinReds));
-    lipLikeFrom = std::max(0.12, 0.8 * skinRed);
-  }
-  // Teeth (and the white of a highlight): far less red than the lips and nearly as bright; or, in
-  // a warm light that gives teeth some red, less red still by half and brighter than the lips.
-  std::vector<double> keep(static_cast<size_t>(w) * h, 0.0);
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x) {
-      const BYTE* c = photoAt(x, y);
-      if (!c || !inside[static_cast<size_t>(y) * w + x]) continue;
-      const double red = Redness(c), value = std::max({c[0], c[1], c[2]});
-      if (red >= lipLikeFrom) continue;
-      const double white = ramp(red, 0.5 * lipRed, 0.3 * lipRed) * ramp(value, 0.75 * lipValue, 0.95 * lipValue);
-      const double warm = ramp(red, 0.65 * lipRed, 0.45 * lipRed) * ramp(value, 1.0 * lipValue, 1.12 * lipValue);
-      keep[static_cast<size_t>(y) * w + x] = std::max(white, warm);
-    }
-  // Teeth by their place as well: a smile's teeth are one pale patch across the mouth's middle,
-  // far less saturated and less red than the lips, though in shade they may be darker than the
-  // lips. Grown from seeds in the middle of each column of the lip area through pixels nearly as
-  // pale, so that pale lips and skin away from the opening keep their colour; grown by a pixel
-  // so the mean below leaves thin rows of teeth whole.
+      if (inside[at(x, y)]) in = {std::min(in.left, x), std::min(in.top, y), std::max(in.right, x + 1), y + 1};
+  if (in.right - in.left < 8 || in.bottom - in.top < 4) return;
   auto saturation = [](const BYTE* c) {
     const int top = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
     return top == 0 ? 0.0 : static_cast<double>(top - low) / top;
   };
-  // The lips' saturation from their red pixels alone, as their brightness above: the area's own
-  // middle sinks with the teeth of a wide smile, and beige teeth then pass for as saturated.
-  std::vector<double> sats;
-  std::vector<int> brightness;
+  // The lips: the upper quarter of the area's redness (teeth are its least red part), and the
+  // saturation and brightness of the pixels that red.
+  std::vector<double> reds;
   for (int y = in.top; y < in.bottom; ++y)
     for (int x = in.left; x < in.right; ++x)
-      if (inside[static_cast<size_t>(y) * w + x])
-        if (const BYTE* c = photoAt(x, y)) {
-          if (Redness(c) >= 0.6 * lipRed) sats.push_back(saturation(c));
-          brightness.push_back(std::max({c[0], c[1], c[2]}));
-        }
-  const double lipSat = UpperMedian(std::move(sats));
-  std::nth_element(brightness.begin(), brightness.begin() + brightness.size() * 3 / 4, brightness.end());
-  const double bright = brightness[brightness.size() * 3 / 4];
-  auto pale = [&](int x, int y, double share) {
+      if (const BYTE* c = photoAt(x, y)) reds.push_back(Redness(c));
+  if (reds.size() < 16) return;
+  std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
+  const double lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
+  std::vector<double> sats;
+  std::vector<int> values;
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x)
+      if (const BYTE* c = photoAt(x, y); c && Redness(c) >= 0.6 * lipRed) {
+        sats.push_back(saturation(c));
+        values.push_back(std::max({c[0], c[1], c[2]}));
+      }
+  if (sats.empty()) return;
+  const double lipSat = UpperMedian(std::move(sats)), lipValue = UpperMedian(std::move(values));
+  // White or grey against these lips; `loose` for the pixels a tooth row grows through.
+  auto toothColoured = [&](int x, int y, bool loose) {
     const BYTE* c = photoAt(x, y);
-    if (!c || !inside[static_cast<size_t>(y) * w + x]) return false;
-    return saturation(c) < share * lipSat && Redness(c) < share * lipRed && Redness(c) < lipLikeFrom &&
-           std::max({c[0], c[1], c[2]}) >= (share + 0.1) * bright;
+    if (!c) return false;
+    const double red = Redness(c), sat = saturation(c), value = std::max({c[0], c[1], c[2]});
+    if (value < (loose ? 0.45 : 0.55) * lipValue) return false;
+    return loose ? red < 0.45 * lipRed && (sat < 0.55 * lipSat || red < 0.35 * lipRed)
+                 : red < 0.5 * lipRed && (sat < 0.5 * lipSat || red < 0.35 * lipRed);
   };
+  // The line between the corners: the middles of the area's first and last columns.
+  auto columnMiddle = [&](int x) {
+    int from = -1, to = -1;
+    for (int y = in.top; y < in.bottom; ++y)
+      if (inside[at(x, y)]) {
+        if (from < 0) from = y;
+        to = y;
+      }
+    return 0.5 * (from + to);
+  };
+  const double leftY = columnMiddle(in.left), rightY = columnMiddle(in.right - 1);
+  const int span = in.right - 1 - in.left;
+  auto seamAt = [&](int x) { return leftY + (rightY - leftY) * (x - in.left) / span; };
+  const double band = std::max(2.0, (in.bottom - in.top) / 10.0);
+  // Seeds on that line, away from the corners; grown through tooth-coloured pixels.
   std::vector<uint8_t> teeth(static_cast<size_t>(w) * h, 0);
   std::vector<size_t> stack;
-  if (lipSat > 0.1)
-    for (int x = in.left; x < in.right; ++x) {
-      int top = -1, bottom = -1;
-      for (int y = in.top; y < in.bottom; ++y)
-        if (inside[static_cast<size_t>(y) * w + x]) {
-          if (top < 0) top = y;
-          bottom = y;
-        }
-      if (top < 0) continue;
-      const int from = top + (bottom - top) * 3 / 10, to = bottom - (bottom - top) * 3 / 10;
-      for (int y = from; y <= to; ++y)
-        if (!teeth[static_cast<size_t>(y) * w + x] && pale(x, y, 0.5)) {
-          teeth[static_cast<size_t>(y) * w + x] = 1;
-          stack.push_back(static_cast<size_t>(y) * w + x);
-        }
-    }
-  Grow(stack, w, h, Neighbours::Four, teeth, [&](int x, int y) { return pale(x, y, 0.65); }, [](int, int) {});
-  MarkTeethBetweenLipEdges(under, rect, inside, w, in, lipRed, skinRed, teeth);
-  // Rows with teeth within a row of them, and per row the columns where keep is not 0: the
-  // pixels beyond both have nothing to take or to mean.
-  const int x0 = std::max(0, in.left - 1), x1 = std::min(w, in.right + 1);
-  const int y0 = std::max(0, in.top - 1), y1 = std::min(h, in.bottom + 1);
-  std::vector<char> teethRow(static_cast<size_t>(h), 0);
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right && !teethRow[y]; ++x) teethRow[y] = teeth[static_cast<size_t>(y) * w + x];
-  for (int y = y0; y < y1; ++y) {
-    if (!teethRow[y] && !(y > 0 && teethRow[y - 1]) && !(y + 1 < h && teethRow[y + 1])) continue;
-    for (int x = x0; x < x1; ++x) {
-      bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy)
-        for (int dx = -1; dx <= 1 && !near; ++dx) {
-          const int sx = x + dx, sy = y + dy;
-          near = sx >= 0 && sy >= 0 && sx < w && sy < h && teeth[static_cast<size_t>(sy) * w + sx];
-        }
-      if (near) keep[static_cast<size_t>(y) * w + x] = 1.0;
-    }
-  }
-  std::vector<int> keepFrom(static_cast<size_t>(h), w), keepTo(static_cast<size_t>(h), -1);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (keep[static_cast<size_t>(y) * w + x] != 0.0) {
-        keepFrom[y] = std::min(keepFrom[y], x);
-        keepTo[y] = x;
+  for (int x = in.left + span / 10; x <= in.right - 1 - span / 10; ++x)
+    for (int y = static_cast<int>(std::ceil(seamAt(x) - band)); y <= seamAt(x) + band; ++y)
+      if (y >= in.top && y < in.bottom && !teeth[at(x, y)] && toothColoured(x, y, false)) {
+        teeth[at(x, y)] = 1;
+        stack.push_back(at(x, y));
       }
-  // A 3 x 3 mean, so single pixels neither keep nor lose the colour alone. Where the mean is 0 the
-  // alpha stays as it is.
-  for (int y = 0; y < h; ++y) {
-    int from = keepFrom[y], to = keepTo[y];
-    for (int sy : {y - 1, y + 1})
-      if (sy >= 0 && sy < h) from = std::min(from, keepFrom[sy]), to = std::max(to, keepTo[sy]);
-    for (int x = std::max(0, from - 1); x <= std::min(w - 1, to + 1); ++x) {
-      const CellSum s = SumAround(keep, w, h, x, y);
-      BYTE* q = layer.At(x, y);
-      q[3] = static_cast<BYTE>(q[3] * (1.0 - s.sum / s.n) + 0.5);
-    }
+  Grow(stack, w, h, Neighbours::Four, teeth, [&](int x, int y) { return toothColoured(x, y, true); }, [](int, int) {});
+  // Between the lips' inner edges: a column keeps its teeth only with lip-red pixels above and
+  // below them.
+  for (int x = in.left; x < in.right; ++x) {
+    int from = -1, to = -1;
+    for (int y = in.top; y < in.bottom; ++y)
+      if (teeth[at(x, y)]) {
+        if (from < 0) from = y;
+        to = y;
+      }
+    if (from < 0) continue;
+    bool above = false, below = false;
+    for (int y = in.top; y < from && !above; ++y)
+      if (const BYTE* c = photoAt(x, y)) above = Redness(c) >= 0.6 * lipRed;
+    for (int y = to + 1; y < in.bottom && !below; ++y)
+      if (const BYTE* c = photoAt(x, y)) below = Redness(c) >= 0.6 * lipRed;
+    if (!above || !below)
+      for (int y = from; y <= to; ++y) teeth[at(x, y)] = 0;
   }
+  // A row of teeth spans a share of the mouth: smaller groups are highlights, kept as lip.
+  std::vector<uint8_t> seen(teeth.size(), 0), kept(teeth.size(), 0);
+  std::vector<size_t> members;
+  auto isTooth = [&](int x, int y) { return teeth[at(x, y)] != 0; };
+  for (size_t start = 0; start < teeth.size(); ++start) {
+    if (!teeth[start] || seen[start]) continue;
+    members.clear();
+    seen[start] = 1;
+    stack.push_back(start);
+    int minX = w, maxX = -1;
+    Grow(stack, w, h, Neighbours::Eight, seen, isTooth, [&](int x, int y) {
+      members.push_back(at(x, y));
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+    });
+    if ((maxX - minX + 1) * 8 < span) continue;
+    for (size_t i : members) kept[i] = 1;
+  }
+  // Each tooth pixel loses the share of its 3 x 3 neighbours that are teeth: the teeth's own
+  // edge is soft, and nothing round them changes.
+  for (int y = in.top; y < in.bottom; ++y)
+    for (int x = in.left; x < in.right; ++x) {
+      if (!kept[at(x, y)]) continue;
+      int n = 0, k = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+          ++n;
+          k += kept[at(sx, sy)];
+        }
+      BYTE* q = layer.At(x, y);
+      q[3] = static_cast<BYTE>(q[3] * (1.0 - static_cast<double>(k) / n) + 0.5);
+    }
 }
 
 }  // namespace
@@ -907,12 +759,7 @@ void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bo
   AddLipCurves(outer, lip.points);
   ReplaceOwned(lip.region, new Gdiplus::Region(&outer));
   ReplaceOwned(lip.region2, WidenedPathRegion(outer, 8.0f));
-  // The liner lies on the lip side of the outline: centred on it, the line and its soft edge
-  // would reach past the lips onto the skin.
-  Gdiplus::Region* band = WidenedPathRegion(outer, 6.0f);
-  const Gdiplus::Region area(&outer);
-  band->Intersect(&area);
-  ReplaceOwned(liner.region, band);
+  ReplaceOwned(liner.region, WidenedPathRegion(outer, 3.0f));
   if (openMouth) {
     Gdiplus::GraphicsPath inner;
     AddLipCurves(inner, open.points);
@@ -1015,11 +862,8 @@ bool RenderLipLayers(const LipSlots& slots, Gdiplus::Bitmap* photo, LipOptions* 
   auto texture = [&](MakeupLayer& layer, bool active, int style, const LipColor& c, bool openPass) {
     if (!layer.image) return;
     if (active && style != -1 && colourKind) {
-      // The edge fades over a share of the mouth's width, so that large photos get soft lip
-      // edges too instead of the outline's hard curve.
-      const double feather = std::max(5.0, w / 20.0);
       Gdiplus::Bitmap* piece =
-          SoftLipTexturePiece(photo, layer.rect, layer.image.get(), style, c, openPass, layer.region.get(), feather);
+          SoftLipTexturePiece(photo, layer.rect, layer.image.get(), style, c, openPass, layer.region.get(), 5.0);
       if (!piece) return;
       KeepTeethUncoloured(piece, photo, layer.rect, layer.region.get());
       KeepColourOnLipPixels(piece, photo, layer.rect, lip.region.get(), 0);

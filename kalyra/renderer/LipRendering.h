@@ -65,7 +65,7 @@ struct LipColor {
 };
 
 // The lip shape from the points of the outer outline (lip) and of the opening (open): the lip area
-// and its 8-pixel edge band on lip, the 3-pixel liner band just inside the outline on liner and,
+// and its 8-pixel edge band on lip, the 3-pixel liner band centred on the outline on liner and,
 // for an open mouth, the lip area without the opening on open. The regions these held are deleted.
 void BuildLipRegions(MakeupLayer& lip, MakeupLayer& open, MakeupLayer& liner, bool openMouth);
 // The box of the first eight points.
@@ -80,19 +80,13 @@ LipColor LipColorFrom(COLORREF color);
 // The photo under rect re-coloured by texture treatment style (1: a copy of the flat image;
 // 4 and above: the photo as it is); the open-mouth pass uses its own settings. Null when the
 // rectangle leaves the photo.
-// The lip texture's levels stretch (low maps to 0, high to 255): each channel stretched where
-// that stays within 0..255 and leaves the darkest channel at least half of what a plain scaling
-// of the pixel gives it; elsewhere the brightest channel is stretched (keeping at least half its
-// value, at most 255) and the others keep their distances to it at the smaller slope that holds
-// the darkest at that floor. So lips gain the plain stretch's contrast and saturation, yet no
-// channel is cut off on its own (no hue turns, no white teeth) and dark corners do not go black.
-// Alpha stays.
+// The lip texture's levels stretch (low maps to 0, high to 255): the foundation's StretchLevels
+// for every pixel whose channels all lie within low..high; a pixel with a channel beyond them
+// keeps its hue instead of having that channel cut off alone. Alpha stays.
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high);
-// Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo under it,
-// inside the lip area, shows teeth: pixels far less red than the lips and nearly as bright, or a
-// band across the mouth lighter and less saturated than the lips' darker inner edges round it and
-// no redder than the skin, so a smile or a slightly open mouth keeps its teeth (and the lips their
-// white highlights).
+// Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo under it
+// shows teeth: only where the mouth is open, across the line between its corners and between the
+// lips' inner edges, on white or grey pixels; no lip pixel loses alpha.
 void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
                          const Gdiplus::Region* lipArea);
 // Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo is not lip

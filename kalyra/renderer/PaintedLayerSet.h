@@ -101,21 +101,6 @@ int AddHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, Gdiplus::Reg
 int EraseHairStroke(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]);
 // The whole hair mask re-dyed; true when the layers were rebuilt (an empty mask resets the set).
 bool RecolorHair(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto, int radius, const int rgb[3]);
-// The hair steps, each over whole bitmaps of the photo's size (the stroke operations do the same
-// over the stroke's box). A stroke mask keeps only the hair it covers: outside the face region not
-// the colours nearer the face's skin than the hair (a bald scalp), nor, where the hair is unlike
-// what surrounds the head, colours nearer that (the wall); inside it only hair hanging over it (a
-// fringe); true when anything stays painted. The hair is what was painted before or, failing
-// that, what the stroke covers just beyond the face. A blurred mask keeps its alpha where the
-// source's colour is near the colours under the painted mask and no nearer to those of the rim
-// the blur spread onto, and none where the stroke found a flat surface beside the hair (marked
-// in the painted mask by KeepHairOfStroke).
-bool KeepHairOfStroke(Gdiplus::Bitmap* strokeMask, Gdiplus::Region* faceRegion, Gdiplus::Bitmap* source,
-                      Gdiplus::Bitmap* paintedMask);
-void FollowPaintedHair(Gdiplus::Bitmap* blurredMask, Gdiplus::Bitmap* paintedMask, Gdiplus::Bitmap* source);
-// Dye for hair: as Dye, with dark tones lifted a little so that dark hair shows the colour.
-Gdiplus::Bitmap* DyeHair(Gdiplus::Bitmap* source, Gdiplus::Bitmap* blurredMask, const int rgb[3]);
-
 // Copies of a painted set's bitmaps that a stroke operation works on: it moves into the set what
 // it stores there, and the rest is freed with the record. A missing bitmap is null.
 struct StrokeBuffers {

@@ -278,7 +278,7 @@ TEST_F(HairPanelTest, APaletteColourRedyesOnlyDyePaintedSinceTheTabOpened) {
   EXPECT_TRUE(PhotoIsClean());
 }
 
-TEST_F(HairPanelTest, APaletteColourKeepsTheSoftEdgeOffTheWallAsTheViewsOwnRedyeDoes) {
+TEST_F(HairPanelTest, APaletteColourRedyesWithTheSoftEdgeOfTheViewsOwnRedye) {
   // Dark hair on the left, a light wall from x 24 on; the stroke stops two pixels short of it.
   PackedPixels p;
   ReadPixels(view.workPhoto.get(), p);
@@ -295,16 +295,15 @@ TEST_F(HairPanelTest, APaletteColourKeepsTheSoftEdgeOffTheWallAsTheViewsOwnRedye
   view.paintMargin = 6;
   view.RecolorHair();
   const std::vector<int> own = Alphas(hair().blurredMask);
-  ASSERT_GT(own[5 * kW + 23], 0) << "the soft edge reaches the hair beyond the stroke";
-  for (int y = 0; y < kH; ++y) ASSERT_EQ(own[y * kW + 26], 0) << y;
+  ASSERT_GT(own[5 * kW + 23], 0) << "the soft edge reaches beyond the stroke";
+  ASSERT_GT(own[5 * kW + 25], 0) << "onto the wall as well: the brush is the user's";
 
   colors.paletteRed = {200};
   colors.paletteGreen = {40};
   colors.paletteBlue = {40};
   colors.ApplyPaletteColor(0, 0);
   EXPECT_EQ(Alphas(hair().blurredMask), own);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 24; x < kW; ++x) ASSERT_EQ(PixelAt(hair().layer, x, y)[3], 0) << x << "," << y;
+  EXPECT_EQ(Alphas(hair().layer), own);
 }
 
 TEST_F(HairPanelTest, APaletteColourAfterEverythingWasErasedChangesNothing) {

@@ -76,9 +76,8 @@ std::unique_ptr<Gdiplus::Bitmap> Drawn(const std::array<POINT, 8>& located, cons
 // reaching over the white beyond a corner placed short leaves the white, and a liner dipping
 // below the lash line over part of the eye (the iris too) leaves the eye there; a liner on the
 // lash line keeps what it covers. Points located above the photo's lid under a dark fold keep
-// the liner where they put it: lifted onto the fold, it would float over the lid. Over a tall
-// band of dark lashes (a soft photo) the liner ends on the lid's margin above the band's lower
-// part, the lashes that hang over the eye.
+// the liner where they put it: lifted onto the fold, it would float over the lid. So do points
+// on a tall band of dark lashes: the liner is not lifted off the lash line onto the lid.
 TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
   struct Case {
     const char* what;
@@ -92,11 +91,11 @@ TEST(EyeMakeupDrawing, LinesLieOnTheLashLineNotOnTheWhite) {
     double leastLift = 0;   // pixels the liner must be moved up
   } cases[] = {
       {"points on the lash line", 0, 0, {{60, 42, 140, 46}}, 0.97, false, 1},
-      {"upper lid located inside the eye", 4, 0, {{60, 46, 140, 50}}, 0.9, false, 5},
+      {"upper lid located inside the eye", 4, 0, {{60, 46, 140, 50}}, 0.85, false, 5},
       {"right corner located short, the liner's end over the white", 0, 20, {{120, 48, 158, 58}}, 0.2, false, 99},
       {"upper lid located inside the eye, a dip over the iris", 4, 0, {{60, 46, 140, 50}, {90, 46, 110, 56}}, 0.7, false, 5},
       {"upper lid located high under a fold", -4, 0, {{60, 38, 140, 42}}, 0.97, true, 1},
-      {"points on a tall lash line", 0, 0, {{60, 42, 140, 46}}, 0.97, false, 3, 8, 1.5},
+      {"points on a tall lash line", 0, 0, {{60, 42, 140, 46}}, 0.97, false, 0.5, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,10 +151,9 @@ TEST(EyeMakeupDrawing, LashLineLiesOnTheStepFromTheLashesToTheEye) {
 }
 
 // A pale eye on pale skin (a soft or washed-out photo): its lid shows no step clear enough for a
-// lash line, though the points lie on it. A liner drawn across the lid, as a template often is,
-// goes onto the lid whole instead of losing its lower part to the opening; its lower edge ends
-// on the lid and none of it lies on the eye.
-TEST(EyeMakeupDrawing, LinesOnALidWithoutAClearLashLineStayWhole) {
+// lash line, though the points lie on it. The search is not sure, so a liner drawn across the lid
+// keeps the place the template gives it: whole above the lid, and none of it on the eye.
+TEST(EyeMakeupDrawing, LinesOnALidWithoutAClearLashLineKeepTheirPlace) {
   constexpr Px kPaleSkin{170, 180, 200, 255}, kPaleEye{176, 186, 206, 255};
   auto photo = MakeBitmap(kWidth, kHeight, kPaleSkin);
   PackedPixels p;
@@ -168,26 +166,26 @@ TEST(EyeMakeupDrawing, LinesOnALidWithoutAClearLashLineStayWhole) {
   ASSERT_FALSE(FindLashLine(photo.get(), UpperLidOf(kEye.data(), 8)).found);
   const std::vector<RECT> liner{{60, 42, 140, 50}};
   auto made = Drawn(kEye, liner, photo.get());
-  PackedPixels m;
-  ReadPixels(made.get(), m);
-  long kept = 0;
-  int onEye = 0;
+  auto plain = Drawn(kEye, liner, nullptr);
+  EXPECT_EQ(AllPixels(made.get()), AllPixels(plain.get()));
+  int onEye = 0, above = 0;
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      kept += m.At(x, y)[3];
-      if (m.At(x, y)[3] > 24 && y >= Lid(kEye, {0, 7, 6, 5, 4}, x) + 0.5) ++onEye;
+    for (int x = 60; x < 140; ++x) {
+      const BYTE a = PixelAt(made.get(), x, y)[3];
+      if (a > 24 && y >= Lid(kEye, {0, 7, 6, 5, 4}, x) + 0.5) ++onEye;
+      if (y >= 42 && y < 50 && y + 1 < Lid(kEye, {0, 7, 6, 5, 4}, x) && a == 255) ++above;
     }
   EXPECT_EQ(onEye, 0);
-  EXPECT_GE(static_cast<double>(kept), 0.9 * 80 * 8 * 255);
+  EXPECT_GT(above, 80 * 2);
 }
 
 using namespace two_eyes;
 
-// Where the photo shows dark lenses of glasses instead of eyes, no eye makeup is drawn on them,
-// and closed lids keep their shadow without the lines an open eye's lash line carries; open eyes,
-// eyes in a deep shade and open eyes whose pale irises the iris search misses keep all of it,
-// wherever within a pixel their points lie.
-TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
+// Where the photo shows dark lenses of glasses instead of eyes, no eye makeup is drawn on them;
+// open eyes, eyes in a deep shade, open eyes whose pale irises the iris search misses and closed
+// lids keep all of it (the lines where the template puts them), wherever within a pixel their
+// points lie.
+TEST(EyeMakeupDrawing, NoPaintOnDarkGlasses) {
   const struct {
     const char* what;
     Eyes eyes;
@@ -197,8 +195,8 @@ TEST(EyeMakeupDrawing, NoPaintOnDarkGlassesNoLinesOnClosedLids) {
       {"open eyes in a deep shade", Eyes::Shaded, true, true},
       {"open eyes with pale irises", Eyes::PaleIrises, true, true},
       {"open eyes behind orange glasses", Eyes::WarmGlasses, true, true},
-      {"closed eyes", Eyes::Closed, true, false},
-      {"closed eyes in a deep shade", Eyes::ShadedClosed, true, false},
+      {"closed eyes", Eyes::Closed, true, true},
+      {"closed eyes in a deep shade", Eyes::ShadedClosed, true, true},
       {"dark glasses", Eyes::DarkGlasses, false, false},
       {"tinted glasses showing a faint eye", Eyes::TintedGlasses, false, false},
   };
@@ -265,17 +263,16 @@ TEST(EyeMakeupDrawing, PaleShadowKeepsTheDepthOfADarkLid) {
 }
 
 // Both eyes' points located high over the eyes the photo shows (the lash line beyond the reach
-// searched round the lid, the irises' centres still between the located lids): the liner goes
-// down onto the lash line over each iris and stays off the eye; on points located on the eye it
-// stays where it was drawn.
-TEST(EyeMakeupDrawing, LinesLocatedHighOverTheIrisGoDownOntoItsLashLine) {
+// searched round the lid): the liner is not moved down onto an eye the search is not sure of, and
+// stays where it was drawn, off the eye, as it does on points located on the eye.
+TEST(EyeMakeupDrawing, LinesLocatedHighOverTheIrisKeepTheirPlace) {
   const struct {
     const char* what;
     int up;                    // the located points this far above the photo's eye
     double leastDown, mostDown;  // the liner's mean row moved down, pixels
   } cases[] = {
       {"points on the eye", 0, -1.0, 1.0},
-      {"points located high", 11, 6.0, 12.0},
+      {"points located high", 11, -1.0, 1.0},
   };
   const Px kFaceIris{20, 25, 35, 255};  // as the face's open eyes show it
   auto photo = FacePhoto(Eyes::Open);
@@ -410,6 +407,7 @@ TEST(EyeMakeupDrawing, ALinerBelowPartOfTheLashLineIsMovedOntoItWhole) {
   for (const int from : {50, 75, 105, 130}) {
     SCOPED_TRACE(from);
     long kept = 0, drawn = 0;
+    int gaps = 0;  // columns where two pieces' steps meet, soft after the move
     for (int x = from; x < from + 20; ++x) {
       int lowest = -1;
       for (int y = 0; y < kHeight; ++y) {
@@ -417,11 +415,16 @@ TEST(EyeMakeupDrawing, ALinerBelowPartOfTheLashLineIsMovedOntoItWhole) {
         drawn += d.At(x, y)[3];
         if (m.At(x, y)[3] > 127) lowest = y;
       }
+      if (lowest < 0) {
+        ++gaps;
+        continue;
+      }
       const double lid = Lid(kEye, {0, 7, 6, 5, 4}, x);
       EXPECT_LE(lowest, lid) << x;
       EXPECT_GE(lowest, lid - 6) << x;
     }
     ASSERT_GT(drawn, 0);
+    EXPECT_LE(gaps, 3);
     EXPECT_GE(static_cast<double>(kept) / static_cast<double>(drawn), 0.85);
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/imaging/ColorModels.h"
+#include "foundation/imaging/ToneFilters.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/LipHighlightFiles.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -80,7 +81,7 @@ TEST(LipBlocks, ColourAndPaintBlocksFromTheLipBox) {
   }
 }
 
-TEST(LipTexture, LevelsStretchEachChannelWhereItCanAndCutNoChannelOff) {
+TEST(LipTexture, LevelsStretchIsPlainWhereNoChannelClipsAndKeepsTheHueWhereOneWould) {
   struct Case {
     const char* name;
     Px in;  // B, G, R, A
@@ -91,9 +92,11 @@ TEST(LipTexture, LevelsStretchEachChannelWhereItCanAndCutNoChannelOff) {
       // Well within 50..high: each channel stretched, (v - 50) x 255 / (high - 50).
       {"in range", {80, 100, 150, 255}, 230, {42, 70, 141, 255}},
       {"in range, high 200", {120, 140, 180, 77}, 200, {119, 153, 221, 77}},
-      // The plain stretch would leave the darkest channel under half of 45 x 141 / 150 (or cut
-      // it at 0): the brightest is stretched (141), the others keep their distances to it at the
-      // slope that holds the darkest at that half.
+      // Within range however dark: the plain stretch, as the foundation's StretchLevels gives it.
+      {"dark channel in range", {55, 60, 150, 255}, 230, {7, 14, 141, 255}},
+      {"dim pixel in range", {52, 55, 60, 255}, 230, {2, 7, 14, 255}},
+      // A channel under 50 would be cut to 0: the brightest is stretched (141), the others keep
+      // their distances to it at the slope that holds the darkest at half of 45 x 141 / 150.
       {"dark channel", {45, 60, 150, 255}, 230, {21, 38, 141, 255}},
       {"dark channels, high 200", {45, 45, 150, 255}, 200, {25, 25, 170, 255}},
       // Above high: the brightest at 255, the others 255 less their stretched distances.
@@ -108,6 +111,14 @@ TEST(LipTexture, LevelsStretchEachChannelWhereItCanAndCutNoChannelOff) {
     StretchLipLevels(b.get(), 50, c.high);
     EXPECT_EQ(PixelAt(b.get(), 0, 0), c.out) << c.name;
   }
+  // A whole piece within range is byte for byte the foundation's stretch.
+  Bmp plain = MakeBitmap(16, 16, {0, 0, 0, 255});
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) SetPixelAt(plain.get(), x, y, {50 + 9 * x, 60 + 10 * y, 200 - 4 * x, 255});
+  Bmp foundation(CloneWholeBitmap(plain.get()));
+  StretchLipLevels(plain.get(), 50, 230);
+  StretchLevels(foundation.get(), 50, 230);
+  EXPECT_EQ(AllPixels(plain.get()), AllPixels(foundation.get()));
 }
 
 TEST(LipTexture, GlossOnRedLipsAndTeethClipsNoChannel) {
@@ -329,9 +340,10 @@ TEST(LipLayers, ClosedMouthColourLeavesTheTeethOfASmile) {
   std::filesystem::remove_all(folder);
 }
 
-// On a large photo the lip colour's edge is as soft, for the mouth's size, as on a small one: the
-// smile four times over, the colour 6 pixels inside the lower edge already fading.
-TEST(LipLayers, LipEdgesFadeWithTheMouthsSize) {
+// The lip colour's edge is the lip area's mask softened by a blur of 5 pixels whatever the
+// mouth's size: on a large photo the colour 6 pixels inside the lower edge is whole, and it fades
+// at the edge itself.
+TEST(LipLayers, LipEdgesFadeOverFivePixels) {
   std::vector<POINT> outer;
   for (POINT p : kSmileOuter) outer.push_back(POINT{4 * p.x, 4 * p.y});
   Bmp photo = MakeBitmap(960, 800, {75, 80, 160, 255});
@@ -347,10 +359,11 @@ TEST(LipLayers, LipEdgesFadeWithTheMouthsSize) {
   RenderLipLayers(LipSlots{lip, open, liner, highlight, stack}, photo.get(), &options, settings);
   ASSERT_NE(lip.image, nullptr);
   auto alpha = [&](int x, int y) { return PixelAt(lip.image.get(), x - lip.rect.left, y - lip.rect.top)[3]; };
-  const int deep = alpha(480, 520), nearEdge = alpha(480, 4 * 154 - 6);
+  const int deep = alpha(480, 520), inside = alpha(480, 4 * 154 - 6), atEdge = alpha(480, 4 * 154);
   EXPECT_GT(deep, 150);
-  EXPECT_LT(nearEdge, 0.85 * deep);
-  EXPECT_GT(nearEdge, 0.3 * deep);
+  EXPECT_EQ(inside, deep);
+  EXPECT_LT(atEdge, 0.85 * deep);
+  EXPECT_GT(atEdge, 0.15 * deep);
 }
 
 TEST(LipLayers, OpenMouthKeepsColourAndGlossOffTheOpening) {
@@ -444,9 +457,9 @@ TEST(LipLayers, PointDragRedrawsTheLinerWithTheColour) {
   EXPECT_EQ(lip.rect.left, LipColorBlock(LipBoxOf(moved), 240, 200).left) << "the colour follows as before";
 }
 
-// The liner is a visible line on the lip's edge that stays off the skin around the lips: strong
-// just inside the outline, faint a little outside it, along the top, the bottom and the corner.
-TEST(LipLayers, LinerLiesOnTheLipSideOfTheOutline) {
+// The liner is a 3-pixel band centred on the outline: as strong a pixel outside it as a pixel
+// inside, and gone a few pixels either side.
+TEST(LipLayers, LinerIsCentredOnTheOutline) {
   Bmp photo = MakeBitmap(240, 200, {70, 80, 170, 255});
   MakeupLayer lip, open, liner;
   std::unique_ptr<Gdiplus::Bitmap> highlight;
@@ -461,13 +474,17 @@ TEST(LipLayers, LinerLiesOnTheLipSideOfTheOutline) {
   auto alpha = [&](int x, int y) { return PixelAt(liner.image.get(), x - liner.rect.left, y - liner.rect.top)[3]; };
   struct Case {
     const char* where;
-    POINT onLip, offLip;  // 1.5 pixels inside the outline and 3 outside it
+    int x, y, inward;  // a point on the outline and the way into the lips
   };
-  const Case cases[] = {{"top", {100, 74}, {100, 68}}, {"bottom", {100, 93}, {100, 98}}, {"corner", {63, 80}, {57, 80}}};
+  const Case cases[] = {{"top", 100, 72, 1}, {"bottom", 100, 95, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
-    EXPECT_GT(alpha(c.onLip.x, c.onLip.y), 110);
-    EXPECT_LT(alpha(c.offLip.x, c.offLip.y), 12);
+    const int in = alpha(c.x, c.y + c.inward), out = alpha(c.x, c.y - c.inward);
+    EXPECT_GT(in, 80);
+    EXPECT_GT(out, 80);
+    EXPECT_LE(std::abs(in - out), 30);
+    EXPECT_LT(alpha(c.x, c.y + 5 * c.inward), 12);
+    EXPECT_LT(alpha(c.x, c.y - 5 * c.inward), 12);
   }
 }
 
@@ -519,12 +536,12 @@ TEST(LipLayers, ColourAndLinerStayOnTheLipsWhereTheOutlineStrays) {
       // The liner just inside the outline, the colour well inside it.
       const std::vector<POINT> high = c.kind == 1 ? std::vector<POINT>{{120, 62}} : std::vector<POINT>{{120, 70}, {95, 72}};
       const std::vector<POINT> onLips = c.kind == 1 ? std::vector<POINT>{{120, 118}} : std::vector<POINT>{{120, 104}, {90, 100}};
-      for (POINT p : onLips) EXPECT_GT(alpha(p), c.kind == 1 ? 100 : 40) << "no paint on the lips at " << p.x << "," << p.y;
+      for (POINT p : onLips) EXPECT_GT(alpha(p), c.kind == 1 ? 50 : 40) << "no paint on the lips at " << p.x << "," << p.y;
       for (POINT p : high) {
         if (redLips)
           EXPECT_LT(alpha(p), 8) << "paint on the moustache at " << p.x << "," << p.y;
         else
-          EXPECT_GT(alpha(p), c.kind == 1 ? 100 : 40) << "no paint where the outline puts it at " << p.x << "," << p.y;
+          EXPECT_GT(alpha(p), c.kind == 1 ? 50 : 40) << "no paint where the outline puts it at " << p.x << "," << p.y;
       }
     }
 }
@@ -566,12 +583,13 @@ TEST(LipLayers, LinerStaysOffAMoustacheAFewPixelsFromTheLips) {
   auto alpha = [&](POINT p) { return run.LinerAlpha(p); };
   for (POINT p : {POINT{120, 85}, POINT{100, 85}, POINT{140, 85}})
     EXPECT_LT(alpha(p), 8) << "liner on the moustache at " << p.x << "," << p.y;
-  EXPECT_GT(alpha(POINT{120, 122}), 100) << "no liner on the lower lip";
+  EXPECT_GT(alpha(POINT{120, 122}), 50) << "no liner on the lower lip";
 }
 
-// A smile's outline located high: its lower line runs across the teeth. The liner stays off
-// them, as the lip colour does, and keeps to the lips along the upper line.
-TEST(LipLayers, LinerStaysOffTheTeethWhereTheOutlineCrossesThem) {
+// A smile's outline located high: its lower line runs across the teeth. Teeth are kept uncoloured
+// only between the lips' inner edges, so the liner is drawn where the outline puts it, over them
+// as along the upper lip.
+TEST(LipLayers, LinerFollowsTheOutlineWhereItCrossesTheTeeth) {
   std::vector<POINT> located = kSmileOuter;
   for (POINT& p : located) p.y -= 35;
   for (bool pale : {false, true}) {
@@ -581,9 +599,8 @@ TEST(LipLayers, LinerStaysOffTheTeethWhereTheOutlineCrossesThem) {
     run.Render(photo.get());
     ASSERT_NE(run.liner.image, nullptr);
     auto alpha = [&](POINT p) { return run.LinerAlpha(p); };
-    for (POINT p : {POINT{120, 117}, POINT{105, 117}, POINT{135, 117}})
-      EXPECT_LT(alpha(p), 8) << "liner on the teeth at " << p.x << "," << p.y;
-    EXPECT_GT(alpha(POINT{120, 15}), 100) << "no liner on the upper lip";
+    EXPECT_GT(alpha(POINT{120, 117}), 50) << "no liner over the teeth";
+    EXPECT_GT(alpha(POINT{120, 15}), 50) << "no liner on the upper lip";
   }
 }
 
@@ -665,38 +682,49 @@ TEST(LipLayers, PaleLowerLipKeepsItsColour) {
   }
 }
 
-// A warm, blurred face whose lips are hardly redder than its skin. A slightly open mouth shows
-// faint teeth between the lips' darker inner edges, no paler and hardly less red than the lips:
-// they keep no colour. A closed mouth's lower lip lit in a paler band above its darker rim is a
-// lip, not teeth: it keeps its colour.
-TEST(LipLayers, FaintTeethBetweenTheLipEdgesKeepNoColour) {
-  const Px skin{112, 120, 170, 255}, lips{101, 107, 160, 255}, edge{75, 80, 120, 255};
-  struct Mouth {
-    const char* name;
-    bool open;
-    std::vector<POINT> bare, coloured;
-  };
-  const Mouth mouths[] = {
-      {"faint teeth", true, {{120, 100}, {90, 97}, {150, 103}}, {{120, 65}, {120, 130}, {60, 100}}},
-      {"lit lower lip", false, {}, {{120, 115}, {95, 112}, {145, 118}, {120, 65}}},
-  };
-  for (const Mouth& m : mouths) {
+// Teeth are left uncoloured only where the mouth is open: across the line between its corners,
+// between the lips' inner edges, white or grey. A closed mouth whose lower lip is lit pale, with a
+// white highlight in it, keeps every byte of the piece; an open mouth's teeth lose their alpha and
+// no pixel off them changes.
+TEST(LipLayers, TeethAreKeptUncolouredOnlyInAnOpenMouth) {
+  const Px skin{112, 120, 170, 255}, lips{75, 80, 165, 255}, seam{30, 35, 70, 255};
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open mouth" : "closed mouth");
+    auto teeth = [&](int x, int y) { return open && x > 70 && x < 170 && std::abs(y - 100) < 14; };
     Bmp photo = PhotoByRule([&](int x, int y) {
       const double ex = (x - 120) / 84.0, ey = (y - 100) / 58.0;
       if (ex * ex + ey * ey > 1) return skin;
-      const bool across = x > 70 && x < 170;
-      if (m.open) return across && std::abs(y - 100) < 8 ? Px{108, 112, 150, 255} : across && std::abs(y - 100) < 11 ? edge : lips;
-      return std::abs(y - 100) < 3 ? edge : across && y >= 106 && y < 124 ? Px{132, 140, 190, 255} : y >= 124 ? edge : lips;
+      if (teeth(x, y)) return Px{215, 225, 232, 255};
+      if (!open && std::abs(y - 100) < 2) return seam;
+      if (!open && x > 70 && x < 170 && y > 102 && y < 130)  // the lit lower lip and its highlight
+        return y > 112 && y < 118 && x > 100 && x < 140 ? Px{235, 240, 245, 255} : Px{150, 160, 215, 255};
+      return lips;
     });
-    for (const LipKindCase& c : kColourKinds) {
-      SCOPED_TRACE(std::string(m.name) + ", " + c.name);
-      LipRun run(kSmileOuter, c.kind, c.style);
-      run.Render(photo.get());
-      ASSERT_NE(run.lip.image, nullptr);
-      auto alpha = [&](POINT p) { return PixelAt(run.lip.image.get(), p.x - run.lip.rect.left, p.y - run.lip.rect.top)[3]; };
-      for (POINT p : m.bare) EXPECT_EQ(alpha(p), 0) << "colour on the teeth at " << p.x << "," << p.y;
-      for (POINT p : m.coloured) EXPECT_GT(alpha(p), 40) << "no colour on the lips at " << p.x << "," << p.y;
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Point p[9];
+    for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
+    path.AddCurve(p, 5);
+    path.AddCurve(p + 4, 5);
+    const Gdiplus::Region lipArea(&path);
+    const RECT rect{20, 20, 220, 180};
+    Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
+    Bmp before(CloneWholeBitmap(piece.get()));
+    KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+    if (!open) {
+      EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
+      continue;
     }
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const int px = x + rect.left, py = y + rect.top;
+        const bool tooth = teeth(px, py) && lipArea.IsVisible(px, py);
+        const BYTE a = PixelAt(piece.get(), x, y)[3];
+        if (!tooth) {
+          ASSERT_EQ(a, 200) << "a lip or skin pixel lost alpha at " << px << "," << py;
+        } else if (teeth(px - 1, py - 1) && teeth(px + 1, py + 1) && teeth(px - 1, py + 1) && teeth(px + 1, py - 1)) {
+          ASSERT_EQ(a, 0) << "colour on the teeth at " << px << "," << py;
+        }
+      }
   }
 }
 
