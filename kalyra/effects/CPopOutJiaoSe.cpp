@@ -50,6 +50,8 @@ END_MESSAGE_MAP()
 CPopOutJiaoSe::CPopOutJiaoSe(const ProgramContext& context, CWnd* parent)
     : COwnDrawDialog(context, kCatalogueTemplate, parent) {
   RegisterEffectCatalogueTemplates();
+  // Its close box lies over the main window's button that opens it again.
+  closeOnRelease = true;
 }
 
 CPopOutJiaoSe::~CPopOutJiaoSe() = default;

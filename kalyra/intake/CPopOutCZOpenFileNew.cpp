@@ -577,6 +577,16 @@ void CPopOutCZOpenFileNew::Finish() {
   Close();
 }
 
+void CPopOutCZOpenFileNew::OnOK() {
+  switch (page) {
+    case CropAndRotate: DetectFace(); break;
+    case PositionFace: ConfirmPoints(); break;
+    case PhotoEffects: GoToSmoothing(); break;
+    case SkinSmoothing: Finish(); break;
+    default: break;
+  }
+}
+
 void CPopOutCZOpenFileNew::GoBack() {
   if (page <= ChoosePhoto) return;
   --page;

@@ -104,6 +104,8 @@ class CPopOutCZOpenFileNew : public COwnDrawDialog, public FaceLandmarkObject {
   std::array<POINT, 5> guidePoints{{{51, 63}, {179, 63}, {115, 121}, {86, 155}, {151, 155}}};
 
   BOOL OnInitDialog() override;
+  // Enter: the page's forward button (nothing on the first page), never the end of the wizard.
+  void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 
   // The actions of the pages, as the buttons and pictures run them (also without a window).

@@ -122,12 +122,28 @@ void COwnDrawDialog::OnNcLButtonDown(UINT hit, CPoint p) {
   GetWindowRect(&window);
   const CPoint q(p.x - window.left, p.y - window.top);
   const FramePress press = DialogFramePress(closeButton.rect, q, IsZoomed() != FALSE, allowDrag);
+  closeArmed_ = false;
+  if (press.sendClose && closeOnRelease) {
+    closeArmed_ = true;
+    return;
+  }
   if (press.sendClose) SendMessage(WM_CLOSE);
   // The close may have ended the dialog; a destroyed window has nothing left to move.
   if (press.startMove && ::IsWindow(m_hWnd)) CDialog::OnNcLButtonDown(hit, p);
 }
 
-void COwnDrawDialog::OnNcLButtonUp(UINT hit, CPoint p) { CDialog::OnNcLButtonUp(hit, p); }
+void COwnDrawDialog::OnNcLButtonUp(UINT hit, CPoint p) {
+  if (closeArmed_) {
+    closeArmed_ = false;
+    CRect window;
+    GetWindowRect(&window);
+    if (closeButton.rect.PtInRect(CPoint(p.x - window.left, p.y - window.top))) {
+      SendMessage(WM_CLOSE);
+      return;
+    }
+  }
+  CDialog::OnNcLButtonUp(hit, p);
+}
 
 LRESULT COwnDrawDialog::OnNcHitTest(CPoint p) { return CDialog::OnNcHitTest(p); }
 

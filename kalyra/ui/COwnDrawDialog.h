@@ -19,6 +19,9 @@ class COwnDrawDialog : public CDialog {
   CPoint previousPointerPos;
   // 0: a press on the frame does nothing but the close button.
   int allowDrag = 1;
+  // The close button acts when the button is let go over it, not at the press: a dialog that
+  // closes at the press leaves the release to whatever lies below it.
+  bool closeOnRelease = false;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -27,6 +30,9 @@ class COwnDrawDialog : public CDialog {
  protected:
   // The skin, the texts and the program folder this dialog paints and speaks with.
   const ProgramContext& context;
+
+ private:
+  bool closeArmed_ = false;
 
   void OnNcPaint();
   BOOL OnNcActivate(BOOL active);

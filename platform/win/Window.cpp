@@ -711,12 +711,48 @@ void SetState(Wnd* w, bool minimized, bool maximized) {
   NotifyBackend(w, kChangeState);
 }
 
+// WM_SHOWWINDOW's reasons when an owner is minimised or restored.
+constexpr LPARAM kParentClosing = 1, kParentOpening = 3;
+
+// The shown windows a top-level window owns go and come back with it as it is minimised and
+// restored (a palette strip beside the main window is not left on the desktop).
+void HideOwned(Wnd* owner) {
+  std::vector<HWND> owned;
+  for (Wnd* t : Desk().root->children)
+    if (t->owner == owner->handle && t->Visible()) owned.push_back(t->handle);
+  for (HWND o : owned) {
+    if (!FromHandle(o)) continue;
+    SendMessage(o, WM_SHOWWINDOW, FALSE, kParentClosing);
+    if (Wnd* t = FromHandle(o)) {
+      SetWindowPos(o, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if ((t = FromHandle(o))) t->hiddenWithOwner = true;
+    }
+  }
+}
+
+void ShowOwned(Wnd* owner) {
+  std::vector<HWND> owned;
+  for (Wnd* t : Desk().root->children)
+    if (t->owner == owner->handle && t->hiddenWithOwner) owned.push_back(t->handle);
+  for (HWND o : owned) {
+    Wnd* t = FromHandle(o);
+    if (!t || !t->hiddenWithOwner) continue;
+    t->hiddenWithOwner = false;
+    SendMessage(o, WM_SHOWWINDOW, TRUE, kParentOpening);
+    if (FromHandle(o))
+      SetWindowPos(o, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void Restore(Wnd* w) {
   if (!w->minimized && !w->maximized) return;
+  const bool wasMinimized = w->minimized;
   SetState(w, false, false);
   const RECT n = w->normalRect;
-  SetWindowPos(w->handle, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top,
+  const HWND h = w->handle;
+  SetWindowPos(h, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  if (wasMinimized && (w = FromHandle(h))) ShowOwned(w);
 }
 
 void Maximize(Wnd* w) {
@@ -744,8 +780,10 @@ void Minimize(Wnd* w) {
   SetState(w, true, false);
   w->maximized = false;
   (void)wasMax;
-  SetWindowPos(w->handle, nullptr, -32000, -32000, 160, 28, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  if (FromHandle(w->handle)) ActivateAfterHide(w);
+  const HWND h = w->handle;
+  SetWindowPos(h, nullptr, -32000, -32000, 160, 28, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  if ((w = FromHandle(h))) HideOwned(w);
+  if ((w = FromHandle(h))) ActivateAfterHide(w);
 }
 }  // namespace
 
@@ -753,6 +791,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   auto keep = Keep(hwnd);
   Wnd* w = FromHandle(hwnd);
   if (!w || w == Desk().root.get()) return FALSE;
+  // The program's own word about an owned window holds over its owner's minimising.
+  w->hiddenWithOwner = false;
   const BOOL wasVisible = w->Visible() ? TRUE : FALSE;
   if (cmd == SW_HIDE) {
     if (!wasVisible) return FALSE;

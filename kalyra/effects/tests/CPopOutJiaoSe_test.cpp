@@ -406,4 +406,37 @@ TEST_F(CatalogueWindow, ConfirmingAnEffectOverMakeupAsksFirst) {
   frame.services = ownServices;
 }
 
+TEST_F(CatalogueWindow, TheCloseBoxClosesWhenTheButtonIsLetGoOverIt) {
+  Gdiplus::Bitmap box(24, 20);
+  own.images.pop_close_normal = own.images.pop_close_hover = &box;
+  struct Case {
+    const char* what;
+    bool releaseOnBox;
+  } cases[] = {{"let go over the box", true}, {"slid off the box", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(300, 400, CRect(100, 100, 200, 220));
+    bool openAfterPress = false;
+    desk.Script([&] {
+      CRect window;
+      catalogue->GetWindowRect(&window);
+      const CPoint on(window.left + catalogue->closeButton.rect.CenterPoint().x,
+                      window.top + catalogue->closeButton.rect.CenterPoint().y);
+      desk.MoveTo(on.x, on.y);
+      desk.Press(on.x, on.y);
+      openAfterPress = catalogue->m_hWnd && catalogue->IsWindowVisible();
+      const CPoint off = c.releaseOnBox ? on : CPoint(window.left + 60, window.top + 10);
+      desk.MoveTo(off.x, off.y);
+      desk.Release(off.x, off.y);
+    });
+    desk.Script([this] {
+      if (catalogue->m_hWnd) catalogue->EndDialog(IDOK);
+    });
+    // The dialog's end says which way it went: the close box is the cancel.
+    EXPECT_EQ(catalogue->DoModal(), c.releaseOnBox ? IDCANCEL : IDOK);
+    EXPECT_TRUE(openAfterPress);
+  }
+  own.images.pop_close_normal = own.images.pop_close_hover = nullptr;
+}
+
 }  // namespace

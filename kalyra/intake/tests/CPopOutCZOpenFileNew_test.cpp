@@ -165,6 +165,20 @@ TEST_F(OpenPhotoWizard, ThePagesFollowTheButtonsForwardAndBack) {
   EXPECT_EQ(wizard.cropRect, whole);
 }
 
+TEST_F(OpenPhotoWizard, EnterGoesForwardLikeThePagesOwnButtonAndNeverCancels) {
+  wizard.OnOK();
+  EXPECT_EQ(wizard.page, ChoosePhoto);
+  Open(Write("a.png", 301, 401));
+  for (int expected : {PositionFace, PhotoEffects, SkinSmoothing}) {
+    wizard.OnOK();
+    EXPECT_EQ(wizard.page, expected);
+  }
+  EXPECT_EQ(detections, 1);
+  // On the last page Enter finishes: the photo reaches the view.
+  wizard.OnOK();
+  EXPECT_TRUE(view.workPhoto != nullptr);
+}
+
 TEST_F(OpenPhotoWizard, PhotoFilesOpenWhateverTheCaseOfTheirExtension) {
   struct Case {
     std::string name;

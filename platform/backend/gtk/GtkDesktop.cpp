@@ -22,9 +22,7 @@ struct TopWindow {
   Composition composition;
   bool rgbaVisual = false;
   bool popup = false;
-  // After a move or resize the window manager ran, the kit follows what GTK reports until the
-  // program places the window itself again.
-  bool followWm = false;
+  Placement placement;  // what the program asked for and the window manager has not answered
   int dragHit = 0;        // the hit code of a running window-manager drag
   unsigned dragWatch = 0;  // the GLib source that watches for its end
   SIZE minimum{};          // told to the window manager
@@ -55,31 +53,33 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
+// Pointer positions are taken in the window's own coordinates: the root position says where the
+// display put the window, which the kit may hear of only later.
 gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
-  g_desktop->OnPointer(static_cast<TopWindow*>(data), 0, e->x_root, e->y_root, 0, e->time);
+  g_desktop->OnPointer(static_cast<TopWindow*>(data), 0, e->x, e->y, e->x_root, e->y_root, 0, e->time);
   return TRUE;
 }
 
 gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
   // Double clicks are the kit's to find.
   if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
-  g_desktop->OnPointer(static_cast<TopWindow*>(data), e->type == GDK_BUTTON_PRESS ? 1 : 2, e->x_root, e->y_root,
-                       e->button, e->time);
+  g_desktop->OnPointer(static_cast<TopWindow*>(data), e->type == GDK_BUTTON_PRESS ? 1 : 2, e->x, e->y, e->x_root,
+                       e->y_root, e->button, e->time);
   return TRUE;
 }
 
 gboolean OnCrossing(GtkWidget*, GdkEventCrossing* e, gpointer data) {
   if (e->mode != GDK_CROSSING_NORMAL) return FALSE;
-  g_desktop->OnPointer(static_cast<TopWindow*>(data), 0, e->x_root, e->y_root, 0, e->time);
+  g_desktop->OnPointer(static_cast<TopWindow*>(data), 0, e->x, e->y, e->x_root, e->y_root, 0, e->time);
   return FALSE;
 }
 
-gboolean OnScrollEvent(GtkWidget*, GdkEventScroll* e, gpointer) {
+gboolean OnScrollEvent(GtkWidget*, GdkEventScroll* e, gpointer data) {
   int delta = 0;
   if (e->direction == GDK_SCROLL_UP) delta = WHEEL_DELTA;
   else if (e->direction == GDK_SCROLL_DOWN) delta = -WHEEL_DELTA;
   else if (e->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(std::lround(-e->delta_y * WHEEL_DELTA));
-  if (delta) g_desktop->OnScroll(delta, e->x_root, e->y_root);
+  if (delta) g_desktop->OnScroll(static_cast<TopWindow*>(data), delta, e->x, e->y);
   return TRUE;
 }
 
@@ -262,6 +262,8 @@ void GtkDesktop::Build(TopWindow* t) {
   t->window = w;
   t->minimum = SIZE{};
   gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
+  // The program's positions are those of the window itself, beside any frame a window manager adds.
+  gtk_window_set_gravity(GTK_WINDOW(w), GDK_GRAVITY_STATIC);
   gtk_widget_set_app_paintable(w, TRUE);
   t->rgbaVisual = false;
   if (t->composition.translucent)
@@ -354,7 +356,7 @@ void GtkDesktop::WindowChanged(HWND h, unsigned changes) {
     RECT r{};
     GetWindowRect(h, &r);
     if (!syncing_) {
-      t->followWm = false;
+      if (!IsIconic(h)) t->placement.Asked(r);
       gtk_window_move(w, r.left, r.top);
       gtk_window_resize(w, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
     }
@@ -575,19 +577,20 @@ void GtkDesktop::CursorClipChanged(const RECT* clip) {
   if (clip_) {
     POINT p{};
     GetCursorPos(&p);
-    Confine(p.x, p.y);
+    Confine(p, lastRoot_);
   }
 }
 
-// X11 has no confinement to a rectangle: a pointer that leaves it is put back.
-void GtkDesktop::Confine(double x, double y) {
+// X11 has no confinement to a rectangle: a pointer that leaves it is put back. The rectangle is
+// the kit's; the display's root may be offset from it (`root` is where the display sees `p`).
+void GtkDesktop::Confine(POINT p, POINT root) {
   if (!clip_) return;
-  const int cx = std::clamp<int>(static_cast<int>(std::floor(x)), clip_->left, std::max(clip_->left, clip_->right - 1));
-  const int cy = std::clamp<int>(static_cast<int>(std::floor(y)), clip_->top, std::max(clip_->top, clip_->bottom - 1));
-  if (cx == static_cast<int>(std::floor(x)) && cy == static_cast<int>(std::floor(y))) return;
+  const int cx = std::clamp<int>(p.x, clip_->left, std::max(clip_->left, clip_->right - 1));
+  const int cy = std::clamp<int>(p.y, clip_->top, std::max(clip_->top, clip_->bottom - 1));
+  if (cx == p.x && cy == p.y) return;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
   if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
-    gdk_device_warp(pointer, gdk_screen_get_default(), cx, cy);
+    gdk_device_warp(pointer, gdk_screen_get_default(), cx + root.x - p.x, cy + root.y - p.y);
 }
 
 bool GtkDesktop::StartMoveSize(HWND h, int hit, POINT screen) {
@@ -613,11 +616,12 @@ bool GtkDesktop::StartMoveSize(HWND h, int hit, POINT screen) {
   }
   SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
   if (!Find(h)) return true;
+  // The window manager measures the drag from where the display saw the press.
+  (void)screen;
   if (hit == HTCAPTION)
-    gtk_window_begin_move_drag(GTK_WINDOW(t->window), 1, screen.x, screen.y, lastTime_);
+    gtk_window_begin_move_drag(GTK_WINDOW(t->window), 1, lastRoot_.x, lastRoot_.y, lastTime_);
   else
-    gtk_window_begin_resize_drag(GTK_WINDOW(t->window), edge, 1, screen.x, screen.y, lastTime_);
-  t->followWm = true;
+    gtk_window_begin_resize_drag(GTK_WINDOW(t->window), edge, 1, lastRoot_.x, lastRoot_.y, lastTime_);
   t->dragHit = hit;
   t->dragWatch = g_timeout_add(30, WatchDrag, t);
   // The window manager takes the release that ends the drag.
@@ -634,15 +638,20 @@ void GtkDesktop::EndDrag(TopWindow* t) {
 // What the window manager made of the window. During a drag the program sees the proposed
 // rectangle first (WM_MOVING, WM_SIZING) and its size limits hold; where they change the
 // rectangle, the window manager is told.
+// Outside a drag the window manager may have placed or moved the window by its own means: the kit
+// follows wherever the window really is, so that screen points mean what the user sees.
 void GtkDesktop::OnConfigure(TopWindow* t, int x, int y, int width, int height) {
-  if (!t->followWm) return;
   const HWND h = t->hwnd;
+  // A minimised window keeps the place it is restored to; a hidden one is placed by the program.
+  if (IsIconic(h) || !IsWindowVisible(h) || t->popup) return;
   const RECT given{x, y, x + width, y + height};
   RECT r = given, now{};
   GetWindowRect(h, &now);
+  if (!t->dragHit && !t->placement.Configured(given, now)) return;
   if (EqualRect(&r, &now)) return;
   const int hit = t->dragHit;
-  if (hit == HTCAPTION) {
+  const bool moveOnly = r.right - r.left == now.right - now.left && r.bottom - r.top == now.bottom - now.top;
+  if (hit == HTCAPTION || (!hit && moveOnly)) {
     SendMessage(h, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
   } else if (hit) {
     SendMessage(h, WM_SIZING, static_cast<WPARAM>(hit - 9), reinterpret_cast<LPARAM>(&r));
@@ -680,10 +689,14 @@ void GtkDesktop::OnIconified(TopWindow* t, bool iconified) {
   syncing_ = false;
 }
 
-void GtkDesktop::OnPointer(TopWindow* t, int kind, double xRoot, double yRoot, unsigned button, unsigned time) {
+void GtkDesktop::OnPointer(TopWindow* t, int kind, double x, double y, double xRoot, double yRoot, unsigned button,
+                           unsigned time) {
   if (time) lastTime_ = time;
-  Confine(xRoot, yRoot);
-  const POINT p{static_cast<LONG>(std::floor(xRoot)), static_cast<LONG>(std::floor(yRoot))};
+  lastRoot_ = POINT{static_cast<LONG>(std::floor(xRoot)), static_cast<LONG>(std::floor(yRoot))};
+  RECT window{};
+  GetWindowRect(t->hwnd, &window);
+  const POINT p = KitScreenPoint(window, x, y);
+  Confine(p, lastRoot_);
   if (kind == 0) {
     platform::win::input::MouseMove(p);
     return;
@@ -698,8 +711,10 @@ void GtkDesktop::OnPointer(TopWindow* t, int kind, double xRoot, double yRoot, u
   platform::win::input::MouseButton(b, kind == 1, p);
 }
 
-void GtkDesktop::OnScroll(int delta, double xRoot, double yRoot) {
-  platform::win::input::MouseWheel(delta, POINT{static_cast<LONG>(std::floor(xRoot)), static_cast<LONG>(std::floor(yRoot))});
+void GtkDesktop::OnScroll(TopWindow* t, int delta, double x, double y) {
+  RECT window{};
+  GetWindowRect(t->hwnd, &window);
+  platform::win::input::MouseWheel(delta, KitScreenPoint(window, x, y));
 }
 
 bool GtkDesktop::OnKey(TopWindow*, bool press, unsigned keyval, unsigned state, void* event) {

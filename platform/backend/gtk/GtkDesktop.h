@@ -42,6 +42,10 @@ class GtkDesktop : public platform::win::Backend {
   void SetBeforeWait(std::function<void()> f) { beforeWait_ = std::move(f); }
   // Runs as a top-level window goes, before its GTK window is destroyed.
   void SetTopLevelGone(std::function<void(HWND)> f) { topLevelGone_ = std::move(f); }
+  // Where the display shows a top-level window, asked of the display server (not what the kit
+  // believes); empty when it is not shown. And the display's own id of its window (0: none).
+  RECT ShownRect(HWND topLevel) const;
+  unsigned long NativeId(HWND topLevel) const;
   // Handles whatever GTK has ready without waiting.
   void Flush();
 
@@ -60,8 +64,10 @@ class GtkDesktop : public platform::win::Backend {
   void Wake() override;
 
   // Event handlers (GTK callbacks call these).
-  void OnPointer(TopWindow* t, int kind, double xRoot, double yRoot, unsigned button, unsigned time);
-  void OnScroll(int delta, double xRoot, double yRoot);
+  // (x, y): in the window's own coordinates; the root position as the display reports it.
+  void OnPointer(TopWindow* t, int kind, double x, double y, double xRoot, double yRoot, unsigned button,
+                 unsigned time);
+  void OnScroll(TopWindow* t, int delta, double x, double y);
   bool OnKey(TopWindow* t, bool press, unsigned keyval, unsigned state, void* event);
   void OnCommit(const char* text);
   void OnConfigure(TopWindow* t, int x, int y, int width, int height);
@@ -84,7 +90,7 @@ class GtkDesktop : public platform::win::Backend {
   void ApplyMinimumSize(TopWindow* t);
   void RaiseInKitOrder();
   void ApplyCursor(TopWindow* t);
-  void Confine(double x, double y);
+  void Confine(POINT p, POINT root);
 
   std::map<HWND, std::unique_ptr<TopWindow>> tops_;
   std::function<void()> beforeWait_;
@@ -96,6 +102,7 @@ class GtkDesktop : public platform::win::Backend {
   std::optional<RECT> clip_;
   bool syncing_ = false;  // the kit follows GTK: its changes are not sent back
   unsigned lastTime_ = 0;  // of the last input event, for the window manager's drags
+  POINT lastRoot_{};       // the pointer on the display's root at the last pointer event
   HWND presented_ = nullptr;
 };
 

@@ -97,14 +97,19 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
     for (const std::wstring& p : SplitPatterns(patterns)) gtk_file_filter_add_pattern(f, CaseInsensitivePattern(p).c_str());
     gtk_file_chooser_add_filter(chooser, f);
   }
+  // Centred on the program, also where no window manager places it.
+  gtk_window_set_position(GTK_WINDOW(dialog), owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+  bool placed = false;
   if (request.folder && !request.fileName.empty()) {
     const std::string native = platform::NativePath(request.fileName);
-    if (g_file_test(native.c_str(), G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, native.c_str());
+    if (g_file_test(native.c_str(), G_FILE_TEST_IS_DIR))
+      placed = gtk_file_chooser_set_current_folder(chooser, native.c_str());
   } else if (!request.fileName.empty()) {
     const std::string native = platform::NativePath(request.fileName);
     gchar* dir = g_path_get_dirname(native.c_str());
     gchar* base = g_path_get_basename(native.c_str());
-    if (std::string(dir) != ".") gtk_file_chooser_set_current_folder(chooser, dir);
+    if (std::string(dir) != "." && g_file_test(dir, G_FILE_TEST_IS_DIR))
+      placed = gtk_file_chooser_set_current_folder(chooser, dir);
     if (open) {
       if (g_file_test(native.c_str(), G_FILE_TEST_EXISTS)) gtk_file_chooser_set_filename(chooser, native.c_str());
     } else {
@@ -112,6 +117,12 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
     }
     g_free(dir);
     g_free(base);
+  }
+  // Not the recently used list, which is empty on a new desktop.
+  if (!placed) {
+    const std::string start = ChooserStartFolder(lastFolder_, g_get_user_special_dir(G_USER_DIRECTORY_PICTURES),
+                                                 g_get_home_dir());
+    if (!start.empty()) gtk_file_chooser_set_current_folder(chooser, start.c_str());
   }
   bool chosen = false;
   while (RunModal(dialog, owner) == GTK_RESPONSE_ACCEPT) {
@@ -123,6 +134,7 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
       if (!g_file_test(native.c_str(), G_FILE_TEST_IS_DIR)) continue;
       *path = platform::Utf8ToWide(native);
       chosen = !path->empty();
+      lastFolder_ = native;
       break;
     }
     if (g_file_test(native.c_str(), G_FILE_TEST_IS_DIR)) {
@@ -137,6 +149,9 @@ bool GtkDialogs::ChooseFile(HWND owner, const FileDialogRequest& request, std::w
     }
     *path = platform::Utf8ToWide(native);
     chosen = !path->empty();
+    gchar* folder = g_path_get_dirname(native.c_str());
+    lastFolder_ = folder;
+    g_free(folder);
     break;
   }
   gtk_widget_destroy(dialog);

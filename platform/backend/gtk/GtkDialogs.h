@@ -47,6 +47,7 @@ class GtkDialogs : public CommonDialogProvider {
  private:
   GtkDesktop& desktop_;
   std::unique_ptr<WebViews> views_;
+  std::string lastFolder_;  // where the last file was chosen, where the next chooser opens
 };
 
 }  // namespace platform::gtk

@@ -1,9 +1,11 @@
 #include "platform/backend/gtk/Mapping.h"
 #include <gdk/gdkkeysyms.h>
 #include <glib.h>
+#include <cmath>
 #include <cwctype>
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "platform/win/Windows.h"
 
 namespace platform::gtk {
 
@@ -141,6 +143,12 @@ std::vector<std::wstring> SplitPatterns(const std::wstring& patterns) {
   return out;
 }
 
+std::string ChooserStartFolder(const std::string& last, const char* pictures, const char* home) {
+  for (const char* candidate : {last.c_str(), pictures, home})
+    if (candidate && *candidate && g_file_test(candidate, G_FILE_TEST_IS_DIR)) return candidate;
+  return {};
+}
+
 std::string WebAddress(const std::wstring& urlOrPath) {
   const std::string u = platform::WideToUtf8(urlOrPath);
   if (u.empty()) return {};
@@ -178,6 +186,31 @@ std::string NoDisplayReason(const char* x11Display, const char* waylandDisplay, 
     return "this Wayland session offers no X11 display (Xwayland), which the program's windows need; "
            "install Xwayland (Debian package xwayland) or start an X11 session";
   return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
+void Placement::Asked(const RECT& r) {
+  if (count_ == kKept) {
+    for (int i = 1; i < kKept; ++i) asked_[i - 1] = asked_[i];
+    --count_;
+  }
+  asked_[count_++] = r;
+}
+
+bool Placement::Configured(const RECT& given, const RECT& kitNow) {
+  for (int i = 0; i < count_; ++i) {
+    if (!EqualRect(&asked_[i], &given)) continue;
+    const bool latest = i == count_ - 1;
+    for (int k = i + 1; k < count_; ++k) asked_[k - i - 1] = asked_[k];
+    count_ -= i + 1;
+    // The answer to the newest request puts the kit where it asked to be; an older one is stale.
+    return latest && !EqualRect(&given, &kitNow);
+  }
+  count_ = 0;
+  return !EqualRect(&given, &kitNow);
+}
+
+POINT KitScreenPoint(const RECT& kitWindow, double x, double y) {
+  return POINT{kitWindow.left + static_cast<LONG>(std::floor(x)), kitWindow.top + static_cast<LONG>(std::floor(y))};
 }
 
 namespace {

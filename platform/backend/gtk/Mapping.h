@@ -29,6 +29,10 @@ std::string CaseInsensitivePattern(const std::wstring& pattern);
 // The patterns of a filter's second half ("*.jpg;*.png").
 std::vector<std::wstring> SplitPatterns(const std::wstring& patterns);
 
+// The folder a file chooser opens in when the program names none: the last folder chosen in, else
+// the user's pictures folder, else the home folder (whichever exists first; empty: none).
+std::string ChooserStartFolder(const std::string& last, const char* pictures, const char* home);
+
 // What the web view loads for a navigation: addresses with a scheme stay as they are; a path in
 // the program's form becomes a file:// address of the resolved native path. Empty: nothing.
 std::string WebAddress(const std::wstring& urlOrPath);
@@ -37,6 +41,27 @@ std::string WebAddress(const std::wstring& urlOrPath);
 // (DISPLAY, WAYLAND_DISPLAY, GDK_BACKEND; null when unset). The windows are placed, shaped and
 // stacked by the program itself, which only X11 allows: a Wayland session serves through Xwayland.
 std::string NoDisplayReason(const char* x11Display, const char* waylandDisplay, const char* gdkBackend);
+
+// Where a top-level window really is. The program asks for rectangles; the window manager answers
+// each with a configure event, late, and may place the window elsewhere at any time (its own
+// placement, a keyboard or Alt-drag move, a frame). An answer to an older request that a newer
+// one has overtaken is stale; anything the program did not ask for is where the window now is.
+class Placement {
+ public:
+  void Asked(const RECT& r);
+  // True when the kit must take `given` as the window's rectangle.
+  bool Configured(const RECT& given, const RECT& kitNow);
+  bool Pending() const { return count_ > 0; }
+
+ private:
+  static constexpr int kKept = 8;
+  RECT asked_[kKept]{};
+  int count_ = 0;  // oldest first
+};
+
+// A point of a top-level window's surface (the event's own coordinates) on the kit's screen,
+// wherever the display put the window.
+POINT KitScreenPoint(const RECT& kitWindow, double x, double y);
 
 // How a top-level window's straight-alpha pixels reach the screen.
 struct Composition {

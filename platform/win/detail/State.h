@@ -72,6 +72,7 @@ struct Wnd {
   // Placement.
   RECT normalRect{};  // the restored rectangle while minimised or maximised
   bool minimized = false;
+  bool hiddenWithOwner = false;  // hidden while its owner is minimised
   bool maximized = false;
 
   std::unique_ptr<Surface> surface;  // top-level windows only

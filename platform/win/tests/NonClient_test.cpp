@@ -187,3 +187,29 @@ TEST_F(NonClient, APostedCaptionPressDragsACaptionlessWindow) {
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 120);
 }
+
+TEST_F(NonClient, OwnedWindowsGoAndComeBackWithTheirMinimisedOwner) {
+  HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 500, 400});
+  HWND strip = Make(WS_POPUP | WS_VISIBLE, {120, 360, 480, 390}, owner);
+  HWND hidden = Make(WS_POPUP, {0, 0, 50, 50}, owner);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+  ShowWindow(owner, SW_MINIMIZE);
+  EXPECT_FALSE(IsWindowVisible(strip));
+  EXPECT_TRUE(IsWindowVisible(other));
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_TRUE(IsWindowVisible(strip));
+  EXPECT_FALSE(IsWindowVisible(hidden));  // hidden before, hidden after
+  RECT r{};
+  GetWindowRect(strip, &r);
+  EXPECT_EQ(r.left, 120);
+  // What the program says about the owned window meanwhile holds.
+  ShowWindow(owner, SW_MINIMIZE);
+  ShowWindow(strip, SW_HIDE);
+  ShowWindow(owner, SW_RESTORE);
+  EXPECT_FALSE(IsWindowVisible(strip));
+  // Each change was told with the owner's reason (closing 1, opening 3).
+  std::vector<LPARAM> reasons;
+  for (const auto& l : wintest::Log())
+    if (l.hwnd == strip && l.msg == WM_SHOWWINDOW && l.lParam) reasons.push_back(l.lParam);
+  EXPECT_EQ(reasons, (std::vector<LPARAM>{1, 3, 1}));
+}

@@ -1,4 +1,5 @@
 #include <gdk/gdk.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <array>
 #include <filesystem>
@@ -182,4 +183,68 @@ TEST(GtkMapping, TheReasonWhyNoDisplayOpenedNamesWhatIsMissing) {
     const std::string why = NoDisplayReason(c.display, c.wayland, c.backend);
     EXPECT_NE(why.find(c.mentions), std::string::npos) << why;
   }
+}
+
+TEST(GtkMapping, TheKitFollowsWhereverTheWindowManagerPutsAWindowButNotStaleAnswers) {
+  const RECT a{100, 100, 400, 300}, b{150, 120, 450, 320}, moved{50, 100, 350, 300}, framed{104, 128, 404, 328};
+  struct Event {
+    const RECT* asked;       // the program places the window (the kit is there at once)
+    const RECT* configured;  // the window manager's answer
+    bool follow;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+  } cases[] = {
+      {"the answer to a request", {{&a, nullptr, false}, {nullptr, &a, false}}},
+      {"a move by the window manager", {{&a, nullptr, false}, {nullptr, &a, false}, {nullptr, &moved, true}}},
+      {"placed elsewhere from the start", {{&a, nullptr, false}, {nullptr, &framed, true}}},
+      {"an overtaken answer is stale", {{&a, nullptr, false}, {&b, nullptr, false}, {nullptr, &a, false}, {nullptr, &b, false}}},
+      {"an answer for nothing asked", {{nullptr, &moved, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Placement p;
+    RECT kit{0, 0, 10, 10};
+    for (const Event& e : c.events) {
+      if (e.asked) {
+        p.Asked(*e.asked);
+        kit = *e.asked;
+        continue;
+      }
+      const bool follow = p.Configured(*e.configured, kit);
+      EXPECT_EQ(follow, e.follow) << e.configured->left << "," << e.configured->top;
+      if (follow) kit = *e.configured;
+    }
+    EXPECT_FALSE(p.Pending());
+  }
+  // Many requests never answered do not make a later move by the window manager look stale.
+  Placement p;
+  for (int i = 0; i < 20; ++i) p.Asked(RECT{i, 0, i + 10, 10});
+  EXPECT_TRUE(p.Configured(RECT{500, 500, 510, 510}, RECT{19, 0, 29, 10}));
+}
+
+TEST(GtkMapping, AChooserOpensInTheLastFolderElseThePicturesElseHome) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kalyra_chooser_" + std::to_string(::getpid()));
+  fs::create_directories(root / "last");
+  fs::create_directories(root / "pics");
+  fs::create_directories(root / "home");
+  const std::string last = (root / "last").string(), pics = (root / "pics").string(), home = (root / "home").string(),
+                    gone = (root / "gone").string();
+  struct Case {
+    std::string last;
+    const char* pictures;
+    const char* home;
+    std::string want;
+  } cases[] = {
+      {last, pics.c_str(), home.c_str(), last},
+      {"", pics.c_str(), home.c_str(), pics},
+      {gone, pics.c_str(), home.c_str(), pics},  // a folder removed since
+      {"", nullptr, home.c_str(), home},          // no pictures folder configured
+      {"", gone.c_str(), home.c_str(), home},
+      {"", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooserStartFolder(c.last, c.pictures, c.home), c.want) << c.last;
+  fs::remove_all(root);
 }

@@ -213,6 +213,60 @@ TEST_F(Windows, CaptionDragsAndBorderDragsGoThroughTheWindowManager) {
   DestroyWindow(h);
 }
 
+// Where the X server has a window, and another client that moves it (as a user's tool or the
+// window manager's keyboard move would).
+RECT OnServer(GtkWidget* window) {
+  GdkWindow* w = gtk_widget_get_window(window);
+  XWindowAttributes a{};
+  int x = 0, y = 0;
+  ::Window child = 0;
+  XGetWindowAttributes(GDK_WINDOW_XDISPLAY(w), GDK_WINDOW_XID(w), &a);
+  XTranslateCoordinates(GDK_WINDOW_XDISPLAY(w), GDK_WINDOW_XID(w), DefaultRootWindow(GDK_WINDOW_XDISPLAY(w)), 0, 0, &x,
+                        &y, &child);
+  return RECT{x, y, x + a.width, y + a.height};
+}
+
+void MoveFromOutside(GtkWidget* window, int x, int y) {
+  ::Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XMoveWindow(other, GDK_WINDOW_XID(gtk_widget_get_window(window)), x, y);
+  XSync(other, False);
+  XCloseDisplay(other);
+}
+
+TEST_F(Windows, ClicksLandOnTheControlTheUserSeesAfterAnotherClientMovedTheWindow) {
+  Recorder& rec = NewRecorder();
+  Recorder& button = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  const HWND child = MakeWindow(&button, WS_CHILD | WS_VISIBLE, 0, RECT{200, 50, 280, 90}, h);
+  ASSERT_TRUE(ShownOnScreen(h));
+  struct Step {
+    POINT to;
+  } steps[] = {{{50, 150}}, {{320, 60}}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.to.x);
+    const int movings = rec.Count(WM_MOVING);
+    MoveFromOutside(Gtk().WindowOf(h), s.to.x, s.to.y);
+    RECT kit{};
+    ASSERT_TRUE(RunUntil([&] {
+      GetWindowRect(h, &kit);
+      const RECT real = OnServer(Gtk().WindowOf(h));
+      return real.left == s.to.x && real.top == s.to.y && EqualRect(&kit, &real);
+    })) << kit.left << "," << kit.top;
+    // The program heard of the move as of a move by the user: what it keeps beside it follows.
+    EXPECT_GT(rec.Count(WM_MOVING), movings);
+    // A click where the control shows reaches it at its own point.
+    const int downs = button.Count(WM_LBUTTONDOWN);
+    MoveTo(s.to.x + 240, s.to.y + 70);
+    Button(1, true);
+    Button(1, false);
+    ASSERT_TRUE(RunUntil([&] { return button.Count(WM_LBUTTONUP) > downs; }));
+    EXPECT_EQ(button.Last(WM_LBUTTONDOWN)->lParam, MAKELPARAM(40, 20));
+    EXPECT_TRUE(ShownOnScreen(h));
+  }
+  DestroyWindow(h);
+}
+
 TEST_F(Windows, TimersAndWorkerPostsRunOnTheGlibLoop) {
   Recorder& rec = NewRecorder();
   const HWND h = MakeWindow(&rec, WS_POPUP, 0, RECT{0, 0, 50, 50});

@@ -1,0 +1,338 @@
+// desktop-clicks OUTDIR
+//
+// The program in real windows on a display whose window manager moves them by its own means
+// (xdotool asks it), and real pointer clicks and keys (through the X server) where the display
+// shows the controls: the start-up wizard is moved, then a sample photo, a crop corner and the
+// next buttons are clicked; the main window is moved, then a feature tab, the zoom slider,
+// "保存" and the close box are used. Each click must do what the control under it does. A
+// screenshot per step: OUTDIR/NN-step.png. Exits 77 without a display or xdotool.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/CMainFrame.h"
+#include "kalyra/bars/CBarBottom.h"
+#include "kalyra/bars/CBarLeft.h"
+#include "kalyra/intake/CPopOutCZOpenFileNew.h"
+#include "kalyra/program/ProgramApp.h"
+#include "kalyra/program/ProgramServices.h"
+#include "kalyra/program/ProgramSkin.h"
+#include "platform/backend/gtk/Desktop.h"
+#include "platform/backend/gtk/GtkDesktop.h"
+#include "platform/core/Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("desktop-clicks: %s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+  std::fflush(stdout);
+  if (!ok) ++failures;
+}
+
+bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Pointer and keys go to the display the user's devices are on: in a nested compositor that is
+// the outer display, whose input the compositor passes on.
+std::string Input() {
+  const char* outer = std::getenv("KALYRA_INPUT_DISPLAY");
+  return outer && *outer ? std::string("DISPLAY=") + outer + " xdotool" : std::string("xdotool");
+}
+
+// A copy of the program folder, removed at the end.
+struct ProgramFolder {
+  explicit ProgramFolder(const fs::path& runtime) {
+    path = fs::temp_directory_path() / ("kalyra_desktop_clicks_" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+    for (const auto& e : fs::directory_iterator(runtime))
+      if (e.path().filename() != "kalyra") fs::copy(e.path(), path / e.path().filename(), fs::copy_options::recursive);
+  }
+  ~ProgramFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
+// Steps looked at from a timer, inside whatever loop runs (the wizard's, a dialog's, the main
+// one); each returns true when done. A step that does not end within its time fails the run.
+class Script {
+ public:
+  Script(platform::gtk::GtkDesktop& gtk, fs::path out) : gtk_(gtk), out_(std::move(out)) {}
+  void Add(std::string name, std::function<bool()> step, int limitTicks = 300) {
+    steps_.push_back(Step{std::move(name), std::move(step), limitTicks});
+  }
+  void Start() {
+    current_ = this;
+    SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (current_) current_->Tick();
+    });
+  }
+  bool Done() const { return at_ >= steps_.size(); }
+  int Ticks() const { return ticks_; }
+
+  void Shot(const std::string& name) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", shot_++);
+    gtk_.CaptureScreen().SavePng((out_ / (prefix + name + ".png")).wstring());
+  }
+  // Where the display shows a point of a window (client coordinates of any window of the kit):
+  // the display's own position of the top-level window plus the point's place in it.
+  POINT Shown(HWND w, POINT client) {
+    const HWND top = GetAncestor(w, GA_ROOT);
+    POINT p = client;
+    ClientToScreen(w, &p);
+    RECT kit{};
+    GetWindowRect(top, &kit);
+    const RECT real = gtk_.ShownRect(top);
+    return POINT{real.left + p.x - kit.left, real.top + p.y - kit.top};
+  }
+  POINT ShownInWindow(HWND top, POINT windowPoint) {
+    const RECT real = gtk_.ShownRect(top);
+    return POINT{real.left + windowPoint.x, real.top + windowPoint.y};
+  }
+  static void Click(POINT p) {
+    Run(Input() + " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.15 click 1");
+  }
+  static void Drag(POINT from, POINT to) {
+    std::string c = Input() + " mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " sleep 0.15 mousedown 1";
+    for (int k = 1; k <= 4; ++k)
+      c += " sleep 0.05 mousemove " + std::to_string(from.x + (to.x - from.x) * k / 4) + " " +
+           std::to_string(from.y + (to.y - from.y) * k / 4);
+    c += " sleep 0.1 mouseup 1";
+    Run(c);
+  }
+  // The window manager moves the window (not the program).
+  bool MoveByWindowManager(HWND top, int x, int y) {
+    const unsigned long id = gtk_.NativeId(top);
+    return id && Run("xdotool windowmove " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y));
+  }
+  platform::gtk::GtkDesktop& Gtk() { return gtk_; }
+
+ private:
+  struct Step {
+    std::string name;
+    std::function<bool()> run;
+    int limit;
+  };
+  void Tick() {
+    if (running_ || Done()) return;
+    running_ = true;
+    Step& s = steps_[at_];
+    const bool done = s.run();
+    ++ticks_;
+    if (done) {
+      Check(true, s.name);
+      ++at_;
+      ticks_ = 0;
+    } else if (ticks_ > s.limit) {
+      Check(false, s.name);
+      Shot("failed");
+      at_ = steps_.size();
+    }
+    running_ = false;
+  }
+  platform::gtk::GtkDesktop& gtk_;
+  fs::path out_;
+  std::vector<Step> steps_;
+  size_t at_ = 0;
+  int ticks_ = 0, shot_ = 0;
+  bool running_ = false;
+  static inline Script* current_ = nullptr;
+};
+
+// Drawn in full on the screen (or as far as the screen shows it after a while).
+bool Drawn(Script& s, HWND h) {
+  return h && IsWindowVisible(h) && (platform::gtk::ShownFraction(s.Gtk().CaptureScreen(), h) > 0.999 || s.Ticks() > 30);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: desktop-clicks OUTDIR\n");
+    return 2;
+  }
+  if (!Run("command -v xdotool")) {
+    std::fprintf(stderr, "desktop-clicks: skipped: xdotool is not installed\n");
+    return 77;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  fs::create_directories(out);
+  auto display = platform::gtk::Desktop::Start();
+  if (!display->Real()) {
+    std::fprintf(stderr, "desktop-clicks: skipped: %s\n", display->NoDisplay().c_str());
+    return 77;
+  }
+  ProgramFolder folder(DESKTOP_CLICKS_RUNTIME);
+  platform::SetProgramFolderForTesting(platform::ProgramPath(folder.path.string()) + L"\\");
+  theApp.instanceLockFolder = folder.path.string();
+  ProgramContext context{skinImages, skinPens, CString()};
+  ProgramServices services(context);
+  theApp.frameServices = &services;
+  theApp.context = &context;
+  // Message boxes are answered yes (a face found by hand, a question over the wizard).
+  AfxSetMessageBoxProvider([](HWND, const std::wstring&, const std::wstring&, UINT type) {
+    return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+  });
+
+  Script s(*display->Gtk(), out);
+  auto wizard = [] { return dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow())); };
+  CPopOutCZOpenFileNew* w = nullptr;
+  auto onPage = [&](int page) {
+    w = wizard();
+    return w && w->page == page && Drawn(s, w->m_hWnd);
+  };
+  // ---- The start-up wizard, moved by the window manager, then clicked where it shows.
+  POINT wizardTo{};
+  s.Add("the wizard comes up", [&] { return onPage(ChoosePhoto); });
+  s.Add("the window manager moves the wizard", [&] {
+    if (s.Ticks() == 1) {
+      s.Shot("wizard");
+      RECT r{};
+      GetWindowRect(w->m_hWnd, &r);
+      wizardTo = POINT{r.left > 100 ? r.left - 90 : r.left + 90, r.top > 60 ? r.top - 50 : r.top + 50};
+      Check(s.MoveByWindowManager(w->m_hWnd, wizardTo.x, wizardTo.y), "xdotool asks for the wizard's move");
+    }
+    const RECT real = s.Gtk().ShownRect(w->m_hWnd);
+    return real.left == wizardTo.x && real.top == wizardTo.y;
+  });
+  s.Add("the wizard knows where it is", [&] {
+    RECT kit{};
+    GetWindowRect(w->m_hWnd, &kit);
+    return kit.left == wizardTo.x && kit.top == wizardTo.y;
+  }, 50);
+  s.Add("a click on the sample photo opens the crop page", [&] {
+    if (s.Ticks() == 1) s.Click(s.Shown(w->m_hWnd, w->bigExampleRect.CenterPoint()));
+    return onPage(CropAndRotate);
+  }, 100);
+  CRect cropBefore;
+  s.Add("a crop corner dragged changes the crop frame", [&] {
+    if (s.Ticks() == 1) {
+      s.Shot("wizard-crop");
+      cropBefore = w->cropRect;
+      const POINT corner{w->photoAreaRect.left + w->cropRect.left, w->photoAreaRect.top + w->cropRect.top};
+      const POINT from = s.Shown(w->m_hWnd, corner);
+      s.Drag(from, POINT{from.x + 30, from.y + 30});
+    }
+    return w->cropRect.left > cropBefore.left && w->cropRect.top > cropBefore.top;
+  }, 50);
+  for (int page : {PositionFace, PhotoEffects, SkinSmoothing}) {
+    s.Add("the next button opens page " + std::to_string(page), [&, page] {
+      if (s.Ticks() == 1) {
+        s.Shot("wizard-page-" + std::to_string(page - 1));
+        s.Click(s.Shown(w->m_hWnd, w->nextButton.rect.CenterPoint()));
+      }
+      return onPage(page);
+    }, 300);
+  }
+  s.Add("the finish button hands the photo to the main window", [&] {
+    if (s.Ticks() == 1) s.Click(s.Shown(w->m_hWnd, w->finishButton.rect.CenterPoint()));
+    return !wizard() && (GetActiveWindow() == nullptr || dynamic_cast<CMainFrame*>(CWnd::FromHandle(GetActiveWindow())));
+  }, 300);
+  s.Start();
+  Check(theApp.InitInstance() != FALSE, "the program starts");
+  auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (!frame || !frame->view) {
+    Check(false, "the main window is there");
+    return 1;
+  }
+  CBarLeft& bar = services.leftBar;
+  COwnDrawSliderCtrl& slider = services.bottomBar.zoomSlider;
+  const HWND main = frame->m_hWnd;
+
+  // ---- The main window, moved by the window manager, then clicked where it shows.
+  POINT mainTo{};
+  s.Add("the main window shows the photo", [&] { return frame->view->workPhoto && Drawn(s, main) && s.Ticks() > 20; });
+  s.Add("the window manager moves the main window", [&] {
+    if (s.Ticks() == 1) {
+      s.Shot("main");
+      RECT r{};
+      GetWindowRect(main, &r);
+      mainTo = POINT{r.left - 50, r.top + 20};
+      Check(s.MoveByWindowManager(main, mainTo.x, mainTo.y), "xdotool asks for the main window's move");
+    }
+    const RECT real = s.Gtk().ShownRect(main);
+    return real.left == mainTo.x && real.top == mainTo.y;
+  });
+  s.Add("the main window knows where it is", [&] {
+    RECT kit{};
+    GetWindowRect(main, &kit);
+    return kit.left == mainTo.x && kit.top == mainTo.y;
+  }, 50);
+  const int tab = 3;
+  s.Add("a click on a feature tab selects it", [&] {
+    if (s.Ticks() == 1) {
+      s.Shot("main-moved");
+      s.Click(s.Shown(bar.m_hWnd, bar.window.tabButtons[tab].rect.CenterPoint()));
+    }
+    return bar.currentFeature == tab;
+  }, 50);
+  int zoomBefore = 0;
+  s.Add("the zoom slider's knob follows a drag", [&] {
+    if (s.Ticks() == 1) {
+      s.Shot("tab");
+      zoomBefore = slider.GetPos();
+      const POINT from = s.Shown(slider.m_hWnd, slider.model.thumbRect.CenterPoint());
+      s.Drag(from, POINT{from.x + (slider.model.orientation == 2 ? 0 : 40), from.y + (slider.model.orientation == 2 ? 40 : 0)});
+    }
+    return slider.GetPos() != zoomBefore;
+  }, 50);
+  HWND saveDialog = nullptr;
+  s.Add("\"保存\" opens the save dialog", [&] {
+    if (s.Ticks() == 1) {
+      s.Shot("slider");
+      s.Click(s.ShownInWindow(main, frame->toolbarButtons[2].rect.CenterPoint()));
+    }
+    const HWND a = GetActiveWindow();
+    if (a && a != main && IsWindowVisible(a) && Drawn(s, a)) saveDialog = a;
+    return saveDialog != nullptr;
+  }, 100);
+  s.Add("Escape leaves the save dialog", [&] {
+    if (s.Ticks() == 1) {
+      s.Shot("save-dialog");
+      Run(Input() + " key Escape");
+    }
+    return !IsWindow(saveDialog) || !IsWindowVisible(saveDialog);
+  }, 50);
+  bool prompted = false;
+  s.Add("the close box closes the window or asks first", [&] {
+    if (s.Ticks() == 5) s.Click(s.ShownInWindow(main, frame->sysCloseButton.rect.CenterPoint()));
+    if (s.Ticks() <= 5) return false;
+    const HWND a = GetActiveWindow();
+    prompted = IsWindow(main) && a && a != main && IsWindowVisible(a);
+    if (prompted) s.Shot("close-prompt");
+    return !IsWindow(main) || prompted;
+  }, 100);
+  s.Add("Escape in the close prompt stays", [&] {
+    if (!prompted) return true;
+    if (s.Ticks() == 1) Run(Input() + " key Escape");
+    const HWND a = GetActiveWindow();
+    return IsWindow(main) && (a == main || a == nullptr);
+  }, 50);
+
+  // The main loop, until the steps are done (or the window is gone).
+  const DWORD until = GetTickCount() + 240000;
+  while (!s.Done() && static_cast<int>(until - GetTickCount()) > 0) {
+    platform::win::PumpPending();
+    display->Gtk()->WaitForEvents(20);
+  }
+  Check(s.Done(), "every step ran");
+  if (IsWindow(main)) DestroyWindow(main);
+  platform::win::PumpPending();
+  theApp.frameServices = nullptr;
+  theApp.context = nullptr;
+  AfxSetMessageBoxProvider(nullptr);
+  platform::SetProgramFolderForTesting(L"");
+  return failures ? 1 : 0;
+}
