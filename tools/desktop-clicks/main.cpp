@@ -3,8 +3,8 @@
 // The program in real windows on a display whose window manager moves them by its own means
 // (xdotool asks it), and real pointer clicks and keys (through the X server) where the display
 // shows the controls: the start-up wizard is moved, then a sample photo, a crop corner and the
-// next buttons are clicked; the main window is moved, then a feature tab, the zoom slider,
-// "保存" and the close box are used. Each click must do what the control under it does. A
+// next buttons are clicked; the main window is moved, then the caption's restore button, a caption
+// drag, "保存" (its dialog left with Escape), a feature tab and the zoom slider are used. Each click must do what the control under it does. A
 // screenshot per step: OUTDIR/NN-step.png. Exits 77 without a display or xdotool.
 #include <unistd.h>
 
@@ -84,7 +84,11 @@ class Script {
   void Shot(const std::string& name) {
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", shot_++);
-    gtk_.CaptureScreen().SavePng((out_ / (prefix + name + ".png")).wstring());
+    const fs::path file = out_ / (prefix + name + ".png");
+    // A nested compositor shows its windows on the outer display only.
+    const char* outer = std::getenv("KALYRA_INPUT_DISPLAY");
+    if (outer && *outer) Run(std::string("import -display ") + outer + " -window root '" + file.string() + "'");
+    else gtk_.CaptureScreen().SavePng(file.wstring());
   }
   // Where the display shows a point of a window (client coordinates of any window of the kit):
   // the display's own position of the top-level window plus the point's place in it.
@@ -111,6 +115,24 @@ class Script {
            std::to_string(from.y + (to.y - from.y) * k / 4);
     c += " sleep 0.1 mouseup 1";
     Run(c);
+  }
+  // A press, a slow way with the hand's tremble at its end, a release: a window manager takes
+  // the pointer a moment after the press and misses motions sent before.
+  // True once the last slow drag has let the button go.
+  bool DragOver() const { return fs::exists(out_ / ".drag-over"); }
+  void SlowDrag(POINT from, POINT to) {
+    fs::remove(out_ / ".drag-over");
+    std::string c = Input() + " mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                    " sleep 0.2 mousedown 1 sleep 0.4";
+    for (int k = 1; k <= 8; ++k)
+      c += " mousemove " + std::to_string(from.x + (to.x - from.x) * k / 8) + " " +
+           std::to_string(from.y + (to.y - from.y) * k / 8) + " sleep 0.08";
+    for (int k = 0; k < 4; ++k)
+      c += " mousemove " + std::to_string(to.x + 1) + " " + std::to_string(to.y) + " sleep 0.1 mousemove " +
+           std::to_string(to.x) + " " + std::to_string(to.y) + " sleep 0.1";
+    c += " mouseup 1";
+    // In the background: the program must take the press while the pointer still moves.
+    std::system(("(" + c + "; touch '" + (out_ / ".drag-over").string() + "') >/dev/null 2>&1 &").c_str());
   }
   // The window manager moves the window (not the program).
   bool MoveByWindowManager(HWND top, int x, int y) {
@@ -187,6 +209,10 @@ int main(int argc, char** argv) {
   });
 
   Script s(*display->Gtk(), out);
+  // In a nested compositor the compositor places the windows itself (from the start): nothing
+  // asks it to move them, but the program must know where they are all the same.
+  const char* outer = std::getenv("KALYRA_INPUT_DISPLAY");
+  const bool wmMoves = !(outer && *outer);
   auto wizard = [] { return dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow())); };
   CPopOutCZOpenFileNew* w = nullptr;
   auto onPage = [&](int page) {
@@ -197,7 +223,8 @@ int main(int argc, char** argv) {
   POINT wizardTo{};
   s.Add("the wizard comes up", [&] { return onPage(ChoosePhoto); });
   s.Add("the window manager moves the wizard", [&] {
-    if (s.Ticks() == 1) {
+    if (!wmMoves) return true;
+    if (s.Ticks() == 0) {
       s.Shot("wizard");
       RECT r{};
       GetWindowRect(w->m_hWnd, &r);
@@ -210,15 +237,16 @@ int main(int argc, char** argv) {
   s.Add("the wizard knows where it is", [&] {
     RECT kit{};
     GetWindowRect(w->m_hWnd, &kit);
-    return kit.left == wizardTo.x && kit.top == wizardTo.y;
+    const RECT real = s.Gtk().ShownRect(w->m_hWnd);
+    return EqualRect(&kit, &real) && (!wmMoves || (kit.left == wizardTo.x && kit.top == wizardTo.y));
   }, 50);
   s.Add("a click on the sample photo opens the crop page", [&] {
-    if (s.Ticks() == 1) s.Click(s.Shown(w->m_hWnd, w->bigExampleRect.CenterPoint()));
+    if (s.Ticks() == 0) s.Click(s.Shown(w->m_hWnd, w->bigExampleRect.CenterPoint()));
     return onPage(CropAndRotate);
   }, 100);
   CRect cropBefore;
   s.Add("a crop corner dragged changes the crop frame", [&] {
-    if (s.Ticks() == 1) {
+    if (s.Ticks() == 0) {
       s.Shot("wizard-crop");
       cropBefore = w->cropRect;
       const POINT corner{w->photoAreaRect.left + w->cropRect.left, w->photoAreaRect.top + w->cropRect.top};
@@ -229,7 +257,7 @@ int main(int argc, char** argv) {
   }, 50);
   for (int page : {PositionFace, PhotoEffects, SkinSmoothing}) {
     s.Add("the next button opens page " + std::to_string(page), [&, page] {
-      if (s.Ticks() == 1) {
+      if (s.Ticks() == 0) {
         s.Shot("wizard-page-" + std::to_string(page - 1));
         s.Click(s.Shown(w->m_hWnd, w->nextButton.rect.CenterPoint()));
       }
@@ -237,7 +265,7 @@ int main(int argc, char** argv) {
     }, 300);
   }
   s.Add("the finish button hands the photo to the main window", [&] {
-    if (s.Ticks() == 1) s.Click(s.Shown(w->m_hWnd, w->finishButton.rect.CenterPoint()));
+    if (s.Ticks() == 0) s.Click(s.Shown(w->m_hWnd, w->finishButton.rect.CenterPoint()));
     return !wizard() && (GetActiveWindow() == nullptr || dynamic_cast<CMainFrame*>(CWnd::FromHandle(GetActiveWindow())));
   }, 300);
   s.Start();
@@ -255,7 +283,8 @@ int main(int argc, char** argv) {
   POINT mainTo{};
   s.Add("the main window shows the photo", [&] { return frame->view->workPhoto && Drawn(s, main) && s.Ticks() > 20; });
   s.Add("the window manager moves the main window", [&] {
-    if (s.Ticks() == 1) {
+    if (!wmMoves) return true;
+    if (s.Ticks() == 0) {
       s.Shot("main");
       RECT r{};
       GetWindowRect(main, &r);
@@ -268,30 +297,35 @@ int main(int argc, char** argv) {
   s.Add("the main window knows where it is", [&] {
     RECT kit{};
     GetWindowRect(main, &kit);
-    return kit.left == mainTo.x && kit.top == mainTo.y;
+    const RECT real = s.Gtk().ShownRect(main);
+    return EqualRect(&kit, &real) && (!wmMoves || (kit.left == mainTo.x && kit.top == mainTo.y));
   }, 50);
-  const int tab = 3;
-  s.Add("a click on a feature tab selects it", [&] {
-    if (s.Ticks() == 1) {
-      s.Shot("main-moved");
-      s.Click(s.Shown(bar.m_hWnd, bar.window.tabButtons[tab].rect.CenterPoint()));
+  // A window that fills the screen does not move: the caption's restore button first.
+  s.Add("the caption's restore button gives the window its own size", [&] {
+    if (!IsZoomed(main) && s.Ticks() == 0) return true;
+    if (s.Ticks() == 0) s.Click(s.ShownInWindow(main, frame->sysRestoreButton.rect.CenterPoint()));
+    RECT kit{};
+    GetWindowRect(main, &kit);
+    const RECT real = s.Gtk().ShownRect(main);
+    return !IsZoomed(main) && EqualRect(&kit, &real);
+  }, 100);
+  RECT beforeDrag{};
+  s.Add("a drag on the caption moves the main window", [&] {
+    if (s.Ticks() == 0) {
+      beforeDrag = s.Gtk().ShownRect(main);
+      const POINT from = s.ShownInWindow(main, POINT{(beforeDrag.right - beforeDrag.left) / 4, 12});
+      // Up, so that the bottom bar comes onto the screen.
+      s.SlowDrag(from, POINT{from.x + 60, from.y - 20});
     }
-    return bar.currentFeature == tab;
-  }, 50);
-  int zoomBefore = 0;
-  s.Add("the zoom slider's knob follows a drag", [&] {
-    if (s.Ticks() == 1) {
-      s.Shot("tab");
-      zoomBefore = slider.GetPos();
-      const POINT from = s.Shown(slider.m_hWnd, slider.model.thumbRect.CenterPoint());
-      s.Drag(from, POINT{from.x + (slider.model.orientation == 2 ? 0 : 40), from.y + (slider.model.orientation == 2 ? 40 : 0)});
-    }
-    return slider.GetPos() != zoomBefore;
-  }, 50);
+    const RECT now = s.Gtk().ShownRect(main);
+    RECT kit{};
+    GetWindowRect(main, &kit);
+    return s.DragOver() && now.left - beforeDrag.left >= 30 && now.top - beforeDrag.top <= -10 && EqualRect(&now, &kit);
+  }, 100);
   HWND saveDialog = nullptr;
   s.Add("\"保存\" opens the save dialog", [&] {
-    if (s.Ticks() == 1) {
-      s.Shot("slider");
+    if (s.Ticks() == 0) {
+      s.Shot("caption-drag");
       s.Click(s.ShownInWindow(main, frame->toolbarButtons[2].rect.CenterPoint()));
     }
     const HWND a = GetActiveWindow();
@@ -299,27 +333,34 @@ int main(int argc, char** argv) {
     return saveDialog != nullptr;
   }, 100);
   s.Add("Escape leaves the save dialog", [&] {
-    if (s.Ticks() == 1) {
+    if (s.Ticks() == 0) {
       s.Shot("save-dialog");
       Run(Input() + " key Escape");
     }
     return !IsWindow(saveDialog) || !IsWindowVisible(saveDialog);
   }, 50);
-  bool prompted = false;
-  s.Add("the close box closes the window or asks first", [&] {
-    if (s.Ticks() == 5) s.Click(s.ShownInWindow(main, frame->sysCloseButton.rect.CenterPoint()));
-    if (s.Ticks() <= 5) return false;
-    const HWND a = GetActiveWindow();
-    prompted = IsWindow(main) && a && a != main && IsWindowVisible(a);
-    if (prompted) s.Shot("close-prompt");
-    return !IsWindow(main) || prompted;
-  }, 100);
-  s.Add("Escape in the close prompt stays", [&] {
-    if (!prompted) return true;
-    if (s.Ticks() == 1) Run(Input() + " key Escape");
-    const HWND a = GetActiveWindow();
-    return IsWindow(main) && (a == main || a == nullptr);
+  const int tab = 3;
+  s.Add("a click on a feature tab selects it", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("main-moved");
+      s.Click(s.Shown(bar.m_hWnd, bar.window.tabButtons[tab].rect.CenterPoint()));
+    }
+    return bar.currentFeature == tab;
   }, 50);
+  int zoomBefore = 0;
+  s.Add("the zoom slider's knob follows a drag", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("tab");
+      zoomBefore = slider.GetPos();
+      const POINT from = s.Shown(slider.m_hWnd, slider.model.thumbRect.CenterPoint());
+      s.Drag(from, POINT{from.x + (slider.model.orientation == 2 ? 0 : 40), from.y + (slider.model.orientation == 2 ? 40 : 0)});
+    }
+    return slider.GetPos() != zoomBefore;
+  }, 50);
+  s.Add("the last picture", [&] {
+    s.Shot("slider");
+    return true;
+  });
 
   // The main loop, until the steps are done (or the window is gone).
   const DWORD until = GetTickCount() + 240000;

@@ -46,7 +46,7 @@ name=X1
 mode=1280x800
 INI
   socket=kalyra-clicks-$$
-  weston --backend=x11-backend.so --use-pixman --fullscreen --socket=$socket --config="$XDG_RUNTIME_DIR/weston.ini" \
+  weston --backend=x11-backend.so --use-pixman --width=1280 --height=800 --socket=$socket --config="$XDG_RUNTIME_DIR/weston.ini" \
          --xwayland --log="$XDG_RUNTIME_DIR/weston.log" & wm=$!
   inner=
   for _ in $(seq 150); do

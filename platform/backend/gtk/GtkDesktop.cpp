@@ -355,8 +355,10 @@ void GtkDesktop::WindowChanged(HWND h, unsigned changes) {
   if (changes & kChangeGeometry) {
     RECT r{};
     GetWindowRect(h, &r);
-    if (!syncing_) {
-      if (!IsIconic(h)) t->placement.Asked(r);
+    // A minimised window keeps its place on the display (the kit parks it far away meanwhile),
+    // so that the window manager restores it where it was.
+    if (!syncing_ && !IsIconic(h)) {
+      t->placement.Asked(r);
       gtk_window_move(w, r.left, r.top);
       gtk_window_resize(w, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
     }
