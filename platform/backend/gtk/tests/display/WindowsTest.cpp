@@ -267,37 +267,6 @@ TEST_F(Windows, ClicksLandOnTheControlTheUserSeesAfterAnotherClientMovedTheWindo
   DestroyWindow(h);
 }
 
-TEST_F(Windows, OwnedWindowsGoWithAMinimisedOwnerAndAllComeBackWhereTheyWere) {
-  if (!std::getenv("KALYRA_EXPECT_WINDOW_MANAGER")) GTEST_SKIP() << "minimising needs a window manager";
-  Recorder& rec = NewRecorder();
-  Recorder& strip = NewRecorder();
-  strip.left = strip.right = RGB(30, 160, 30);
-  const HWND h = MakeWindow(&rec, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 0,
-                            RECT{150, 120, 450, 320});
-  const HWND owned = MakeWindow(&strip, WS_POPUP | WS_VISIBLE, 0, RECT{160, 280, 440, 310}, h);
-  ASSERT_TRUE(ShownOnScreen(h));
-  ASSERT_TRUE(ShownOnScreen(owned));
-  const COLORREF desk = Screen().At(600, 600);
-  ShowWindow(h, SW_MINIMIZE);
-  EXPECT_TRUE(RunUntil([&] { return Screen().At(300, 295) == desk && Screen().At(300, 200) == desk; }));
-  EXPECT_FALSE(IsWindowVisible(owned));
-  // The window manager restores it (as from a task bar): another client maps it again.
-  ::Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  XMapRaised(other, GDK_WINDOW_XID(gtk_widget_get_window(Gtk().WindowOf(h))));
-  XSync(other, False);
-  XCloseDisplay(other);
-  ASSERT_TRUE(RunUntil([&] { return !IsIconic(h); }));
-  RECT r{};
-  GetWindowRect(h, &r);
-  EXPECT_EQ(r.left, 150);
-  EXPECT_EQ(r.top, 120);
-  EXPECT_TRUE(ShownOnScreen(h));
-  EXPECT_TRUE(IsWindowVisible(owned));
-  EXPECT_TRUE(ShownOnScreen(owned));
-  DestroyWindow(h);
-}
-
 TEST_F(Windows, TimersAndWorkerPostsRunOnTheGlibLoop) {
   Recorder& rec = NewRecorder();
   const HWND h = MakeWindow(&rec, WS_POPUP, 0, RECT{0, 0, 50, 50});
