@@ -307,7 +307,8 @@ bool CHttpGet::Download(const CString& proxyHost, int proxyPort, const std::stri
   closesocket(s);
   if (!sent) return false;
   const long long total = TotalSize(header_);
-  if (total < 0) return false;
+  // A reply that names no bytes would leave an empty file reported as downloaded.
+  if (total <= 0) return false;
   totalSize_ = static_cast<int>(total);
   size = totalSize_;
 

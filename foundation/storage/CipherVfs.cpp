@@ -13,7 +13,8 @@
 
 namespace {
 
-enum class Kind { MainDb, MainJournal, Other };
+// TempCopy: the temporary copy VACUUM makes of a keyed database, enciphered as that database is.
+enum class Kind { MainDb, MainJournal, TempCopy, Other };
 
 struct CipherFile {
   sqlite3_file base;
@@ -257,6 +258,27 @@ struct PendingAttach {
 };
 thread_local PendingAttach t_pendingAttach;
 
+// The keys of the database a VACUUM statement running on this thread rebuilds: its temporary
+// copy (and the file of VACUUM INTO) would otherwise hold the database's pages in the clear.
+thread_local std::shared_ptr<PageCodec> t_vacuumCodec;
+thread_local sqlite3* t_vacuumDb = nullptr;
+
+std::shared_ptr<PageCodec> VacuumedCodec(sqlite3* db, const char* sql) {
+  const std::vector<Token> t = Tokenize(sql);
+  if (t.empty() || !IsWord(t[0], "vacuum")) return nullptr;
+  std::string schema = "main";
+  if (t.size() > 1 && !IsWord(t[1], "into") && !NameText(t[1], schema)) return nullptr;
+  const char* file = sqlite3_db_filename(db, schema.c_str());
+  if (!file) return nullptr;
+  std::lock_guard<std::mutex> guard(g_openLock);
+  for (CipherFile* p = g_openMains; p; p = p->next)
+    if (p->dbName == file && p->db == db) {
+      std::shared_ptr<PageCodec> codec = p->slot->Get();
+      return codec && codec->encrypted ? CodecCopy(codec) : nullptr;
+    }
+  return nullptr;
+}
+
 bool StartsWithAttach(const char* sql) {
   const std::vector<Token> t = Tokenize(sql);
   return !t.empty() && IsWord(t[0], "attach");
@@ -265,10 +287,13 @@ bool StartsWithAttach(const char* sql) {
 int AttachTrace(unsigned type, void*, void* statement, void* text) {
   if (type == SQLITE_TRACE_PROFILE) {
     t_pendingAttach = PendingAttach{};  // the statement ended; whatever it opened is open
+    t_vacuumCodec.reset();
     return 0;
   }
   if (type != SQLITE_TRACE_STMT) return 0;
   const char* sql = static_cast<const char*>(text);
+  t_vacuumDb = sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement));
+  t_vacuumCodec = sql ? VacuumedCodec(t_vacuumDb, sql) : nullptr;
   if (!sql || !StartsWithAttach(sql)) return 0;
   auto* stmt = static_cast<sqlite3_stmt*>(statement);
   // With its bound values in place, so that KEY ? reads the value bound.
@@ -497,10 +522,20 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     return rc;
   }
   f->pMethods = &kMethods;
-  if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
+  if ((flags & SQLITE_OPEN_TEMP_DB) && t_vacuumCodec) {
+    cf->kind = Kind::TempCopy;
+    cf->slot = std::make_shared<CipherSlot>();
+    cf->slot->Set(CodecCopy(t_vacuumCodec));
+  } else if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
     cf->kind = Kind::MainDb;
     cf->dbName = name;
     cf->slot = std::make_shared<CipherSlot>();
+    if (t_vacuumCodec && !attach.set) {
+      // VACUUM INTO: the new file takes the keys of the database it copies.
+      cf->keyGiven = true;
+      cf->keyFor = t_vacuumDb;
+      cf->slot->Set(CodecCopy(t_vacuumCodec));
+    }
     if (attach.set) {
       cf->keyGiven = true;
       cf->keyFor = attach.db;

@@ -290,6 +290,8 @@ TEST_F(HttpDownloadTest, RepliesWithoutAUsableLengthAreNoDownload) {
       {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n", true},
       {"HTTP/1.1 200 OK\r\nETag: \"v\"\r\n", false},  // no length: the size is unknown
       {"HTTP/1.1 200 OK\r\nContent-Length: -10\r\n", false},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n", false},  // an empty file is no package
+      {"HTTP/1.1 200 OK\r\ncontent-length: 0\r\n", false},
       {"HTTP/1.1 200 OK\r\nContent-Length: 10x\r\n", false},
       {std::string("HTTP/1.1 206 Partial Content\r\n") + range + "Content-Length: -1\r\n", false},
       {std::string("HTTP/1.1 206 Partial Content\r\n") + range, true},

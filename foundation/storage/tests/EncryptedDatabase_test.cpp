@@ -306,6 +306,65 @@ TEST_F(EncryptedDatabase, VacuumKeepsTheFileEnciphered) {
   EXPECT_EQ(CountRows(db, L"t"), 40);
 }
 
+// The engine's temporary files are unlinked as soon as they are made; while a statement runs they
+// are still open, and readable through the process's descriptors.
+struct TempFileWatch {
+  bool sawTempFile = false;
+  bool sawPlaintext = false;
+  static int Look(void* self) {
+    auto* watch = static_cast<TempFileWatch*>(self);
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (error || target.find("etilqs_") == std::string::npos) continue;
+      watch->sawTempFile = true;
+      FILE* f = std::fopen(fd.path().c_str(), "rb");
+      if (!f) continue;
+      std::vector<unsigned char> bytes;
+      unsigned char buffer[65536];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+      std::fclose(f);
+      if (Contains(bytes, kMarker)) watch->sawPlaintext = true;
+    }
+    return 0;
+  }
+};
+
+TEST_F(EncryptedDatabase, VacuumKeepsItsTemporaryCopyAndACopyIntoAFileEnciphered) {
+  SQLite::CADODatabase db;
+  ASSERT_EQ(db.Open(path.c_str(), kKey), 0);
+  Fill(db, 600);
+  db.Execute(L"delete from t where id % 3 = 0");
+  // A small cache makes the temporary copy spill to its file.
+  db.Execute(L"pragma temp_store=file");
+  db.Execute(L"pragma cache_size=4");
+  TempFileWatch watch;
+  sqlite3_progress_handler(db.Handle(), 200, &TempFileWatch::Look, &watch);
+  db.Execute(L"vacuum");
+  EXPECT_TRUE(watch.sawTempFile);
+  EXPECT_FALSE(watch.sawPlaintext);
+  EXPECT_EQ(CountRows(db, L"t"), 400);
+
+  const std::wstring copy = folder.Program("copy.db");
+  db.Execute(CString(L"vacuum main into '") + platform::Utf8ToWide((folder.path() / "copy.db").string()).c_str() + L"'");
+  sqlite3_progress_handler(db.Handle(), 0, nullptr, nullptr);
+  db.Close();
+  EXPECT_FALSE(Contains(folder.Bytes("test.db"), kMarker));
+  EXPECT_FALSE(Contains(folder.Bytes("copy.db"), kMarker));
+  ASSERT_EQ(db.Open(copy.c_str(), kKey), 0);
+  EXPECT_EQ(CountRows(db, L"t"), 400);
+  db.Close();
+
+  // An unkeyed database vacuums as before.
+  const std::wstring plainPath = folder.Program("plain.db");
+  ASSERT_EQ(db.Open(plainPath.c_str(), L""), 0);
+  Fill(db, 20);
+  db.Execute(L"vacuum");
+  EXPECT_EQ(CountRows(db, L"t"), 20);
+  db.Close();
+  EXPECT_TRUE(Contains(folder.Bytes("plain.db"), kMarker));
+}
+
 TEST_F(EncryptedDatabase, WalIsRefusedForAKeyedDatabase) {
   SQLite::CADODatabase db;
   ASSERT_EQ(db.Open(path.c_str(), kKey), 0);
