@@ -39,13 +39,20 @@ void MirrorHorizontal(Gdiplus::Bitmap* destination, Gdiplus::Bitmap* source) {
   });
 }
 
-void DrawCrosshairMarker(HDC hdc, int x, int y, const Gdiplus::Pen* pen) {
-  if (!hdc || !pen) return;
-  Gdiplus::Graphics graphics(hdc);
+void DrawCrosshairMarker(Gdiplus::Graphics& graphics, int x, int y, const Gdiplus::Pen* pen) {
+  if (!pen) return;
+  const Gdiplus::SmoothingMode before = graphics.GetSmoothingMode();
   graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   graphics.DrawEllipse(pen, x - 9, y - 9, 18, 18);
   graphics.DrawLine(pen, x - 12, y, x - 2, y);
   graphics.DrawLine(pen, x + 12, y, x + 2, y);
   graphics.DrawLine(pen, x, y - 12, x, y - 2);
   graphics.DrawLine(pen, x, y + 12, x, y + 2);
+  graphics.SetSmoothingMode(before);
+}
+
+void DrawCrosshairMarker(HDC hdc, int x, int y, const Gdiplus::Pen* pen) {
+  if (!hdc || !pen) return;
+  Gdiplus::Graphics graphics(hdc);
+  DrawCrosshairMarker(graphics, x, y, pen);
 }

@@ -24,6 +24,9 @@ void MirrorPixels(BYTE* destination, int destinationStride, const BYTE* source, 
 // An anti-aliased circle of diameter 18 around (x, y) and four ticks from 12 to 2 pixels away
 // from it, drawn with the caller's pen on the device context; the point itself stays visible.
 void DrawCrosshairMarker(HDC hdc, int x, int y, const Gdiplus::Pen* pen);
+// The same marker on a graphics object the caller already paints with (a bitmap's, say); its
+// smoothing mode is as it was afterwards.
+void DrawCrosshairMarker(Gdiplus::Graphics& graphics, int x, int y, const Gdiplus::Pen* pen);
 
 // Turns point by -angle (radians) about centre in the usual orientation, that is
 // counter-clockwise on a screen whose y grows downwards; each coordinate truncated toward zero.

@@ -163,7 +163,9 @@ void IncreaseSaturation(BYTE* destination, const BYTE* source, int pixelCount) {
 namespace {
 
 // One interior row of the 1 2 1 / 2 4 2 / 1 2 1 blur over every byte from the second pixel to
-// the one before the last; alpha bytes keep what the destination holds.
+// the one before the last; alpha bytes keep what the destination holds. Kernels are summed a whole
+// row at a time with the weights written out, here and in the photo effects, rather than by a
+// per-pixel sum over a kernel array: the row loop runs on the vector unit.
 IMAGING_CLONES
 void Blur3x3Row(const BYTE* __restrict up, const BYTE* __restrict mid, const BYTE* __restrict down,
                 BYTE* __restrict d, int bytes) {

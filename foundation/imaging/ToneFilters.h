@@ -48,9 +48,4 @@ void ShiftColorToTarget(BYTE* destination, const BYTE* templ, int width, int hei
 void AddColorOffset(BYTE* destination, const BYTE* source, int pixelCount, int redOffset,
                     int greenOffset, int blueOffset);
 
-// Kernel sums without division or bounds checks: callers keep the kernel inside the image.
-int ConvolveAt(const BYTE* buffer, const int* kernel, int n, int stride, int x, int y,
-               int channel);
-int GrayValueAt(const BYTE* buffer, int stride, int y, int x);
-int ConvolveGrayAt(const BYTE* buffer, const int* kernel, int n, int stride, int y, int x);
 

@@ -100,7 +100,10 @@ void CKalyraView::ResetTemplateSlots() {
 void CKalyraView::ResetPaintedMakeup() {
   ResetPaintedSetForPhoto(hairPaint, workPhoto.get());
   hairPaint.present = 0;
+  // Strokes painted on one photo do not belong on the next; each set keeps its active flag.
   ResetPaintedSetForPhoto(blushPaint, workPhoto.get());
+  ResetPaintedSetForPhoto(eyeShadowPaint, workPhoto.get());
+  ResetPaintedSetForPhoto(lipsPaint, workPhoto.get());
   for (int i = 0; i < 2; ++i) {
     ReplaceBitmap(eyelidLayer[i], nullptr);
     ReplaceBitmap(eyelidSource[i], nullptr);
@@ -117,10 +120,7 @@ void CKalyraView::RemoveAllMakeup() {
   // The lens blender restores from this copy: it still holds what was baked into the old photo.
   ReplaceBitmap(workPhotoCopy, nullptr);
   // Painted strokes and creases live outside the slots: the next composition would draw them again.
-  // A new photo keeps painted eye shadow and lips; clearing everything does not.
   ResetPaintedMakeup();
-  ResetPaintedSetForPhoto(eyeShadowPaint, workPhoto.get());
-  ResetPaintedSetForPhoto(lipsPaint, workPhoto.get());
   const int w = WidthOf(workPhoto.get()), h = HeightOf(workPhoto.get());
   ReplaceBitmap(makeupOverlay, NewTransparent(w, h));
   ReplaceBitmap(makeupOverlayFull, nullptr);

@@ -421,7 +421,8 @@ bool CMainFrame::MakeupMayGo() {
   CDlgBeSave prompt;
   prompt.DoModal();
   if (prompt.choice == 0) return false;
-  if (prompt.choice == 1) RunSaveDialog();
+  // "Save first" goes on only once the makeup is saved: a cancelled or failed save keeps it.
+  if (prompt.choice == 1) return RunSaveDialog();
   return true;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/mfc/Afx.h"
 
-// "Makeup was added, save it?" Buttons set `choice` (1 save first, 2 go on, 0 cancel) and end the
+// "Going on removes the makeup: save first?" Buttons set `choice` (1 save first, 2 go on, 0 cancel) and end the
 // prompt through the cancel path; Escape and the close box leave 0.
 class CDlgBeSave : public CDialog {
   DECLARE_DYNAMIC(CDlgBeSave)

@@ -31,7 +31,7 @@ void RegisterFrameResources() {
     t.fontFace = L"Microsoft Sans Serif";
     t.pointSize = 10;
     t.items = {
-        {L"Static", L"妆容已添加，是否保存？", 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 12, 8, 122, 10},
+        {L"Static", L"继续会去掉当前妆容，先保存吗？", 0xFFFF, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 12, 8, 122, 10},
         {L"Button", L"是", IDC_BESAVE_YES, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 11, 23, 36, 10},
         {L"Button", L"否", IDC_BESAVE_NO, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 56, 23, 36, 10},
         {L"Button", L"取消", IDC_BESAVE_CANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 101, 23, 36, 10},

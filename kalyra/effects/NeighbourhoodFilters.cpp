@@ -145,6 +145,8 @@ void UnsharpMask(BYTE* destination, const BYTE* source, int width, int height) {
 
 namespace {
 
+// Kernels are summed a row at a time with their weights written out (as the foundation's blur
+// does), not pixel by pixel over a kernel array, so that each row loop runs on the vector unit.
 // One interior row of 0 -1 0 / -1 5 -1 / 0 -1 0 over every byte from the second pixel to the one
 // before the last; alpha bytes stay the source's.
 IMAGING_CLONES

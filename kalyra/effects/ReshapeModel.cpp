@@ -104,12 +104,17 @@ void ReshapeModel::Warp(int slider, int position, const LandmarkSet& landmarks, 
 void ApplyReshapeToView(Gdiplus::Bitmap* reshaped, CKalyraView& view) {
   MakeupDocument& doc = view.Document();
   if (!reshaped) return;
-  // All three copies are made before any photo is replaced: one that cannot be made changes none.
-  std::unique_ptr<Gdiplus::Bitmap> work(ArgbCopy(reshaped)), base(ArgbCopy(reshaped)), before(ArgbCopy(reshaped));
-  if (!work || !base || !before) return;
+  // The panels that restore the photo (blush and lip tabs, brow warps, lenses) start from the
+  // original photo or the lens copy: left unreshaped, they would undo the reshape. All copies are
+  // made before any photo is replaced: one that cannot be made changes none.
+  std::unique_ptr<Gdiplus::Bitmap> work(ArgbCopy(reshaped)), base(ArgbCopy(reshaped)), before(ArgbCopy(reshaped)),
+      original(ArgbCopy(reshaped)), lensCopy(doc.workPhotoCopy ? ArgbCopy(reshaped) : nullptr);
+  if (!work || !base || !before || !original || (doc.workPhotoCopy && !lensCopy)) return;
   doc.workPhoto = std::move(work);
   doc.basePhoto = std::move(base);
   doc.beforePhoto = std::move(before);
+  doc.originalPhoto = std::move(original);
+  if (doc.workPhotoCopy) doc.workPhotoCopy = std::move(lensCopy);
   ++doc.makeupRevision;
   if (view.GetSafeHwnd()) view.Invalidate(TRUE);
 }

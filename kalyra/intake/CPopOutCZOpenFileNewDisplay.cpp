@@ -125,13 +125,7 @@ void CPopOutCZOpenFileNew::DrawStepPanel(Gdiplus::Graphics& g) {
           const int ox = centre.x - guidePoints[step].x - guide.left + 1, oy = centre.y - guidePoints[step].y - guide.top + 1;
           DrawPicture(ig, guidePicture.get(), ox, oy);
           const int cx = centre.x - guide.left - 1, cy = centre.y - guide.top - 1;
-          if (context.pens.penOrange2) {
-            ig.DrawEllipse(context.pens.penOrange2, cx - 9, cy - 9, 18, 18);
-            ig.DrawLine(context.pens.penOrange2, cx - 12, cy, cx - 2, cy);
-            ig.DrawLine(context.pens.penOrange2, cx + 2, cy, cx + 12, cy);
-            ig.DrawLine(context.pens.penOrange2, cx, cy - 12, cx, cy - 2);
-            ig.DrawLine(context.pens.penOrange2, cx, cy + 2, cx, cy + 12);
-          }
+          DrawCrosshairMarker(ig, cx, cy, context.pens.penOrange2);
         }
         g.DrawImage(&inner, guide.left + 1, guide.top + 1, inner.GetWidth(), inner.GetHeight());
         // The step being placed is written larger beside its marker; when it does not fit on one
@@ -260,13 +254,7 @@ void CPopOutCZOpenFileNew::DrawPhotoArea(Gdiplus::Graphics& g, const CRect& area
         for (int i = 0; i < kKeyPointCount; ++i) {
           if (keyPoints[i].x == kUnsetKeyPoint.x) continue;
           const CPoint s = ToScreen(keyPoints[i]);
-          Gdiplus::Pen* pen = i == selectedPoint ? context.pens.penOrange2 : context.pens.penBlack2;
-          if (!pen) continue;
-          g.DrawEllipse(pen, s.x - 9, s.y - 9, 18, 18);
-          g.DrawLine(pen, s.x - 12, s.y, s.x - 2, s.y);
-          g.DrawLine(pen, s.x + 2, s.y, s.x + 12, s.y);
-          g.DrawLine(pen, s.x, s.y - 12, s.x, s.y - 2);
-          g.DrawLine(pen, s.x, s.y + 2, s.x, s.y + 12);
+          DrawCrosshairMarker(g, s.x, s.y, i == selectedPoint ? context.pens.penOrange2 : context.pens.penBlack2);
         }
       }
       break;

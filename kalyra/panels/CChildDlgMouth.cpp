@@ -300,7 +300,9 @@ void CChildDlgMouth::OnSliderStrength(NMHDR*, LRESULT* result) {
   LeaveWholePhotoView();
   CKalyraView* v = View();
   MakeupDocument* doc = Document();
-  if (!v) return;
+  if (!v || !doc->workPhoto || !highlightImages[0]) return;
+  // A makeup action like any other: the history pane comes back and the right bar's timer restarts.
+  Host().ShowHistoryPane();
   if (RestackLipHighlights(*this, pearlSlider.GetPos(), doc->workPhoto.get(), doc->lipHighlight, doc->lipHighlight2))
     Recompose(v);
 }

@@ -101,7 +101,12 @@ struct Applier {
       // Colours beyond the third are ignored; the right layer keeps the store's colours.
       for (int k = 0; k < std::min(c.colorCount, 3); ++k) left->colors[k] = c.colors[k];
       left->strength = c.strength;
+      // A project saved from this look writes its colours from these: without them a recoloured
+      // eye shadow would reopen in the material's own colours.
+      left->partCount = std::clamp(c.colorCount, 0, 3);
     }
+    for (MakeupLayer* side : layers.eyeShadow)
+      if (side) side->colorChanged = c.recolor != 0 ? 1 : 0;
     link.RedrawHistory();
   }
 

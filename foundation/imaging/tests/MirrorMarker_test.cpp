@@ -120,6 +120,17 @@ TEST(MirrorMarker, CrosshairMarker) {
   EXPECT_TRUE(partial);
   Gdiplus::SetDeviceTargetResolver(nullptr);
   g_target = nullptr;
+
+  // On a bitmap's own graphics (the wizard's guide): the same marker, the caller's mode kept.
+  auto other = imaging_test::ToBitmap(imaging_test::Flat(size, size, 255, 255, 255, 255), size, size);
+  {
+    Gdiplus::Graphics g(other.get());
+    g.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    DrawCrosshairMarker(g, cx, cy, &pen);
+    DrawCrosshairMarker(g, cx, cy, nullptr);
+    EXPECT_EQ(g.GetSmoothingMode(), Gdiplus::SmoothingModeNone);
+  }
+  EXPECT_EQ(imaging_test::PixelsOf(other.get()), p);
 }
 
 }  // namespace

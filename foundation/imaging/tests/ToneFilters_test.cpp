@@ -172,15 +172,6 @@ TEST(ToneFilters, Blur3x3MatchesTheKernelAndLeavesBorders) {
         EXPECT_EQ(d[c], sum / 16);
       }
     }
-  const int k3[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0};
-  EXPECT_EQ(ConvolveAt(src.data(), k3, 3, w * 4, 4, 3, 1), At(src, w, 4, 3)[1]);
-  const BYTE* p = At(src, w, 2, 5);
-  EXPECT_EQ(GrayValueAt(src.data(), w * 4, 5, 2), (p[0] + p[1] + p[2]) / 3);
-  const int box[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-  int expected = 0;
-  for (int j = -1; j <= 1; ++j)
-    for (int i = -1; i <= 1; ++i) expected += GrayValueAt(src.data(), w * 4, 5 + j, 2 + i);
-  EXPECT_EQ(ConvolveGrayAt(src.data(), box, 3, w * 4, 5, 2), expected);
 }
 
 TEST(ToneFilters, ShiftColorToTarget) {

@@ -86,8 +86,6 @@ class SetPhotoTest : public ::testing::Test {
   FakePanels panels;
   FakeColorBar colorBar;
   CMainFrame frame;
-  Gdiplus::Bitmap* eyeShadowLayerKept = nullptr;
-  Gdiplus::Bitmap* lipsLayerKept = nullptr;
 
   void SetUp() override {
     frame.barColor = &colorBar;
@@ -114,8 +112,6 @@ class SetPhotoTest : public ::testing::Test {
       ReplaceBitmap(set->layer, Layer());
       set->present = 1;
     }
-    eyeShadowLayerKept = view.eyeShadowPaint.layer.get();
-    lipsLayerKept = view.lipsPaint.layer.get();
     view.ComposeMakeupLayers();
     panels.resets = 0;
   }
@@ -170,9 +166,13 @@ TEST_F(SetPhotoTest, ANewPhotoDropsEveryPerPhotoStateAndKeepsTheRest) {
       {"blush strokes gone, its active flag kept", view.blushPaint.committedLayers.empty() &&
                                                        view.blushPaint.present == 1 &&
                                                        transparent90x80(view.blushPaint.layer.get())},
-      {"painted eye shadow kept",
-       view.eyeShadowPaint.layer.get() == eyeShadowLayerKept && view.eyeShadowPaint.committedLayers.size() == 1},
-      {"painted lips kept", view.lipsPaint.layer.get() == lipsLayerKept && view.lipsPaint.present == 1},
+      // Strokes painted on the old photo would come back over the new face.
+      {"eye-shadow strokes gone, its active flag kept",
+       view.eyeShadowPaint.committedLayers.empty() && view.eyeShadowPaint.present == 1 &&
+           transparent90x80(view.eyeShadowPaint.layer.get()) &&
+           AllPixels(view.eyeShadowPaint.basePhoto.get()) == AllPixels(photo.get())},
+      {"lip strokes gone, its active flag kept", view.lipsPaint.committedLayers.empty() && view.lipsPaint.present == 1 &&
+                                                     transparent90x80(view.lipsPaint.layer.get())},
       {"creases gone and hidden", !view.eyelidLayer[0] && !view.eyelidSource[1] && view.eyelidLayerVisible[0] == 0 &&
                                       view.eyelidLayerVisible[1] == 0},
       {"hair colour from the colour bar's active colour",
@@ -200,7 +200,7 @@ TEST_F(SetPhotoTest, TwiceWithTheSamePhotoLeavesNothingFromBefore) {
   view.ComposeMakeupLayers();
   EXPECT_EQ(view.overlayHasContent, 0);
   EXPECT_EQ(CountAlpha(view.makeupOverlay.get()), 0);
-  EXPECT_EQ(view.eyeShadowPaint.layer.get(), eyeShadowLayerKept);
+  EXPECT_EQ(CountAlpha(view.eyeShadowPaint.layer.get()), 0);
 }
 
 TEST_F(SetPhotoTest, AnEmptyOrMissingPhotoIsRefusedAndNothingIsLost) {

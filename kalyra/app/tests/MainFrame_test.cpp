@@ -450,9 +450,11 @@ TEST_F(MainFrameWindow, OpeningAPhotoOverMakeupAsksFirstAndACancelStopsThere) {
   const Case cases[] = {{"Escape", 0, 0, 0, true},
                         {"cancel", IDC_BESAVE_CANCEL, 0, 0, true},
                         {"save first", IDC_BESAVE_YES, 1, 1, false},
+                        {"save first, the save cancelled", IDC_BESAVE_YES, 0, 1, true},
                         {"go on", IDC_BESAVE_NO, 1, 0, false}};
   for (const Case& c : cases) {
     services.wizards = services.saves = 0;
+    services.saveSucceeds = std::string(c.what).find("cancelled") == std::string::npos;
     frame->maskWnd.ShowWindow(SW_SHOWNOACTIVATE);
     desk.Script([&] {
       if (c.button == 0) desk.Key(VK_ESCAPE);
@@ -464,6 +466,7 @@ TEST_F(MainFrameWindow, OpeningAPhotoOverMakeupAsksFirstAndACancelStopsThere) {
     EXPECT_EQ(services.saves, c.saves) << c.what;
     EXPECT_EQ(frame->maskWnd.IsWindowVisible() != FALSE, c.maskShown) << c.what;
   }
+  services.saveSucceeds = true;
 }
 
 class ThemeFiles : public MainFrameWindow {

@@ -341,9 +341,10 @@ TEST_F(CatalogueWindow, TheFaceFillsThePreviewAndThePenPaintsThePhotoPixelUnderT
 class CountedSaves : public FrameServices {
  public:
   int saves = 0;
+  bool saveSucceeds = true;
   bool RunSaveDialog() override {
     ++saves;
-    return true;
+    return saveSucceeds;
   }
 };
 
@@ -357,11 +358,14 @@ TEST_F(CatalogueWindow, ConfirmingAnEffectOverMakeupAsksFirst) {
     int answer;  // the prompt's button; 0: no prompt expected
     bool commits;
     int saves;
+    bool saveSucceeds = true;
   } cases[] = {
       {"no makeup", false, 0, true, 0},
       {"cancel", true, IDC_BESAVE_CANCEL, false, 0},
       {"go on unsaved", true, IDC_BESAVE_NO, true, 0},
       {"save first", true, IDC_BESAVE_YES, true, 1},
+      // The save dialog cancelled (or the save failed): the makeup stays.
+      {"save first, the save cancelled", true, IDC_BESAVE_YES, false, 1, false},
   };
   CountedSaves services;
   FrameServices* const ownServices = frame.services;
@@ -377,6 +381,7 @@ TEST_F(CatalogueWindow, ConfirmingAnEffectOverMakeupAsksFirst) {
     Open(300, 400, CRect(100, 100, 200, 220));
     if (c.makeup) view.makeupOverlay->SetPixel(150, 160, Gdiplus::Color(200, 180, 40, 60));
     services.saves = 0;
+    services.saveSucceeds = c.saveSucceeds;
     bool asked = false;
     // The confirm button (drawn from skin pictures this test does not load, so it has no size).
     desk.Script([&] {

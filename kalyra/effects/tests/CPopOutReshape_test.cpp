@@ -75,6 +75,8 @@ TEST_F(ReshapePanelWindow, ASliderWarpsAndApplyHandsThePictureToTheView) {
   const imaging_test::Pixels original = PixelsOf(photo.get());
   imaging_test::Pixels shown;
   int position = 0;
+  // A lens was put on before: its copy of the photo exists.
+  view.workPhotoCopy.reset(imaging_test::ToBitmap(imaging_test::MakePicture(400, 520, 5, imaging_test::AlphaKind::Opaque), 400, 520).release());
   desk.Script([&] {
     DragToMaximum(7);
     position = panel.model.Position(7);
@@ -84,11 +86,15 @@ TEST_F(ReshapePanelWindow, ASliderWarpsAndApplyHandsThePictureToTheView) {
   EXPECT_EQ(panel.DoModal(), IDOK);
   EXPECT_EQ(position, 5);
   EXPECT_NE(shown, original);
-  for (Gdiplus::Bitmap* b : {view.workPhoto.get(), view.basePhoto.get(), view.beforePhoto.get()}) {
+  // The original photo and the lens copy too: the blush and lip tabs, the brow warps and the
+  // lenses start again from those, and would otherwise put the unreshaped face back.
+  for (Gdiplus::Bitmap* b : {view.workPhoto.get(), view.basePhoto.get(), view.beforePhoto.get(),
+                             view.originalPhoto.get(), view.workPhotoCopy.get()}) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(PixelsOf(b), shown);
   }
-  EXPECT_EQ(PixelsOf(view.originalPhoto.get()), original);
+  view.Document().RestoreWorkPhoto(view.originalPhoto.get());
+  EXPECT_EQ(PixelsOf(view.workPhoto.get()), shown);
 }
 
 TEST_F(ReshapePanelWindow, AGroupResetGivesThePhotoBackAndClosingChangesNothing) {

@@ -14,7 +14,7 @@ namespace {
 // Records what the panel asks of the left bar.
 class LipsRecordingHost : public FeaturePanelHost, public LipsPanelHost {
  public:
-  int feature = 8, mode = 0;
+  int feature = 8, mode = 0, historyPaneCalls = 0;
   std::vector<int> applied, toggled;
   std::vector<CString> tips;
   std::optional<FeatureKind> CurrentFeature() const override { return static_cast<FeatureKind>(feature); }
@@ -24,6 +24,7 @@ class LipsRecordingHost : public FeaturePanelHost, public LipsPanelHost {
   }
   void ShowTip(CWnd&, const CString& text, POINT) override { tips.push_back(text); }
   void HideTip() override {}
+  void ShowHistoryPane() override { ++historyPaneCalls; }
   int LipModeNow() const override { return mode; }
   void ToggleLipEditing(int button) override { toggled.push_back(button); }
   void RefreshLenses() override {}
@@ -119,6 +120,25 @@ TEST_F(LipsPanelWindow, ThePearlStrengthNotificationFadesThePearlLayer) {
   ::SendMessage(panel.m_hWnd, WM_NOTIFY, kPearlStrengthSliderId, reinterpret_cast<LPARAM>(&header));
   ASSERT_TRUE(ReadPixels(view.lipHighlight.get(), p));
   EXPECT_EQ(p.bytes[3], 0);
+}
+
+TEST_F(LipsPanelWindow, BothPearlSlidersBringTheHistoryPaneBack) {
+  panel.highlightImages[0].reset(Solid(30, 20, 200).release());
+  view.lipHighlight.reset(Solid(30, 20, 200).release());
+  view.lipHighlight2.reset(Solid(30, 20, 200).release());
+  for (const int id : {kPearlSliderId, kPearlStrengthSliderId}) {
+    const int before = host.historyPaneCalls;
+    CWnd& slider = id == kPearlSliderId ? static_cast<CWnd&>(panel.pearlSlider) : panel.pearlStrengthSlider;
+    NMHDR header{slider.m_hWnd, static_cast<UINT_PTR>(id), static_cast<UINT>(SliderChanging)};
+    ::SendMessage(panel.m_hWnd, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(host.historyPaneCalls, before + 1) << id;
+  }
+  // Without the highlight pictures the gloss slider has nothing to act on.
+  panel.highlightImages[0].reset();
+  const int before = host.historyPaneCalls;
+  NMHDR header{panel.pearlSlider.m_hWnd, static_cast<UINT_PTR>(kPearlSliderId), static_cast<UINT>(SliderChanging)};
+  ::SendMessage(panel.m_hWnd, WM_NOTIFY, kPearlSliderId, reinterpret_cast<LPARAM>(&header));
+  EXPECT_EQ(host.historyPaneCalls, before);
 }
 
 }  // namespace

@@ -143,6 +143,27 @@ TEST_F(PresetApplying, RecordsFollowTheFileLeftBeforeRightAndAreaBeforeMirror) {
   }
 }
 
+// A user preset made from a recoloured eye shadow keeps its recolour flag and part count on the
+// layers a project is written from.
+TEST_F(PresetApplying, EyeShadowCarriesTheRecolourFlagAndPartCount) {
+  const struct {
+    int recolor, colorCount, partCount;
+  } cases[] = {{1, 2, 2}, {1, 1, 1}, {0, 2, 2}, {1, 5, 3}, {3, 0, 0}};
+  int index = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(index);
+    Keys shadow = Component(0, L"a.png", {70, 200, 100, 50, c.colorCount});
+    shadow[L"Bcolor_change"] = std::to_wstring(c.recolor);
+    WritePreset(index, {shadow});
+    FillStore(index);
+    Apply(index);
+    EXPECT_EQ(slots.eyeShadow[0].colorChanged, c.recolor != 0);
+    EXPECT_EQ(slots.eyeShadow[1].colorChanged, c.recolor != 0);
+    EXPECT_EQ(slots.eyeShadow[0].partCount, c.partCount);
+    ++index;
+  }
+}
+
 TEST_F(PresetApplying, LayersTakeTheStoreAndTheFilesColoursStrengthsAndNames) {
   Keys shadow = Component(0, L"a.png", {70, 200, 100, 50, 5});
   shadow[L"color0_1"] = L"1", shadow[L"color0_2"] = L"2";
@@ -164,6 +185,10 @@ TEST_F(PresetApplying, LayersTakeTheStoreAndTheFilesColoursStrengthsAndNames) {
   EXPECT_EQ(es[0].strength, 70);
   EXPECT_EQ(es[1].colors[0], 0x111111u);
   EXPECT_EQ(es[1].strength, 100);
+  // What a project written from this look reads: no recolour asked, three parts of colour.
+  EXPECT_EQ(es[0].colorChanged, 0);
+  EXPECT_EQ(es[1].colorChanged, 0);
+  EXPECT_EQ(es[0].partCount, 3);
   for (int side = 0; side < 2; ++side) {
     ASSERT_NE(es[side].region, nullptr);
     long x = 0, y = 0;
