@@ -231,29 +231,6 @@ void AddColorOffset(BYTE* destination, const BYTE* source, int pixelCount, int r
   ApplyTables(destination, source, pixelCount, tables[0], tables[1], tables[2]);
 }
 
-int ConvolveAt(const BYTE* buffer, const int* kernel, int n, int stride, int x, int y,
-               int channel) {
-  int sum = 0;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      sum += buffer[channel + static_cast<std::ptrdiff_t>(stride) * (y + i - n / 2) + 4 * (x + j - n / 2)] *
-             kernel[j + n * i];
-  return sum;
-}
-
-int GrayValueAt(const BYTE* buffer, int stride, int y, int x) {
-  const BYTE* p = buffer + static_cast<std::ptrdiff_t>(stride) * y + 4 * x;
-  return (p[0] + p[1] + p[2]) / 3;
-}
-
-int ConvolveGrayAt(const BYTE* buffer, const int* kernel, int n, int stride, int y, int x) {
-  int sum = 0;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      sum += GrayValueAt(buffer, stride, y + i - n / 2, x + j - n / 2) * kernel[j + n * i];
-  return sum;
-}
-
 void StretchLevels(Gdiplus::Bitmap* bitmap, int low, int high) {
   imaging::BitmapLock lock(bitmap);
   if (!lock.ok()) return;
