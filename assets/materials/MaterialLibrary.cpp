@@ -378,6 +378,74 @@ std::vector<Preset> BuiltInPresetFiles() {
   return p;
 }
 
+namespace {
+
+std::string HtmlText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+const char* StepName(const PresetComponent& c) {
+  switch (c.style) {
+    case 0: return "眼影";
+    case 1: return "眼线";
+    case 2: return "睫毛";
+    case 3: return "眉毛";
+    case 4: return "唇彩";
+    case 5: return "唇线";
+    case 6: return "美瞳";
+    case 7: return "腮红";
+    case 8: return c.number.size() > 1 && c.number[0] == '-' ? "粉底液" : "蜜粉";
+    default: return nullptr;
+  }
+}
+
+// The page a preset tip's view-details link opens: the preset's steps with their colours, all in
+// the file itself, so that it shows offline.
+std::string WebTipPage(const Preset& preset) {
+  const std::string name = HtmlText(preset.name);
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + name +
+      "</title>\n<style>\nbody { font-family: sans-serif; margin: 18px; color: #333; background: #fff; }\n"
+      "h1 { font-size: 20px; color: #c2185b; }\nli { margin: 6px 0; }\n"
+      ".swatch { display: inline-block; width: 14px; height: 14px; margin-right: 6px; border: 1px solid #999; "
+      "vertical-align: middle; }\n</style>\n</head>\n<body>\n<h1>" + name + "</h1>\n<p>这款全妆的化妆步骤：</p>\n<ol>\n";
+  for (const PresetComponent& c : preset.components) {
+    const char* step = StepName(c);
+    if (!step) continue;
+    html += "<li>";
+    for (const PresetColour& colour : c.colours) {
+      char swatch[80];
+      std::snprintf(swatch, sizeof swatch, "<span class=\"swatch\" style=\"background: #%02x%02x%02x;\"></span>",
+                    colour.r & 0xFF, colour.g & 0xFF, colour.b & 0xFF);
+      html += swatch;
+    }
+    html += std::string(step) + "，浓度 " + std::to_string(c.strength) + "%</li>\n";
+  }
+  html += "</ol>\n<p>在左侧全妆面板点选这款全妆，即可一键上妆；各步骤还可在对应面板中再调。</p>\n</body>\n</html>\n";
+  return html;
+}
+
+}  // namespace
+
+void WriteWebTipPages(const fs::path& root, const std::vector<Preset>& presets) {
+  const fs::path folder = root / "ZRWebTip";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (size_t p = 0; p < presets.size(); ++p) {
+    const fs::path page = folder / ("quanzhuang" + Two(static_cast<int>(p) + 1) + ".html");
+    const std::string html = WebTipPage(presets[p]);
+    Check(SaveBytes(std::vector<std::uint8_t>(html.begin(), html.end()), page), page);
+  }
+}
+
 bool WritePresetFile(const Preset& preset, const fs::path& file) {
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
@@ -437,6 +505,7 @@ bool WriteMaterialTree(const fs::path& root, std::string& error) {
     WriteProfile(counter, "QZTotalNum", "qztotalnum", std::to_string(presets.size()));
     WriteProfile(counter, "DIYTotalNum", "diytotalnum", "0");
     WritePresetCards(root, presets);
+    WriteWebTipPages(root, presets);
   } catch (const std::exception& e) {
     error = e.what();
     return false;

@@ -40,6 +40,10 @@ std::vector<Preset> BuiltInPresetFiles();
 // Preset file text keys in the writer's order, through the profile writer.
 bool WritePresetFile(const Preset& preset, const std::filesystem::path& file);
 
+// The pages "ZRWebTip\quanzhuangNN.html" that the presets' tips link to (NN = preset number + 1,
+// two digits); a downloaded web-tip package later lays its own pages over them.
+void WriteWebTipPages(const std::filesystem::path& root, const std::vector<Preset>& presets);
+
 // Writes every file of the library, the presets, the effect textures, the waiting animation and
 // the crease template below root. False with a message on the first file that cannot be written.
 bool WriteMaterialTree(const std::filesystem::path& root, std::string& error);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -464,6 +467,33 @@ TEST_F(MaterialTree, BuiltInPresetsNameOnlyMaterialsThatExist) {
     }
   }
   for (int kind = 0; kind <= 8; ++kind) EXPECT_GT(kinds[kind], 0) << "the presets show every kind, " << kind;
+}
+
+}  // namespace
+
+namespace {
+
+// The view-details link of a preset's tip opens "ZRWebTip\quanzhuangNN.html": every built-in
+// preset has its page in the runtime tree, named and readable offline.
+TEST_F(MaterialTree, EveryPresetTipLinksToAPageOfItsOwn) {
+  const std::vector<assets::Preset> presets = assets::BuiltInPresetFiles();
+  ASSERT_EQ(presets.size(), 8u);
+  for (size_t i = 0; i < presets.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "quanzhuang%.2d.html", static_cast<int>(i + 1));
+    SCOPED_TRACE(name);
+    const fs::path page = kRoot / "ZRWebTip" / name;
+    ASSERT_TRUE(fs::exists(page));
+    std::ifstream in(page, std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find("<title>" + presets[i].name + "</title>"), std::string::npos);
+    EXPECT_NE(html.find("<li>"), std::string::npos);
+    std::string lower = html;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* banned : {"<script", "http:", "https:", "//", "src=", "<iframe", "url("})
+      EXPECT_EQ(lower.find(banned), std::string::npos) << banned;
+  }
 }
 
 }  // namespace
