@@ -120,10 +120,10 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, Makeup
         replay.ApplyFoundationTemplate(c.look.powderArea);
         break;
       }
-      // A liquid foundation, or any foundation of a file that does not name its powder area,
-      // comes back as the liquid foundation of level 2.
+      // A liquid foundation comes back as the type its code names (-1 to -4: types 0 to 3); a
+      // foundation of any other code whose file names no powder area, as the liquid one of type 2.
       replay.SetFoundationMode(0);
-      replay.ApplyFoundationTemplate(2);
+      replay.ApplyFoundationTemplate(c.number >= -4 && c.number <= -1 ? -c.number - 1 : 2);
       // A powder area's colour and strength belong to no liquid foundation.
       if (c.number > 0) return;
       break;
