@@ -10,6 +10,7 @@
 namespace Gdiplus {
 class Bitmap;
 class Pen;
+class Graphics;
 }  // namespace Gdiplus
 
 // Destination pixel (width - 1 - x, y) = source pixel (x, y), all four bytes, over the source's
