@@ -123,10 +123,10 @@ TEST_F(LipsPanelWindow, ThePearlStrengthNotificationFadesThePearlLayer) {
 }
 
 TEST_F(LipsPanelWindow, BothPearlSlidersBringTheHistoryPaneBack) {
-  panel.highlightImages[0].reset(Solid(30, 20, 200).release());
-  view.lipHighlight.reset(Solid(30, 20, 200).release());
-  view.lipHighlight2.reset(Solid(30, 20, 200).release());
   for (const int id : {kPearlSliderId, kPearlStrengthSliderId}) {
+    panel.highlightImages[0].reset(Solid(30, 20, 200).release());
+    view.lipHighlight.reset(Solid(30, 20, 200).release());
+    view.lipHighlight2.reset(Solid(30, 20, 200).release());
     const int before = host.historyPaneCalls;
     CWnd& slider = id == kPearlSliderId ? static_cast<CWnd&>(panel.pearlSlider) : panel.pearlStrengthSlider;
     NMHDR header{slider.m_hWnd, static_cast<UINT_PTR>(id), static_cast<UINT>(SliderChanging)};
