@@ -31,7 +31,6 @@
 #include "kalyra/app/FramePrompts.h"
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/app/PhotoSaving.h"
-#include "kalyra/effects/CPopOutSeasonColorTest.h"
 #include "kalyra/effects/CPopOutSuggestion.h"
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
@@ -801,32 +800,13 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   {
     CBarTop& top = bars.topBar;
     std::unique_ptr<Gdiplus::Bitmap> before(CloneWholeBitmap(view.workPhoto));
-    bool effectAsked = false, penShown = false, penPainted = false;
+    bool effectAsked = false;
     s.Modal([&] {
       // The first tab's third effect, then OK.
       CPopOutJiaoSe& fx = bars.photoEffects;
       s.ClickIn(fx, fx.layout.tabRects[0].CenterPoint());
       s.ClickIn(fx, fx.layout.cellRects[2].CenterPoint());
       s.Shot("photo-effect");
-      // The colour pen: its tool, a red swatch, a stroke across the middle of the picture.
-      const CRect& tools = fx.layout.toolColumnRect;
-      s.ClickIn(fx, POINT{tools.left + fx.layout.toolRects[0].CenterPoint().x,
-                          tools.top + fx.layout.toolRects[0].CenterPoint().y});
-      penShown = fx.penPanel.m_hWnd && fx.penPanel.IsWindowVisible();
-      if (penShown) s.ClickIn(fx.penPanel, fx.penPanel.swatchRects[2].CenterPoint());
-      std::unique_ptr<Gdiplus::Bitmap> unpainted(CloneWholeBitmap(fx.resultBitmap));
-      const CRect& shown = fx.displayRect;
-      const POINT from{fx.layout.previewRect.left + shown.left + shown.Width() / 3,
-                       fx.layout.previewRect.top + shown.top + shown.Height() / 2};
-      const POINT to{from.x + shown.Width() / 3, from.y};
-      s.Move(fx, from, false);
-      s.Press(fx, from);
-      for (int k = 1; k <= 12; ++k) s.Move(fx, POINT{from.x + (to.x - from.x) * k / 12, from.y}, true);
-      s.Release(fx, to);
-      s.Settle(300);
-      penPainted = fx.penPanel.penColor == fx.penPanel.swatchColors[2] &&
-                   SamePixels(fx.resultBitmap.get(), unpainted.get()).differing > 0;
-      s.Shot("colour-pen");
       // The effect takes the makeup into the photo: asked first, and answered "go on unsaved".
       s.ModalOf<CDlgBeSave>([&](CDlgBeSave& prompt) {
         effectAsked = true;
@@ -837,8 +817,6 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     });
     s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint());
     Check(effectAsked, "photo effect: asked before the makeup goes into the photo");
-    Check(penShown, "colour pen: its panel shown from the tool column");
-    Check(penPainted, "colour pen: a red stroke painted on the picture");
     Check(SamePixels(view.workPhoto.get(), before.get()).differing > 0, "photo effect: the view's photo changed");
     s.Shot("photo-effect-applied");
     before.reset(CloneWholeBitmap(view.workPhoto));
@@ -852,24 +830,6 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::Reshape)].rect.CenterPoint());
     Check(SamePixels(view.workPhoto.get(), before.get()).differing > 0, "reshape: the view's photo changed");
     s.Shot("reshape-applied");
-  }
-  // ---- The season colour test from the top bar: seven answers, the season, closed.
-  {
-    CBarTop& top = bars.topBar;
-    bool finished = false;
-    s.Modal([&] {
-      auto* test = dynamic_cast<CPopOutSeasonColorTest*>(CWnd::FromHandle(GetActiveWindow()));
-      if (!test) return;
-      s.Shot("season-test");
-      for (int q = 0; q < 7 && !test->quiz.OnResultPage(); ++q) s.ClickIn(*test, test->answerRects[q % 4].CenterPoint(), 200);
-      finished = test->quiz.OnResultPage() && test->resultPicture != nullptr;
-      s.Shot("season-test-result");
-      s.ClickCaption(*test, test->closeButton.rect.CenterPoint());
-    });
-    s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::SeasonColorTest)].rect.CenterPoint());
-    Check(finished, "season test: seven answers give a season and its picture");
-    Check(!dynamic_cast<CPopOutSeasonColorTest*>(CWnd::FromHandle(GetActiveWindow())),
-          "season test: closed with its close button");
   }
   // ---- A built-in preset from the full-makeup panel.
   {

@@ -279,7 +279,7 @@ TEST_F(ReshapeModelTest, OpeningAgainStartsFromThePhotoAndKeepsTheLastSlider) {
   EXPECT_EQ(PixelsOf(model_.Work()), PixelsOf(other.get()));
 }
 
-TEST(ReshapeApplyTest, ApplyCopiesTheThreePhotosOnly) {
+TEST(ReshapeApplyTest, ApplyCopiesEveryPhotoAndTouchesNothingElse) {
   CKalyraView view;
   Bmp photo = ToBitmap(imaging_test::MakePicture(9, 7, 1, imaging_test::AlphaKind::Opaque), 9, 7);
   view.SetPhoto(photo.get());
@@ -288,20 +288,23 @@ TEST(ReshapeApplyTest, ApplyCopiesTheThreePhotosOnly) {
   view.controlPoints[7] = {56, 78};
   view.lipLayer.strength = 40;
   Gdiplus::Bitmap* overlay = view.makeupOverlay.get();
-  Gdiplus::Bitmap* original = view.originalPhoto.get();
-  const Pixels originalPixels = PixelsOf(original);
+  const Pixels originalPixels = PixelsOf(view.originalPhoto.get());
   Bmp reshaped = ToBitmap(imaging_test::MakePicture(9, 7, 2, imaging_test::AlphaKind::Opaque), 9, 7);
 
   ApplyReshapeToView(reshaped.get(), view);
-  for (Gdiplus::Bitmap* b : {view.workPhoto.get(), view.basePhoto.get(), view.beforePhoto.get()}) {
+  // The original photo too: the panels that start again from it would otherwise undo the reshape.
+  for (Gdiplus::Bitmap* b :
+       {view.workPhoto.get(), view.basePhoto.get(), view.beforePhoto.get(), view.originalPhoto.get()}) {
     ASSERT_NE(b, nullptr);
     EXPECT_NE(b, reshaped.get());
     EXPECT_EQ(PixelsOf(b), PixelsOf(reshaped.get()));
   }
   EXPECT_NE(view.workPhoto, view.basePhoto);
   EXPECT_NE(view.basePhoto, view.beforePhoto);
-  EXPECT_EQ(view.originalPhoto.get(), original);
-  EXPECT_EQ(PixelsOf(view.originalPhoto.get()), originalPixels);
+  EXPECT_NE(view.originalPhoto.get(), view.workPhoto.get());
+  EXPECT_NE(PixelsOf(view.originalPhoto.get()), originalPixels);
+  // No lens copy was made: none is made now.
+  EXPECT_EQ(view.workPhotoCopy, nullptr);
   EXPECT_EQ(view.makeupOverlay.get(), overlay);
   EXPECT_EQ(view.landmarks[5].x, 12);
   EXPECT_EQ(view.controlPoints[7].y, 78);
