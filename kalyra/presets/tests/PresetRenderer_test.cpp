@@ -1185,12 +1185,12 @@ TEST_F(PresetRendering, LipLinerStaysOffAMoustacheAboveTheLips) {
   const LayerAlpha alpha(*panel.presetLayers.Record(PresetSlot::LipLiner, 14));
   ASSERT_TRUE(alpha.ok());
   EXPECT_LT(alpha(POINT{at[2].x, at[2].y + 2}), 8) << "on the moustache";
-  EXPECT_GT(alpha(POINT{at[6].x, at[6].y - 2}), 100) << "on the lips' lower edge";
+  EXPECT_GT(alpha(POINT{at[6].x, at[6].y}), 100) << "on the lips' lower edge";
 }
 
-// A smile whose teeth reach down over the located outline's lower line: the liner stays off the
-// teeth and keeps to the lips along the upper line.
-TEST_F(PresetRendering, LipLinerStaysOffTheTeethOfASmile) {
+// Pale teeth over the lower line of an outline whose lips are closed: teeth are only sought in an
+// open mouth, so the liner is the band centred on the outline, the same on both lines.
+TEST_F(PresetRendering, LipLinerOfAClosedOutlineIsItsBandOverPaleTeeth) {
   WritePreset(14, {Component(5, L"0", 100, 10, 200, 30)});
   BitmapPtr grey = Photo();
   const std::vector<POINT> at(&inputs.face.cp[48], &inputs.face.cp[56]);
@@ -1210,8 +1210,9 @@ TEST_F(PresetRendering, LipLinerStaysOffTheTeethOfASmile) {
   delete panel.RenderPresetWith(inputs, photo.get(), 14, {1.0, 0, 0}, 1);
   const LayerAlpha alpha(*panel.presetLayers.Record(PresetSlot::LipLiner, 14));
   ASSERT_TRUE(alpha.ok());
-  EXPECT_LT(alpha(POINT{at[6].x, at[6].y - 2}), 8) << "on the teeth";
-  EXPECT_GT(alpha(POINT{at[2].x, at[2].y + 2}), 100) << "on the upper lip's edge";
+  EXPECT_GT(alpha(POINT{at[6].x, at[6].y}), 100) << "on the lower line";
+  for (int dy = -4; dy <= 4; ++dy)
+    EXPECT_NEAR(alpha(POINT{at[6].x, at[6].y + dy}), alpha(POINT{at[2].x, at[2].y + dy}), 2) << "at " << dy;
 }
 
 // The lip colour of every texture, with the closed and the open mouth's outline, as the lips

@@ -313,8 +313,8 @@ TEST_P(ProjectRoundTrip, SaveCloseOpenGivesTheSameHistoryAndPhoto) {
   EXPECT_EQ(d.count, 0) << "first at " << d.x << "," << d.y << std::hex << " " << d.a << " vs " << d.b;
 }
 
-// A project stores which liquid foundation was used, but opening one always lays the medium one.
-TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
+// A project stores which liquid foundation was used, and opening it lays that one, not the medium one.
+TEST_F(ProjectRoundTrip, ALiquidFoundationComesBackAsTheOneSaved) {
   const auto foundation = [] {
     for (const Row& r : History())
       if (r.name.find(L"粉底") != std::wstring::npos) return r.name;
@@ -341,7 +341,7 @@ TEST_F(ProjectRoundTrip, AnyFoundationComesBackAsTheMediumLiquidOne) {
   Prepare();
   PutBack();
   OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), s.Frame(), &Bars().projectReplay);
-  EXPECT_EQ(foundation(), medium);
+  EXPECT_EQ(foundation(), made);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ProjectRoundTrip, ::testing::ValuesIn(kVariants),
