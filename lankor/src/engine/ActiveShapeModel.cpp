@@ -1,5 +1,6 @@
 #include "lankor/src/engine/ActiveShapeModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -307,6 +308,58 @@ double ActiveShapeModel::ProfileDistance(int i, const SearchLine& line, int j) c
   return d;
 }
 
+namespace {
+
+using DistanceLanes = double[kProfileLength][ActiveShapeModel::kDistanceBatch];
+
+// Each lane's sum of diff[a] diff[b] cov[a][b] over a, then b, in ProfileDistance's order.
+template <typename Lanes>
+__attribute__((always_inline)) inline void SumProfileFormsIn(const DistanceLanes& diff, const float* cov, double* out) {
+  constexpr int L = kProfileLength, W = sizeof(Lanes) / sizeof(double), G = ActiveShapeModel::kDistanceBatch / W;
+  Lanes d[G] = {}, x[L][G];
+  std::memcpy(x, diff, sizeof x);
+  for (int a = 0; a < L; ++a)
+    for (int b = 0; b < L; ++b) {
+      const double w = cov[a * L + b];
+      for (int g = 0; g < G; ++g) d[g] += x[a][g] * x[b][g] * w;
+    }
+  std::memcpy(out, d, sizeof d);
+}
+
+using TwoLanes = double __attribute__((vector_size(16)));
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+using FourLanes = double __attribute__((vector_size(32)));
+__attribute__((target("avx2"))) void SumProfileFormsAvx2(const DistanceLanes& diff, const float* cov, double* out) {
+  SumProfileFormsIn<FourLanes>(diff, cov, out);
+}
+#endif
+
+void SumProfileForms(const DistanceLanes& diff, const float* cov, double* out) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return SumProfileFormsAvx2(diff, cov, out);
+#endif
+  SumProfileFormsIn<TwoLanes>(diff, cov, out);
+}
+
+}  // namespace
+
+void ActiveShapeModel::ProfileDistances(int i, const SearchLine& line, int first, int count, double* out) const {
+  // Lane k is position first + k; each lane's sum takes ProfileDistance's operations in its order.
+  constexpr int L = kProfileLength, N = kDistanceBatch;
+  double diff[L][N] = {};
+  bool flat[N] = {};
+  const float* mean = data_.meanProfiles.data() + static_cast<size_t>(i) * L;
+  for (int k = 0; k < count; ++k) {
+    double profile[L];
+    flat[k] = !SampleProfile(line, first + k, profile);
+    for (int q = 0; q < L; ++q) diff[q][k] = profile[q] - mean[q];
+  }
+  double d[N];
+  SumProfileForms(diff, data_.inverseCovariances.data() + static_cast<size_t>(i) * L * L, d);
+  for (int k = 0; k < count; ++k) out[k] = flat[k] ? std::numeric_limits<double>::infinity() : d[k];
+}
+
 void ActiveShapeModel::SearchProfiles(int iteration) {
   if (width_ < 1 || height_ < 1) return;
   std::array<FloatPoint, kPointCount> moved = x_;
@@ -318,12 +371,15 @@ void ActiveShapeModel::SearchProfiles(int iteration) {
     // Without any informative profile the point stays at the centre of its line.
     double best = std::numeric_limits<double>::infinity();
     int winner = c;
-    for (int j = c - r; j <= c + r; ++j) {
-      const double d = ProfileDistance(i, line, j);
-      if (d < best) {
-        best = d;
-        winner = j;
-      }
+    for (int from = c - r; from <= c + r; from += kDistanceBatch) {
+      const int n = std::min(kDistanceBatch, c + r + 1 - from);
+      double d[kDistanceBatch];
+      ProfileDistances(i, line, from, n, d);
+      for (int k = 0; k < n; ++k)
+        if (d[k] < best) {
+          best = d[k];
+          winner = from + k;
+        }
     }
     moved[i] = {static_cast<float>(line.positions[winner][0]), static_cast<float>(line.positions[winner][1])};
   }

@@ -78,6 +78,10 @@ class ActiveShapeModel {
   bool SampleProfile(const SearchLine& line, int j, double profile[kProfileLength]) const;
   // Mahalanobis distance of the profile centred on line position j; +inf for a flat profile.
   double ProfileDistance(int point, const SearchLine& line, int j) const;
+  // ProfileDistance of positions first .. first + count - 1 (count at most kDistanceBatch) into
+  // out: the same values, several distances' sums advancing side by side.
+  static constexpr int kDistanceBatch = 8;
+  void ProfileDistances(int point, const SearchLine& line, int first, int count, double* out) const;
 
   static void GetPointNeighbours(int point, int& prev, int& next);
   static double PolarAngle(double dx, double dy);

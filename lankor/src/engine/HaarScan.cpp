@@ -1,6 +1,7 @@
 #include "lankor/src/engine/HaarScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -348,12 +349,18 @@ std::vector<CompiledFeature> CompileFeatures(const SectionModel& section, int sc
     c.weight = section.weights[static_cast<size_t>(i)];
     Rect r[4];
     const int n = FeatureRects(f, r);
-    for (int k = 0; k < n; ++k) {
+    c.fixed = n == 0;
+    c.halve = c.kind == 3 ? 1 : 0;
+    // Slots A, B, C, D: two rectangles R0 - R1; three (R0 + R2) / 2 - R1; four (R0 + R3) - (R1 + R2).
+    static constexpr int kSlot[3][4] = {{0, -1, 1, -1}, {0, 2, 1, -1}, {0, 3, 1, 2}};
+    for (int slot = 0; n > 0 && slot < 4; ++slot) {
+      const int k = kSlot[n - 2][slot];
+      if (k < 0) continue;  // the corners stay 0: the slot adds nothing
       const int right = r[k].x + r[k].w - 1, bottom = r[k].y + r[k].h - 1;
-      c.corner[4 * k + 0] = bottom * stride + right;
-      c.corner[4 * k + 1] = bottom * stride + r[k].x - 1;
-      c.corner[4 * k + 2] = (r[k].y - 1) * stride + right;
-      c.corner[4 * k + 3] = (r[k].y - 1) * stride + r[k].x - 1;
+      c.corner[4 * slot + 0] = bottom * stride + right;
+      c.corner[4 * slot + 1] = bottom * stride + r[k].x - 1;
+      c.corner[4 * slot + 2] = (r[k].y - 1) * stride + right;
+      c.corner[4 * slot + 3] = (r[k].y - 1) * stride + r[k].x - 1;
     }
   }
   return out;
@@ -377,26 +384,20 @@ double CompiledStageSum(const PaddedSums& t, const CompiledFeature* first, const
                         double variance) {
   const std::int32_t* s = t.Sums() + origin;
   double sum = 0.0;
+  // No branch depends on a window's pixels: votes go either way at random, and a mispredicted
+  // branch costs more than the reads of unused slots.
   for (const CompiledFeature* f = first; f != end; ++f) {
     const int* c = f->corner.data();
-    double value;
-    switch (f->kind) {
-      case 2:
-        value = static_cast<double>(CornerSum(s, c) - CornerSum(s, c + 4));
-        break;
-      case 3:
-        value = static_cast<double>((CornerSum(s, c) + CornerSum(s, c + 8)) / 2 - CornerSum(s, c + 4));
-        break;
-      case 4:
-        value = static_cast<double>((CornerSum(s, c) + CornerSum(s, c + 12)) - (CornerSum(s, c + 4) + CornerSum(s, c + 8)));
-        break;
-      default:
-        value = 4026531840.0;
-        break;
-    }
+    const std::int64_t ab = CornerSum(s, c) + CornerSum(s, c + 4);
+    const std::int64_t cd = CornerSum(s, c + 8) + CornerSum(s, c + 12);
+    // The integer division by two truncates toward zero: a negative sum is raised by one first.
+    const std::int64_t halved = (ab + ((ab >> 63) & f->halve)) >> f->halve;
+    const double value = f->fixed ? 4026531840.0 : static_cast<double>(halved - cd);
     const double lhs = value * std::fabs(value);
     const double rhs = f->signedSquare * variance;
-    if (f->polarity ? lhs > rhs : lhs < rhs) sum += f->weight;
+    const bool votes = f->polarity ? lhs > rhs : lhs < rhs;
+    // Adding +0.0 leaves the sum as it is (it never is -0.0).
+    sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(f->weight) & (0 - static_cast<std::uint64_t>(votes)));
   }
   return sum;
 }

@@ -123,13 +123,18 @@ class PaddedSums {
 };
 
 // A feature of one scale with the corners of its rectangles as offsets from a window's origin
-// in a padded table, and its threshold squared with its sign.
+// in a padded table, and its threshold squared with its sign. Every kind is read in one form,
+// so that the scan does not branch on it: four rectangle slots A, B, C, D (corners 4k..4k+3),
+// value (A + B) / 2^halve - (C + D), an unused slot reading one cell four times (0); a kind
+// that reads no rectangle has the fixed value.
 struct CompiledFeature {
   int kind = 0;
   int polarity = 0;
   double signedSquare = 0.0;
   double weight = 0.0;
   std::array<int, 16> corner{};
+  int halve = 0;       // 1 for the three-rectangle kind
+  bool fixed = false;  // no rectangle: the value is EvaluateHaarFeature's fixed one
 };
 std::vector<CompiledFeature> CompileFeatures(const SectionModel& section, int scale, int stride);
 
