@@ -158,22 +158,50 @@ int ActiveShapeModel::SearchHalfRange(int point, int iteration) {
   return 4;
 }
 
+namespace {
+
+// One pass of the 1-2-1 smoothing over the inner pixels, reading `prev` and writing `out`.
+__attribute__((always_inline)) inline void SmoothPass(const std::uint8_t* prev, std::uint8_t* buffer, int stride,
+                                                      int width, int height) {
+  for (int r = 1; r < height - 1; ++r) {
+    const std::uint8_t* up = prev + static_cast<size_t>(r - 1) * stride;
+    const std::uint8_t* mid = up + stride;
+    const std::uint8_t* down = mid + stride;
+    std::uint8_t* out = buffer + static_cast<size_t>(r) * stride;
+    for (int c = 1; c < width - 1; ++c) {
+      const int corners = up[c - 1] + up[c + 1] + down[c - 1] + down[c + 1];
+      const int edges = up[c] + down[c] + mid[c - 1] + mid[c + 1];
+      out[c] = static_cast<std::uint8_t>((corners + 2 * edges + 4 * mid[c]) / 16);
+    }
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void SmoothPassAvx2(const std::uint8_t* prev, std::uint8_t* buffer, int stride,
+                                                    int width, int height) {
+  SmoothPass(prev, buffer, stride, width, height);
+}
+#endif
+
+}  // namespace
+
 void ActiveShapeModel::SmoothImage(std::uint8_t* buffer, int stride, int width, int height, int passes) {
   if (width < 3 || height < 3) return;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool avx2 = false;
+#endif
   std::vector<std::uint8_t> prev(static_cast<size_t>(stride) * height);
   for (int pass = 0; pass < passes; ++pass) {
     std::memcpy(prev.data(), buffer, prev.size());
-    for (int r = 1; r < height - 1; ++r) {
-      const std::uint8_t* up = prev.data() + static_cast<size_t>(r - 1) * stride;
-      const std::uint8_t* mid = up + stride;
-      const std::uint8_t* down = mid + stride;
-      std::uint8_t* out = buffer + static_cast<size_t>(r) * stride;
-      for (int c = 1; c < width - 1; ++c) {
-        const int corners = up[c - 1] + up[c + 1] + down[c - 1] + down[c + 1];
-        const int edges = up[c] + down[c] + mid[c - 1] + mid[c + 1];
-        out[c] = static_cast<std::uint8_t>((corners + 2 * edges + 4 * mid[c]) / 16);
-      }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (avx2) {
+      SmoothPassAvx2(prev.data(), buffer, stride, width, height);
+      continue;
     }
+#endif
+    SmoothPass(prev.data(), buffer, stride, width, height);
   }
 }
 

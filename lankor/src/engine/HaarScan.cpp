@@ -281,19 +281,27 @@ bool PaddedSums::Compute(const IntegralImages& ii, int margin) {
   const int rows = ii.Height() + 2 * margin;
   const size_t n = static_cast<size_t>(stride_) * static_cast<size_t>(rows);
   try {
-    sum_.resize(n);
-    squares_.resize(n);
+    sum_.assign(n, 0);
+    squares_.assign(n, 0);
   } catch (const std::bad_alloc&) {
     sum_.clear();
     squares_.clear();
     return false;
   }
-  size_t i = 0;
-  for (int y = -margin; y < ii.Height() + margin; ++y)
-    for (int x = -margin; x < ii.Width() + margin; ++x, ++i) {
-      sum_[i] = static_cast<std::int32_t>(ii.At(x, y));
-      squares_[i] = ii.SquareAt(x, y);
-    }
+  // Row by row as At and SquareAt read: 0 left of and above the crop (the vectors start at 0),
+  // the last column and row repeated right of and below it.
+  const int W = ii.Width(), H = ii.Height();
+  if (W < 1 || H < 1) return true;
+  const std::int32_t* sums = ii.Sums().data();
+  const std::uint64_t* squares = ii.Squares().data();
+  for (int y = 0; y < H + margin; ++y) {
+    const size_t from = static_cast<size_t>(std::min(y, H - 1)) * static_cast<size_t>(W);
+    const size_t at = static_cast<size_t>(y + margin) * static_cast<size_t>(stride_) + static_cast<size_t>(margin);
+    std::copy_n(sums + from, W, sum_.data() + at);
+    std::fill_n(sum_.data() + at + W, margin, sums[from + static_cast<size_t>(W) - 1]);
+    std::copy_n(squares + from, W, squares_.data() + at);
+    std::fill_n(squares_.data() + at + W, margin, squares[from + static_cast<size_t>(W) - 1]);
+  }
   return true;
 }
 
@@ -346,21 +354,17 @@ std::vector<CompiledFeature> CompileFeatures(const SectionModel& section, int sc
     c.polarity = f.polarity;
     const double t = f.threshold;
     c.signedSquare = t * std::fabs(t);
+    c.sign = f.polarity ? 1.0 : -1.0;
+    c.signedSquareSigned = c.sign * c.signedSquare;
     c.weight = section.weights[static_cast<size_t>(i)];
     Rect r[4];
     const int n = FeatureRects(f, r);
-    c.fixed = n == 0;
-    c.halve = c.kind == 3 ? 1 : 0;
-    // Slots A, B, C, D: two rectangles R0 - R1; three (R0 + R2) / 2 - R1; four (R0 + R3) - (R1 + R2).
-    static constexpr int kSlot[3][4] = {{0, -1, 1, -1}, {0, 2, 1, -1}, {0, 3, 1, 2}};
-    for (int slot = 0; n > 0 && slot < 4; ++slot) {
-      const int k = kSlot[n - 2][slot];
-      if (k < 0) continue;  // the corners stay 0: the slot adds nothing
+    for (int k = 0; k < n; ++k) {
       const int right = r[k].x + r[k].w - 1, bottom = r[k].y + r[k].h - 1;
-      c.corner[4 * slot + 0] = bottom * stride + right;
-      c.corner[4 * slot + 1] = bottom * stride + r[k].x - 1;
-      c.corner[4 * slot + 2] = (r[k].y - 1) * stride + right;
-      c.corner[4 * slot + 3] = (r[k].y - 1) * stride + r[k].x - 1;
+      c.corner[4 * k + 0] = bottom * stride + right;
+      c.corner[4 * k + 1] = bottom * stride + r[k].x - 1;
+      c.corner[4 * k + 2] = (r[k].y - 1) * stride + right;
+      c.corner[4 * k + 3] = (r[k].y - 1) * stride + r[k].x - 1;
     }
   }
   return out;
@@ -384,19 +388,27 @@ double CompiledStageSum(const PaddedSums& t, const CompiledFeature* first, const
                         double variance) {
   const std::int32_t* s = t.Sums() + origin;
   double sum = 0.0;
-  // No branch depends on a window's pixels: votes go either way at random, and a mispredicted
-  // branch costs more than the reads of unused slots.
   for (const CompiledFeature* f = first; f != end; ++f) {
     const int* c = f->corner.data();
-    const std::int64_t ab = CornerSum(s, c) + CornerSum(s, c + 4);
-    const std::int64_t cd = CornerSum(s, c + 8) + CornerSum(s, c + 12);
-    // The integer division by two truncates toward zero: a negative sum is raised by one first.
-    const std::int64_t halved = (ab + ((ab >> 63) & f->halve)) >> f->halve;
-    const double value = f->fixed ? 4026531840.0 : static_cast<double>(halved - cd);
-    const double lhs = value * std::fabs(value);
-    const double rhs = f->signedSquare * variance;
-    const bool votes = f->polarity ? lhs > rhs : lhs < rhs;
-    // Adding +0.0 leaves the sum as it is (it never is -0.0).
+    double value;
+    switch (f->kind) {
+      case 2:
+        value = static_cast<double>(CornerSum(s, c) - CornerSum(s, c + 4));
+        break;
+      case 3:
+        value = static_cast<double>((CornerSum(s, c) + CornerSum(s, c + 8)) / 2 - CornerSum(s, c + 4));
+        break;
+      case 4:
+        value = static_cast<double>((CornerSum(s, c) + CornerSum(s, c + 12)) - (CornerSum(s, c + 4) + CornerSum(s, c + 8)));
+        break;
+      default:
+        value = 4026531840.0;
+        break;
+    }
+    // Both sides times the sign (exact: only signs change), so that one comparison serves both
+    // polarities; the vote adds the weight or +0.0 (which leaves the sum as it is: it never is
+    // -0.0) without a branch on the window's pixels, whose outcome would be a coin toss.
+    const bool votes = value * (std::fabs(value) * f->sign) > f->signedSquareSigned * variance;
     sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(f->weight) & (0 - static_cast<std::uint64_t>(votes)));
   }
   return sum;

@@ -86,6 +86,7 @@ class IntegralImages {
     return squares_[static_cast<size_t>(y) * width_ + x];
   }
   const std::vector<std::int32_t>& Sums() const { return sum_; }
+  const std::vector<std::uint64_t>& Squares() const { return squares_; }
 
  private:
   int width_ = 0, height_ = 0;
@@ -123,18 +124,15 @@ class PaddedSums {
 };
 
 // A feature of one scale with the corners of its rectangles as offsets from a window's origin
-// in a padded table, and its threshold squared with its sign. Every kind is read in one form,
-// so that the scan does not branch on it: four rectangle slots A, B, C, D (corners 4k..4k+3),
-// value (A + B) / 2^halve - (C + D), an unused slot reading one cell four times (0); a kind
-// that reads no rectangle has the fixed value.
+// in a padded table, and its threshold squared with its sign.
 struct CompiledFeature {
   int kind = 0;
   int polarity = 0;
   double signedSquare = 0.0;
   double weight = 0.0;
   std::array<int, 16> corner{};
-  int halve = 0;       // 1 for the three-rectangle kind
-  bool fixed = false;  // no rectangle: the value is EvaluateHaarFeature's fixed one
+  double sign = 1.0;                // +1 where the feature votes above its threshold, else -1
+  double signedSquareSigned = 0.0;  // signedSquare times sign
 };
 std::vector<CompiledFeature> CompileFeatures(const SectionModel& section, int scale, int stride);
 
