@@ -67,6 +67,28 @@ TEST(ActiveShapeModelTest, SmoothingKeepsTheBorderAndTruncates) {
   EXPECT_EQ(spike[0], 0);
 }
 
+// The smoothing's rows are worked many pixels at a time: on a noisy image wider than those
+// steps, with a stride past the width, several passes give the rule's bytes and leave the
+// border and the bytes past the width alone.
+TEST(ActiveShapeModelTest, SmoothingOfAWideImageIsTheRuleByPixel) {
+  const int W = 75, H = 9, S = 80, passes = 3;
+  std::mt19937 rng(3);
+  std::vector<std::uint8_t> img(static_cast<size_t>(S) * H);
+  for (auto& v : img) v = static_cast<std::uint8_t>(rng());
+  std::vector<std::uint8_t> want = img;
+  for (int pass = 0; pass < passes; ++pass) {
+    const std::vector<std::uint8_t> p = want;
+    auto at = [&](int r, int c) { return static_cast<int>(p[static_cast<size_t>(r) * S + c]); };
+    for (int r = 1; r < H - 1; ++r)
+      for (int c = 1; c < W - 1; ++c)
+        want[static_cast<size_t>(r) * S + c] = static_cast<std::uint8_t>(
+            (at(r - 1, c - 1) + at(r - 1, c + 1) + at(r + 1, c - 1) + at(r + 1, c + 1) +
+             2 * (at(r - 1, c) + at(r + 1, c) + at(r, c - 1) + at(r, c + 1)) + 4 * at(r, c)) / 16);
+  }
+  ActiveShapeModel::SmoothImage(img.data(), S, W, H, passes);
+  EXPECT_EQ(img, want);
+}
+
 TEST(ActiveShapeModelTest, ImageIsStoredBottomUpAndSmoothed) {
   auto m = Model(fixtures::RowShapeBlock());
   std::vector<std::uint8_t> img(30 * 20, 0);
@@ -113,6 +135,41 @@ TEST(ActiveShapeModelTest, LinePositionsAreClampedToTheImage) {
   // Samples one row above the top row read the top row instead.
   for (int p = 0; p < kPointCount; ++p) m->Point(p) = {static_cast<float>(40 + 2 * p), 0.0f};
   EXPECT_TRUE(std::isinf(m->ProfileDistance(5, m->ComputeSearchLine(5), 30)));
+}
+
+// The search takes its distances several positions side by side: each is the distance of its
+// position alone, bit for bit, a flat profile's too, in batches of any length.
+TEST(ActiveShapeModelTest, DistancesSideBySideAreThoseOfEachPosition) {
+  ShapeBlockData b = fixtures::RowShapeBlock();
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (float& v : b.meanProfiles) v = u(rng);
+  for (float& v : b.inverseCovariances) v = u(rng);
+  auto m = Model(b);
+  std::vector<std::uint8_t> img(300 * 200);
+  for (auto& v : img) v = static_cast<std::uint8_t>(rng());
+  for (int y = 60; y < 140; ++y)
+    for (int x = 100; x < 140; ++x) img[static_cast<size_t>(y) * 300 + x] = 90;  // flat profiles here
+  m->SetImage(img.data(), 300, 200);
+  m->InitShape(40 + 2 * 96, 100, 40 + 2 * 97, 100);
+  int flat = 0, lines = 0;
+  for (int point = 0; point < kPointCount; point += 3) {
+    const auto line = m->ComputeSearchLine(point);
+    if (!line.defined) continue;
+    ++lines;
+    for (int count = 1; count <= ActiveShapeModel::kDistanceBatch; ++count)
+      for (int first = kProfileLength / 2; first + count <= kSearchLength - kProfileLength / 2; first += count) {
+        double d[ActiveShapeModel::kDistanceBatch];
+        m->ProfileDistances(point, line, first, count, d);
+        for (int k = 0; k < count; ++k) {
+          const double one = m->ProfileDistance(point, line, first + k);
+          flat += std::isinf(one);
+          ASSERT_EQ(std::memcmp(&d[k], &one, sizeof one), 0) << point << " at " << first + k << ": " << d[k] << " " << one;
+        }
+      }
+  }
+  EXPECT_GT(lines, 10);
+  EXPECT_GT(flat, 0);
 }
 
 TEST(ActiveShapeModelTest, FlatProfilesAreInfinitelyFarAndMoveNothing) {
