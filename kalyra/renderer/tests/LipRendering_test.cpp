@@ -13,6 +13,8 @@
 
 #include "foundation/imaging/ColorModels.h"
 #include "foundation/imaging/ToneFilters.h"
+#include "kalyra/renderer/LayerBlending.h"
+#include "kalyra/renderer/LayerTinting.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/tests/LipHighlightFiles.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
@@ -232,6 +234,50 @@ TEST(LipTexture, GlossTakesTheHueOfTheChosenColourNotOfTheLips) {
             << "," << p[1] << "," << p[0];
       }
     }
+  }
+}
+
+// The colour replace and normal textures are the tint blended onto the photo and stretched to
+// the levels, byte for byte, on mid-tone lips whose every channel stays within the levels; only
+// a seam dark enough for the stretch to cut a channel is held back from black. The gloss is left
+// out: it also turns every pixel to the colour's hue.
+TEST(LipTexture, MidToneLipsTakeTheBlendAndStretchAloneAndOnlyADarkSeamIsHeldBack) {
+  constexpr int kSeamRow = 9;
+  Bmp photo = MakeBitmap(24, 18, {0, 0, 0, 255});
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 24; ++x)
+      SetPixelAt(photo.get(), x, y,
+                 y == kSeamRow ? Px{24, 20, 46, 255} : Px{112 + (x * 3) % 16, 108 + y % 10, 148 + (x + y) % 18, 255});
+  const RECT rect{0, 0, 24, 18};
+  const LipColor colour{190, 45, 75};
+  struct Case {
+    const char* name;
+    int style;
+    bool open;
+    BlendMode mode;
+    int high;
+  };
+  const Case cases[] = {{"colour replace", 2, false, BlendMode::ColorReplace, 230},
+                        {"colour replace, open mouth", 2, true, BlendMode::ColorReplace, 200},
+                        {"normal", 3, false, BlendMode::Normal, 200},
+                        {"normal, open mouth", 3, true, BlendMode::Normal, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bmp tinted(ColorizeBitmap(photo.get(), TintHueDegrees(colour.red, colour.green, colour.blue), 0, 50));
+    Bmp steps(BlendLayer(tinted.get(), photo.get(), BlendArea{.width = 24, .height = 18}, c.mode, true, nullptr));
+    ASSERT_NE(steps, nullptr);
+    StretchLevels(steps.get(), 50, c.high);
+    Bmp piece(LipTexturePiece(photo.get(), rect, nullptr, c.style, colour, c.open));
+    ASSERT_NE(piece, nullptr);
+    for (int y = 0; y < 18; ++y) {
+      if (y == kSeamRow) continue;
+      for (int x = 0; x < 24; ++x) ASSERT_EQ(PixelAt(piece.get(), x, y), PixelAt(steps.get(), x, y)) << x << "," << y;
+    }
+    // The stretch cuts the seam's darker channels to 0; the piece keeps it a dark red.
+    const Px cut = PixelAt(steps.get(), 12, kSeamRow), kept = PixelAt(piece.get(), 12, kSeamRow);
+    EXPECT_EQ(std::min(cut[0], cut[1]), 0);
+    EXPECT_GE(std::max({kept[0], kept[1], kept[2]}), 30);
+    EXPECT_GT(std::min(kept[0], kept[1]), 0);
   }
 }
 
