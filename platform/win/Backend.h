@@ -69,6 +69,9 @@ class Backend {
   // Handles what has already arrived (input, the toolkit's own drawing) without waiting. The loop
   // calls it before it hands out a timer, so that a timer busier than its period starves neither.
   virtual void PollEvents() {}
+  // Hands the core the next input event the backend held back until the core had handled the
+  // last one; true when it did. Loops ask before paints and waits, as input comes before them.
+  virtual bool FeedInput() { return false; }
   // Wakes a WaitForEvents; any thread.
   virtual void Wake() {}
 };

@@ -242,6 +242,18 @@ void Text(std::wstring_view text) {
   if (!target || Disabled(FromHandle(target))) return;
   for (wchar_t c : text) PostMessage(target, WM_CHAR, static_cast<WPARAM>(c), 1);
 }
+
+bool Unhandled() {
+  Desktop& d = Desk();
+  std::lock_guard<std::mutex> lock(d.queueMutex);
+  for (const QueuedMessage& q : d.queue) {
+    const UINT m = q.msg.message;
+    if ((m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP) ||
+        (m >= WM_KEYDOWN && m <= WM_SYSCHAR) || m == WM_MOUSELEAVE || m == WM_NCMOUSELEAVE)
+      return true;
+  }
+  return false;
+}
 }  // namespace input
 
 }  // namespace platform::win

@@ -16,4 +16,7 @@ void MouseWheel(int delta, POINT screen);
 void Key(int vk, bool down, wchar_t ch = 0);
 // Text from an input method: one WM_CHAR per character, to the focus window.
 void Text(std::wstring_view text);
+// The queue still holds pointer or key messages that no loop has taken: input arriving now must
+// wait for them, or it is routed before a press confines or captures the pointer.
+bool Unhandled();
 }  // namespace platform::win::input

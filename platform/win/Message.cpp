@@ -130,6 +130,7 @@ bool Fetch(MSG* out, bool remove) {
         return true;
       }
     }
+    if (d.backend && d.backend->FeedInput()) continue;
     const std::uint64_t now = NowMs();
     if (d.quitPending) {
       *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(d.quitCode), 0, static_cast<DWORD>(now), d.cursor};

@@ -191,6 +191,9 @@ int main(int argc, char** argv) {
   }
   const fs::path out = fs::absolute(argv[1]);
   fs::create_directories(out);
+  // Only this run's pictures.
+  for (const auto& e : fs::directory_iterator(out))
+    if (e.path().extension() == ".png") fs::remove(e.path());
   auto display = platform::gtk::Desktop::Start();
   if (!display->Real()) {
     std::fprintf(stderr, "desktop-clicks: skipped: %s\n", display->NoDisplay().c_str());
@@ -357,18 +360,49 @@ int main(int argc, char** argv) {
     }
     return slider.GetPos() != zoomBefore;
   }, 50);
-  s.Add("the last picture", [&] {
-    s.Shot("slider");
-    return true;
-  });
+  // After a tab click and a slider drag the caption still takes clicks.
+  HWND saveAgain = nullptr;
+  s.Add("\"保存\" still opens the save dialog after the slider", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("slider");
+      s.Click(s.ShownInWindow(main, frame->toolbarButtons[2].rect.CenterPoint()));
+    }
+    const HWND a = GetActiveWindow();
+    if (a && a != main && IsWindowVisible(a) && Drawn(s, a)) saveAgain = a;
+    return saveAgain != nullptr;
+  }, 100);
+  s.Add("Escape leaves the save dialog again", [&] {
+    if (s.Ticks() == 0) Run(Input() + " key Escape");
+    return !IsWindow(saveAgain) || !IsWindowVisible(saveAgain);
+  }, 50);
+  bool closing = false;
+  s.Add("the caption's close box closes the program (or asks first)", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("before-close");
+      closing = true;
+      s.Click(s.ShownInWindow(main, frame->sysCloseButton.rect.CenterPoint()));
+    }
+    const HWND a = GetActiveWindow();
+    return !IsWindow(main) || (a && a != main && IsWindowVisible(a));
+  }, 100);
+  s.Add("Escape on the close prompt keeps the program", [&] {
+    if (!IsWindow(main)) return true;
+    if (s.Ticks() == 0) {
+      s.Shot("close-prompt");
+      Run(Input() + " key Escape");
+    }
+    return GetActiveWindow() == main;
+  }, 50);
 
   // The main loop, until the steps are done (or the window is gone).
   const DWORD until = GetTickCount() + 240000;
-  while (!s.Done() && static_cast<int>(until - GetTickCount()) > 0) {
+  while (!s.Done() && static_cast<int>(until - GetTickCount()) > 0 && IsWindow(main)) {
     platform::win::PumpPending();
     display->Gtk()->WaitForEvents(20);
   }
-  Check(s.Done(), "every step ran");
+  // The program that closed without asking ends its loop (its timers with it).
+  if (closing && !IsWindow(main) && !s.Done()) Check(true, "the close box closed the program");
+  Check(s.Done() || (closing && !IsWindow(main)), "every step ran");
   if (IsWindow(main)) DestroyWindow(main);
   platform::win::PumpPending();
   theApp.frameServices = nullptr;

@@ -194,6 +194,7 @@ GtkDesktop::~GtkDesktop() {
     if (t->image) cairo_surface_destroy(t->image);
   }
   tops_.clear();
+  held_.Clear();
   for (auto& [name, c] : cursors_)
     if (c) g_object_unref(c);
   g_object_unref(im_);
@@ -693,45 +694,104 @@ void GtkDesktop::OnIconified(TopWindow* t, bool iconified) {
 
 void GtkDesktop::OnPointer(TopWindow* t, int kind, double x, double y, double xRoot, double yRoot, unsigned button,
                            unsigned time) {
-  if (time) lastTime_ = time;
-  lastRoot_ = POINT{static_cast<LONG>(std::floor(xRoot)), static_cast<LONG>(std::floor(yRoot))};
-  RECT window{};
-  GetWindowRect(t->hwnd, &window);
-  const POINT p = KitScreenPoint(window, x, y);
-  Confine(p, lastRoot_);
-  if (kind == 0) {
-    platform::win::input::MouseMove(p);
-    return;
-  }
-  Button b;
-  if (button == 1) b = Button::Left;
-  else if (button == 2) b = Button::Middle;
-  else if (button == 3) b = Button::Right;
-  else return;
-  // A press on the kit's surface takes the keyboard back from a hosted view.
-  if (kind == 1) gtk_window_set_focus(GTK_WINDOW(t->window), nullptr);
-  platform::win::input::MouseButton(b, kind == 1, p);
+  DisplayInput e;
+  e.top = t->hwnd;
+  e.pointer = kind;
+  e.x = x;
+  e.y = y;
+  e.xRoot = xRoot;
+  e.yRoot = yRoot;
+  e.button = button;
+  e.time = time;
+  Arrive(std::move(e));
 }
 
 void GtkDesktop::OnScroll(TopWindow* t, int delta, double x, double y) {
-  RECT window{};
-  GetWindowRect(t->hwnd, &window);
-  platform::win::input::MouseWheel(delta, KitScreenPoint(window, x, y));
+  DisplayInput e;
+  e.kind = DisplayInput::Kind::Scroll;
+  e.top = t->hwnd;
+  e.delta = delta;
+  e.x = x;
+  e.y = y;
+  Arrive(std::move(e));
 }
 
 bool GtkDesktop::OnKey(TopWindow*, bool press, unsigned keyval, unsigned state, void* event) {
-  lastTime_ = reinterpret_cast<GdkEventKey*>(event)->time;
+  const unsigned time = reinterpret_cast<GdkEventKey*>(event)->time;
   // The input method sees keys first where text is edited; what it takes arrives as commits.
-  if (imActive_ && gtk_im_context_filter_keypress(im_, static_cast<GdkEventKey*>(event))) return true;
+  if (imActive_ && gtk_im_context_filter_keypress(im_, static_cast<GdkEventKey*>(event))) {
+    lastTime_ = time;
+    return true;
+  }
   const int vk = VirtualKey(keyval);
   if (!vk) return false;
-  const wchar_t ch = press ? KeyCharacter(keyval, gdk_keyval_to_unicode(keyval), (state & GDK_CONTROL_MASK) != 0) : 0;
-  platform::win::input::Key(vk, press, ch);
+  DisplayInput e;
+  e.kind = DisplayInput::Kind::Key;
+  e.vk = vk;
+  e.down = press;
+  e.ch = press ? KeyCharacter(keyval, gdk_keyval_to_unicode(keyval), (state & GDK_CONTROL_MASK) != 0) : 0;
+  e.time = time;
+  Arrive(std::move(e));
   return true;
 }
 
 void GtkDesktop::OnCommit(const char* text) {
-  if (text && *text) platform::win::input::Text(platform::Utf8ToWide(text));
+  if (!text || !*text) return;
+  DisplayInput e;
+  e.kind = DisplayInput::Kind::Text;
+  e.text = platform::Utf8ToWide(text);
+  Arrive(std::move(e));
+}
+
+// An event goes to the kit at once when it has handled everything before it; else it waits its
+// turn (FeedInput).
+void GtkDesktop::Arrive(DisplayInput e) {
+  if (held_.Empty() && !platform::win::input::Unhandled()) Deliver(e);
+  else held_.Hold(std::move(e));
+}
+
+bool GtkDesktop::FeedInput() {
+  std::optional<DisplayInput> e = held_.Next();
+  if (!e) return false;
+  Deliver(*e);
+  return true;
+}
+
+void GtkDesktop::Deliver(const DisplayInput& e) {
+  using Kind = DisplayInput::Kind;
+  if (e.kind == Kind::Key) {
+    if (e.time) lastTime_ = e.time;
+    platform::win::input::Key(e.vk, e.down, e.ch);
+    return;
+  }
+  if (e.kind == Kind::Text) {
+    platform::win::input::Text(e.text);
+    return;
+  }
+  TopWindow* t = Find(e.top);
+  if (!t) return;
+  RECT window{};
+  GetWindowRect(t->hwnd, &window);
+  const POINT p = KitScreenPoint(window, e.x, e.y);
+  if (e.kind == Kind::Scroll) {
+    platform::win::input::MouseWheel(e.delta, p);
+    return;
+  }
+  if (e.time) lastTime_ = e.time;
+  lastRoot_ = POINT{static_cast<LONG>(std::floor(e.xRoot)), static_cast<LONG>(std::floor(e.yRoot))};
+  Confine(p, lastRoot_);
+  if (e.pointer == 0) {
+    platform::win::input::MouseMove(p);
+    return;
+  }
+  Button b;
+  if (e.button == 1) b = Button::Left;
+  else if (e.button == 2) b = Button::Middle;
+  else if (e.button == 3) b = Button::Right;
+  else return;
+  // A press on the kit's surface takes the keyboard back from a hosted view.
+  if (e.pointer == 1) gtk_window_set_focus(GTK_WINDOW(t->window), nullptr);
+  platform::win::input::MouseButton(b, e.pointer == 1, p);
 }
 
 bool GtkDesktop::WaitForEvents(int timeoutMs) {

@@ -61,6 +61,7 @@ class GtkDesktop : public platform::win::Backend {
   bool StartMoveSize(HWND topLevel, int hitCode, POINT screen) override;
   bool WaitForEvents(int timeoutMs) override;
   void PollEvents() override;
+  bool FeedInput() override;
   void Wake() override;
 
   // Event handlers (GTK callbacks call these).
@@ -91,6 +92,8 @@ class GtkDesktop : public platform::win::Backend {
   void RaiseInKitOrder();
   void ApplyCursor(TopWindow* t);
   void Confine(POINT p, POINT root);
+  void Arrive(DisplayInput e);
+  void Deliver(const DisplayInput& e);
 
   std::map<HWND, std::unique_ptr<TopWindow>> tops_;
   std::function<void()> beforeWait_;
@@ -104,6 +107,7 @@ class GtkDesktop : public platform::win::Backend {
   unsigned lastTime_ = 0;  // of the last input event, for the window manager's drags
   POINT lastRoot_{};       // the pointer on the display's root at the last pointer event
   HWND presented_ = nullptr;
+  HeldInput held_;
 };
 
 // The share (0..1) of a top-level window's pixels that the screen shows as the window drew them;

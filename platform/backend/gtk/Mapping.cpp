@@ -274,4 +274,13 @@ platform::win::SpanRegion OpaqueShape(const std::uint8_t* bgra, int width, int h
   return shape;
 }
 
+std::optional<DisplayInput> HeldInput::Next() {
+  auto motion = [](const DisplayInput& e) { return e.kind == DisplayInput::Kind::Pointer && e.pointer == 0; };
+  while (events_.size() > 1 && motion(events_[0]) && motion(events_[1])) events_.pop_front();
+  if (events_.empty()) return std::nullopt;
+  DisplayInput e = std::move(events_.front());
+  events_.pop_front();
+  return e;
+}
+
 }  // namespace platform::gtk

@@ -3,6 +3,8 @@
 // web addresses, and the pixels and shapes a top-level window shows.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 #include "platform/win/WinDefs.h"
@@ -62,6 +64,37 @@ class Placement {
 // A point of a top-level window's surface (the event's own coordinates) on the kit's screen,
 // wherever the display put the window.
 POINT KitScreenPoint(const RECT& kitWindow, double x, double y);
+
+// An input event from the display, as the kit is to be handed it.
+struct DisplayInput {
+  enum class Kind { Pointer, Scroll, Key, Text };
+  Kind kind = Kind::Pointer;
+  HWND top = nullptr;  // pointer and wheel: the top-level window the event came to
+  int pointer = 0;     // 0 motion, 1 press, 2 release
+  double x = 0, y = 0, xRoot = 0, yRoot = 0;  // in the window; on the display's root
+  unsigned button = 0, time = 0;
+  int delta = 0;  // wheel
+  int vk = 0;
+  bool down = false;
+  wchar_t ch = 0;
+  std::wstring text;
+};
+
+// Input that arrives while the kit has not yet handled what the last event caused waits here, in
+// order, and is handed over one event at a time: a press that confines or captures the pointer
+// has done so before the release is routed, as where the system itself confines the pointer (the
+// display can only put a pointer back after the fact). A motion another motion follows is
+// passed over.
+class HeldInput {
+ public:
+  void Hold(DisplayInput e) { events_.push_back(std::move(e)); }
+  std::optional<DisplayInput> Next();
+  bool Empty() const { return events_.empty(); }
+  void Clear() { events_.clear(); }
+
+ private:
+  std::deque<DisplayInput> events_;
+};
 
 // How a top-level window's straight-alpha pixels reach the screen.
 struct Composition {

@@ -194,6 +194,62 @@ TEST_F(MessageLoop, ATimerThatOutlastsItsPeriodLetsInputThrough) {
   EXPECT_GE(backend.polls, 3);
 }
 
+namespace {
+// A display that delivers the user's whole gesture at once: the backend hands the kit the rest
+// only when the loop asks for it.
+struct HoldingBackend : platform::win::Backend {
+  SIZE ScreenSize() override { return SIZE{800, 600}; }
+  RECT WorkArea() override { return RECT{0, 0, 800, 560}; }
+  bool WaitForEvents(int) override { return false; }
+  bool FeedInput() override {
+    if (held.empty()) return false;
+    held.front()();
+    held.erase(held.begin());
+    return true;
+  }
+  std::vector<std::function<void()>> held;
+};
+}  // namespace
+
+TEST_F(MessageLoop, HeldInputIsRoutedAfterTheLastPressWasHandledAndBeforePaints) {
+  HoldingBackend backend;
+  platform::win::SetBackend(&backend);
+  std::vector<std::string> trace;
+  HWND w = Make(WS_POPUP | WS_VISIBLE, {100, 100, 300, 200}, nullptr,
+                [&](HWND h, UINT m, WPARAM, LPARAM l, bool*) -> LRESULT {
+                  if (m == WM_LBUTTONDOWN) {
+                    // Confined to the window's left half while held.
+                    const RECT half{100, 100, 200, 200};
+                    ClipCursor(&half);
+                    InvalidateRect(h, nullptr, FALSE);
+                  }
+                  if (m == WM_LBUTTONUP) {
+                    ClipCursor(nullptr);
+                    trace.push_back("up " + std::to_string(GET_X_LPARAM(l)) + "," + std::to_string(GET_Y_LPARAM(l)));
+                  }
+                  if (m == WM_LBUTTONDOWN) trace.push_back("down");
+                  if (m == WM_PAINT) trace.push_back("paint");
+                  return 0;
+                });
+  platform::win::PumpPending();
+  trace.clear();
+  using platform::win::input::Button;
+  platform::win::input::MouseButton(Button::Left, true, POINT{150, 150});
+  EXPECT_TRUE(platform::win::input::Unhandled());
+  // The hand goes on past the half and off the window, and lets go there.
+  backend.held.push_back([] { platform::win::input::MouseMove(POINT{500, 400}); });
+  backend.held.push_back([] { platform::win::input::MouseButton(Button::Left, false, POINT{500, 400}); });
+  platform::win::PumpPending();
+  platform::win::SetBackend(nullptr);
+  EXPECT_FALSE(platform::win::input::Unhandled());
+  const std::vector<std::string> want{"down", "up 99,99", "paint"};
+  EXPECT_EQ(trace, want);
+  RECT clip{}, screen{};
+  GetClipCursor(&clip);
+  GetWindowRect(GetDesktopWindow(), &screen);
+  EXPECT_TRUE(EqualRect(&clip, &screen));
+}
+
 TEST_F(MessageLoop, CreationSendsItsMessagesInOrder) {
   HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {10, 10, 310, 210});
   auto seq = Messages(w, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,

@@ -248,3 +248,27 @@ TEST(GtkMapping, AChooserOpensInTheLastFolderElseThePicturesElseHome) {
   for (const Case& c : cases) EXPECT_EQ(ChooserStartFolder(c.last, c.pictures, c.home), c.want) << c.last;
   fs::remove_all(root);
 }
+
+TEST(GtkMapping, HeldInputKeepsItsOrderAndPassesOverMotionsALaterMotionOvertakes) {
+  using Kind = DisplayInput::Kind;
+  auto pointer = [](int kind, double x) {
+    DisplayInput e;
+    e.pointer = kind;
+    e.x = x;
+    return e;
+  };
+  DisplayInput key;
+  key.kind = Kind::Key;
+  key.vk = VK_ESCAPE;
+  HeldInput held;
+  // motion, motion, press, motion, key, motion, motion, release
+  for (const DisplayInput& e : {pointer(0, 1), pointer(0, 2), pointer(1, 3), pointer(0, 4), key, pointer(0, 5),
+                                pointer(0, 6), pointer(2, 7)})
+    held.Hold(e);
+  std::vector<std::pair<int, double>> got;  // (pointer kind or -1 for the key, x)
+  while (auto e = held.Next()) got.emplace_back(e->kind == Kind::Key ? -1 : e->pointer, e->x);
+  const std::vector<std::pair<int, double>> want{{0, 2}, {1, 3}, {0, 4}, {-1, 0}, {0, 6}, {2, 7}};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(held.Empty());
+  EXPECT_FALSE(held.Next());
+}

@@ -481,6 +481,51 @@ TEST_F(Windows, AConfinedPointerIsPutBackIntoItsRectangle) {
   DestroyWindow(h);
 }
 
+// A knob that confines the pointer while it is held (as the program's sliders do). The hand moves
+// on before the program has taken the press: the release must still come to the knob, and the
+// pointer must be free afterwards.
+WNDPROC g_recorderProc = nullptr;
+LRESULT ConfiningKnobProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    r.right = r.left + (r.right - r.left) / 2;
+    ClipCursor(&r);
+  } else if (msg == WM_LBUTTONUP) {
+    ClipCursor(nullptr);
+  }
+  return CallWindowProc(g_recorderProc, h, msg, wParam, lParam);
+}
+
+TEST_F(Windows, APressThatConfinesThePointerGetsItsReleaseThoughTheHandMovedOnFirst) {
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  g_recorderProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWLP_WNDPROC));
+  SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ConfiningKnobProc));
+  ASSERT_TRUE(ShownOnScreen(h));
+  MoveTo(150, 200);
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_MOUSEMOVE) > 0; }));
+  // Press, away past the knob and off the window, release: all before the program looks.
+  Button(1, true);
+  MoveTo(330, 210);
+  MoveTo(600, 400);
+  Button(1, false);
+  Settle();
+  ASSERT_TRUE(RunUntil([&] { return rec.Count(WM_LBUTTONUP) == 1; }, 5000));
+  EXPECT_EQ(rec.Last(WM_LBUTTONUP)->lParam, MAKELPARAM(149, 199));
+  RECT clip{}, screen{};
+  GetClipCursor(&clip);
+  GetWindowRect(GetDesktopWindow(), &screen);
+  EXPECT_TRUE(EqualRect(&clip, &screen));
+  MoveTo(600, 400);
+  POINT p{};
+  EXPECT_TRUE(RunUntil([&] {
+    p = PointerOnScreen();
+    return p.x == 600 && p.y == 400;
+  })) << p.x << "," << p.y;
+  DestroyWindow(h);
+}
+
 TEST_F(Windows, TheKitsCursorShowsOverItsWindows) {
   Recorder& rec = NewRecorder();
   const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 200});
