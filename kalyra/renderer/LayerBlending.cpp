@@ -366,12 +366,34 @@ struct ColorTables {
       const bool shortQ = shortExact[q / 32] >> (q % 32) & 1;
       if (places[2 * q + 1] != byHue[q] || places[2 * q] != byHue[q - shortQ]) byHueHolds = false;
     }
+    // Places of a hue worked out instead of looked up: the ramp's c2 is twice the hue's distance
+    // to the nearest multiple of 85, the channels' choices follow from its sixth of the circle
+    // (or, on a multiple of 85, from which one). Taken only where it is the table for every hue.
+    bySixthHolds = byHueHolds;
+    bool seen[16] = {};
+    for (int h = 0; h < 256 && bySixthHolds; ++h) {
+      const int k = Sixths(h), r = h - 85 * k, seg = Segment(k, r);
+      const uint32_t picks = byHue[h] & 0x00FFFFFFu;
+      if (k != h / 85 || (byHue[h] >> 24) != static_cast<uint32_t>(2 * std::min(r, 85 - r)) ||
+          (seen[seg] && sixthPicks[seg] != picks))
+        bySixthHolds = false;
+      seen[seg] = true;
+      sixthPicks[seg] = picks;
+    }
   }
+
+  // h / 85 for hues 0-255, by a multiplication.
+  static int Sixths(int h) { return h * 3085 >> 18; }
+  // A hue's segment: 2 k, one more in the upper half of a sixth, 8 + k on a multiple of 85.
+  static int Segment(int k, int r) { return r == 0 ? 8 + k : 2 * k + (r >= 43); }
 
   // Places by hue, and the exact quotients that land one hue lower, as bits (words 8-15 unused).
   alignas(64) uint32_t byHue[256];
   alignas(64) uint32_t shortExact[16] = {};
   bool byHueHolds;
+  // The choices of the blue, green and red channels (bytes 0-2) by segment.
+  alignas(64) uint32_t sixthPicks[16] = {};
+  bool bySixthHolds;
 };
 
 const ColorTables& ColorModeTables() {
@@ -412,6 +434,23 @@ BLEND_AVX512 inline __m512i PlacesByHue(const ColorTables& t, __m512i q, __mmask
   const __m512i high = _mm512_mask_blend_epi32(bit6, _mm512_mask_blend_epi32(bit5, part[4], part[5]),
                                                _mm512_mask_blend_epi32(bit5, part[6], part[7]));
   return _mm512_mask_blend_epi32(bit7, low, high);
+}
+
+// PlacesByHue worked out (where the table says bySixthHolds): the ramp's c2 from the hue's
+// distance to the nearest multiple of 85, the channels' choices by segment.
+BLEND_AVX512 inline __m512i PlacesBySixth(const ColorTables& t, __m512i q, __mmask16 exact) {
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512i word = _mm512_permutexvar_epi32(_mm512_srli_epi32(q, 5), _mm512_load_si512(t.shortExact));
+  const __mmask16 lower =
+      exact & _mm512_test_epi32_mask(_mm512_srlv_epi32(word, _mm512_and_si512(q, _mm512_set1_epi32(31))), one);
+  const __m512i h = _mm512_mask_sub_epi32(q, lower, q, one);
+  const __m512i k = _mm512_srli_epi32(_mm512_mullo_epi32(h, _mm512_set1_epi32(3085)), 18);
+  const __m512i r = _mm512_sub_epi32(h, _mm512_mullo_epi32(k, _mm512_set1_epi32(85)));
+  const __m512i ramp = _mm512_min_epi32(r, _mm512_sub_epi32(_mm512_set1_epi32(85), r));
+  __m512i seg = _mm512_mask_add_epi32(_mm512_add_epi32(k, k), _mm512_cmpge_epi32_mask(r, _mm512_set1_epi32(43)),
+                                      _mm512_add_epi32(k, k), one);
+  seg = _mm512_mask_add_epi32(seg, _mm512_cmpeq_epi32_mask(r, _mm512_setzero_si512()), k, _mm512_set1_epi32(8));
+  return _mm512_or_si512(_mm512_permutexvar_epi32(seg, _mm512_load_si512(t.sixthPicks)), _mm512_slli_epi32(ramp, 25));
 }
 
 // N / D truncated, for whole numbers 0 <= N < 2^24 and 1 <= D < 2^15, as floats: a reciprocal
@@ -484,7 +523,9 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
                                                 _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const int at = i - start + 16 * h;
         __m512i places;
-        if (t.byHueHolds) {
+        if (t.bySixthHolds) {
+          places = PlacesBySixth(t, _mm512_cvttps_epi32(hueFloor), _mm512_cmp_ps_mask(hueFloor, hueCeiling, _CMP_EQ_OQ));
+        } else if (t.byHueHolds) {
           places = PlacesByHue(t, _mm512_cvttps_epi32(hueFloor), _mm512_cmp_ps_mask(hueFloor, hueCeiling, _CMP_EQ_OQ));
         } else {
           // The floor plus the ceiling: every index is below 512, also for the missing pixels.
