@@ -383,7 +383,7 @@ struct ColorTables {
   }
 
   // h / 85 for hues 0-255, by a multiplication.
-  static int Sixths(int h) { return h * 3085 >> 18; }
+  static int Sixths(int h) { return h * 772 >> 16; }
   // A hue's segment: 2 k, one more in the upper half of a sixth, 8 + k on a multiple of 85.
   static int Segment(int k, int r) { return r == 0 ? 8 + k : 2 * k + (r >= 43); }
 
@@ -444,8 +444,10 @@ BLEND_AVX512 inline __m512i PlacesBySixth(const ColorTables& t, __m512i q, __mma
   const __mmask16 lower =
       exact & _mm512_test_epi32_mask(_mm512_srlv_epi32(word, _mm512_and_si512(q, _mm512_set1_epi32(31))), one);
   const __m512i h = _mm512_mask_sub_epi32(q, lower, q, one);
-  const __m512i k = _mm512_srli_epi32(_mm512_mullo_epi32(h, _mm512_set1_epi32(3085)), 18);
-  const __m512i r = _mm512_sub_epi32(h, _mm512_mullo_epi32(k, _mm512_set1_epi32(85)));
+  // (The words above the hues are 0, and stay so.)
+  const __m512i k = _mm512_mulhi_epu16(h, _mm512_set1_epi32(772));
+  const __m512i r = _mm512_sub_epi32(h, _mm512_permutexvar_epi32(k, _mm512_setr_epi32(0, 85, 170, 255, 0, 0, 0, 0, 0, 0,
+                                                                                       0, 0, 0, 0, 0, 0)));
   const __m512i ramp = _mm512_min_epi32(r, _mm512_sub_epi32(_mm512_set1_epi32(85), r));
   __m512i seg = _mm512_mask_add_epi32(_mm512_add_epi32(k, k), _mm512_cmpge_epi32_mask(r, _mm512_set1_epi32(43)),
                                       _mm512_add_epi32(k, k), one);
