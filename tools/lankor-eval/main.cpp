@@ -5,7 +5,7 @@
 // trainer splits them: by person, or with LANKOR_HOLD_OUT_SOURCE one source held out whole; "all" takes
 // every face) through the library's exported functions, on the portrait the program would hand over,
 // and prints per set of faces and per source: the mean error of all 103 points and of each group,
-// divided by the eye distance; the error of each key point the detectors found; how often the location
+// divided by the eye distance, and of the located eye centres (points 96 and 97, "iris centre"); the error of each key point the detectors found; how often the location
 // fell back to the mean shape on the eyes; and the time of one location, on the clock and in processor time. Each held-out photo
 // face is also located turned out of the picture either way ("turned 15" and "turned 25"), warped as a
 // real head turns (TurnFace with kRealHead, fitted to the annotated photos) by 12.8 and 21.6 degrees,
@@ -75,6 +75,8 @@ struct Result {
   // How far the true nose tip stands aside of the eyes' midpoint, along the eyes' line, in eye
   // distances: the face's own turn (0 for turned copies, and in rows written before it was kept).
   double noseAside = 0;
+  // Mean error of the located eye centres (points 96 and 97), where the lenses go (-1: not kept).
+  double iris = -1;
 };
 
 // A face counts as really turned when its nose tip stands this far aside: on every such face of the
@@ -88,7 +90,7 @@ std::string ToLine(const Result& r) {
   for (double g : r.groups) s << ' ' << g;
   for (double k : r.key) s << ' ' << k;
   for (int k : r.keyFound) s << ' ' << k;
-  s << ' ' << r.fellBack << ' ' << r.ms << ' ' << r.noseAside << ' ' << r.wallMs;
+  s << ' ' << r.fellBack << ' ' << r.ms << ' ' << r.noseAside << ' ' << r.wallMs << ' ' << r.iris;
   return s.str();
 }
 
@@ -103,12 +105,13 @@ bool FromLine(const std::string& line, Result& r) {
   if (!s) return false;
   if (!(s >> r.noseAside)) r.noseAside = 0;
   if (!(s >> r.wallMs)) r.wallMs = 0;
+  if (!(s >> r.iris)) r.iris = -1;
   return true;
 }
 
 struct Tally {
-  int faces = 0, fellBack = 0;
-  double all = 0;
+  int faces = 0, fellBack = 0, irisFaces = 0;
+  double all = 0, iris = 0;
   double groups[kGroupCount] = {};
   double key[lankor::kKeyPointCount] = {};
   int keyFound[lankor::kKeyPointCount] = {};
@@ -117,6 +120,10 @@ struct Tally {
   void Add(const Result& r) {
     ++faces;
     fellBack += r.fellBack;
+    if (r.iris >= 0) {
+      iris += r.iris;
+      ++irisFaces;
+    }
     all += r.all;
     for (int g = 0; g < kGroupCount; ++g) groups[g] += r.groups[g];
     for (int k = 0; k < lankor::kKeyPointCount; ++k) {
@@ -155,6 +162,7 @@ void Print(const std::map<std::string, Tally>& tallies) {
     std::printf("%s: %d faces\n", set.c_str(), t.faces);
     std::printf("  NME of 103 points %.4f\n  by group:", t.all / t.faces);
     for (size_t g = 0; g < groups.size(); ++g) std::printf(" %s %.4f;", groups[g].name, t.groups[g] / t.faces);
+    if (t.irisFaces > 0) std::printf(" iris centre %.4f;", t.iris / t.irisFaces);
     std::printf("\n  key points (error / found in the normal pass):");
     for (int k = 0; k < lankor::kKeyPointCount; ++k)
       std::printf(" %s %.4f / %.0f %%;", kKeyNames[k], t.key[k] / t.faces, 100.0 * t.keyFound[k] / t.faces);
@@ -368,6 +376,7 @@ int main(int argc, char** argv) {
       r.fellBack = fellBack;
       if (!pose.set) r.noseAside = NoseAside(truth);
       for (int i = 0; i < lankor::kPointCount; ++i) r.all += error(i, points[i].x, points[i].y) / lankor::kPointCount;
+      r.iris = (error(96, points[96].x, points[96].y) + error(97, points[97].x, points[97].y)) / 2;
       for (size_t g = 0; g < groups.size(); ++g) {
         for (int i : groups[g].points) r.groups[g] += error(i, points[i].x, points[i].y);
         r.groups[g] /= static_cast<double>(groups[g].points.size());

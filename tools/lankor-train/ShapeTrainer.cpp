@@ -229,6 +229,7 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
     for (int c = 0; c < copies; ++c) {
       cv::Mat m, portrait;
       Layout inPortrait;
+      bool turned = false;
       if (c > 0 && st.augment) {
         const double angle = (2.0 * uniform(rng) - 1.0) * st.maxAngle, zoom = std::exp(gauss(rng) * st.box.scale);
         const double shiftX = gauss(rng) * st.box.x, shiftY = gauss(rng) * st.box.y;
@@ -236,9 +237,10 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
         portrait = MakePortrait(grey, m);
         for (int i = 0; i < P; ++i) inPortrait[i] = Apply(m, layout[i]);
         if (st.turnShare > 0 && uniform(rng) < st.turnShare) {
-          cv::Mat turned;
-          TurnFace(portrait, inPortrait, (2.0 * uniform(rng) - 1.0) * st.maxTurn, turned, inPortrait);
-          portrait = turned;
+          cv::Mat image;
+          TurnFace(portrait, inPortrait, (2.0 * uniform(rng) - 1.0) * st.maxTurn, image, inPortrait);
+          portrait = image;
+          turned = true;
         }
         Degrade(portrait, rng);
       } else {
@@ -256,7 +258,8 @@ lankor::ShapeBlockData TrainShapeModel(const std::vector<Face>& faces, EyeOffset
           cv::flip(portrait, image, 1);
           shape = MirrorLayout(inPortrait, kPortraitWidth);
         }
-        shapes.push_back(ToShape(shape));
+        if (!turned || st.turnedShapes) shapes.push_back(ToShape(shape));
+        if (turned && !st.turnedProfiles) continue;
         asm_->SetImage(image.data, image.cols, image.rows);
         for (int i = 0; i < P; ++i) asm_->Point(i) = {static_cast<float>(shape[i].x), static_cast<float>(shape[i].y)};
         for (int i = 0; i < P; ++i) {

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,39 @@ int Usage() {
                "       lankor-train split FACES\n"
                "       lankor-train image pad|turn IN OUT N\n";
   return 2;
+}
+
+// Reads "name=value,..." into the shape settings; false on an unknown name or a bad value.
+bool ApplyShapeTry(const std::string& text, ShapeSettings& s) {
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) return false;
+    const std::string name = item.substr(0, eq);
+    char* end = nullptr;
+    const double v = std::strtod(item.c_str() + eq + 1, &end);
+    if (end == item.c_str() + eq + 1 || *end != '\0') return false;
+    if (name == "modes") s.modes = static_cast<int>(v);
+    else if (name == "later") s.laterModeVariance = v;
+    else if (name == "ridge") s.ridge = v;
+    else if (name == "off") s.outlineOffWeight = v;
+    else if (name == "weighted") s.weightedFit = v != 0;
+    else if (name == "outline") s.fit.outline = v;
+    else if (name == "upper") s.fit.outlineUpper = v;
+    else if (name == "brows") s.fit.brows = v;
+    else if (name == "eyes") s.fit.eyes = v;
+    else if (name == "keys") s.fit.keyPoints = v;
+    else if (name == "tangent") s.fit.tangent = v;
+    else if (name == "angle") s.maxAngle = v;
+    else if (name == "turn") s.turnShare = v;
+    else if (name == "maxturn") s.maxTurn = v;
+    else if (name == "copies") s.photoCopies = static_cast<int>(v);
+    else if (name == "tshapes") s.turnedShapes = v != 0;
+    else if (name == "tprofiles") s.turnedProfiles = v != 0;
+    else return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -187,8 +221,10 @@ int main(int argc, char** argv) {
     s.augment = AugmentedRecipe();
     if (s.augment) {
       // Held out by source, fewer modes and a stronger ridge fitted faces of new people better
-      // (above all the outline); the faces' own split could not show it.
-      s.modes = 12;
+      // (above all the outline); the faces' own split could not show it. With the location's
+      // own fit 16 modes placed photos, turned copies, video and the eye centres a little better
+      // than 12.
+      s.modes = 16;
       s.ridge = 0.5;
       // Weighing the outline's profiles against those beside the true edge placed the outline
       // (and the shape it holds) better on every held-out source.
@@ -214,6 +250,15 @@ int main(int argc, char** argv) {
       s.maxAngle = 20.0;
       s.turnShare = 0.5;
       s.maxTurn = 30.0;
+    }
+    // A candidate shape recipe, tried against the cached detector blocks; the log names it.
+    if (const char* text = std::getenv("LANKOR_SHAPE_TRY")) {
+      if (!ApplyShapeTry(text, s)) {
+        std::cerr << "LANKOR_SHAPE_TRY: expected NAME=VALUE,... of modes, later, ridge, off, weighted, outline,"
+                     " upper, brows, eyes, keys, tangent, angle, turn, maxturn, copies, tshapes, tprofiles; got " << text << "\n";
+        return 2;
+      }
+      std::printf("shape recipe tried: %s\n", text);
     }
     s.box = MeasureBoxSpread(faces);
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);

@@ -72,6 +72,8 @@ struct ShapeSettings {
   // A share of those copies also turned out of the picture's plane (TurnFace) by up to `maxTurn`
   // degrees either way.
   double turnShare = 0.0, maxTurn = 0.0;
+  // Whether the turned copies add their shapes to the modes and their profiles to the points'.
+  bool turnedShapes = true, turnedProfiles = true;
   BoxSpread box;
   unsigned seed = 1;
   // Modes kept: the rest get eigenvalue 0, so the fit holds them at 0.
