@@ -19,7 +19,8 @@
 // detectors would bring; the key point errors stay the detectors'. With LANKOR_EVAL_DUMP=DIR, every
 // turned face's eye key points go to DIR/eyes.tsv (truth and chosen, in portrait pixels), and a turned
 // face whose eye is off by more than 0.15 eye distances is drawn to DIR: truth green, chosen red, the
-// eye search boxes blue.
+// eye search boxes blue. With LANKOR_EVAL_DRAW=DIR, every photo face and turned copy is drawn to DIR
+// with its true points (green) and the located ones (red), for a contact sheet.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -241,6 +242,16 @@ void DumpEyes(const std::string& dir, const std::string& name, const cv::Mat& po
   cv::imwrite(dir + "/" + name + ".png", colour);
 }
 
+void DrawPoints(const std::string& path, const cv::Mat& portrait, const Layout& truth, const LANDMARKINFO* points) {
+  cv::Mat colour;
+  cv::cvtColor(portrait, colour, cv::COLOR_GRAY2BGR);
+  for (int i = 0; i < lankor::kPointCount; ++i) {
+    cv::circle(colour, {static_cast<int>(truth[i].x), static_cast<int>(truth[i].y)}, 2, {0, 200, 0}, cv::FILLED);
+    cv::circle(colour, {points[i].x, points[i].y}, 2, {0, 0, 255}, cv::FILLED);
+  }
+  cv::imwrite(path, colour);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -296,6 +307,7 @@ int main(int argc, char** argv) {
   if (dumpDir && *dumpDir) {
     dumpList.open(std::string(dumpDir) + "/eyes.tsv", std::ios::app);
   }
+  const char* drawDir = std::getenv("LANKOR_EVAL_DRAW");
   int faceNumber = 0;
   GreySource images;
   const cv::Rect box = PortraitBox();
@@ -368,6 +380,10 @@ int main(int argc, char** argv) {
           points[i].y = static_cast<int>(shape.Point(i).y);
         }
       }
+      if (drawDir && *drawDir && !f.IsVideo())
+        DrawPoints(std::string(drawDir) + "/" + f.source.substr(f.source.find_last_of('/') + 1) + "-" +
+                       std::to_string(faceNumber) + "-" + std::to_string(static_cast<int>(pose.turn)) + ".png",
+                   portrait, truth, points);
       Result r;
       r.set = pose.set ? pose.set : SetOf(f);
       r.source = SourceOf(f, perSource[f.source]);

@@ -221,10 +221,8 @@ int main(int argc, char** argv) {
     s.augment = AugmentedRecipe();
     if (s.augment) {
       // Held out by source, fewer modes and a stronger ridge fitted faces of new people better
-      // (above all the outline); the faces' own split could not show it. With the location's
-      // own fit 16 modes placed photos, turned copies, video and the eye centres a little better
-      // than 12.
-      s.modes = 16;
+      // (above all the outline); the faces' own split could not show it.
+      s.modes = 12;
       s.ridge = 0.5;
       // Weighing the outline's profiles against those beside the true edge placed the outline
       // (and the shape it holds) better on every held-out source.
