@@ -2,7 +2,8 @@
 # check-table.sh LANKOR_EVAL
 # The table's tallies from rows files: faces whose own head is turned count again among the real
 # turned faces of their kind, either way and from the threshold on; turned copies never do; rows
-# written before the nose's place was kept still read, as faces not turned.
+# written before the nose's place was kept still read, as faces not turned; the located eye centres
+# are averaged over the rows that carry them.
 set -uo pipefail
 eval=$1
 dir=$(mktemp -d)
@@ -36,6 +37,17 @@ real_turned_video 1 0.0300
 video 2 0.0400
 turned 1 0.1100
 CASES
+# The located eye centres are averaged over the rows that carry them (nose aside, wall time, eye
+# centres after the processor time); older rows count everywhere else.
+grep -q 'iris centre' "$dir/table.txt" && fail "an eye-centre figure from rows without one"
+{
+  row photos clm 0.050 " 0 12.0 0.02"
+  row photos clm 0.070 " 0 12.0 0.04"
+  row photos clm 0.060 ""
+} > "$dir/eyes.tsv"
+"$eval" table "$dir/eyes.tsv" > "$dir/eyes.txt" || fail "table refused rows with eye centres"
+grep -A2 '^photos: 3 faces' "$dir/eyes.txt" | grep -q 'iris centre 0.0300;' ||
+  fail "eye centres: $(grep -A2 '^photos:' "$dir/eyes.txt")"
 printf 'photos\tdlib\t0.05 oops\n' > "$dir/bad.tsv"
 "$eval" table "$dir/bad.tsv" > /dev/null 2>&1 && fail "a bad row was read"
 [[ $status == 0 ]] && echo "ok"
