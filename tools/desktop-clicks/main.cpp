@@ -301,6 +301,9 @@ int main(int argc, char** argv) {
     RECT kit{};
     GetWindowRect(main, &kit);
     const RECT real = s.Gtk().ShownRect(main);
+    if (s.Ticks() == 50)
+      std::printf("desktop-clicks: the kit has %ld,%ld-%ld,%ld, the display %ld,%ld-%ld,%ld\n", kit.left, kit.top,
+                  kit.right, kit.bottom, real.left, real.top, real.right, real.bottom);
     return EqualRect(&kit, &real) && (!wmMoves || (kit.left == mainTo.x && kit.top == mainTo.y));
   }, 50);
   // A window that fills the screen does not move: the caption's restore button first.

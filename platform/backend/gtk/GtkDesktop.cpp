@@ -635,7 +635,9 @@ bool GtkDesktop::StartMoveSize(HWND h, int hit, POINT screen) {
 void GtkDesktop::EndDrag(TopWindow* t) {
   t->dragWatch = 0;
   t->dragHit = 0;
-  SendMessage(t->hwnd, WM_EXITSIZEMOVE, 0, 0);
+  const HWND h = t->hwnd;
+  if (gtk_widget_get_realized(t->window)) Follow(t, ShownOrigin(t));
+  if (Find(h)) SendMessage(h, WM_EXITSIZEMOVE, 0, 0);
 }
 
 // What the window manager made of the window. During a drag the program sees the proposed
@@ -676,7 +678,28 @@ void GtkDesktop::OnConfigure(TopWindow* t, int x, int y, int width, int height) 
   gtk_window_resize(GTK_WINDOW(t->window), std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
 }
 
+// Some window managers move a window's frame without a word to the window (Xwayland's, placing a
+// new window, sends no configure event): the kit follows where the display shows the window, as
+// a pointer event or the server says, unless the program's own request is still on its way.
+void GtkDesktop::Follow(TopWindow* t, POINT origin) {
+  const HWND h = t->hwnd;
+  if (t->dragHit || t->popup || t->placement.Pending() || IsIconic(h) || !IsWindowVisible(h)) return;
+  RECT now{};
+  GetWindowRect(h, &now);
+  if (now.left == origin.x && now.top == origin.y) return;
+  OnConfigure(t, origin.x, origin.y, now.right - now.left, now.bottom - now.top);
+}
+
+POINT GtkDesktop::ShownOrigin(TopWindow* t) const {
+  GdkWindow* w = gtk_widget_get_window(t->window);
+  int x = 0, y = 0;
+  if (w) gdk_window_get_origin(w, &x, &y);
+  return POINT{x, y};
+}
+
 void GtkDesktop::OnFocusIn(TopWindow* t) {
+  if (gtk_widget_get_realized(t->window)) Follow(t, ShownOrigin(t));
+  if (!Find(t->hwnd)) return;
   // The display may hand the keyboard to a window that is never to be active (focus following
   // the pointer when the active window went away).
   if (t->popup || (GetWindowLong(t->hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) return;
@@ -770,6 +793,10 @@ void GtkDesktop::Deliver(const DisplayInput& e) {
   }
   TopWindow* t = Find(e.top);
   if (!t) return;
+  if (e.kind == Kind::Pointer) {
+    Follow(t, POINT{static_cast<LONG>(std::lround(e.xRoot - e.x)), static_cast<LONG>(std::lround(e.yRoot - e.y))});
+    if (!(t = Find(e.top))) return;
+  }
   RECT window{};
   GetWindowRect(t->hwnd, &window);
   const POINT p = KitScreenPoint(window, e.x, e.y);

@@ -92,6 +92,8 @@ class GtkDesktop : public platform::win::Backend {
   void RaiseInKitOrder();
   void ApplyCursor(TopWindow* t);
   void Confine(POINT p, POINT root);
+  void Follow(TopWindow* t, POINT origin);
+  POINT ShownOrigin(TopWindow* t) const;
   void Arrive(DisplayInput e);
   void Deliver(const DisplayInput& e);
 

@@ -526,6 +526,34 @@ TEST_F(Windows, APressThatConfinesThePointerGetsItsReleaseThoughTheHandMovedOnFi
   DestroyWindow(h);
 }
 
+// A window manager may move a window's frame without telling the window (Xwayland's, placing a
+// new window, does so): the kit follows the display all the same.
+TEST_F(Windows, TheKitFollowsAFrameMovedWithoutAWordToTheWindow) {
+  if (std::getenv("KALYRA_EXPECT_WINDOW_MANAGER")) GTEST_SKIP() << "the window manager owns the frames here";
+  Recorder& rec = NewRecorder();
+  const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 200});
+  ASSERT_TRUE(ShownOnScreen(h));
+  ::Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const ::Window frame = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 400, 300, 0, 0, 0);
+  XMapWindow(x, frame);
+  XReparentWindow(x, GDK_WINDOW_XID(gtk_widget_get_window(Gtk().WindowOf(h))), frame, 100, 100);
+  XSync(x, False);
+  Settle();
+  XMoveWindow(x, frame, 60, 40);  // the window is now at 160,140 on the display
+  XSync(x, False);
+  MoveTo(200, 180);
+  RECT r{};
+  EXPECT_TRUE(RunUntil([&] {
+    GetWindowRect(h, &r);
+    return r.left == 160 && r.top == 140;
+  }, 5000)) << r.left << "," << r.top;
+  EXPECT_EQ(r.right - r.left, 200);
+  EXPECT_GT(rec.Count(WM_MOVING), 0);
+  DestroyWindow(h);
+  XDestroyWindow(x, frame);
+  XSync(x, False);
+}
+
 TEST_F(Windows, TheKitsCursorShowsOverItsWindows) {
   Recorder& rec = NewRecorder();
   const HWND h = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 200});
