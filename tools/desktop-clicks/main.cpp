@@ -4,8 +4,9 @@
 // (xdotool asks it), and real pointer clicks and keys (through the X server) where the display
 // shows the controls: the start-up wizard is moved, then a sample photo, a crop corner and the
 // next buttons are clicked; the main window is moved, then the caption's restore button, a caption
-// drag, "保存" (its dialog left with Escape), a feature tab and the zoom slider are used. Each click must do what the control under it does. A
-// screenshot per step: OUTDIR/NN-step.png. Exits 77 without a display or xdotool.
+// drag, "保存" (its dialog left with Escape), a feature tab, the zoom slider, "保存" again and the
+// close box are used. Each click must do what the control under it does. A screenshot per step:
+// OUTDIR/NN-step.png. Exits 77 without a display or xdotool.
 #include <unistd.h>
 
 #include <cstdio>

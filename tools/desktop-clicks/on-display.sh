@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs desktop-clicks on a virtual X display of its own: on-display.sh PROGRAM OUTDIR openbox|weston
+# Runs desktop-clicks on a virtual X display of its own: on-display.sh PROGRAM OUTDIR plain|openbox|weston
+#   plain:   no window manager (the program moves its windows itself);
 #   openbox: the window manager on the display;
 #   weston:  a nested Wayland compositor in a window of the display, whose input seat is the
 #            display's pointer and keyboard; the program runs through the compositor's Xwayland,
@@ -9,11 +10,12 @@ for tool in xvfb-run xdotool; do
   command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
 done
 case "$3" in
+  plain) ;;
   openbox) command -v openbox >/dev/null 2>&1 || { echo "openbox is not installed"; exit 77; } ;;
   weston) for tool in weston Xwayland; do
             command -v $tool >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
           done ;;
-  *) echo "usage: on-display.sh PROGRAM OUTDIR openbox|weston"; exit 2 ;;
+  *) echo "usage: on-display.sh PROGRAM OUTDIR plain|openbox|weston"; exit 2 ;;
 esac
 export GSETTINGS_BACKEND=memory GDK_BACKEND=x11 GDK_SCALE=1 NO_AT_BRIDGE=1 GTK_IM_MODULE=gtk-im-context-simple
 export no_proxy="127.0.0.1,localhost${no_proxy:+,$no_proxy}" NO_PROXY="127.0.0.1,localhost${NO_PROXY:+,$NO_PROXY}"
@@ -24,6 +26,7 @@ export XDG_RUNTIME_DIR=$runtime_dir
 mkdir -p "$2"
 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" sh -c '
   program=$1 out=$2 mode=$3
+  [ "$mode" = plain ] && exec "$program" "$out"
   if [ "$mode" = openbox ]; then
     openbox --sm-disable & wm=$!
     # The window manager owns the screen before the program starts.
