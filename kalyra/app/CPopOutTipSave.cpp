@@ -172,6 +172,8 @@ const char* CPopOutTipSave::WriteMakeupProject(const CString& target) {
   input.landmarks = view->landmarks;
   input.controlPoints = view->controlPoints;
   input.blushFillMode = blushFillMode;
+  input.presetLips[0] = presetLips[0];
+  input.presetLips[1] = presetLips[1];
   return WriteMakeupProjectFiles(target, view->workPhoto.get(), std::move(input), context.TextLookup(), AppFolderPath);
 }
 

@@ -39,6 +39,7 @@ class CPopOutTipSave : public CDialog {
   MakeupLayerList records;
   CString presetName;
   BlushFill blushFillMode = BlushFill::Single;
+  bool presetLips[2] = {false, false};  // the lip colour and liner a full-makeup preset drew
 
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;

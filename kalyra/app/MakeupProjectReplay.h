@@ -12,6 +12,7 @@ struct StoredLook {
   int strength = -1;               // percent 0 to 100; -1: none stored
   int recolor = 0;                 // 1: a palette colour was applied to the material
   int powderArea = 0;              // foundation: 1 to 7 the powder area it holds, 0 liquid
+  int presetDrawn = 0;             // lips: 1 drawn by the full-makeup preset renderer
 };
 
 class MakeupProjectReplay {
@@ -47,4 +48,8 @@ class MakeupProjectReplay {
   // The component of kind `kind` (0 to 8) that was just applied gets back its stored colours and
   // strength, recoloured as the colour bar would.
   virtual void RestoreStoredLook(int kind, const StoredLook& look) = 0;
+  // Lips a full-makeup preset drew (lipMode 0 colour, 1 liner, template n) drawn again as the
+  // preset renderer draws them, in the stored colour and strength, and listed as applying the
+  // preset lists them. False when that cannot be done here: the lip controller draws them then.
+  virtual bool ApplyPresetLips(int lipMode, int n, const StoredLook& look) { return false; }
 };

@@ -140,6 +140,9 @@ void WriteComponent(Writer& w, const Component& c, const MakeupProjectInput& in)
   // Readers of the first format replay every foundation as liquid; this key, which they do not
   // read, lets a reader bring back the powder of its area.
   if (kind == 8 && c.kind.areaCode >= 1 && c.kind.areaCode <= 7) w.Key(L"CZPOWDER", c.kind.areaCode);
+  // Lips a preset drew look otherwise than the lips tab draws the same template: this key, which
+  // readers of the first format do not read, lets a reader draw them as the preset did.
+  if ((kind == 4 || kind == 5) && in.presetLips[kind - 4]) w.Key(L"CZPRESET", 1);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct MakeupProjectInput {
   LandmarkSet landmarks{};
   ControlPointSet controlPoints{};
   BlushFill blushFillMode = BlushFill::Single;
+  // The lip colour [0] and liner [1] hold what a full-makeup preset drew.
+  bool presetLips[2] = {false, false};
 };
 
 // What a history record stands for in the file.

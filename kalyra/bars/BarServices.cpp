@@ -89,6 +89,7 @@ bool BarServices::RunSaveDialog() {
   dialog.records.assign(newestFirst.rbegin(), newestFirst.rend());
   dialog.presetName = leftBar.window.presetName;
   dialog.blushFillMode = leftBar.panelSet.blushPanel.colorMode;
+  for (int mode = 0; mode < 2; ++mode) dialog.presetLips[mode] = leftBar.lips.PresetDrawn(mode);
   return dialog.DoModal() == IDOK;
 }
 

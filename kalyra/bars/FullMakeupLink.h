@@ -25,6 +25,7 @@ class FullMakeupLink : public PresetApplyLink {
   void LoadLensTemplate(const CString& path) override;
   void BlendPupilLayers() override { left_.lenses.BlendPupilLayers(lensBlendMode); }
   void SetLipMode(int mode) override { left_.lipMode = mode == 1 ? LipMode::Liner : LipMode::Color; }
+  void PresetLipsLaid(int mode) override { left_.lips.MarkPresetDrawn(mode); }
   // The palette's first colours are the current ones when a palette is chosen.
   COLORREF RecentColor(int k) const override { return color_.CurrentColor(k); }
   // As the frame hides it when minimised.

@@ -5,6 +5,10 @@
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/CBarColor.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
+#include "kalyra/presets/PresetApply.h"
+#include "kalyra/presets/PresetRenderer.h"
+#include "platform/gdiplus/Gdiplus.h"
 
 namespace {
 
@@ -154,4 +158,40 @@ void LeftBarProjectReplay::RestoreStoredLook(int kind, const StoredLook& look) {
   }
   if (look.strength >= 0) left_.controllerHost.SelectFeatureRecord(place.code, look.strength / 100.0);
   left_.currentFeature = shown;
+}
+
+// The lips are drawn on the clean photo as the preset renderer drew them for the whole preset, and
+// laid as applying the preset lays its lip component: the history, the names and the colours come
+// out the same.
+bool LeftBarProjectReplay::ApplyPresetLips(int lipMode, int n, const StoredLook& look) {
+  CKalyraView* view = left_.kalyraView;
+  CChildDlgFullMakeup* presets = left_.presetPanel;
+  MakeupDocument* doc = DocumentOf(view);
+  if (!view || !presets || !presets->barLink || lipMode < 0 || lipMode > 1 || look.colorCount < 1) return false;
+  Gdiplus::Bitmap* clean = doc->presetPhoto ? doc->presetPhoto.get() : doc->basePhoto.get();
+  if (!clean || !doc->workPhoto) return false;
+  std::unique_ptr<Gdiplus::Bitmap> photo(CloneWholeBitmap(clean));
+  if (!photo) return false;
+  PresetComponent c;
+  c.kind = lipMode == 0 ? 4 : 5;
+  c.number = n;
+  c.colorCount = 1;
+  c.colors[0] = look.colors[0];
+  c.strength = look.strength >= 0 ? look.strength : 100;
+  const PresetInputs inputs = ReadPresetInputs(left_.mainFrame);
+  PresetLayerStore store;
+  {
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    RenderPresetLipComponent(run, c);
+    store.Store(0, std::move(run.records));
+  }
+  const MakeupLayer* drawn = store.Record(lipMode == 0 ? PresetSlot::LipColor : PresetSlot::LipLiner, 0);
+  if (!drawn || !drawn->image) return false;
+  PresetApplyLayers layers = ViewPresetLayers(*view);
+  const ProgramContext& context = left_.context;
+  ApplyPresetLipComponent(0, c, store, layers, doc->controlPoints,
+                          {*presets->barLink, [&context](const wchar_t* key) { return context.Text(CString(key)); },
+                           nullptr});
+  view->ComposeMakeupLayers();
+  return true;
 }

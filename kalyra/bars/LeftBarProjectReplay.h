@@ -28,6 +28,7 @@ class LeftBarProjectReplay : public MakeupProjectReplay {
   void SetFoundationMode(int mode) override;
   void SetUseLayerColours(int on) override;
   void RestoreStoredLook(int kind, const StoredLook& look) override;
+  bool ApplyPresetLips(int lipMode, int n, const StoredLook& look) override;
 
  private:
   void PrepareColours(int tab);

@@ -52,7 +52,15 @@ void LipController::RenderLips(LipKind kind) {
   if (panel_.activeColorStyle == -1 && doc->lipLayer2.image)
     panel_.activeColorStyle = doc->lipLayer2.styleIndex != -1 ? doc->lipLayer2.styleIndex : doc->lipLayer.styleIndex;
   const LipSlots slots{doc->lipLayer, doc->lipLayer2, doc->lipLinerLayer, doc->lipHighlight, doc->lipHighlight2};
-  if (RenderLipLayers(slots, doc->workPhoto.get(), &panel_, settings)) view->ComposeMakeupLayers();
+  const bool changed = RenderLipLayers(slots, doc->workPhoto.get(), &panel_, settings);
+  // Whatever was drawn of that kind is this controller's now, a preset's no longer.
+  if (kind != LipKind::Liner) presetDrawn_[0] = false;
+  if (kind == LipKind::Liner || kind == LipKind::ColorAndLiner) presetDrawn_[1] = false;
+  if (changed) view->ComposeMakeupLayers();
+}
+
+void LipController::MarkPresetDrawn(int mode) {
+  if (mode >= 0 && mode <= 1) presetDrawn_[mode] = true;
 }
 
 void LipController::LoadLipHighlights(int width, int height) {

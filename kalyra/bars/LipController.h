@@ -39,10 +39,17 @@ class LipController {
   bool PaintRegionHas(POINT photoPoint) const;
   // The press and drag shares of the view's editing.
 
+  // Whether the lip colour (mode 0) or the liner (1) holds what the full-makeup preset renderer
+  // drew: a preset laid it and this controller has not drawn it since. A project records it, so
+  // that opening it draws those lips as the preset did.
+  void MarkPresetDrawn(int mode);
+  bool PresetDrawn(int mode) const { return mode >= 0 && mode <= 1 && presetDrawn_[mode]; }
+
  private:
   BarLinks links_;
   CChildDlgMouth& panel_;
   LipMode& mode_;
   CChildDlgFullMakeup* const& presetPanel_;
   ControllerHost& host_;
+  bool presetDrawn_[2] = {false, false};
 };

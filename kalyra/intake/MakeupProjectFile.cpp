@@ -115,6 +115,7 @@ StoredLook ReadLook(const CString& section, int kind, const CString& file) {
     const std::int64_t area = ReadNumber(section, L"CZPOWDER", file, 0);
     look.powderArea = area >= 1 && area <= 7 ? static_cast<int>(area) : 0;
   }
+  if (kind == 4 || kind == 5) look.presetDrawn = ReadNumber(section, L"CZPRESET", file, 0) == 1 ? 1 : 0;
   return look;
 }
 

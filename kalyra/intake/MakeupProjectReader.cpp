@@ -102,6 +102,7 @@ void ReplayComponent(const ProjectComponent& c, const CString& appFolder, Makeup
     case 5: {
       if (c.number < 0 || c.number >= kLipTemplateLimit) return;
       const int lipMode = c.kind == 4 ? 0 : 1;
+      if (c.look.presetDrawn == 1 && replay.ApplyPresetLips(lipMode, c.number, c.look)) return;
       replay.SetLipMode(lipMode);
       // The lips are drawn as a press on their template draws them; the stored colour (the liner
       // keeps the lip colour) is then put on as the colour bar would.

@@ -144,6 +144,7 @@ struct Applier {
     Copy(liner ? PresetSlot::LipLiner : PresetSlot::LipColor, layer);
     Record(layer, had);
     if (!liner && !HasImage(layers.lipLiner)) link.InvalidateHistory();
+    if (HasImage(layer)) link.PresetLipsLaid(liner ? 1 : 0);
     if (HasImage(layer))
       Name(layer, Text(liner ? L"KYDlgFullMakeupTip07" : L"KYDlgFullMakeupTip06") + NumberText(c.number));
     link.RedrawHistory();
@@ -269,4 +270,14 @@ void ApplyPresetComponents(int index, int total, PresetLayerStore& store, Preset
   Applier applier{index, store, layers, controlPoints, hooks.link, hooks.text, hooks.recompose};
   const CString file = PresetFilePath(index);
   for (int j = 0; j < total; ++j) applier.Component(ReadPresetComponent(file, j));
+}
+
+void ApplyPresetLipComponent(int index, const PresetComponent& component, PresetLayerStore& store,
+                             PresetApplyLayers& layers, const ControlPointSet& controlPoints,
+                             const PresetApplyHooks& hooks) {
+  const auto kind = static_cast<PresetComponentKind>(component.kind);
+  if (kind != PresetComponentKind::LipColor && kind != PresetComponentKind::LipLiner) return;
+  if (index < 0 || index >= kPresetCapacity) return;
+  Applier applier{index, store, layers, controlPoints, hooks.link, hooks.text, hooks.recompose};
+  applier.Component(component);
 }

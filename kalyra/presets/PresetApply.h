@@ -49,6 +49,8 @@ class PresetApplyLink {
   virtual void BlendPupilLayers() {}
   // The left bar's lip mode: 0 colour, 1 liner.
   virtual void SetLipMode(int mode) {}
+  // The lips of that mode (0 colour, 1 liner) now hold what the preset renderer drew.
+  virtual void PresetLipsLaid(int mode) {}
   // The colour bar's recent colour k (0x00BBGGRR).
   virtual COLORREF RecentColor(int k) const { return 0; }
   virtual void HideColorBar() {}
@@ -76,3 +78,8 @@ struct PresetApplyHooks {
 };
 void ApplyPresetComponents(int index, int total, PresetLayerStore& store, PresetApplyLayers& layers,
                            const ControlPointSet& controlPoints, const PresetApplyHooks& hooks);
+// One lip component (kind 4 or 5) applied from the store's records of preset `index` as applying
+// the whole preset applies it, onto whatever the layers hold; other kinds change nothing.
+void ApplyPresetLipComponent(int index, const PresetComponent& component, PresetLayerStore& store,
+                             PresetApplyLayers& layers, const ControlPointSet& controlPoints,
+                             const PresetApplyHooks& hooks);

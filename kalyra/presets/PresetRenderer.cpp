@@ -107,6 +107,11 @@ void RenderLips(PresetRun& run, const PresetComponent& c, bool liner) {
 
 }  // namespace
 
+void RenderPresetLipComponent(PresetRun& run, const PresetComponent& c) {
+  if (c.kind == static_cast<int>(PresetComponentKind::LipColor) || c.kind == static_cast<int>(PresetComponentKind::LipLiner))
+    RenderLips(run, c, c.kind == static_cast<int>(PresetComponentKind::LipLiner));
+}
+
 Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap* image, int index,
                                      const PresetFrame& frame, PresetLayerStore* store, int& liquidType) {
   if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || !(frame.s > 0)) return CloneWholeBitmap(image);

@@ -103,6 +103,10 @@ void RenderPresetLiquidLayerScaled(PresetRun& run, MakeupLayer& liquidLayer, int
 void RenderPresetLips(PresetRun& run, MakeupLayer& colorLayer, MakeupLayer& ringLayer, MakeupLayer& linerLayer,
                       int mode, int texture);
 
+// One lip component (kind 4 colour, 5 liner) drawn into the run's lip records as a whole preset
+// draws it: a project brings back lips a preset laid without the preset file.
+void RenderPresetLipComponent(PresetRun& run, const PresetComponent& c);
+
 // Draws stored preset `index` onto image, cut from the photo at the frame (photo points p land at
 // frame.s × (p − (frame.dx, frame.dy))), with the face and settings given, and returns a new copy
 // of it. With a store the rendering's layers are

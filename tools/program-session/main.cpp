@@ -31,6 +31,7 @@
 #include "kalyra/app/FramePrompts.h"
 #include "kalyra/app/FrameResources.h"
 #include "kalyra/app/PhotoSaving.h"
+#include "kalyra/effects/CPopOutSeasonColorTest.h"
 #include "kalyra/effects/CPopOutSuggestion.h"
 #include "kalyra/effects/CPopoutSaveMakeupTip.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
@@ -800,13 +801,50 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
   {
     CBarTop& top = bars.topBar;
     std::unique_ptr<Gdiplus::Bitmap> before(CloneWholeBitmap(view.workPhoto));
-    bool effectAsked = false;
+    bool effectAsked = false, penShown = false, penPainted = false;
     s.Modal([&] {
       // The first tab's third effect, then OK.
       CPopOutJiaoSe& fx = bars.photoEffects;
       s.ClickIn(fx, fx.layout.tabRects[0].CenterPoint());
       s.ClickIn(fx, fx.layout.cellRects[2].CenterPoint());
       s.Shot("photo-effect");
+      // The colour pen: its tool, a red swatch, a stroke across the middle of the picture.
+      const CRect& tools = fx.layout.toolColumnRect;
+      s.ClickIn(fx, POINT{tools.left + fx.layout.toolRects[0].CenterPoint().x,
+                          tools.top + fx.layout.toolRects[0].CenterPoint().y});
+      penShown = fx.penPanel.m_hWnd && fx.penPanel.IsWindowVisible();
+      if (penShown) s.ClickIn(fx.penPanel, fx.penPanel.swatchRects[2].CenterPoint());
+      std::unique_ptr<Gdiplus::Bitmap> unpainted(CloneWholeBitmap(fx.resultBitmap));
+      // A stroke across the picture where the user sees it: the zoomed picture reaches beyond the
+      // preview, and the pen panel lies over the preview's lower part.
+      const CRect& preview = fx.layout.previewRect;
+      CRect seen = fx.displayRect;
+      seen.OffsetRect(preview.left, preview.top);
+      seen.IntersectRect(seen, preview);
+      CRect panel;
+      fx.penPanel.GetWindowRect(&panel);
+      fx.ScreenToClient(&panel);
+      const int bottom = std::min(seen.bottom, static_cast<LONG>(panel.top));
+      const POINT from{seen.left + seen.Width() / 4, seen.top + (bottom - seen.top) / 3};
+      const POINT to{seen.right - seen.Width() / 4, from.y};
+      s.Move(fx, from, false);
+      s.Press(fx, from);
+      for (int k = 1; k <= 12; ++k) s.Move(fx, POINT{from.x + (to.x - from.x) * k / 12, from.y}, true);
+      s.Release(fx, to);
+      s.Settle(300);
+      // Red under the middle of the stroke, in the photo's own pixels; the photo's corner untouched.
+      const int w = static_cast<int>(fx.resultBitmap->GetWidth()), h = static_cast<int>(fx.resultBitmap->GetHeight());
+      const CPoint mid = photofx::PreviewToPhotoPoint(
+          CPoint((from.x + to.x) / 2 - preview.left, from.y - preview.top), fx.displayRect, w, h);
+      Gdiplus::Color painted, under, corner, cornerBefore;
+      fx.resultBitmap->GetPixel(mid.x, mid.y, &painted);
+      unpainted->GetPixel(mid.x, mid.y, &under);
+      fx.resultBitmap->GetPixel(0, 0, &corner);
+      unpainted->GetPixel(0, 0, &cornerBefore);
+      penPainted = fx.penPanel.penColor == fx.penPanel.swatchColors[2] && mid.x >= 0 && mid.x < w && mid.y >= 0 &&
+                   mid.y < h && painted.GetR() - painted.GetG() > under.GetR() - under.GetG() + 40 &&
+                   corner.GetValue() == cornerBefore.GetValue();
+      s.Shot("colour-pen");
       // The effect takes the makeup into the photo: asked first, and answered "go on unsaved".
       s.ModalOf<CDlgBeSave>([&](CDlgBeSave& prompt) {
         effectAsked = true;
@@ -817,6 +855,8 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     });
     s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint());
     Check(effectAsked, "photo effect: asked before the makeup goes into the photo");
+    Check(penShown, "colour pen: its panel shown from the tool column");
+    Check(penPainted, "colour pen: a red stroke painted on the picture");
     Check(SamePixels(view.workPhoto.get(), before.get()).differing > 0, "photo effect: the view's photo changed");
     s.Shot("photo-effect-applied");
     before.reset(CloneWholeBitmap(view.workPhoto));
@@ -830,6 +870,24 @@ int FirstRun(const fs::path& runtime, const fs::path& out, const fs::path& self,
     s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::Reshape)].rect.CenterPoint());
     Check(SamePixels(view.workPhoto.get(), before.get()).differing > 0, "reshape: the view's photo changed");
     s.Shot("reshape-applied");
+  }
+  // ---- The season colour test from the top bar: seven answers, the season, closed.
+  {
+    CBarTop& top = bars.topBar;
+    bool finished = false;
+    s.Modal([&] {
+      auto* test = dynamic_cast<CPopOutSeasonColorTest*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!test) return;
+      s.Shot("season-test");
+      for (int q = 0; q < 7 && !test->quiz.OnResultPage(); ++q) s.ClickIn(*test, test->answerRects[q % 4].CenterPoint(), 200);
+      finished = test->quiz.OnResultPage() && test->resultPicture != nullptr;
+      s.Shot("season-test-result");
+      s.ClickCaption(*test, test->closeButton.rect.CenterPoint());
+    });
+    s.ClickIn(top, top.buttons[static_cast<int>(TopBarTool::SeasonColorTest)].rect.CenterPoint());
+    Check(finished, "season test: seven answers give a season and its picture");
+    Check(!dynamic_cast<CPopOutSeasonColorTest*>(CWnd::FromHandle(GetActiveWindow())),
+          "season test: closed with its close button");
   }
   // ---- A built-in preset from the full-makeup panel.
   {

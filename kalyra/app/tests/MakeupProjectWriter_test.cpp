@@ -127,6 +127,26 @@ TEST(MakeupProjectText, ALeftOutFoundationTakesNoNumberAndLipsShareTheLipColour)
                    L"color2_0=60", L"colorA=40"}));
 }
 
+// Lips a preset drew say so, each section for its own layer; other sections never do.
+TEST(MakeupProjectText, LipsAPresetDrewSaySoInAKeyOfTheirOwn) {
+  for (const bool colour : {false, true})
+    for (const bool liner : {false, true}) {
+      Project p;
+      p.Add(L"唇部唇彩--模板2", L"", 90);
+      p.Add(L"唇部唇线--模板1", L"", 70);
+      p.Add(L"左脸腮红--模板1", L"", 50);
+      p.input.presetLips[0] = colour;
+      p.input.presetLips[1] = liner;
+      const std::wstring t = p.Components();
+      const size_t liners = t.find(L"[CZ_1]"), blush = t.find(L"[CZ_2]");
+      ASSERT_NE(blush, std::wstring::npos) << t;
+      EXPECT_EQ(t.substr(0, liners).find(L"colorA=90\r\nCZPRESET=1\r\n") != std::wstring::npos, colour) << t;
+      EXPECT_EQ(t.substr(liners, blush - liners).find(L"colorA=70\r\nCZPRESET=1\r\n") != std::wstring::npos, liner)
+          << t;
+      EXPECT_EQ(t.substr(blush).find(L"CZPRESET"), std::wstring::npos) << t;
+    }
+}
+
 TEST(MakeupProjectText, LipSectionsKeepTheTemplateOfTheirOwnLayer) {
   // Every lip record is named after the lip template applied last: here the liner's 1.
   Project p;

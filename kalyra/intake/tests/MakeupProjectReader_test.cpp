@@ -60,6 +60,14 @@ class ReplayLog : public MakeupProjectReplay {
     if (l.powderArea) s << " powder " << l.powderArea;
     Add(s.str());
   }
+  // Whether preset lips can be drawn here (the bars can unless they lack a photo or panel).
+  bool presetLipsDrawn = true;
+  bool ApplyPresetLips(int mode, int n, const StoredLook& l) override {
+    std::ostringstream s;
+    s << "preset lip " << mode << " " << n << " " << std::hex << l.colors[0] << std::dec << " a" << l.strength;
+    Add(s.str());
+    return presetLipsDrawn;
+  }
   // The material path below the program folder.
   std::string appFolder;
   std::string Tail(const CString& path) const {
@@ -204,6 +212,14 @@ TEST_F(ProjectReader, ComponentsReplayInFileOrderWithTheirColoursAndStrengths) {
        1,
        {"lip mode 0", "select lip 0 3", "lip 3", "look 4 n1 280ac8 a70 r0"}},
       {"lip liner", "[CZ_0]\nCZSTYLE=5\nCZNUM=2\n", 1, {"lip mode 1", "select lip 1 2", "lip 2", "look 5 n0 a-1 r0"}},
+      {"lips a preset drew are drawn as the preset drew them, in their stored colour and strength; a preset key "
+       "of any other value or on another kind is not read",
+       "[CZ_0]\nCZSTYLE=4\nCZNUM=2\ncolor0_0=200\ncolor1_0=30\ncolor2_0=46\ncolorA=90\nCZPRESET=1\n[CZ_1]\nCZSTYLE=5\n"
+       "CZNUM=1\ncolor0_0=150\ncolorA=70\nCZPRESET=1\n[CZ_2]\nCZSTYLE=5\nCZNUM=3\nCZPRESET=2\n[CZ_3]\nCZSTYLE=7\n"
+       "CZNUM=1\nCZPRESET=1\n",
+       4,
+       {"preset lip 0 2 2e1ec8 a90", "preset lip 1 1 96 a70", "lip mode 1", "select lip 1 3", "lip 3",
+        "look 5 n0 a-1 r0", "blush 1", "look 7 n0 a-1 r0"}},
       {"blush with two colours", "[CZ_0]\nCZSTYLE=7\nCZNUM=4\ncolor_num=2\ncolor0_0=1\ncolor0_1=2\ncolorA=30\n", 1,
        {"blush 4", "look 7 n2 1 2 a30 r0"}},
       {"a liquid code brings back its own type; without a powder key any other code is liquid type 2, and a "
@@ -246,6 +262,15 @@ TEST_F(ProjectReader, ComponentsReplayInFileOrderWithTheirColoursAndStrengths) {
     ASSERT_TRUE(Load(Project(c.sections, c.total))) << c.what << ": " << Narrow(problem);
     EXPECT_EQ(Replayed(), c.calls) << c.what;
   }
+}
+
+// Where the bars cannot draw a preset's lips, the lips tab draws them as for a project without the key.
+TEST_F(ProjectReader, PresetLipsTheBarsCannotDrawComeFromTheLipTemplate) {
+  replay.presetLipsDrawn = false;
+  ASSERT_TRUE(Load(Project("[CZ_0]\nCZSTYLE=4\nCZNUM=2\ncolor0_0=200\ncolorA=90\nCZPRESET=1\n", 1)))
+      << Narrow(problem);
+  EXPECT_EQ(Replayed(), (std::vector<std::string>{"preset lip 0 2 c8 a90", "lip mode 0", "select lip 0 2", "lip 2",
+                                                  "look 4 n1 c8 a90 r0"}));
 }
 
 TEST_F(ProjectReader, DrawnBrowsComeBackFromTheirSavedLabel) {

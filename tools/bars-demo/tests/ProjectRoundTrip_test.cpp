@@ -19,7 +19,9 @@
 #include "kalyra/app/CPopOutTipSave.h"
 #include "kalyra/app/PhotoSaving.h"
 #include "kalyra/bars/BarServices.h"
+#include "kalyra/intake/MakeupProjectFile.h"
 #include "kalyra/intake/MakeupProjectReader.h"
+#include "kalyra/panels/CChildDlgFullMakeup.h"
 #include "platform/core/Path.h"
 #include "platform/gdiplus/Gdiplus.h"
 
@@ -342,6 +344,158 @@ TEST_F(ProjectRoundTrip, ALiquidFoundationComesBackAsTheOneSaved) {
   PutBack();
   OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), s.Frame(), &Bars().projectReplay);
   EXPECT_EQ(foundation(), made);
+}
+
+// Full-makeup preset k as a click on it lays it, its layers drawn on the view's clean photo.
+void ApplyPreset(leftbardemo::BarSession& s, int k) {
+  CKalyraView& view = *s.Frame().view;
+  CChildDlgFullMakeup& panel = s.Bar().panelSet.fullMakeupPanel;
+  s.Frame().StopPresetThumbnails();
+  panel.LoadPresets();
+  // The demo's photo went to the view alone: it is also the clean photo, as at start-up.
+  MakeupDocument& doc = view.Document();
+  if (!doc.basePhoto) doc.basePhoto.reset(CloneWholeBitmap(doc.workPhoto));
+  if (!doc.presetPhoto) doc.presetPhoto.reset(CloneWholeBitmap(doc.basePhoto));
+  ASSERT_NE(doc.presetPhoto, nullptr);
+  std::unique_ptr<Gdiplus::Bitmap> copy(CloneWholeBitmap(doc.presetPhoto));
+  std::unique_ptr<Gdiplus::Bitmap> whole(panel.RenderPreset(copy.get(), k, 1.0, 0, 0, 1));
+  panel.ApplyClickedPreset(k);
+  s.Desk().Pump();
+}
+
+// A lip layer as it stands: its place, its pixels, colour, strength and name.
+struct LipLook {
+  RECT rect{};
+  std::unique_ptr<Gdiplus::Bitmap> image;
+  COLORREF color = 0;
+  int strength = 0;
+  std::wstring name;
+};
+LipLook LookOf(const MakeupLayer& layer) {
+  return {layer.rect, std::unique_ptr<Gdiplus::Bitmap>(CloneWholeBitmap(layer.image)), layer.colors[0], layer.strength,
+          layer.name.str()};
+}
+// The largest difference of one channel (alpha included) between two layer images of one size.
+int LargestDifference(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
+  if (!a || !b || a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return 256;
+  int largest = 0;
+  for (UINT y = 0; y < a->GetHeight(); ++y)
+    for (UINT x = 0; x < a->GetWidth(); ++x) {
+      Gdiplus::Color p, q;
+      a->GetPixel(x, y, &p);
+      b->GetPixel(x, y, &q);
+      largest = std::max({largest, std::abs(p.GetA() - q.GetA()), std::abs(p.GetR() - q.GetR()),
+                          std::abs(p.GetG() - q.GetG()), std::abs(p.GetB() - q.GetB())});
+    }
+  return largest;
+}
+
+// Lips a full-makeup preset laid come back as the preset drew them, not as the lips tab draws the
+// same template: the reopened lip layers are those of the same preset laid on the project's own
+// photo copy with its points.
+TEST_F(ProjectRoundTrip, PresetLipsComeBackAsThePresetDrewThem) {
+  // Preset 4 has a lip colour of texture 2 and a liner, 5 a colour of texture 3, 1 one of texture 1.
+  // A liner laid after the lip colour gives the lip colour layer its own colour and strength, as
+  // laying a preset does: the colour's picture keeps the ones it was drawn with, which the project
+  // then holds nowhere, so only its place, record and name are compared.
+  const struct {
+    int preset;
+    bool colourKeepsItsOwn;
+  } kPresets[] = {{4, false}, {5, true}, {1, true}};
+  for (const auto& [preset, colourKeepsItsOwn] : kPresets) {
+    SCOPED_TRACE(preset);
+    fs::remove_all(keep_);
+    fs::create_directories(keep_);
+    LipLook opened[2], reference[2];
+    std::vector<Row> openedRows, referenceRows;
+    {
+      leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+      ASSERT_TRUE(s.Ready());
+      Prepare();
+      ApplyPreset(s, preset);
+      ASSERT_NE(s.Frame().view->Document().lipLayer.image, nullptr);
+      SaveProject(s, Program() / "out");
+      KeepAside();
+    }
+    {
+      leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+      ASSERT_TRUE(s.Ready());
+      Prepare();
+      PutBack();
+      OpenMakeupProject(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), s.Frame(), &Bars().projectReplay);
+      EXPECT_TRUE(s.Messages().empty());
+      const MakeupDocument& doc = s.Frame().view->Document();
+      opened[0] = LookOf(doc.lipLayer);
+      opened[1] = LookOf(doc.lipLinerLayer);
+      openedRows = History();
+    }
+    {
+      leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+      ASSERT_TRUE(s.Ready());
+      Prepare();
+      PutBack();
+      CString problem;
+      ASSERT_TRUE(LoadMakeupProjectIntoView(ProgramPathOf(Program() / "out" / "Kalyra001.olmk"), AppFolderPath,
+                                            *s.Frame().view, &s.Frame(), nullptr, problem));
+      ApplyPreset(s, preset);
+      const MakeupDocument& doc = s.Frame().view->Document();
+      reference[0] = LookOf(doc.lipLayer);
+      reference[1] = LookOf(doc.lipLinerLayer);
+      referenceRows = History();
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+      SCOPED_TRACE(mode == 0 ? "lip colour" : "liner");
+      const LipLook &o = opened[mode], &r = reference[mode];
+      ASSERT_EQ(o.image == nullptr, r.image == nullptr);
+      if (!r.image) continue;
+      EXPECT_TRUE(EqualRect(&o.rect, &r.rect));
+      if (mode == 1 || colourKeepsItsOwn) EXPECT_EQ(LargestDifference(o.image.get(), r.image.get()), 0);
+      EXPECT_EQ(o.color, r.color);
+      EXPECT_EQ(o.strength, r.strength);
+      EXPECT_EQ(o.name, r.name);
+    }
+    // The lip rows of the history as the preset lists them.
+    const auto lipRows = [](const std::vector<Row>& rows) {
+      std::vector<Row> lips;
+      for (const Row& row : rows)
+        if (row.name.find(L"唇") != std::wstring::npos) lips.push_back(row);
+      return lips;
+    };
+    EXPECT_EQ(lipRows(openedRows), lipRows(referenceRows)) << "opened:\n" << Describe(openedRows) << "reference:\n"
+                                                          << Describe(referenceRows);
+  }
+}
+
+// Preset lips the lips tab draws again are its own from then on, each of colour and liner apart,
+// and the project no longer says a preset drew them.
+TEST_F(ProjectRoundTrip, LipsRedrawnByTheLipsTabAreNoLongerThePresets) {
+  leftbardemo::BarSession s(LEFTBAR_DEMO_RUNTIME, true);
+  ASSERT_TRUE(s.Ready());
+  Prepare();
+  ApplyPreset(s, 4);
+  LipController& lips = s.Bar().lips;
+  EXPECT_TRUE(lips.PresetDrawn(0));
+  EXPECT_TRUE(lips.PresetDrawn(1));
+  ClickTab(s, kTabLips);
+  s.Click(s.Bar().window.lipSubTabs[1].rect);
+  ClickSwatch(s, 3);
+  EXPECT_TRUE(lips.PresetDrawn(0));
+  EXPECT_FALSE(lips.PresetDrawn(1));
+  s.Click(s.Bar().window.lipSubTabs[0].rect);
+  ClickSwatch(s, 4);
+  EXPECT_FALSE(lips.PresetDrawn(0));
+  const fs::path project = SaveProject(s, Program() / "out");
+  MakeupProject read;
+  CString problem;
+  ASSERT_TRUE(ReadMakeupProjectFile(ProgramPathOf(project), AppFolderPath, read, problem))
+      << platform::WideToUtf8(problem.str());
+  int lipSections = 0;
+  for (const ProjectComponent& c : read.components) {
+    if (c.kind != 4 && c.kind != 5) continue;
+    ++lipSections;
+    EXPECT_EQ(c.look.presetDrawn, 0) << c.kind;
+  }
+  EXPECT_EQ(lipSections, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ProjectRoundTrip, ::testing::ValuesIn(kVariants),
