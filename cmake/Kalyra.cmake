@@ -20,6 +20,16 @@ function(kalyra_library name type)
   endif()
 endfunction()
 
+# Test programs are most of what a test build compiles. KALYRA_TEST_CXX_FLAGS (say -Og) compiles
+# their own sources more cheaply; the libraries under test keep the build's own flags.
+set(KALYRA_TEST_CXX_FLAGS "" CACHE STRING "Extra compile options for the test programs' own sources")
+function(kalyra_test_compile_options name)
+  if(KALYRA_TEST_CXX_FLAGS)
+    separate_arguments(flags UNIX_COMMAND "${KALYRA_TEST_CXX_FLAGS}")
+    target_compile_options(${name} PRIVATE ${flags})
+  endif()
+endfunction()
+
 # kalyra_tests(NAME DIR LIBS ...) builds one test program from DIR/*.cpp and registers its cases
 # with ctest. Tests run with the folder of the test program as working folder.
 function(kalyra_tests name dir)
@@ -35,6 +45,7 @@ function(kalyra_tests name dir)
   target_compile_definitions(${name} PRIVATE
     KALYRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KALYRA_RUNTIME_DIR="${KALYRA_RUNTIME_DIR}")
+  kalyra_test_compile_options(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT 300)
