@@ -40,6 +40,7 @@ void LensController::ApplyPupilLayersToPhoto(BlendMode mode, int which) {
   if (!view) return;
   ApplyLensLayersToPhoto(doc->lensLayer, doc->controlPoints, doc->workPhoto,
                          doc->workPhotoCopy ? doc->workPhotoCopy.get() : doc->originalPhoto.get(), mode, which);
+  doc->FollowWorkPhoto();
 }
 
 void LensController::ApplyPupilTemplateByName(const CString& path, const CString& materialNumber) {

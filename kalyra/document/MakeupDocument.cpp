@@ -21,6 +21,7 @@ DocumentChange MakeupDocument::StartWorkFrom(const Gdiplus::Bitmap* photo) {
   if (!work || !original) return DocumentChange::None;
   workPhoto = std::move(work);
   originalPhoto = std::move(original);
+  FollowWorkPhoto();
   return DocumentChange::WorkPhoto;
 }
 
@@ -28,7 +29,23 @@ DocumentChange MakeupDocument::RestoreWorkPhoto(const Gdiplus::Bitmap* photo) {
   std::unique_ptr<Gdiplus::Bitmap> work(CloneWholeBitmap(photo));
   if (!work) return DocumentChange::None;
   workPhoto = std::move(work);
+  FollowWorkPhoto();
   return DocumentChange::WorkPhoto;
+}
+
+void MakeupDocument::FollowWorkPhoto() {
+  if (!workPhoto) return;
+  for (PaintedLayerSet* set : {&hairPaint, &eyeShadowPaint, &blushPaint, &lipsPaint}) {
+    // A set of another photo's size is reset with that photo's change; one never prepared has no
+    // copies to follow.
+    if (!set->basePhoto || !set->strokeCanvas || set->basePhoto->GetWidth() != workPhoto->GetWidth() ||
+        set->basePhoto->GetHeight() != workPhoto->GetHeight())
+      continue;
+    std::unique_ptr<Gdiplus::Bitmap> base(CloneWholeBitmap(workPhoto)), canvas(CloneWholeBitmap(workPhoto));
+    if (!base || !canvas) continue;
+    set->basePhoto = std::move(base);
+    set->strokeCanvas = std::move(canvas);
+  }
 }
 
 DocumentChange MakeupDocument::KeepNewPhoto(const Gdiplus::Bitmap* photo) {

@@ -129,6 +129,10 @@ class MakeupDocument : public ViewSlots {
   DocumentChange KeepHairDye();
   // Every kept and new dye gone: the set is empty again over the work photo and not drawn.
   DocumentChange ClearHairDye();
+  // The work photo was replaced other than by a stroke (a brow warp, a restore, rebuilt brows):
+  // every set's photo without brush marks and the canvas the next stroke is measured against
+  // become copies of it, else that stroke would undo the change and paint it as its own.
+  void FollowWorkPhoto();
 
   // ---- Blush: two cheeks, [0] on the image's left ---------------------------------------------
   bool HasBlush() const { return blushLayer[0].image != nullptr; }

@@ -115,6 +115,7 @@ void ApplyReshapeToView(Gdiplus::Bitmap* reshaped, CKalyraView& view) {
   doc.beforePhoto = std::move(before);
   doc.originalPhoto = std::move(original);
   if (doc.workPhotoCopy) doc.workPhotoCopy = std::move(lensCopy);
+  doc.FollowWorkPhoto();
   ++doc.makeupRevision;
   if (view.GetSafeHwnd()) view.Invalidate(TRUE);
 }

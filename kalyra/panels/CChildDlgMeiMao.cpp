@@ -253,6 +253,7 @@ void CChildDlgMeiMao::WarpBrows(int v) {
   // as a copy after each.
   const size_t bytes = static_cast<size_t>(browEngine.Width()) * static_cast<size_t>(browEngine.Height()) * 4;
   if (browEngine.Destination() && bytes > 0) std::memcpy(doc->workPhoto->PixelBytes(), browEngine.Destination(), bytes);
+  doc->FollowWorkPhoto();
   // Lenses blended later start from the warped photo.
   ReplaceBitmap(doc->workPhotoCopy, CloneWholeBitmap(doc->workPhoto));
   Host().RefreshPupilLayers();

@@ -5,11 +5,12 @@
 // random but possible user events in whatever windows are shown: clicks (mostly on controls),
 // double and right clicks, drags, the wheel, keys (Escape, Enter, Tab, Alt+F4, letters), menu
 // picks, and answers to every dialog (photos, saved projects, a broken file, Cancel; colours; the
-// camera plays a still picture). After each event: the program handled it within 2 s of real time,
-// and, with no dialog up and no button held, the document is whole (the history's rows and the
-// layer slots match, the working photo equals each painted set's base photo, the view shows the
-// composition of the slots). A few times a run the project is saved and a second start must open
-// it to the same layers.
+// camera plays a still picture). After each event: the program handled it within 2 s of real time
+// (each stretch of work between two inputs or ticks of fake time; a dialog the event opened takes
+// input in between, so its life is not one stretch), and, with no dialog up and no button held,
+// the document is whole (the history's rows and the layer slots match, the working photo equals
+// each painted set's base photo, the view shows the composition of the slots). A few times a run
+// the project is saved and a second start must open it to the same layers.
 //
 // Each run of events is a child process (the same program, --run), so that a crash is counted and
 // the storm goes on; the program quitting by the user's choice starts a new child at the next
@@ -501,22 +502,20 @@ class Storm {
     Report("start %llu\n", static_cast<unsigned long long>(index));
     const std::uint64_t draw = Draw(seed_, index);
     Dice dice(draw);
-    const auto started = Clock::now();
-    nested_.push_back(0);
-    ticks_.push_back({});
+    // The loop that asked for this event had the time since it last got control back.
+    if (!running_.empty()) Split();
+    running_.push_back({0, Clock::now()});
     ++depth_;
     Dice* outer = p_.dialogs.dice;
     p_.dialogs.dice = &dice;
     const std::string what = Act(dice);
     p_.dialogs.dice = outer;
     --depth_;
-    const long total = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
-    // Handled: the input itself, and each tick of the time after it.
-    const long action = total - ticks_.back().total - (nested_.back() - ticks_.back().nested);
-    const long own = std::max(action, ticks_.back().longest);
-    ticks_.pop_back();
-    nested_.pop_back();
-    if (!nested_.empty()) nested_.back() += total;
+    Split();
+    const long own = running_.back().longest;
+    running_.pop_back();
+    // Control goes back to the loop that asked: its next stretch starts now.
+    if (!running_.empty()) running_.back().since = Clock::now();
     slowestMs = std::max<int>(slowestMs, static_cast<int>(own));
     const long rss = RssKb();
     Report("event %llu %ld ms rss %ld kB depth %d: %s\n", static_cast<unsigned long long>(index), own, rss, depth_,
@@ -609,16 +608,18 @@ class Storm {
   // Fake time passes in ticks of 50 ms; each tick's timers must be handled within the limit too.
   void Pass(int ms) {
     for (int t = 0; t < ms && Alive(); t += 50) {
-      const auto started = Clock::now();
-      const long nestedBefore = nested_.back();
+      Split();
       p_.desk.Advance(50);
       p_.desk.Pump();
-      const long took = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
-      const long own = took - (nested_.back() - nestedBefore);
-      ticks_.back().total += took;
-      ticks_.back().nested += nested_.back() - nestedBefore;
-      ticks_.back().longest = std::max(ticks_.back().longest, own);
     }
+  }
+  // Ends the running event's current stretch of work (the program had control since `since`)
+  // and starts the next.
+  void Split() {
+    Running& r = running_.back();
+    const auto now = Clock::now();
+    r.longest = std::max(r.longest, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - r.since).count()));
+    r.since = now;
   }
   void Time(Dice& d) { Pass(d.Chance(10) ? d.Between(1000, 4000) : d.Between(1, 12) * 30); }
 
@@ -690,6 +691,7 @@ class Storm {
       k.MoveTo(from.x, from.y);
       k.Press(from.x, from.y);
       for (int i = 1; i <= steps; ++i) {
+        Split();  // each move of the drag is an input of its own
         k.MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
         k.Advance(15);
       }
@@ -799,7 +801,8 @@ class Storm {
       std::ofstream out(expected);
       for (const std::string& l : layers) out << l << "\n";
     }
-    const fs::path self = fs::canonical("/proc/self/exe");
+    // This very program, even when its file was rebuilt meanwhile (the shell runs it while we wait).
+    const fs::path self = "/proc/" + std::to_string(getpid()) + "/exe";
     const std::string command = "'" + self.string() + "' --reopen '" + project.string() + "' '" + p_.folder.path.string() +
                                 "' '" + expected.string() + "' > '" + (folder / "reopen.log").string() + "' 2>&1";
     const auto started = Clock::now();
@@ -823,11 +826,14 @@ class Storm {
   std::vector<std::uint64_t> events_;
   size_t next_ = 0;
   std::uint64_t lastEvent_ = 0;
-  std::vector<long> nested_;  // per running event: the time of the events run inside it
-  struct Ticks {
-    long total = 0, longest = 0, nested = 0;
+  // Per running event (nested ones while a dialog's loop asks for input): the longest stretch the
+  // program kept control without taking input, and when the current stretch began. A dialog the
+  // event opened is not one stretch: its loop takes input between its own events.
+  struct Running {
+    long longest = 0;
+    Clock::time_point since;
   };
-  std::vector<Ticks> ticks_;  // per running event: its ticks of fake time
+  std::vector<Running> running_;
   int depth_ = 0;
   bool buttonDown_ = false;
   HWND frameHandle_ = nullptr;
@@ -917,7 +923,8 @@ struct Figures {
 
 // Runs events [from, to) of the seed (or the listed ones) in children until all have run.
 void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, Figures& f, const fs::path& logs) {
-  const fs::path self = fs::canonical("/proc/self/exe");
+  // This very program, even when its file was rebuilt meanwhile.
+  const fs::path self = "/proc/self/exe";
   size_t at = 0;
   while (at < events.size()) {
     const size_t end = std::min(events.size(), at + static_cast<size_t>(chunk));

@@ -114,6 +114,48 @@ TEST(MakeupDocumentPainting, StrokesLeaveTheWorkPhotoEqualToTheBasePhotoAndSaySo
   }
 }
 
+// The work photo replaced between strokes (a restore, a new start, a brow warp): the next stroke is
+// measured against the new photo and gives it back, instead of painting the change as its own and
+// undoing it. With the photo unchanged the sets keep their copies as they were.
+TEST(MakeupDocumentPainting, ThePhotoReplacedBetweenStrokesIsWhatTheNextStrokeKeeps) {
+  const auto replaced = MakeBitmap(48, 32, kSkin);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 30; x < 40; ++x) SetPixelAt(replaced.get(), x, y, {60, 70, 80, 255});
+  for (int route = 0; route < 3; ++route) {
+    SCOPED_TRACE(route);
+    MakeupDocument doc;
+    GivePhoto(doc, 48, 32);
+    ASSERT_EQ(doc.PreparePainting(FeatureKind::Blush), DocumentChange::BlushPainting);
+    ASSERT_EQ(doc.PreparePainting(FeatureKind::Lips), DocumentChange::LipsPainting);
+    Gdiplus::Bitmap* const untouchedBase = doc.eyeShadowPaint.basePhoto.get();  // never prepared: none
+    if (route == 0) doc.RestoreWorkPhoto(replaced.get());
+    if (route == 1) doc.StartWorkFrom(replaced.get());
+    if (route == 2) {
+      doc.workPhoto.reset(CloneWholeBitmap(replaced.get()));
+      doc.FollowWorkPhoto();
+    }
+    for (const PaintedLayerSet* set : {&doc.blushPaint, &doc.lipsPaint}) {
+      EXPECT_EQ(AllPixels(set->basePhoto), AllPixels(replaced.get()));
+      EXPECT_EQ(AllPixels(set->strokeCanvas), AllPixels(replaced.get()));
+    }
+    EXPECT_EQ(doc.eyeShadowPaint.basePhoto.get(), untouchedBase);
+
+    Brush(doc, 10, 8, 20, 16, {0, 0, 255, 255});
+    EXPECT_EQ(doc.PaintStroke(FeatureKind::Blush, Paint()), DocumentChange::BlushPainting | DocumentChange::WorkPhoto);
+    EXPECT_EQ(AllPixels(doc.workPhoto.get()), AllPixels(replaced.get())) << "the replaced photo stays";
+    EXPECT_EQ(PixelAt(doc.blushPaint.paintedMask, 15, 12)[3], 255);
+    EXPECT_EQ(PixelAt(doc.blushPaint.paintedMask, 35, 4)[3], 0) << "the replacement is not paint";
+  }
+  // A photo of another size is left to the reset that comes with it.
+  MakeupDocument doc;
+  GivePhoto(doc, 48, 32);
+  doc.PreparePainting(FeatureKind::Blush);
+  const std::vector<Px> clean = AllPixels(doc.workPhoto.get());
+  doc.workPhoto = MakeBitmap(20, 10, {1, 2, 3, 255});
+  doc.FollowWorkPhoto();
+  EXPECT_EQ(AllPixels(doc.blushPaint.basePhoto), clean);
+}
+
 TEST(MakeupDocumentPainting, WhatChangesNothingSaysNothing) {
   MakeupDocument doc;
   // No photo: nothing to prepare or paint.

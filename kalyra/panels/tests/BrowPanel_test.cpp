@@ -100,6 +100,31 @@ TEST_F(BrowWarp, ThreeThenZeroGivesBackTheLoadedPhotoExactly) {
   EXPECT_TRUE(SamePixels(view.originalPhoto.get(), loaded.get()));
 }
 
+// A stroke of any painted feature after a warp would otherwise restore the unwarped photo and
+// take the warped brows for paint.
+TEST_F(BrowWarp, ThePaintedSetsTakeTheWarpedPhotoAsTheirs) {
+  panel.WarpBrows(4);
+  ASSERT_GT(Changes().second, 100);
+  for (const PaintedLayerSet* set : {&view.hairPaint, &view.eyeShadowPaint, &view.blushPaint, &view.lipsPaint}) {
+    EXPECT_TRUE(SamePixels(set->basePhoto.get(), view.workPhoto.get()));
+    EXPECT_TRUE(SamePixels(set->strokeCanvas.get(), view.workPhoto.get()));
+  }
+  std::unique_ptr<Gdiplus::Bitmap> warped(CloneWholeBitmap(view.workPhoto));
+  BYTE* p = view.workPhoto->PixelBytes();
+  for (int y = 400; y < 420; ++y)
+    for (int x = 100; x < 130; ++x) std::fill_n(p + (static_cast<size_t>(y) * 400 + x) * 4, 3, BYTE{200});
+  BrushPaint paint;
+  paint.radius = 4;
+  ASSERT_NE(view.Document().PaintStroke(FeatureKind::Blush, paint), DocumentChange::None);
+  EXPECT_TRUE(SamePixels(view.workPhoto.get(), warped.get())) << "the warp survives the stroke";
+  int painted = 0;
+  for (size_t i = 0; i < 400u * 520u; ++i)
+    if (!std::equal(warped->PixelBytes() + i * 4, warped->PixelBytes() + i * 4 + 4, loaded->PixelBytes() + i * 4) &&
+        view.blushPaint.paintedMask->PixelBytes()[i * 4 + 3] != 0)
+      ++painted;
+  EXPECT_EQ(painted, 0) << "the warped brows are not paint";
+}
+
 TEST_F(BrowWarp, EachStepStartsFromTheLoadedPhoto) {
   panel.WarpBrows(-5);
   std::unique_ptr<Gdiplus::Bitmap> once(CloneWholeBitmap(view.workPhoto));
