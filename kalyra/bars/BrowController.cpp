@@ -96,6 +96,8 @@ bool BrowController::Lay(bool drawn, int number, const CString& label, const CSt
   } else {
     Draw(false);
     Draw(true);
+    // The removal mode takes the photo's own brows off the work photo: the painted sets follow.
+    doc->FollowWorkPhoto();
     const CString name = BrowMaterialName(picturePath);
     brows[0].materialName = name;
     brows[1].materialName = name;

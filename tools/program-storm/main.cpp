@@ -7,7 +7,8 @@
 // picks, and answers to every dialog (photos, saved projects, a broken file, Cancel; colours; the
 // camera plays a still picture). After each event: the program handled it within 2 s of real time
 // (each stretch of work between two inputs or ticks of fake time; a dialog the event opened takes
-// input in between, so its life is not one stretch), and, with no dialog up and no button held,
+// input in between, so its life is not one stretch; time spent waiting for a processor taken by
+// other programs is not counted), and, with no dialog up and no button held,
 // the document is whole (the history's rows and the layer slots match, the working photo equals
 // each painted set's base photo, the view shows the composition of the slots). A few times a run
 // the project is saved and a second start must open it to the same layers.
@@ -113,6 +114,17 @@ struct Dice {
 
 // A project is saved and opened again after the events whose draw says so: about one in 250.
 bool SaveCheckAfter(std::uint64_t draw) { return (draw >> 40) % 250 == 7; }
+
+// How long this thread has waited for a processor while ready to run: time other load took, not
+// the program. 0 where the kernel does not tell.
+long RunQueueWaitMs() {
+  unsigned long long running = 0, waiting = 0;
+  if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+    if (std::fscanf(f, "%llu %llu", &running, &waiting) != 2) waiting = 0;
+    std::fclose(f);
+  }
+  return static_cast<long>(waiting / 1000000);
+}
 
 long RssKb() {
   long pages = 0, resident = 0;
@@ -266,12 +278,13 @@ void ScriptWizard(Program& p, const fs::path& file) {
   });
 }
 
-// The layers the history lists, newest first: what a reopened project must show again.
+// The layers the history lists, newest first: what a reopened project must show again. A project
+// keeps which components were applied and from which material, not their strengths or whether
+// they were hidden, so a reopened layer is compared by its name.
 std::vector<std::string> Layers(ProgramServices& s) {
   std::vector<std::string> out;
   for (const MakeupLayer* l : s.rightBar.recordList.history.visibleRecords)
-    out.push_back(platform::WideToUtf8(std::wstring(l->name)) + " strength " + std::to_string(l->strength) +
-                  (l->visible ? "" : " hidden"));
+    out.push_back(platform::WideToUtf8(std::wstring(l->name)));
   return out;
 }
 
@@ -504,7 +517,8 @@ class Storm {
     Dice dice(draw);
     // The loop that asked for this event had the time since it last got control back.
     if (!running_.empty()) Split();
-    running_.push_back({0, Clock::now()});
+    running_.emplace_back();
+    Resume();
     ++depth_;
     Dice* outer = p_.dialogs.dice;
     p_.dialogs.dice = &dice;
@@ -515,7 +529,7 @@ class Storm {
     const long own = running_.back().longest;
     running_.pop_back();
     // Control goes back to the loop that asked: its next stretch starts now.
-    if (!running_.empty()) running_.back().since = Clock::now();
+    if (!running_.empty()) Resume();
     slowestMs = std::max<int>(slowestMs, static_cast<int>(own));
     const long rss = RssKb();
     Report("event %llu %ld ms rss %ld kB depth %d: %s\n", static_cast<unsigned long long>(index), own, rss, depth_,
@@ -615,11 +629,20 @@ class Storm {
   }
   // Ends the running event's current stretch of work (the program had control since `since`)
   // and starts the next.
+  // The time waited for a processor (other programs' load) does not count.
   void Split() {
     Running& r = running_.back();
     const auto now = Clock::now();
-    r.longest = std::max(r.longest, static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - r.since).count()));
+    const long waited = RunQueueWaitMs();
+    const long took = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - r.since).count());
+    r.longest = std::max(r.longest, took - (waited - r.waitedBefore));
     r.since = now;
+    r.waitedBefore = waited;
+  }
+  // The running event's next stretch begins now.
+  void Resume() {
+    running_.back().since = Clock::now();
+    running_.back().waitedBefore = RunQueueWaitMs();
   }
   void Time(Dice& d) { Pass(d.Chance(10) ? d.Between(1000, 4000) : d.Between(1, 12) * 30); }
 
@@ -832,6 +855,7 @@ class Storm {
   struct Running {
     long longest = 0;
     Clock::time_point since;
+    long waitedBefore = 0;  // RunQueueWaitMs() when the stretch began
   };
   std::vector<Running> running_;
   int depth_ = 0;
