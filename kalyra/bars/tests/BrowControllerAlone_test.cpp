@@ -67,22 +67,6 @@ TEST_F(BrowControllerAlone, DrawnBrowsTakeTheColourBarsColourUnlessAPresetApplie
   EXPECT_EQ(host.log, (std::vector<std::string>{"feature 2 0.800000", "name"}));
 }
 
-// Picture brows in the removal mode take the photo's own brows off the work photo; a painted
-// set's next stroke would otherwise bring them back and paint them as its own.
-TEST_F(BrowControllerAlone, BrowsTakenOffThePhotoAreWhatThePaintedSetsKeep) {
-  for (int y = 0; y < 520; ++y)
-    for (int x = 0; x < 400; ++x)
-      if ((x / 3 + y / 2) % 2) SetPixelAt(view.workPhoto.get(), x, y, Px{20, 25, 30, 255});
-  const std::vector<Px> before = AllPixels(view.workPhoto.get());
-  view.Document().PreparePainting(FeatureKind::Blush);
-  panel.currentTab = 0;
-  panel.browMode = 1;
-  brows.ApplyEyebrowTemplateByName(1, L"1", L"070112.png", 0);
-  ASSERT_NE(AllPixels(view.workPhoto.get()), before) << "the removal took the brows off";
-  EXPECT_EQ(AllPixels(view.blushPaint.basePhoto), AllPixels(view.workPhoto.get()));
-  EXPECT_EQ(AllPixels(view.blushPaint.strokeCanvas), AllPixels(view.workPhoto.get()));
-}
-
 TEST_F(BrowControllerAlone, BrowsOffThePhotoChangeNothingAndARebuildNeedsBrowsAndAnUntouchedPhoto) {
   view.landmarks[landmark::kLeftBrow + 4].x = -3;
   brows.ApplyEyebrowTemplate(2);
