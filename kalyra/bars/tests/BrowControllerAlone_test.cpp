@@ -2,6 +2,8 @@
 // controller asks of the bar: no frame, no left bar, no history list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,26 @@ TEST_F(BrowControllerAlone, DrawnBrowsTakeTheColourBarsColourUnlessAPresetApplie
   brows.ApplyEyebrowTemplateByName(5, L"", L"", 1);
   EXPECT_EQ(view.browShape, 3);
   EXPECT_EQ(host.log, (std::vector<std::string>{"feature 2 0.800000", "name"}));
+}
+
+// Picture brows in the removal mode take the photo's own brows off the work photo; a painted
+// set's next stroke would otherwise bring them back and paint them as its own.
+TEST_F(BrowControllerAlone, BrowsTakenOffThePhotoAreWhatThePaintedSetsKeep) {
+  // Dark stripes everywhere, so that the skin taken from above a brow differs from the brow.
+  PackedPixels striped;
+  ReadPixels(view.workPhoto.get(), striped);
+  for (int y = 0; y < striped.height; ++y)
+    for (int x = 0; x < striped.width; ++x)
+      if ((x / 3 + y / 2) % 2) std::copy_n(std::array<BYTE, 4>{20, 25, 30, 255}.begin(), 4, striped.At(x, y));
+  view.workPhoto.reset(NewBitmapFromPixels(striped));
+  const std::vector<Px> before = AllPixels(view.workPhoto.get());
+  view.Document().PreparePainting(FeatureKind::Blush);
+  panel.currentTab = 0;
+  panel.browMode = 1;
+  brows.ApplyEyebrowTemplateByName(1, L"1", L"070112.png", 0);
+  ASSERT_NE(AllPixels(view.workPhoto.get()), before) << "the removal took the brows off";
+  EXPECT_EQ(AllPixels(view.blushPaint.basePhoto), AllPixels(view.workPhoto.get()));
+  EXPECT_EQ(AllPixels(view.blushPaint.strokeCanvas), AllPixels(view.workPhoto.get()));
 }
 
 TEST_F(BrowControllerAlone, BrowsOffThePhotoChangeNothingAndARebuildNeedsBrowsAndAnUntouchedPhoto) {
