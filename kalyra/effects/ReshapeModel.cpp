@@ -116,6 +116,7 @@ void ApplyReshapeToView(Gdiplus::Bitmap* reshaped, CKalyraView& view) {
   doc.originalPhoto = std::move(original);
   if (doc.workPhotoCopy) doc.workPhotoCopy = std::move(lensCopy);
   doc.FollowWorkPhoto();
-  ++doc.makeupRevision;
+  // The layers stay as they are; their composition follows the photo it lies on.
+  view.ComposeMakeupLayers();
   if (view.GetSafeHwnd()) view.Invalidate(TRUE);
 }

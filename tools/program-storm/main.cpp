@@ -20,6 +20,7 @@
 // The last line: "storm: events N, crashes C, hangs H, broken invariants B, slowest event S ms,
 // peak memory P MB, growth G MB"; the exit status is 0 only when C, H and B are 0.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -73,6 +74,22 @@
 #include "tools/common/ToolFace.h"
 #include "tools/common/ProgramHarness.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KALYRA_STORM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALYRA_STORM_ASAN 1
+#endif
+#endif
+#ifndef KALYRA_STORM_ASAN
+#define KALYRA_STORM_ASAN 0
+#endif
+#if KALYRA_STORM_ASAN
+// The sanitizer's runtime has it; gcc ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" void __sanitizer_print_memory_profile(size_t top_percent, size_t max_number_of_contexts);
+#endif
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -80,14 +97,8 @@ namespace {
 
 // An event must be handled within 2 s; the sanitizers' checks make the program several times
 // slower, so a sanitized build allows as much more.
-#if defined(__SANITIZE_ADDRESS__)
+#if KALYRA_STORM_ASAN
 constexpr int kSanitizerSlowdown = 5;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kSanitizerSlowdown = 5;
-#else
-constexpr int kSanitizerSlowdown = 1;
-#endif
 #else
 constexpr int kSanitizerSlowdown = 1;
 #endif
@@ -135,6 +146,16 @@ long RssKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// What the program holds on the heap now: unlike the resident size, not raised by freed memory
+// the allocator keeps (or the sanitizer holds back) for later.
+long HeapKb() {
+#if KALYRA_STORM_ASAN
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
+}
+
 long PeakKb() {
   long peak = 0;
   if (FILE* f = std::fopen("/proc/self/status", "r")) {
@@ -144,6 +165,10 @@ long PeakKb() {
     std::fclose(f);
   }
   return peak;
+}
+
+long MsSince(Clock::time_point t) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
 // Lines to the parent go to stdout, one event a line.
@@ -309,6 +334,36 @@ bool SameBitmap(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
   return same;
 }
 
+// Where two bitmaps of one size differ: the count of pixels and their box, for the report.
+std::string Difference(Gdiplus::Bitmap* a, Gdiplus::Bitmap* b) {
+  if (!a || !b) return a ? " (the view has no overlay)" : " (the composition is empty)";
+  if (a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return " (sizes differ)";
+  Gdiplus::Rect r(0, 0, static_cast<INT>(a->GetWidth()), static_cast<INT>(a->GetHeight()));
+  Gdiplus::BitmapData da{}, db{};
+  if (a->LockBits(&r, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &da) != Gdiplus::Ok) return {};
+  if (b->LockBits(&r, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &db) != Gdiplus::Ok) {
+    a->UnlockBits(&da);
+    return {};
+  }
+  long count = 0;
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1, most = 0;
+  for (UINT y = 0; y < da.Height; ++y) {
+    const BYTE* pa = static_cast<BYTE*>(da.Scan0) + y * da.Stride;
+    const BYTE* pb = static_cast<BYTE*>(db.Scan0) + y * db.Stride;
+    for (UINT x = 0; x < da.Width; ++x)
+      if (std::memcmp(pa + x * 4, pb + x * 4, 4) != 0) {
+        ++count;
+        for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(pa[x * 4 + c] - pb[x * 4 + c]));
+        x0 = std::min(x0, static_cast<int>(x)), y0 = std::min(y0, static_cast<int>(y));
+        x1 = std::max(x1, static_cast<int>(x)), y1 = std::max(y1, static_cast<int>(y));
+      }
+  }
+  a->UnlockBits(&da);
+  b->UnlockBits(&db);
+  return " (" + std::to_string(count) + " pixels differ, by up to " + std::to_string(most) + ", in " +
+         std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) + ")";
+}
+
 // Every layer slot of the document, by name.
 std::vector<std::pair<const MakeupLayer*, std::string>> Slots(const MakeupDocument& d) {
   std::vector<std::pair<const MakeupLayer*, std::string>> s;
@@ -362,10 +417,71 @@ std::vector<std::string> BrokenInvariants(CKalyraView& view, ProgramServices& se
     panels.photo = doc.workPhoto.get();
     const SIZE size{static_cast<int>(doc.workPhoto->GetWidth()), static_cast<int>(doc.workPhoto->GetHeight())};
     const FaceClip clip{doc.faceRegion.get(), view.faceMask.get(), view.useFaceMask == 1};
-    const ComposedOverlay made = ComposeOverlay(doc, size, view.CurrentEyes(), panels, clip, ComposedOverlay{});
-    std::unique_ptr<Gdiplus::Bitmap> overlay(made.overlay), full(made.overlayFull);
-    if (!SameBitmap(overlay.get(), view.makeupOverlay.get()))
-      broken.push_back("the view's overlay is not the composition of the document's layers");
+    std::string difference;
+    auto composedWith = [&](const ComposePanels& with, const FaceClip& by = FaceClip{}) {
+      const ComposedOverlay made =
+          ComposeOverlay(doc, size, view.CurrentEyes(), with, by.region ? by : clip, ComposedOverlay{});
+      std::unique_ptr<Gdiplus::Bitmap> overlay(made.overlay), full(made.overlayFull);
+      const bool same = SameBitmap(overlay.get(), view.makeupOverlay.get());
+      if (!same && difference.empty()) {
+        difference = Difference(view.makeupOverlay.get(), overlay.get());
+        if (const char* dump = std::getenv("PROGRAM_STORM_DUMP"); dump && overlay && view.makeupOverlay) {
+          // Both overlays as pictures, for reading a replay.
+          Gdiplus::CLSID png{};
+          Gdiplus::FindEncoderByMime(L"image/png", &png);
+          view.makeupOverlay->Save(platform::ProgramPath(std::string(dump) + "-view.png").c_str(), &png);
+          overlay->Save(platform::ProgramPath(std::string(dump) + "-composed.png").c_str(), &png);
+          view.makeupOverlayFull->Save(platform::ProgramPath(std::string(dump) + "-viewfull.png").c_str(), &png);
+          full->Save(platform::ProgramPath(std::string(dump) + "-composedfull.png").c_str(), &png);
+        }
+      }
+      return same;
+    };
+    static ComposePanels lastGood;
+    static unsigned lastRevision = 0;
+    // Refining the face's edge composes once through the soft face mask and leaves the view's
+    // overlay so until the next composition.
+    const bool shown = composedWith(panels) ||
+                       (!clip.useMask && view.faceMask && clip.region &&
+                        composedWith(panels, FaceClip{clip.region, view.faceMask.get(), true}));
+    if (!shown) {
+      // Which panel setting the view's overlay still follows, when one does.
+      std::string stale;
+      const std::pair<const char*, int ComposePanels::*> fields[] = {
+          {"eyeShadowTab", &ComposePanels::eyeShadowTab}, {"eyelinerWidth", &ComposePanels::eyelinerWidth},
+          {"browTab", &ComposePanels::browTab}, {"browLift", &ComposePanels::browLift},
+          {"lipsSecondOutline", &ComposePanels::lipsSecondOutline}, {"lipsHighlight", &ComposePanels::lipsHighlight},
+          {"lipsTab", &ComposePanels::lipsTab}, {"blushTab", &ComposePanels::blushTab},
+          {"hairTab", &ComposePanels::hairTab}, {"opacity", &ComposePanels::opacity}};
+      for (const auto& [name, field] : fields) {
+        if (panels.*field == lastGood.*field) continue;
+        ComposePanels with = panels;
+        with.*field = lastGood.*field;
+        if (composedWith(with))
+          stale += std::string(" (it follows ") + name + " " + std::to_string(lastGood.*field) + ", now " +
+                   std::to_string(panels.*field) + ")";
+      }
+      // The slots over the difference.
+      std::string over;
+      for (const auto& [slot, name] : slots)
+        if (slot->image && slot->visible) over += " " + name + "@" + std::to_string(slot->rect.left) + "," +
+                                                  std::to_string(slot->rect.top) + "," + std::to_string(slot->rect.right) + "," +
+                                                  std::to_string(slot->rect.bottom);
+      if (std::getenv("PROGRAM_STORM_TRACE")) {
+        stale += "; revision " + std::to_string(lastRevision) + " -> " + std::to_string(doc.makeupRevision);
+        // Whether the view composing now gives the composition: then the document changed after
+        // the view last composed.
+        difference.clear();
+        view.ComposeMakeupLayers();
+        stale += composedWith(panels) ? "; the view composing again shows it" : "; the view composing again differs" + difference;
+      }
+      lastRevision = doc.makeupRevision;
+      broken.push_back("the view's overlay is not the composition of the document's layers" + difference + stale +
+                       (std::getenv("PROGRAM_STORM_TRACE") ? "; slots" + over : ""));
+    } else {
+      lastGood = panels;
+    }
+    lastRevision = doc.makeupRevision;
   }
   return broken;
 }
@@ -500,6 +616,9 @@ class Storm {
 
   int slowestMs = 0;
   int hangs = 0, broken = 0;
+  // Where the time went: the events themselves (outermost only), the checks between them, the
+  // saves with their second start.
+  long actMs = 0, checkMs = 0, saveMs = 0;
   long rssAtQuarter = 0;
 
  private:
@@ -522,7 +641,9 @@ class Storm {
     ++depth_;
     Dice* outer = p_.dialogs.dice;
     p_.dialogs.dice = &dice;
+    const auto acting = Clock::now();
     const std::string what = Act(dice);
+    if (depth_ == 1) actMs += MsSince(acting);
     p_.dialogs.dice = outer;
     --depth_;
     Split();
@@ -532,14 +653,43 @@ class Storm {
     if (!running_.empty()) Resume();
     slowestMs = std::max<int>(slowestMs, static_cast<int>(own));
     const long rss = RssKb();
-    Report("event %llu %ld ms rss %ld kB depth %d: %s\n", static_cast<unsigned long long>(index), own, rss, depth_,
-           what.c_str());
+    Report("event %llu %ld ms rss %ld kB heap %ld kB depth %d: %s\n", static_cast<unsigned long long>(index), own, rss,
+           HeapKb(), depth_, what.c_str());
     if (std::getenv("PROGRAM_STORM_TRACE") && Alive()) {
       // The records and slots after the event, for reading a replay.
       std::string rows;
       for (const MakeupLayer* l : p_.services.rightBar.recordList.history.visibleRecords)
         rows += " " + platform::WideToUtf8(std::wstring(l->name)) + (l->image ? "" : "(empty)");
+      if (CMainFrame* frame = p_.Frame(); frame && frame->view) {
+        const MakeupDocument& d = frame->view->Document();
+        rows += "; committed layers: hair " + std::to_string(d.hairPaint.committedLayers.size()) + ", eye shadow " +
+                std::to_string(d.eyeShadowPaint.committedLayers.size()) + ", blush " +
+                std::to_string(d.blushPaint.committedLayers.size()) + ", lips " +
+                std::to_string(d.lipsPaint.committedLayers.size());
+      }
       Report("  records:%s\n", rows.c_str());
+      // Which slots' pictures and strengths changed in this event, and whether the view composed.
+      if (CMainFrame* frame = p_.Frame(); frame && frame->view) {
+        const MakeupDocument& d = frame->view->Document();
+        std::map<std::string, std::uint64_t> now;
+        auto hash = [](const Gdiplus::Bitmap* b) {
+          std::uint64_t h = 1469598103934665603ull;
+          if (!b) return h;
+          const BYTE* px = b->PixelBytes();
+          for (size_t i = 0, n = static_cast<size_t>(b->GetWidth()) * b->GetHeight() * 4; i < n; ++i) h = (h ^ px[i]) * 1099511628211ull;
+          return h;
+        };
+        for (const auto& [slot, name] : Slots(d))
+          now[name] = hash(slot->image.get()) ^ (static_cast<std::uint64_t>(slot->visible) << 60) ^
+                      (static_cast<std::uint64_t>(slot->rect.left) << 40) ^ (static_cast<std::uint64_t>(slot->rect.top) << 20);
+        now["workPhoto"] = hash(d.workPhoto.get());
+        now["foundationOrigin"] = static_cast<std::uint64_t>(d.foundationOrigin.x) * 100000 + d.foundationOrigin.y;
+        std::string changed;
+        for (const auto& [name, h] : now)
+          if (traceHashes_.count(name) && traceHashes_[name] != h) changed += " " + name;
+        traceHashes_ = now;
+        Report("  changed:%s; revision %u\n", changed.c_str(), d.makeupRevision);
+      }
     }
     if (own > kHangMs) {
       ++hangs;
@@ -549,11 +699,17 @@ class Storm {
     // The document between events, when no dialog is up and no button is held.
     if (depth_ == 0 && Alive() && !buttonDown_) {
       if (CMainFrame* frame = p_.Frame(); frame && frame->view) {
+        const auto checking = Clock::now();
         for (const std::string& b : BrokenInvariants(*frame->view, p_.services)) {
           ++broken;
           Report("BROKEN event %llu: %s\n", static_cast<unsigned long long>(index), b.c_str());
         }
-        if (SaveCheckAfter(draw)) SaveAndReopen(index);
+        checkMs += MsSince(checking);
+        if (SaveCheckAfter(draw)) {
+          const auto saving = Clock::now();
+          SaveAndReopen(index);
+          saveMs += MsSince(saving);
+        }
       }
     }
     return true;
@@ -589,6 +745,25 @@ class Storm {
     if (!w) return "nothing";
     std::string name = typeid(*w).name();
     while (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.erase(0, 1);
+    if (auto* l = dynamic_cast<CBarLeft*>(w)) {
+      // Which of the left bar's painted buttons.
+      POINT c = at;
+      ::ScreenToClient(h, &c);
+      auto find = [&](const char* row, const auto& buttons) {
+        int i = 0;
+        for (const auto& b : buttons) {
+          if (CRect(b.rect).PtInRect(c)) name += std::string(" ") + row + " " + std::to_string(i);
+          ++i;
+        }
+      };
+      find("tab", l->window.tabButtons);
+      find("action", l->window.actionButtons);
+      find("contour", l->window.contourButtons);
+      find("lens side", l->window.lensSideButtons);
+      find("lens arrow", l->window.lensArrowButtons);
+      find("foundation tab", l->window.foundationSubTabs);
+      find("lip tab", l->window.lipSubTabs);
+    }
     return name;
   }
 
@@ -858,6 +1033,7 @@ class Storm {
     long waitedBefore = 0;  // RunQueueWaitMs() when the stretch began
   };
   std::vector<Running> running_;
+  std::map<std::string, std::uint64_t> traceHashes_;
   int depth_ = 0;
   bool buttonDown_ = false;
   HWND frameHandle_ = nullptr;
@@ -895,6 +1071,11 @@ int RunChild(std::uint64_t seed, const std::vector<std::uint64_t>& events) {
   const long rssStart = RssKb();
   std::uint64_t quitAt = 0;
   const bool ran = storm.Run(events, &quitAt);
+#if KALYRA_STORM_ASAN
+  // What holds the heap at the end, by where it was allocated (to the errors file).
+  if (std::getenv("PROGRAM_STORM_HEAP_PROFILE")) __sanitizer_print_memory_profile(95, 40);
+#endif
+  Report("TIME events %ld ms, checks %ld ms, saves %ld ms\n", storm.actMs, storm.checkMs, storm.saveMs);
   Report("END events %zu slowest %d ms hangs %d broken %d rss start %ld quarter %ld end %ld peak %ld%s\n", events.size(),
          storm.slowestMs, storm.hangs, storm.broken, rssStart, storm.rssAtQuarter, RssKb(), PeakKb(),
          ran ? "" : (" quit " + std::to_string(quitAt)).c_str());
@@ -945,6 +1126,11 @@ struct Figures {
   std::vector<std::string> faults;
 };
 
+// The program folders of the children (copies of the program with the projects saved in them):
+// kept after a run only when it failed, or always with --keep.
+bool keepFolders = false;
+bool keepFailedFolders = true;  // a shrink's many failing tries keep none
+
 // Runs events [from, to) of the seed (or the listed ones) in children until all have run.
 void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, Figures& f, const fs::path& logs) {
   // This very program, even when its file was rebuilt meanwhile.
@@ -959,6 +1145,7 @@ void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, F
       for (size_t i = at; i < end; ++i) out << events[i] << "\n";
     }
     const fs::path errors = logs / ("stderr-" + std::to_string(seed) + "-" + std::to_string(events[at]) + ".txt");
+    const size_t faultsBefore = f.faults.size();
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
     const pid_t child = fork();
@@ -1053,6 +1240,14 @@ void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, F
       f.faults.push_back(what);
       std::printf("program-storm: %s (events in %s, its errors in %s)\n", what.c_str(), list.c_str(), errors.c_str());
     }
+    // The child's copy of the program folder (ProgramFolder names it by the child's process).
+    const fs::path folder = fs::temp_directory_path() / ("kalyra_program_storm_" + std::to_string(child));
+    if (keepFolders || (keepFailedFolders && f.faults.size() > faultsBefore)) {
+      if (fs::exists(folder)) std::printf("program-storm: the program folder of that run is kept in %s\n", folder.c_str());
+    } else {
+      std::error_code ec;
+      fs::remove_all(folder, ec);
+    }
     std::printf("program-storm: seed %llu: events %llu to %llu ran (%llu)%s\n", static_cast<unsigned long long>(seed),
                 static_cast<unsigned long long>(events[at]), static_cast<unsigned long long>(lastIndex),
                 static_cast<unsigned long long>(ran), quit ? ", the user quit the program" : "");
@@ -1140,8 +1335,10 @@ int Shrink(const fs::path& file, const std::string& signature, const fs::path& l
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   constexpr const char* kUsage =
-      "usage: program-storm [--events N] [--seed S] [--seeds A-B] [--jobs J] [--chunk C] [--replay FILE]\n"
-      "       program-storm --shrink FILE SIGNATURE\n";
+      "usage: program-storm [--events N] [--seed S] [--seeds A-B] [--jobs J] [--chunk C] [--replay FILE] [--keep]\n"
+      "       program-storm --shrink FILE SIGNATURE [--keep]\n"
+      "--keep: the logs and every run's copy of the program folder stay in the temporary folder (without\n"
+      "it, only a failing run's stay)\n";
   if (WantsHelp(argc, argv)) {
     std::printf("%s", kUsage);
     return 0;
@@ -1170,6 +1367,7 @@ int main(int argc, char** argv) {
     else if (a == "--chunk" && v) chunk = std::max(1, std::atoi(v)), ++i;
     else if (a == "--replay" && v) replay = v, ++i;
     else if (a == "--shrink" && v && i + 2 < argc) shrink = v, signature = argv[i + 2], i += 2;
+    else if (a == "--keep") keepFolders = true;
     else {
       std::fprintf(stderr, "%s", kUsage);
       return 2;
@@ -1180,7 +1378,13 @@ int main(int argc, char** argv) {
   setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "quarantine_size_mb=16").c_str(), 1);
   const fs::path logs = fs::temp_directory_path() / ("kalyra_program_storm_logs_" + std::to_string(getpid()));
   fs::create_directories(logs);
-  if (!shrink.empty()) return Shrink(shrink, signature, logs);
+  if (!shrink.empty()) {
+    keepFailedFolders = false;
+    const int status = Shrink(shrink, signature, logs);
+    std::error_code ec;
+    if (!keepFolders) fs::remove_all(logs, ec);
+    return status;
+  }
   Figures total;
   if (!replay.empty()) {
     std::uint64_t seed = 1;
@@ -1237,10 +1441,16 @@ int main(int argc, char** argv) {
       if (done > 0 && running.count(done)) collect(done);
     }
   }
-  std::printf("program-storm: logs in %s\n", logs.c_str());
+  const bool clean = total.crashes == 0 && total.hangs == 0 && total.broken == 0;
+  if (clean && !keepFolders) {
+    std::error_code ec;
+    fs::remove_all(logs, ec);
+  } else {
+    std::printf("program-storm: logs in %s\n", logs.c_str());
+  }
   std::printf("storm: events %llu, crashes %d, hangs %d, broken invariants %d, slowest event %d ms, peak memory %ld MB, "
               "growth %ld MB\n",
               static_cast<unsigned long long>(total.events), total.crashes, total.hangs, total.broken, total.slowest,
               total.peakKb / 1024, std::max(0L, total.growthKb) / 1024);
-  return total.crashes == 0 && total.hangs == 0 && total.broken == 0 ? 0 : 1;
+  return clean ? 0 : 1;
 }

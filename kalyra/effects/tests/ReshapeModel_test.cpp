@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +11,8 @@
 
 #include "foundation/imaging/tests/ImagingFixtures.h"
 #include "kalyra/app/CKalyraView.h"
+#include "kalyra/app/OverlayComposer.h"
+#include "kalyra/renderer/tests/PixelFixtures.h"
 #include "kalyra/testing/DefaultFace.h"
 
 namespace {
@@ -312,6 +316,37 @@ TEST(ReshapeApplyTest, ApplyCopiesEveryPhotoAndTouchesNothingElse) {
 
   ApplyReshapeToView(nullptr, view);
   EXPECT_EQ(PixelsOf(view.workPhoto.get()), PixelsOf(reshaped.get()));
+}
+
+// The overlay depends on the photo (eye shadow fades over its dark lashes, lines follow its lash
+// line): after Apply it is the composition over the reshaped photo, not over the one before.
+TEST(ReshapeApplyTest, TheOverlayIsComposedOverTheReshapedPhoto) {
+  CKalyraView view;
+  Bmp plain = MakeBitmap(400, 520, {170, 190, 220, 255});
+  view.SetPhoto(plain.get());
+  DefaultFace(1.0, view.landmarks, view.controlPoints);
+  ReplaceBitmap(view.eyeShadowLayer[0].image, MakeBitmap(71, 47, {180, 120, 200, 255}).release());
+  view.ComposeMakeupLayers();
+  const std::vector<Px> before = AllPixels(view.makeupOverlay.get());
+  ASSERT_GT(CountAlpha(view.makeupOverlay.get()), 1000);
+  // The reshaped photo shows dark lashes along the top of the left eye's opening.
+  const EyeGeometry eyes = view.CurrentEyes();
+  int left = 400, right = 0, top = 520;
+  for (const POINT& p : eyes.opening[0]) left = std::min<int>(left, p.x), right = std::max<int>(right, p.x), top = std::min<int>(top, p.y);
+  PackedPixels lashes;
+  ReadPixels(plain.get(), lashes);
+  for (int y = top - 5; y < top; ++y)
+    for (int x = left; x <= right; ++x) std::copy_n(std::array<BYTE, 4>{20, 22, 25, 255}.begin(), 4, lashes.At(x, y));
+  Bmp reshaped(NewBitmapFromPixels(lashes));
+
+  ApplyReshapeToView(reshaped.get(), view);
+  ComposePanels panels = view.GatherComposePanels();
+  panels.photo = view.workPhoto.get();
+  const ComposedOverlay fresh = ComposeOverlay(view.Document(), {400, 520}, eyes, panels,
+                                               FaceClip{view.faceRegion.get(), view.faceMask.get(), false});
+  Bmp overlay(fresh.overlay), full(fresh.overlayFull);
+  EXPECT_TRUE(AllPixels(view.makeupOverlay.get()) == AllPixels(overlay.get()));
+  EXPECT_TRUE(AllPixels(view.makeupOverlay.get()) != before) << "the shadow over the lashes fades";
 }
 
 // The liquify engine itself: position 0 gives the photo back byte for byte, for every slider
