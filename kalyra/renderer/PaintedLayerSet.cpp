@@ -13,6 +13,16 @@
 
 namespace {
 
+// Whether any pixel of the layer shows (alpha above 0).
+bool ShowsAnything(Gdiplus::Bitmap* layer) {
+  LockedPixels p(layer);
+  if (!p.ok()) return false;
+  const BYTE* bytes = p.Bytes();
+  for (size_t i = 0; i < p.Count(); ++i)
+    if (bytes[i * 4 + 3] != 0) return true;
+  return false;
+}
+
 Gdiplus::Bitmap* TransparentLike(Gdiplus::Bitmap* photo) {
   return new Gdiplus::Bitmap(static_cast<INT>(photo->GetWidth()), static_cast<INT>(photo->GetHeight()),
                              PixelFormat32bppARGB);
@@ -39,7 +49,9 @@ void ResetPaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
 
 void PreparePaintedLayerSet(PaintedLayerSet& set, Gdiplus::Bitmap* workPhoto) {
   if (!workPhoto) return;
-  if (set.present && set.layer) {
+  // A layer nothing was painted on since the last preparation would be drawn as nothing: kept,
+  // every reopening of the brush tool would add a photo-sized bitmap and its copy.
+  if (set.present && set.layer && ShowsAnything(set.layer.get())) {
     set.committedCopies.emplace_back(CloneWholeBitmap(set.layer));
     set.committedLayers.push_back(std::move(set.layer));
   }

@@ -18,7 +18,13 @@
 // event. Event i of seed S is always the same draw, so --replay FILE (one event number a line,
 // "seed S" first) replays a sequence: the shortest failing one a fault leaves is kept as a test.
 // The last line: "storm: events N, crashes C, hangs H, broken invariants B, slowest event S ms,
-// peak memory P MB, growth G MB"; the exit status is 0 only when C, H and B are 0.
+// peak memory P MB, growth G MB"; the exit status is 0 only when C, H and B are 0. P is the largest
+// resident size of a start; G the most the live heap (what the allocator counts as in use, not the
+// resident size, which keeps freed memory) grew over the second half of a start's events (of
+// starts with at least 200): the first half fills what the program keeps once made (dialogs' and
+// workers' buffers, caches), a leak goes on growing.
+// With --keep the logs and each start's copy of the program folder stay; else only a failing
+// start's stay, and the storm says where.
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -619,7 +625,7 @@ class Storm {
   // Where the time went: the events themselves (outermost only), the checks between them, the
   // saves with their second start.
   long actMs = 0, checkMs = 0, saveMs = 0;
-  long rssAtQuarter = 0;
+  long heapAtHalf = 0;
 
  private:
   // One event, from wherever the program waits; false when none is left.
@@ -695,7 +701,7 @@ class Storm {
       ++hangs;
       Report("HANG event %llu took %ld ms: %s\n", static_cast<unsigned long long>(index), own, what.c_str());
     }
-    if (next_ == events_.size() / 4) rssAtQuarter = rss;
+    if (next_ == events_.size() / 2) heapAtHalf = HeapKb();
     // The document between events, when no dialog is up and no button is held.
     if (depth_ == 0 && Alive() && !buttonDown_) {
       if (CMainFrame* frame = p_.Frame(); frame && frame->view) {
@@ -1068,7 +1074,7 @@ int RunChild(std::uint64_t seed, const std::vector<std::uint64_t>& events) {
   Settle(p.desk, 2000);
   Storm storm(p, seed);
   storm.Start(p.Frame()->m_hWnd);
-  const long rssStart = RssKb();
+  const long heapStart = HeapKb();
   std::uint64_t quitAt = 0;
   const bool ran = storm.Run(events, &quitAt);
 #if KALYRA_STORM_ASAN
@@ -1076,8 +1082,8 @@ int RunChild(std::uint64_t seed, const std::vector<std::uint64_t>& events) {
   if (std::getenv("PROGRAM_STORM_HEAP_PROFILE")) __sanitizer_print_memory_profile(95, 40);
 #endif
   Report("TIME events %ld ms, checks %ld ms, saves %ld ms\n", storm.actMs, storm.checkMs, storm.saveMs);
-  Report("END events %zu slowest %d ms hangs %d broken %d rss start %ld quarter %ld end %ld peak %ld%s\n", events.size(),
-         storm.slowestMs, storm.hangs, storm.broken, rssStart, storm.rssAtQuarter, RssKb(), PeakKb(),
+  Report("END events %zu slowest %d ms hangs %d broken %d heap start %ld half %ld end %ld peak %ld%s\n", events.size(),
+         storm.slowestMs, storm.hangs, storm.broken, heapStart, storm.heapAtHalf, HeapKb(), PeakKb(),
          ran ? "" : (" quit " + std::to_string(quitAt)).c_str());
   // A program the user closed ends as the program does, its leaks told; one still running is left.
   if (ran) _exit(0);
@@ -1198,14 +1204,14 @@ void RunSeed(std::uint64_t seed, std::vector<std::uint64_t> events, int chunk, F
       } else if (line.rfind("END", 0) == 0) {
         ended = true;
         int slowest = 0, h = 0, b = 0;
-        long start = 0, quarter = 0, endRss = 0, peak = 0;
+        long start = 0, half = 0, endHeap = 0, peak = 0;
         unsigned long long q = 0;
-        std::sscanf(line.c_str(), "END events %*u slowest %d ms hangs %d broken %d rss start %ld quarter %ld end %ld peak %ld quit %llu",
-                    &slowest, &h, &b, &start, &quarter, &endRss, &peak, &q);
+        std::sscanf(line.c_str(), "END events %*u slowest %d ms hangs %d broken %d heap start %ld half %ld end %ld peak %ld quit %llu",
+                    &slowest, &h, &b, &start, &half, &endHeap, &peak, &q);
         if (line.find(" quit ") != std::string::npos) quit = true, quitAt = q;
         f.slowest = std::max(f.slowest, slowest);
         f.peakKb = std::max(f.peakKb, peak);
-        if (ran >= 200 && quarter > 0) f.growthKb = std::max(f.growthKb, endRss - quarter);
+        if (ran >= 200 && half > 0) f.growthKb = std::max(f.growthKb, endHeap - half);
       }
     }
     fclose(in);

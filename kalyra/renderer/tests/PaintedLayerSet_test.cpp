@@ -84,6 +84,28 @@ TEST(DiffAlphaMaskTest, MarksWherePixelsDiffer) {
   EXPECT_EQ(BuildDiffAlphaMask(a.get(), nullptr, {0, 0, 0, 0, 4, 3}, &changed, 1), nullptr);
 }
 
+// Each preparation commits what was painted since the last one; a brush tool opened again and
+// again without painting commits nothing more.
+TEST(PaintedLayerSetTest, OnlyALayerWithPaintIsCommitted) {
+  auto photo = MakeBitmap(12, 10, {90, 120, 160, 255});
+  PaintedLayerSet set;
+  PreparePaintedLayerSet(set, photo.get());
+  SetPixelAt(set.layer.get(), 3, 4, {10, 20, 200, 180});
+  set.present = 1;
+  for (int reopen = 0; reopen < 3; ++reopen) PreparePaintedLayerSet(set, photo.get());
+  ASSERT_EQ(set.committedLayers.size(), 1u);
+  ASSERT_EQ(set.committedCopies.size(), 1u);
+  EXPECT_EQ(PixelAt(set.committedLayers[0].get(), 3, 4), (Px{10, 20, 200, 180}));
+  EXPECT_EQ(PixelAt(set.committedCopies[0].get(), 3, 4), (Px{10, 20, 200, 180}));
+  EXPECT_EQ(CountAlpha(set.layer.get()), 0);
+  EXPECT_EQ(set.present, 1);
+  // Paint after a reopening is committed at the next.
+  SetPixelAt(set.layer.get(), 7, 2, {1, 2, 3, 255});
+  PreparePaintedLayerSet(set, photo.get());
+  ASSERT_EQ(set.committedLayers.size(), 2u);
+  EXPECT_EQ(PixelAt(set.committedLayers[1].get(), 7, 2), (Px{1, 2, 3, 255}));
+}
+
 // A re-tint whose photo copies could not be made keeps the set's own: the next stroke is still
 // measured against a canvas and painting goes on.
 TEST(PaintedLayerSetTest, PhotoCopiesThatCouldNotBeMadeLeaveTheSetsOwn) {
