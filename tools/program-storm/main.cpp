@@ -424,10 +424,14 @@ std::vector<std::string> BrokenInvariants(CKalyraView& view, ProgramServices& se
     const SIZE size{static_cast<int>(doc.workPhoto->GetWidth()), static_cast<int>(doc.workPhoto->GetHeight())};
     const FaceClip clip{doc.faceRegion.get(), view.faceMask.get(), view.useFaceMask == 1};
     std::string difference;
+    // The check's own overlays, written over from one check to the next as the view does its own:
+    // new photo-sized bitmaps each time cost more than the composition.
+    static std::unique_ptr<Gdiplus::Bitmap> overlay, full;
     auto composedWith = [&](const ComposePanels& with, const FaceClip& by = FaceClip{}) {
-      const ComposedOverlay made =
-          ComposeOverlay(doc, size, view.CurrentEyes(), with, by.region ? by : clip, ComposedOverlay{});
-      std::unique_ptr<Gdiplus::Bitmap> overlay(made.overlay), full(made.overlayFull);
+      const ComposedOverlay made = ComposeOverlay(doc, size, view.CurrentEyes(), with, by.region ? by : clip,
+                                                  ComposedOverlay{overlay.get(), full.get(), false, {}});
+      if (made.overlay != overlay.get()) overlay.reset(made.overlay);
+      if (made.overlayFull != full.get()) full.reset(made.overlayFull);
       const bool same = SameBitmap(overlay.get(), view.makeupOverlay.get());
       if (!same && difference.empty()) {
         difference = Difference(view.makeupOverlay.get(), overlay.get());
