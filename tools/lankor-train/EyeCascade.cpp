@@ -4,6 +4,7 @@
 // stage threshold.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <opencv2/core.hpp>
 #include <sstream>
 
@@ -214,6 +215,19 @@ EyeOffset MeasureEyeOffset(const lankor::DetectorBlockData& eye, const std::vect
     return v[v.size() / 2];
   };
   return {median(xs), median(ys)};
+}
+
+std::optional<EyeOffset> ParseEyeOffset(const std::string& text) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  EyeOffset o;
+  o.x = std::strtod(start, &end);
+  if (end == start || *end != ',') return std::nullopt;
+  start = end + 1;
+  o.y = std::strtod(start, &end);
+  if (end == start || *end != '\0') return std::nullopt;
+  if (!(std::fabs(o.x) < 1.0 && std::fabs(o.y) < 1.0)) return std::nullopt;
+  return o;
 }
 
 }  // namespace lankor_train

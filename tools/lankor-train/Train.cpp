@@ -214,8 +214,22 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::vector<Face> faces = TrainingFaces(argv[2]);
-    const EyeOffset offset = MeasureEyeOffset(eye, faces);
-    std::printf("eye detector offset from the eyelid centroid: (%.3f, %.3f) eye distances\n", offset.x, offset.y);
+    // The offset is measured with the scan as it runs now; a model trained before the scan changed
+    // is rebuilt with the offset recorded beside its eye block (train-blocks.sh passes it).
+    EyeOffset offset;
+    if (const char* text = std::getenv("LANKOR_EYE_OFFSET")) {
+      const std::optional<EyeOffset> recorded = ParseEyeOffset(text);
+      if (!recorded) {
+        std::cerr << "LANKOR_EYE_OFFSET: expected X,Y in eye distances, got " << text << "\n";
+        return 2;
+      }
+      offset = *recorded;
+      std::printf("eye detector offset from the eyelid centroid: (%.3f, %.3f) eye distances, as recorded\n", offset.x,
+                  offset.y);
+    } else {
+      offset = MeasureEyeOffset(eye, faces);
+      std::printf("eye detector offset from the eyelid centroid: (%.3f, %.3f) eye distances\n", offset.x, offset.y);
+    }
     ShapeSettings s;
     s.photoCopies = 6;
     s.augment = AugmentedRecipe();

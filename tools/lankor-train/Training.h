@@ -35,9 +35,12 @@ bool ConvertCascadeFeature(const std::vector<CascadeRect>& rects, lankor::Featur
 bool ConvertEyeCascade(const std::string& xmlPath, const std::vector<Face>& faces, double keep,
                        lankor::DetectorBlockData& out, std::string& log);
 
-// The library's detector on training portraits: mean offset of its eye points from the eyelid
+// The library's detector on training portraits: median offset of its eye points from the eyelid
 // centroids.
 EyeOffset MeasureEyeOffset(const lankor::DetectorBlockData& eye, const std::vector<Face>& faces);
+// An offset as recorded for an eye block ("X,Y", in any form strtod reads, hex floats exactly);
+// empty unless both are finite and under one eye distance.
+std::optional<EyeOffset> ParseEyeOffset(const std::string& text);
 
 // How far the fit trusts each point's search result when it moves the modes. The fit takes a
 // mode's step as the stored "transposed modes" times the points' moves; storing the weighted

@@ -20,6 +20,13 @@ for kind in eye nose mouth; do
     "$bin/lankor-train" boost "$faces" "$kind" "$out/$kind.block" > "$out/$kind.log"
   fi
 done
-"$bin/lankor-train" shape "$faces" "$out/eye.block" "$out/shape.block" > "$out/shape.log"
+# The shape block takes the eye detector's offset from the eyelid centroid, which the trainer measures
+# with the scan as it runs now; an eye block listed in eye-offsets.txt takes the offset its shipped
+# model was trained with, so that a later change of the scan does not change the rebuilt model.
+eye_sum=$(sha256sum "$out/eye.block" | cut -d' ' -f1)
+recorded=$(awk -v sum="$eye_sum" '$1 == sum { print $2 }' "$(dirname "$(realpath "$0")")/eye-offsets.txt")
+offset_env=()
+if [ -n "$recorded" ]; then offset_env=("LANKOR_EYE_OFFSET=$recorded"); fi
+env "${offset_env[@]}" "$bin/lankor-train" shape "$faces" "$out/eye.block" "$out/shape.block" > "$out/shape.log"
 "$bin/lankor-train" assemble "$out/eye.block" "$out/nose.block" "$out/mouth.block" "$out/shape.block" \
   "$out/lankor.dat" 1

@@ -633,6 +633,22 @@ TEST(DetectorTurn, NamesOneDetectorOrIsRefused) {
     EXPECT_FALSE(ParseDetectorTurn(refused)) << refused;
 }
 
+// A recorded offset must come back to the last bit (the rebuilt model is compared byte for byte),
+// and a damaged record must stop the shape trainer rather than train on a wrong offset.
+TEST(EyeOffsetRecord, HexFloatsComeBackExactlyAndDamagedRecordsAreRefused) {
+  const std::optional<EyeOffset> o = ParseEyeOffset("0x1.0c6f7a0b5ed8dp-7,-0x1.b866e43aa79bcp-10");
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->x, 0x1.0c6f7a0b5ed8dp-7);
+  EXPECT_EQ(o->y, -0x1.b866e43aa79bcp-10);
+  const std::optional<EyeOffset> plain = ParseEyeOffset("0.008,-0.002");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->x, 0.008);
+  EXPECT_EQ(plain->y, -0.002);
+  for (const char* refused : {"", "0.008", "0.008,", ",0.1", "0.008 -0.002", "0.008,-0.002,0", "0.008,-0.002x",
+                              "nan,0", "0,inf", "1.5,0", "0,-1", "x,y"})
+    EXPECT_FALSE(ParseEyeOffset(refused)) << refused;
+}
+
 // A random symmetric positive definite 12 x 12 matrix and a profile-like row.
 cv::Mat RandomSpd(std::mt19937& rng, double spread) {
   std::normal_distribution<double> g(0.0, spread);
