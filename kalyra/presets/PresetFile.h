@@ -1,6 +1,8 @@
 // A stored full-makeup preset as the renderer reads it: the file of a preset number, its
 // component count and one component section at a time.
 #pragma once
+#include <vector>
+
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
 
@@ -42,3 +44,7 @@ int PresetComponentCount(const CString& file);
 // channels 0-255, strength 0-100 percent, up to 3 colours); a material name that is not a plain
 // file name reads as empty.
 PresetComponent ReadPresetComponent(const CString& file, int k);
+// Every component of the file, as PresetComponentCount and ReadPresetComponent give them. The
+// components are kept by the file's stamp, so a rendering reads a preset once and the same file
+// again only when it was changed (or changed too recently to be trusted).
+std::vector<PresetComponent> ReadPresetComponents(const CString& file);

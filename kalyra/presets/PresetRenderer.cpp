@@ -2,7 +2,11 @@
 // onto the face image in a fixed order, and keeps the full rendering's records in the store.
 #include "kalyra/presets/PresetRenderer.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,15 +14,40 @@
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/renderer/EyeMakeupDrawing.h"
 #include "kalyra/renderer/MakeupLayer.h"
+#include "platform/core/File.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 CString LanguageFileText(const wchar_t* key) {
-  wchar_t buffer[kPresetTextSize] = {};
   const std::wstring file = platform::ProgramFolder() + L"Language\\Language.ini";
+  // A rendering names its layers with a few dozen texts: each is kept by the file's stamp and read
+  // again once the file changes.
+  static std::mutex lock;
+  static std::wstring keptFile;
+  static platform::FileStamp keptStamp;
+  static std::map<std::wstring, CString> kept;
+  const std::optional<platform::FileStamp> before = key ? platform::StatFile(file.c_str()) : std::nullopt;
+  if (before) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (keptFile == file && keptStamp == *before)
+      if (const auto it = kept.find(key); it != kept.end()) return it->second;
+  }
+  const std::int64_t readStart = platform::RealTimeNs();
+  wchar_t buffer[kPresetTextSize] = {};
   GetPrivateProfileString(L"Simplified", key, L"", buffer, kPresetTextSize, file.c_str());
-  return CString(buffer);
+  const CString text(buffer);
+  const std::optional<platform::FileStamp> after = before ? platform::StatFile(file.c_str()) : std::nullopt;
+  if (before && after && *before == *after && platform::SettledBefore(*after, readStart)) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (keptFile != file || !(keptStamp == *after)) {
+      kept.clear();
+      keptFile = file;
+      keptStamp = *after;
+    }
+    kept.emplace(key, text);
+  }
+  return text;
 }
 
 int LipBlendModeForChoice(int choice) {
@@ -116,10 +145,7 @@ Gdiplus::Bitmap* RenderPresetOnImage(const PresetInputs& inputs, Gdiplus::Bitmap
                                      const PresetFrame& frame, PresetLayerStore* store, int& liquidType) {
   if (!image || image->GetWidth() == 0 || image->GetHeight() == 0 || !(frame.s > 0)) return CloneWholeBitmap(image);
   PresetRun run(inputs, image, frame.s, frame.dx, frame.dy);
-  const CString file = PresetFilePath(index);
-  const int total = PresetComponentCount(file);
-  for (int k = 0; k < total; ++k) {
-    const PresetComponent c = ReadPresetComponent(file, k);
+  for (const PresetComponent& c : ReadPresetComponents(PresetFilePath(index))) {
     switch (static_cast<PresetComponentKind>(c.kind)) {
       case PresetComponentKind::EyeShadow:
         RenderPresetEyeShadow(run, c);

@@ -117,6 +117,19 @@ bool InPolygon(const double* px, const double* py, int n, double x, double y) {
   return in;
 }
 
+int PolygonRowCrossings(const double* px, const double* py, int n, double y, double* at) {
+  int count = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++)
+    if ((py[i] > y) != (py[j] > y)) at[count++] = (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i];
+  return count;
+}
+
+bool InsideCrossings(const double* at, int count, double x) {
+  bool in = false;
+  for (int k = 0; k < count; ++k) in ^= x < at[k];
+  return in;
+}
+
 IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, IrisSpan span) {
   IrisDisc result;
   if (!g.pixels || g.width <= 1 || g.height <= 1) return result;
@@ -164,13 +177,16 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
   c.inside.assign(c.grey.size(), 0);
   double openingSum = 0;
   int openingCount = 0;
-  for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x)
-      if (InPolygon(px, py, 8, x, y)) {
+  double at[8];
+  for (int y = 0; y < c.h; ++y) {
+    const int crossings = PolygonRowCrossings(px, py, 8, y, at);
+    for (int x = 0; crossings > 0 && x < c.w; ++x)
+      if (InsideCrossings(at, crossings, x)) {
         c.inside[static_cast<size_t>(y) * c.w + x] = 1;
         openingSum += c.At(x, y);
         ++openingCount;
       }
+  }
   if (openingCount < 20) return result;
   // How far each crop pixel lies inside the opening's outline, for the rim's fade.
   c.depth.assign(c.grey.size(), 0.f);
@@ -546,9 +562,14 @@ struct Lights {
     double ox[8], oy[8];
     for (int i = 0; i < 8; ++i) ox[i] = e[i].x, oy[i] = e[i].y;
     std::vector<double> v;
-    for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(height, static_cast<int>(y + w)); ++yy)
+    // A row's edge crossings are found once, not at each of its pixels.
+    double at[8];
+    for (int yy = std::max(0, static_cast<int>(y - w)); yy < std::min(height, static_cast<int>(y + w)); ++yy) {
+      const int crossings = PolygonRowCrossings(ox, oy, 8, yy, at);
+      if (crossings == 0) continue;
       for (int x = std::max(0, static_cast<int>(std::ceil(x0))); x <= std::min(width - 1, static_cast<int>(x1)); ++x)
-        if (InPolygon(ox, oy, 8, x, yy)) v.push_back(At(x, yy, r));
+        if (InsideCrossings(at, crossings, x)) v.push_back(At(x, yy, r));
+    }
     return v;
   }
   static double Quantile(const std::vector<double>& v, double q) { return Quantiles(v, {q})[0]; }

@@ -52,6 +52,12 @@ IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], doubl
 // Whether (x, y) lies inside the closed polygon of n corners (even-odd).
 bool InPolygon(const double* px, const double* py, int n, double x, double y);
 
+// InPolygon along one row: the x of each edge crossing the row (at most n, into `at`), computed as
+// InPolygon computes them, so that (x, y) lies inside exactly when an odd number of them lie right
+// of x (InsideCrossings).
+int PolygonRowCrossings(const double* px, const double* py, int n, double y, double* at);
+bool InsideCrossings(const double* at, int count, double x);
+
 // The share of the way from the eye's left corner to its right one at which a point lies.
 double AcrossEye(const POINT eye[8], double x, double y);
 

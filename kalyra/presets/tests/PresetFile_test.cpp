@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/Profile.h"
 
@@ -145,6 +146,50 @@ TEST_F(PresetFileReading, AComponentReadsAsItsKeysReadOneByOne) {
       EXPECT_EQ(c.recolor, number(L"Bcolor_change"));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The components of a file are those read one by one, before and after the file is rewritten,
+// settled or just written, the same size or not, and none for a file that is gone.
+TEST_F(PresetFileReading, AllComponentsAreTheOnesReadOneByOneAndFollowTheFile) {
+  auto same = [](const std::vector<PresetComponent>& all, const CString& file) {
+    if (static_cast<int>(all.size()) != PresetComponentCount(file)) return false;
+    for (size_t k = 0; k < all.size(); ++k) {
+      const PresetComponent one = ReadPresetComponent(file, static_cast<int>(k));
+      const PresetComponent& c = all[k];
+      if (c.kind != one.kind || c.number != one.number || c.numberText != one.numberText ||
+          c.materialName != one.materialName || c.colorCount != one.colorCount || c.strength != one.strength ||
+          c.recolor != one.recolor || !std::equal(c.colors, c.colors + 3, one.colors))
+        return false;
+    }
+    return true;
+  };
+  struct Case {
+    const char* what;
+    const char* text;
+    bool settle;
+    size_t count;
+  } cases[] = {
+      {"two components", "[TotalNum]\ntotalnum=2\n[CZ_0]\nCZSTYLE=4\ncolorA=30\n[CZ_1]\nCZSTYLE=7\nCZNUM=2\n", true, 2},
+      {"rewritten, same size", "[TotalNum]\ntotalnum=2\n[CZ_0]\nCZSTYLE=4\ncolorA=60\n[CZ_1]\nCZSTYLE=7\nCZNUM=3\n", true, 2},
+      {"rewritten, just now", "[TotalNum]\ntotalnum=1\n[CZ_0]\nCZSTYLE=1\nCZNUM=7\nCZNAME=a.png\n", false, 1},
+      {"rewritten again, just now", "[TotalNum]\ntotalnum=1\n[CZ_0]\nCZSTYLE=1\nCZNUM=8\nCZNAME=b.png\n", false, 1},
+      {"three, settled", "[TotalNum]\ntotalnum=3\n[CZ_0]\nCZSTYLE=0\n[CZ_1]\nCZSTYLE=5\n[CZ_2]\nCZSTYLE=8\nCZNUM=-2\n", true, 3},
+  };
+  for (const Case& c : cases) {
+    const CString file = Write(c.text);
+    if (c.settle) usleep(150000);
+    for (int twice = 0; twice < 2; ++twice) {
+      const std::vector<PresetComponent> all = ReadPresetComponents(file);
+      EXPECT_EQ(all.size(), c.count) << c.what;
+      EXPECT_TRUE(same(all, file)) << c.what;
+    }
+  }
+  std::filesystem::remove(path);
+  EXPECT_TRUE(ReadPresetComponents(CString(path.wstring().c_str())).empty());
 }
 
 }  // namespace

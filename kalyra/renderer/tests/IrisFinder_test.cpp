@@ -8,6 +8,8 @@
 #include <array>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kalyra/renderer/RegionMask.h"
@@ -272,6 +274,51 @@ TEST(KeepOpeningCoverTest, OnlyWhatTheOpeningCoversKeepsItsAlpha) {
     EXPECT_EQ(PixelAt(picture.get(), 10, 5)[3], c.insideAlpha) << c.what;
     EXPECT_EQ(PixelAt(picture.get(), 1, 1)[3], c.outsideAlpha) << c.what;
     EXPECT_EQ(PixelAt(picture.get(), 10, 5)[0], 10) << c.what;  // colour kept
+  }
+}
+
+// The row form decides every pixel as the point test does: eye-like outlines, level and repeated
+// corners, corners on pixel rows, a bow-tie, and outlines of random corners.
+TEST(PolygonRowTest, RowCrossingsDecideEveryPixelAsThePointTestDoes) {
+  struct Case {
+    const char* what;
+    std::vector<double> x, y;
+  };
+  std::vector<Case> cases = {
+      {"an eye on whole pixels", {10, 20, 30, 40, 50, 40, 30, 20}, {30, 36, 38, 36, 30, 24, 22, 24}},
+      {"an eye between pixels", {10.5, 20.25, 30.75, 40.5, 50.5, 40.25, 30.5, 20.75}, {30.5, 36.2, 38.9, 36.1, 30.5, 23.7, 21.1, 23.9}},
+      {"level edges and a repeated corner", {5, 25, 25, 25, 45, 45, 5, 5}, {10, 10, 10, 30, 30, 50, 50, 30}},
+      {"a bow-tie", {0, 40, 40, 0, 0, 20, 40, 20}, {0, 40, 0, 40, 20, 10, 20, 30}},
+      {"all corners on one point", {20, 20, 20, 20, 20, 20, 20, 20}, {20, 20, 20, 20, 20, 20, 20, 20}},
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / (1u << 24) * range;
+  };
+  for (int k = 0; k < 40; ++k) {
+    Case c{"random corners", {}, {}};
+    for (int i = 0; i < 8; ++i) {
+      // Every other outline on whole pixels, where rows meet corners exactly.
+      c.x.push_back(k % 2 ? std::floor(next(60)) : next(60) - 5);
+      c.y.push_back(k % 2 ? std::floor(next(60)) : next(60) - 5);
+    }
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    int differ = 0, inside = 0;
+    for (int y = -8; y < 68; ++y) {
+      double at[8];
+      const int count = PolygonRowCrossings(c.x.data(), c.y.data(), 8, y, at);
+      for (int half = -16; half < 136; ++half) {
+        const double x = half * 0.5;
+        const bool expected = InPolygon(c.x.data(), c.y.data(), 8, x, y);
+        differ += InsideCrossings(at, count, x) != expected;
+        inside += expected;
+      }
+    }
+    EXPECT_EQ(differ, 0) << c.what;
+    if (std::string(c.what) == "an eye on whole pixels") EXPECT_GT(inside, 300);
   }
 }
 
