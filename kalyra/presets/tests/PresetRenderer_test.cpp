@@ -738,6 +738,38 @@ TEST_F(PresetRendering, APartRewrittenOnDiskIsReadAnew) {
   }
 }
 
+// The layers' names come from the language file as it is on disk: kept texts follow the file when
+// it is rewritten (the same size or not, settled or just now) and when it is gone.
+TEST_F(PresetRendering, LayerNamesFollowTheLanguageFileOnDisk) {
+  const std::filesystem::path language = folder / "Language" / "Language.ini";
+  std::filesystem::create_directories(language.parent_path());
+  struct Case {
+    const char* what;
+    const char* text;  // nullptr: no file
+    bool settle;
+    const wchar_t *tip22, *tip23;
+  } cases[] = {
+      {"first", "[Simplified]\nKYDlgFullMakeupTip22=AB\nKYDlgFullMakeupTip23=CD\n", true, L"AB", L"CD"},
+      {"same size", "[Simplified]\nKYDlgFullMakeupTip22=XY\nKYDlgFullMakeupTip23=CD\n", true, L"XY", L"CD"},
+      {"just now", "[Simplified]\nKYDlgFullMakeupTip22=E\n", false, L"E", L""},
+      {"just now again", "[Simplified]\nKYDlgFullMakeupTip22=F\n", false, L"F", L""},
+      {"longer, settled", "[Simplified]\nKYDlgFullMakeupTip22=GHIJ\nKYDlgFullMakeupTip23=K\n", true, L"GHIJ", L"K"},
+      {"gone", nullptr, false, L"", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.text)
+      std::ofstream(language, std::ios::binary) << c.text;
+    else
+      std::filesystem::remove(language);
+    if (c.settle) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(LanguageFileText(L"KYDlgFullMakeupTip22"), CString(c.tip22));
+      EXPECT_EQ(LanguageFileText(L"KYDlgFullMakeupTip23"), CString(c.tip23));
+    }
+  }
+}
+
 TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
   BitmapPtr lens = SolidBitmap(64, 64, 200, 100, 30, 255);
   WriteMaterial("Tongkong/tk1.png", lens.get());
