@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/VectorUnits.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if !defined(__clang__)
+// GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #define VISOREL_EIGHT_WIDE 1
 #else
@@ -429,6 +435,94 @@ VISOREL_AVX2 inline void Stages01(const Scale& s, const int* sumRow, const doubl
   m1 = m0 ? m0 & StageMask<kReach>(s, s.stages[1], sumRow, x0, x, sp, lo, hi, norm) : 0;
 }
 
+bool Avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#define VISOREL_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw,avx2")))
+#define VISOREL_AVX512_INLINE __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw,avx2"), always_inline))
+
+// Sixteen windows two pixels apart from x0 (an even column) in a split sum image, one load a
+// corner. Reads as RectSum8<kHalves> does, sixteen integers from each corner: the corners lie
+// above the image's last two rows, which hold more than sixteen integers.
+VISOREL_AVX512_INLINE inline __m512i RectSum16(const int* row, const std::int32_t* o, int x0) {
+  const int* p = row + x0 / 2;
+  const __m512i v = _mm512_sub_epi32(_mm512_sub_epi32(_mm512_loadu_si512(p + o[0]), _mm512_loadu_si512(p + o[1])),
+                                     _mm512_loadu_si512(p + o[2]));
+  return _mm512_add_epi32(v, _mm512_loadu_si512(p + o[3]));
+}
+
+VISOREL_AVX512_INLINE inline __m512 Product16(const Stump& f, int k, const int* row, int x0) {
+  return _mm512_mul_ps(_mm512_cvtepi32_ps(RectSum16(row, f.rect[k], x0)), _mm512_set1_ps(f.weight[k]));
+}
+
+// StageMask8Floats for sixteen windows two pixels apart from x0 (the same decisions in floats
+// with the same bound, the alphas added under a mask instead of as zeros); -1 when a lane of
+// `live` is too close to call.
+VISOREL_AVX512_INLINE inline int StageMask16Floats(const Scale& s, const Stage& stage, const int* row, int x0,
+                                                   __m512 norm, int live) {
+  __m512d sumLo = _mm512_set1_pd(stage.base), sumHi = sumLo;
+  const __m512 scale = _mm512_set1_ps(0x1p-21f), floor = _mm512_set1_ps(0x1p-126f);
+  __mmask16 sure = 0xFFFF;
+  const Stump* f = s.stumps + stage.first;
+  for (int j = 0; j < stage.count; ++j, ++f) {
+    __m512 v = _mm512_add_ps(Product16(*f, 0, row, x0), Product16(*f, 1, row, x0));
+    const __m512 t = _mm512_mul_ps(_mm512_set1_ps(f->thresholdF), norm);
+    __m512 error;
+    if (f->third) {
+      const __m512 first = _mm512_abs_ps(v);
+      v = _mm512_add_ps(v, Product16(*f, 2, row, x0));
+      error = _mm512_add_ps(first, _mm512_abs_ps(_mm512_add_ps(v, t)));
+    } else {
+      error = _mm512_abs_ps(_mm512_add_ps(v, t));
+    }
+    const __m512 d = _mm512_sub_ps(v, t);
+    const __m512 bound = _mm512_add_ps(_mm512_mul_ps(error, scale), floor);
+    sure = _mm512_mask_cmp_ps_mask(sure, _mm512_abs_ps(d), bound, _CMP_NLE_UQ);
+    const __mmask16 above = _mm512_cmp_ps_mask(d, _mm512_setzero_ps(), _CMP_GT_OQ);
+    const __m512d delta = _mm512_set1_pd(f->delta);
+    sumLo = _mm512_mask_add_pd(sumLo, static_cast<__mmask8>(above), sumLo, delta);
+    sumHi = _mm512_mask_add_pd(sumHi, static_cast<__mmask8>(above >> 8), sumHi, delta);
+  }
+  if (((sure | ~live) & 0xFFFF) != 0xFFFF) return -1;
+  const __m512d limit = _mm512_set1_pd(stage.limit);
+  return _mm512_cmp_pd_mask(sumLo, limit, _CMP_NLT_UQ) | _mm512_cmp_pd_mask(sumHi, limit, _CMP_NLT_UQ) << 8;
+}
+
+// Bit k set when the window at x0 + 2k (norm[k]) passes the stage; the close calls go to the
+// eight-lane decision in doubles.
+VISOREL_AVX512_INLINE inline int StageMask16(const Scale& s, const Stage& stage, const int* row, int x0,
+                                             const double* norm, int live) {
+  if (stage.exact) {
+    const __m512 n = _mm512_insertf32x8(_mm512_zextps256_ps512(_mm512_cvtpd_ps(_mm512_loadu_pd(norm))),
+                                        _mm512_cvtpd_ps(_mm512_loadu_pd(norm + 8)), 1);
+    const int m = StageMask16Floats(s, stage, row, x0, n, live);
+    if (m >= 0) return m;
+  }
+  int m = 0;
+  for (int h = 0; h < 2; ++h)
+    m |= StageMask8<kHalves>(s, stage, row, x0 + 16 * h, nullptr, nullptr, _mm256_loadu_pd(norm + 8 * h),
+                             _mm256_loadu_pd(norm + 8 * h + 4))
+         << 8 * h;
+  return m;
+}
+
+// The later stages on sixteen neighbouring windows of a split row (from column x0), from stage
+// `next` on while at least kDense of the windows in `live` are left: for the block's own loads a
+// stage costs less than for a few of its windows pooled. Returns the windows left and sets
+// `next` to the stage they wait for.
+constexpr int kDense = 4;
+VISOREL_AVX512 int LaterStagesInRow(Scale& s, const int* row, int x0, const double* norm, int live, std::size_t& next) {
+  const std::size_t stages = s.stages.size();
+  while (next < stages && __builtin_popcount(static_cast<unsigned>(live)) >= kDense) {
+    EnsureStage(s, next);
+    live &= StageMask16(s, s.stages[next], row, x0, norm, live);
+    ++next;
+  }
+  return live;
+}
+
 // Windows waiting for a later stage, gathered from several rows so that each stage runs with all
 // eight lanes busy: at[i] holds the windows whose next stage is i.
 struct Pools {
@@ -548,6 +642,10 @@ VISOREL_AVX2 void ScanRows(Scale& s, const ScaleGrid& g, std::vector<CvPoint>& h
   const auto lastMask = [&](int b) { return b + 1 < blocks ? 0xFF : 0xFF >> (8 * blocks - n); };
   Pools pools;
   pools.at.resize(s.stages.size());
+  std::size_t pending = 0;  // windows in the pools
+  // Split rows run their later stages sixteen neighbouring windows at a time where enough are left.
+  const bool inRow = s.split && platform::VectorUnitAllowed(platform::VectorUnit::kAvx512);
+  std::vector<std::uint16_t> left((blocks + 1) / 2);  // per sixteen columns, the walk's windows
   for (int r = 0; r < g.stopRows; ++r) {
     const int y = cvRound(r * g.ystep);
     const int* sumRow = s.sum + y * s.sumStep;
@@ -574,7 +672,6 @@ VISOREL_AVX2 void ScanRows(Scale& s, const ScaleGrid& g, std::vector<CvPoint>& h
     // makes the next column count. The walk runs on 64 columns at a time as bit masks: each
     // column's pass and fail are close to random, and a branch on them mispredicts.
     const int rowOffset = static_cast<int>(y * s.sumStep);
-    Pools::Pool& second = pools.at[2];
     std::fill(bothWords.begin(), bothWords.end(), 0);
     std::fill(oneWords.begin(), oneWords.end(), 0);
     for (int b = 0; b < blocks; ++b) {
@@ -582,19 +679,39 @@ VISOREL_AVX2 void ScanRows(Scale& s, const ScaleGrid& g, std::vector<CvPoint>& h
       bothWords[b >> 3] |= static_cast<std::uint64_t>(pass1[b]) << shift;
       oneWords[b >> 3] |= static_cast<std::uint64_t>(pass0[b] & ~pass1[b]) << shift;
     }
-    WalkRow(oneWords.data(), bothWords.data(), static_cast<int>(bothWords.size()), g.everyColumn, [&](int c) {
-      second.push(rowOffset + (s.split ? xs[c] / 2 : xs[c]), norms[c], cvPoint(xs[c], y));
-    });
-    if (second.size() >= kPendingWindows) FlushPools(s, pools, false, hits);
+    const auto pool = [&](int c, std::size_t stage) {
+      if (stage == s.stages.size()) {
+        hits.push_back(cvPoint(xs[c], y));
+      } else {
+        pools.at[stage].push(rowOffset + (s.split ? xs[c] / 2 : xs[c]), norms[c], cvPoint(xs[c], y));
+        ++pending;
+      }
+    };
+    if (!inRow) {
+      WalkRow(oneWords.data(), bothWords.data(), static_cast<int>(bothWords.size()), g.everyColumn,
+              [&](int c) { pool(c, 2); });
+    } else {
+      std::fill(left.begin(), left.end(), 0);
+      WalkRow(oneWords.data(), bothWords.data(), static_cast<int>(bothWords.size()), g.everyColumn,
+              [&](int c) { left[c >> 4] = static_cast<std::uint16_t>(left[c >> 4] | 1u << (c & 15)); });
+      for (std::size_t b = 0; b < left.size(); ++b) {
+        int live = left[b];
+        if (!live) continue;
+        const int c0 = 16 * static_cast<int>(b);
+        std::size_t next = 2;
+        if (c0 + 16 <= 8 * blocks) live = LaterStagesInRow(s, sumRow, xs[c0], norms.data() + c0, live, next);
+        for (; live; live &= live - 1) pool(c0 + __builtin_ctz(static_cast<unsigned>(live)), next);
+      }
+    }
+    if (pending >= kPendingWindows) {
+      FlushPools(s, pools, false, hits);
+      pending = 0;
+      for (const Pools::Pool& p : pools.at) pending += p.size();
+    }
   }
   FlushPools(s, pools, true, hits);
   std::sort(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(),
             [](const CvPoint& a, const CvPoint& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-}
-
-bool Avx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
 }
 
 // A row's even and odd columns apart, sixteen at a time; returns the columns done.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/core/VectorUnits.h"
 #include "visorel/src/DetectFaces.h"
 #include "visorel/src/StumpScan.h"
 
@@ -25,6 +27,29 @@ struct Storage {
 // Stages whose stage sum is 0.5 on every window: "pass" stages have threshold 0.5, "fail" 0.6.
 std::string ConstantStage(bool pass) {
   return std::string("1 1 2 0 0 4 4 0 -1 2 0 2 4 0 2 haar_x2 0.0 0 -1 0.5 0.5 ") + (pass ? "0.5" : "0.6");
+}
+
+// The scans compared: window by window, eight wide on AVX2 alone, and eight wide with the widest
+// units the processor has (split rows then run their later stages sixteen windows at a time).
+struct ScanKind {
+  const char* name;
+  bool eightWide;
+  platform::VectorUnit ceiling;
+};
+const ScanKind kScans[] = {
+    {"window by window", false, platform::VectorUnit::kAvx512Vbmi},
+    {"eight wide, AVX2", true, platform::VectorUnit::kAvx2},
+    {"eight wide, widest", true, platform::VectorUnit::kAvx512Vbmi},
+};
+
+// Runs the detection with one of kScans.
+CvSeq* DetectWith(const ScanKind& kind, const IplImage* image, CvHidHaarClassifierCascade* cascade,
+                  CvMemStorage* storage, double step, int minNeighbors, int knob) {
+  platform::ScopedVectorCeiling ceiling(kind.ceiling);
+  SetEightWideScan(kind.eightWide);
+  CvSeq* seq = cvDetectFaces(image, cascade, storage, step, minNeighbors, 0, knob);
+  SetEightWideScan(true);
+  return seq;
 }
 
 std::vector<CvAvgComp> Faces(CvSeq* seq) {
@@ -190,6 +215,12 @@ TEST(Scan, EightWideScanFindsTheWindowsOfTheWindowByWindowScan) {
   LoadedCascade atFirst = Parse({at, ConstantStage(true), ConstantStage(true)});
   LoadedCascade nanLast = Parse({ConstantStage(true), ConstantStage(true), nan});
   HidBuffer early(atFirst.get()), late(nanLast.get());
+  // Soft noise, on which many neighbouring windows pass the first stages and go on deep.
+  auto soft = [](int w, int h, unsigned seed) {
+    Image img = RandomGrey(w, h, seed);
+    for (int k = 0; k < 3; ++k) cvSmooth(img.get(), img.get(), CV_GAUSSIAN, 9, 9);
+    return img;
+  };
   auto flat = [](int w, int h, int v, int dots) {
     Image img(cvCreateImage(cvSize(w, h), IPL_DEPTH_8U, 1));
     cvSet(img.get(), cvScalarAll(v));
@@ -211,6 +242,9 @@ TEST(Scan, EightWideScanFindsTheWindowsOfTheWindowByWindowScan) {
       {"face, knob 0", &frontal, SyntheticFace(203, 203, 100, 100, 120, 60), 1.2, 0, true},
       {"texture", &frontal, RandomGrey(301, 187, 5), 1.2, 10000, false},
       {"texture, step 1.1", &frontal, RandomGrey(171, 133, 8), 1.1, 20000, false},
+      {"small faces", &frontal, SyntheticFace(160, 120, 50, 50, 26), 1.2, 10000, true},
+      {"soft texture", &frontal, soft(301, 223, 11), 1.2, 10000, false},
+      {"soft texture, step 1.1", &frontal, soft(203, 150, 12), 1.1, 10000, false},
       {"nearly flat", &frontal, flat(123, 97, 200, 40), 1.2, 10000, false},
       {"flat, value at its threshold", &early, flat(140, 100, 77, 0), 1.2, 10000, true},
       {"flat, NaN norm", &late, flat(140, 100, 200, 0), 1.2, 10000, true},
@@ -220,27 +254,29 @@ TEST(Scan, EightWideScanFindsTheWindowsOfTheWindowByWindowScan) {
   Image second = SyntheticFace(237, 171, 180, 100, 60);
   cvMax(cases[0].image.get(), second.get(), cases[0].image.get());
   for (const Case& c : cases) {
+    // Per scan: the raw windows, then the grouped faces.
     std::vector<std::vector<CvAvgComp>> found;
-    for (bool eightWide : {false, true}) {
-      SetEightWideScan(eightWide);
+    for (const ScanKind& kind : kScans) {
       Storage storage;
-      found.push_back(Faces(cvDetectFaces(c.image.get(), c.cascade->get(), storage.p, c.step, 0, 0, c.knob)));
+      found.push_back(Faces(DetectWith(kind, c.image.get(), c.cascade->get(), storage.p, c.step, 0, c.knob)));
       Storage grouped;
-      found.push_back(Faces(cvDetectFaces(c.image.get(), c.cascade->get(), grouped.p, c.step, 2, 0, c.knob)));
+      found.push_back(Faces(DetectWith(kind, c.image.get(), c.cascade->get(), grouped.p, c.step, 2, c.knob)));
     }
-    SetEightWideScan(true);
-    ASSERT_EQ(found[0].size(), found[2].size()) << c.name;
-    for (std::size_t k = 0; k < found[0].size(); ++k) {
-      const CvRect &a = found[0][k].rect, &b = found[2][k].rect;
-      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
-          << c.name << " raw window " << k << ": " << a.x << "," << a.y << " " << a.width << " against " << b.x << ","
-          << b.y << " " << b.width;
-    }
-    ASSERT_EQ(found[1].size(), found[3].size()) << c.name;
-    for (std::size_t k = 0; k < found[1].size(); ++k) {
-      EXPECT_EQ(found[1][k].rect.x, found[3][k].rect.x) << c.name;
-      EXPECT_EQ(found[1][k].rect.width, found[3][k].rect.width) << c.name;
-      EXPECT_EQ(found[1][k].neighbors, found[3][k].neighbors) << c.name;
+    for (std::size_t m = 1; m < std::size(kScans); ++m) {
+      const std::string name = std::string(c.name) + ", " + kScans[m].name;
+      ASSERT_EQ(found[0].size(), found[2 * m].size()) << name;
+      for (std::size_t k = 0; k < found[0].size(); ++k) {
+        const CvRect &a = found[0][k].rect, &b = found[2 * m][k].rect;
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
+            << name << " raw window " << k << ": " << a.x << "," << a.y << " " << a.width << " against " << b.x
+            << "," << b.y << " " << b.width;
+      }
+      ASSERT_EQ(found[1].size(), found[2 * m + 1].size()) << name;
+      for (std::size_t k = 0; k < found[1].size(); ++k) {
+        EXPECT_EQ(found[1][k].rect.x, found[2 * m + 1][k].rect.x) << name;
+        EXPECT_EQ(found[1][k].rect.width, found[2 * m + 1][k].rect.width) << name;
+        EXPECT_EQ(found[1][k].neighbors, found[2 * m + 1][k].neighbors) << name;
+      }
     }
     if (c.expectFaces) {
       EXPECT_GT(found[1].size(), 0u) << c.name;
@@ -251,7 +287,7 @@ TEST(Scan, EightWideScanFindsTheWindowsOfTheWindowByWindowScan) {
 // The eight-wide scan decides most windows in floats and leaves the close calls to doubles: for
 // thresholds a few float steps either side of where a window's decision turns, it must keep every
 // decision of the window-by-window scan, for stumps of two and of three rectangles, in the first
-// stage (both scale steps) and in a later one.
+// stage (both scale steps) and in later ones, with every scan of kScans.
 TEST(Scan, EightWideScanKeepsTheDecisionsAtTheThresholdWhereAWindowTurns) {
   if (!EightWideScanAvailable()) {
     GTEST_SKIP() << "no eight-wide scan on this processor";
@@ -264,11 +300,12 @@ TEST(Scan, EightWideScanKeepsTheDecisionsAtTheThresholdWhereAWindowTurns) {
   // Visited by the first pass when every earlier stage passes: columns four pixels apart.
   const CvPoint windows[] = {{8, 8}, {20, 14}, {28, 20}, {4, 24}, {36, 2}};
   for (const char* feature : features) {
-    for (int at : {0, 2}) {
+    // Stage 2 is the first of the later stages, 12 one that neighbouring windows reach together.
+    for (int at : {0, 2, 12}) {
       const auto cascade = [&](float threshold) {
         char stump[160];
         std::snprintf(stump, sizeof stump, "1 1 %s haar %.9g 0 -1 0 1 0.5", feature, threshold);
-        std::vector<std::string> stages(3, ConstantStage(true));
+        std::vector<std::string> stages(std::max(3, at + 2), ConstantStage(true));
         stages[at] = stump;
         return Parse(stages);
       };
@@ -293,18 +330,20 @@ TEST(Scan, EightWideScanKeepsTheDecisionsAtTheThresholdWhereAWindowTurns) {
           HidBuffer hid(loaded.get());
           for (double step : {1.2, 1.1}) {
             std::vector<std::vector<CvAvgComp>> found;
-            for (bool eightWide : {false, true}) {
-              SetEightWideScan(eightWide);
+            for (const ScanKind& kind : kScans) {
               Storage storage;
-              found.push_back(Faces(cvDetectFaces(img.get(), hid.get(), storage.p, step, 0, 0, 10000)));
+              found.push_back(Faces(DetectWith(kind, img.get(), hid.get(), storage.p, step, 0, 10000)));
             }
-            SetEightWideScan(true);
-            ASSERT_EQ(found[0].size(), found[1].size()) << feature << " stage " << at << " window " << w.x << ","
-                                                        << w.y << " threshold " << threshold << " step " << step;
-            for (std::size_t i = 0; i < found[0].size(); ++i) {
-              const CvRect &a = found[0][i].rect, &b = found[1][i].rect;
-              ASSERT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width)
-                  << feature << " stage " << at << " threshold " << threshold << " raw window " << i;
+            for (std::size_t m = 1; m < std::size(kScans); ++m) {
+              ASSERT_EQ(found[0].size(), found[m].size())
+                  << kScans[m].name << ": " << feature << " stage " << at << " window " << w.x << "," << w.y
+                  << " threshold " << threshold << " step " << step;
+              for (std::size_t i = 0; i < found[0].size(); ++i) {
+                const CvRect &a = found[0][i].rect, &b = found[m][i].rect;
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width)
+                    << kScans[m].name << ": " << feature << " stage " << at << " threshold " << threshold
+                    << " raw window " << i;
+              }
             }
           }
         }
