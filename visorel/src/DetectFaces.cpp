@@ -40,6 +40,7 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
   };
 
   std::vector<CvPoint> found;
+  ScanMemo memo;
   bool unscaled = false;
   // The sum image is the scan's own: it is split for the window sizes scanned two pixels apart
   // and joined again before any other.
@@ -59,7 +60,8 @@ void Scan(const IplImage* scan, CvHidHaarClassifierCascade* cascade, IplImage* m
     found.clear();
     columns.Apply(splits && ystep == 2.0);
     const std::ptrdiff_t odd = splits && ystep == 2.0 ? columns.oddColumns() : 0;
-    if (passes == 2 && ScanScaleEightWide(cascade, {ystep, stopRows, stopColumns, scaleFactor == 1.1, odd}, knob, found)) {
+    if (passes == 2 && ScanScaleEightWide(cascade, {ystep, stopRows, stopColumns, scaleFactor == 1.1, odd}, knob, found,
+                                          &memo)) {
       if (scaleFactor == 1.1) nestThreshold = 1;
       for (const CvPoint& p : found) record(p.x, p.y, window);
       continue;

@@ -12,6 +12,7 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #if !defined(__clang__)
 // GCC 12 warns inside its own AVX-512 headers (their undefined-register idiom).
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <immintrin.h>
@@ -70,6 +71,7 @@ struct Scale {
   std::vector<Stage> stages;
   std::size_t prepared = 0;
   std::vector<int> rounded;  // cvRound(v x scale) for each whole number v of the unscaled window
+  ScanMemo* memo = nullptr;
 };
 
 // Whether the alphas' sums are exact in double whatever the order: all are multiples of one
@@ -152,7 +154,17 @@ void PrepareStage(Scale& s, std::size_t i) {
     f.thresholdF = thresholds[j];
     f.delta = f.alpha[1] - f.alpha[0];
   }
+  ScanMemo* memo = s.memo;
+  if (memo && memo->exact[i] >= 0) {
+    st.exact = memo->exact[i] != 0;
+    st.base = memo->base[i];
+    return;
+  }
   st.exact = ExactSums(s.stumps + st.first, st.count, st.base);
+  if (memo) {
+    memo->exact[i] = st.exact;
+    memo->base[i] = st.base;
+  }
 }
 
 // Stages 0 .. i made.
@@ -163,8 +175,12 @@ inline void EnsureStage(Scale& s, std::size_t i) {
 // Reads the cascade's header into Scale and makes its first two stages; false when it is not a
 // stump cascade without tilted features and of more than two stages. With odd, the sum image is
 // split with its odd columns from there on.
-bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, std::ptrdiff_t odd, Scale& s) {
+bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, std::ptrdiff_t odd, ScanMemo* memo, Scale& s) {
   if (!c->is_stump_based || c->has_tilted_features || c->count <= 2) return false;
+  if (memo && memo->exact.size() != static_cast<std::size_t>(c->count)) {
+    memo->exact.assign(static_cast<std::size_t>(c->count), -1);
+    memo->base.assign(static_cast<std::size_t>(c->count), 0.0);
+  }
   s.sum = static_cast<const int*>(HidMatData(c->sum));
   s.sq = static_cast<const double*>(HidMatData(c->sqsum));
   if (!s.sum || !s.sq) return false;
@@ -204,6 +220,7 @@ bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, std::ptrdiff_t odd
     total += count;
   }
   s.stumps = StumpBuffer(static_cast<std::size_t>(total));
+  s.memo = memo;
   EnsureStage(s, 1);
   return true;
 }
@@ -508,6 +525,30 @@ VISOREL_AVX512_INLINE inline int StageMask16(const Scale& s, const Stage& stage,
   return m;
 }
 
+// Norms and stages 0 and 1 of sixteen windows two pixels apart from x0 in a split row, with the
+// operations of Stages01<kHalves> on eight; the norms go to norm[0 .. 15].
+VISOREL_AVX512 void Stages01InRow(const Scale& s, const int* sumRow, const double* sqRow, int x0, double* norm,
+                                  int& m0, int& m1) {
+  const __m512i m = RectSum16(sumRow, s.p, x0);
+  const __m512d inv = _mm512_set1_pd(s.inv);
+  // The doubles at q, q + 2, .., q + 14.
+  const __m512i evens = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+  const auto square = [&](const double* q) __attribute__((target("avx512f"))) {
+    const __m512d a = _mm512_permutex2var_pd(_mm512_loadu_pd(q + s.pq[0]), evens, _mm512_loadu_pd(q + s.pq[0] + 8));
+    const __m512d b = _mm512_permutex2var_pd(_mm512_loadu_pd(q + s.pq[1]), evens, _mm512_loadu_pd(q + s.pq[1] + 8));
+    const __m512d c = _mm512_permutex2var_pd(_mm512_loadu_pd(q + s.pq[2]), evens, _mm512_loadu_pd(q + s.pq[2] + 8));
+    const __m512d d = _mm512_permutex2var_pd(_mm512_loadu_pd(q + s.pq[3]), evens, _mm512_loadu_pd(q + s.pq[3] + 8));
+    return _mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(a, b), c), d);
+  };
+  const __m512d meanLo = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(m)), inv);
+  const __m512d meanHi = _mm512_mul_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(m, 1)), inv);
+  const __m512d qLo = square(sqRow + x0), qHi = square(sqRow + x0 + 16);
+  _mm512_storeu_pd(norm, _mm512_sqrt_pd(_mm512_sub_pd(_mm512_mul_pd(qLo, inv), _mm512_mul_pd(meanLo, meanLo))));
+  _mm512_storeu_pd(norm + 8, _mm512_sqrt_pd(_mm512_sub_pd(_mm512_mul_pd(qHi, inv), _mm512_mul_pd(meanHi, meanHi))));
+  m0 = StageMask16(s, s.stages[0], sumRow, x0, norm, 0xFFFF);
+  m1 = m0 ? m0 & StageMask16(s, s.stages[1], sumRow, x0, norm, m0) : 0;
+}
+
 // The later stages on sixteen neighbouring windows of a split row (from column x0), from stage
 // `next` on while at least kDense of the windows in `live` are left: for the block's own loads a
 // stage costs less than for a few of its windows pooled. Returns the windows left and sets
@@ -652,8 +693,17 @@ VISOREL_AVX2 void ScanRows(Scale& s, const ScaleGrid& g, std::vector<CvPoint>& h
     const double* sqRow = s.sq + y * s.sqStep;
     for (int b = 0; b < blocks; ++b) {
       const int c0 = 8 * b;
-      __m256d lo, hi;
       int m0, m1;
+      if (inRow && b + 1 < blocks) {
+        Stages01InRow(s, sumRow, sqRow, xs[c0], norms.data() + c0, m0, m1);
+        pass0[b] = static_cast<unsigned char>(m0 & lastMask(b));
+        pass1[b] = static_cast<unsigned char>(m1 & lastMask(b));
+        ++b;
+        pass0[b] = static_cast<unsigned char>(m0 >> 8 & lastMask(b));
+        pass1[b] = static_cast<unsigned char>(m1 >> 8 & lastMask(b));
+        continue;
+      }
+      __m256d lo, hi;
       const int* x = xs.data() + c0;
       switch (reach[b]) {
         case kHalves: Stages01<kHalves>(s, sumRow, sqRow, x[0], nullptr, nullptr, lo, hi, m0, m1); break;
@@ -774,7 +824,7 @@ bool EightWideScanAvailable() {
 }
 
 bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGrid& grid, int knob,
-                        std::vector<CvPoint>& hits) {
+                        std::vector<CvPoint>& hits, ScanMemo* memo) {
 #if VISOREL_EIGHT_WIDE
   if (!g_enabled || !Avx2() || grid.stopRows <= 0 || grid.stopColumns <= 0 || !(grid.ystep >= 2.0)) return false;
   // Every window of the grid must fit, as the window-by-window evaluation checks one by one.
@@ -784,7 +834,7 @@ bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGr
     return false;
   if (grid.oddColumns && grid.ystep != 2.0) return false;
   Scale s;
-  if (!ReadScale(cascade, knob, grid.oddColumns, s)) return false;
+  if (!ReadScale(cascade, knob, grid.oddColumns, memo, s)) return false;
   ScanRows(s, grid, hits);
   return true;
 #else
@@ -792,6 +842,7 @@ bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGr
   (void)grid;
   (void)knob;
   (void)hits;
+  (void)memo;
   return false;
 #endif
 }

@@ -35,12 +35,20 @@ class ColumnSplit {
   bool split_ = false;
 };
 
+// What stays the same from one window size to the next of one detection, kept by the eight-wide
+// scan as it goes: per stage, whether its alphas add up exactly in any order (-1 not yet known),
+// and the sum of its alphas below threshold.
+struct ScanMemo {
+  std::vector<signed char> exact;
+  std::vector<double> base;
+};
+
 // For a cascade with images attached at this window size: appends the top-left corners of the
 // windows that pass every stage, row by row and left to right, and returns true; returns false
 // with nothing appended when the cascade, the grid or the processor does not suit it (the
-// caller then scans window by window).
+// caller then scans window by window). A memo, when given, must serve one cascade only.
 bool ScanScaleEightWide(const CvHidHaarClassifierCascade* cascade, const ScaleGrid& grid, int knob,
-                        std::vector<CvPoint>& hits);
+                        std::vector<CvPoint>& hits, ScanMemo* memo = nullptr);
 
 // Whether the eight-wide scan may be used (on by default); tests turn it off to compare.
 void SetEightWideScan(bool on);
