@@ -65,6 +65,8 @@ BOOL CKalyraApp::InitInstance() {
   LanguageType = static_cast<int>(std::wcstol(languageType, nullptr, 10));
   // Every text comes from the Simplified Chinese section, whatever the settings say.
   LanguageType = 0;
+  // The toolkit's own dialogs (file choosers) speak the program's language, not the desktop's.
+  SetThreadUILanguage(UiLanguageOf(LanguageType));
 
   if (!EnsureSingleInstance()) {
     AfxMessageBox(L"您已经打开了彩妆软件!", MB_OK);

@@ -186,7 +186,7 @@ void CPopOutTipSave::OnChoosePath() {
   request.folder = true;
   request.title = context.Text("KYPopOutTipSaveTip04").str();
   std::wstring chosen;
-  if (!provider->ChooseFile(nullptr, request, &chosen) || chosen.empty()) return;
+  if (!provider->ChooseFile(m_hWnd, request, &chosen) || chosen.empty()) return;
   UpdateData(TRUE);  // the name keeps what was typed
   folderText = CString(platform::ProgramPath(platform::WideToUtf8(chosen)).c_str());
   UpdateData(FALSE);

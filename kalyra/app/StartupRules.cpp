@@ -95,3 +95,14 @@ int BlushGradientAngle(const ControlPointSet& cp) {
   if (span == 0) return 0;
   return static_cast<int>((static_cast<std::int64_t>(cp[2].y) - cp[0].y) * 10 / span);
 }
+
+LANGID UiLanguageOf(int languageType) {
+  switch (languageType) {
+    case 1:
+      return MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL);
+    case 2:
+      return MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    default:
+      return MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+  }
+}

@@ -4,10 +4,15 @@
 #pragma once
 #include "kalyra/renderer/LandmarkModel.h"
 #include "platform/core/CString.h"
+#include "platform/win/WinDefs.h"
 
 namespace Gdiplus {
 class Bitmap;
 }
+
+// The language of the platform's own dialogs for a language section number (0 Simplified, 1
+// Traditional, 2 English); any other number keeps Simplified Chinese, as the texts do.
+LANGID UiLanguageOf(int languageType);
 
 // Writes the first-run settings and the version when the store does not yet say it was set up.
 // True when it wrote them.

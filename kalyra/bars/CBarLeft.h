@@ -121,9 +121,15 @@ class CBarLeft : public CDialogBar {
   EyelidController eyelid{&panelSet.eyelidPanel};
   HairController hair{panelSet.hairPanel, controllerHost};
 
-  // The skin sizes the layout reads, and the layout for the current client and tab.
+  // The skin sizes the layout reads, and the layout for the current client and tab (at the tools'
+  // own height and beside the scroll strip when the client is shorter; see LeftBarScroll).
   LeftBarSkinSizes SkinSizes() const;
   LeftBarLayout Layout() const;
+  // A point of the client area where the tools are laid out, and back.
+  CPoint ToTools(CPoint client) const { return CPoint(client.x, client.y + window.scroll.offset); }
+  CRect ToClient(const CRect& tools) const;
+  // Scrolls the tools (kept within the range): the panels and the lens slider move, all repaint.
+  void ScrollTools(int offset);
   void SelectFeatureTab(int feature);
   void SelectFoundationMode(int mode);
   void SelectLipMode(int mode);
@@ -156,6 +162,7 @@ class CBarLeft : public CDialogBar {
   void OnLButtonDown(UINT flags, CPoint p);
   void OnMouseMove(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint p);
   void OnLensSizeSlider(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     lenses.FollowSizeSlider();
@@ -166,5 +173,10 @@ class CBarLeft : public CDialogBar {
 
  private:
   void ApplyTabButtons();
+  // The panels and the lens slider placed for the client size and the scroll.
+  void PlaceChildren();
+  // A press on the scroll strip: the thumb starts a drag, elsewhere a page is scrolled; false
+  // off the strip.
+  bool PressOnStrip(CPoint client);
   DECLARE_MESSAGE_MAP()
 };

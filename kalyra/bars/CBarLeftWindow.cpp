@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CBarLeft, CDialogBar)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_MOUSEWHEEL()
   ON_NOTIFY(SliderFinal, kLensSizeSliderId, OnLensSizeSlider)
 END_MESSAGE_MAP()
 
@@ -60,7 +61,53 @@ LeftBarSkinSizes CBarLeft::SkinSizes() const {
 }
 
 LeftBarLayout CBarLeft::Layout() const {
-  return LayOutLeftBar(window.clientSize.cx, window.clientSize.cy, currentFeature, window.tabExtraHeight, SkinSizes());
+  const int H = std::max(window.clientSize.cy, window.scroll.ToolsHeight());
+  return LayOutLeftBar(window.clientSize.cx, H, currentFeature, window.tabExtraHeight, SkinSizes());
+}
+
+CRect CBarLeft::ToClient(const CRect& tools) const {
+  CRect r = tools;
+  r.OffsetRect(0, -window.scroll.offset);
+  return r;
+}
+
+void CBarLeft::PlaceChildren() {
+  const LeftBarScroll& s = window.scroll;
+  panelSet.Place(window.tabColumnWidth, SIZE{window.clientSize.cx, std::max(window.clientSize.cy, s.ToolsHeight())},
+                 s.offset);
+  if (window.lensSizeSlider.m_hWnd) {
+    const CRect r = ToClient(Layout().lensSlider);
+    window.lensSizeSlider.MoveWindow(r.left, r.top, r.Width(), r.Height());
+    window.lensSizeSlider.RenderBitmap();
+  }
+}
+
+void CBarLeft::ScrollTools(int offset) {
+  if (!window.scroll.ScrollTo(offset)) return;
+  PlaceChildren();
+  OnPaint();
+  for (CWnd* panel : panelSet.panelWindows)
+    if (panel && panel->m_hWnd && panel->IsWindowVisible()) panel->Invalidate(FALSE);
+}
+
+bool CBarLeft::PressOnStrip(CPoint client) {
+  const LeftBarScroll& s = window.scroll;
+  if (!s.Strip(window.tabColumnWidth).PtInRect(client)) return false;
+  const CRect thumb = s.Thumb(window.tabColumnWidth);
+  if (client.y >= thumb.top && client.y < thumb.bottom) {
+    window.thumbPressY = client.y;
+    window.thumbPressOffset = s.offset;
+    SetCapture();
+  } else {
+    ScrollTools(s.offset + (client.y < thumb.top ? -s.visible : s.visible));
+  }
+  return true;
+}
+
+BOOL CBarLeft::OnMouseWheel(UINT flags, short delta, CPoint p) {
+  if (!window.scroll.Scrolls()) return CDialogBar::OnMouseWheel(flags, delta, p);
+  ScrollTools(window.scroll.offset - delta / 3);
+  return TRUE;
 }
 
 void CBarLeft::ApplyTabButtons() {
@@ -128,7 +175,7 @@ BOOL CBarLeft::OnInitDialog() {
     window.lensArrowButtons[d].SetImages(s.btn[arrowNumbers[d] - 1], s.btn_over[arrowNumbers[d] - 1]);
   window.shownPanel = kTabFullMakeup;
   panelSet.Create(this, &panelHost, &panelHost);
-  panelSet.Place(window.tabColumnWidth, SIZE{window.clientSize.cx, window.clientSize.cy});
+  PlaceChildren();
   return result;
 }
 
@@ -136,14 +183,11 @@ void CBarLeft::OnSize(UINT type, int cx, int cy) {
   CDialogBar::OnSize(type, cx, cy);
   window.clientSize.cx = cx;
   window.clientSize.cy = cy;
+  window.scroll.Resize(cy, LeftBarToolsHeight(currentFeature));
   const LeftBarLayout l = Layout();
   for (int i = 0; i < kFeatureTabCount; ++i) window.tabButtons[i].rect = l.tabs[i];
   for (int j = 0; j < 3; ++j) window.actionButtons[j].rect = l.actions[j];
-  panelSet.Place(window.tabColumnWidth, SIZE{window.clientSize.cx, window.clientSize.cy});
-  if (window.lensSizeSlider.m_hWnd) {
-    window.lensSizeSlider.MoveWindow(l.lensSlider.left, l.lensSlider.top, l.lensSlider.Width(), l.lensSlider.Height());
-    window.lensSizeSlider.RenderBitmap();
-  }
+  PlaceChildren();
   for (int k = 0; k < 2; ++k) window.lensSideButtons[k].rect = l.lensSides[k];
   for (int d = 0; d < 4; ++d) window.lensArrowButtons[d].rect = l.lensArrows[d];
   for (int q = 0; q < 2; ++q) {
@@ -161,6 +205,10 @@ void CBarLeft::SelectFeatureTab(int t) {
   MakeupDocument* doc = DocumentOf(view);
   ColorBarLink* colors = colorBar;
   currentFeature = t;
+  // A short bar scrolls as far as this tab's tools reach (the panels move only when that changes).
+  const LeftBarScroll was = window.scroll;
+  window.scroll.Resize(window.clientSize.cy, LeftBarToolsHeight(t));
+  if (window.scroll.Range() != was.Range() || window.scroll.offset != was.offset) PlaceChildren();
   if (window.lensSizeSlider.m_hWnd) window.lensSizeSlider.ShowWindow(SW_HIDE);
   if (colors) colors->MarkSwatch(0);
   if (view && view->CurrentEditMode() >= EditMode::CustomEyeShadow &&
@@ -325,7 +373,8 @@ void CBarLeft::RefineFaceEdge() {
 
 void CBarLeft::PaintBar(OffscreenCanvas& canvas) {
   Gdiplus::Graphics& g = canvas.Graphics();
-  const int W = window.clientSize.cx, H = window.clientSize.cy, T = window.tabColumnWidth;
+  const int W = window.clientSize.cx, H = std::max(window.clientSize.cy, window.scroll.ToolsHeight()),
+            T = window.tabColumnWidth;
   const SkinImages& s = context.images;
   // The panel's place: white with the grey border line, as the window shows it without a panel.
   if (context.pens.brushWhite) g.FillRectangle(context.pens.brushWhite, T - 1, 0, W - T + 1, H);
@@ -382,7 +431,8 @@ void CBarLeft::DrawSubTabs(Gdiplus::Graphics& g) {
 }
 
 void CBarLeft::DrawFeatureExtras(Gdiplus::Graphics& g) {
-  const int W = window.clientSize.cx, H = window.clientSize.cy, T = window.tabColumnWidth;
+  const int W = window.clientSize.cx, H = std::max(window.clientSize.cy, window.scroll.ToolsHeight()),
+            T = window.tabColumnWidth;
   const SkinImages& s = context.images;
   if (context.pens.brushWhite) g.FillRectangle(context.pens.brushWhite, T - 1, kLowerAreaTop, W - T + 1, H - kLowerAreaTop);
   if (context.pens.penSilver1) g.DrawLine(context.pens.penSilver1, W - 1, kLowerAreaTop, W - 1, H);
@@ -415,24 +465,39 @@ void CBarLeft::OnPaint() {
   ValidateRect(nullptr);  // the picture comes from the canvas below
   window.clientSize.cx = client.Width();
   window.clientSize.cy = client.Height();
+  window.scroll.Resize(window.clientSize.cy, LeftBarToolsHeight(currentFeature));
   if (client.IsRectEmpty()) return;
-  OffscreenCanvas canvas(window.clientSize.cx, window.clientSize.cy, 244);
+  // Painted where the tools are laid out; the client shows them from the scroll offset down.
+  const int up = window.scroll.offset, tools = std::max(window.clientSize.cy, window.scroll.ToolsHeight());
+  OffscreenCanvas canvas(window.clientSize.cx, tools, 244);
   PaintBar(canvas);
+  CRect strip = window.scroll.Strip(window.tabColumnWidth);
+  strip.OffsetRect(0, up);
+  if (!strip.IsRectEmpty()) {
+    Gdiplus::SolidBrush track(Gdiplus::Color(255, 232, 232, 232)), thumb(Gdiplus::Color(255, 168, 168, 168));
+    canvas.Graphics().FillRectangle(&track, strip.left, strip.top, strip.Width(), strip.Height());
+    CRect t = window.scroll.Thumb(window.tabColumnWidth);
+    t.OffsetRect(0, up);
+    canvas.Graphics().FillRectangle(&thumb, t.left, t.top, t.Width(), t.Height());
+  }
   // The shown panel covers its place: only the tab column is copied, with the lower right part on
   // the foundation and pupil tabs (the grid panel there is 420 high); without a panel, everything.
   CWnd* panel = currentFeature >= 0 && currentFeature < kFeatureTabCount ? panelSet.panelWindows[currentFeature] : nullptr;
+  const CRect seen(0, up, client.right, up + client.bottom);
   if (!panel || !panel->m_hWnd) {
-    canvas.Copy(*this, client);
+    canvas.Copy(*this, seen, up);
     return;
   }
-  canvas.Copy(*this, CRect(0, 0, std::min<int>(window.tabColumnWidth, client.right), client.bottom));
-  if (panel == &panelSet.stylePanel && client.bottom > 420)
-    canvas.Copy(*this, CRect(window.tabColumnWidth, 420, client.right, client.bottom));
+  canvas.Copy(*this, CRect(0, seen.top, std::min<int>(window.tabColumnWidth, client.right), seen.bottom), up);
+  if (panel == &panelSet.stylePanel && seen.bottom > 420)
+    canvas.Copy(*this, CRect(window.tabColumnWidth, std::max<int>(420, seen.top), client.right, seen.bottom), up);
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------
 
 void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
+  if (PressOnStrip(p)) return;
+  p = ToTools(p);
   window.mousePoint = p;
   if (CMainFrame* frame = mainFrame) HidePanelTip(&frame->tipWnd);
   CKalyraView* view = kalyraView;
@@ -446,6 +511,11 @@ void CBarLeft::OnLButtonDown(UINT flags, CPoint p) {
 }
 
 void CBarLeft::OnMouseMove(UINT flags, CPoint p) {
+  if (window.thumbPressY >= 0) {
+    ScrollTools(window.scroll.DraggedOffset(window.thumbPressOffset, p.y - window.thumbPressY));
+    return;
+  }
+  p = ToTools(p);
   window.mousePoint = p;
   bool repaint = false, hand = false;
   for (PanelButton& b : window.actionButtons) {
@@ -473,6 +543,12 @@ void CBarLeft::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CBarLeft::OnLButtonUp(UINT flags, CPoint p) {
+  if (window.thumbPressY >= 0) {
+    window.thumbPressY = -1;
+    ReleaseCapture();
+    return;
+  }
+  p = ToTools(p);
   const int tab = FirstButtonAt(window.tabButtons, kFeatureTabCount, window.mousePoint);
   if (tab >= 0) SelectFeatureTab(tab);
   if (currentFeature == kTabFoundation) {

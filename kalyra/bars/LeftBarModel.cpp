@@ -1,5 +1,7 @@
 #include "kalyra/bars/LeftBarModel.h"
 
+#include <algorithm>
+
 int TabExtraHeight(int feature, const LeftBarSkinSizes& sizes) {
   return feature == kTabFoundation || feature == kTabLips ? 2 * sizes.subTab.cy + 10 : 0;
 }
@@ -151,4 +153,50 @@ bool ContourTools::ToggleDelete(bool photo) {
   if (deleteOn) addOn = false;
   editMode = deleteOn ? EditMode::DeleteContourPoint : EditMode::Contour;
   return true;
+}
+
+int LeftBarToolsHeight(int feature) {
+  switch (feature) {
+    case kTabEyeShadow:
+    case kTabEyebrows:
+      return 640;
+    case kTabFoundation:
+    case kTabLips:
+      return 620;
+    case kTabBlush:
+      return 600;
+    default:
+      return 580;
+  }
+}
+
+void LeftBarScroll::Resize(int height, int toolsHeight) {
+  visible = height;
+  tools = toolsHeight;
+  offset = std::clamp(offset, 0, Range());
+}
+
+CRect LeftBarScroll::Strip(int T) const {
+  if (!Scrolls()) return CRect();
+  return CRect(T - kScrollStripWidth, 0, T, visible);
+}
+
+CRect LeftBarScroll::Thumb(int T) const {
+  if (!Scrolls()) return CRect();
+  const CRect strip = Strip(T);
+  const int tools = ToolsHeight();
+  const int top = offset * visible / tools, bottom = (offset + visible) * visible / tools;
+  return CRect(strip.left + 1, top, strip.right - 1, bottom);
+}
+
+bool LeftBarScroll::ScrollTo(int to) {
+  const int next = std::clamp(to, 0, Range());
+  if (next == offset) return false;
+  offset = next;
+  return true;
+}
+
+int LeftBarScroll::DraggedOffset(int fromOffset, int dy) const {
+  if (visible <= 0) return fromOffset;
+  return std::clamp(fromOffset + dy * ToolsHeight() / visible, 0, Range());
 }

@@ -49,6 +49,35 @@ struct LeftBarLayout {
   CRect stylePanel, panel;  // the material grid panel, every other panel
 };
 
+// How far down the bar's tools reach on a feature's tab (the tab column with its actions, the
+// panel's controls with its symmetric toggle): the eye-shadow and brow panels' toggles below their
+// tabs, the actions below the sub-tab rows of the foundation and lips tabs.
+int LeftBarToolsHeight(int feature);
+inline constexpr int kScrollStripWidth = 6;
+
+// A bar shorter than its tools (a small screen) lays them out at their own height and shows them
+// through its client area, scrolled by a strip between the tab column and the panel (where only
+// the separator lines are, so no control narrows); at the tools' height or more nothing scrolls
+// and there is no strip.
+struct LeftBarScroll {
+  int visible = 0;  // the client's height
+  int tools = 0;    // the current tab's LeftBarToolsHeight
+  int offset = 0;   // how far the tools are scrolled up, 0..Range()
+  int Range() const { return visible > 0 && visible < tools ? tools - visible : 0; }
+  bool Scrolls() const { return Range() > 0; }
+  // The height the tools are laid out at.
+  int ToolsHeight() const { return visible + Range(); }
+  // A new client height or tools' height; the offset stays within the new range.
+  void Resize(int height, int toolsHeight);
+  // The strip at the right edge of a tab column T wide, and its thumb (empty without a strip).
+  CRect Strip(int T) const;
+  CRect Thumb(int T) const;
+  // Scrolls to `to`, kept within the range; true when the offset changed.
+  bool ScrollTo(int to);
+  // The offset for a thumb dragged by dy pixels from where it was at `fromOffset`.
+  int DraggedOffset(int fromOffset, int dy) const;
+};
+
 // The extra height of the current tab when it carries sub-tabs: 2 h6 + 10 on the foundation and
 // lips tabs, 0 on the others.
 int TabExtraHeight(int feature, const LeftBarSkinSizes& sizes);

@@ -34,13 +34,13 @@ void LeftBarPanels::Create(CWnd* parent, FeaturePanelHost* host, BlushPanelHost*
   }
 }
 
-void LeftBarPanels::Place(int tabColumnWidth, SIZE client) {
+void LeftBarPanels::Place(int tabColumnWidth, SIZE client, int offset) {
   const int left = tabColumnWidth;
   const int width = std::max<int>(client.cx - left - 1, 0);
   for (CWnd* w : panelWindows) {
     if (!w || !w->m_hWnd) continue;
     const int height = w == &stylePanel ? 420 : client.cy;
-    w->MoveWindow(left, 0, width, height);
+    w->MoveWindow(left, -offset, width, height);
   }
 }
 

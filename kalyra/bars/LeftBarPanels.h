@@ -32,8 +32,9 @@ struct LeftBarPanels {
   // Hides every panel but the tab's, shows that one.
   void Show(int tab);
   // Places the panels beside the tab column: the material grid of the foundation and pupil
-  // panel is 420 high (the bar draws below it), the others take the client's height.
-  void Place(int tabColumnWidth, SIZE client);
+  // panel is 420 high (the bar draws below it), the others take the client's height. Where the
+  // bar scrolls, `client` is the tools' size and the panels lie `offset` higher.
+  void Place(int tabColumnWidth, SIZE client, int offset = 0);
   // Material number `index` of the panel made for the tab; empty when there is none or no such
   // entry.
   CString MaterialNumber(int tab, int index) const;

@@ -31,4 +31,8 @@ struct LeftBarWindowState {
   int shownPanel = kTabFullMakeup;
   // What a tab switch did with the colour bar last (for the colour bar, which docks itself).
   ColorBarStep lastColorBarStep = ColorBarStep::None;
+  // The tools seen through a client shorter than they are; the thumb's drag (-1: none) from the
+  // press's y in the client and the offset then.
+  LeftBarScroll scroll;
+  int thumbPressY = -1, thumbPressOffset = 0;
 };

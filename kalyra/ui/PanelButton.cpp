@@ -24,14 +24,14 @@ OffscreenCanvas::OffscreenCanvas(int width, int height, BYTE grey)
 
 OffscreenCanvas::~OffscreenCanvas() = default;
 
-void OffscreenCanvas::Copy(CWnd& window, const CRect& part) {
+void OffscreenCanvas::Copy(CWnd& window, const CRect& part, int up) {
   if (!window.m_hWnd || part.IsRectEmpty()) return;
   graphics_->Flush();
   CDC* dc = window.GetDC();
   if (!dc) return;
   {
     Gdiplus::Graphics g(dc->m_hDC);
-    g.DrawImage(bitmap_.get(), static_cast<INT>(part.left), static_cast<INT>(part.top), static_cast<INT>(part.left),
+    g.DrawImage(bitmap_.get(), static_cast<INT>(part.left), static_cast<INT>(part.top - up), static_cast<INT>(part.left),
                 static_cast<INT>(part.top), part.Width(), part.Height(), Gdiplus::UnitPixel);
   }
   window.ReleaseDC(dc);

@@ -53,8 +53,9 @@ class OffscreenCanvas {
   OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
   Gdiplus::Bitmap& Bitmap() { return *bitmap_; }
   Gdiplus::Graphics& Graphics() { return *graphics_; }
-  // Copies the part of the canvas to the same place of the window's client area.
-  void Copy(CWnd& window, const CRect& part);
+  // Copies the part of the canvas to the same place of the window's client area, or `up` pixels
+  // higher.
+  void Copy(CWnd& window, const CRect& part, int up = 0);
 
  private:
   std::unique_ptr<Gdiplus::Bitmap> bitmap_;

@@ -59,6 +59,8 @@ class Backend {
   // The keyboard focus moved (null: no window has it); an input method follows it.
   virtual void FocusChanged(HWND focus) {}
   virtual void CursorClipChanged(const RECT* clip) {}
+  // The program chose the language of the platform's own dialogs (SetThreadUILanguage).
+  virtual void UiLanguageChanged(LANGID language) {}
   // A press on a caption (HTCAPTION) or border (HTLEFT..HTBOTTOMRIGHT). Return true when the
   // backend's window manager runs the move or resize; false lets the core track the pointer.
   virtual bool StartMoveSize(HWND topLevel, int hitCode, POINT screen) { return false; }

@@ -230,12 +230,18 @@ void FakeClock::Advance(std::uint64_t ms) {
   PumpPending();
 }
 
+namespace {
+// Kept apart from the desktop state: a backend made later (or a reset desktop) still gets it.
+LANGID g_uiLanguage = 0;
+}  // namespace
+
 void SetBackend(Backend* backend) {
   Desktop& d = Desk();
   d.backend = backend;
   const SIZE s = backend ? backend->ScreenSize() : SIZE{1280, 800};
   d.root->rect = RECT{0, 0, s.cx, s.cy};
   d.root->client = d.root->rect;
+  if (backend && g_uiLanguage) backend->UiLanguageChanged(g_uiLanguage);
 }
 
 Backend* GetBackend() { return Desk().backend; }
@@ -350,6 +356,14 @@ UINT_PTR SetTimerOnUi(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
+
+LANGID SetThreadUILanguage(LANGID language) {
+  platform::win::g_uiLanguage = language;
+  if (platform::win::Backend* b = platform::win::GetBackend()) b->UiLanguageChanged(language);
+  return language;
+}
+
+LANGID GetThreadUILanguage() { return platform::win::g_uiLanguage; }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!IsUiThread()) {

@@ -31,6 +31,14 @@ using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE__*;
 using HANDLE = void*;
 using ATOM = WORD;
+// A user-interface language: primary language in the low 10 bits, sublanguage above.
+using LANGID = WORD;
+constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
+constexpr WORD PRIMARYLANGID(LANGID id) { return static_cast<WORD>(id & 0x3FF); }
+constexpr WORD SUBLANGID(LANGID id) { return static_cast<WORD>(id >> 10); }
+constexpr WORD LANG_NEUTRAL = 0x00, LANG_CHINESE = 0x04, LANG_ENGLISH = 0x09;
+constexpr WORD SUBLANG_NEUTRAL = 0x00, SUBLANG_CHINESE_TRADITIONAL = 0x01, SUBLANG_CHINESE_SIMPLIFIED = 0x02,
+               SUBLANG_ENGLISH_US = 0x01;
 using LPPOINT = POINT*;
 using SHORT = std::int16_t;
 

@@ -68,6 +68,10 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
 BOOL AdjustWindowRectEx(RECT* r, DWORD style, BOOL menu, DWORD exStyle);
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT winIni);
+// The language of the texts the platform's own dialogs show (file choosers); 0 until set, which
+// leaves them in the desktop's language. Returns the language set.
+LANGID SetThreadUILanguage(LANGID language);
+LANGID GetThreadUILanguage();
 
 // Activation, enabling and focus.
 BOOL EnableWindow(HWND hwnd, BOOL enable);

@@ -9,6 +9,7 @@
 // OUTDIR/NN-step.png. Exits 77 without a display or xdotool.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,9 @@
 #include "kalyra/app/CMainFrame.h"
 #include "kalyra/bars/CBarBottom.h"
 #include "kalyra/bars/CBarLeft.h"
+#include "kalyra/bars/CBarTop.h"
+#include "kalyra/app/FrameResources.h"
+#include "kalyra/effects/CPopOutJiaoSe.h"
 #include "kalyra/intake/CPopOutCZOpenFileNew.h"
 #include "kalyra/program/ProgramApp.h"
 #include "kalyra/program/ProgramServices.h"
@@ -174,6 +178,31 @@ class Script {
   static inline Script* current_ = nullptr;
 };
 
+// The share of a window's client area, as the display shows it, that changed between two
+// captures, leaving out what other windows (the dialogs on top) cover.
+double ChangedShare(Script& s, const platform::headless::Image& before, const platform::headless::Image& after, HWND w,
+                    const std::vector<HWND>& over) {
+  CRect client;
+  GetClientRect(w, &client);
+  const POINT a = s.Shown(w, POINT{0, 0}), b = s.Shown(w, POINT{client.right, client.bottom});
+  std::vector<RECT> covered;
+  for (HWND o : over) covered.push_back(s.Gtk().ShownRect(o));
+  long seen = 0, changed = 0;
+  for (int y = std::max<int>(a.y, 0); y < std::min<int>({b.y, before.height, after.height}); ++y) {
+    for (int x = std::max<int>(a.x, 0); x < std::min<int>({b.x, before.width, after.width}); ++x) {
+      bool hidden = false;
+      for (const RECT& r : covered) hidden |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      if (hidden) continue;
+      ++seen;
+      const COLORREF p = before.At(x, y), q = after.At(x, y);
+      const int d = std::max({std::abs(GetRValue(p) - GetRValue(q)), std::abs(GetGValue(p) - GetGValue(q)),
+                              std::abs(GetBValue(p) - GetBValue(q))});
+      changed += d > 24;
+    }
+  }
+  return seen ? static_cast<double>(changed) / seen : 0.0;
+}
+
 // Drawn in full on the screen (or as far as the screen shows it after a while).
 bool Drawn(Script& s, HWND h) {
   return h && IsWindowVisible(h) && (platform::gtk::ShownFraction(s.Gtk().CaptureScreen(), h) > 0.999 || s.Ticks() > 30);
@@ -303,8 +332,8 @@ int main(int argc, char** argv) {
     GetWindowRect(main, &kit);
     const RECT real = s.Gtk().ShownRect(main);
     if (s.Ticks() == 50)
-      std::printf("desktop-clicks: the kit has %ld,%ld-%ld,%ld, the display %ld,%ld-%ld,%ld\n", kit.left, kit.top,
-                  kit.right, kit.bottom, real.left, real.top, real.right, real.bottom);
+      std::printf("desktop-clicks: the kit has %d,%d-%d,%d, the display %d,%d-%d,%d\n", int(kit.left), int(kit.top),
+                  int(kit.right), int(kit.bottom), int(real.left), int(real.top), int(real.right), int(real.bottom));
     return EqualRect(&kit, &real) && (!wmMoves || (kit.left == mainTo.x && kit.top == mainTo.y));
   }, 50);
   // A window that fills the screen does not move: the caption's restore button first.
@@ -379,20 +408,97 @@ int main(int argc, char** argv) {
     if (s.Ticks() == 0) Run(Input() + " key Escape");
     return !IsWindow(saveAgain) || !IsWindowVisible(saveAgain);
   }, 50);
+  // ---- The photo behind a prompt stays as it was: makeup first, so that the prompts ask.
+  // A nested compositor's screen is read from the outer display only: the pictures are looked at
+  // there, the photo is compared on the plain display and under openbox.
+  const HWND viewWindow = frame->view->m_hWnd;
+  CChildDlgFullMakeup& presets = bar.panelSet.fullMakeupPanel;
+  platform::headless::Image before;
+  auto behindAsBefore = [&](const std::string& what, const std::vector<HWND>& over) {
+    if (!wmMoves) return;
+    const double share = ChangedShare(s, before, s.Gtk().CaptureScreen(), viewWindow, over);
+    std::printf("desktop-clicks: %.4f of the photo's place changed behind %s\n", share, what.c_str());
+    Check(share < 0.02, "the photo behind " + what + " stays as it was");
+  };
+  auto dialogUp = [&](HWND& dialog, HWND besides) {
+    const HWND a = GetActiveWindow();
+    if (a && a != main && a != besides && IsWindowVisible(a) && Drawn(s, a)) dialog = a;
+    return dialog != nullptr;
+  };
+  s.Add("a preset puts makeup on the photo", [&] {
+    if (s.Ticks() == 0) s.Click(s.Shown(bar.m_hWnd, bar.window.tabButtons[kTabFullMakeup].rect.CenterPoint()));
+    if (s.Ticks() == 10) s.Click(s.Shown(presets.m_hWnd, presets.layout.slots[0].CenterPoint()));
+    return s.Ticks() > 10 && services.HistoryHasRecords();
+  }, 200);
+  HWND feedback = nullptr;
+  s.Add("\"意见反馈\" opens the feedback form", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("makeup");
+      before = s.Gtk().CaptureScreen();
+      s.Click(s.ShownInWindow(main, frame->toolbarButtons[3].rect.CenterPoint()));
+    }
+    return dialogUp(feedback, nullptr) && s.Ticks() > 10;
+  }, 100);
+  s.Add("Escape leaves the feedback form", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("feedback-form");
+      behindAsBefore("the feedback form", {feedback});
+      Run(Input() + " key Escape");
+    }
+    return !IsWindow(feedback) || !IsWindowVisible(feedback);
+  }, 50);
+  HWND effects = nullptr, effectsPrompt = nullptr;
+  s.Add("\"照片特效\" opens the effects", [&] {
+    if (s.Ticks() == 0) {
+      CBarTop& top = services.topBar;
+      s.Click(s.Shown(top.m_hWnd, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint()));
+    }
+    return dialogUp(effects, nullptr) && s.Ticks() > 10;
+  }, 100);
+  s.Add("confirming an effect over makeup asks first", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("effects");
+      before = s.Gtk().CaptureScreen();
+      CRect ok;
+      GetClientRect(GetDlgItem(effects, kCatalogueOk), &ok);
+      s.Click(s.Shown(GetDlgItem(effects, kCatalogueOk), ok.CenterPoint()));
+    }
+    return dialogUp(effectsPrompt, effects) && s.Ticks() > 10;
+  }, 100);
+  s.Add("the prompt's cancel goes back to the effects", [&] {
+    if (s.Ticks() == 0) {
+      s.Shot("effects-prompt");
+      behindAsBefore("the effects prompt", {effects, effectsPrompt});
+      CRect r;
+      GetClientRect(GetDlgItem(effectsPrompt, IDC_BESAVE_CANCEL), &r);
+      s.Click(s.Shown(GetDlgItem(effectsPrompt, IDC_BESAVE_CANCEL), r.CenterPoint()));
+    }
+    return !IsWindow(effectsPrompt) && GetActiveWindow() == effects;
+  }, 50);
+  s.Add("the effects' cancel closes them", [&] {
+    if (s.Ticks() == 0) {
+      CRect r;
+      GetClientRect(GetDlgItem(effects, kCatalogueCancel), &r);
+      s.Click(s.Shown(GetDlgItem(effects, kCatalogueCancel), r.CenterPoint()));
+    }
+    return (!IsWindow(effects) || !IsWindowVisible(effects)) && GetActiveWindow() == main;
+  }, 50);
   bool closing = false;
+  HWND closePrompt = nullptr;
   s.Add("the caption's close box closes the program (or asks first)", [&] {
     if (s.Ticks() == 0) {
       s.Shot("before-close");
+      before = s.Gtk().CaptureScreen();
       closing = true;
       s.Click(s.ShownInWindow(main, frame->sysCloseButton.rect.CenterPoint()));
     }
-    const HWND a = GetActiveWindow();
-    return !IsWindow(main) || (a && a != main && IsWindowVisible(a));
+    return !IsWindow(main) || (dialogUp(closePrompt, nullptr) && s.Ticks() > 10);
   }, 100);
   s.Add("Escape on the close prompt keeps the program", [&] {
     if (!IsWindow(main)) return true;
     if (s.Ticks() == 0) {
       s.Shot("close-prompt");
+      behindAsBefore("the close prompt", {closePrompt});
       Run(Input() + " key Escape");
     }
     return GetActiveWindow() == main;

@@ -47,7 +47,8 @@ CMainFrame* MakeBarFrame(BarServices& bars, std::unique_ptr<CKalyraDoc>& documen
   return frame;
 }
 
-BarSession::BarSession(const std::filesystem::path& runtime, bool withPhoto) : folder_(runtime) {
+BarSession::BarSession(const std::filesystem::path& runtime, bool withPhoto, SIZE screen, int taskbar)
+    : desk_(screen.cx, screen.cy, taskbar), folder_(runtime) {
   frame_ = MakeBarFrame(bars_, document_, withPhoto);
   desk_.Pump();
 }

@@ -25,7 +25,8 @@ CMainFrame* MakeBarFrame(BarServices& bars, std::unique_ptr<CKalyraDoc>& documen
 // The frame with its bars in a program folder of its own, shown on an in-memory desktop.
 class BarSession {
  public:
-  BarSession(const std::filesystem::path& runtime, bool withPhoto);
+  // On a screen of 1280 x 800 with a 40-pixel task bar unless told otherwise.
+  BarSession(const std::filesystem::path& runtime, bool withPhoto, SIZE screen = {1280, 800}, int taskbar = 40);
   ~BarSession();
   BarSession(const BarSession&) = delete;
   BarSession& operator=(const BarSession&) = delete;
@@ -44,7 +45,7 @@ class BarSession {
   bool Shot(const std::wstring& path);
 
  private:
-  platform::headless::HeadlessDesktop desk_{1280, 800, 40};
+  platform::headless::HeadlessDesktop desk_;
   platform::headless::ScriptedDialogs dialogs_;
   framedemo::DemoFolder folder_;
   BarServices bars_{ToolContext()};

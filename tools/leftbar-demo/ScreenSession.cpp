@@ -105,7 +105,19 @@ std::vector<Step> MakeSteps(BarServices& bars) {
                        if (panel && panel->grid.Count() > 0) ClickAt(*panel, panel->grid.thumbnailRects[0].CenterPoint());
                      }});
   }
+  // Where the screen leaves the bar short, the lowest tools scrolled into view.
+  steps.push_back({"eye-shadow-scrolled", [&bar] {
+                     ClickAt(bar, bar.window.tabButtons[kTabEyeShadow].rect.CenterPoint());
+                     bar.ScrollTools(bar.window.scroll.Range());
+                   }});
+  steps.push_back({"brows-drawing-scrolled", [&bar] {
+                     bar.ScrollTools(0);
+                     ClickAt(bar, bar.window.tabButtons[kTabEyebrows].rect.CenterPoint());
+                     bar.panelSet.eyebrowPanel.SelectTab(1);
+                     bar.ScrollTools(bar.window.scroll.Range());
+                   }});
   steps.push_back({"lips-liner", [&bar] {
+                     bar.ScrollTools(0);
                      ClickAt(bar, bar.window.tabButtons[kTabLips].rect.CenterPoint());
                      ClickAt(bar, bar.window.lipSubTabs[1].rect.CenterPoint());
                    }});

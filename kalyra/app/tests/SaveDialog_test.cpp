@@ -252,7 +252,9 @@ TEST_F(SaveDialog, TheChosenFolderReplacesTheFolderAndKeepsTheTypedName) {
   CPopOutTipSave d(own.context);
   dialogs.AnswerFile(platform::Utf8ToWide((root / "out").string()));
   CString folder, name;
+  HWND shown = nullptr;
   desk.Script([&] {
+    shown = d.m_hWnd;
     d.nameEdit.SetWindowText(L"晚宴");
     CRect r;
     d.GetDlgItem(IDC_SAVE_CHOOSE)->GetWindowRect(&r);
@@ -265,6 +267,9 @@ TEST_F(SaveDialog, TheChosenFolderReplacesTheFolderAndKeepsTheTypedName) {
   ASSERT_EQ(dialogs.fileRequests.size(), 1u);
   EXPECT_TRUE(dialogs.fileRequests[0].folder);
   EXPECT_EQ(dialogs.fileRequests[0].title, L"T04");
+  // Owned by the dialog, so the chooser opens centred over it rather than at the screen's corner.
+  ASSERT_EQ(dialogs.chooserOwners.size(), 1u);
+  EXPECT_EQ(dialogs.chooserOwners[0], shown);
   EXPECT_EQ(folder.str(), platform::Utf8ToWide((root / "out").string()));
   EXPECT_EQ(name.str(), L"晚宴");
 }

@@ -92,7 +92,11 @@ TEST_F(Startup, TheMainWindowShowsTheDefaultModelAndTheSettingsAreWritten) {
   WriteModelPicture(301, 401);
   CKalyraApp app;
   app.instanceLockFolder = root.string();
+  SetThreadUILanguage(0);
   StartAndClose(app);
+  // The platform's own dialogs speak the language of the texts.
+  EXPECT_EQ(GetThreadUILanguage(), MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
+  EXPECT_EQ(desktop.UiLanguage(), MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
   EXPECT_TRUE(messages.empty()) << platform::WideToUtf8(messages.empty() ? L"" : messages[0]);
   EXPECT_EQ(AppFolderPath.str(), folder);
   EXPECT_EQ(photo, std::make_pair(300, 400));

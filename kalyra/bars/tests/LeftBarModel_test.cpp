@@ -177,3 +177,42 @@ TEST(LeftBarContourTools, TogglesAndTheEditModesTheyGive) {
   EXPECT_FALSE(empty.ToggleAdd(false));
   EXPECT_FALSE(empty.CanRefine(false));
 }
+
+// A client shorter than the tools scrolls by the difference; the thumb's share of the strip is the
+// client's share of the tools, and it reaches the strip's end at the last offset.
+TEST(LeftBarModel, AShortClientScrollsByWhatItLacksAndTheThumbShowsWhere) {
+  const int tools = 640;
+  struct Case {
+    int visible, range;
+  } cases[] = {{tools + 30, 0}, {tools, 0}, {602, tools - 602}, {0, 0}};
+  for (const Case& c : cases) {
+    LeftBarScroll s;
+    s.Resize(c.visible, tools);
+    EXPECT_EQ(s.Range(), c.range) << c.visible;
+    EXPECT_EQ(s.Scrolls(), c.range > 0);
+    EXPECT_EQ(s.Strip(300).IsRectEmpty(), c.range == 0);
+    EXPECT_FALSE(s.ScrollTo(-5));
+    EXPECT_EQ(s.ScrollTo(c.range + 50), c.range > 0);
+    EXPECT_EQ(s.offset, c.range);
+  }
+  LeftBarScroll s;
+  s.Resize(602, tools);
+  EXPECT_EQ(s.Strip(112), CRect(112 - kScrollStripWidth, 0, 112, 602));
+  EXPECT_EQ(s.Thumb(300).top, 0);
+  EXPECT_EQ(s.Thumb(300).bottom, 602 * 602 / tools);
+  s.ScrollTo(s.Range());
+  EXPECT_EQ(s.Thumb(300).bottom, 602);
+  // A thumb dragged by the strip's length moves the tools by their height, within the range.
+  EXPECT_EQ(s.DraggedOffset(0, 10), 10 * tools / 602);
+  EXPECT_EQ(s.DraggedOffset(0, 602), s.Range());
+  EXPECT_EQ(s.DraggedOffset(s.Range(), -602), 0);
+  // A taller client, or a tab whose tools fit, keeps no offset.
+  s.Resize(602, 600);
+  EXPECT_EQ(s.offset, 0);
+  EXPECT_FALSE(s.Scrolls());
+  s.Resize(602, tools);
+  EXPECT_TRUE(s.ScrollTo(20));
+  s.Resize(700, tools);
+  EXPECT_EQ(s.offset, 0);
+  EXPECT_TRUE(s.Thumb(300).IsRectEmpty());
+}

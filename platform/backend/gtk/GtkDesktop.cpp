@@ -574,6 +574,8 @@ void GtkDesktop::FocusChanged(HWND focus) {
   imActive_ = true;
 }
 
+void GtkDesktop::UiLanguageChanged(LANGID language) { UseGettextLanguage(language); }
+
 void GtkDesktop::CursorClipChanged(const RECT* clip) {
   if (clip) clip_ = *clip;
   else clip_.reset();

@@ -58,6 +58,7 @@ class GtkDesktop : public platform::win::Backend {
   void CursorChanged(HCURSOR cursor) override;
   void FocusChanged(HWND focus) override;
   void CursorClipChanged(const RECT* clip) override;
+  void UiLanguageChanged(LANGID language) override;
   bool StartMoveSize(HWND topLevel, int hitCode, POINT screen) override;
   bool WaitForEvents(int timeoutMs) override;
   void PollEvents() override;

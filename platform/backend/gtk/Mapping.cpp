@@ -1,7 +1,10 @@
 #include "platform/backend/gtk/Mapping.h"
 #include <gdk/gdkkeysyms.h>
 #include <glib.h>
+#include <libintl.h>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cwctype>
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
@@ -147,6 +150,27 @@ std::string ChooserStartFolder(const std::string& last, const char* pictures, co
   for (const char* candidate : {last.c_str(), pictures, home})
     if (candidate && *candidate && g_file_test(candidate, G_FILE_TEST_IS_DIR)) return candidate;
   return {};
+}
+
+std::string GettextLanguage(LANGID language) {
+  switch (PRIMARYLANGID(language)) {
+    case LANG_CHINESE:
+      return SUBLANGID(language) == SUBLANG_CHINESE_TRADITIONAL ? "zh_TW" : "zh_CN";
+    case LANG_ENGLISH:
+      return "en";
+    default:
+      return {};
+  }
+}
+
+void UseGettextLanguage(LANGID language) {
+  const std::string list = GettextLanguage(language);
+  if (list.empty()) return;
+  setenv("LANGUAGE", list.c_str(), 1);
+  const char* now = std::setlocale(LC_MESSAGES, nullptr);
+  const std::string messages = now ? now : "";
+  if (messages.empty() || messages == "C" || messages == "POSIX") std::setlocale(LC_MESSAGES, "C.UTF-8");
+  textdomain(textdomain(nullptr));
 }
 
 std::string WebAddress(const std::wstring& urlOrPath) {

@@ -35,6 +35,15 @@ std::vector<std::wstring> SplitPatterns(const std::wstring& patterns);
 // the user's pictures folder, else the home folder (whichever exists first; empty: none).
 std::string ChooserStartFolder(const std::string& last, const char* pictures, const char* home);
 
+// The gettext language list (LANGUAGE) that puts the toolkit's own texts in the program's
+// language: "zh_CN" for Simplified Chinese, "zh_TW" for Traditional, "en" for English; empty for
+// any other (the desktop's language stays).
+std::string GettextLanguage(LANGID language);
+// Puts the toolkit's texts looked up from now on in that language: sets LANGUAGE, gives the
+// messages the C locale's UTF-8 form where the plain C locale would make gettext ignore it, and
+// drops the translations gettext cached. Nothing changes for a language without a list.
+void UseGettextLanguage(LANGID language);
+
 // What the web view loads for a navigation: addresses with a scheme stay as they are; a path in
 // the program's form becomes a file:// address of the resolved native path. Empty: nothing.
 std::string WebAddress(const std::wstring& urlOrPath);

@@ -70,12 +70,15 @@ class HeadlessDesktop : public platform::win::Backend {
   bool SaveScreenshot(const std::wstring& path) const { return Screen().SavePng(path); }
   bool SaveWindowShot(HWND hwnd, const std::wstring& path) const { return Window(hwnd).SavePng(path); }
   HCURSOR Cursor() const { return cursor_; }
+  // The language the program last gave the platform's own dialogs (0: none).
+  LANGID UiLanguage() const { return uiLanguage_; }
   COLORREF background = RGB(58, 110, 165);
 
   // Backend.
   SIZE ScreenSize() override { return SIZE{width_, height_}; }
   RECT WorkArea() override { return RECT{0, 0, width_, height_ - taskbar_}; }
   void CursorChanged(HCURSOR c) override { cursor_ = c; }
+  void UiLanguageChanged(LANGID language) override { uiLanguage_ = language; }
   bool WaitForEvents(int timeoutMs) override;
   void Wake() override;
 
@@ -86,6 +89,7 @@ class HeadlessDesktop : public platform::win::Backend {
   std::vector<std::size_t> inserted_;  // per running step: steps it added so far
   std::function<void(const std::string&)> onStarved_;
   HCURSOR cursor_ = nullptr;
+  LANGID uiLanguage_ = 0;
   int graceMs_ = 2000;
   std::mutex wakeMutex_;
   std::condition_variable wakeCv_;

@@ -1,5 +1,8 @@
 #include <gdk/gdk.h>
+#include <libintl.h>
 #include <unistd.h>
+#include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <array>
 #include <filesystem>
@@ -271,4 +274,36 @@ TEST(GtkMapping, HeldInputKeepsItsOrderAndPassesOverMotionsALaterMotionOvertakes
   EXPECT_EQ(got, want);
   EXPECT_TRUE(held.Empty());
   EXPECT_FALSE(held.Next());
+}
+
+TEST(GtkMapping, TheProgramsLanguageBecomesTheGettextLanguageList) {
+  struct Case {
+    LANGID language;
+    const char* list;
+  } cases[] = {
+      {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), "zh_CN"},
+      {MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL), "zh_TW"},
+      {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "en"},
+      {0, ""},
+      {MAKELANGID(0x07, 0x01), ""},  // a language the program has no texts in
+  };
+  for (const Case& c : cases) EXPECT_EQ(GettextLanguage(c.language), c.list) << c.language;
+}
+
+// The toolkit's own words follow the program, also from the plain C locale (where gettext ignores
+// LANGUAGE) and after a lookup in the other language was cached.
+TEST(GtkMapping, TheToolkitsTextsFollowTheLanguageSetAfterStart) {
+  if (!std::filesystem::exists("/usr/share/locale/zh_CN/LC_MESSAGES/gtk30.mo")) GTEST_SKIP() << "no Chinese GTK texts";
+  unsetenv("LANGUAGE");
+  std::setlocale(LC_ALL, "C");
+  bindtextdomain("gtk30", "/usr/share/locale");
+  bind_textdomain_codeset("gtk30", "UTF-8");
+  EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "_Cancel");
+  UseGettextLanguage(MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
+  EXPECT_STREQ(getenv("LANGUAGE"), "zh_CN");
+  EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "取消(_C)");
+  UseGettextLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  EXPECT_STREQ(dgettext("gtk30", "_Cancel"), "_Cancel");
+  UseGettextLanguage(0);  // nothing to say: the last language stays
+  EXPECT_STREQ(getenv("LANGUAGE"), "en");
 }

@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,49 @@ TEST_F(CommonDialogs, TheOpenChooserFiltersWithoutLetterCaseAndMayBeCancelled) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(matchesUpper);
   EXPECT_FALSE(matchesOther);
+}
+
+// Every label inside a widget, the toolkit's own children included.
+void CollectLabels(GtkWidget* w, std::vector<std::string>* out) {
+  if (GTK_IS_LABEL(w)) out->push_back(gtk_label_get_text(GTK_LABEL(w)));
+  if (GTK_IS_CONTAINER(w))
+    gtk_container_forall(GTK_CONTAINER(w), [](GtkWidget* c, gpointer d) { CollectLabels(c, static_cast<std::vector<std::string>*>(d)); }, out);
+}
+
+// The program's language reaches the toolkit's own words (the places list), and the folder
+// chooser opens centred over its owner, also where no window manager places it. The screen is
+// left in folder-chooser.png to be looked at.
+TEST_F(CommonDialogs, TheFolderChooserSpeaksTheProgramsLanguageCentredOverItsOwner) {
+  if (!std::filesystem::exists("/usr/share/locale/zh_CN/LC_MESSAGES/gtk30.mo")) GTEST_SKIP() << "no Chinese GTK texts";
+  SetThreadUILanguage(MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
+  Recorder& rec = NewRecorder();
+  const HWND owner = MakeWindow(&rec, WS_POPUP | WS_VISIBLE, 0, RECT{300, 150, 900, 650});
+  static std::vector<std::string> labels;
+  static GdkRectangle placed;
+  static int ticks = 0;
+  static DisplayTest* test = nullptr;
+  test = this;
+  ticks = 0;
+  labels.clear();
+  AnswerWhenShown(GTK_TYPE_DIALOG, [](GtkDialog* d) {
+    // The place asked for is taken once the window is mapped; the places fill in on the way.
+    if (++ticks < 10) return false;
+    labels.clear();
+    CollectLabels(GTK_WIDGET(d), &labels);
+    gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(d)), &placed);
+    test->Screen().SavePng(L"folder-chooser.png");
+    gtk_dialog_response(d, GTK_RESPONSE_CANCEL);
+    return true;
+  });
+  FileDialogRequest request;
+  request.folder = true;
+  std::wstring chosen;
+  EXPECT_FALSE(Dialogs().ChooseFile(owner, request, &chosen));
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "其他位置"), labels.end()) << "the places list is not in Chinese";
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Other Locations"), labels.end());
+  EXPECT_NEAR(placed.x + placed.width / 2, 600, 40);
+  EXPECT_NEAR(placed.y + placed.height / 2, 400, 40);
+  DestroyWindow(owner);
 }
 
 TEST_F(CommonDialogs, AChooserWhoseOwnerGoesEndsAsCancelled) {
