@@ -425,64 +425,67 @@ int main(int argc, char** argv) {
     if (a && a != main && a != besides && IsWindowVisible(a) && Drawn(s, a)) dialog = a;
     return dialog != nullptr;
   };
-  s.Add("a preset puts makeup on the photo", [&] {
-    if (s.Ticks() == 0) s.Click(s.Shown(bar.m_hWnd, bar.window.tabButtons[kTabFullMakeup].rect.CenterPoint()));
-    if (s.Ticks() == 10) s.Click(s.Shown(presets.m_hWnd, presets.layout.slots[0].CenterPoint()));
-    return s.Ticks() > 10 && services.HistoryHasRecords();
-  }, 200);
-  HWND feedback = nullptr;
-  s.Add("\"意见反馈\" opens the feedback form", [&] {
-    if (s.Ticks() == 0) {
-      s.Shot("makeup");
-      before = s.Gtk().CaptureScreen();
-      s.Click(s.ShownInWindow(main, frame->toolbarButtons[3].rect.CenterPoint()));
-    }
-    return dialogUp(feedback, nullptr) && s.Ticks() > 10;
-  }, 100);
-  s.Add("Escape leaves the feedback form", [&] {
-    if (s.Ticks() == 0) {
-      s.Shot("feedback-form");
-      behindAsBefore("the feedback form", {feedback});
-      Run(Input() + " key Escape");
-    }
-    return !IsWindow(feedback) || !IsWindowVisible(feedback);
-  }, 50);
-  HWND effects = nullptr, effectsPrompt = nullptr;
-  s.Add("\"照片特效\" opens the effects", [&] {
-    if (s.Ticks() == 0) {
-      CBarTop& top = services.topBar;
-      s.Click(s.Shown(top.m_hWnd, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint()));
-    }
-    return dialogUp(effects, nullptr) && s.Ticks() > 10;
-  }, 100);
-  s.Add("confirming an effect over makeup asks first", [&] {
-    if (s.Ticks() == 0) {
-      s.Shot("effects");
-      before = s.Gtk().CaptureScreen();
-      CRect ok;
-      GetClientRect(GetDlgItem(effects, kCatalogueOk), &ok);
-      s.Click(s.Shown(GetDlgItem(effects, kCatalogueOk), ok.CenterPoint()));
-    }
-    return dialogUp(effectsPrompt, effects) && s.Ticks() > 10;
-  }, 100);
-  s.Add("the prompt's cancel goes back to the effects", [&] {
-    if (s.Ticks() == 0) {
-      s.Shot("effects-prompt");
-      behindAsBefore("the effects prompt", {effects, effectsPrompt});
-      CRect r;
-      GetClientRect(GetDlgItem(effectsPrompt, IDC_BESAVE_CANCEL), &r);
-      s.Click(s.Shown(GetDlgItem(effectsPrompt, IDC_BESAVE_CANCEL), r.CenterPoint()));
-    }
-    return !IsWindow(effectsPrompt) && GetActiveWindow() == effects;
-  }, 50);
-  s.Add("the effects' cancel closes them", [&] {
-    if (s.Ticks() == 0) {
-      CRect r;
-      GetClientRect(GetDlgItem(effects, kCatalogueCancel), &r);
-      s.Click(s.Shown(GetDlgItem(effects, kCatalogueCancel), r.CenterPoint()));
-    }
-    return (!IsWindow(effects) || !IsWindowVisible(effects)) && GetActiveWindow() == main;
-  }, 50);
+  // In the nested compositor a click right after a dialog closed may only give the main window
+  // back its focus, so the prompts are opened where the window manager is X's own.
+  HWND feedback = nullptr, effects = nullptr, effectsPrompt = nullptr;
+  if (wmMoves) {
+    s.Add("a preset puts makeup on the photo", [&] {
+      if (s.Ticks() == 0) s.Click(s.Shown(bar.m_hWnd, bar.window.tabButtons[kTabFullMakeup].rect.CenterPoint()));
+      if (s.Ticks() == 10) s.Click(s.Shown(presets.m_hWnd, presets.layout.slots[0].CenterPoint()));
+      return s.Ticks() > 10 && services.HistoryHasRecords();
+    }, 200);
+    s.Add("\"意见反馈\" opens the feedback form", [&] {
+      if (s.Ticks() == 0) {
+        s.Shot("makeup");
+        before = s.Gtk().CaptureScreen();
+        s.Click(s.ShownInWindow(main, frame->toolbarButtons[3].rect.CenterPoint()));
+      }
+      return dialogUp(feedback, nullptr) && s.Ticks() > 10;
+    }, 100);
+    s.Add("Escape leaves the feedback form", [&] {
+      if (s.Ticks() == 0) {
+        s.Shot("feedback-form");
+        behindAsBefore("the feedback form", {feedback});
+        Run(Input() + " key Escape");
+      }
+      return !IsWindow(feedback) || !IsWindowVisible(feedback);
+    }, 50);
+    s.Add("\"照片特效\" opens the effects", [&] {
+      if (s.Ticks() == 0) {
+        CBarTop& top = services.topBar;
+        s.Click(s.Shown(top.m_hWnd, top.buttons[static_cast<int>(TopBarTool::PhotoEffects)].rect.CenterPoint()));
+      }
+      return dialogUp(effects, nullptr) && s.Ticks() > 10;
+    }, 100);
+    s.Add("confirming an effect over makeup asks first", [&] {
+      if (s.Ticks() == 0) {
+        s.Shot("effects");
+        before = s.Gtk().CaptureScreen();
+        CRect ok;
+        GetClientRect(GetDlgItem(effects, kCatalogueOk), &ok);
+        s.Click(s.Shown(GetDlgItem(effects, kCatalogueOk), ok.CenterPoint()));
+      }
+      return dialogUp(effectsPrompt, effects) && s.Ticks() > 10;
+    }, 100);
+    s.Add("the prompt's cancel goes back to the effects", [&] {
+      if (s.Ticks() == 0) {
+        s.Shot("effects-prompt");
+        behindAsBefore("the effects prompt", {effects, effectsPrompt});
+        CRect r;
+        GetClientRect(GetDlgItem(effectsPrompt, IDC_BESAVE_CANCEL), &r);
+        s.Click(s.Shown(GetDlgItem(effectsPrompt, IDC_BESAVE_CANCEL), r.CenterPoint()));
+      }
+      return !IsWindow(effectsPrompt) && GetActiveWindow() == effects;
+    }, 50);
+    s.Add("the effects' cancel closes them", [&] {
+      if (s.Ticks() == 0) {
+        CRect r;
+        GetClientRect(GetDlgItem(effects, kCatalogueCancel), &r);
+        s.Click(s.Shown(GetDlgItem(effects, kCatalogueCancel), r.CenterPoint()));
+      }
+      return (!IsWindow(effects) || !IsWindowVisible(effects)) && GetActiveWindow() == main;
+    }, 50);
+  }
   bool closing = false;
   HWND closePrompt = nullptr;
   s.Add("the caption's close box closes the program (or asks first)", [&] {
