@@ -197,7 +197,8 @@ void RenderPresetEyeLayers(PresetRun& run, const PresetComponent& c) {
 void RenderPresetPupil(PresetRun& run, const PresetComponent& c) {
   MakeupLayer& left = run.records[PresetSlot::LensLeft];
   MakeupLayer& right = run.records[PresetSlot::LensRight];
-  left.materialName = c.materialName;
+  // Both, as the lens panel names them: a project names the pair's material after one of them.
+  left.materialName = right.materialName = c.materialName;
   left.colors[0] = right.colors[0] = c.colors[0];
   left.strength = right.strength = c.strength;
   BitmapPtr lens = LoadPart(LensPicturePath(c.materialName));

@@ -802,6 +802,10 @@ TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
   // At position 10 the lens is a 2 x 2 square.
   PresetRun run(inputs, photo.get(), 1.0, 0, 0);
   RenderPresetPupil(run, ReadPresetComponent(PresetFilePath(11), 0));
+  // Both lenses name their material: a project saved after the preset names the pair after one
+  // of them, and a lens without it would not come back when the project opens.
+  EXPECT_EQ(run.records[PresetSlot::LensLeft].materialName, CString(L"tk1.png"));
+  EXPECT_EQ(run.records[PresetSlot::LensRight].materialName, CString(L"tk1.png"));
   PackedPixels p;
   ReadPixels(run.records[PresetSlot::LensLeft].image.get(), p);
   int lit = 0;
