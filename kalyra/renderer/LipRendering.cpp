@@ -569,11 +569,12 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // which faces down and is the redder one, is then skin or a moustache the located outline takes
   // in. The skin's upper quarter is the test because a photo whose redness varies as much
   // everywhere tells nothing apart.
+  auto redderThanSkin = [&](double red) { return red - skinRed >= 0.05 && red - skinHigh >= 0.02; };
   auto lipModel = [&](const Reds& lip, const Reds* more, double& from, double& to) {
     const size_t n = lip.values.size() + (more ? more->values.size() : 0);
     const double lipRed = n >= 16 ? quantile(lip, more, 0.75) : skinRed, gap = lipRed - skinRed;
     from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
-    return gap >= 0.05 && lipRed - skinHigh >= 0.02 ? 1 : lipRed > skinRed ? 0 : -1;
+    return redderThanSkin(lipRed) ? 1 : lipRed > skinRed ? 0 : -1;
   };
   double bothFrom, bothTo;
   const bool both = lipModel(reds[0], &reds[1], bothFrom, bothTo) == 1;
@@ -583,6 +584,12 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     const int own = lipModel(reds[k], nullptr, from[k], to[k]);
     confined[k] = own == 1 || (both && (own < 0 || k == 0));
     if (own != 1) from[k] = bothFrom, to[k] = bothTo;
+    // A lip red only in its reddest part (its line, a shaded edge) whose middle is no redder than
+    // the skin is a pale or lit lip: nothing in it is known to be skin, so it keeps the outline.
+    // Unless its palest quarter is paler than the skin's: teeth or the opening, told apart.
+    if (own == 1 && !redderThanSkin(quantile(reds[k], nullptr, 0.5)) &&
+        quantile(reds[k], nullptr, 0.25) >= quantile(skinReds, nullptr, 0.25))
+      confined[k] = false;
   }
   if (!confined[0] && !confined[1]) return;
   std::vector<float> likeness(cells, 0.0f);

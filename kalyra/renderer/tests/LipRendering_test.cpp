@@ -728,6 +728,70 @@ TEST(LipLayers, PaleLowerLipKeepsItsColour) {
   }
 }
 
+// A lit lower lip less red than the skin round it (within the skin's own spread), with only the
+// dark line where the lips meet red: its middle is no redder than the skin, so nothing in it is
+// known to be skin. Every lip pixel inside the outline keeps the alpha it has when the mend leaves
+// the piece alone (lips the colour of the skin); the red upper lip keeps it away from the edge.
+// Yellowish teeth there instead, paler than all but the skin's palest, still lose the colour.
+TEST(LipLayers, LowerLipLessRedThanTheSkinKeepsTheOutlinesColour) {
+  struct Face {
+    const char* name;
+    std::vector<Px> skin;  // in turn along the diagonals
+    Px lowerLip;
+    bool teeth;
+  };
+  // Redness of the skin and the lower lip: light face 0.15, 0.25, 0.35 and 0.19; dark face 0.27,
+  // 0.37, 0.47 and 0.30.
+  const Face faces[] = {
+      {"light skin", {{140, 183, 215, 255}, {140, 161, 215, 255}, {140, 140, 215, 255}}, {175, 174, 215, 255}, false},
+      {"dark skin", {{70, 110, 150, 255}, {70, 95, 150, 255}, {70, 80, 150, 255}}, {120, 105, 150, 255}, false},
+      {"teeth, light skin", {{140, 183, 215, 255}, {140, 161, 215, 255}, {140, 140, 215, 255}}, {150, 200, 210, 255}, true}};
+  for (const Face& face : faces) {
+    auto photoOf = [&](bool lips) {
+      return PhotoByRule([&](int x, int y) {
+        const double ex = (x - 100) / 42.0, upper = (y - 81) / 13.0, lower = (y - 81) / 16.0;
+        const Px skin = face.skin[(x + y) % 3];
+        return !lips                                      ? skin
+               : y < 81 && ex * ex + upper * upper <= 1   ? Px{50, 40, 130 + y % 10, 255}
+               : y >= 81 && ex * ex + lower * lower <= 1 ? (y <= 85 ? Px{40, 35, 110, 255} : face.lowerLip)
+                                                          : skin;
+      });
+    };
+    for (const LipKindCase& c : kColourKinds) {
+      SCOPED_TRACE(std::string(face.name) + ", " + c.name);
+      LipRun lips(kOuter, c.kind, c.style), plain(kOuter, c.kind, c.style);
+      Bmp lipPhoto = photoOf(true), plainPhoto = photoOf(false);
+      lips.Render(lipPhoto.get());
+      plain.Render(plainPhoto.get());
+      ASSERT_NE(lips.lip.image, nullptr);
+      ASSERT_NE(plain.lip.image, nullptr);
+      ASSERT_EQ(lips.lip.rect.left, plain.lip.rect.left);
+      ASSERT_EQ(lips.lip.rect.top, plain.lip.rect.top);
+      const Gdiplus::Region& area = *plain.lip.region;
+      auto alpha = [](const MakeupLayer& l, int x, int y) { return PixelAt(l.image.get(), x - l.rect.left, y - l.rect.top)[3]; };
+      auto deepInside = [&](int x, int y) {
+        for (int sy = y - 2; sy <= y + 2; ++sy)
+          for (int sx = x - 2; sx <= x + 2; ++sx)
+            if (!area.IsVisible(sx, sy)) return false;
+        return true;
+      };
+      int lowerLip = 0, teeth = 0;
+      for (int y = 60; y < 100; ++y)
+        for (int x = 55; x < 146; ++x) {
+          if (!area.IsVisible(x, y) || (y < 84 && !deepInside(x, y))) continue;
+          if (y < 84 || !face.teeth) {
+            lowerLip += y > 85;
+            ASSERT_EQ(alpha(lips.lip, x, y), alpha(plain.lip, x, y)) << "the lip loses colour at " << x << "," << y;
+          } else if (y > 87 && deepInside(x, y)) {
+            ++teeth;
+            ASSERT_LT(alpha(lips.lip, x, y), 8) << "colour on the teeth at " << x << "," << y;
+          }
+        }
+      EXPECT_GT(face.teeth ? teeth : lowerLip, 100);
+    }
+  }
+}
+
 // Teeth are left uncoloured only where the mouth is open: across the line between its corners,
 // between the lips' inner edges, white or grey. A closed mouth whose lower lip is lit pale, with a
 // white highlight in it, keeps every byte of the piece; an open mouth's teeth lose their alpha and
