@@ -500,6 +500,7 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     std::vector<double> values;
     std::vector<uint16_t> buckets;
     int counts[kBuckets] = {};
+    int brightness[256] = {};  // of the brightest channel
   };
   Reds reds[3];
   {
@@ -530,6 +531,7 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
         if (!c) continue;
         const int k = inside[cell(x, y)] ? lower(x, y) : 2;
         const double r = Redness(c);
+        ++reds[k].brightness[std::max({c[0], c[1], c[2]})];
         to[k][filled[k]] = r;
         ids[k][filled[k]++] = static_cast<uint16_t>(std::clamp(static_cast<int>((r + 1.0) * (kBuckets / 2)), 0, kBuckets - 1));
       }
@@ -558,6 +560,13 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     std::nth_element(in.begin(), in.begin() + static_cast<ptrdiff_t>(k - before), in.end());
     return in[k - before];
   };
+  auto middleBrightness = [](const Reds& r) {
+    const size_t n = r.values.size();
+    size_t seen = 0;
+    int v = 0;
+    while (v < 255 && (seen += static_cast<size_t>(r.brightness[v])) <= n / 2) ++v;
+    return v;
+  };
   const double skinRed = quantile(skinReds, nullptr, 0.5), skinHigh = quantile(skinReds, nullptr, 0.75);
   // Per lip: the lips are the reddest part of their area (teeth, the opening and skin caught at
   // the edge are less red), so the upper quarter is the lip's own colour; the skin is the ring's
@@ -585,10 +594,12 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     confined[k] = own == 1 || (both && (own < 0 || k == 0));
     if (own != 1) from[k] = bothFrom, to[k] = bothTo;
     // A lip red only in its reddest part (its line, a shaded edge) whose middle is no redder than
-    // the skin is a pale or lit lip: nothing in it is known to be skin, so it keeps the outline.
-    // Unless its palest quarter is paler than the skin's: teeth or the opening, told apart.
+    // the skin and hardly darker (within a tenth) is a pale or lit lip: nothing in it is known to be skin, so it keeps
+    // the outline. A moustache or a shade in it is darker than the skin; teeth or the opening make
+    // its palest quarter paler than the skin's. Either keeps the lip's colour off them.
     if (own == 1 && !redderThanSkin(quantile(reds[k], nullptr, 0.5)) &&
-        quantile(reds[k], nullptr, 0.25) >= quantile(skinReds, nullptr, 0.25))
+        quantile(reds[k], nullptr, 0.25) >= quantile(skinReds, nullptr, 0.25) &&
+        middleBrightness(reds[k]) >= 0.9 * middleBrightness(skinReds))
       confined[k] = false;
   }
   if (!confined[0] && !confined[1]) return;

@@ -792,6 +792,27 @@ TEST(LipLayers, LowerLipLessRedThanTheSkinKeepsTheOutlinesColour) {
   }
 }
 
+// The outline's upper half on a moustache that fills the skin above the lips, with only a few rows
+// of red lip at its lower edge: that half's middle is no redder than the skin, as a pale lip's is,
+// but far darker, so the colour stays off the moustache and on the lips.
+TEST(LipLayers, UpperLipRedOnlyAtItsEdgeUnderAMoustacheKeepsColourOffTheMoustache) {
+  Bmp photo = PhotoByRule([](int x, int y) {
+    const double ex = (x - 100) / 42.0, ey = (y - 80) / 16.0;
+    return y >= 78 && ex * ex + ey * ey <= 1 ? Px{80 + x % 10, 70, 180 + y % 20, 255}
+           : x > 50 && x < 150 && y >= 50 && y < 78 ? Px{70, 80, 95, 255}
+                                                     : Px{140, 161, 215, 255};
+  });
+  for (const LipKindCase& c : kColourKinds) {
+    SCOPED_TRACE(c.name);
+    LipRun run(kOuter, c.kind, c.style);
+    run.Render(photo.get());
+    ASSERT_NE(run.lip.image, nullptr);
+    auto alpha = [&](POINT p) { return PixelAt(run.lip.image.get(), p.x - run.lip.rect.left, p.y - run.lip.rect.top)[3]; };
+    for (POINT p : {POINT{100, 73}, POINT{85, 73}, POINT{115, 73}}) EXPECT_LT(alpha(p), 10) << "on the moustache at " << p.x << "," << p.y;
+    for (POINT p : {POINT{100, 88}, POINT{85, 86}}) EXPECT_GT(alpha(p), 40) << "off the lower lip at " << p.x << "," << p.y;
+  }
+}
+
 // Teeth are left uncoloured only where the mouth is open: across the line between its corners,
 // between the lips' inner edges, white or grey. A closed mouth whose lower lip is lit pale, with a
 // white highlight in it, keeps every byte of the piece; an open mouth's teeth lose their alpha and
