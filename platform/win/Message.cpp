@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <atomic>
 #include <future>
+#include <utility>
+#include <vector>
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/State.h"
 
@@ -299,6 +301,9 @@ bool RunMessageFilters(MSG* msg) {
 int PumpPending() {
   int n = 0;
   MSG m;
+  // A timer whose work outlasts its period is due again as soon as it has run: each timer fires
+  // once per pump, or the pump would never end.
+  std::vector<std::pair<HWND, WPARAM>> fired;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     if (m.message == WM_QUIT) {
       Desk().quitPending = true;
@@ -306,10 +311,17 @@ int PumpPending() {
       break;
     }
     ++n;
-    if (RunMessageFilters(&m)) continue;
-    if (g_preTranslate && g_preTranslate(&m)) continue;
-    TranslateMessage(&m);
-    DispatchMessage(&m);
+    bool again = false;
+    if (m.message == WM_TIMER) {
+      const std::pair<HWND, WPARAM> key{m.hwnd, m.wParam};
+      again = std::find(fired.begin(), fired.end(), key) != fired.end();
+      if (!again) fired.push_back(key);
+    }
+    if (!RunMessageFilters(&m) && !(g_preTranslate && g_preTranslate(&m))) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    if (again) break;
   }
   return n;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include "WinFixture.h"
@@ -192,6 +193,26 @@ TEST_F(MessageLoop, ATimerThatOutlastsItsPeriodLetsInputThrough) {
   const std::vector<std::string> want{"tick", "tick", "input", "tick"};
   EXPECT_EQ(trace, want);
   EXPECT_GE(backend.polls, 3);
+}
+
+TEST_F(MessageLoop, PumpingWhatIsPendingEndsThoughATimerOutlastsItsPeriod) {
+  int ticks = 0, other = 0;
+  HWND w = Make(WS_POPUP, {0, 0, 10, 10}, nullptr, [&](HWND, UINT m, WPARAM id, LPARAM, bool*) -> LRESULT {
+    if (m == WM_TIMER && id == 1 && ++ticks < 1000) clock.Set(clock.NowMs() + 20);  // slower than its period
+    if (m == WM_TIMER && id == 2) ++other;
+    return 0;
+  });
+  SetTimer(w, 1, 10, nullptr);
+  SetTimer(w, 2, 10, nullptr);
+  clock.Set(clock.NowMs() + 10);
+  PostMessage(w, WM_APP, 0, 0);
+  platform::win::PumpPending();
+  // What was due ran; the slow timer came back once more at most and ended the pump.
+  EXPECT_LE(ticks, 2);
+  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(other, 1);
+  const auto app = std::count_if(Log().begin(), Log().end(), [](const Logged& l) { return l.msg == WM_APP; });
+  EXPECT_EQ(app, 1);
 }
 
 namespace {
