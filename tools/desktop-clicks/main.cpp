@@ -166,6 +166,8 @@ class Script {
       Check(false, s.name);
       Shot("failed");
       at_ = steps_.size();
+      // Ends whatever dialog loop the failed step was in, so that the run ends with its report.
+      PostQuitMessage(1);
     }
     running_ = false;
   }
@@ -246,7 +248,18 @@ int main(int argc, char** argv) {
   // asks it to move them, but the program must know where they are all the same.
   const char* outer = std::getenv("KALYRA_INPUT_DISPLAY");
   const bool wmMoves = !(outer && *outer);
-  auto wizard = [] { return dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow())); };
+  // The wizard as shown, whether or not the display has handed it the focus yet (a compositor may
+  // map a new window without focusing it).
+  auto wizard = [] {
+    if (auto* a = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(GetActiveWindow()))) return a;
+    CPopOutCZOpenFileNew* found = nullptr;
+    EnumWindows([](HWND h, LPARAM out) -> BOOL {
+      auto* w = dynamic_cast<CPopOutCZOpenFileNew*>(CWnd::FromHandle(h));
+      if (w && IsWindowVisible(h)) *reinterpret_cast<CPopOutCZOpenFileNew**>(out) = w;
+      return !w;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
   CPopOutCZOpenFileNew* w = nullptr;
   auto onPage = [&](int page) {
     w = wizard();
@@ -274,7 +287,9 @@ int main(int argc, char** argv) {
     return EqualRect(&kit, &real) && (!wmMoves || (kit.left == wizardTo.x && kit.top == wizardTo.y));
   }, 50);
   s.Add("a click on the sample photo opens the crop page", [&] {
-    if (s.Ticks() == 0) s.Click(s.Shown(w->m_hWnd, w->bigExampleRect.CenterPoint()));
+    // Under a compositor the first click on a window it has not focused may only focus it: a user
+    // clicks again.
+    if (s.Ticks() == 0 || s.Ticks() == 50) s.Click(s.Shown(w->m_hWnd, w->bigExampleRect.CenterPoint()));
     return onPage(CropAndRotate);
   }, 100);
   CRect cropBefore;
