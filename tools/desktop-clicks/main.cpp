@@ -110,11 +110,12 @@ class Script {
     const RECT real = gtk_.ShownRect(top);
     return POINT{real.left + windowPoint.x, real.top + windowPoint.y};
   }
-  static void Click(POINT p) {
-    Run(Input() + " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.15 click 1");
+  void Click(POINT p) {
+    Run(Input() + SyncPointer() + " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) +
+        " sleep 0.15 click 1");
   }
-  static void Drag(POINT from, POINT to) {
-    std::string c = Input() + " mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " sleep 0.15 mousedown 1";
+  void Drag(POINT from, POINT to) {
+    std::string c = Input() + SyncPointer() + " mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) + " sleep 0.15 mousedown 1";
     for (int k = 1; k <= 4; ++k)
       c += " sleep 0.05 mousemove " + std::to_string(from.x + (to.x - from.x) * k / 4) + " " +
            std::to_string(from.y + (to.y - from.y) * k / 4);
@@ -127,8 +128,8 @@ class Script {
   bool DragOver() const { return fs::exists(out_ / ".drag-over"); }
   void SlowDrag(POINT from, POINT to) {
     fs::remove(out_ / ".drag-over");
-    std::string c = Input() + " mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                    " sleep 0.2 mousedown 1 sleep 0.4";
+    std::string c = Input() + SyncPointer() + " mousemove " + std::to_string(from.x) + " " +
+                    std::to_string(from.y) + " sleep 0.2 mousedown 1 sleep 0.4";
     for (int k = 1; k <= 8; ++k)
       c += " mousemove " + std::to_string(from.x + (to.x - from.x) * k / 8) + " " +
            std::to_string(from.y + (to.y - from.y) * k / 8) + " sleep 0.08";
@@ -171,8 +172,19 @@ class Script {
     }
     running_ = false;
   }
+  // A nested compositor's X11 window takes the outer pointer's motions as steps from where it last
+  // was, starting from wherever its pointer entered; it never leaves (the window fills the outer
+  // screen), so both pointers are first pushed against the same corner, where the compositor
+  // clamps its own, and from there move alike.
+  std::string SyncPointer() {
+    const char* outer = std::getenv("KALYRA_INPUT_DISPLAY");
+    if (pointerSynced_ || !outer || !*outer) return "";
+    pointerSynced_ = true;
+    return " mousemove 0 0 sleep 0.1 mousemove 100000 100000 sleep 0.1 mousemove 0 0 sleep 0.1";
+  }
   platform::gtk::GtkDesktop& gtk_;
   fs::path out_;
+  bool pointerSynced_ = false;
   std::vector<Step> steps_;
   size_t at_ = 0;
   int ticks_ = 0, shot_ = 0;
