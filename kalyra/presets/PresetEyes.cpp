@@ -1,9 +1,7 @@
 // The eye components: eye shadow, eyeliner, eyelashes and coloured lenses, built at template size
 // from the material library's part pictures; the drawing stretches them into the eye boxes.
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "kalyra/renderer/IrisFinder.h"
 #include "kalyra/renderer/LensPlacement.h"
 #include "kalyra/renderer/PackedPixels.h"
+#include "platform/core/KeptByStamp.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "platform/core/File.h"
 #include "platform/gdiplus/Gdiplus.h"
@@ -26,38 +25,19 @@ using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 constexpr int kTemplateWidth = 71, kTemplateHeight = 47;
 
 // Every rendering (a click, each of the eight thumbnails) reads the same few part pictures: each
-// is decoded once and kept by its file's stamp. A file changed in the last moments may still be
-// changing, and a coarse clock stamps two quick writes alike, so such a file is read, not kept.
-struct KeptPart {
-  std::wstring path;
-  platform::FileStamp stamp;
-  BitmapPtr picture;
-};
-constexpr size_t kKeptParts = 64;
-
+// is decoded once and kept by its file's stamp.
 // A part picture, or null when the file is missing or unreadable.
 BitmapPtr LoadPart(const CString& path) {
-  static std::mutex lock;
-  static std::deque<KeptPart> kept;
-  const std::wstring name = path.GetString();
-  const std::optional<platform::FileStamp> before = platform::StatFile(name.c_str());
-  if (before) {
-    std::lock_guard<std::mutex> hold(lock);
-    for (const KeptPart& k : kept)
-      if (k.path == name && k.stamp == *before) return BitmapPtr(CloneWholeBitmap(k.picture.get()));
-  }
-  const std::int64_t readStart = platform::RealTimeNs();
-  BitmapPtr loaded(Gdiplus::Bitmap::FromFile(name.c_str()));
-  if (!loaded || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) return nullptr;
-  BitmapPtr part(CloneWholeBitmap(loaded.get()));
-  const std::optional<platform::FileStamp> after = platform::StatFile(name.c_str());
-  if (before && after && *before == *after && platform::SettledBefore(*after, readStart)) {
-    std::lock_guard<std::mutex> hold(lock);
-    std::erase_if(kept, [&](const KeptPart& k) { return k.path == name; });
-    if (kept.size() >= kKeptParts) kept.pop_front();
-    kept.push_back({name, *after, BitmapPtr(CloneWholeBitmap(part.get()))});
-  }
-  return part;
+  static platform::KeptByStamp<BitmapPtr> kept(64);
+  std::optional<BitmapPtr> part = kept.Get(
+      path.GetString(), 0,
+      [&]() -> std::optional<BitmapPtr> {
+        BitmapPtr loaded(Gdiplus::Bitmap::FromFile(path));
+        if (!loaded || loaded->GetWidth() == 0 || loaded->GetHeight() == 0) return std::nullopt;
+        return BitmapPtr(CloneWholeBitmap(loaded.get()));
+      },
+      [](const BitmapPtr& p) { return BitmapPtr(CloneWholeBitmap(p.get())); });
+  return part ? std::move(*part) : nullptr;
 }
 
 void DrawStretched(Gdiplus::Bitmap* target, Gdiplus::Bitmap* part) {

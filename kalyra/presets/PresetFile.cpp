@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/File.h"
+#include "platform/core/KeptByStamp.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/core/ProfileNumber.h"
@@ -150,32 +149,12 @@ PresetComponent ReadPresetComponent(const CString& file, int k) {
 }
 
 std::vector<PresetComponent> ReadPresetComponents(const CString& file) {
-  struct Kept {
-    std::wstring path;
-    platform::FileStamp stamp;
-    std::vector<PresetComponent> components;
-  };
   // The built-in presets and a user's own.
-  constexpr size_t kKeptFiles = 2 * kPresetCapacity;
-  static std::mutex lock;
-  static std::deque<Kept> kept;
-  const std::wstring name = file.GetString();
-  const std::optional<platform::FileStamp> before = platform::StatFile(name.c_str());
-  if (before) {
-    std::lock_guard<std::mutex> hold(lock);
-    for (const Kept& k : kept)
-      if (k.path == name && k.stamp == *before) return k.components;
-  }
-  const std::int64_t readStart = platform::RealTimeNs();
-  std::vector<PresetComponent> components;
-  const int total = PresetComponentCount(file);
-  for (int k = 0; k < total; ++k) components.push_back(ReadPresetComponent(file, k));
-  const std::optional<platform::FileStamp> after = platform::StatFile(name.c_str());
-  if (before && after && *before == *after && platform::SettledBefore(*after, readStart)) {
-    std::lock_guard<std::mutex> hold(lock);
-    std::erase_if(kept, [&](const Kept& k) { return k.path == name; });
-    if (kept.size() >= kKeptFiles) kept.pop_front();
-    kept.push_back({name, *after, components});
-  }
-  return components;
+  static platform::KeptByStamp<std::vector<PresetComponent>> kept(2 * kPresetCapacity);
+  return *kept.Get(file.GetString(), 0, [&] {
+    std::vector<PresetComponent> components;
+    const int total = PresetComponentCount(file);
+    for (int k = 0; k < total; ++k) components.push_back(ReadPresetComponent(file, k));
+    return std::optional(std::move(components));
+  });
 }

@@ -2,9 +2,7 @@
 // onto the face image in a fixed order, and keeps the full rendering's records in the store.
 #include "kalyra/presets/PresetRenderer.h"
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,40 +12,23 @@
 #include "kalyra/presets/PresetPixels.h"
 #include "kalyra/renderer/EyeMakeupDrawing.h"
 #include "kalyra/renderer/MakeupLayer.h"
-#include "platform/core/File.h"
+#include "platform/core/KeptByStamp.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 CString LanguageFileText(const wchar_t* key) {
   const std::wstring file = platform::ProgramFolder() + L"Language\\Language.ini";
+  auto read = [&] {
+    wchar_t buffer[kPresetTextSize] = {};
+    GetPrivateProfileString(L"Simplified", key, L"", buffer, kPresetTextSize, file.c_str());
+    return std::optional<CString>(CString(buffer));
+  };
+  if (!key) return *read();
   // A rendering names its layers with a few dozen texts: each is kept by the file's stamp and read
   // again once the file changes.
-  static std::mutex lock;
-  static std::wstring keptFile;
-  static platform::FileStamp keptStamp;
-  static std::map<std::wstring, CString> kept;
-  const std::optional<platform::FileStamp> before = key ? platform::StatFile(file.c_str()) : std::nullopt;
-  if (before) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (keptFile == file && keptStamp == *before)
-      if (const auto it = kept.find(key); it != kept.end()) return it->second;
-  }
-  const std::int64_t readStart = platform::RealTimeNs();
-  wchar_t buffer[kPresetTextSize] = {};
-  GetPrivateProfileString(L"Simplified", key, L"", buffer, kPresetTextSize, file.c_str());
-  const CString text(buffer);
-  const std::optional<platform::FileStamp> after = before ? platform::StatFile(file.c_str()) : std::nullopt;
-  if (before && after && *before == *after && platform::SettledBefore(*after, readStart)) {
-    std::lock_guard<std::mutex> hold(lock);
-    if (keptFile != file || !(keptStamp == *after)) {
-      kept.clear();
-      keptFile = file;
-      keptStamp = *after;
-    }
-    kept.emplace(key, text);
-  }
-  return text;
+  static platform::KeptByStamp<CString, std::wstring> kept(256);
+  return *kept.Get(file, key, read);
 }
 
 int LipBlendModeForChoice(int choice) {
