@@ -105,7 +105,6 @@ inline void BlendNormalPixel(const BYTE* p, BYTE* q) {
 
 // Two pixels as doubles, channel by channel.
 BLEND_AVX512 inline __m512d TwoPixels(__m128i bytes) { return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(bytes)); }
-BLEND_AVX512 inline __m512d Pd8(__m256i v) { return _mm512_cvtepi32_pd(v); }
 
 // Eight pixels: every lane does Mix's multiplications and addition in Mix's order, so the bytes
 // are Mix's (1 - a is the same double as the table's); the alpha lanes are worked too and then
@@ -179,50 +178,34 @@ BLEND_AVX512 __m512i SelfMixShortfalls() {
 
 // Pixels whose mix Mix's own doubles decide, set aside for a block of up to 256 pixels and
 // redone at its end: the base pixels with their place in the block in the alpha byte, and the
-// colours with the layer's alpha there.
+// colours with the layer's alpha there. How many there are is kept by the caller, in a local
+// that stays in a register (the vector stores may alias anything in memory).
 struct MixRedo {
   static constexpr int kBlock = 256;
   alignas(64) uint32_t bases[kBlock + 16], colours[kBlock + 16];
-  int count = 0;
-  __m512i selfShortfalls;  // SelfMixShortfalls(), which Mix16 reads
 };
 
-// The block's pixels set aside, eight at a time in Mix's doubles; each keeps the alpha it was
-// written with.
-BLEND_AVX512 void RedoMixes(BYTE* block, MixRedo& redo) {
-  const __m256i byte = _mm256_set1_epi32(0xFF);
-  for (int j = 0; j < redo.count; j += 8) {
-    const int n = std::min(8, redo.count - j);
-    const __mmask8 live = static_cast<__mmask8>((1u << n) - 1);
-    const __m256i q = _mm256_maskz_loadu_epi32(live, redo.bases + j);
-    const __m256i c = _mm256_maskz_loadu_epi32(live, redo.colours + j);
-    const __m512d a = _mm512_i32gather_pd(_mm256_srli_epi32(c, 24), kFactors.a, 8);
-    const __m512d rest = _mm512_sub_pd(_mm512_set1_pd(1.0), a);
-    __m256i mixed = _mm256_setzero_si256();
-    for (int channel = 0; channel < 3; ++channel) {
-      const __m256i qc = _mm256_and_si256(_mm256_srli_epi32(q, 8 * channel), byte);
-      const __m256i cc = _mm256_and_si256(_mm256_srli_epi32(c, 8 * channel), byte);
-      const __m256i m = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(Pd8(qc), rest), _mm512_mul_pd(Pd8(cc), a)));
-      mixed = _mm256_or_si256(mixed, _mm256_slli_epi32(m, 8 * channel));
-    }
-    // Written back with their alpha bytes as they are, by gathering and scattering (the
-    // places are distinct).
-    const __m256i places = _mm256_srli_epi32(q, 24);
-    const __m256i old = _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), live, places, block, 4);
-    _mm256_mask_i32scatter_epi32(block, live, places,
-                                 _mm256_or_si256(_mm256_and_si256(old, _mm256_set1_epi32(-16777216)), mixed), 4);
+// The block's pixels set aside, one at a time in Mix's doubles (gathers and scatters cost more
+// than the few there are); each keeps the alpha it was written with.
+BLEND_AVX512 void RedoMixes(BYTE* block, const MixRedo& redo, int count) {
+  for (int j = 0; j < count; ++j) {
+    const uint32_t q = redo.bases[j], c = redo.colours[j];
+    BYTE* to = block + 4 * (q >> 24);
+    const double a = kFactors.a[c >> 24];
+    for (int channel = 0; channel < 3; ++channel)
+      to[channel] = blend::Mix(static_cast<BYTE>(q >> 8 * channel), static_cast<BYTE>(c >> 8 * channel), a);
   }
-  redo.count = 0;
 }
 
 // Mix(base, colour, alpha / 255) of the blue, green and red of sixteen pixels, alpha from the
 // layer pixels p, in whole numbers; the alpha comes out as the base's. Blue and red go in one
 // vector of words, green and alpha in the other (colourHasBaseAlpha: the colour's alpha byte
-// is the base's already). The active pixels with a lane the doubles may decide go to `redo`,
-// with `place` (their places in the block, in the alpha bytes).
+// is the base's already). The active pixels with a lane the doubles may decide go to `redo`
+// (`count` of them there), with `place` (their places in the block, in the alpha bytes);
+// selfShortfalls is SelfMixShortfalls().
 template <bool colourHasBaseAlpha>
 BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask16 active, __m512i place,
-                                  MixRedo& redo) {
+                                  __m512i selfShortfalls, MixRedo& redo, int& count) {
   const __mmask64 alphaBytes = 0x8888888888888888ull;
   const __m512i one = _mm512_set1_epi16(1), low = _mm512_set1_epi32(0x00FF00FF);
   // The layer's alpha in both words of each pixel, by one byte shuffle.
@@ -238,18 +221,18 @@ BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask1
   const __mmask32 partial = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(aw, one), _mm512_set1_epi16(254));
   // (The permute reads the low five bits of each index.)
   const __mmask32 selfShort = _mm512_test_epi16_mask(
-      _mm512_srlv_epi16(_mm512_permutexvar_epi16(aw, redo.selfShortfalls), _mm512_srli_epi16(aw, 5)), one);
+      _mm512_srlv_epi16(_mm512_permutexvar_epi16(aw, selfShortfalls), _mm512_srli_epi16(aw, 5)), one);
   const __mmask32 redoBR = ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qBR, cBR)), nBR);
   const __mmask32 redoGA =
       ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qGA, cGA)) & 0x55555555u, nGA);
   // Set aside without a branch: most steps of a photo have some.
   const __m512i words = _mm512_movm_epi16(redoBR | redoGA);
   const __mmask16 pixels = _mm512_mask_test_epi32_mask(active, words, words);
-  _mm512_storeu_si512(redo.bases + redo.count,
+  _mm512_storeu_si512(redo.bases + count,
                       _mm512_maskz_compress_epi32(pixels, _mm512_mask_blend_epi8(alphaBytes, q, place)));
-  _mm512_storeu_si512(redo.colours + redo.count,
+  _mm512_storeu_si512(redo.colours + count,
                       _mm512_maskz_compress_epi32(pixels, _mm512_mask_blend_epi8(alphaBytes, colour, p)));
-  redo.count += __builtin_popcount(pixels);
+  count += __builtin_popcount(pixels);
   return _mm512_or_si512(Quotients(nBR), _mm512_slli_epi16(Quotients(nGA), 8));
 }
 
@@ -275,19 +258,20 @@ BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __res
                                        bool keepAlpha) {
   const __m512i alphaBits = _mm512_set1_epi32(-16777216);
   MixRedo redo;
-  redo.selfShortfalls = SelfMixShortfalls();
+  const __m512i selfShortfalls = SelfMixShortfalls();
   int i = 0;
   while (i + 16 <= count) {
     const int start = i, end = std::min(count & ~15, i + MixRedo::kBlock);
+    int redoCount = 0;
     for (; i < end; i += 16) {
       const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(base + 4 * i);
       const __mmask16 active = _mm512_test_epi32_mask(p, alphaBits) & _mm512_test_epi32_mask(q, alphaBits);
       // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-      const __m512i mixed = Mix16<false>(q, p, p, active, Places(i - start), redo);
+      const __m512i mixed = Mix16<false>(q, p, p, active, Places(i - start), selfShortfalls, redo, redoCount);
       _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
     }
-    RedoMixes(base + 4 * start, redo);
+    RedoMixes(base + 4 * start, redo, redoCount);
   }
   for (; i + 8 <= count; i += 8) BlendNormal8(layer + 4 * i, base + 4 * i, keepAlpha);
   for (; i < count; ++i) {
@@ -374,7 +358,9 @@ struct ColorTables {
     for (int h = 0; h < 256 && bySixthHolds; ++h) {
       const int k = Sixths(h), r = h - 85 * k, seg = Segment(k, r);
       const uint32_t picks = byHue[h] & 0x00FFFFFFu;
-      if (k != h / 85 || (byHue[h] >> 24) != static_cast<uint32_t>(2 * std::min(r, 85 - r)) ||
+      // The ramp's c2 counts only where a channel takes the ramp.
+      const bool onRamp = ((picks & 0xFF) == 2) || ((picks >> 8 & 0xFF) == 2) || ((picks >> 16 & 0xFF) == 2);
+      if (k != h / 85 || (onRamp && (byHue[h] >> 24) != static_cast<uint32_t>(2 * std::min(r, 85 - r))) ||
           (seen[seg] && sixthPicks[seg] != picks))
         bySixthHolds = false;
       seen[seg] = true;
@@ -414,30 +400,9 @@ BLEND_AVX512 inline __m512i HalfOfWords(__m512i v, int h) {
   return h ? _mm512_unpackhi_epi16(v, _mm512_setzero_si512()) : _mm512_unpacklo_epi16(v, _mm512_setzero_si512());
 }
 
-// The table's places for sixteen hue quotients q (0-255), exact where `exact` says: the hue
-// by a bit table, then its places by permutes of 32 entries chosen among by the hue's top bits
-// (a gather of sixteen is slow on some processors).
-BLEND_AVX512 inline __m512i PlacesByHue(const ColorTables& t, __m512i q, __mmask16 exact) {
-  const __m512i one = _mm512_set1_epi32(1);
-  const __m512i word = _mm512_permutexvar_epi32(_mm512_srli_epi32(q, 5), _mm512_load_si512(t.shortExact));
-  const __mmask16 lower =
-      exact & _mm512_test_epi32_mask(_mm512_srlv_epi32(word, _mm512_and_si512(q, _mm512_set1_epi32(31))), one);
-  const __m512i h = _mm512_mask_sub_epi32(q, lower, q, one);
-  __m512i part[8];
-  for (int k = 0; k < 8; ++k)
-    part[k] = _mm512_permutex2var_epi32(_mm512_load_si512(t.byHue + 32 * k), h, _mm512_load_si512(t.byHue + 32 * k + 16));
-  const __mmask16 bit5 = _mm512_test_epi32_mask(h, _mm512_set1_epi32(32));
-  const __mmask16 bit6 = _mm512_test_epi32_mask(h, _mm512_set1_epi32(64));
-  const __mmask16 bit7 = _mm512_test_epi32_mask(h, _mm512_set1_epi32(128));
-  const __m512i low = _mm512_mask_blend_epi32(bit6, _mm512_mask_blend_epi32(bit5, part[0], part[1]),
-                                              _mm512_mask_blend_epi32(bit5, part[2], part[3]));
-  const __m512i high = _mm512_mask_blend_epi32(bit6, _mm512_mask_blend_epi32(bit5, part[4], part[5]),
-                                               _mm512_mask_blend_epi32(bit5, part[6], part[7]));
-  return _mm512_mask_blend_epi32(bit7, low, high);
-}
-
-// PlacesByHue worked out (where the table says bySixthHolds): the ramp's c2 from the hue's
-// distance to the nearest multiple of 85, the channels' choices by segment.
+// The table's places for sixteen hue quotients q (0-255), exact where `exact` says, worked out
+// (where the table says bySixthHolds): the ramp's c2 from the hue's distance to the nearest
+// multiple of 85, the channels' choices by segment.
 BLEND_AVX512 inline __m512i PlacesBySixth(const ColorTables& t, __m512i q, __mmask16 exact) {
   const __m512i one = _mm512_set1_epi32(1);
   const __m512i word = _mm512_permutexvar_epi32(_mm512_srli_epi32(q, 5), _mm512_load_si512(t.shortExact));
@@ -473,11 +438,11 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
 // off (read as clear). A block of pixels is taken in three passes (the layer's hue and
 // saturation, the colour, the mix): one step's long chain of dependent operations would leave
 // the processor waiting, short loops of independent steps keep it busy.
-template <bool replace, bool keepAlpha>
+template <bool replace, bool keepAlpha, bool bySixth>
 BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYTE* out, int count) {
   const ColorTables& t = ColorModeTables();
   MixRedo redo;
-  redo.selfShortfalls = SelfMixShortfalls();
+  const __m512i selfShortfalls = SelfMixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
   alignas(64) uint32_t hues[MixRedo::kBlock], colours[MixRedo::kBlock];
   alignas(64) float saturations[MixRedo::kBlock], rests[MixRedo::kBlock];  // s and 255 - s
@@ -525,10 +490,8 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
                                                 _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const int at = i - start + 16 * h;
         __m512i places;
-        if (t.bySixthHolds) {
+        if constexpr (bySixth) {
           places = PlacesBySixth(t, _mm512_cvttps_epi32(hueFloor), _mm512_cmp_ps_mask(hueFloor, hueCeiling, _CMP_EQ_OQ));
-        } else if (t.byHueHolds) {
-          places = PlacesByHue(t, _mm512_cvttps_epi32(hueFloor), _mm512_cmp_ps_mask(hueFloor, hueCeiling, _CMP_EQ_OQ));
         } else {
           // The floor plus the ceiling: every index is below 512, also for the missing pixels.
           const __m512i placeIndex = _mm512_cvttps_epi32(_mm512_add_ps(hueFloor, hueCeiling));
@@ -590,17 +553,24 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     }
     if (replace) continue;
     // The mix, by the layer's alpha.
+    int redoCount = 0;
     __m512i place = Places(0);
     for (int i = start; i < end; i += 16, place = _mm512_add_epi32(place, _mm512_set1_epi32(16 << 24))) {
       const __mmask16 live = liveLanes(end - i), active = actives[(i - start) / 16];
       const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
       const __m512i mixed =
-          Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, active, place, redo);
+          Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, active, place, selfShortfalls, redo, redoCount);
       StorePixels(live, out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
     }
-    RedoMixes(out + 4 * start, redo);
+    RedoMixes(out + 4 * start, redo, redoCount);
   }
+}
+
+template <bool replace, bool keepAlpha>
+BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYTE* out, int count) {
+  if (ColorModeTables().bySixthHolds) return BlendColorRowAvx512<replace, keepAlpha, true>(layer, source, out, count);
+  BlendColorRowAvx512<replace, keepAlpha, false>(layer, source, out, count);
 }
 
 BLEND_AVX512 void BlendColorRowAvx512(BlendMode mode, const BYTE* layer, const BYTE* source, BYTE* out, int count,
