@@ -400,24 +400,26 @@ BLEND_AVX512 inline __m512i HalfOfWords(__m512i v, int h) {
   return h ? _mm512_unpackhi_epi16(v, _mm512_setzero_si512()) : _mm512_unpacklo_epi16(v, _mm512_setzero_si512());
 }
 
-// The table's places for sixteen hue quotients q (0-255), exact where `exact` says, worked out
-// (where the table says bySixthHolds): the ramp's c2 from the hue's distance to the nearest
-// multiple of 85, the channels' choices by segment.
-BLEND_AVX512 inline __m512i PlacesBySixth(const ColorTables& t, __m512i q, __mmask16 exact) {
-  const __m512i one = _mm512_set1_epi32(1);
-  const __m512i word = _mm512_permutexvar_epi32(_mm512_srli_epi32(q, 5), _mm512_load_si512(t.shortExact));
-  const __mmask16 lower =
-      exact & _mm512_test_epi32_mask(_mm512_srlv_epi32(word, _mm512_and_si512(q, _mm512_set1_epi32(31))), one);
-  const __m512i h = _mm512_mask_sub_epi32(q, lower, q, one);
-  // (The words above the hues are 0, and stay so.)
-  const __m512i k = _mm512_mulhi_epu16(h, _mm512_set1_epi32(772));
-  const __m512i r = _mm512_sub_epi32(h, _mm512_permutexvar_epi32(k, _mm512_setr_epi32(0, 85, 170, 255, 0, 0, 0, 0, 0, 0,
-                                                                                       0, 0, 0, 0, 0, 0)));
-  const __m512i ramp = _mm512_min_epi32(r, _mm512_sub_epi32(_mm512_set1_epi32(85), r));
-  __m512i seg = _mm512_mask_add_epi32(_mm512_add_epi32(k, k), _mm512_cmpge_epi32_mask(r, _mm512_set1_epi32(43)),
-                                      _mm512_add_epi32(k, k), one);
-  seg = _mm512_mask_add_epi32(seg, _mm512_cmpeq_epi32_mask(r, _mm512_setzero_si512()), k, _mm512_set1_epi32(8));
-  return _mm512_or_si512(_mm512_permutexvar_epi32(seg, _mm512_load_si512(t.sixthPicks)), _mm512_slli_epi32(ramp, 25));
+// The hues of thirty-two quotients q (words, 0-255), exact where `exact` says, as their segment
+// (low four bits) and the ramp's distance c2 / 2 (second byte), where the table says
+// bySixthHolds: the ramp from the hue's distance to the nearest multiple of 85, the segment from
+// its sixth of the circle (the channels' choices are the segment's, in sixthPicks).
+BLEND_AVX512 inline __m512i SegmentsAndRamps(const ColorTables& t, __m512i q, __mmask32 exact) {
+  const __m512i one = _mm512_set1_epi16(1);
+  // Bit q of shortExact: word q / 16, bit q % 16 (the permute reads the low five bits).
+  const __m512i word = _mm512_permutexvar_epi16(_mm512_srli_epi16(q, 4), _mm512_load_si512(t.shortExact));
+  const __mmask32 lower =
+      exact & _mm512_test_epi16_mask(_mm512_srlv_epi16(word, _mm512_and_si512(q, _mm512_set1_epi16(15))), one);
+  const __m512i h = _mm512_mask_sub_epi16(q, lower, q, one);
+  const __m512i k = _mm512_mulhi_epu16(h, _mm512_set1_epi16(772));
+  // 85 k: words 0-3 are 0, 85, 170 and 255.
+  const __m512i sixths = _mm512_setr4_epi32(85 << 16, 255 << 16 | 170, 0, 0);
+  const __m512i r = _mm512_sub_epi16(h, _mm512_permutexvar_epi16(k, sixths));
+  const __m512i ramp = _mm512_min_epi16(r, _mm512_sub_epi16(_mm512_set1_epi16(85), r));
+  __m512i seg = _mm512_add_epi16(k, k);
+  seg = _mm512_mask_add_epi16(seg, _mm512_cmpge_epi16_mask(r, _mm512_set1_epi16(43)), seg, one);
+  seg = _mm512_mask_add_epi16(seg, _mm512_cmpeq_epi16_mask(r, _mm512_setzero_si512()), k, _mm512_set1_epi16(8));
+  return _mm512_or_si512(seg, _mm512_slli_epi16(ramp, 8));
 }
 
 // N / D truncated, for whole numbers 0 <= N < 2^24 and 1 <= D < 2^15, as floats: a reciprocal
@@ -441,9 +443,11 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
 template <bool replace, bool keepAlpha, bool bySixth>
 BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYTE* out, int count) {
   const ColorTables& t = ColorModeTables();
+  const __m512i sixthPicks = _mm512_load_si512(t.sixthPicks);
   MixRedo redo;
   const __m512i selfShortfalls = SelfMixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
+  // The layer's hues: bySixth, SegmentsAndRamps' words; else the table's places.
   alignas(64) uint32_t hues[MixRedo::kBlock], colours[MixRedo::kBlock];
   alignas(64) float saturations[MixRedo::kBlock], rests[MixRedo::kBlock];  // s and 255 - s
   __mmask16 actives[MixRedo::kBlock / 16];
@@ -473,6 +477,7 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       const __m512i sum = _mm512_add_epi16(max, min);
       const __m512i s = _mm512_mask_sub_epi16(sum, _mm512_cmpge_epu16_mask(sum, _mm512_set1_epi16(256)),
                                               _mm512_set1_epi16(511), sum);
+      __m512i floors[2], ceilings[2];
       for (int h = 0; h < 2; ++h) {
         // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
         const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(HalfOfWords(delta, h));
@@ -489,17 +494,23 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
         const __m512 sat = _mm512_roundscale_ps(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)),
                                                 _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const int at = i - start + 16 * h;
-        __m512i places;
         if constexpr (bySixth) {
-          places = PlacesBySixth(t, _mm512_cvttps_epi32(hueFloor), _mm512_cmp_ps_mask(hueFloor, hueCeiling, _CMP_EQ_OQ));
+          floors[h] = _mm512_cvttps_epi32(hueFloor);
+          ceilings[h] = _mm512_cvttps_epi32(hueCeiling);
         } else {
           // The floor plus the ceiling: every index is below 512, also for the missing pixels.
           const __m512i placeIndex = _mm512_cvttps_epi32(_mm512_add_ps(hueFloor, hueCeiling));
-          places = _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4);
+          _mm512_store_si512(hues + at, _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
         }
-        _mm512_store_si512(hues + at, places);
         _mm512_store_ps(saturations + at, sat);
         _mm512_store_ps(rests + at, _mm512_sub_ps(_mm512_set1_ps(255.0f), sat));
+      }
+      if constexpr (bySixth) {
+        // Both halves' hues at once, as words in the order of the channel words.
+        const __m512i floor = _mm512_packus_epi32(floors[0], floors[1]);
+        const __mmask32 exact = _mm512_cmpeq_epi16_mask(floor, _mm512_packus_epi32(ceilings[0], ceilings[1]));
+        const __m512i hue = SegmentsAndRamps(t, floor, exact);
+        for (int h = 0; h < 2; ++h) _mm512_store_si512(hues + i - start + 16 * h, HalfOfWords(hue, h));
       }
     }
     // The colour: the layer's hue and saturation with the base's lightness.
@@ -529,7 +540,8 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       const __m512i top = _mm512_cvttps_epi32(_mm512_fmadd_ps(mn, by255, half));
       const __m512i bottom = _mm512_cvttps_epi32(_mm512_fmadd_ps(a, by255, half));
       // The ramp at place c2 (byte 3): (85 A + 10837 + c2 (Mn - A)) / 21675, truncated.
-      const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(places, 24)), _mm512_sub_ps(mn, a),
+      const __m512i c2 = bySixth ? _mm512_srli_epi32(places, 7) : _mm512_srli_epi32(places, 24);
+      const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(c2), _mm512_sub_ps(mn, a),
                                        _mm512_fmadd_ps(a, _mm512_set1_ps(85.0f), _mm512_set1_ps(10837.0f)));
       const __m512i ramp =
           _mm512_cvttps_epi32(Quotient(k, _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
@@ -540,7 +552,9 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       const __m512i palette = _mm512_ternarylogic_epi32(_mm512_or_si512(top, _mm512_slli_epi32(bottom, 8)),
                                                         _mm512_slli_epi32(ramp, 16), _mm512_slli_epi32(alpha, 24), 0xFE);
       const __m512i lanes = _mm512_set4_epi32(0x0F0C0C0C, 0x0B080808, 0x07040404, 0x03000000);
-      const __m512i choice = _mm512_ternarylogic_epi32(places, _mm512_set1_epi32(0x00FFFFFF), lanes, 0xEA);
+      // (By segment: the permute reads the segment's four bits.)
+      const __m512i picks = bySixth ? _mm512_permutexvar_epi32(places, sixthPicks) : places;
+      const __m512i choice = _mm512_ternarylogic_epi32(picks, _mm512_set1_epi32(0x00FFFFFF), lanes, 0xEA);
       const __m512i blended = _mm512_shuffle_epi8(palette, choice);
       if (replace) {
         // Pixels where either alpha is 0 keep their colour and lose their alpha (or keep it too).
