@@ -136,4 +136,6 @@ void EyeShadowController::PreparePanel(EyeShadowColorHost& colors) {
   if (CKalyraView* view = links_.view) panel_.ShowSymmetricLook(view->Mirrored(CKalyraView::MirrorPair::Eyes));
   panel_.OnPaint();
   panel_.ComputeEyeShadowShape();
+  // The custom layers are blank now; a custom shadow the view still shows is gone from the document.
+  if (CKalyraView* view = links_.view; view && panel_.currentTab == 1) Recompose(*view);
 }

@@ -45,6 +45,21 @@ TEST_F(EyeShadowBar, TheTabSwitchComputesTheOutlinesWithBlankLayers) {
   EXPECT_EQ(shown.eyeShadowTab, 0);
 }
 
+// Another tab and back: the custom layers are blank again, and the view shows them so instead of
+// the shadow made before, which the document no longer holds.
+TEST_F(EyeShadowBar, ReturningToTheTabShowsTheBlankCustomLayersItMade) {
+  OpenCustomStyle(2);
+  ASSERT_GT(CountAlpha(view.makeupOverlay.get()), 0);
+  bar.SelectFeatureTab(7);
+  ASSERT_GT(CountAlpha(view.makeupOverlay.get()), 0) << "the custom shadow stays on other tabs";
+  bar.SelectFeatureTab(4);
+  for (int eye = 0; eye < 2; ++eye) {
+    ASSERT_NE(view.eyeShadowMaskLayer[eye].image, nullptr) << eye;
+    EXPECT_EQ(CountAlpha(view.eyeShadowMaskLayer[eye].image.get()), 0) << eye;
+  }
+  EXPECT_EQ(CountAlpha(view.makeupOverlay.get()), 0) << "the view still shows the discarded shadow";
+}
+
 TEST_F(EyeShadowBar, DraggingAnOutlinePointMovesOnlyThatOutlineAndRebuildsTheLayer) {
   OpenCustomStyle(2);
   panel().ChooseColorSlot(0);
