@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <random>
 #include <vector>
 
@@ -200,6 +201,39 @@ TEST(LayerBlendingTest, NormalRowGivesMixForEveryBaseLayerAndAlpha) {
     BlendRow(BlendMode::Normal, layer.data(), fast.data(), kCount);
     for (int i = 0; i < kCount; ++i) blend::BlendPixel(BlendMode::Normal, &layer[i * 4], &slow[i * 4]);
     ASSERT_EQ(fast, slow) << "alpha " << alpha;
+  }
+}
+
+// The colour mode mixes its colour into the base in whole numbers and leaves to Mix's doubles
+// the lanes that divide exactly. A grey layer's colour is the base's lightness, so bases
+// (x, c, 2c - x), of lightness c, put every base byte beside every colour byte it can meet, and
+// c beside itself (a byte mixed with itself), under every alpha: each path the processor has,
+// on a row of odd length.
+TEST(LayerBlendingTest, ColourModeMixGivesMixForEveryBaseAndColourByteAndAlpha) {
+  std::vector<BYTE> layer, base;
+  for (int x = 0; x < 256; ++x)
+    for (int c = 0; c < 256; ++c) {
+      const int z = 2 * c - x;
+      if (z < 0 || z > 255) continue;
+      const BYTE grey = static_cast<BYTE>(x ^ c);
+      base.insert(base.end(), {static_cast<BYTE>(x), static_cast<BYTE>(c), static_cast<BYTE>(z), 255});
+      layer.insert(layer.end(), {grey, grey, grey, 0});
+    }
+  if (base.size() / 4 % 2 == 0) base.resize(base.size() - 4), layer.resize(layer.size() - 4);
+  const int count = static_cast<int>(base.size() / 4);
+  if (!platform::VectorUnitAllowed(platform::VectorUnit::kAvx512))
+    std::cout << "[   NOTE   ] no AVX-512 on this processor: only the portable rows are checked\n";
+  std::vector<BYTE> slow, fast;
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    for (int i = 0; i < count; ++i) layer[i * 4 + 3] = static_cast<BYTE>(alpha);
+    slow = base;
+    for (int i = 0; i < count; ++i) blend::BlendPixel(BlendMode::Color, &layer[i * 4], &slow[i * 4]);
+    for (platform::VectorUnit unit : {platform::VectorUnit::kAvx512, platform::VectorUnit::kPortable}) {
+      const platform::ScopedVectorCeiling ceiling(unit);
+      fast = base;
+      BlendRow(BlendMode::Color, layer.data(), fast.data(), count);
+      ASSERT_EQ(fast, slow) << "alpha " << alpha << ", vector unit " << static_cast<int>(unit);
+    }
   }
 }
 
