@@ -49,7 +49,7 @@ TEST(FitCoupling, OutlinePointsErringTogetherCountLessAndNothingElseIsCoupled) {
   Correlate(cov, 8, 10, 0.8);
   Correlate(cov, 6, 10, 0.8);
   Correlate(cov, 6, 192, 0.8);
-  Correlate(cov, 2 * 30, 2 * 80, 0.8);
+  Correlate(cov, 2 * 30, 2 * 85, 0.8);
   const std::vector<float> w = FitCouplingWeights(cov, diagonal, s);
   ASSERT_EQ(w.size(), static_cast<size_t>(D) * D);
   EXPECT_LT(Weight(w, 6, 8), 0.0);
@@ -57,7 +57,9 @@ TEST(FitCoupling, OutlinePointsErringTogetherCountLessAndNothingElseIsCoupled) {
   for (int r = 0; r < D; ++r)
     for (int c = 0; c < D; ++c) {
       EXPECT_EQ(Weight(w, r, c), Weight(w, c, r));
-      if (r == c || r >= 50 || c >= 50) EXPECT_EQ(Weight(w, r, c), 0.0) << r << ", " << c;
+      if (r == c || r >= 50 || c >= 50) {
+        EXPECT_EQ(Weight(w, r, c), 0.0) << r << ", " << c;
+      }
     }
   EXPECT_EQ(Weight(w, 6, 7), 0.0);  // a point's x and y err apart
 
