@@ -74,13 +74,11 @@ struct Crop {
     const float* p = &grey[static_cast<size_t>(iy) * w + ix];
     return (p[0] * (1 - tx) + p[1] * tx) * (1 - ty) + (p[w] * (1 - tx) + p[w + 1] * tx) * ty;
   }
-  float DepthAt(double x, double y) const {
-    const int ix = std::clamp(static_cast<int>(std::lround(x)), 0, w - 1);
-    const int iy = std::clamp(static_cast<int>(std::lround(y)), 0, h - 1);
-    return depth[static_cast<size_t>(iy) * w + ix];
+  // At the pixel nearest a point (RoundHalfAway of each coordinate).
+  float DepthAt(int ix, int iy) const {
+    return depth[static_cast<size_t>(std::clamp(iy, 0, h - 1)) * w + std::clamp(ix, 0, w - 1)];
   }
-  bool Inside(double x, double y) const {
-    const int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));
+  bool Inside(int ix, int iy) const {
     return ix >= 0 && iy >= 0 && ix < w && iy < h && inside[static_cast<size_t>(iy) * w + ix];
   }
 };
@@ -241,7 +239,8 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
     for (int a = 0; a < kAngles; ++a) {
       const double ix = cx + (r - 1.5) * cosA[a], iy = cy + (r - 1.5) * sinA[a];
       const double ox = cx + (r + 1.5) * cosA[a], oy = cy + (r + 1.5) * sinA[a];
-      const double w = std::clamp(0.5 + std::min(c.DepthAt(ix, iy), c.DepthAt(ox, oy)) / kOutlineBand, 0.0, 1.0);
+      const int ixr = RoundHalfAway(ix), iyr = RoundHalfAway(iy), oxr = RoundHalfAway(ox), oyr = RoundHalfAway(oy);
+      const double w = std::clamp(0.5 + std::min(c.DepthAt(ixr, iyr), c.DepthAt(oxr, oyr)) / kOutlineBand, 0.0, 1.0);
       if (w <= 0) continue;
       const float in = c.Sample(ix, iy), out = c.Sample(ox, oy);
       if (in < 0 || out < 0) continue;
@@ -249,7 +248,7 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
       const double step = std::clamp(out - in, -60.f, 120.f);
       m.side[s] += w * step;
       m.count[s] += w;
-      if (c.Inside(ox, oy) && c.Inside(ix, iy)) m.cutSide[s] += step, ++m.cutCount[s];
+      if (c.Inside(oxr, oyr) && c.Inside(ixr, iyr)) m.cutSide[s] += step, ++m.cutCount[s];
     }
     return m;
   };
@@ -262,7 +261,7 @@ IrisDisc FindIris(const GreyView& g, const POINT eye[8], double eyeDistance, Iri
   auto read = [&](double cx, double cy, double r) {
     Reading v;
     const Rim m = rim(cx, cy, r);
-    const int x = static_cast<int>(std::lround(cx)), y = static_cast<int>(std::lround(cy));
+    const int x = RoundHalfAway(cx), y = RoundHalfAway(cy);
     const int q = static_cast<int>(r * 0.7);
     const double n = boxSum(sumN, x - q, y - q, x + q + 1, y + q + 1);
     if (n < 4) return v;

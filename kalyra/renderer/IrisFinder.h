@@ -49,6 +49,14 @@ IrisDisc FindIris(const GreyView& grey, const POINT eye[8], double eyeDistance =
 IrisDisc FindIrisInPhoto(const Gdiplus::Bitmap* photo, const POINT eye[8], double eyeDistance = 0.0,
                          IrisSpan span = {});
 
+// std::lround's rounding (halves away from zero) without its library call, for |v| < 2^31: the
+// search rounds several points per rim angle.
+inline int RoundHalfAway(double v) {
+  const long i = static_cast<long>(v);
+  const double fraction = v - static_cast<double>(i);  // exact below 2^52
+  return static_cast<int>(fraction >= 0.5 ? i + 1 : fraction <= -0.5 ? i - 1 : i);
+}
+
 // Whether (x, y) lies inside the closed polygon of n corners (even-odd).
 bool InPolygon(const double* px, const double* py, int n, double x, double y);
 

@@ -323,3 +323,22 @@ TEST(PolygonRowTest, RowCrossingsDecideEveryPixelAsThePointTestDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoundHalfAwayTest, RoundsEveryValueAsTheLibraryDoes) {
+  // Halves either side of zero, the doubles just below a half, and where a sum's rounding would
+  // carry a value just under a half over it.
+  std::vector<double> values = {0.0,  -0.0, 0.5,  -0.5, 1.5,  -1.5, 2.5,  -2.5, 0.49999999999999994,
+                                -0.49999999999999994, 1.4999999999999998, -1.4999999999999998, 399.5,
+                                -399.5, 1e9 + 0.5, -1e9 - 0.5, 7.25, -7.75};
+  std::uint32_t seed = 99;
+  for (int k = 0; k < 2000; ++k) {
+    seed = seed * 1664525u + 1013904223u;
+    values.push_back((static_cast<double>(seed) / 4294967296.0 - 0.5) * 1000.0);
+    values.push_back(std::nextafter(std::round(values.back()) + 0.5, 0.0));
+  }
+  for (double v : values) EXPECT_EQ(RoundHalfAway(v), static_cast<int>(std::lround(v))) << v;
+}
+
+}  // namespace
