@@ -1,12 +1,14 @@
 #include "kalyra/renderer/SkinMask.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -140,17 +142,40 @@ SkinModel SampleSkinModel(Gdiplus::Bitmap* photo, const ControlPointSet& cp) {
   const POINT centres[3] = {Between(leftEye, cp[kMouthLeftCorner], 0.4), Between(rightEye, cp[kMouthRightCorner], 0.4),
                             Between(noseTop, cp[kNoseTip], 0.6)};
   const double radii[3] = {0.12 * eyes, 0.12 * eyes, 0.06 * eyes};
-  std::vector<Feature> features;
+  // The model depends only on the colours read, in their order: every layer a rendering confines
+  // samples the same discs, and so does the next rendering of the photo. The last few samplings
+  // are kept by those bytes (compared whole, so a changed pixel samples anew).
+  std::vector<unsigned char> read;
   for (int k = 0; k < 3; ++k) {
     const int r = std::max(1, static_cast<int>(radii[k]));
     for (int y = centres[k].y - r; y <= centres[k].y + r; ++y)
       for (int x = centres[k].x - r; x <= centres[k].x + r; ++x) {
         if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
         if ((x - centres[k].x) * (x - centres[k].x) + (y - centres[k].y) * (y - centres[k].y) > r * r) continue;
-        features.push_back(FeatureOf(p.At(x, y)));
+        const unsigned char* bgr = p.At(x, y);
+        read.insert(read.end(), bgr, bgr + 3);
       }
   }
-  return FitRobust(features);
+  struct Kept {
+    std::vector<unsigned char> read;
+    SkinModel model;
+  };
+  static std::mutex keptLock;
+  static std::array<Kept, 4> kept;
+  static size_t keptNext = 0;
+  {
+    std::lock_guard<std::mutex> hold(keptLock);
+    for (const Kept& k : kept)
+      if (!k.read.empty() && k.read == read) return k.model;
+  }
+  std::vector<Feature> features;
+  features.reserve(read.size() / 3);
+  for (size_t i = 0; i < read.size(); i += 3) features.push_back(FeatureOf(&read[i]));
+  model = FitRobust(features);
+  std::lock_guard<std::mutex> hold(keptLock);
+  kept[keptNext] = Kept{std::move(read), model};
+  keptNext = (keptNext + 1) % kept.size();
+  return model;
 }
 
 SkinModel SampleColourModel(const std::vector<const unsigned char*>& pixels) {

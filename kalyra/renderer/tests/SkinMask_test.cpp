@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "foundation/imaging/RunLengthBlur.h"
 #include "kalyra/renderer/MakeupLayer.h"
@@ -266,6 +268,31 @@ TEST(SkinMask, MaskAroundThePaintedPartIsTheWholeLayersMask) {
   ConfineLayerToSkin(both, 20, 15, photo.get(), model, kSkinEdgeSoftening);
   EXPECT_EQ(AllPixels(both.image.get()), image);
   EXPECT_EQ(AllPixels(both.sourceImage.get()), source);
+}
+
+TEST(SkinMask, ModelFollowsThePhotoWhenTheSameDiscsAreSampledAgain) {
+  // Samplings are kept by the colours read: photos alike but for the skin's red, each sampled
+  // again after the others (and after enough others to be dropped), get their own model.
+  auto warmer = [](int red) {
+    Bmp photo = Portrait();
+    LockedPixels p(photo.get());
+    for (int y = 50; y < 200; ++y)
+      for (int x = 25; x < 175; ++x) p.At(x, y)[2] = static_cast<BYTE>(p.At(x, y)[2] + red);
+    return photo;
+  };
+  auto same = [](const SkinModel& a, const SkinModel& b) {
+    return a.valid == b.valid && std::memcmp(a.mean, b.mean, sizeof a.mean) == 0 &&
+           std::memcmp(a.inverse, b.inverse, sizeof a.inverse) == 0;
+  };
+  std::vector<SkinModel> first;
+  for (int red = 0; red <= 42; red += 6) first.push_back(SampleSkinModel(warmer(red).get(), FacePoints()));
+  for (size_t i = 0; i < first.size(); ++i) {
+    ASSERT_TRUE(first[i].valid) << i;
+    if (i > 0) EXPECT_GT(first[i].mean[0], first[i - 1].mean[0]) << i;
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k : {7, 0, 3, 3, 6, 1, 5, 2, 4})
+      EXPECT_TRUE(same(SampleSkinModel(warmer(6 * k).get(), FacePoints()), first[k])) << pass << " " << k;
 }
 
 TEST(SkinMask, WithoutASkinModelNothingChanges) {
