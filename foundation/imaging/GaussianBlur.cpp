@@ -337,12 +337,19 @@ const BYTE* OneColourBlur::Row(int y) const {
 
 OneColourBlur BlurOneColourLayer(BYTE* blurredAlpha, const BYTE* alpha, std::uint32_t colour, int width, int height,
                                  double sigma) {
-  OneColourBlur out;
-  if (width <= 0 || height <= 0) return out;
+  if (width <= 0 || height <= 0) return OneColourBlur{};
   const int r = FittedRadius(sigma, width, height);
   const std::vector<double> K = BuildKernel(sigma, r);
   if (!BlurAroundBox<1>(blurredAlpha, alpha, width, height, K.data(), r))
     BlurPlane(blurredAlpha, alpha, width, height, 1, K.data(), r);
+  return BlurOneColourRows(colour, width, height, sigma);
+}
+
+OneColourBlur BlurOneColourRows(std::uint32_t colour, int width, int height, double sigma) {
+  OneColourBlur out;
+  if (width <= 0 || height <= 0) return out;
+  const int r = FittedRadius(sigma, width, height);
+  const std::vector<double> K = BuildKernel(sigma, r);
   // Each colour byte is the blur of one value, which depends only on how the window is clipped:
   // a (2r + 1)-square of the colour has every kind.
   const int n = 2 * r + 1;

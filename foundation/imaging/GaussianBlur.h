@@ -37,6 +37,8 @@ struct OneColourBlur {
 };
 OneColourBlur BlurOneColourLayer(BYTE* blurredAlpha, const BYTE* alpha, std::uint32_t colour, int width, int height,
                                  double sigma);
+// Its colour rows alone, for a plane blurred before.
+OneColourBlur BlurOneColourRows(std::uint32_t colour, int width, int height, double sigma);
 
 // One separable pass pair over `channels` interleaved bytes per pixel with the given kernel. The
 // AVX-512 passes run where platform::VectorUnitAllowed grants kAvx512Vbmi, the portable loops

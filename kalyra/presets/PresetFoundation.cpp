@@ -1,6 +1,7 @@
 // The foundation component: powder areas and liquid foundation built on the face image. Every
 // shape is mapped into the image by the rendering's own scale and offset, so a thumbnail's
 // foundation lands on the thumbnail's face, and the liquid layer's origin is the rendering's own.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "kalyra/renderer/MaskPrimitives.h"
 #include "kalyra/renderer/RegionMask.h"
 #include "kalyra/renderer/SkinDepth.h"
+#include "kalyra/renderer/SkinMask.h"
 #include "platform/gdiplus/Gdiplus.h"
 #include "platform/gdiplus/GraphicsPath.h"
 #include "platform/gdiplus/Region.h"
@@ -192,6 +194,63 @@ void BuildPresetLiquidRegion(PresetRun& run, MakeupLayer& L) {
 
 namespace {
 
+// What the liquid layer's plane, blurred and kept to the skin, depends on besides the plane filled
+// and the photo under the layer.
+struct ConfinedPlaneKey {
+  int w = 0, h = 0, left = 0, top = 0;
+  double sigma = 0, soften = 0;
+  SkinModel skin;
+  bool operator==(const ConfinedPlaneKey& o) const {
+    return w == o.w && h == o.h && left == o.left && top == o.top && sigma == o.sigma && soften == o.soften &&
+           skin.valid == o.skin.valid && std::memcmp(skin.mean, o.skin.mean, sizeof skin.mean) == 0 &&
+           std::memcmp(skin.inverse, o.skin.inverse, sizeof skin.inverse) == 0;
+  }
+};
+
+// The last plane blurred and kept to the skin, by all it was made from (compared whole): the next
+// rendering of the photo, whatever its liquid colour or strength, or a preset of the same
+// liquid type, blurs and confines the same plane again.
+struct ConfinedPlane {
+  ConfinedPlaneKey key;
+  std::vector<BYTE> alpha, under, blurred;
+  bool valid = false;
+
+  // The photo's rows under the layer, as far as it lies on the photo.
+  template <class Row>
+  static void ForEachRowUnder(const ConfinedPlaneKey& k, const Gdiplus::Bitmap* photo, Row&& row) {
+    const int pw = static_cast<int>(photo->GetWidth()), ph = static_cast<int>(photo->GetHeight());
+    const int x0 = std::max(0, k.left), x1 = std::min(pw, k.left + k.w);
+    const int y0 = std::max(0, k.top), y1 = std::min(ph, k.top + k.h);
+    if (x1 <= x0) return;
+    const BYTE* bytes = photo->PixelBytes();
+    for (int y = y0; y < y1; ++y)
+      row(bytes + (static_cast<size_t>(y) * pw + x0) * 4, static_cast<size_t>(x1 - x0) * 4);
+  }
+  bool Holds(const ConfinedPlaneKey& k, const BYTE* plane, const Gdiplus::Bitmap* photo) const {
+    if (!valid || !(key == k) || !photo || photo->GetWidth() == 0 || photo->GetHeight() == 0 ||
+        std::memcmp(alpha.data(), plane, alpha.size()) != 0)
+      return false;
+    size_t at = 0;
+    bool same = true;
+    ForEachRowUnder(k, photo, [&](const BYTE* row, size_t n) {
+      same = same && at + n <= under.size() && std::memcmp(under.data() + at, row, n) == 0;
+      at += n;
+    });
+    return same && at == under.size();
+  }
+  void Keep(const ConfinedPlaneKey& k, const BYTE* plane, const BYTE* result, const Gdiplus::Bitmap* photo) {
+    valid = false;
+    if (!photo || photo->GetWidth() == 0 || photo->GetHeight() == 0) return;
+    const size_t count = static_cast<size_t>(k.w) * k.h;
+    key = k;
+    alpha.assign(plane, plane + count);
+    blurred.assign(result, result + count);
+    under.clear();
+    ForEachRowUnder(k, photo, [&](const BYTE* row, size_t n) { under.insert(under.end(), row, row + n); });
+    valid = true;
+  }
+};
+
 // The liquid layer is one colour at the alphas of its span sets: it is filled, blurred and kept
 // to the skin as a plane of alpha bytes (the thread keeps the planes for the next rendering, as
 // the layer is photo-sized) and its pixels are written once. The image's alpha is scaled by
@@ -229,10 +288,19 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
   }
   const COLORREF c = L.colors[0];
   const std::uint32_t colour = ((c >> 16) & 0xFFu) | (c & 0xFF00u) | (c & 0xFFu) << 16;
-  const gaussian::OneColourBlur rows =
-      gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, 3.0 * run.frame.s);
-  ConfineAlphaPlaneToSkin({blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y}, run.image, RunSkinModel(run),
-                          kSkinEdgeSoftening * run.frame.s);
+  const double sigma = 3.0 * run.frame.s, soften = kSkinEdgeSoftening * run.frame.s;
+  const SkinModel skinModel = RunSkinModel(run);
+  const ConfinedPlaneKey key{w, h, run.liquidOrigin.x, run.liquidOrigin.y, sigma, soften, skinModel};
+  thread_local ConfinedPlane kept;
+  gaussian::OneColourBlur rows;
+  if (kept.Holds(key, alpha.data(), run.image)) {
+    std::memcpy(blurred.data(), kept.blurred.data(), count);
+    rows = gaussian::BlurOneColourRows(colour, w, h, sigma);
+  } else {
+    rows = gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, sigma);
+    ConfineAlphaPlaneToSkin({blurred.data(), w, h, key.left, key.top}, run.image, skinModel, soften);
+    kept.Keep(key, alpha.data(), blurred.data(), run.image);
+  }
   // A light foundation over darker skin would lift it to a flat, greyish mask: it is darkened as
   // the foundation panel's layer is, as it is written.
   SkinDepthRows depth(blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y, run.image,

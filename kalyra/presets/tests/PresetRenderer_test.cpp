@@ -318,6 +318,71 @@ TEST_F(PresetRendering, LiquidLayerScaledAsItIsWrittenMatchesScalingAfterwards) 
   }
 }
 
+// The liquid plane blurred and kept to the skin is kept for the next rendering: each rendering in a
+// row of them (the same again, another colour, strength or type, a photo changed under the layer
+// or beside it) gives the bytes of the same rendering alone on a thread of its own.
+TEST_F(PresetRendering, LiquidLayerRenderedAfterOthersIsTheOneRenderedAlone) {
+  struct Case {
+    const char* what;
+    int type, percent, patch;  // patch: 0 none, 1 under the layer, 2 beside it
+    COLORREF colour;
+  };
+  const Case cases[] = {{"first", 1, 100, 0, RGB(214, 170, 140)},   {"again", 1, 100, 0, RGB(214, 170, 140)},
+                        {"another colour", 1, 100, 0, RGB(90, 60, 40)}, {"weaker", 1, 40, 0, RGB(214, 170, 140)},
+                        {"another type", 2, 100, 0, RGB(214, 170, 140)}, {"dark patch under", 1, 100, 1, RGB(214, 170, 140)},
+                        {"patch beside", 1, 100, 2, RGB(214, 170, 140)}, {"first again", 1, 100, 0, RGB(214, 170, 140)}};
+  struct Result {
+    std::vector<BYTE> image, source;
+    RECT rect{};
+  };
+  auto render = [this](const Case& c) {
+    BitmapPtr photo = Photo();
+    Result out;
+    {
+      PresetRun probe(inputs, photo.get(), 1.0, 0, 0);
+      MakeupLayer& l = probe.records[PresetSlot::LiquidFoundation];
+      BuildPresetLiquidRegion(probe, l);
+      out.rect = l.rect;
+    }
+    if (c.patch) {
+      PackedPixels p;
+      ReadPixels(photo.get(), p);
+      const RECT& r = out.rect;
+      const int x0 = c.patch == 1 ? r.left + (r.right - r.left) / 5 : std::max<int>(0, r.left - 40);
+      const int y0 = r.top + 4 * (r.bottom - r.top) / 5;
+      for (int y = y0; y < y0 + 30 && y < p.height; ++y)
+        for (int x = x0; x < x0 + 30 && x < p.width; ++x) {
+          BYTE* q = p.At(x, y);
+          q[0] = 25, q[1] = 35, q[2] = 55;
+        }
+      WritePixels(photo.get(), p);
+    }
+    PresetRun run(inputs, photo.get(), 1.0, 0, 0);
+    MakeupLayer& liquid = run.records[PresetSlot::LiquidFoundation];
+    liquid.colors[0] = c.colour;
+    BuildPresetLiquidRegion(run, liquid);
+    RenderPresetLiquidLayerScaled(run, liquid, c.type, c.percent);
+    PackedPixels a, b;
+    if (liquid.image) ReadPixels(liquid.image.get(), a);
+    if (liquid.sourceImage) ReadPixels(liquid.sourceImage.get(), b);
+    out.image = a.bytes;
+    out.source = b.bytes;
+    return out;
+  };
+  std::vector<Result> alone;
+  for (const Case& c : cases) std::thread([&] { alone.push_back(render(c)); }).join();
+  ASSERT_FALSE(alone[0].image.empty());
+  // The patch under the layer keeps the foundation off it; the one beside it does not reach it.
+  EXPECT_NE(alone[5].image, alone[0].image);
+  EXPECT_EQ(alone[6].image, alone[0].image);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const Result inRow = render(cases[i]);
+    EXPECT_EQ(inRow.image, alone[i].image);
+    EXPECT_EQ(inRow.source, alone[i].source);
+  }
+}
+
 // A powder component colours its area once; it leaves every foundation record as building the
 // area and colouring it twice over did.
 TEST_F(PresetRendering, PowderComponentLeavesTheRecordsOfColouringTwice) {
