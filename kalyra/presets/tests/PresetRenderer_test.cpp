@@ -348,8 +348,8 @@ TEST_F(PresetRendering, LiquidLayerRenderedAfterOthersIsTheOneRenderedAlone) {
       PackedPixels p;
       ReadPixels(photo.get(), p);
       const RECT& r = out.rect;
-      const int x0 = c.patch == 1 ? r.left + (r.right - r.left) / 5 : std::max<int>(0, r.left - 40);
-      const int y0 = r.top + 4 * (r.bottom - r.top) / 5;
+      const int x0 = c.patch == 1 ? r.left + (r.right - r.left) / 4 : std::max<int>(0, r.left - 40);
+      const int y0 = r.top + (r.bottom - r.top) / 2;
       for (int y = y0; y < y0 + 30 && y < p.height; ++y)
         for (int x = x0; x < x0 + 30 && x < p.width; ++x) {
           BYTE* q = p.At(x, y);
