@@ -293,8 +293,10 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
   const ConfinedPlaneKey key{w, h, run.liquidOrigin.x, run.liquidOrigin.y, sigma, soften, skinModel};
   thread_local ConfinedPlane kept;
   gaussian::OneColourBlur rows;
+  // The plane written: the kept one itself when it serves.
+  const BYTE* plane = blurred.data();
   if (kept.Holds(key, alpha.data(), run.image)) {
-    std::memcpy(blurred.data(), kept.blurred.data(), count);
+    plane = kept.blurred.data();
     rows = gaussian::BlurOneColourRows(colour, w, h, sigma);
   } else {
     rows = gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, sigma);
@@ -303,14 +305,14 @@ void RenderLiquidLayer(PresetRun& run, MakeupLayer& L, int type, int percent) {
   }
   // A light foundation over darker skin would lift it to a flat, greyish mask: it is darkened as
   // the foundation panel's layer is, as it is written.
-  SkinDepthRows depth(blurred.data(), w, h, run.liquidOrigin.x, run.liquidOrigin.y, run.image,
+  SkinDepthRows depth(plane, w, h, run.liquidOrigin.x, run.liquidOrigin.y, run.image,
                       kSkinEdgeSoftening * run.frame.s, DepthHue::SkinFirmly);
   // The source image is the image's copy, made as the image's rows are written, each row of both
   // while it is in the cache: a row is written with the alpha whole just before the copy reads
   // it, then its alpha is scaled.
   BYTE* const image = L.image->PixelBytes();
   auto write = [&](int y, const BYTE* colours, int scale) {
-    WriteLiquidRow(image + static_cast<size_t>(y) * w * 4, colours, blurred.data() + static_cast<size_t>(y) * w, w,
+    WriteLiquidRow(image + static_cast<size_t>(y) * w * 4, colours, plane + static_cast<size_t>(y) * w, w,
                    scale);
   };
   auto writeWhole = [&](int y) {
