@@ -288,7 +288,9 @@ TEST(SkinMask, ModelFollowsThePhotoWhenTheSameDiscsAreSampledAgain) {
   for (int red = 0; red <= 42; red += 6) first.push_back(SampleSkinModel(warmer(red).get(), FacePoints()));
   for (size_t i = 0; i < first.size(); ++i) {
     ASSERT_TRUE(first[i].valid) << i;
-    if (i > 0) EXPECT_GT(first[i].mean[0], first[i - 1].mean[0]) << i;
+    if (i > 0) {
+      EXPECT_GT(first[i].mean[0], first[i - 1].mean[0]) << i;
+    }
   }
   for (int pass = 0; pass < 2; ++pass)
     for (int k : {7, 0, 3, 3, 6, 1, 5, 2, 4})
