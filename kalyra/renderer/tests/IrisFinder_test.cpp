@@ -318,7 +318,9 @@ TEST(PolygonRowTest, RowCrossingsDecideEveryPixelAsThePointTestDoes) {
       }
     }
     EXPECT_EQ(differ, 0) << c.what;
-    if (std::string(c.what) == "an eye on whole pixels") EXPECT_GT(inside, 300);
+    if (std::string(c.what) == "an eye on whole pixels") {
+      EXPECT_GT(inside, 300);
+    }
   }
 }
 
