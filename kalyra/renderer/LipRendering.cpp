@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -274,16 +275,16 @@ void Grow(std::vector<size_t>& stack, int w, int h, Neighbours neighbours, std::
   }
 }
 
-// KeepTeethUncoloured on the pixels of a layer placed at rect on the photo. Teeth show only where
-// the mouth is open: they lie across the line between the mouth's corners (where a closed mouth
-// shows its dark seam), between the lips' inner edges (lip-red pixels above and below them in
-// their column), and they are white or grey: much less red than the lips and not far darker.
-// A pale or lit lower lip lies below that line and is a lip; only the teeth pixels themselves
-// lose alpha, so no lip pixel is left bare.
-void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RECT& rect, const Gdiplus::Region* lipArea) {
-  const int w = layer.width, h = layer.height;
+// The teeth of a w x h window placed at rect on the photo: 1 on each tooth pixel, empty when the
+// window holds no lip area to look at. Teeth show only where the mouth is open: they lie across
+// the line between the mouth's corners (where a closed mouth shows its dark seam), between the
+// lips' inner edges (lip-red pixels above and below them in their column), and they are white or
+// grey: much less red than the lips and not far darker. A pale or lit lower lip lies below that
+// line and is a lip.
+std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, int h, const Gdiplus::Region* lipArea) {
+  std::vector<uint8_t> none;
   const PhotoUnder under(photo, rect.left, rect.top, w, h);
-  if (!under.ok()) return;
+  if (!under.ok()) return none;
   const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
   auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
   auto photoAt = [&](int x, int y) -> const BYTE* {
@@ -293,7 +294,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (inside[at(x, y)]) in = {std::min(in.left, x), std::min(in.top, y), std::max(in.right, x + 1), y + 1};
-  if (in.right - in.left < 8 || in.bottom - in.top < 4) return;
+  if (in.right - in.left < 8 || in.bottom - in.top < 4) return none;
   auto saturation = [](const BYTE* c) {
     const int top = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
     return top == 0 ? 0.0 : static_cast<double>(top - low) / top;
@@ -304,7 +305,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
   for (int y = in.top; y < in.bottom; ++y)
     for (int x = in.left; x < in.right; ++x)
       if (const BYTE* c = photoAt(x, y)) reds.push_back(Redness(c));
-  if (reds.size() < 16) return;
+  if (reds.size() < 16) return none;
   std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
   const double lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
   std::vector<double> sats;
@@ -315,7 +316,7 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
         sats.push_back(saturation(c));
         values.push_back(std::max({c[0], c[1], c[2]}));
       }
-  if (sats.empty()) return;
+  if (sats.empty()) return none;
   const double lipSat = UpperMedian(std::move(sats)), lipValue = UpperMedian(std::move(values));
   // White or grey against these lips; `loose` for the pixels a tooth row grows through.
   auto toothColoured = [&](int x, int y, bool loose) {
@@ -385,10 +386,20 @@ void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RE
     if ((maxX - minX + 1) * 8 < span) continue;
     for (size_t i : members) kept[i] = 1;
   }
+  return kept;
+}
+
+// KeepTeethUncoloured on the pixels of a layer placed at rect on the photo: only the teeth pixels
+// themselves lose alpha, so no lip pixel is left bare.
+void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RECT& rect, const Gdiplus::Region* lipArea) {
+  const int w = layer.width, h = layer.height;
+  const std::vector<uint8_t> kept = FindTeeth(photo, rect, w, h, lipArea);
+  if (kept.empty()) return;
+  auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
   // Each tooth pixel loses the share of its 3 x 3 neighbours that are teeth: the teeth's own
   // edge is soft, and nothing round them changes.
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
       if (!kept[at(x, y)]) continue;
       int n = 0, k = 0;
       for (int dy = -1; dy <= 1; ++dy)
@@ -493,6 +504,11 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     middle[x] = from < 0 ? (x > left ? middle[x - 1] : (top + bottom) / 2) : (from + to) / 2;
   }
   auto lower = [&](int x, int y) { return grow == 0 && y > middle[std::clamp(x, left, right)]; };
+  // Teeth found in an open mouth are no lip: a lip is judged by its own pixels, so a pale lip
+  // beside them is not taken for what is paler than the skin.
+  const std::vector<uint8_t> teeth =
+      FindTeeth(photo, RECT{rect.left + x0, rect.top + y0, rect.left + x1, rect.top + y1}, x1 - x0, y1 - y0, lipArea);
+  auto isTooth = [&](int x, int y) { return !teeth.empty() && teeth[static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)]; };
   // The samples of each: upper lip, lower lip, skin. Each value keeps its bucket (redness lies in
   // [-1, 1]) and the buckets are counted, so a quantile is sorted out within its bucket alone.
   constexpr int kBuckets = 512;
@@ -502,9 +518,10 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
     int counts[kBuckets] = {};
     int brightness[256] = {};  // of the brightest channel
   };
-  Reds reds[3];
+  // 3 and 4: the teeth found in the upper and the lower half.
+  Reds reds[5];
   {
-    size_t sizes[3] = {0, 0, 0};
+    size_t sizes[5] = {0, 0, 0, 0, 0};
     size_t upperCount = 0, lowerCount = 0, skinCount = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
@@ -514,28 +531,29 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
           else ++upperCount;
         }
     sizes[0] = upperCount, sizes[1] = lowerCount, sizes[2] = skinCount;
-    double* to[3];
-    uint16_t* ids[3];
-    for (int k = 0; k < 3; ++k) {
+    sizes[3] = teeth.empty() ? 0 : upperCount, sizes[4] = teeth.empty() ? 0 : lowerCount;
+    double* to[5];
+    uint16_t* ids[5];
+    for (int k = 0; k < 5; ++k) {
       reds[k].values.resize(sizes[k]);
       reds[k].buckets.resize(sizes[k]);
       to[k] = reds[k].values.data();
       ids[k] = reds[k].buckets.data();
     }
     // Filled through plain pointers and counts kept in registers.
-    size_t filled[3] = {0, 0, 0};
+    size_t filled[5] = {0, 0, 0, 0, 0};
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         if (!near[cell(x, y)]) continue;
         const BYTE* c = under.At(x + rect.left, y + rect.top);
         if (!c) continue;
-        const int k = inside[cell(x, y)] ? lower(x, y) : 2;
+        const int k = !inside[cell(x, y)] ? 2 : isTooth(x, y) ? 3 + lower(x, y) : lower(x, y);
         const double r = Redness(c);
         ++reds[k].brightness[std::max({c[0], c[1], c[2]})];
         to[k][filled[k]] = r;
         ids[k][filled[k]++] = static_cast<uint16_t>(std::clamp(static_cast<int>((r + 1.0) * (kBuckets / 2)), 0, kBuckets - 1));
       }
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 5; ++k) {
       reds[k].values.resize(filled[k]);
       reds[k].buckets.resize(filled[k]);
       for (uint16_t id : reds[k].buckets) ++reds[k].counts[id];
@@ -543,31 +561,44 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   }
   const Reds& skinReds = reds[2];
   if (skinReds.values.size() < 16) return;
-  // The value at share q of the sorted values of a and b (may be null) together.
-  auto quantile = [](const Reds& a, const Reds* b, double q) {
-    const size_t n = a.values.size() + (b ? b->values.size() : 0);
-    const size_t k = static_cast<size_t>(static_cast<double>(n - 1) * q);
+  using Samples = std::initializer_list<const Reds*>;
+  auto sizeOf = [](Samples sets) {
+    size_t n = 0;
+    for (const Reds* r : sets) n += r->values.size();
+    return n;
+  };
+  // The value at share q of the sorted values of the sets together (not all empty).
+  auto quantile = [&](Samples sets, double q) {
+    const size_t k = static_cast<size_t>(static_cast<double>(sizeOf(sets) - 1) * q);
     int which = 0;
     size_t before = 0;
-    auto count = [&](int i) { return static_cast<size_t>(a.counts[i] + (b ? b->counts[i] : 0)); };
+    auto count = [&](int i) {
+      size_t c = 0;
+      for (const Reds* r : sets) c += static_cast<size_t>(r->counts[i]);
+      return c;
+    };
     while (before + count(which) <= k) before += count(which++);
     std::vector<double> in;
     in.reserve(count(which));
-    for (const Reds* r : {&a, b})
-      if (r)
-        for (size_t i = 0; i < r->values.size(); ++i)
-          if (r->buckets[i] == which) in.push_back(r->values[i]);
+    for (const Reds* r : sets)
+      for (size_t i = 0; i < r->values.size(); ++i)
+        if (r->buckets[i] == which) in.push_back(r->values[i]);
     std::nth_element(in.begin(), in.begin() + static_cast<ptrdiff_t>(k - before), in.end());
     return in[k - before];
   };
-  auto middleBrightness = [](const Reds& r) {
-    const size_t n = r.values.size();
+  auto middleBrightness = [&](Samples sets) {
+    const size_t n = sizeOf(sets);
     size_t seen = 0;
     int v = 0;
-    while (v < 255 && (seen += static_cast<size_t>(r.brightness[v])) <= n / 2) ++v;
+    auto at = [&](int b) {
+      size_t c = 0;
+      for (const Reds* r : sets) c += static_cast<size_t>(r->brightness[b]);
+      return c;
+    };
+    while (v < 255 && (seen += at(v)) <= n / 2) ++v;
     return v;
   };
-  const double skinRed = quantile(skinReds, nullptr, 0.5), skinHigh = quantile(skinReds, nullptr, 0.75);
+  const double skinRed = quantile({&skinReds}, 0.5), skinHigh = quantile({&skinReds}, 0.75);
   // Per lip: the lips are the reddest part of their area (teeth, the opening and skin caught at
   // the edge are less red), so the upper quarter is the lip's own colour; the skin is the ring's
   // middle. Lip coloured from a tenth of the way from the skin's redness to the lip's, fully from
@@ -579,35 +610,60 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // in. The skin's upper quarter is the test because a photo whose redness varies as much
   // everywhere tells nothing apart.
   auto redderThanSkin = [&](double red) { return red - skinRed >= 0.05 && red - skinHigh >= 0.02; };
-  auto lipModel = [&](const Reds& lip, const Reds* more, double& from, double& to) {
-    const size_t n = lip.values.size() + (more ? more->values.size() : 0);
-    const double lipRed = n >= 16 ? quantile(lip, more, 0.75) : skinRed, gap = lipRed - skinRed;
+  auto lipModel = [&](Samples lip, double& from, double& to) {
+    const double lipRed = sizeOf(lip) >= 16 ? quantile(lip, 0.75) : skinRed, gap = lipRed - skinRed;
     from = skinRed + 0.1 * gap, to = skinRed + 0.3 * gap;
     return redderThanSkin(lipRed) ? 1 : lipRed > skinRed ? 0 : -1;
   };
   double bothFrom, bothTo;
-  const bool both = lipModel(reds[0], &reds[1], bothFrom, bothTo) == 1;
+  const bool both = lipModel({&reds[0], &reds[1], &reds[3], &reds[4]}, bothFrom, bothTo) == 1;
   double from[2], to[2];
-  bool confined[2];
+  bool confined[2], byTeeth[2] = {false, false};
   for (int k = 0; k < 2; ++k) {
-    const int own = lipModel(reds[k], nullptr, from[k], to[k]);
+    const int own = lipModel({&reds[k], &reds[3 + k]}, from[k], to[k]);
     confined[k] = own == 1 || (both && (own < 0 || k == 0));
     if (own != 1) from[k] = bothFrom, to[k] = bothTo;
     // A lip red only in its reddest part (its line, a shaded edge) whose middle is no redder than
     // the skin and hardly darker (within a tenth) is a pale or lit lip: nothing in it is known to be skin, so it keeps
     // the outline. A moustache or a shade in it is darker than the skin; teeth or the opening make
     // its palest quarter paler than the skin's. Either keeps the lip's colour off them.
-    if (own == 1 && !redderThanSkin(quantile(reds[k], nullptr, 0.5)) &&
-        quantile(reds[k], nullptr, 0.25) >= quantile(skinReds, nullptr, 0.25) &&
-        middleBrightness(reds[k]) >= 0.9 * middleBrightness(skinReds))
+    // It is judged by its own pixels: teeth found beside a pale lip are paler than the skin. Such
+    // a lip keeps the lip's colour off what lies within a few pixels of the teeth.
+    auto pale = [&](Samples lip) {
+      return sizeOf(lip) >= 16 && !redderThanSkin(quantile(lip, 0.5)) &&
+             quantile(lip, 0.25) >= quantile({&skinReds}, 0.25) &&
+             middleBrightness(lip) >= 0.9 * middleBrightness({&skinReds});
+    };
+    if (own == 1 && pale({&reds[k], &reds[3 + k]})) {
       confined[k] = false;
+    } else if (own == 1 && pale({&reds[k]})) {
+      confined[k] = false;
+      byTeeth[k] = true;
+    }
   }
-  if (!confined[0] && !confined[1]) return;
+  if (!confined[0] && !confined[1] && !byTeeth[0] && !byTeeth[1]) return;
+  // Within a few pixels of teeth a pale lip keeps its colour only where lip coloured: the teeth's
+  // edges and the gaps between them are no lip.
+  constexpr int kTeethEdge = 3;
+  std::vector<uint8_t> nearTeeth;
+  if (byTeeth[0] || byTeeth[1]) {
+    const int gw = x1 - x0, gh = y1 - y0;
+    std::vector<uint8_t> rowNear(teeth.size(), 0);
+    nearTeeth.assign(teeth.size(), 0);
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x)
+        for (int sx = std::max(0, x - kTeethEdge); sx <= std::min(gw - 1, x + kTeethEdge) && !rowNear[y * gw + x]; ++sx)
+          rowNear[static_cast<size_t>(y) * gw + x] = teeth[static_cast<size_t>(y) * gw + sx];
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x)
+        for (int sy = std::max(0, y - kTeethEdge); sy <= std::min(gh - 1, y + kTeethEdge) && !nearTeeth[y * gw + x]; ++sy)
+          nearTeeth[static_cast<size_t>(y) * gw + x] = rowNear[static_cast<size_t>(sy) * gw + x];
+  }
   std::vector<float> likeness(cells, 0.0f);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       const int k = lower(x, y);
-      if (!confined[k]) {
+      if (!confined[k] && !(byTeeth[k] && nearTeeth[static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)])) {
         likeness[cell(x, y)] = 1.0f;
       } else if (const BYTE* c = under.At(x + rect.left, y + rect.top)) {
         likeness[cell(x, y)] = static_cast<float>(std::clamp((Redness(c) - from[k]) / (to[k] - from[k]), 0.0, 1.0));

@@ -96,7 +96,9 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
 // located lip line strays onto the skin or a moustache, or the teeth show, the colour stays on the
 // lips. Where neither lip nor both together are told from the skin, the piece stays as it is; so
 // does a lip red only in its reddest part (a pale or lit lip) unless it holds what is paler than
-// the skin (teeth) or its middle is darker than the skin (a moustache or a shade).
+// the skin (teeth) or its middle is darker than the skin (a moustache or a shade). Teeth found in
+// an open mouth (as KeepTeethUncoloured finds them) are left out of that judgement; a lip pale
+// without them keeps the colour except within a few pixels of them.
 void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
                            const Gdiplus::Region* lipArea, int grow);
 Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,

@@ -792,6 +792,63 @@ TEST(LipLayers, LowerLipLessRedThanTheSkinKeepsTheOutlinesColour) {
   }
 }
 
+// An open smile whose lower lip is lit paler than the skin between the teeth and its red rim (the
+// sample portraits' smiles). Judged with the teeth, that lip's palest quarter is paler than the
+// skin's and it lost its colour; judged by its own pixels it is a pale lip: every pixel of it a few
+// pixels clear of the teeth keeps the alpha it has where the mend leaves the piece alone (a photo
+// all skin), and the teeth stay bare.
+TEST(LipLayers, PaleLowerLipUnderTheTeethOfASmileKeepsItsColourAndTheTeethStayBare) {
+  const std::vector<Px> skin = {{140, 183, 215, 255}, {140, 161, 215, 255}, {140, 140, 215, 255}};
+  auto teeth = [](int x, int y) { return x > 70 && x < 170 && y > 86 && y < 118; };
+  auto lit = [](int x, int y) { return x > 50 && x < 190 && y >= 118 && y < 140; };
+  auto photoOf = [&](bool lips) {
+    return PhotoByRule([&](int x, int y) {
+      const double ex = (x - 120) / 84.0, ey = (y - 100) / 58.0;
+      const Px s = skin[(x + y) % 3];
+      if (!lips || ex * ex + ey * ey > 1) return s;
+      if (teeth(x, y)) return Px{220, 230, 235, 255};
+      if (lit(x, y)) return Px{172, 170, 215, 255};
+      return Px{115 + x % 10, 129, 215, 255};
+    });
+  };
+  for (const LipKindCase& c : kColourKinds) {
+    SCOPED_TRACE(c.name);
+    LipRun lips(kSmileOuter, c.kind, c.style), plain(kSmileOuter, c.kind, c.style);
+    Bmp lipPhoto = photoOf(true), plainPhoto = photoOf(false);
+    lips.Render(lipPhoto.get());
+    plain.Render(plainPhoto.get());
+    ASSERT_NE(lips.lip.image, nullptr);
+    ASSERT_NE(plain.lip.image, nullptr);
+    const std::vector<uint8_t> inside = RegionInsideMask(plain.lip.region.get(), 0, 0, 240, 200);
+    PackedPixels coloured, bare;
+    ASSERT_TRUE(ReadPixels(lips.lip.image.get(), coloured));
+    ASSERT_TRUE(ReadPixels(plain.lip.image.get(), bare));
+    auto alpha = [](const MakeupLayer& l, const PackedPixels& p, int x, int y) {
+      return static_cast<int>(p.At(x - l.rect.left, y - l.rect.top)[3]);
+    };
+    auto clear = [&](int x, int y, int by, auto of) {
+      for (int sy = y - by; sy <= y + by; ++sy)
+        for (int sx = x - by; sx <= x + by; ++sx)
+          if (!of(sx, sy)) return false;
+      return true;
+    };
+    int litPixels = 0, teethPixels = 0;
+    for (int y = 40; y < 160; ++y)
+      for (int x = 40; x < 200; ++x) {
+        if (!clear(x, y, 2, [&](int sx, int sy) { return inside[sy * 240 + sx] != 0; })) continue;
+        if (clear(x, y, 6, [&](int sx, int sy) { return lit(sx, sy) || !teeth(sx, sy); }) && lit(x, y)) {
+          ++litPixels;
+          ASSERT_EQ(alpha(lips.lip, coloured, x, y), alpha(plain.lip, bare, x, y)) << "the lit lip loses colour at " << x << "," << y;
+        } else if (clear(x, y, 1, teeth)) {
+          ++teethPixels;
+          ASSERT_LT(alpha(lips.lip, coloured, x, y), 8) << "colour on the teeth at " << x << "," << y;
+        }
+      }
+    EXPECT_GT(litPixels, 1000);
+    EXPECT_GT(teethPixels, 1000);
+  }
+}
+
 // The outline's upper half on a moustache that fills the skin above the lips, with only a few rows
 // of red lip at its lower edge: that half's middle is no redder than the skin, as a pale lip's is,
 // but far darker, so the colour stays off the moustache and on the lips.
