@@ -3,8 +3,6 @@
 //   lankor-train boost FACES eye|nose|mouth OUT.block [SEED]   a block of our own boosting
 //   lankor-train shape FACES EYE.block OUT.block     the shape-model block
 //   lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]
-//   lankor-train coupling FACES MODEL.dat SHAPE OUT.block  the shape block with the fit weights
-//                                                    off the diagonal, from MODEL.dat's fits
 //   lankor-train split FACES                         how many faces train and how many are held out
 //   lankor-train image pad|turn IN OUT N             a source photo made ready for the annotator:
 //                                                    padded by N pixels of reflected border, or
@@ -26,7 +24,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "lankor/src/engine/LandmarkLibrary.h"
 #include "tools/lankor-train/Training.h"
 
 using namespace lankor_train;
@@ -62,7 +59,6 @@ int Usage() {
                "       lankor-train boost FACES eye|nose|mouth OUT.block [SEED]\n"
                "       lankor-train shape FACES EYE.block OUT.block\n"
                "       lankor-train assemble EYE NOSE MOUTH SHAPE OUT.dat [LOWER_STAGES]\n"
-               "       lankor-train coupling FACES MODEL.dat SHAPE OUT.block\n"
                "       lankor-train split FACES\n"
                "       lankor-train image pad|turn IN OUT N\n";
   return 2;
@@ -280,45 +276,6 @@ int main(int argc, char** argv) {
     const lankor::ShapeBlockData block = TrainShapeModel(faces, offset, s, log);
     std::fputs(log.c_str(), stdout);
     return Save(argv[4], ShapeBlockBytes(block)) ? 0 : 1;
-  }
-  if (cmd == "coupling" && argc == 6) {
-    CouplingSettings s;
-    if (const char* text = std::getenv("LANKOR_COUPLING_TRY")) {
-      const std::optional<CouplingSettings> tried = ParseCouplingSettings(text, s);
-      if (!tried) {
-        std::cerr << "LANKOR_COUPLING_TRY: expected NAME=VALUE,... of shrink, strength, keep, align, turned, video, scope;"
-                     " got " << text << "\n";
-        return 2;
-      }
-      s = *tried;
-      std::printf("coupling recipe tried: %s\n", text);
-    }
-    auto block = Load(argv[4]);
-    lankor::LandmarkLibrary engine;
-    if (!engine.Initialize(argv[3], 1)) {
-      std::cerr << "cannot read " << argv[3] << "\n";
-      return 1;
-    }
-    const std::vector<Face> faces = TrainingFaces(argv[2]);
-    int samples = 0;
-    const cv::Mat cov = CollectFitResiduals(argv[3], faces, s, samples);
-    if (cov.empty()) {
-      std::cerr << "no fits to learn the coupling from\n";
-      return 1;
-    }
-    const std::vector<float> w = FitCouplingWeights(cov, engine.ShapeModel().Data().weights, s);
-    int kept = 0;
-    for (int r = 0; r < lankor::kShapeLength; ++r)
-      for (int c = 0; c < lankor::kShapeLength; ++c) kept += w[static_cast<size_t>(r) * lankor::kMatrixDim + c] != 0.0f;
-    std::printf("coupling: %d fits on the training faces (photos also turned by 12.8 and 21.6 degrees: %s, every %d"
-                " video frame), shrink %.2f, strength %.2f, couplings from %.2f: %d of %d kept\n",
-                samples, s.turned ? "yes" : "no", s.videoStep, s.shrink, s.strength, s.keep, kept,
-                lankor::kShapeLength * (lankor::kShapeLength - 1));
-    if (!SetFitCoupling(block, w)) {
-      std::cerr << "cannot read " << argv[4] << "\n";
-      return 1;
-    }
-    return Save(argv[5], block) ? 0 : 1;
   }
   if (cmd == "assemble" && (argc == 7 || argc == 8)) {
     lankor::DetectorBlockData blocks[3];

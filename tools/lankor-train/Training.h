@@ -153,30 +153,4 @@ bool ReadDetectorBlockFile(const std::string& path, lankor::DetectorBlockData& o
 lankor::DetectorBlockData FirstStages(const lankor::DetectorBlockData& block, int stages);
 std::vector<std::uint8_t> ChainBlocks(const std::vector<std::vector<std::uint8_t>>& blocks);
 
-// The fit weights' elements off the diagonal, which the location uses as stored.
-// Held out by person, the outline's points coupled among themselves at 1.75 placed every figure
-// a little better; couplings with the key points or between all points made photos worse.
-struct CouplingSettings {
-  double shrink = 0.3;     // share by which the points' error correlations are shrunk towards none
-  double strength = 1.75;  // of the couplings against the location's own diagonal
-  double keep = 0.05;      // couplings weaker than this (as correlations) are left at 0
-  bool align = true;       // each fit's points compared with the true shape moved onto them
-  bool turned = true;      // the photo faces also turned as in the evaluation's turned copies
-  int videoStep = 10;      // every this many training video frames
-  int scope = 2;           // couplings between all points (0), not with the key points (1), on the outline (2)
-};
-// "name=value,..." of the names above over `s`; empty on an unknown name or a bad value.
-std::optional<CouplingSettings> ParseCouplingSettings(const std::string& text, CouplingSettings s = {});
-// Covariance (206 x 206, in eye distances of 72 pixels) of the points every fit of the location
-// gets from the search, less the true shape, over the training faces of `faces`; empty when the
-// model cannot be read. `samples` counts the fits.
-cv::Mat CollectFitResiduals(const std::string& modelPath, const std::vector<Face>& faces, const CouplingSettings& s,
-                            int& samples);
-// The 280 x 280 weight matrix to store: 0 on the diagonal, and off it the inverse square root of
-// the errors' correlations scaled to `diagonal`, the one the location uses (280 x 280 as well).
-std::vector<float> FitCouplingWeights(const cv::Mat& covariance, const std::vector<float>& diagonal,
-                                      const CouplingSettings& s);
-// Writes `weights` into a shape block's bytes; false when either has the wrong size.
-bool SetFitCoupling(std::vector<std::uint8_t>& shapeBlock, const std::vector<float>& weights);
-
 }  // namespace lankor_train

@@ -67,7 +67,6 @@ if [ -n "${loso:-}" ]; then wait "$loso"; fi
   echo; echo "Nose block:"; cat model/nose.log
   echo; echo "Mouth-corner block:"; cat model/mouth.log
   echo; echo "Shape-model block:"; cat model/shape.log
-  if [ -f model/coupling.log ]; then echo; echo "Fit weights off the diagonal:"; cat model/coupling.log; fi
   echo; echo "Held-out evaluation (lankor-eval, held out by person):"; cat model/eval.txt
   echo; echo "Leave-one-source-out evaluation (each source held out whole while the rest trains):"
   cat loso/table.txt

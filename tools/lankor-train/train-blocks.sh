@@ -30,13 +30,3 @@ if [ -n "$recorded" ]; then offset_env=("LANKOR_EYE_OFFSET=$recorded"); fi
 env "${offset_env[@]}" "$bin/lankor-train" shape "$faces" "$out/eye.block" "$out/shape.block" > "$out/shape.log"
 "$bin/lankor-train" assemble "$out/eye.block" "$out/nose.block" "$out/mouth.block" "$out/shape.block" \
   "$out/lankor.dat" 1
-# The fit weights off the diagonal come from the fits of the model just chained, on the training
-# faces; the earlier recipe had none.
-if [ "${LANKOR_RECIPE:-augmented}" != plain ]; then
-  mv "$out/lankor.dat" "$out/uncoupled.dat"
-  "$bin/lankor-train" coupling "$faces" "$out/uncoupled.dat" "$out/shape.block" "$out/coupled.block" \
-    > "$out/coupling.log"
-  "$bin/lankor-train" assemble "$out/eye.block" "$out/nose.block" "$out/mouth.block" "$out/coupled.block" \
-    "$out/lankor.dat" 1
-  rm "$out/uncoupled.dat"
-fi
