@@ -1,10 +1,37 @@
 # Helpers shared by every folder.
 #
-# kalyra_library(NAME TYPE DIR... [LIBS ...]) builds a library from every .cpp/.c below the
-# given folders (their tests/ folders excluded). A library with no sources yet is an INTERFACE
-# library so that dependants link against it unchanged once code arrives.
+# KALYRA_UNITY compiles a library's sources in batches of KALYRA_UNITY_BATCH, one compiler run per
+# batch: the headers are read once a batch instead of once a file, which is most of a cold
+# sanitized build. Off by default, where one edited file should recompile alone.
+option(KALYRA_UNITY "Compile the libraries' sources in batches (unity build)" OFF)
+set(KALYRA_UNITY_BATCH 12 CACHE STRING "Sources per batch of a unity build")
+
+# kalyra_unity(TARGET [ALONE file...]) batches TARGET's sources when KALYRA_UNITY is on. The ALONE
+# files (names without folder) compile on their own: their file-local helpers share names with
+# another file's. Source properties belong to the folder that defines the target: call it there.
+function(kalyra_unity target)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  if(NOT KALYRA_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KALYRA_UNITY_BATCH})
+  if(ARG_ALONE)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+      get_filename_component(file ${source} NAME)
+      if(file IN_LIST ARG_ALONE)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# kalyra_library(NAME TYPE DIR... [LIBS ...] [UNITY_ALONE file...]) builds a library from every
+# .cpp/.c below the given folders (their tests/ folders excluded), in unity batches when
+# KALYRA_UNITY is on (UNITY_ALONE: see kalyra_unity). A library with no sources yet is an
+# INTERFACE library so that dependants link against it unchanged once code arrives.
 function(kalyra_library name type)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE_LIBS;UNITY_ALONE" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
@@ -14,6 +41,7 @@ function(kalyra_library name type)
   if(sources)
     add_library(${name} ${type} ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    kalyra_unity(${name} ALONE ${ARG_UNITY_ALONE})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
