@@ -252,6 +252,7 @@ TEST_F(MessageLoop, HeldInputIsRoutedAfterTheLastPressWasHandledAndBeforePaints)
                   if (m == WM_PAINT) trace.push_back("paint");
                   return 0;
                 });
+  EXPECT_NE(w, nullptr);
   platform::win::PumpPending();
   trace.clear();
   using platform::win::input::Button;

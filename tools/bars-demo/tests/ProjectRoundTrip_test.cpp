@@ -449,7 +449,9 @@ TEST_F(ProjectRoundTrip, PresetLipsComeBackAsThePresetDrewThem) {
       ASSERT_EQ(o.image == nullptr, r.image == nullptr);
       if (!r.image) continue;
       EXPECT_TRUE(EqualRect(&o.rect, &r.rect));
-      if (mode == 1 || colourKeepsItsOwn) EXPECT_EQ(LargestDifference(o.image.get(), r.image.get()), 0);
+      if (mode == 1 || colourKeepsItsOwn) {
+        EXPECT_EQ(LargestDifference(o.image.get(), r.image.get()), 0);
+      }
       EXPECT_EQ(o.color, r.color);
       EXPECT_EQ(o.strength, r.strength);
       EXPECT_EQ(o.name, r.name);
