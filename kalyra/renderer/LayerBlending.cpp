@@ -161,14 +161,27 @@ BLEND_AVX512 inline __mmask32 ExactWords(__mmask32 lanes, __m512i n) {
                                       _mm512_set1_epi16(257));
 }
 
-// Bit a / 32 of word a % 32: under alpha a some byte mixed with itself (which divides exactly)
-// comes out one short in Mix's doubles; under the other alphas such lanes need no redoing.
-BLEND_AVX512 __m512i SelfMixShortfalls() {
+// Where Mix's doubles may fall one short of an exact N / 255, by alpha: bit a / 32 of word a %
+// 32 when some byte mixed with itself does, bit 8 + a / 32 when some other exact pair does (those
+// pairs differ by a multiple of 255 / gcd(a, 255)). Alphas 0 and 255 never do. Under the other
+// alphas such lanes need no redoing.
+BLEND_AVX512 __m512i MixShortfalls() {
   static const std::vector<uint16_t> words = [] {
     std::vector<uint16_t> w(32);
-    for (int a = 0; a < 256; ++a)
-      for (int v = 0; v < 256; ++v)
-        if (blend::Mix(v, v, a / 255.0) != v) w[a % 32] |= static_cast<uint16_t>(1u << (a / 32));
+    for (int a = 1; a < 255; ++a) {
+      const double f = a / 255.0;
+      bool self = false, other = false;
+      int step = 255;
+      for (int d : {3, 5, 17})
+        if (a % d == 0) step /= d;
+      for (int b = 0; b < 256; ++b)
+        for (int c = b % step; c < 256; c += step) {
+          const bool shortfall = blend::Mix(b, c, f) != (b * (255 - a) + c * a) / 255;
+          (b == c ? self : other) |= shortfall;
+        }
+      if (self) w[a % 32] |= static_cast<uint16_t>(1u << (a / 32));
+      if (other) w[a % 32] |= static_cast<uint16_t>(1u << (8 + a / 32));
+    }
     return w;
   }();
   __m512i v;
@@ -176,38 +189,46 @@ BLEND_AVX512 __m512i SelfMixShortfalls() {
   return v;
 }
 
-// Pixels whose mix Mix's own doubles decide, set aside for a block of up to 256 pixels and
-// redone at its end: the base pixels with their place in the block in the alpha byte, and the
-// colours with the layer's alpha there. How many there are is kept by the caller, in a local
-// that stays in a register (the vector stores may alias anything in memory).
+// Which 16-bit words of a block's steps Mix's own doubles decide: bit w of flags[k] for word w of
+// step k's sixteen pixels. The vector stores leave those words alone and they are written at the
+// block's end, one at a time in Mix's doubles (they are few; gathers and scatters cost more).
 struct MixRedo {
   static constexpr int kBlock = 256;
-  alignas(64) uint32_t bases[kBlock + 16], colours[kBlock + 16];
+  uint32_t flags[kBlock / 16];
 };
 
-// The block's pixels set aside, one at a time in Mix's doubles (gathers and scatters cost more
-// than the few there are); each keeps the alpha it was written with.
-BLEND_AVX512 void RedoMixes(BYTE* block, const MixRedo& redo, int count) {
-  for (int j = 0; j < count; ++j) {
-    const uint32_t q = redo.bases[j], c = redo.colours[j];
-    BYTE* to = block + 4 * (q >> 24);
-    const double a = kFactors.a[c >> 24];
-    for (int channel = 0; channel < 3; ++channel)
-      to[channel] = blend::Mix(static_cast<BYTE>(q >> 8 * channel), static_cast<BYTE>(c >> 8 * channel), a);
-  }
+// The words flagged in `redo` of the block of `count` pixels at `out` (from `source`, the same
+// row or one apart, and the colours, with alpha from `layer`): word 2k holds pixel k's blue and
+// green, word 2k + 1 its red and alpha. Where either alpha is 0 the pixel keeps its colour and
+// loses its alpha (or keeps it too).
+BLEND_AVX512 void RedoMixes(const BYTE* layer, const BYTE* source, const BYTE* colours, BYTE* out, int count,
+                            const MixRedo& redo, bool keepAlpha) {
+  for (int k = 0; k < (count + 15) / 16; ++k)
+    for (uint32_t bits = redo.flags[k]; bits != 0; bits &= bits - 1) {
+      const int word = __builtin_ctz(bits), at = 4 * (16 * k + word / 2);
+      const BYTE* q = source + at;
+      BYTE* to = out + at;
+      const bool active = layer[at + 3] != 0 && q[3] != 0;
+      const double a = kFactors.a[layer[at + 3]];
+      if (word % 2 == 0) {
+        to[0] = active ? blend::Mix(q[0], colours[at], a) : q[0];
+        to[1] = active ? blend::Mix(q[1], colours[at + 1], a) : q[1];
+      } else {
+        to[2] = active ? blend::Mix(q[2], colours[at + 2], a) : q[2];
+        to[3] = active || keepAlpha ? q[3] : 0;
+      }
+    }
 }
 
 // Mix(base, colour, alpha / 255) of the blue, green and red of sixteen pixels, alpha from the
 // layer pixels p, in whole numbers; the alpha comes out as the base's. Blue and red go in one
 // vector of words, green and alpha in the other (colourHasBaseAlpha: the colour's alpha byte
-// is the base's already). The active pixels with a lane the doubles may decide go to `redo`
-// (`count` of them there), with `place` (their places in the block, in the alpha bytes);
-// selfShortfalls is SelfMixShortfalls().
+// is the base's already). The stored words (blue and green, red and alpha) that hold a lane the
+// doubles may decide come back in `redo`; shortfalls is MixShortfalls().
 template <bool colourHasBaseAlpha>
-BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask16 active, __m512i place,
-                                  __m512i selfShortfalls, MixRedo& redo, int& count) {
+BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __m512i shortfalls, __mmask32& redo) {
   const __mmask64 alphaBytes = 0x8888888888888888ull;
-  const __m512i one = _mm512_set1_epi16(1), low = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i low = _mm512_set1_epi32(0x00FF00FF);
   // The layer's alpha in both words of each pixel, by one byte shuffle.
   const __m512i aw = _mm512_shuffle_epi8(
       p, _mm512_set4_epi32(static_cast<int>(0x800F800Fu), static_cast<int>(0x800B800Bu), static_cast<int>(0x80078007u),
@@ -216,23 +237,15 @@ BLEND_AVX512 inline __m512i Mix16(__m512i q, __m512i colour, __m512i p, __mmask1
   const __m512i cBR = _mm512_and_si512(c, low), cGA = _mm512_srli_epi16(c, 8);
   const __m512i qBR = _mm512_and_si512(q, low), qGA = _mm512_srli_epi16(q, 8);
   const __m512i nBR = MixWords(qBR, cBR, aw), nGA = MixWords(qGA, cGA, aw);
-  // Lanes to redo: exact, alpha 1-254, and not a byte mixed with itself under an alpha that
-  // always gives it back.
-  const __mmask32 partial = _mm512_cmplt_epu16_mask(_mm512_sub_epi16(aw, one), _mm512_set1_epi16(254));
-  // (The permute reads the low five bits of each index.)
-  const __mmask32 selfShort = _mm512_test_epi16_mask(
-      _mm512_srlv_epi16(_mm512_permutexvar_epi16(aw, selfShortfalls), _mm512_srli_epi16(aw, 5)), one);
-  const __mmask32 redoBR = ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qBR, cBR)), nBR);
-  const __mmask32 redoGA =
-      ExactWords(partial & (selfShort | _mm512_cmpneq_epi16_mask(qGA, cGA)) & 0x55555555u, nGA);
-  // Set aside without a branch: most steps of a photo have some.
-  const __m512i words = _mm512_movm_epi16(redoBR | redoGA);
-  const __mmask16 pixels = _mm512_mask_test_epi32_mask(active, words, words);
-  _mm512_storeu_si512(redo.bases + count,
-                      _mm512_maskz_compress_epi32(pixels, _mm512_mask_blend_epi8(alphaBytes, q, place)));
-  _mm512_storeu_si512(redo.colours + count,
-                      _mm512_maskz_compress_epi32(pixels, _mm512_mask_blend_epi8(alphaBytes, colour, p)));
-  count += __builtin_popcount(pixels);
+  // Lanes to redo: exact, under an alpha where a byte mixed with itself, or (for a pair that
+  // differs) another pair, may come out short. (The permute reads the low five bits of each index.)
+  const __m512i shortfall = _mm512_srlv_epi16(_mm512_permutexvar_epi16(aw, shortfalls), _mm512_srli_epi16(aw, 5));
+  const __mmask32 self = _mm512_test_epi16_mask(shortfall, _mm512_set1_epi16(1));
+  const __mmask32 other = _mm512_test_epi16_mask(shortfall, _mm512_set1_epi16(0x100));
+  const __mmask32 redoBR = ExactWords(self | (other & _mm512_cmpneq_epi16_mask(qBR, cBR)), nBR);
+  const __mmask32 redoGA = ExactWords((self | (other & _mm512_cmpneq_epi16_mask(qGA, cGA))) & 0x55555555u, nGA);
+  // Blue shares its stored word with green, red with alpha.
+  redo = redoBR | redoGA;
   return _mm512_or_si512(Quotients(nBR), _mm512_slli_epi16(Quotients(nGA), 8));
 }
 
@@ -246,32 +259,26 @@ BLEND_AVX512 inline void StorePixels(__mmask16 live, BYTE* to, __m512i v) {
   else _mm512_mask_storeu_epi32(to, live, v);
 }
 
-// Places 0-15 in the alpha bytes, offset by `first`.
-BLEND_AVX512 inline __m512i Places(int first) {
-  return _mm512_slli_epi32(
-      _mm512_add_epi32(_mm512_set1_epi32(first), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)),
-      24);
-}
-
 // Normal mode, sixteen pixels per step by Mix16 (eight, then one, at the end of the row).
 BLEND_AVX512 void BlendNormalRowAvx512(const BYTE* __restrict layer, BYTE* __restrict base, int count,
                                        bool keepAlpha) {
   const __m512i alphaBits = _mm512_set1_epi32(-16777216);
   MixRedo redo;
-  const __m512i selfShortfalls = SelfMixShortfalls();
+  const __m512i shortfalls = MixShortfalls();
   int i = 0;
   while (i + 16 <= count) {
     const int start = i, end = std::min(count & ~15, i + MixRedo::kBlock);
-    int redoCount = 0;
     for (; i < end; i += 16) {
       const __m512i p = _mm512_loadu_si512(layer + 4 * i), q = _mm512_loadu_si512(base + 4 * i);
       const __mmask16 active = _mm512_test_epi32_mask(p, alphaBits) & _mm512_test_epi32_mask(q, alphaBits);
       // Colour: the mix, or the base where clear; alpha: the base's, or 0 where clear.
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-      const __m512i mixed = Mix16<false>(q, p, p, active, Places(i - start), selfShortfalls, redo, redoCount);
-      _mm512_storeu_si512(base + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
+      __mmask32 flags;
+      const __m512i mixed = Mix16<false>(q, p, p, shortfalls, flags);
+      _mm512_mask_storeu_epi16(base + 4 * i, ~flags, _mm512_mask_blend_epi32(active, cleared, mixed));
+      redo.flags[(i - start) / 16] = flags;
     }
-    RedoMixes(base + 4 * start, redo, redoCount);
+    RedoMixes(layer + 4 * start, base + 4 * start, layer + 4 * start, base + 4 * start, end - start, redo, keepAlpha);
   }
   for (; i + 8 <= count; i += 8) BlendNormal8(layer + 4 * i, base + 4 * i, keepAlpha);
   for (; i < count; ++i) {
@@ -437,20 +444,27 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
 // lightness by the integer HSL rules, back to RGB in whole numbers, then mixed or replaced.
 // Reads `source` and writes `out` (the same row, or one apart); with keepAlpha every pixel keeps
 // the source's alpha. The row's last pixels go through the same steps, the missing ones masked
-// off (read as clear). A block of pixels is taken in three passes (the layer's hue and
-// saturation, the colour, the mix): one step's long chain of dependent operations would leave
-// the processor waiting, short loops of independent steps keep it busy.
+// off (read as clear). A block of pixels is taken in short loops (the layer's hue and
+// saturation in three, the colour in two, the mix), their results kept between them: one
+// step's long chain of dependent operations would leave the processor waiting, short loops of
+// independent steps keep it busy.
 template <bool replace, bool keepAlpha, bool bySixth>
 BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYTE* out, int count) {
   const ColorTables& t = ColorModeTables();
   const __m512i sixthPicks = _mm512_load_si512(t.sixthPicks);
   MixRedo redo;
-  const __m512i selfShortfalls = SelfMixShortfalls();
+  const __m512i shortfalls = MixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
   // The layer's hues: bySixth, SegmentsAndRamps' words; else the table's places.
   alignas(64) uint32_t hues[MixRedo::kBlock], colours[MixRedo::kBlock];
   alignas(64) float saturations[MixRedo::kBlock], rests[MixRedo::kBlock];  // s and 255 - s
   __mmask16 actives[MixRedo::kBlock / 16];
+  // Between the steps: delta, m and s as words; where the hue divides exactly; the ramp's
+  // numerator; the top and the bottom as bytes 0 and 1.
+  alignas(64) uint16_t deltas[MixRedo::kBlock], numerators[MixRedo::kBlock], sums[MixRedo::kBlock];
+  __mmask32 exacts[MixRedo::kBlock / 32];
+  alignas(64) float ramps[MixRedo::kBlock];
+  alignas(64) uint32_t topsAndBottoms[MixRedo::kBlock];
   auto liveLanes = [](int left) {
     return left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
   };
@@ -458,7 +472,7 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     const int end = std::min(count, start + MixRedo::kBlock);
     // The layer's hue and saturation (RgbToHslInt) from its max, min, sector and numerator:
     // thirty-two pixels a step as words (each 128-bit lane holds four pixels of either half),
-    // then the divisions on each half's sixteen.
+    // then the divisions on each half's sixteen, then the hues' segments and ramps.
     for (int i = start; i < end; i += 32) {
       const __m512i p0 = LoadPixels(liveLanes(end - i), layer + 4 * i);
       const __m512i p1 = LoadPixels(end - i > 16 ? liveLanes(end - i - 16) : __mmask16(0), layer + 4 * (i + 16));
@@ -477,6 +491,13 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       const __m512i sum = _mm512_add_epi16(max, min);
       const __m512i s = _mm512_mask_sub_epi16(sum, _mm512_cmpge_epu16_mask(sum, _mm512_set1_epi16(256)),
                                               _mm512_set1_epi16(511), sum);
+      _mm512_store_si512(deltas + (i - start), delta);
+      _mm512_store_si512(numerators + (i - start), m);
+      _mm512_store_si512(sums + (i - start), s);
+    }
+    for (int i = start; i < end; i += 32) {
+      const __m512i delta = _mm512_load_si512(deltas + (i - start)), m = _mm512_load_si512(numerators + (i - start)),
+                    s = _mm512_load_si512(sums + (i - start));
       __m512i floors[2], ceilings[2];
       for (int h = 0; h < 2; ++h) {
         // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
@@ -506,20 +527,22 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
         _mm512_store_ps(rests + at, _mm512_sub_ps(_mm512_set1_ps(255.0f), sat));
       }
       if constexpr (bySixth) {
-        // Both halves' hues at once, as words in the order of the channel words.
+        // Both halves' quotients, as words in the order of the channel words.
         const __m512i floor = _mm512_packus_epi32(floors[0], floors[1]);
-        const __mmask32 exact = _mm512_cmpeq_epi16_mask(floor, _mm512_packus_epi32(ceilings[0], ceilings[1]));
-        const __m512i hue = SegmentsAndRamps(t, floor, exact);
+        exacts[(i - start) / 32] = _mm512_cmpeq_epi16_mask(floor, _mm512_packus_epi32(ceilings[0], ceilings[1]));
+        _mm512_store_si512(hues + i - start, floor);
+      }
+    }
+    if constexpr (bySixth) {
+      for (int i = start; i < end; i += 32) {
+        const __m512i hue = SegmentsAndRamps(t, _mm512_load_si512(hues + i - start), exacts[(i - start) / 32]);
         for (int h = 0; h < 2; ++h) _mm512_store_si512(hues + i - start + 16 * h, HalfOfWords(hue, h));
       }
     }
-    // The colour: the layer's hue and saturation with the base's lightness.
+    // The colour: the layer's hue and saturation with the base's lightness, up to the ramp's
+    // division, then the rest.
     for (int i = start; i < end; i += 16) {
-      const __mmask16 live = liveLanes(end - i);
-      const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
-      const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
-                               _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
-      const __m512i qa = _mm512_srli_epi32(q, 24);
+      const __m512i q = LoadPixels(liveLanes(end - i), source + 4 * i);
       const __m512i places = _mm512_load_si512(hues + (i - start));
       // The base's lightness: (max + min) / 2 rounded half up, in the low byte of each pixel.
       const __m512i q8 = _mm512_srli_epi32(q, 8), q16 = _mm512_srli_epi32(q, 16);
@@ -543,13 +566,23 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       const __m512i c2 = bySixth ? _mm512_srli_epi32(places, 7) : _mm512_srli_epi32(places, 24);
       const __m512 k = _mm512_fmadd_ps(_mm512_cvtepi32_ps(c2), _mm512_sub_ps(mn, a),
                                        _mm512_fmadd_ps(a, _mm512_set1_ps(85.0f), _mm512_set1_ps(10837.0f)));
-      const __m512i ramp =
-          _mm512_cvttps_epi32(Quotient(k, _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
+      _mm512_store_ps(ramps + (i - start), k);
+      _mm512_store_si512(topsAndBottoms + (i - start), _mm512_or_si512(top, _mm512_slli_epi32(bottom, 8)));
+    }
+    for (int i = start; i < end; i += 16) {
+      const __mmask16 live = liveLanes(end - i);
+      const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
+      const __mmask16 active = _mm512_test_epi32_mask(p, _mm512_set1_epi32(-16777216)) &
+                               _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
+      const __m512i qa = _mm512_srli_epi32(q, 24);
+      const __m512i places = _mm512_load_si512(hues + (i - start));
+      const __m512i ramp = _mm512_cvttps_epi32(
+          Quotient(_mm512_load_ps(ramps + (i - start)), _mm512_set1_ps(21675.0f), _mm512_set1_ps(1.0f / 21675.0f)));
       // Each pixel's top, bottom, ramp and alpha as bytes 0..3, shuffled into place by its hue's
       // choices (each byte's number plus the pixel's place in its 16-byte lane).
       __m512i alpha = qa;
       if (replace && !keepAlpha) alpha = _mm512_min_epi32(_mm512_srli_epi32(p, 24), qa);
-      const __m512i palette = _mm512_ternarylogic_epi32(_mm512_or_si512(top, _mm512_slli_epi32(bottom, 8)),
+      const __m512i palette = _mm512_ternarylogic_epi32(_mm512_load_si512(topsAndBottoms + (i - start)),
                                                         _mm512_slli_epi32(ramp, 16), _mm512_slli_epi32(alpha, 24), 0xFE);
       const __m512i lanes = _mm512_set4_epi32(0x0F0C0C0C, 0x0B080808, 0x07040404, 0x03000000);
       // (By segment: the permute reads the segment's four bits.)
@@ -567,17 +600,19 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     }
     if (replace) continue;
     // The mix, by the layer's alpha.
-    int redoCount = 0;
-    __m512i place = Places(0);
-    for (int i = start; i < end; i += 16, place = _mm512_add_epi32(place, _mm512_set1_epi32(16 << 24))) {
+    for (int i = start; i < end; i += 16) {
       const __mmask16 live = liveLanes(end - i), active = actives[(i - start) / 16];
       const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
-      const __m512i mixed =
-          Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, active, place, selfShortfalls, redo, redoCount);
-      StorePixels(live, out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
+      __mmask32 flags;
+      const __m512i mixed = Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, shortfalls, flags);
+      // The missing pixels read as clear, and so are never flagged.
+      const __mmask32 liveWords = live == 0xFFFF ? ~0u : static_cast<__mmask32>((1ull << 2 * (end - i)) - 1);
+      _mm512_mask_storeu_epi16(out + 4 * i, liveWords & ~flags, _mm512_mask_blend_epi32(active, cleared, mixed));
+      redo.flags[(i - start) / 16] = flags;
     }
-    RedoMixes(out + 4 * start, redo, redoCount);
+    RedoMixes(layer + 4 * start, source + 4 * start, reinterpret_cast<const BYTE*>(colours), out + 4 * start,
+              end - start, redo, keepAlpha);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kalyra/renderer/MaskPrimitives.h"
+#include "kalyra/renderer/PackedPixels.h"
 #include "kalyra/renderer/tests/PixelFixtures.h"
 #include "platform/core/VectorUnits.h"
 
@@ -184,12 +185,49 @@ TEST(LayerBlendingTest, RowFormGivesThePixelRuleBytesForEveryLayerColour) {
     }
 }
 
+// The whole-photo blend of one row of pixels (each pixel keeping the base's alpha, its colour
+// written where the base is opaque), by BlendLayer; the row bitmaps are made once and refilled.
+struct WholeRow {
+  Bmp layer, base;
+  std::vector<BYTE> Blend(BlendMode mode, const std::vector<BYTE>& layerBytes, const std::vector<BYTE>& baseBytes) {
+    const int count = static_cast<int>(baseBytes.size() / 4);
+    if (!layer) layer.reset(NewBitmapFromPixels({count, 1, layerBytes}));
+    if (!base) base.reset(NewBitmapFromPixels({count, 1, baseBytes}));
+    for (auto [bitmap, bytes] : {std::pair{layer.get(), &layerBytes}, std::pair{base.get(), &baseBytes}}) {
+      const LockedPixels pixels(bitmap);
+      if (!pixels.ok()) return {};
+      std::copy(bytes->begin(), bytes->end(), pixels.Bytes());
+    }
+    Bmp out(BlendLayer(layer.get(), base.get(), {.width = count, .height = 1}, mode, false, nullptr));
+    if (!out) return {};
+    const LockedPixels pixels(out.get());
+    return pixels.ok() ? std::vector<BYTE>(pixels.Bytes(), pixels.Bytes() + 4 * pixels.Count()) : std::vector<BYTE>{};
+  }
+};
+
+// An opaque base with every fifth pixel made clear: pixels whose lanes the doubles may decide
+// but which keep the base's colour.
+std::vector<BYTE> WithClearPixels(std::vector<BYTE> base) {
+  for (size_t i = 4 * 4; i < base.size(); i += 5 * 4) base[i + 3] = 0;
+  return base;
+}
+// The whole-photo result over that base, from the pixel rule's bytes over the opaque one: its
+// colour where the base is opaque, and the base's alpha.
+std::vector<BYTE> WholeRowByTheRule(const std::vector<BYTE>& ruleOverOpaque, const std::vector<BYTE>& clear) {
+  std::vector<BYTE> out = clear;
+  for (size_t i = 0; i < out.size(); i += 4)
+    if (clear[i + 3] != 0) std::copy(&ruleOverOpaque[i], &ruleOverOpaque[i] + 3, &out[i]);
+  return out;
+}
+
 // The rows mix in whole numbers and leave to Mix's doubles the pixels where the division is
 // exact (where the doubles may fall one short): every base byte under every layer byte and
-// alpha, three pairs to a pixel, rows long enough for several blocks and a tail.
+// alpha, three pairs to a pixel, rows long enough for several blocks and a tail; in place, and
+// for the whole photo (the base's alpha kept, some of it clear).
 TEST(LayerBlendingTest, NormalRowGivesMixForEveryBaseLayerAndAlpha) {
   constexpr int kPairs = 256 * 256, kCount = (kPairs + 2) / 3;
   std::vector<BYTE> layer(kCount * 4), base(kCount * 4), fast, slow;
+  WholeRow whole;
   for (int alpha = 0; alpha < 256; ++alpha) {
     for (int t = 0; t < kCount * 3; ++t) {
       const int pair = t < kPairs ? t : 0, pixel = t / 3, channel = t % 3;
@@ -201,6 +239,9 @@ TEST(LayerBlendingTest, NormalRowGivesMixForEveryBaseLayerAndAlpha) {
     BlendRow(BlendMode::Normal, layer.data(), fast.data(), kCount);
     for (int i = 0; i < kCount; ++i) blend::BlendPixel(BlendMode::Normal, &layer[i * 4], &slow[i * 4]);
     ASSERT_EQ(fast, slow) << "alpha " << alpha;
+    const std::vector<BYTE> clear = WithClearPixels(base);
+    ASSERT_EQ(whole.Blend(BlendMode::Normal, layer, clear), WholeRowByTheRule(slow, clear))
+        << "whole photo, alpha " << alpha;
   }
 }
 
@@ -208,7 +249,8 @@ TEST(LayerBlendingTest, NormalRowGivesMixForEveryBaseLayerAndAlpha) {
 // the lanes that divide exactly. A grey layer's colour is the base's lightness, so bases
 // (x, c, 2c - x), of lightness c, put every base byte beside every colour byte it can meet, and
 // c beside itself (a byte mixed with itself), under every alpha: each path the processor has,
-// on a row of odd length.
+// on a row of odd length, in place and for the whole photo (the base's alpha kept, some of it
+// clear).
 TEST(LayerBlendingTest, ColourModeMixGivesMixForEveryBaseAndColourByteAndAlpha) {
   std::vector<BYTE> layer, base;
   for (int x = 0; x < 256; ++x)
@@ -221,6 +263,8 @@ TEST(LayerBlendingTest, ColourModeMixGivesMixForEveryBaseAndColourByteAndAlpha) 
     }
   if (base.size() / 4 % 2 == 0) base.resize(base.size() - 4), layer.resize(layer.size() - 4);
   const int count = static_cast<int>(base.size() / 4);
+  const std::vector<BYTE> clear = WithClearPixels(base);
+  WholeRow whole;
   if (!platform::VectorUnitAllowed(platform::VectorUnit::kAvx512))
     std::cout << "[   NOTE   ] no AVX-512 on this processor: only the portable rows are checked\n";
   std::vector<BYTE> slow, fast;
@@ -228,11 +272,16 @@ TEST(LayerBlendingTest, ColourModeMixGivesMixForEveryBaseAndColourByteAndAlpha) 
     for (int i = 0; i < count; ++i) layer[i * 4 + 3] = static_cast<BYTE>(alpha);
     slow = base;
     for (int i = 0; i < count; ++i) blend::BlendPixel(BlendMode::Color, &layer[i * 4], &slow[i * 4]);
+    const std::vector<BYTE> wholeSlow = WholeRowByTheRule(slow, clear);
     for (platform::VectorUnit unit : {platform::VectorUnit::kAvx512, platform::VectorUnit::kPortable}) {
       const platform::ScopedVectorCeiling ceiling(unit);
       fast = base;
       BlendRow(BlendMode::Color, layer.data(), fast.data(), count);
       ASSERT_EQ(fast, slow) << "alpha " << alpha << ", vector unit " << static_cast<int>(unit);
+      // (The portable whole-photo rows are the rows above with the alpha put back.)
+      if (unit == platform::VectorUnit::kAvx512) {
+        ASSERT_EQ(whole.Blend(BlendMode::Color, layer, clear), wholeSlow) << "whole photo, alpha " << alpha;
+      }
     }
   }
 }
