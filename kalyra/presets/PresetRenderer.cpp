@@ -64,6 +64,15 @@ PresetRun::PresetRun(const PresetInputs& inputs, Gdiplus::Bitmap* target, double
   rightBox = RightEyeBox(inputs.face.cp, frame);
 }
 
+CString PresetRun::Text(const wchar_t* key) const {
+  if (!in.text) return CString();
+  if (!key) return in.text(key);
+  for (const auto& [k, v] : texts)
+    if (k == key) return v;
+  texts.emplace_back(key, in.text(key));
+  return texts.back().second;
+}
+
 namespace {
 
 void RenderFoundation(int& liquidType, PresetRun& run, const PresetComponent& c) {

@@ -4,6 +4,9 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kalyra/presets/PresetFile.h"
 #include "kalyra/presets/PresetGeometry.h"
@@ -66,7 +69,10 @@ struct PresetRun {
   // image, which is drawn on at the end.
   mutable std::optional<SkinModel> skin;
 
-  CString Text(const wchar_t* key) const { return in.text ? in.text(key) : CString(); }
+  // A rendering names its layers with a dozen texts, some many times over: each is looked up once
+  // a rendering (a look-up reads the language file's stamp).
+  CString Text(const wchar_t* key) const;
+  mutable std::vector<std::pair<std::wstring, CString>> texts;
 };
 
 // The skin colours of the run's face on its image, for keeping foundation, powder and blush on

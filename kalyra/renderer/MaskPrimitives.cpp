@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/imaging/RunLengthBlur.h"
@@ -28,29 +29,37 @@ void ForEachContainment(const Gdiplus::Region& region, int w, int h, F&& f) {
 
 }  // namespace
 
+// Both change the layer's alpha in place: no copy of its pixels in or out.
 bool MultiplyAlphaByMask(Gdiplus::Bitmap* mask, Gdiplus::Bitmap* layer) {
   if (!SameSize(mask, layer)) return false;
-  PackedPixels m, l;
-  if (!ReadPixels(mask, m) || !ReadPixels(layer, l)) return false;
+  LockedPixels l(layer);
+  if (!l.ok()) return false;
+  // A layer may be its own mask: its alpha is read before it is written, pixel by pixel.
+  std::optional<LockedPixels> ownLock;
+  if (mask != layer) {
+    ownLock.emplace(mask);
+    if (!ownLock->ok()) return false;
+  }
+  const BYTE* m = mask != layer ? ownLock->Bytes() : l.Bytes();
+  BYTE* bytes = l.Bytes();
   bool any = false;
   for (size_t i = 0; i < l.Count(); ++i) {
-    BYTE& a = l.bytes[i * 4 + kA];
-    a = static_cast<BYTE>(a * m.bytes[i * 4 + kA] / 255);
+    BYTE& a = bytes[i * 4 + kA];
+    a = static_cast<BYTE>(a * m[i * 4 + kA] / 255);
     any = any || a != 0;
   }
-  WritePixels(layer, l);
   return any;
 }
 
 bool MaskFromRegion(Gdiplus::Bitmap* bitmap, Gdiplus::Region* region) {
-  PackedPixels p;
-  if (!region || !ReadPixels(bitmap, p)) return false;
+  if (!region) return false;
+  LockedPixels p(bitmap);
+  if (!p.ok()) return false;
   bool any = false;
   ForEachContainment(*region, p.width, p.height, [&](int x, int y, bool inside) {
     p.At(x, y)[kA] = inside ? 255 : 0;
     any = any || inside;
   });
-  WritePixels(bitmap, p);
   return any;
 }
 

@@ -835,6 +835,31 @@ TEST_F(PresetRendering, LayerNamesFollowTheLanguageFileOnDisk) {
   }
 }
 
+// Several foundation components name every foundation layer again: a rendering looks each text up
+// once a rendering, and every layer still gets the text its key gives.
+TEST_F(PresetRendering, RenderingLooksEachTextUpOnceAndNamesEveryLayerWithIt) {
+  std::map<std::wstring, int> asked;
+  inputs.text = [&](const wchar_t* key) {
+    ++asked[key];
+    return CString(key) + L"!";
+  };
+  WritePreset(11, {Component(8, L"2", 80, 200, 150, 120), Component(8, L"3", 70, 10, 250, 10),
+                   Component(8, L"-2", 100, 230, 200, 180), Component(8, L"5", 60, 250, 10, 10)});
+  BitmapPtr photo = Photo();
+  PresetLayerStore& store = panel.presetLayers;
+  for (int rendering = 1; rendering <= 2; ++rendering) {
+    SCOPED_TRACE(rendering);
+    delete panel.RenderPresetWith(inputs, photo.get(), 11, {1.0, 0, 0}, 1);
+    EXPECT_EQ(asked.size(), 11u);
+    for (const auto& [key, times] : asked) EXPECT_EQ(times, rendering) << std::string(key.begin(), key.end());
+    auto name = [&](int area, bool mirror) { return std::wstring(store.Powder(11, area, mirror)->name.GetString()); };
+    EXPECT_EQ(name(2, false), L"KYDlgFullMakeupTip17!KYDlgFullMakeupTip20!");
+    EXPECT_EQ(name(3, true), L"KYDlgFullMakeupTip16!KYDlgFullMakeupTip20!KYDlgFullMakeupTip21!");
+    EXPECT_EQ(name(5, false), L"KYDlgFullMakeupTip14!KYDlgFullMakeupTip20!");
+    EXPECT_EQ(std::wstring(store.Record(PresetSlot::LiquidFoundation, 11)->name.GetString()), L"KYDlgFullMakeupTip23!");
+  }
+}
+
 TEST_F(PresetRendering, LensSizeFollowsTheSlider) {
   BitmapPtr lens = SolidBitmap(64, 64, 200, 100, 30, 255);
   WriteMaterial("Tongkong/tk1.png", lens.get());

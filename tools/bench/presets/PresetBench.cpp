@@ -3,7 +3,10 @@
 // face model scaled to the photo.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "foundation/imaging/Resample.h"
 #include "kalyra/panels/CChildDlgFullMakeup.h"
@@ -17,6 +20,39 @@ using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 using presetbench::Face;
 using presetbench::kBuiltInPresets;
 
+// FNV-1a over a bitmap's size and pixels, folded into h; a missing bitmap counts as one byte.
+std::uint64_t Fold(std::uint64_t h, Gdiplus::Bitmap* b) {
+  auto mix = [&h](std::uint8_t v) { h = (h ^ v) * 1099511628211ull; };
+  if (!b) {
+    mix(0xFF);
+    return h;
+  }
+  const int w = static_cast<int>(b->GetWidth()), height = static_cast<int>(b->GetHeight());
+  for (int v : {w, height})
+    for (int k = 0; k < 4; ++k) mix(static_cast<std::uint8_t>(v >> (8 * k)));
+  PackedPixels p;
+  if (ReadPixels(b, p))
+    for (std::uint8_t v : p.bytes) mix(v);
+  return h;
+}
+
+// What a rendering made, for telling whether a change kept every byte: the picture and each kept
+// layer's image and source image.
+std::string Fingerprint(Gdiplus::Bitmap* out, const PresetLayerStore* store) {
+  std::uint64_t h = Fold(14695981039346656037ull, out);
+  if (store) {
+    auto layers = [&](const MakeupLayerList& list) {
+      for (const MakeupLayer* l : list) h = Fold(Fold(h, l->image.get()), l->sourceImage.get());
+    };
+    for (int s = 0; s < kPresetSlotCount; ++s) layers(store->List(static_cast<PresetSlot>(s)));
+    layers(store->PowderList(false));
+    layers(store->PowderList(true));
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "bytes %016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
 void BM_FullPreset(benchmark::State& state) {
   Face face;
   if (!face.HasPresets()) state.SkipWithError("no built-in presets in the program folder");
@@ -27,6 +63,9 @@ void BM_FullPreset(benchmark::State& state) {
     BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), index, {1.0, 0, 0}, 1));
     benchmark::DoNotOptimize(out.get());
   }
+  BitmapPtr image(CloneWholeBitmap(face.photo.get()));
+  BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), index, {1.0, 0, 0}, 1));
+  state.SetLabel(Fingerprint(out.get(), &panel.presetLayers));
 }
 BENCHMARK(BM_FullPreset)->DenseRange(0, kBuiltInPresets - 1)->Unit(benchmark::kMillisecond);
 
@@ -46,6 +85,13 @@ void BM_AllThumbnails(benchmark::State& state) {
       benchmark::DoNotOptimize(out.get());
     }
   }
+  std::string label;
+  for (int n = 0; n < kBuiltInPresets; ++n) {
+    BitmapPtr image(CloneWholeBitmap(crop.get()));
+    BitmapPtr out(panel.RenderPresetWith(face.inputs, image.get(), n, {scale, left, top}, 0));
+    label += Fingerprint(out.get(), nullptr).substr(6, 8);
+  }
+  state.SetLabel("bytes " + label);
 }
 BENCHMARK(BM_AllThumbnails)->Unit(benchmark::kMillisecond);
 
