@@ -81,13 +81,20 @@ void ColorArea(MakeupLayer& layer, COLORREF color, double sigma) {
   if (!layer.image) return;
   const int w = static_cast<int>(layer.image->GetWidth()), h = static_cast<int>(layer.image->GetHeight());
   if (w <= 0 || h <= 0) return;
-  const std::vector<uint8_t> inside = RegionInsideMask(layer.visible == 1 ? layer.region.get() : nullptr,
-                                                       -layer.rect.left, -layer.rect.top, w, h);
   const BYTE strength = static_cast<BYTE>(layer.strength & 0xFF);
   const size_t count = static_cast<size_t>(w) * h;
   thread_local std::vector<BYTE> alpha, blurred;
   if (alpha.size() < count) alpha.resize(count), blurred.resize(count);
-  for (size_t i = 0; i < count; ++i) alpha[i] = inside[i] ? strength : 0;
+  // The strength inside the region's runs, 0 elsewhere (a hidden layer has no region here).
+  std::memset(alpha.data(), 0, count);
+  if (layer.visible == 1 && layer.region) {
+    const int dx = -layer.rect.left, dy = -layer.rect.top;
+    const Gdiplus::SpanSet spans = layer.region->GetSpans(Gdiplus::Rect(-dx, -dy, w, h));
+    for (int y = 0; y < h; ++y)
+      spans.ForEachRun(y - dy, -dx, w - dx, [&](int x0, int x1) {
+        std::memset(alpha.data() + static_cast<size_t>(y) * w + (x0 + dx), strength, static_cast<size_t>(x1 - x0));
+      });
+  }
   const std::uint32_t colour = ((color >> 16) & 0xFFu) | (color & 0xFF00u) | (color & 0xFFu) << 16;
   const gaussian::OneColourBlur rows = gaussian::BlurOneColourLayer(blurred.data(), alpha.data(), colour, w, h, sigma);
   imaging::BitmapLock lock(layer.image.get());

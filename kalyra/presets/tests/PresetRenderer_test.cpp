@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/imaging/BitmapLock.h"
 #include "foundation/imaging/GaussianBlur.h"
 #include "foundation/imaging/PixelOps.h"
 #include "foundation/imaging/Resample.h"
@@ -193,6 +195,46 @@ TEST_F(PresetRendering, LiquidFoundationAlphaFollowsTheSecondPassAndSetsTheType)
   BitmapPtr photo = Photo();
   delete panel.RenderPresetWith(inputs, photo.get(), index, {1.0, 0, 0}, 0);
   EXPECT_EQ(panel.liquidType, 3);
+}
+
+// The powder areas' layers, pinned byte for byte: each area filled inside its region, blurred,
+// softened and kept to the skin, on a photo with a shaded face, and the picture they make.
+TEST_F(PresetRendering, PowderAreasKeepTheirBytes) {
+  std::vector<Keys> areas;
+  for (int a = 1; a < kPowderAreaCount; ++a) areas.push_back(Component(8, std::to_wstring(a), 40 + 8 * a, 230, 190 - 9 * a, 170));
+  WritePreset(9, areas);
+  BitmapPtr photo = Photo();
+  {
+    // A lit cheek and a darker jaw, so that the skin's depth and extent shape the layers.
+    imaging::BitmapLock lock(photo.get());
+    ASSERT_TRUE(lock.ok());
+    for (int y = 0; y < 1000; ++y)
+      for (int x = 0; x < 800; ++x) {
+        BYTE* p = lock.bits() + static_cast<size_t>(y) * lock.stride() + 4 * x;
+        const int shade = (x * 7 + y * 3) % 61 - 30 + (y > 700 ? -40 : 0);
+        p[0] = static_cast<BYTE>(std::clamp(120 + shade, 0, 255));
+        p[1] = static_cast<BYTE>(std::clamp(140 + shade, 0, 255));
+        p[2] = static_cast<BYTE>(std::clamp(190 + shade, 0, 255));
+      }
+  }
+  BitmapPtr out(panel.RenderPresetWith(inputs, photo.get(), 9, {1.0, 0, 0}, 1));
+  std::uint64_t h = 14695981039346656037ull;
+  auto fold = [&h](Gdiplus::Bitmap* b) {
+    PackedPixels p;
+    if (!b || !ReadPixels(b, p)) {
+      h = (h ^ 0xFF) * 1099511628211ull;
+      return;
+    }
+    for (BYTE v : p.bytes) h = (h ^ v) * 1099511628211ull;
+  };
+  for (bool second : {false, true})
+    for (int a = 0; a < kPowderAreaCount; ++a) {
+      const MakeupLayer* l = panel.presetLayers.Powder(9, a, second);
+      fold(l->image.get());
+      fold(l->sourceImage.get());
+    }
+  fold(out.get());
+  EXPECT_EQ(h, 14901048625907029435ull);
 }
 
 // The skin model is sampled once a rendering; it is the image's own until the layers are drawn
