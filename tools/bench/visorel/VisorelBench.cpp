@@ -1,10 +1,14 @@
-// visorel_bench [--images=FOLDER] [benchmark flags]
+// visorel_bench [--images=FOLDER] [--save-faces=FILE | --check-faces=FILE] [benchmark flags]
 //
 // Times FDDetectFaces against OpenCV's CascadeClassifier (same published frontal cascade, scale
 // step 1.2, two neighbours, one thread) on grey copies 400 pixels wide: the photos of FOLDER
 // (default: $VISOREL_BENCH_IMAGES) and a few drawn test pictures, and at about 4 megapixels the
 // drawn faces and the first photo ("4mp-" names). Prints both times, their ratio and the faces
 // each found.
+//
+// --save-faces writes the faces FDDetectFaces finds on every picture to FILE and times nothing;
+// --check-faces compares them with such a file and exits with 1 on any difference, so that a
+// change made for speed can be shown to find the very same rectangles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,8 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +161,45 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::set<std::string> fromMedian;
 };
 
+// One line per picture: its name, then each face as x y width height.
+std::string FacesText() {
+  std::ostringstream text;
+  for (const Sample& s : g_samples) {
+    text << s.name;
+    for (const cv::Rect& r : RunVisorel(s.grey)) text << ' ' << r.x << ' ' << r.y << ' ' << r.width << ' ' << r.height;
+    text << '\n';
+  }
+  return text.str();
+}
+
+// Saves the faces (check false) or compares them with the file; returns the exit status.
+int SaveOrCheckFaces(const std::string& file, bool check) {
+  const std::string found = FacesText();
+  if (!check) {
+    std::ofstream out(file);
+    out << found;
+    if (!out) {
+      std::fprintf(stderr, "visorel_bench: cannot write %s\n", file.c_str());
+      return 1;
+    }
+    std::printf("%s", found.c_str());
+    return 0;
+  }
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "visorel_bench: cannot read %s\n", file.c_str());
+    return 1;
+  }
+  std::stringstream expected;
+  expected << in.rdbuf();
+  if (expected.str() == found) {
+    std::printf("faces as in %s on all %zu pictures\n", file.c_str(), g_samples.size());
+    return 0;
+  }
+  std::printf("faces differ from %s\nexpected:\n%sfound:\n%s", file.c_str(), expected.str().c_str(), found.c_str());
+  return 1;
+}
+
 bool Overlaps(const cv::Rect& a, const cv::Rect& b) {
   const double inter = (a & b).area();
   return inter > 0.4 * std::min(a.area(), b.area());
@@ -164,12 +209,20 @@ bool Overlaps(const cv::Rect& a, const cv::Rect& b) {
 
 int main(int argc, char** argv) {
   std::string folder = std::getenv("VISOREL_BENCH_IMAGES") ? std::getenv("VISOREL_BENCH_IMAGES") : "";
+  std::string facesFile;
+  bool checkFaces = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--images=", 9) == 0)
+    if (std::strncmp(argv[i], "--images=", 9) == 0) {
       folder = argv[i] + 9;
-    else
+    } else if (std::strncmp(argv[i], "--save-faces=", 13) == 0) {
+      facesFile = argv[i] + 13;
+    } else if (std::strncmp(argv[i], "--check-faces=", 14) == 0) {
+      facesFile = argv[i] + 14;
+      checkFaces = true;
+    } else {
       args.push_back(argv[i]);
+    }
   }
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
@@ -185,6 +238,11 @@ int main(int argc, char** argv) {
   }
   AddDrawnSamples();
   if (!folder.empty()) AddPhotos(folder);
+  if (!facesFile.empty()) {
+    const int status = SaveOrCheckFaces(facesFile, checkFaces);
+    FDClose();
+    return status;
+  }
 
   for (const Sample& s : g_samples) {
     benchmark::RegisterBenchmark(("visorel/" + s.name).c_str(), BM_Detect, &s, true)->Unit(benchmark::kMillisecond);
