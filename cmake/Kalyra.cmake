@@ -58,18 +58,27 @@ function(kalyra_test_compile_options name)
   endif()
 endfunction()
 
-# kalyra_tests(NAME DIR LIBS ...) builds one test program from DIR/*.cpp and registers its cases
+# kalyra_tests(NAME DIR LIBS ... [UNITY_ALONE file...]) builds one test program from DIR/*.cpp, in
+# unity batches when KALYRA_UNITY is on (UNITY_ALONE: see kalyra_unity), and registers its cases
 # with ctest. Tests run with the folder of the test program as working folder.
 function(kalyra_tests name dir)
   if(NOT KALYRA_TESTS)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "" "UNITY_ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main GTest::gmock
+                        Threads::Threads)
+  kalyra_unity(${name} ALONE ${ARG_UNITY_ALONE})
+  if(KALYRA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes the test sources, so GCC takes their anonymous-namespace fixtures, bases of
+    # the tests' classes, for a header's.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${name} PRIVATE
     KALYRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KALYRA_RUNTIME_DIR="${KALYRA_RUNTIME_DIR}")
