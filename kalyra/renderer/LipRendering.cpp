@@ -353,6 +353,8 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
   Grow(stack, w, h, Neighbours::Four, teeth, [&](int x, int y) { return toothColoured(x, y, true); }, [](int, int) {});
   // Between the lips' inner edges: a column keeps its teeth only with lip-red pixels above and
   // below them.
+  const std::vector<uint8_t> grown = teeth;
+  std::vector<uint8_t> columnHolds(static_cast<size_t>(w), 0);
   for (int x = in.left; x < in.right; ++x) {
     int from = -1, to = -1;
     for (int y = in.top; y < in.bottom; ++y)
@@ -366,6 +368,7 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
       if (const BYTE* c = photoAt(x, y)) above = Redness(c) >= 0.6 * lipRed;
     for (int y = to + 1; y < in.bottom && !below; ++y)
       if (const BYTE* c = photoAt(x, y)) below = Redness(c) >= 0.6 * lipRed;
+    columnHolds[x] = above && below;
     if (!above || !below)
       for (int y = from; y <= to; ++y) teeth[at(x, y)] = 0;
   }
@@ -384,6 +387,26 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
       minX = std::min(minX, x), maxX = std::max(maxX, x);
     });
     if ((maxX - minX + 1) * 8 < span) continue;
+    for (size_t i : members) kept[i] = 1;
+  }
+  // A row of teeth found between the lips over most of its columns, and over a quarter of the
+  // mouth, keeps its ends where the lip below or above them is too pale to be told (a pale lower
+  // lip under the side teeth); a lit spot on a lip is narrower.
+  std::vector<uint8_t> joined(grown.size(), 0);
+  std::vector<int> columns;
+  for (size_t start = 0; start < grown.size(); ++start) {
+    if (!grown[start] || joined[start] || !kept[start]) continue;
+    members.clear();
+    joined[start] = 1;
+    stack.push_back(start);
+    Grow(stack, w, h, Neighbours::Eight, joined, [&](int x, int y) { return grown[at(x, y)] != 0; },
+         [&](int x, int y) { members.push_back(at(x, y)); });
+    columns.clear();
+    for (size_t i : members) columns.push_back(static_cast<int>(i % w));
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    const auto holding = std::count_if(columns.begin(), columns.end(), [&](int x) { return columnHolds[x] != 0; });
+    if (holding * 3 < static_cast<std::ptrdiff_t>(columns.size()) * 2 || holding * 4 < span) continue;
     for (size_t i : members) kept[i] = 1;
   }
   return kept;

@@ -916,6 +916,56 @@ TEST(LipLayers, TeethAreKeptUncolouredOnlyInAnOpenMouth) {
   }
 }
 
+// A row of teeth whose side teeth stand over a pale stretch of the lower lip (no redder than a
+// lit lip, as at the side of a smile): the row lies between the lips over most of its width, so
+// its side teeth are teeth too and lose their alpha, while the pale lip keeps every byte. A closed
+// mouth with the same pale stretch under its lit lower lip keeps every byte of the piece.
+TEST(LipLayers, SideTeethOverAPaleStretchOfTheLowerLipStayBare) {
+  const Px skin{112, 120, 170, 255}, lips{75, 80, 165, 255}, seam{30, 35, 70, 255}, pale{140, 160, 215, 255};
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open mouth" : "closed mouth");
+    auto teeth = [&](int x, int y) { return open && x > 70 && x < 170 && std::abs(y - 100) < 14; };
+    auto paleLip = [](int x, int y) { return x > 145 && y >= 114; };
+    Bmp photo = PhotoByRule([&](int x, int y) {
+      const double ex = (x - 120) / 84.0, ey = (y - 100) / 58.0;
+      if (ex * ex + ey * ey > 1) return skin;
+      if (teeth(x, y)) return Px{215, 225, 232, 255};
+      if (!open && std::abs(y - 100) < 2) return seam;
+      if (paleLip(x, y)) return pale;
+      if (!open && x > 70 && x < 170 && y > 102 && y < 130) return Px{150, 160, 215, 255};  // lit lower lip
+      return lips;
+    });
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Point p[9];
+    for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
+    path.AddCurve(p, 5);
+    path.AddCurve(p + 4, 5);
+    const Gdiplus::Region lipArea(&path);
+    const RECT rect{20, 20, 220, 180};
+    Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
+    Bmp before(CloneWholeBitmap(piece.get()));
+    KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+    if (!open) {
+      EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
+      continue;
+    }
+    int sideTeeth = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const int px = x + rect.left, py = y + rect.top;
+        const bool tooth = teeth(px, py) && lipArea.IsVisible(px, py);
+        const BYTE a = PixelAt(piece.get(), x, y)[3];
+        if (!tooth) {
+          ASSERT_EQ(a, 200) << "a lip or skin pixel lost alpha at " << px << "," << py;
+        } else if (teeth(px - 1, py - 1) && teeth(px + 1, py + 1) && teeth(px - 1, py + 1) && teeth(px + 1, py - 1)) {
+          ASSERT_EQ(a, 0) << "colour on the teeth at " << px << "," << py;
+          sideTeeth += px > 145;
+        }
+      }
+    EXPECT_GT(sideTeeth, 300);
+  }
+}
+
 TEST(RegionMask, SpansAgreeWithThePointTest) {
   std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
   const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
