@@ -275,6 +275,9 @@ void Grow(std::vector<size_t>& stack, int w, int h, Neighbours neighbours, std::
   }
 }
 
+// The rows of lip area a side tooth needs above and below it to count as lying between the lips.
+constexpr int kLipUnderTeeth = 3;
+
 // The teeth of a w x h window placed at rect on the photo: 1 on each tooth pixel, empty when the
 // window holds no lip area to look at. Teeth show only where the mouth is open: they lie across
 // the line between the mouth's corners (where a closed mouth shows its dark seam), between the
@@ -354,7 +357,7 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
   // Between the lips' inner edges: a column keeps its teeth only with lip-red pixels above and
   // below them.
   const std::vector<uint8_t> grown = teeth;
-  std::vector<uint8_t> columnHolds(static_cast<size_t>(w), 0);
+  std::vector<uint8_t> columnHolds(static_cast<size_t>(w), 0), columnEnclosed(static_cast<size_t>(w), 0);
   for (int x = in.left; x < in.right; ++x) {
     int from = -1, to = -1;
     for (int y = in.top; y < in.bottom; ++y)
@@ -369,6 +372,11 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
     for (int y = to + 1; y < in.bottom && !below; ++y)
       if (const BYTE* c = photoAt(x, y)) below = Redness(c) >= 0.6 * lipRed;
     columnHolds[x] = above && below;
+    // Lip area, of whatever colour, above and below the teeth: not the outline lying on them.
+    int areaAbove = 0, areaBelow = 0;
+    for (int y = in.top; y < from; ++y) areaAbove += inside[at(x, y)] && !teeth[at(x, y)];
+    for (int y = to + 1; y < in.bottom; ++y) areaBelow += inside[at(x, y)] && !teeth[at(x, y)];
+    columnEnclosed[x] = areaAbove >= kLipUnderTeeth && areaBelow >= kLipUnderTeeth;
     if (!above || !below)
       for (int y = from; y <= to; ++y) teeth[at(x, y)] = 0;
   }
@@ -391,7 +399,8 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
   }
   // A row of teeth found between the lips over most of its columns, and over a quarter of the
   // mouth, keeps its ends where the lip below or above them is too pale to be told (a pale lower
-  // lip under the side teeth); a lit spot on a lip is narrower.
+  // lip under the side teeth); a lit spot on a lip is narrower. Where the outline itself lies on
+  // them they stay cut, so a line drawn on it stays whole.
   std::vector<uint8_t> joined(grown.size(), 0);
   std::vector<int> columns;
   for (size_t start = 0; start < grown.size(); ++start) {
@@ -407,7 +416,8 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     const auto holding = std::count_if(columns.begin(), columns.end(), [&](int x) { return columnHolds[x] != 0; });
     if (holding * 3 < static_cast<std::ptrdiff_t>(columns.size()) * 2 || holding * 4 < span) continue;
-    for (size_t i : members) kept[i] = 1;
+    for (size_t i : members)
+      if (columnEnclosed[i % w]) kept[i] = 1;
   }
   return kept;
 }

@@ -918,20 +918,25 @@ TEST(LipLayers, TeethAreKeptUncolouredOnlyInAnOpenMouth) {
 
 // A row of teeth whose side teeth stand over a pale stretch of the lower lip (no redder than a
 // lit lip, as at the side of a smile): the row lies between the lips over most of its width, so
-// its side teeth are teeth too and lose their alpha, while the pale lip keeps every byte. A closed
-// mouth with the same pale stretch under its lit lower lip keeps every byte of the piece.
+// its side teeth are teeth too and lose their alpha, while the pale lip keeps every byte. Where
+// the outline itself runs over the side teeth (nothing of the lips below them) they keep the
+// piece's bytes, as does a closed mouth with the same pale stretch under its lit lower lip.
 TEST(LipLayers, SideTeethOverAPaleStretchOfTheLowerLipStayBare) {
   const Px skin{112, 120, 170, 255}, lips{75, 80, 165, 255}, seam{30, 35, 70, 255}, pale{140, 160, 215, 255};
-  for (bool open : {false, true}) {
-    SCOPED_TRACE(open ? "open mouth" : "closed mouth");
-    auto teeth = [&](int x, int y) { return open && x > 70 && x < 170 && std::abs(y - 100) < 14; };
-    auto paleLip = [](int x, int y) { return x > 145 && y >= 114; };
+  enum Mouth { Closed, PaleUnderSideTeeth, OutlineOnSideTeeth };
+  for (Mouth mouth : {Closed, PaleUnderSideTeeth, OutlineOnSideTeeth}) {
+    SCOPED_TRACE(mouth == Closed ? "closed mouth" : mouth == PaleUnderSideTeeth ? "pale lip under the side teeth" : "outline on the side teeth");
+    const bool open = mouth != Closed;
+    auto side = [](int x) { return x > 145; };
+    auto teeth = [&](int x, int y) {
+      return open && x > 70 && x < 170 && (std::abs(y - 100) < 14 || (mouth == OutlineOnSideTeeth && side(x) && y > 86));
+    };
     Bmp photo = PhotoByRule([&](int x, int y) {
       const double ex = (x - 120) / 84.0, ey = (y - 100) / 58.0;
       if (ex * ex + ey * ey > 1) return skin;
       if (teeth(x, y)) return Px{215, 225, 232, 255};
       if (!open && std::abs(y - 100) < 2) return seam;
-      if (paleLip(x, y)) return pale;
+      if (side(x) && y >= 114) return pale;
       if (!open && x > 70 && x < 170 && y > 102 && y < 130) return Px{150, 160, 215, 255};  // lit lower lip
       return lips;
     });
@@ -949,20 +954,23 @@ TEST(LipLayers, SideTeethOverAPaleStretchOfTheLowerLipStayBare) {
       EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
       continue;
     }
-    int sideTeeth = 0;
+    int sideTeeth = 0, otherTeeth = 0;
     for (int y = 0; y < 160; ++y)
       for (int x = 0; x < 200; ++x) {
         const int px = x + rect.left, py = y + rect.top;
         const bool tooth = teeth(px, py) && lipArea.IsVisible(px, py);
         const BYTE a = PixelAt(piece.get(), x, y)[3];
-        if (!tooth) {
-          ASSERT_EQ(a, 200) << "a lip or skin pixel lost alpha at " << px << "," << py;
-        } else if (teeth(px - 1, py - 1) && teeth(px + 1, py + 1) && teeth(px - 1, py + 1) && teeth(px + 1, py - 1)) {
+        if (!tooth || (mouth == OutlineOnSideTeeth && side(px))) {
+          ASSERT_EQ(a, 200) << "alpha lost off the teeth or where the outline lies on them at " << px << "," << py;
+          sideTeeth += tooth;
+        } else if (teeth(px - 1, py - 1) && teeth(px + 1, py + 1) && teeth(px - 1, py + 1) && teeth(px + 1, py - 1) &&
+                   (mouth != OutlineOnSideTeeth || !side(px + 1))) {
           ASSERT_EQ(a, 0) << "colour on the teeth at " << px << "," << py;
-          sideTeeth += px > 145;
+          (side(px) ? sideTeeth : otherTeeth)++;
         }
       }
     EXPECT_GT(sideTeeth, 300);
+    EXPECT_GT(otherTeeth, 1500);
   }
 }
 
