@@ -117,10 +117,10 @@ class WorkerPool {
 template <class F>
 void ParallelRows(int count, double stepsPerRow, F&& fn) {
   if (count <= 0) return;
-  int threads = UsableProcessors();
   const double total = stepsPerRow * count;
-  threads = std::min(threads, static_cast<int>(total / 250000.0) + 1);
-  threads = std::min(threads, count);
+  int threads = std::min(static_cast<int>(total / 250000.0) + 1, count);
+  // Small work never asks how many processors there are (a system call each time).
+  if (threads > 1) threads = std::min(threads, UsableProcessors());
   if (threads <= 1) {
     fn(0, count);
     return;
