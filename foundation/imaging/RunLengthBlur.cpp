@@ -254,10 +254,13 @@ void BlurPlaneDirectly(BYTE* plane, int width, int height, double horizontalRadi
   };
   Curve vertical, horizontal;
   const size_t count = static_cast<size_t>(width) * height;
+  // The columns' result, read by the rows' pass straight from here; copied back only without one.
+  std::vector<BYTE> out;
+  const BYTE* columns = plane;
   if (prepare(verticalRadius, vertical)) {
     const int L = vertical.L, total = static_cast<int>(vertical.total);
     const float inverse = 1.0f / static_cast<float>(total);
-    std::vector<BYTE> out(count);
+    out.resize(count);
     imaging::ParallelRows(height, width * 2.0 * L, [&](int y0, int y1) {
       std::vector<int> acc(width);
       std::vector<const BYTE*> rows(2 * L);
@@ -267,9 +270,11 @@ void BlurPlaneDirectly(BYTE* plane, int width, int height, double horizontalRadi
         Quotients(acc.data(), out.data() + static_cast<size_t>(y) * width, width, total, inverse);
       }
     });
-    std::copy(out.begin(), out.end(), plane);
+    columns = out.data();
   }
-  if (prepare(horizontalRadius, horizontal)) {
+  if (!prepare(horizontalRadius, horizontal)) {
+    if (columns != plane) std::copy(out.begin(), out.end(), plane);
+  } else {
     const int L = horizontal.L, total = static_cast<int>(horizontal.total);
     const float inverse = 1.0f / static_cast<float>(total);
     imaging::ParallelRows(height, width * 2.0 * L, [&](int y0, int y1) {
@@ -278,12 +283,12 @@ void BlurPlaneDirectly(BYTE* plane, int width, int height, double horizontalRadi
       std::vector<const BYTE*> rows(2 * L);
       for (int t = 0; t < 2 * L; ++t) rows[t] = padded.data() + t;
       for (int y = y0; y < y1; ++y) {
-        BYTE* row = plane + static_cast<size_t>(y) * width;
+        const BYTE* row = columns + static_cast<size_t>(y) * width;
         for (int i = 0; i < L; ++i) padded[i] = row[0];
         std::copy(row, row + width, padded.begin() + L);
         for (int i = 0; i < L; ++i) padded[static_cast<size_t>(L) + width + i] = row[width - 1];
         SumRowsFastest(rows.data(), horizontal.values.data(), 2 * L, total / 2, acc.data(), width);
-        Quotients(acc.data(), row, width, total, inverse);
+        Quotients(acc.data(), plane + static_cast<size_t>(y) * width, width, total, inverse);
       }
     });
   }
