@@ -289,6 +289,10 @@ class CKalyraView : public CView, public ViewEditFields {
   // Drags, strokes, pan, split and hover while the pointer moves; the release ends them.
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
+  // The view holds the pointer from a press to its release, so a release over another window
+  // still ends the drag or stroke here; another window taking the pointer mid-drag ends it as a
+  // release would (or a stroke would stay painted on the photo outside any layer).
+  void OnCaptureChanged(CWnd* wnd);
   // One notch zooms by 10 within the zoom slider's range.
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   // Mirror the held eye, brow or blush point into the other side (only the value 1 mirrors).
@@ -323,6 +327,9 @@ class CKalyraView : public CView, public ViewEditFields {
     return pair == MirrorPair::Eyes ? eyesSymmetric : pair == MirrorPair::Brows ? browsSymmetric : blushSymmetric;
   }
   bool ownsBrushEngine_ = false;  // the brush engine was made by this view's first update
+  // The release's work on the drag or stroke the press began; the panels as it left them.
+  EditPanels EndPointerDrag(POINT point);
+  bool holdingPointer_ = false;  // the view took the pointer at a press and has not let it go
   std::unique_ptr<Gdiplus::Bitmap> paletteImages[3];  // the palette button's normal, hover and down images
 
   DECLARE_MESSAGE_MAP()

@@ -105,6 +105,10 @@ void CKalyraView::OnLButtonDown(UINT flags, CPoint point) {
   }
   if (out.redrawOverlay) DrawEditOverlay();
   if (out.invalidate || out.redrawOverlay) Invalidate(TRUE);
+  if (m_hWnd) {
+    holdingPointer_ = true;
+    if (::GetCapture() != m_hWnd) SetCapture();
+  }
   CView::OnLButtonDown(flags, point);
 }
 
@@ -239,14 +243,32 @@ void CKalyraView::OnMouseMove(UINT flags, CPoint point) {
   CView::OnMouseMove(flags, point);
 }
 
-void CKalyraView::OnLButtonUp(UINT flags, CPoint point) {
+EditPanels CKalyraView::EndPointerDrag(POINT point) {
   EditPanels panels = GatherEditPanels();
   DragPanels drag = GatherDragPanels();
   EditView state = EditViewState();
   ViewDragActions actions(*this);
   actions.eraseMode_ = drag.eraseMode;
-  EditDrag(state, panels, drag, actions).Release({point.x, point.y});
+  EditDrag(state, panels, drag, actions).Release(point);
   if (panelLink) panelLink->StoreEditPanels(panels);
+  return panels;
+}
+
+void CKalyraView::OnCaptureChanged(CWnd* wnd) {
+  // Only another window taking the pointer ends the drag here: capture let go with no new holder
+  // comes from the view being hidden or destroyed, where the panels may already be gone.
+  if (holdingPointer_ && wnd && wnd != this) {
+    holdingPointer_ = false;
+    EndPointerDrag(lastMousePoint);
+  }
+  CView::OnCaptureChanged(wnd);
+}
+
+void CKalyraView::OnLButtonUp(UINT flags, CPoint point) {
+  holdingPointer_ = false;
+  if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+  const EditPanels panels = EndPointerDrag({point.x, point.y});
+  ViewDragActions actions(*this);
   // A release on the palette button opens the colour bar, except on the tabs without colours.
   const FeatureKind kind = panels.featureKind;
   if (workPhoto && makeupOverlay && panelLink && !panelLink->ColorBarVisible() && kind != FeatureKind::FullMakeup &&

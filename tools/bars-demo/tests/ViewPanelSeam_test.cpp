@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LeftBarDemo.h"
+#include "foundation/imaging/BrushStroke.h"
 #include "kalyra/app/CKalyraView.h"
 #include "kalyra/bars/BarServices.h"
 #include "kalyra/program/ProgramApp.h"
@@ -246,6 +247,43 @@ TEST_F(ViewPanelSeam, TheBottomBarsResetGoesBackToThePhotoAsLoaded) {
   EXPECT_TRUE(list.history.allRecords.empty());
   EXPECT_EQ(blush.image, nullptr);
   EXPECT_EQ(CountAlpha(View().makeupOverlay.get()), 0);
+}
+
+// A brush stroke ends when the button comes up, and only then goes into its layer (until then
+// it is painted on the working photo alone). The button coming up over another window, or
+// another window taking the pointer mid-stroke, must still end it in the view.
+TEST_F(ViewPanelSeam, AStrokeEndedOutsideTheViewStillEndsInTheView) {
+  enum class End { ReleasedOverTheLeftBar, PointerTakenByAnotherWindow };
+  for (const End end : {End::ReleasedOverTheLeftBar, End::PointerTakenByAnotherWindow}) {
+    SCOPED_TRACE(end == End::ReleasedOverTheLeftBar ? "released over the left bar" : "pointer taken");
+    Bar().SelectFeatureTab(kTabHairDye);
+    Panels().hairPanel.SelectTab(0);  // the dye brush
+    View().SetEditMode(EditMode::Brush);
+    // From the middle of the face out across the cheek's edge.
+    const POINT from = FaceMiddle();
+    PressAt(OnView(from));
+    ASSERT_EQ(View().editMode, EditMode::Stroke);
+    for (int i = 1; i <= 6; ++i) {
+      POINT p = OnView({from.x - 25 * i, from.y});
+      View().ClientToScreen(&p);
+      session.Desk().MoveTo(p.x, p.y);
+      session.Desk().Pump();
+    }
+    ASSERT_EQ(View().editMode, EditMode::Stroke);
+    POINT overBar{20, 300};
+    Bar().ClientToScreen(&overBar);
+    if (end == End::PointerTakenByAnotherWindow) {
+      Bar().SetCapture();
+      session.Desk().Pump();
+      EXPECT_EQ(View().editMode, EditMode::Brush) << "the stroke ends when the view loses the pointer";
+      ::ReleaseCapture();
+    }
+    session.Desk().MoveTo(overBar.x, overBar.y);
+    session.Desk().Release(overBar.x, overBar.y);
+    session.Desk().Pump();
+    EXPECT_EQ(View().editMode, EditMode::Brush);
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
 }
 
 }  // namespace
