@@ -277,14 +277,17 @@ void Grow(std::vector<size_t>& stack, int w, int h, Neighbours neighbours, std::
 
 // The rows of lip area a side tooth needs above and below it to count as lying between the lips.
 constexpr int kLipUnderTeeth = 3;
+// How far outside the lip area its soft edge reaches: the skin round the mouth lies beyond.
+constexpr int kLipAreaEdge = 2;
 
 // The teeth of a w x h window placed at rect on the photo: 1 on each tooth pixel, empty when the
 // window holds no lip area to look at. Teeth show only where the mouth is open: they lie across
 // the line between the mouth's corners (where a closed mouth shows its dark seam), between the
 // lips' inner edges (lip-red pixels above and below them in their column), and they are white or
 // grey: much less red than the lips and not far darker. A pale or lit lower lip lies below that
-// line and is a lip.
-std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, int h, const Gdiplus::Region* lipArea) {
+// line and is a lip. With inTheCast, teeth may also take the photo's cast (see below).
+std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, int h, const Gdiplus::Region* lipArea,
+                               bool inTheCast) {
   std::vector<uint8_t> none;
   const PhotoUnder under(photo, rect.left, rect.top, w, h);
   if (!under.ok()) return none;
@@ -322,13 +325,53 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
   if (sats.empty()) return none;
   const double lipSat = UpperMedian(std::move(sats)), lipValue = UpperMedian(std::move(values));
   // White or grey against these lips; `loose` for the pixels a tooth row grows through.
-  auto toothColoured = [&](int x, int y, bool loose) {
-    const BYTE* c = photoAt(x, y);
-    if (!c) return false;
+  auto whiteOrGrey = [&](const BYTE* c, bool loose) {
     const double red = Redness(c), sat = saturation(c), value = std::max({c[0], c[1], c[2]});
     if (value < (loose ? 0.45 : 0.55) * lipValue) return false;
     return loose ? red < 0.45 * lipRed && (sat < 0.55 * lipSat || red < 0.35 * lipRed)
                  : red < 0.5 * lipRed && (sat < 0.5 * lipSat || red < 0.35 * lipRed);
+  };
+  // In the photo's cast: teeth in a warm light are yellowish, as saturated as the lips, yet still
+  // markedly less red than the lips and than the skin round the mouth, and brighter than the
+  // lips. The skin is what the window shows beyond the area's edge, taken at its less red
+  // quarter: the lips often reach past the located outline, and the lower lip or a beard may lie
+  // there.
+  double skinRed = 0.0;
+  int lipLuma = 0;
+  if (inTheCast) {
+    // The area grown by its edge, along the rows and then the columns.
+    std::vector<uint8_t> alongRows(inside.size(), 0), grownArea(inside.size(), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int sx = std::max(0, x - kLipAreaEdge); sx <= std::min(w - 1, x + kLipAreaEdge) && !alongRows[at(x, y)]; ++sx)
+          alongRows[at(x, y)] = inside[at(sx, y)];
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int sy = std::max(0, y - kLipAreaEdge); sy <= std::min(h - 1, y + kLipAreaEdge) && !grownArea[at(x, y)]; ++sy)
+          grownArea[at(x, y)] = alongRows[at(x, sy)];
+    std::vector<double> skin;
+    std::vector<int> lipLumas;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const BYTE* c = under.At(x + rect.left, y + rect.top);
+        if (!c) continue;
+        if (!grownArea[at(x, y)]) skin.push_back(Redness(c));
+        else if (inside[at(x, y)] && Redness(c) >= 0.6 * lipRed) lipLumas.push_back(Luma(c[2], c[1], c[0]));
+      }
+    if (skin.size() < 16 || lipLumas.empty()) return none;
+    std::nth_element(skin.begin(), skin.begin() + skin.size() / 4, skin.end());
+    skinRed = skin[skin.size() / 4];
+    lipLuma = UpperMedian(std::move(lipLumas));
+    if (skinRed <= 0.0) return none;
+  }
+  auto castTooth = [&](const BYTE* c, bool loose) {
+    const double red = Redness(c);
+    return red < (loose ? 0.8 : 0.75) * skinRed && red < (loose ? 0.55 : 0.5) * lipRed &&
+           Luma(c[2], c[1], c[0]) >= (loose ? 0.9 : 1.0) * lipLuma;
+  };
+  auto toothColoured = [&](int x, int y, bool loose) {
+    const BYTE* c = photoAt(x, y);
+    return c && (whiteOrGrey(c, loose) || (inTheCast && castTooth(c, loose)));
   };
   // The line between the corners: the middles of the area's first and last columns.
   auto columnMiddle = [&](int x) {
@@ -423,12 +466,22 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
 }
 
 // KeepTeethUncoloured on the pixels of a layer placed at rect on the photo: only the teeth pixels
-// themselves lose alpha, so no lip pixel is left bare.
+// themselves lose alpha, so no lip pixel is left bare. Teeth in the photo's cast are found by a
+// second look and only added in columns where no white or grey teeth were found: those stay as
+// they were, with the lip beside them (a lit lower lip is as pale as teeth in a warm light).
 void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RECT& rect, const Gdiplus::Region* lipArea) {
   const int w = layer.width, h = layer.height;
-  const std::vector<uint8_t> kept = FindTeeth(photo, rect, w, h, lipArea);
+  std::vector<uint8_t> kept = FindTeeth(photo, rect, w, h, lipArea, false);
   if (kept.empty()) return;
   auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
+  const std::vector<uint8_t> cast = FindTeeth(photo, rect, w, h, lipArea, true);
+  if (!cast.empty())
+    for (int x = 0; x < w; ++x) {
+      bool found = false;
+      for (int y = 0; y < h && !found; ++y) found = kept[at(x, y)] != 0;
+      if (!found)
+        for (int y = 0; y < h; ++y) kept[at(x, y)] = cast[at(x, y)];
+    }
   // Each tooth pixel loses the share of its 3 x 3 neighbours that are teeth: the teeth's own
   // edge is soft, and nothing round them changes.
   for (int y = 0; y < h; ++y)
@@ -540,7 +593,7 @@ void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const
   // Teeth found in an open mouth are no lip: a lip is judged by its own pixels, so a pale lip
   // beside them is not taken for what is paler than the skin.
   const std::vector<uint8_t> teeth =
-      FindTeeth(photo, RECT{rect.left + x0, rect.top + y0, rect.left + x1, rect.top + y1}, x1 - x0, y1 - y0, lipArea);
+      FindTeeth(photo, RECT{rect.left + x0, rect.top + y0, rect.left + x1, rect.top + y1}, x1 - x0, y1 - y0, lipArea, false);
   auto isTooth = [&](int x, int y) { return !teeth.empty() && teeth[static_cast<size_t>(y - y0) * (x1 - x0) + (x - x0)]; };
   // The samples of each: upper lip, lower lip, skin. Each value keeps its bucket (redness lies in
   // [-1, 1]) and the buckets are counted, so a quantile is sorted out within its bucket alone.

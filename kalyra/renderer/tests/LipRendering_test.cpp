@@ -974,6 +974,81 @@ TEST(LipLayers, SideTeethOverAPaleStretchOfTheLowerLipStayBare) {
   }
 }
 
+// Teeth in a warm light: yellowish, as saturated as the lips and a third as red, so not white or
+// grey against them, yet markedly less red than the skin round the mouth and brighter than the
+// lips. In an open mouth they lose their alpha and no other pixel changes. Measured against the
+// photo: on a face whose skin is hardly redder than those teeth, nothing tells them from a pale
+// lip, and the piece keeps every byte.
+TEST(LipLayers, WarmLitTeethOfAnOpenMouthAreToldByThePhotosOwnSkin) {
+  const Px lips{75, 80, 165, 255}, warmTeeth{150, 190, 235, 255};
+  struct Case {
+    const char* name;
+    Px skin;
+    bool kept;
+  };
+  const Case cases[] = {{"skin redder than the teeth", {112, 120, 170, 255}, true},
+                        {"skin hardly redder than the teeth", {150, 170, 205, 255}, false}};
+  Gdiplus::GraphicsPath path;
+  Gdiplus::Point p[9];
+  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
+  path.AddCurve(p, 5);
+  path.AddCurve(p + 4, 5);
+  const Gdiplus::Region lipArea(&path);
+  const RECT rect{20, 20, 220, 180};
+  auto teeth = [&](int x, int y) { return x > 70 && x < 170 && std::abs(y - 100) < 14; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bmp photo = PhotoByRule([&](int x, int y) {
+      return !lipArea.IsVisible(x, y) ? c.skin : teeth(x, y) ? warmTeeth : lips;
+    });
+    Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
+    Bmp before(CloneWholeBitmap(piece.get()));
+    KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+    if (!c.kept) {
+      EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
+      continue;
+    }
+    int bare = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const int px = x + rect.left, py = y + rect.top;
+        const BYTE a = PixelAt(piece.get(), x, y)[3];
+        if (!teeth(px, py)) {
+          ASSERT_EQ(a, 200) << "a lip or skin pixel lost alpha at " << px << "," << py;
+        } else if (teeth(px - 1, py - 1) && teeth(px + 1, py + 1) && teeth(px - 1, py + 1) && teeth(px + 1, py - 1)) {
+          ASSERT_EQ(a, 0) << "colour on the teeth at " << px << "," << py;
+          ++bare;
+        }
+      }
+    EXPECT_GT(bare, 2000);
+  }
+}
+
+// A closed mouth in the same warm light: its lower lip is lit as pale and yellowish as those
+// teeth, below the lip-red just under the seam, with a white highlight in it. Lying beyond the
+// line between the corners it is a lip, and the piece keeps every byte.
+TEST(LipLayers, WarmLitLowerLipOfAClosedMouthKeepsEveryByte) {
+  const Px skin{112, 120, 170, 255}, lips{75, 80, 165, 255}, seam{30, 35, 70, 255}, lit{150, 190, 235, 255};
+  Gdiplus::GraphicsPath path;
+  Gdiplus::Point p[9];
+  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
+  path.AddCurve(p, 5);
+  path.AddCurve(p + 4, 5);
+  const Gdiplus::Region lipArea(&path);
+  Bmp photo = PhotoByRule([&](int x, int y) {
+    if (!lipArea.IsVisible(x, y)) return skin;
+    if (std::abs(y - 100) < 2) return seam;
+    if (x > 70 && x < 170 && y > 112 && y < 132)
+      return y > 118 && y < 124 && x > 100 && x < 140 ? Px{235, 240, 245, 255} : lit;
+    return lips;
+  });
+  const RECT rect{20, 20, 220, 180};
+  Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
+  Bmp before(CloneWholeBitmap(piece.get()));
+  KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+  EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
+}
+
 TEST(RegionMask, SpansAgreeWithThePointTest) {
   std::unique_ptr<Gdiplus::Region> r(ClosedCurveBandRegion(kOuter.data(), 8, 8.0f));
   const auto inside = RegionInsideMask(r.get(), -50, -60, 110, 50);
