@@ -86,7 +86,9 @@ LipColor LipColorFrom(COLORREF color);
 void StretchLipLevels(Gdiplus::Bitmap* bitmap, int low, int high);
 // Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo under it
 // shows teeth: only where the mouth is open, across the line between its corners and between the
-// lips' inner edges, on white or grey pixels; no lip pixel loses alpha.
+// lips' inner edges, on white or grey pixels (or, where none are found, on teeth in a warm light:
+// markedly less red than the skin round the mouth and the lips, brighter than the lips); no lip
+// pixel loses alpha.
 void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
                          const Gdiplus::Region* lipArea);
 // Fades the alpha of a lip layer piece (placed at rect on the photo) where the photo is not lip
@@ -96,9 +98,9 @@ void KeepTeethUncoloured(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const R
 // located lip line strays onto the skin or a moustache, or the teeth show, the colour stays on the
 // lips. Where neither lip nor both together are told from the skin, the piece stays as it is; so
 // does a lip red only in its reddest part (a pale or lit lip) unless it holds what is paler than
-// the skin (teeth) or its middle is darker than the skin (a moustache or a shade). Teeth found in
-// an open mouth (as KeepTeethUncoloured finds them) are left out of that judgement; a lip pale
-// without them keeps the colour except within a few pixels of them.
+// the skin (teeth) or its middle is darker than the skin (a moustache or a shade). White or grey
+// teeth found in an open mouth (as KeepTeethUncoloured finds them) are left out of that
+// judgement; a lip pale without them keeps the colour except within a few pixels of them.
 void KeepColourOnLipPixels(Gdiplus::Bitmap* piece, Gdiplus::Bitmap* photo, const RECT& rect,
                            const Gdiplus::Region* lipArea, int grow);
 Gdiplus::Bitmap* LipTexturePiece(Gdiplus::Bitmap* photo, const RECT& rect, Gdiplus::Bitmap* flatImage, int style,
