@@ -332,6 +332,16 @@ TEST(LipHighlights, CutHalvesInsideTheLipsAndClearsTheLinerBandAndOutside) {
 const std::vector<POINT> kSmileOuter = {{40, 100}, {80, 50}, {120, 48}, {160, 50}, {200, 100}, {160, 150}, {120, 154}, {80, 150}};
 const std::vector<POINT> kSmileInner = {{60, 100}, {90, 70}, {120, 68}, {150, 70}, {180, 100}, {150, 130}, {120, 132}, {90, 130}};
 
+// The smile's lip area as the lips' layers take it: two curves through the outer points.
+std::unique_ptr<Gdiplus::Region> SmileArea() {
+  Gdiplus::GraphicsPath path;
+  Gdiplus::Point p[9];
+  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
+  path.AddCurve(p, 5);
+  path.AddCurve(p + 4, 5);
+  return std::make_unique<Gdiplus::Region>(&path);
+}
+
 // Lip red with some texture, teeth white in the opening of the smile (or warm white, lit by a
 // warm light, as red as a third of the lips; or grey in the mouth's shade, darker than the lips);
 // or pale pink lips around yellowish teeth, as saturated as the lips.
@@ -888,16 +898,11 @@ TEST(LipLayers, TeethAreKeptUncolouredOnlyInAnOpenMouth) {
         return y > 112 && y < 118 && x > 100 && x < 140 ? Px{235, 240, 245, 255} : Px{150, 160, 215, 255};
       return lips;
     });
-    Gdiplus::GraphicsPath path;
-    Gdiplus::Point p[9];
-    for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
-    path.AddCurve(p, 5);
-    path.AddCurve(p + 4, 5);
-    const Gdiplus::Region lipArea(&path);
+    const std::unique_ptr<Gdiplus::Region> lipArea = SmileArea();
     const RECT rect{20, 20, 220, 180};
     Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
     Bmp before(CloneWholeBitmap(piece.get()));
-    KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+    KeepTeethUncoloured(piece.get(), photo.get(), rect, lipArea.get());
     if (!open) {
       EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
       continue;
@@ -905,7 +910,7 @@ TEST(LipLayers, TeethAreKeptUncolouredOnlyInAnOpenMouth) {
     for (int y = 0; y < 160; ++y)
       for (int x = 0; x < 200; ++x) {
         const int px = x + rect.left, py = y + rect.top;
-        const bool tooth = teeth(px, py) && lipArea.IsVisible(px, py);
+        const bool tooth = teeth(px, py) && lipArea->IsVisible(px, py);
         const BYTE a = PixelAt(piece.get(), x, y)[3];
         if (!tooth) {
           ASSERT_EQ(a, 200) << "a lip or skin pixel lost alpha at " << px << "," << py;
@@ -940,16 +945,11 @@ TEST(LipLayers, SideTeethOverAPaleStretchOfTheLowerLipStayBare) {
       if (!open && x > 70 && x < 170 && y > 102 && y < 130) return Px{150, 160, 215, 255};  // lit lower lip
       return lips;
     });
-    Gdiplus::GraphicsPath path;
-    Gdiplus::Point p[9];
-    for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
-    path.AddCurve(p, 5);
-    path.AddCurve(p + 4, 5);
-    const Gdiplus::Region lipArea(&path);
+    const std::unique_ptr<Gdiplus::Region> lipArea = SmileArea();
     const RECT rect{20, 20, 220, 180};
     Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
     Bmp before(CloneWholeBitmap(piece.get()));
-    KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+    KeepTeethUncoloured(piece.get(), photo.get(), rect, lipArea.get());
     if (!open) {
       EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
       continue;
@@ -958,7 +958,7 @@ TEST(LipLayers, SideTeethOverAPaleStretchOfTheLowerLipStayBare) {
     for (int y = 0; y < 160; ++y)
       for (int x = 0; x < 200; ++x) {
         const int px = x + rect.left, py = y + rect.top;
-        const bool tooth = teeth(px, py) && lipArea.IsVisible(px, py);
+        const bool tooth = teeth(px, py) && lipArea->IsVisible(px, py);
         const BYTE a = PixelAt(piece.get(), x, y)[3];
         if (!tooth || (mouth == OutlineOnSideTeeth && side(px))) {
           ASSERT_EQ(a, 200) << "alpha lost off the teeth or where the outline lies on them at " << px << "," << py;
@@ -988,22 +988,17 @@ TEST(LipLayers, WarmLitTeethOfAnOpenMouthAreToldByThePhotosOwnSkin) {
   };
   const Case cases[] = {{"skin redder than the teeth", {112, 120, 170, 255}, true},
                         {"skin hardly redder than the teeth", {150, 170, 205, 255}, false}};
-  Gdiplus::GraphicsPath path;
-  Gdiplus::Point p[9];
-  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
-  path.AddCurve(p, 5);
-  path.AddCurve(p + 4, 5);
-  const Gdiplus::Region lipArea(&path);
+  const std::unique_ptr<Gdiplus::Region> lipArea = SmileArea();
   const RECT rect{20, 20, 220, 180};
   auto teeth = [&](int x, int y) { return x > 70 && x < 170 && std::abs(y - 100) < 14; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bmp photo = PhotoByRule([&](int x, int y) {
-      return !lipArea.IsVisible(x, y) ? c.skin : teeth(x, y) ? warmTeeth : lips;
+      return !lipArea->IsVisible(x, y) ? c.skin : teeth(x, y) ? warmTeeth : lips;
     });
     Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
     Bmp before(CloneWholeBitmap(piece.get()));
-    KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+    KeepTeethUncoloured(piece.get(), photo.get(), rect, lipArea.get());
     if (!c.kept) {
       EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
       continue;
@@ -1029,14 +1024,9 @@ TEST(LipLayers, WarmLitTeethOfAnOpenMouthAreToldByThePhotosOwnSkin) {
 // line between the corners it is a lip, and the piece keeps every byte.
 TEST(LipLayers, WarmLitLowerLipOfAClosedMouthKeepsEveryByte) {
   const Px skin{112, 120, 170, 255}, lips{75, 80, 165, 255}, seam{30, 35, 70, 255}, lit{150, 190, 235, 255};
-  Gdiplus::GraphicsPath path;
-  Gdiplus::Point p[9];
-  for (int i = 0; i < 9; ++i) p[i] = Gdiplus::Point(kSmileOuter[i % 8].x, kSmileOuter[i % 8].y);
-  path.AddCurve(p, 5);
-  path.AddCurve(p + 4, 5);
-  const Gdiplus::Region lipArea(&path);
+  const std::unique_ptr<Gdiplus::Region> lipArea = SmileArea();
   Bmp photo = PhotoByRule([&](int x, int y) {
-    if (!lipArea.IsVisible(x, y)) return skin;
+    if (!lipArea->IsVisible(x, y)) return skin;
     if (std::abs(y - 100) < 2) return seam;
     if (x > 70 && x < 170 && y > 112 && y < 132)
       return y > 118 && y < 124 && x > 100 && x < 140 ? Px{235, 240, 245, 255} : lit;
@@ -1045,7 +1035,7 @@ TEST(LipLayers, WarmLitLowerLipOfAClosedMouthKeepsEveryByte) {
   const RECT rect{20, 20, 220, 180};
   Bmp piece = MakeBitmap(200, 160, {75, 45, 190, 200});
   Bmp before(CloneWholeBitmap(piece.get()));
-  KeepTeethUncoloured(piece.get(), photo.get(), rect, &lipArea);
+  KeepTeethUncoloured(piece.get(), photo.get(), rect, lipArea.get());
   EXPECT_EQ(AllPixels(piece.get()), AllPixels(before.get()));
 }
 
