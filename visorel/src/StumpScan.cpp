@@ -71,7 +71,8 @@ struct Scale {
   std::vector<Stage> stages;
   std::size_t prepared = 0;
   std::vector<int> rounded;  // cvRound(v x scale) for each whole number v of the unscaled window
-  ScanMemo* memo = nullptr;
+  ScanMemo* memo = nullptr;  // the caller's, or own
+  ScanMemo own;
 };
 
 // Whether the alphas' sums are exact in double whatever the order: all are multiples of one
@@ -104,67 +105,90 @@ Stump* StumpBuffer(std::size_t count) {
   return buffer.data();
 }
 
-// Makes stage i's stumps at this window size from the cascade's unscaled features, with the
-// cascade's own scaling rule (ScaleHaarFeature) taken apart: the features have no tilted
-// rectangles, so every coordinate is a whole number of the unscaled window, rounded through a
-// table, and a corner's place in a split sum image follows from its row and column.
-void PrepareStage(Scale& s, std::size_t i) {
-  const CvHidHaarClassifierCascade* c = s.cascade;
-  Stage& st = s.stages[i];
-  if (st.count <= 0) return;
+// Reads stage i's classifiers from the cascade, as the window-by-window evaluation reads them: by
+// index from the first classifier's runs.
+void ReadSources(const CvHidHaarClassifierCascade* c, std::size_t i, StumpSource* out, int count) {
   const CvHidHaarStageClassifier& stage = HidStages(c)[i];
-  // As the window-by-window evaluation reads them: by index from the first classifier's runs.
   const CvHidHaarClassifier& first = *HidAt<const CvHidHaarClassifier>(c, stage.classifier);
   const auto* origins = HidAt<const CvHaarFeature>(c, first.orig_feature);
   const float* thresholds = HidAt<const float>(c, first.threshold);
   const float* alphas = HidAt<const float>(c, first.alpha);
-  const std::ptrdiff_t step = s.sumStep, odd = s.odd;
-  const bool split = s.split;
-  const int* round = s.rounded.data();
-  const auto corner = [step, odd, split](int y, int x) {
-    return static_cast<std::int32_t>(y * step + (split ? (x & 1 ? odd : 0) + x / 2 : x));
-  };
-  const double ratio = c->inv_window_area;
-  for (int j = 0; j < st.count; ++j) {
+  for (int j = 0; j < count; ++j) {
     const CvHaarFeature& h = origins[j];
-    Stump& f = s.stumps[st.first + j];
-    f = Stump{};
-    double sum0 = 0;
-    long long area0 = 0;
+    StumpSource& d = out[j];
+    d = StumpSource{};
     int k = 0;
     for (; k < 3 && h.rect[k].r.width != 0; ++k) {
       const CvRect& r = h.rect[k].r;
-      const int x = round[r.x], y = round[r.y], w = round[r.width], hh = round[r.height];
+      d.x[k] = r.x;
+      d.y[k] = r.y;
+      d.w[k] = r.width;
+      d.h[k] = r.height;
+      d.weight[k] = h.rect[k].weight;
+    }
+    // A rectangle of width 0 and those after it read the window's corner with weight 0.
+    d.third = !stage.two_rects && k == 3;
+    d.threshold = thresholds[j];
+    d.alpha[0] = alphas[2 * j];
+    d.alpha[1] = alphas[2 * j + 1];
+    d.delta = d.alpha[1] - d.alpha[0];
+  }
+}
+
+// Makes stage i's stumps at this window size from the cascade's unscaled features, with the
+// cascade's own scaling rule (ScaleHaarFeature) taken apart: the features have no tilted
+// rectangles, so every coordinate is a whole number of the unscaled window, rounded through a
+// table, and a corner's place in a split sum image follows from its row and column. Every stump
+// takes three rectangles: the missing ones are all zero and so give the zero corners and weights
+// they are left with, with no branch on how many a feature has.
+void PrepareStage(Scale& s, std::size_t i) {
+  Stage& st = s.stages[i];
+  if (st.count <= 0) return;
+  ScanMemo& memo = *s.memo;
+  StumpSource* sources = memo.sources.data() + st.first;
+  const bool known = memo.exact[i] >= 0;
+  if (!known) ReadSources(s.cascade, i, sources, st.count);
+  const std::ptrdiff_t step = s.sumStep, odd = s.split ? s.odd : 0;
+  const int half = s.split ? 1 : 0;  // split: column x at x / 2, plus odd for an odd x
+  const int* round = s.rounded.data();
+  const auto corner = [step, odd, half](int y, int x) {
+    return static_cast<std::int32_t>(y * step + (x >> half) + (x & half) * odd);
+  };
+  // Positive: the weight of a missing rectangle stays +0.
+  const double ratio = s.cascade->inv_window_area;
+  for (int j = 0; j < st.count; ++j) {
+    const StumpSource& h = sources[j];
+    Stump& f = s.stumps[st.first + j];
+    double sum0 = 0;
+    long long area0 = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int x = round[h.x[k]], y = round[h.y[k]], w = round[h.w[k]], hh = round[h.h[k]];
       f.rect[k][0] = corner(y, x);
       f.rect[k][1] = corner(y, x + w);
       f.rect[k][2] = corner(y + hh, x);
       f.rect[k][3] = corner(y + hh, x + w);
-      f.weight[k] = static_cast<float>(h.rect[k].weight * ratio);
+      f.weight[k] = static_cast<float>(h.weight[k] * ratio);
       if (k == 0)
         area0 = static_cast<long long>(w) * hh;
       else
-        sum0 += static_cast<double>(f.weight[k]) * w * hh;
+        sum0 += static_cast<double>(f.weight[k]) * w * hh;  // a missing one adds +0
     }
     if (area0 != 0) f.weight[0] = static_cast<float>(-sum0 / area0);
-    // A rectangle of width 0 and those after it read the window's corner with weight 0.
-    f.third = !stage.two_rects && k == 3;
-    f.threshold = thresholds[j];
-    f.alpha[0] = alphas[2 * j];
-    f.alpha[1] = alphas[2 * j + 1];
-    f.thresholdF = thresholds[j];
-    f.delta = f.alpha[1] - f.alpha[0];
+    f.third = h.third;
+    f.threshold = h.threshold;
+    f.alpha[0] = h.alpha[0];
+    f.alpha[1] = h.alpha[1];
+    f.thresholdF = h.threshold;
+    f.delta = h.delta;
   }
-  ScanMemo* memo = s.memo;
-  if (memo && memo->exact[i] >= 0) {
-    st.exact = memo->exact[i] != 0;
-    st.base = memo->base[i];
+  if (known) {
+    st.exact = memo.exact[i] != 0;
+    st.base = memo.base[i];
     return;
   }
   st.exact = ExactSums(s.stumps + st.first, st.count, st.base);
-  if (memo) {
-    memo->exact[i] = st.exact;
-    memo->base[i] = st.base;
-  }
+  memo.exact[i] = st.exact;
+  memo.base[i] = st.base;
 }
 
 // Stages 0 .. i made.
@@ -177,9 +201,11 @@ inline void EnsureStage(Scale& s, std::size_t i) {
 // split with its odd columns from there on.
 bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, std::ptrdiff_t odd, ScanMemo* memo, Scale& s) {
   if (!c->is_stump_based || c->has_tilted_features || c->count <= 2) return false;
-  if (memo && memo->exact.size() != static_cast<std::size_t>(c->count)) {
+  if (!memo) memo = &s.own;
+  if (memo->exact.size() != static_cast<std::size_t>(c->count)) {
     memo->exact.assign(static_cast<std::size_t>(c->count), -1);
     memo->base.assign(static_cast<std::size_t>(c->count), 0.0);
+    memo->sources.clear();
   }
   s.sum = static_cast<const int*>(HidMatData(c->sum));
   s.sq = static_cast<const double*>(HidMatData(c->sqsum));
@@ -220,6 +246,7 @@ bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, std::ptrdiff_t odd
     total += count;
   }
   s.stumps = StumpBuffer(static_cast<std::size_t>(total));
+  memo->sources.resize(static_cast<std::size_t>(total));
   s.memo = memo;
   EnsureStage(s, 1);
   return true;
@@ -573,12 +600,22 @@ struct Pools {
     double norm;
   };
   struct Pool {
-    std::vector<Window> windows;
-    std::size_t size() const { return windows.size(); }
-    void push(int o, double n, CvPoint c) { windows.push_back({o, c, n}); }
-    // Keeps the windows from `from` on.
+    std::vector<Window> windows;  // the first `count` are the pool's
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    // Space for n windows past the pool's.
+    Window* room(std::size_t n) {
+      if (windows.size() < count + n) windows.resize(std::max(2 * windows.size(), count + n));
+      return windows.data() + count;
+    }
+    void push(int o, double n, CvPoint c) {
+      *room(1) = {o, c, n};
+      ++count;
+    }
+    // Keeps the windows from `from` on (fewer than eight when not all).
     void dropFirst(std::size_t from) {
-      windows.erase(windows.begin(), windows.begin() + static_cast<std::ptrdiff_t>(from));
+      for (std::size_t k = from; k < count; ++k) windows[k - from] = windows[k];
+      count -= from;
     }
   };
   std::vector<Pool> at;
@@ -604,13 +641,21 @@ VISOREL_AVX2 void FlushPools(Scale& s, Pools& pools, bool all, std::vector<CvPoi
       }
       const __m256d lo = _mm256_load_pd(norm), hi = _mm256_load_pd(norm + 4);
       const int m = StageMask<kApart>(s, s.stages[i], s.sum, 0, offset, nullptr, lo, hi, Floats(lo, hi));
-      for (std::size_t l = 0; l < lanes; ++l) {
-        if (!(m & (1 << l))) continue;
-        if (i + 1 == stages)
-          hits.push_back(p.windows[k + l].corner);
-        else
-          pools.at[i + 1].push(offset[l], norm[l], p.windows[k + l].corner);
+      if (i + 1 == stages) {
+        for (std::size_t l = 0; l < lanes; ++l)
+          if (m & (1 << l)) hits.push_back(p.windows[k + l].corner);
+        continue;
       }
+      // Every lane is written and the passing ones kept: whether a window passes is close to
+      // random, and a branch on it mispredicts.
+      Pools::Pool& to = pools.at[i + 1];
+      Pools::Window* w = to.room(8);
+      std::size_t kept = 0;
+      for (std::size_t l = 0; l < lanes; ++l) {
+        w[kept] = {offset[l], p.windows[k + l].corner, norm[l]};
+        kept += static_cast<std::size_t>(m >> l & 1);
+      }
+      to.count += kept;
     }
     p.dropFirst(n);
   }

@@ -4,6 +4,7 @@
 // scan finds, in the same order: every value is computed with the same operations in the same
 // precision, only several windows at once.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "visorel/src/HidCascade.h"
@@ -35,12 +36,25 @@ class ColumnSplit {
   bool split_ = false;
 };
 
+// A classifier as read from the cascade, before scaling: its rectangles in whole numbers of the
+// unscaled window (those after the first of width 0 all zero), their weights, threshold and alphas.
+struct StumpSource {
+  std::int32_t x[3], y[3], w[3], h[3];
+  float weight[3];
+  float threshold;
+  bool third;
+  double alpha[2];
+  double delta;
+};
+
 // What stays the same from one window size to the next of one detection, kept by the eight-wide
-// scan as it goes: per stage, whether its alphas add up exactly in any order (-1 not yet known),
-// and the sum of its alphas below threshold.
+// scan as it goes: per stage, whether its alphas add up exactly in any order (-1 not yet known:
+// then its sources are not read yet either), and the sum of its alphas below threshold; per
+// classifier, its source.
 struct ScanMemo {
   std::vector<signed char> exact;
   std::vector<double> base;
+  std::vector<StumpSource> sources;
 };
 
 // For a cascade with images attached at this window size: appends the top-left corners of the
