@@ -5,8 +5,10 @@
 #include "kalyra/program/ProgramServices.h"
 #include "kalyra/program/ProgramSkin.h"
 #include "platform/backend/gtk/Desktop.h"
+#include "platform/core/PictureMemory.h"
 
 int main() {
+  platform::KeepPictureMemory();
   auto desktop = platform::gtk::Desktop::Start();
   if (!desktop->Real()) {
     std::fprintf(stderr, "kalyra: %s\n", desktop->NoDisplay().c_str());
