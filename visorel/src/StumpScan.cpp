@@ -135,13 +135,20 @@ void ReadSources(const CvHidHaarClassifierCascade* c, std::size_t i, StumpSource
   }
 }
 
+// float(sums[k] / areas[k]) for four stumps, where areas[k] is not 0.
+VISOREL_AVX2 inline void FirstWeights(const double* sums, const double* areas, float* out) {
+  const __m256d a = _mm256_load_pd(areas);
+  const __m256d safe = _mm256_blendv_pd(a, _mm256_set1_pd(1), _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ));
+  _mm_store_ps(out, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_load_pd(sums), safe)));
+}
+
 // Makes stage i's stumps at this window size from the cascade's unscaled features, with the
 // cascade's own scaling rule (ScaleHaarFeature) taken apart: the features have no tilted
 // rectangles, so every coordinate is a whole number of the unscaled window, rounded through a
 // table, and a corner's place in a split sum image follows from its row and column. Every stump
 // takes three rectangles: the missing ones are all zero and so give the zero corners and weights
 // they are left with, with no branch on how many a feature has.
-void PrepareStage(Scale& s, std::size_t i) {
+VISOREL_AVX2 void PrepareStage(Scale& s, std::size_t i) {
   Stage& st = s.stages[i];
   if (st.count <= 0) return;
   ScanMemo& memo = *s.memo;
@@ -156,30 +163,40 @@ void PrepareStage(Scale& s, std::size_t i) {
   };
   // Positive: the weight of a missing rectangle stays +0.
   const double ratio = s.cascade->inv_window_area;
-  for (int j = 0; j < st.count; ++j) {
-    const StumpSource& h = sources[j];
-    Stump& f = s.stumps[st.first + j];
-    double sum0 = 0;
-    long long area0 = 0;
-    for (int k = 0; k < 3; ++k) {
-      const int x = round[h.x[k]], y = round[h.y[k]], w = round[h.w[k]], hh = round[h.h[k]];
-      f.rect[k][0] = corner(y, x);
-      f.rect[k][1] = corner(y, x + w);
-      f.rect[k][2] = corner(y + hh, x);
-      f.rect[k][3] = corner(y + hh, x + w);
-      f.weight[k] = static_cast<float>(h.weight[k] * ratio);
-      if (k == 0)
-        area0 = static_cast<long long>(w) * hh;
-      else
-        sum0 += static_cast<double>(f.weight[k]) * w * hh;  // a missing one adds +0
+  // Four stumps at a time, so that their first weights' divisions run side by side.
+  for (int j0 = 0; j0 < st.count; j0 += 4) {
+    const int n = std::min(4, st.count - j0);
+    alignas(32) double sums[4] = {0, 0, 0, 0}, areas[4] = {1, 1, 1, 1};
+    for (int j = j0; j < j0 + n; ++j) {
+      const StumpSource& h = sources[j];
+      Stump& f = s.stumps[st.first + j];
+      double sum0 = 0;
+      long long area0 = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int x = round[h.x[k]], y = round[h.y[k]], w = round[h.w[k]], hh = round[h.h[k]];
+        f.rect[k][0] = corner(y, x);
+        f.rect[k][1] = corner(y, x + w);
+        f.rect[k][2] = corner(y + hh, x);
+        f.rect[k][3] = corner(y + hh, x + w);
+        f.weight[k] = static_cast<float>(h.weight[k] * ratio);
+        if (k == 0)
+          area0 = static_cast<long long>(w) * hh;
+        else
+          sum0 += static_cast<double>(f.weight[k]) * w * hh;  // a missing one adds +0
+      }
+      sums[j - j0] = -sum0;
+      areas[j - j0] = static_cast<double>(area0);
+      f.third = h.third;
+      f.threshold = h.threshold;
+      f.alpha[0] = h.alpha[0];
+      f.alpha[1] = h.alpha[1];
+      f.thresholdF = h.threshold;
+      f.delta = h.delta;
     }
-    if (area0 != 0) f.weight[0] = static_cast<float>(-sum0 / area0);
-    f.third = h.third;
-    f.threshold = h.threshold;
-    f.alpha[0] = h.alpha[0];
-    f.alpha[1] = h.alpha[1];
-    f.thresholdF = h.threshold;
-    f.delta = h.delta;
+    alignas(16) float first[4];
+    FirstWeights(sums, areas, first);
+    for (int j = j0; j < j0 + n; ++j)
+      if (areas[j - j0] != 0) s.stumps[st.first + j].weight[0] = first[j - j0];
   }
   if (known) {
     st.exact = memo.exact[i] != 0;
