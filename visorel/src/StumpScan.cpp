@@ -71,6 +71,8 @@ struct Scale {
   std::vector<Stage> stages;
   std::size_t prepared = 0;
   std::vector<int> rounded;  // cvRound(v x scale) for each whole number v of the unscaled window
+  // For the rows and columns a scaled window spans: a row's place in the sum image, a column's.
+  std::vector<std::int32_t> rowAt, colAt;
   ScanMemo* memo = nullptr;  // the caller's, or own
   ScanMemo own;
 };
@@ -135,13 +137,6 @@ void ReadSources(const CvHidHaarClassifierCascade* c, std::size_t i, StumpSource
   }
 }
 
-// float(sums[k] / areas[k]) for four stumps, where areas[k] is not 0.
-VISOREL_AVX2 inline void FirstWeights(const double* sums, const double* areas, float* out) {
-  const __m256d a = _mm256_load_pd(areas);
-  const __m256d safe = _mm256_blendv_pd(a, _mm256_set1_pd(1), _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ));
-  _mm_store_ps(out, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_load_pd(sums), safe)));
-}
-
 // Makes stage i's stumps at this window size from the cascade's unscaled features, with the
 // cascade's own scaling rule (ScaleHaarFeature) taken apart: the features have no tilted
 // rectangles, so every coordinate is a whole number of the unscaled window, rounded through a
@@ -155,48 +150,58 @@ VISOREL_AVX2 void PrepareStage(Scale& s, std::size_t i) {
   StumpSource* sources = memo.sources.data() + st.first;
   const bool known = memo.exact[i] >= 0;
   if (!known) ReadSources(s.cascade, i, sources, st.count);
-  const std::ptrdiff_t step = s.sumStep, odd = s.split ? s.odd : 0;
-  const int half = s.split ? 1 : 0;  // split: column x at x / 2, plus odd for an odd x
   const int* round = s.rounded.data();
-  const auto corner = [step, odd, half](int y, int x) {
-    return static_cast<std::int32_t>(y * step + (x >> half) + (x & half) * odd);
+  const std::int32_t* rowAt = s.rowAt.data();
+  const std::int32_t* colAt = s.colAt.data();
+  // A corner's place: its row's and its column's, added as the integers they are cut to.
+  const auto corner = [rowAt, colAt](int y, int x) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(rowAt[y]) + static_cast<std::uint32_t>(colAt[x]));
   };
   // Positive: the weight of a missing rectangle stays +0.
   const double ratio = s.cascade->inv_window_area;
-  // Four stumps at a time, so that their first weights' divisions run side by side.
-  for (int j0 = 0; j0 < st.count; j0 += 4) {
-    const int n = std::min(4, st.count - j0);
-    alignas(32) double sums[4] = {0, 0, 0, 0}, areas[4] = {1, 1, 1, 1};
-    for (int j = j0; j < j0 + n; ++j) {
-      const StumpSource& h = sources[j];
-      Stump& f = s.stumps[st.first + j];
-      double sum0 = 0;
-      long long area0 = 0;
-      for (int k = 0; k < 3; ++k) {
-        const int x = round[h.x[k]], y = round[h.y[k]], w = round[h.w[k]], hh = round[h.h[k]];
-        f.rect[k][0] = corner(y, x);
-        f.rect[k][1] = corner(y, x + w);
-        f.rect[k][2] = corner(y + hh, x);
-        f.rect[k][3] = corner(y + hh, x + w);
-        f.weight[k] = static_cast<float>(h.weight[k] * ratio);
-        if (k == 0)
-          area0 = static_cast<long long>(w) * hh;
-        else
-          sum0 += static_cast<double>(f.weight[k]) * w * hh;  // a missing one adds +0
-      }
-      sums[j - j0] = -sum0;
-      areas[j - j0] = static_cast<double>(area0);
-      f.third = h.third;
-      f.threshold = h.threshold;
-      f.alpha[0] = h.alpha[0];
-      f.alpha[1] = h.alpha[1];
-      f.thresholdF = h.threshold;
-      f.delta = h.delta;
+  // Stump j; sum and area give its first weight, sum / area.
+  const auto make = [&](int j, double& sum, double& area) {
+    const StumpSource& h = sources[j];
+    Stump& f = s.stumps[st.first + j];
+    double sum0 = 0;
+    long long area0 = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int x = round[h.x[k]], y = round[h.y[k]], w = round[h.w[k]], hh = round[h.h[k]];
+      f.rect[k][0] = corner(y, x);
+      f.rect[k][1] = corner(y, x + w);
+      f.rect[k][2] = corner(y + hh, x);
+      f.rect[k][3] = corner(y + hh, x + w);
+      f.weight[k] = static_cast<float>(h.weight[k] * ratio);
+      if (k == 0)
+        area0 = static_cast<long long>(w) * hh;
+      else
+        sum0 += static_cast<double>(f.weight[k]) * w * hh;  // a missing one adds +0
     }
-    alignas(16) float first[4];
-    FirstWeights(sums, areas, first);
-    for (int j = j0; j < j0 + n; ++j)
-      if (areas[j - j0] != 0) s.stumps[st.first + j].weight[0] = first[j - j0];
+    sum = -sum0;
+    area = static_cast<double>(area0);
+    f.third = h.third;
+    f.threshold = h.threshold;
+    f.alpha[0] = h.alpha[0];
+    f.alpha[1] = h.alpha[1];
+    f.thresholdF = h.threshold;
+    f.delta = h.delta;
+  };
+  // Four stumps at a time, so that their first weights' divisions run side by side. Their sums
+  // and areas reach the division in registers: read back as one vector from four separate
+  // stores, they waited for the stores.
+  for (int j0 = 0; j0 < st.count; j0 += 4) {
+    double sum[4] = {0, 0, 0, 0}, area[4] = {1, 1, 1, 1};
+#pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l)
+      if (j0 + l < st.count) make(j0 + l, sum[l], area[l]);
+    const __m256d a = _mm256_setr_pd(area[0], area[1], area[2], area[3]);
+    const __m256d safe = _mm256_blendv_pd(a, _mm256_set1_pd(1), _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ));
+    const __m128 first = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_setr_pd(sum[0], sum[1], sum[2], sum[3]), safe));
+    alignas(16) float out[4];
+    _mm_store_ps(out, first);
+#pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l)
+      if (j0 + l < st.count && area[l] != 0) s.stumps[st.first + j0 + l].weight[0] = out[l];
   }
   if (known) {
     st.exact = memo.exact[i] != 0;
@@ -246,6 +251,15 @@ bool ReadScale(const CvHidHaarClassifierCascade* c, int knob, std::ptrdiff_t odd
   }
   const int extent = std::max(c->orig_window_size.width, c->orig_window_size.height);
   for (int v = 0; v <= extent; ++v) s.rounded.push_back(cvRound(v * c->scale));
+  // A rectangle reaches round(x) + round(width): up to twice the largest rounded value.
+  const int reach = 2 * std::max(0, s.rounded.back()) + 1;
+  const int half = s.split ? 1 : 0;  // split: column x at x / 2, plus odd for an odd x
+  s.rowAt.resize(static_cast<std::size_t>(reach));
+  s.colAt.resize(static_cast<std::size_t>(reach));
+  for (int v = 0; v < reach; ++v) {
+    s.rowAt[v] = static_cast<std::int32_t>(v * s.sumStep);
+    s.colAt[v] = static_cast<std::int32_t>((v >> half) + (v & half) * s.odd);
+  }
   const double e = (9900 + 100.0 * knob * 0.0001) * 0.0001;
   const CvHidHaarStageClassifier* stages = HidStages(c);
   int total = 0;
@@ -678,6 +692,16 @@ VISOREL_AVX2 void FlushPools(Scale& s, Pools& pools, bool all, std::vector<CvPoi
   }
 }
 
+struct RowScratch {
+  std::vector<int> xs, reach;
+  std::vector<Spread> spread;
+  std::vector<double> norms;
+  std::vector<unsigned char> pass0, pass1;
+  std::vector<std::uint64_t> bothWords, oneWords;
+  Pools pools;
+  std::vector<std::uint16_t> left;
+};
+
 // The columns a row's first pass visits, given per column (bit c of word c / 64) whether it
 // passes stages 0 and 1 (`both`) or passes stage 0 only (`one`): from column 0 the walk steps two
 // columns (one when every column is scanned), and one after a column in `one`. Calls hit(c) for
@@ -715,12 +739,18 @@ VISOREL_AVX2 void ScanRows(Scale& s, const ScaleGrid& g, std::vector<CvPoint>& h
   const std::size_t first = hits.size();
   const int n = g.stopColumns;
   const int blocks = (n + 7) / 8;
-  std::vector<int> xs(8 * static_cast<std::size_t>(blocks));
+  // The lists of one window size, kept from scan to scan (and thread to thread apart): a detection
+  // scans a dozen sizes or more, each of them short.
+  thread_local RowScratch scratch;
+  std::vector<int>& xs = scratch.xs;
+  xs.assign(8 * static_cast<std::size_t>(blocks), 0);
   for (int c = 0; c < n; ++c) xs[c] = cvRound(c * g.ystep);
   for (int c = n; c < 8 * blocks; ++c) xs[c] = xs[n - 1];  // spare lanes repeat the last window
   // How each block of eight columns is read; the same on every row.
-  std::vector<int> reach(blocks);
-  std::vector<Spread> spread(blocks);
+  std::vector<int>& reach = scratch.reach;
+  std::vector<Spread>& spread = scratch.spread;
+  reach.assign(blocks, 0);
+  spread.assign(blocks, Spread{});
   for (int b = 0; b < blocks; ++b) {
     const int* x = xs.data() + 8 * b;
     const int span = x[7] - x[0];
@@ -738,17 +768,24 @@ VISOREL_AVX2 void ScanRows(Scale& s, const ScaleGrid& g, std::vector<CvPoint>& h
       reach[b] = kApart;
     }
   }
-  std::vector<double> norms(8 * static_cast<std::size_t>(blocks));
-  std::vector<unsigned char> pass0(blocks), pass1(blocks);
-  std::vector<std::uint64_t> bothWords((blocks + 7) / 8), oneWords(bothWords.size());
+  std::vector<double>& norms = scratch.norms;
+  std::vector<unsigned char>&pass0 = scratch.pass0, &pass1 = scratch.pass1;
+  std::vector<std::uint64_t>&bothWords = scratch.bothWords, &oneWords = scratch.oneWords;
+  norms.assign(8 * static_cast<std::size_t>(blocks), 0.0);
+  pass0.assign(blocks, 0);
+  pass1.assign(blocks, 0);
+  bothWords.assign((blocks + 7) / 8, 0);
+  oneWords.assign(bothWords.size(), 0);
   // The spare lanes past the row's last column are no windows of the row.
   const auto lastMask = [&](int b) { return b + 1 < blocks ? 0xFF : 0xFF >> (8 * blocks - n); };
-  Pools pools;
+  Pools& pools = scratch.pools;
   pools.at.resize(s.stages.size());
+  for (Pools::Pool& p : pools.at) p.count = 0;
   std::size_t pending = 0;  // windows in the pools
   // Split rows run their later stages sixteen neighbouring windows at a time where enough are left.
   const bool inRow = s.split && platform::VectorUnitAllowed(platform::VectorUnit::kAvx512);
-  std::vector<std::uint16_t> left((blocks + 1) / 2);  // per sixteen columns, the walk's windows
+  std::vector<std::uint16_t>& left = scratch.left;  // per sixteen columns, the walk's windows
+  left.assign((blocks + 1) / 2, 0);
   for (int r = 0; r < g.stopRows; ++r) {
     const int y = cvRound(r * g.ystep);
     const int* sumRow = s.sum + y * s.sumStep;
