@@ -344,19 +344,25 @@ VISOREL_AVX2_INLINE inline __m256i RectSum8(const int* row, const std::int32_t* 
     // Each lane's sum in a general register, two lanes to a 64-bit word, then four words into
     // the vector: building the vector corner by corner instead queues four times as many
     // inserts on the one port that does them. The empty asm keeps the compiler from turning
-    // the sums back into per-corner vectors.
+    // the sums back into per-corner vectors; one per word, so that each word goes into the
+    // vector as soon as it is made instead of all four waiting in registers (which spilled).
     const auto lane = [row, o](int x) {
       const int* a = row + x;
       return static_cast<std::uint32_t>(a[o[0]]) - static_cast<std::uint32_t>(a[o[1]]) -
              static_cast<std::uint32_t>(a[o[2]]) + static_cast<std::uint32_t>(a[o[3]]);
     };
     std::uint64_t p0 = static_cast<std::uint64_t>(lane(x[1])) << 32 | lane(x[0]);
+    asm("" : "+r"(p0));
+    __m128i low = _mm_cvtsi64_si128(static_cast<long long>(p0));
     std::uint64_t p1 = static_cast<std::uint64_t>(lane(x[3])) << 32 | lane(x[2]);
+    asm("" : "+r"(p1));
+    low = _mm_insert_epi64(low, static_cast<long long>(p1), 1);
     std::uint64_t p2 = static_cast<std::uint64_t>(lane(x[5])) << 32 | lane(x[4]);
+    asm("" : "+r"(p2));
+    __m128i high = _mm_cvtsi64_si128(static_cast<long long>(p2));
     std::uint64_t p3 = static_cast<std::uint64_t>(lane(x[7])) << 32 | lane(x[6]);
-    asm("" : "+r"(p0), "+r"(p1), "+r"(p2), "+r"(p3));
-    const __m128i low = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(p0)), static_cast<long long>(p1), 1);
-    const __m128i high = _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(p2)), static_cast<long long>(p3), 1);
+    asm("" : "+r"(p3));
+    high = _mm_insert_epi64(high, static_cast<long long>(p3), 1);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   }
 }
