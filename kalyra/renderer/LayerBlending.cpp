@@ -440,6 +440,13 @@ BLEND_AVX512 inline __m512 Quotient(__m512 top, __m512 den, __m512 inverse) {
   return _mm512_mask_add_ps(q, _mm512_cmp_ps_mask(rest, den, _CMP_GE_OQ), q, one);
 }
 
+// 1 / d for whole numbers 1 <= d <= 510, within 2^-23 of it: the estimate (within 2^-14) and
+// one Newton step.
+BLEND_AVX512 inline __m512 Reciprocal(__m512 d) {
+  const __m512 x = _mm512_rcp14_ps(d);
+  return _mm512_fmadd_ps(x, _mm512_fnmadd_ps(d, x, _mm512_set1_ps(1.0f)), x);
+}
+
 // Colour modes, sixteen pixels per step: the layer's hue and saturation and the base's
 // lightness by the integer HSL rules, back to RGB in whole numbers, then mixed or replaced.
 // Reads `source` and writes `out` (the same row, or one apart); with keepAlpha every pixel keeps
@@ -503,17 +510,20 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
         // Greys (delta 0) divide 0 by 1: their hue and saturation are 0.
         const __m512 one = _mm512_set1_ps(1.0f), deltaF = _mm512_cvtepi32_ps(HalfOfWords(delta, h));
         const __m512 hueTop = _mm512_fmadd_ps(_mm512_cvtepi32_ps(HalfOfWords(m, h)), _mm512_set1_ps(85.0f), deltaF);
-        const __m512 hueDen = _mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one);
-        // The quotient's floor and ceiling (the same where it divides exactly): the correctly
-        // rounded quotient is the whole number itself where it divides exactly, and else lies
-        // within 2^-16 of a quotient at least 1 / 510 from whole numbers.
-        const __m512 hue = _mm512_div_ps(hueTop, hueDen);
-        const __m512 hueFloor = _mm512_roundscale_ps(hue, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m512 hueCeiling = _mm512_roundscale_ps(hue, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        // Both quotients lie at least 1 / 510 from the next whole number unless they divide
+        // exactly, and below 256: by a reciprocal within 2^-23, each is within 2^-14 of its value,
+        // so the quotient plus (for the floor) or minus (for the ceiling) 1 / 1020 rounds right.
+        const __m512 margin = _mm512_set1_ps(1.0f / 1020.0f);
+        const __m512 hueInverse = Reciprocal(_mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one));
+        const __m512 hueFloor = _mm512_roundscale_ps(_mm512_fmadd_ps(hueTop, hueInverse, margin),
+                                                     _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 hueCeiling = _mm512_roundscale_ps(_mm512_fmsub_ps(hueTop, hueInverse, margin),
+                                                       _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
         const __m512 sF = _mm512_cvtepi32_ps(HalfOfWords(s, h));
         const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
-        const __m512 sat = _mm512_roundscale_ps(_mm512_div_ps(satTop, _mm512_max_ps(_mm512_add_ps(sF, sF), one)),
-                                                _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512 sat = _mm512_roundscale_ps(
+            _mm512_fmadd_ps(satTop, Reciprocal(_mm512_max_ps(_mm512_add_ps(sF, sF), one)), margin),
+            _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const int at = i - start + 16 * h;
         if constexpr (bySixth) {
           floors[h] = _mm512_cvttps_epi32(hueFloor);
