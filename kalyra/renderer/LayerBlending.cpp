@@ -220,6 +220,69 @@ BLEND_AVX512 void RedoMixes(const BYTE* layer, const BYTE* source, const BYTE* c
     }
 }
 
+// The same for the colour modes, by pixel: the vector stores write every pixel, and those with
+// a flagged word are listed with their base pixels and mixed again whole at the block's end, in
+// Mix's doubles sixteen at a time. There a word redone alone costs more than a vector step, and
+// most blocks have several; in normal mode the words one by one stay the cheaper.
+struct PixelRedo {
+  static constexpr int kBlock = MixRedo::kBlock;
+  alignas(64) uint32_t bases[kBlock];
+  alignas(64) uint32_t flagged[kBlock + 16];  // places in the block; a whole vector is stored past the last
+  int count = 0;
+
+  // Step k's sixteen base pixels q and their flagged words (as Mix16 gives them): word 2j holds
+  // pixel j's blue and green, word 2j + 1 its red and alpha.
+  BLEND_AVX512 void Add(int k, __m512i q, __mmask32 words) {
+    _mm512_store_si512(bases + 16 * k, q);
+    const __m512i wordLanes = _mm512_movm_epi16(words);
+    const __mmask16 pixels = _mm512_test_epi32_mask(wordLanes, wordLanes);
+    const __m512i places = _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                            _mm512_set1_epi32(16 * k));
+    _mm512_storeu_si512(flagged + count, _mm512_maskz_compress_epi32(pixels, places));
+    count += __builtin_popcount(pixels);
+  }
+
+  // The listed pixels of the block at `out`, from their base pixels, the colours (32-bit
+  // pixels, by place) and the layer's alphas; then the list is emptied. Where either alpha is 0
+  // the pixel keeps its colour and loses its alpha (or keeps it too).
+  BLEND_AVX512 void Run(const BYTE* layer, const void* colours, BYTE* out, bool keepAlpha) {
+    const __m512i byte = _mm512_set1_epi32(0xFF), colour = _mm512_set1_epi32(0x00FFFFFF), zero = _mm512_setzero_si512();
+    for (int j = 0; j < count; j += 16) {
+      const __mmask16 lanes = count - j >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - j)) - 1);
+      const __m512i at = _mm512_maskz_loadu_epi32(lanes, flagged + j);
+      const __m512i q = _mm512_mask_i32gather_epi32(zero, lanes, at, bases, 4);
+      const __m512i c = _mm512_mask_i32gather_epi32(zero, lanes, at, colours, 4);
+      const __m512i alpha = _mm512_srli_epi32(_mm512_mask_i32gather_epi32(zero, lanes, at, layer, 4), 24);
+      // Each channel in two halves of eight doubles: Mix's operations in Mix's order.
+      __m256i channels[3][2];
+      for (int h = 0; h < 2; ++h) {
+        const __m512d a = _mm512_i32gather_pd(Half(alpha, h), kFactors.a, 8);
+        const __m512d rest = _mm512_sub_pd(_mm512_set1_pd(1.0), a);
+        for (int ch = 0; ch < 3; ++ch) {
+          const __m512d qc = _mm512_cvtepi32_pd(Half(_mm512_and_si512(_mm512_srli_epi32(q, 8 * ch), byte), h));
+          const __m512d cc = _mm512_cvtepi32_pd(Half(_mm512_and_si512(_mm512_srli_epi32(c, 8 * ch), byte), h));
+          channels[ch][h] = _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(qc, rest), _mm512_mul_pd(cc, a)));
+        }
+      }
+      __m512i mixed = _mm512_andnot_si512(colour, q);
+      for (int ch = 0; ch < 3; ++ch)
+        mixed = _mm512_or_si512(mixed, _mm512_slli_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(channels[ch][0]),
+                                                                            channels[ch][1], 1),
+                                                         8 * ch));
+      const __mmask16 active =
+          _mm512_test_epi32_mask(alpha, alpha) & _mm512_test_epi32_mask(q, _mm512_set1_epi32(-16777216));
+      const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, colour);
+      _mm512_mask_i32scatter_epi32(out, lanes, at, _mm512_mask_blend_epi32(active, cleared, mixed), 4);
+    }
+    count = 0;
+  }
+
+  // The low (h 0) or high (h 1) eight of sixteen 32-bit lanes.
+  BLEND_AVX512 static __m256i Half(__m512i v, int h) {
+    return h ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
+  }
+};
+
 // Mix(base, colour, alpha / 255) of the blue, green and red of sixteen pixels, alpha from the
 // layer pixels p, in whole numbers; the alpha comes out as the base's. Blue and red go in one
 // vector of words, green and alpha in the other (colourHasBaseAlpha: the colour's alpha byte
@@ -459,7 +522,7 @@ template <bool replace, bool keepAlpha, bool bySixth>
 BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYTE* out, int count) {
   const ColorTables& t = ColorModeTables();
   const __m512i sixthPicks = _mm512_load_si512(t.sixthPicks);
-  MixRedo redo;
+  PixelRedo redo;
   const __m512i shortfalls = MixShortfalls();
   const __m512i byte = _mm512_set1_epi32(0xFF);
   // The layer's hues: bySixth, SegmentsAndRamps' words; else the table's places.
@@ -609,20 +672,17 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       }
     }
     if (replace) continue;
-    // The mix, by the layer's alpha.
+    // The mix, by the layer's alpha (the missing pixels read as clear, and so are never flagged).
     for (int i = start; i < end; i += 16) {
       const __mmask16 live = liveLanes(end - i), active = actives[(i - start) / 16];
       const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, _mm512_set1_epi32(0x00FFFFFF));
       __mmask32 flags;
       const __m512i mixed = Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, shortfalls, flags);
-      // The missing pixels read as clear, and so are never flagged.
-      const __mmask32 liveWords = live == 0xFFFF ? ~0u : static_cast<__mmask32>((1ull << 2 * (end - i)) - 1);
-      _mm512_mask_storeu_epi16(out + 4 * i, liveWords & ~flags, _mm512_mask_blend_epi32(active, cleared, mixed));
-      redo.flags[(i - start) / 16] = flags;
+      StorePixels(live, out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
+      redo.Add((i - start) / 16, q, flags);
     }
-    RedoMixes(layer + 4 * start, source + 4 * start, reinterpret_cast<const BYTE*>(colours), out + 4 * start,
-              end - start, redo, keepAlpha);
+    redo.Run(layer + 4 * start, colours, out + 4 * start, keepAlpha);
   }
 }
 
