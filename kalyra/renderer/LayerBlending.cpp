@@ -578,10 +578,10 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
         // so the quotient plus (for the floor) or minus (for the ceiling) 1 / 1020 rounds right.
         const __m512 margin = _mm512_set1_ps(1.0f / 1020.0f);
         const __m512 hueInverse = Reciprocal(_mm512_max_ps(_mm512_add_ps(deltaF, deltaF), one));
-        const __m512 hueFloor = _mm512_roundscale_ps(_mm512_fmadd_ps(hueTop, hueInverse, margin),
-                                                     _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        const __m512 hueCeiling = _mm512_roundscale_ps(_mm512_fmsub_ps(hueTop, hueInverse, margin),
-                                                       _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        const __m512i hueFloor = _mm512_cvt_roundps_epi32(_mm512_fmadd_ps(hueTop, hueInverse, margin),
+                                                          _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512i hueCeiling = _mm512_cvt_roundps_epi32(_mm512_fmsub_ps(hueTop, hueInverse, margin),
+                                                            _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
         const __m512 sF = _mm512_cvtepi32_ps(HalfOfWords(s, h));
         const __m512 satTop = _mm512_fmadd_ps(deltaF, _mm512_set1_ps(510.0f), sF);
         const __m512 sat = _mm512_roundscale_ps(
@@ -589,11 +589,11 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
             _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const int at = i - start + 16 * h;
         if constexpr (bySixth) {
-          floors[h] = _mm512_cvttps_epi32(hueFloor);
-          ceilings[h] = _mm512_cvttps_epi32(hueCeiling);
+          floors[h] = hueFloor;
+          ceilings[h] = hueCeiling;
         } else {
           // The floor plus the ceiling: every index is below 512, also for the missing pixels.
-          const __m512i placeIndex = _mm512_cvttps_epi32(_mm512_add_ps(hueFloor, hueCeiling));
+          const __m512i placeIndex = _mm512_add_epi32(hueFloor, hueCeiling);
           _mm512_store_si512(hues + at, _mm512_i32gather_epi32(placeIndex, reinterpret_cast<const int*>(t.places), 4));
         }
         _mm512_store_ps(saturations + at, sat);
