@@ -228,24 +228,24 @@ struct PixelRedo {
   static constexpr int kBlock = MixRedo::kBlock;
   alignas(64) uint32_t bases[kBlock];
   alignas(64) uint32_t flagged[kBlock + 16];  // places in the block; a whole vector is stored past the last
-  int count = 0;
 
   // Step k's sixteen base pixels q and their flagged words (as Mix16 gives them): word 2j holds
-  // pixel j's blue and green, word 2j + 1 its red and alpha.
-  BLEND_AVX512 void Add(int k, __m512i q, __mmask32 words) {
+  // pixel j's blue and green, word 2j + 1 its red and alpha. Gives the count of pixels listed,
+  // `count` before (kept by the caller, where it stays in a register).
+  BLEND_AVX512 int Add(int k, __m512i q, __mmask32 words, int count) {
     _mm512_store_si512(bases + 16 * k, q);
     const __m512i wordLanes = _mm512_movm_epi16(words);
     const __mmask16 pixels = _mm512_test_epi32_mask(wordLanes, wordLanes);
     const __m512i places = _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                                             _mm512_set1_epi32(16 * k));
     _mm512_storeu_si512(flagged + count, _mm512_maskz_compress_epi32(pixels, places));
-    count += __builtin_popcount(pixels);
+    return count + __builtin_popcount(pixels);
   }
 
-  // The listed pixels of the block at `out`, from their base pixels, the colours (32-bit
-  // pixels, by place) and the layer's alphas; then the list is emptied. Where either alpha is 0
-  // the pixel keeps its colour and loses its alpha (or keeps it too).
-  BLEND_AVX512 void Run(const BYTE* layer, const void* colours, BYTE* out, bool keepAlpha) {
+  // The `count` listed pixels of the block at `out`, from their base pixels, the colours (32-bit
+  // pixels, by place) and the layer's alphas. Where either alpha is 0 the pixel keeps its colour
+  // and loses its alpha (or keeps it too).
+  BLEND_AVX512 void Run(const BYTE* layer, const void* colours, BYTE* out, int count, bool keepAlpha) const {
     const __m512i byte = _mm512_set1_epi32(0xFF), colour = _mm512_set1_epi32(0x00FFFFFF), zero = _mm512_setzero_si512();
     for (int j = 0; j < count; j += 16) {
       const __mmask16 lanes = count - j >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - j)) - 1);
@@ -274,7 +274,6 @@ struct PixelRedo {
       const __m512i cleared = keepAlpha ? q : _mm512_and_si512(q, colour);
       _mm512_mask_i32scatter_epi32(out, lanes, at, _mm512_mask_blend_epi32(active, cleared, mixed), 4);
     }
-    count = 0;
   }
 
   // The low (h 0) or high (h 1) eight of sixteen 32-bit lanes.
@@ -673,6 +672,7 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
     }
     if (replace) continue;
     // The mix, by the layer's alpha (the missing pixels read as clear, and so are never flagged).
+    int listed = 0;
     for (int i = start; i < end; i += 16) {
       const __mmask16 live = liveLanes(end - i), active = actives[(i - start) / 16];
       const __m512i p = LoadPixels(live, layer + 4 * i), q = LoadPixels(live, source + 4 * i);
@@ -680,9 +680,9 @@ BLEND_AVX512 void BlendColorRowAvx512(const BYTE* layer, const BYTE* source, BYT
       __mmask32 flags;
       const __m512i mixed = Mix16<true>(q, _mm512_load_si512(colours + (i - start)), p, shortfalls, flags);
       StorePixels(live, out + 4 * i, _mm512_mask_blend_epi32(active, cleared, mixed));
-      redo.Add((i - start) / 16, q, flags);
+      listed = redo.Add((i - start) / 16, q, flags, listed);
     }
-    redo.Run(layer + 4 * start, colours, out + 4 * start, keepAlpha);
+    redo.Run(layer + 4 * start, colours, out + 4 * start, listed, keepAlpha);
   }
 }
 
