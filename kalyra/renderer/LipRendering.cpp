@@ -280,53 +280,77 @@ constexpr int kLipUnderTeeth = 3;
 // How far outside the lip area its soft edge reaches: the skin round the mouth lies beyond.
 constexpr int kLipAreaEdge = 2;
 
-// The teeth of a w x h window placed at rect on the photo: 1 on each tooth pixel, empty when the
-// window holds no lip area to look at. Teeth show only where the mouth is open: they lie across
-// the line between the mouth's corners (where a closed mouth shows its dark seam), between the
-// lips' inner edges (lip-red pixels above and below them in their column), and they are white or
-// grey: much less red than the lips and not far darker. A pale or lit lower lip lies below that
-// line and is a lip. With inTheCast, teeth may also take the photo's cast (see below).
-std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, int h, const Gdiplus::Region* lipArea,
-                               bool inTheCast) {
-  std::vector<uint8_t> none;
-  const PhotoUnder under(photo, rect.left, rect.top, w, h);
-  if (!under.ok()) return none;
-  const std::vector<uint8_t> inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
-  auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
-  auto photoAt = [&](int x, int y) -> const BYTE* {
-    return inside[at(x, y)] ? under.At(x + rect.left, y + rect.top) : nullptr;
-  };
+double Saturation(const BYTE* c) {
+  const int top = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
+  return top == 0 ? 0.0 : static_cast<double>(top - low) / top;
+}
+
+// What a look for teeth in a w x h window placed at rect on the photo starts from, the same for
+// both kinds of teeth: the photo under the window, the lip area in it and its box, and the lips'
+// colour. Not `found` where the window holds too little lip area to look at.
+struct LipsInWindow {
+  LipsInWindow(Gdiplus::Bitmap* photo, const RECT& r, int width, int height, const Gdiplus::Region* lipArea)
+      : rect(r), w(width), h(height), under(photo, r.left, r.top, width, height) {
+    if (!under.ok()) return;
+    inside = RegionInsideMask(lipArea, -rect.left, -rect.top, w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (inside[at(x, y)]) in = {std::min(in.left, x), std::min(in.top, y), std::max(in.right, x + 1), y + 1};
+    if (in.right - in.left < 8 || in.bottom - in.top < 4) return;
+    // The lips: the upper quarter of the area's redness (teeth are its least red part), and the
+    // saturation and brightness of the pixels that red.
+    std::vector<double> reds;
+    for (int y = in.top; y < in.bottom; ++y)
+      for (int x = in.left; x < in.right; ++x)
+        if (const BYTE* c = photoAt(x, y)) reds.push_back(Redness(c));
+    if (reds.size() < 16) return;
+    std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
+    lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
+    std::vector<double> sats;
+    std::vector<int> values;
+    for (int y = in.top; y < in.bottom; ++y)
+      for (int x = in.left; x < in.right; ++x)
+        if (const BYTE* c = photoAt(x, y); c && Redness(c) >= 0.6 * lipRed) {
+          sats.push_back(Saturation(c));
+          values.push_back(std::max({c[0], c[1], c[2]}));
+        }
+    if (sats.empty()) return;
+    lipSat = UpperMedian(std::move(sats));
+    lipValue = UpperMedian(std::move(values));
+    found = true;
+  }
+  size_t at(int x, int y) const { return static_cast<size_t>(y) * w + x; }
+  const BYTE* photoAt(int x, int y) const { return inside[at(x, y)] ? under.At(x + rect.left, y + rect.top) : nullptr; }
+
+  RECT rect;
+  int w, h;
+  PhotoUnder under;
+  std::vector<uint8_t> inside;
   LipAreaBox in{w, h, 0, 0};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (inside[at(x, y)]) in = {std::min(in.left, x), std::min(in.top, y), std::max(in.right, x + 1), y + 1};
-  if (in.right - in.left < 8 || in.bottom - in.top < 4) return none;
-  auto saturation = [](const BYTE* c) {
-    const int top = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
-    return top == 0 ? 0.0 : static_cast<double>(top - low) / top;
-  };
-  // The lips: the upper quarter of the area's redness (teeth are its least red part), and the
-  // saturation and brightness of the pixels that red.
-  std::vector<double> reds;
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x)
-      if (const BYTE* c = photoAt(x, y)) reds.push_back(Redness(c));
-  if (reds.size() < 16) return none;
-  std::nth_element(reds.begin(), reds.begin() + reds.size() * 3 / 4, reds.end());
-  const double lipRed = std::max(0.2, reds[reds.size() * 3 / 4]);
-  std::vector<double> sats;
-  std::vector<int> values;
-  for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x)
-      if (const BYTE* c = photoAt(x, y); c && Redness(c) >= 0.6 * lipRed) {
-        sats.push_back(saturation(c));
-        values.push_back(std::max({c[0], c[1], c[2]}));
-      }
-  if (sats.empty()) return none;
-  const double lipSat = UpperMedian(std::move(sats)), lipValue = UpperMedian(std::move(values));
+  double lipRed = 0, lipSat = 0, lipValue = 0;
+  bool found = false;
+};
+
+// The teeth of the window: 1 on each tooth pixel, empty when the window holds no lip area to look
+// at. Teeth show only where the mouth is open: they lie across the line between the mouth's
+// corners (where a closed mouth shows its dark seam), between the lips' inner edges (lip-red
+// pixels above and below them in their column), and they are white or grey: much less red than
+// the lips and not far darker. A pale or lit lower lip lies below that line and is a lip. With
+// inTheCast, teeth may also take the photo's cast (see below).
+std::vector<uint8_t> FindTeeth(const LipsInWindow& lips, bool inTheCast) {
+  std::vector<uint8_t> none;
+  if (!lips.found) return none;
+  const RECT& rect = lips.rect;
+  const int w = lips.w, h = lips.h;
+  const PhotoUnder& under = lips.under;
+  const std::vector<uint8_t>& inside = lips.inside;
+  const LipAreaBox& in = lips.in;
+  const double lipRed = lips.lipRed, lipSat = lips.lipSat, lipValue = lips.lipValue;
+  auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
+  auto photoAt = [&](int x, int y) { return lips.photoAt(x, y); };
   // White or grey against these lips; `loose` for the pixels a tooth row grows through.
   auto whiteOrGrey = [&](const BYTE* c, bool loose) {
-    const double red = Redness(c), sat = saturation(c), value = std::max({c[0], c[1], c[2]});
+    const double red = Redness(c), sat = Saturation(c), value = std::max({c[0], c[1], c[2]});
     if (value < (loose ? 0.45 : 0.55) * lipValue) return false;
     return loose ? red < 0.45 * lipRed && (sat < 0.55 * lipSat || red < 0.35 * lipRed)
                  : red < 0.5 * lipRed && (sat < 0.5 * lipSat || red < 0.35 * lipRed);
@@ -465,16 +489,23 @@ std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, 
   return kept;
 }
 
+std::vector<uint8_t> FindTeeth(Gdiplus::Bitmap* photo, const RECT& rect, int w, int h, const Gdiplus::Region* lipArea,
+                               bool inTheCast) {
+  return FindTeeth(LipsInWindow(photo, rect, w, h, lipArea), inTheCast);
+}
+
 // KeepTeethUncoloured on the pixels of a layer placed at rect on the photo: only the teeth pixels
 // themselves lose alpha, so no lip pixel is left bare. Teeth in the photo's cast are found by a
 // second look and only added in columns where no white or grey teeth were found: those stay as
 // they were, with the lip beside them (a lit lower lip is as pale as teeth in a warm light).
 void KeepTeethUncolouredIn(PackedPixels& layer, Gdiplus::Bitmap* photo, const RECT& rect, const Gdiplus::Region* lipArea) {
   const int w = layer.width, h = layer.height;
-  std::vector<uint8_t> kept = FindTeeth(photo, rect, w, h, lipArea, false);
+  // Both looks start from the same lips.
+  const LipsInWindow lips(photo, rect, w, h, lipArea);
+  std::vector<uint8_t> kept = FindTeeth(lips, false);
   if (kept.empty()) return;
   auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
-  const std::vector<uint8_t> cast = FindTeeth(photo, rect, w, h, lipArea, true);
+  const std::vector<uint8_t> cast = FindTeeth(lips, true);
   if (!cast.empty())
     for (int x = 0; x < w; ++x) {
       bool found = false;
