@@ -26,6 +26,7 @@ struct TopWindow {
   int dragHit = 0;        // the hit code of a running window-manager drag
   unsigned dragWatch = 0;  // the GLib source that watches for its end
   SIZE minimum{};          // told to the window manager
+  unsigned long frame = 0;  // the window manager's frame round the window (0: none)
 };
 
 namespace {
@@ -179,12 +180,14 @@ GtkDesktop::GtkDesktop() {
   g_signal_connect(im_, "commit", G_CALLBACK(OnImCommit), nullptr);
   // A compositor that starts or stops later changes how layered windows reach the screen.
   g_signal_connect(gdk_screen_get_default(), "composited-changed", G_CALLBACK(OnCompositedChanged), nullptr);
+  WatchFrames(true);
   platform::win::SetClock(nullptr);
   platform::win::SetBackend(this);
   platform::win::ResetDesktop();
 }
 
 GtkDesktop::~GtkDesktop() {
+  WatchFrames(false);
   platform::win::ResetDesktop();  // the backend hears nothing of it: its windows go below
   platform::win::SetBackend(nullptr);
   for (auto& [h, t] : tops_) {
@@ -638,7 +641,7 @@ void GtkDesktop::EndDrag(TopWindow* t) {
   t->dragWatch = 0;
   t->dragHit = 0;
   const HWND h = t->hwnd;
-  if (gtk_widget_get_realized(t->window)) Follow(t, ShownOrigin(t));
+  Follow(t);
   if (Find(h)) SendMessage(h, WM_EXITSIZEMOVE, 0, 0);
 }
 
@@ -681,15 +684,39 @@ void GtkDesktop::OnConfigure(TopWindow* t, int x, int y, int width, int height) 
 }
 
 // Some window managers move a window's frame without a word to the window (Xwayland's, placing a
-// new window, sends no configure event): the kit follows where the display shows the window, as
-// a pointer event or the server says, unless the program's own request is still on its way.
-void GtkDesktop::Follow(TopWindow* t, POINT origin) {
+// new window, sends no configure event): the kit follows where the server shows the window,
+// unless the program's own request is still on its way.
+void GtkDesktop::Follow(TopWindow* t) {
   const HWND h = t->hwnd;
-  if (t->dragHit || t->popup || t->placement.Pending() || IsIconic(h) || !IsWindowVisible(h)) return;
+  if (t->dragHit || t->popup || t->placement.Pending() || IsIconic(h) || !IsWindowVisible(h) ||
+      !gtk_widget_get_realized(t->window))
+    return;
+  const POINT origin = ShownOrigin(t);
   RECT now{};
   GetWindowRect(h, &now);
   if (now.left == origin.x && now.top == origin.y) return;
   OnConfigure(t, origin.x, origin.y, now.right - now.left, now.bottom - now.top);
+}
+
+// A frame of its own round the window: its moves are heard of from the server, as some window
+// managers move the frame without a configure event to the window (weston's, for a move asked by
+// another program).
+void GtkDesktop::OnReparent(unsigned long window) {
+  for (auto& [h, t] : tops_) {
+    if (NativeId(h) != window) continue;
+    const unsigned long top = TopAncestor(window);
+    t->frame = top != window ? top : 0;
+    if (t->frame) WatchMoves(t->frame);
+    return;
+  }
+}
+
+void GtkDesktop::OnFrameConfigure(unsigned long window) {
+  for (auto& [h, t] : tops_)
+    if (t->frame != 0 && t->frame == window) {
+      Follow(t.get());
+      return;
+    }
 }
 
 POINT GtkDesktop::ShownOrigin(TopWindow* t) const {
@@ -700,7 +727,7 @@ POINT GtkDesktop::ShownOrigin(TopWindow* t) const {
 }
 
 void GtkDesktop::OnFocusIn(TopWindow* t) {
-  if (gtk_widget_get_realized(t->window)) Follow(t, ShownOrigin(t));
+  Follow(t);
   if (!Find(t->hwnd)) return;
   // The display may hand the keyboard to a window that is never to be active (focus following
   // the pointer when the active window went away).
@@ -796,7 +823,12 @@ void GtkDesktop::Deliver(const DisplayInput& e) {
   TopWindow* t = Find(e.top);
   if (!t) return;
   if (e.kind == Kind::Pointer) {
-    Follow(t, POINT{static_cast<LONG>(std::lround(e.xRoot - e.x)), static_cast<LONG>(std::lround(e.yRoot - e.y))});
+    // A pointer event that has the window elsewhere than the kit makes it ask the server: the
+    // event's own root position can be stale (Xwayland's, just after its window manager moved
+    // the window under a still pointer).
+    RECT now{};
+    GetWindowRect(t->hwnd, &now);
+    if (std::lround(e.xRoot - e.x) != now.left || std::lround(e.yRoot - e.y) != now.top) Follow(t);
     if (!(t = Find(e.top))) return;
   }
   RECT window{};

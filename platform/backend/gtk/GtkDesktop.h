@@ -77,6 +77,10 @@ class GtkDesktop : public platform::win::Backend {
   void OnIconified(TopWindow* t, bool iconified);
   // The button that started a window-manager drag is up: the drag is over.
   void EndDrag(TopWindow* t);
+  // The display server's word of its windows (ids): one of the program's was given a new parent;
+  // a window was moved or sized, the frame of one of the program's among them.
+  void OnReparent(unsigned long window);
+  void OnFrameConfigure(unsigned long window);
   // A compositor started or stopped.
   void CompositingChanged();
 
@@ -93,8 +97,14 @@ class GtkDesktop : public platform::win::Backend {
   void RaiseInKitOrder();
   void ApplyCursor(TopWindow* t);
   void Confine(POINT p, POINT root);
-  void Follow(TopWindow* t, POINT origin);
+  void Follow(TopWindow* t);
   POINT ShownOrigin(TopWindow* t) const;
+  // Window managers that move a window's frame without a word to the window: the frames are
+  // watched themselves. The server's ancestor of a window just below its root (the window itself
+  // when it has no frame), and events asked of a window that is not the program's.
+  void WatchFrames(bool on);
+  unsigned long TopAncestor(unsigned long window) const;
+  void WatchMoves(unsigned long window) const;
   void Arrive(DisplayInput e);
   void Deliver(const DisplayInput& e);
 

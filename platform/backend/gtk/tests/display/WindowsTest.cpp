@@ -527,7 +527,9 @@ TEST_F(Windows, APressThatConfinesThePointerGetsItsReleaseThoughTheHandMovedOnFi
 }
 
 // A window manager may move a window's frame without telling the window (Xwayland's, placing a
-// new window, does so): the kit follows the display all the same.
+// new window, and weston's, moving one another program asked it to move, do so): the kit follows
+// the display all the same, whether or not the pointer comes by; and a pointer event, whose root
+// position may be stale then, does not take it back.
 TEST_F(Windows, TheKitFollowsAFrameMovedWithoutAWordToTheWindow) {
   if (std::getenv("KALYRA_EXPECT_WINDOW_MANAGER")) GTEST_SKIP() << "the window manager owns the frames here";
   Recorder& rec = NewRecorder();
@@ -539,16 +541,24 @@ TEST_F(Windows, TheKitFollowsAFrameMovedWithoutAWordToTheWindow) {
   XReparentWindow(x, GDK_WINDOW_XID(gtk_widget_get_window(Gtk().WindowOf(h))), frame, 100, 100);
   XSync(x, False);
   Settle();
-  XMoveWindow(x, frame, 60, 40);  // the window is now at 160,140 on the display
-  XSync(x, False);
-  MoveTo(200, 180);
-  RECT r{};
-  EXPECT_TRUE(RunUntil([&] {
-    GetWindowRect(h, &r);
-    return r.left == 160 && r.top == 140;
-  }, 5000)) << r.left << "," << r.top;
-  EXPECT_EQ(r.right - r.left, 200);
-  EXPECT_GT(rec.Count(WM_MOVING), 0);
+  struct Step {
+    POINT frameTo;  // the window lies 100,100 into its frame
+    bool pointerComes;
+  } steps[] = {{{60, 40}, false}, {{20, 70}, true}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.frameTo.x);
+    const int movings = rec.Count(WM_MOVING);
+    XMoveWindow(x, frame, s.frameTo.x, s.frameTo.y);
+    XSync(x, False);
+    if (s.pointerComes) MoveTo(s.frameTo.x + 140, s.frameTo.y + 140);
+    RECT r{};
+    EXPECT_TRUE(RunUntil([&] {
+      GetWindowRect(h, &r);
+      return r.left == s.frameTo.x + 100 && r.top == s.frameTo.y + 100;
+    }, 5000)) << r.left << "," << r.top;
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_GT(rec.Count(WM_MOVING), movings);
+  }
   DestroyWindow(h);
   XDestroyWindow(x, frame);
   XSync(x, False);
